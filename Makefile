@@ -1,0 +1,55 @@
+# The project's interface: `make run` and `make test` (see README.md).
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD := build
+FUZZ_SECONDS ?= 4
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
+
+.PHONY: all deps run build test fuzz-smoke bench fuzz clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/release/build.ninja: | deps
+	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build: deps $(BUILD)/release/build.ninja
+	cmake --build $(BUILD)/release -j $(JOBS) --target brisquel
+
+run: build
+	cd data && ../$(BUILD)/release/brisquel
+
+$(BUILD)/asan/build.ninja: | deps
+	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON
+
+test: deps $(BUILD)/asan/build.ninja
+	cmake --build $(BUILD)/asan -j $(JOBS)
+	@bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+$(BUILD)/fuzz/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBRISQUEL_FUZZ=ON -DBRISQUEL_PROGRAM=OFF
+
+# Every fuzz target runs for a few seconds on a copy of its seed corpus.
+fuzz-smoke: deps $(BUILD)/fuzz/build.ninja
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@bash scripts/run-fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+fuzz: FUZZ_SECONDS = 60
+fuzz: fuzz-smoke
+
+$(BUILD)/bench/build.ninja: | deps
+	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISQUEL_BENCH=ON -DBRISQUEL_PROGRAM=OFF
+
+bench: deps $(BUILD)/bench/build.ninja
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	@bash scripts/run-bench.sh $(BUILD)/bench
+
+clean:
+	rm -rf $(BUILD)

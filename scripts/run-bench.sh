@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints each one's ratio to the baseline measured in
+# the same run. A benchmark named "X/..." is paired with "X_Baseline/...".
+set -euo pipefail
+build=$1
+bin="$build/bench/brisquel_bench"
+if [ ! -x "$bin" ]; then
+  echo "bench: no benchmarks"
+  exit 0
+fi
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json --benchmark_min_time=0.2 >/dev/null
+python3 "$(dirname "$0")/bench-ratios.py" "$out"

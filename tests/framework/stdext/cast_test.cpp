@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <framework/stdext/cast.h>
+#include <framework/stdext/demangle.h>
+
+namespace
+{
+    struct IntCase { const char* text; bool ok; int value; };
+    struct DoubleCase { const char* text; bool ok; double value; };
+    struct SampleWidget {};
+}
+
+TEST(StdextCast, IntegerGrammar)
+{
+    const IntCase cases[] = {
+        { "42", true, 42 }, { "-7", true, -7 }, { "", true, 0 }, { "-", true, 0 },
+        { "4-2", false, 0 }, { "--1", false, 0 }, { "+1", false, 0 }, { " 1", false, 0 },
+        { "1.0", false, 0 }, { "1a", false, 0 },
+    };
+    for (const auto& c : cases) {
+        int out = 99;
+        EXPECT_EQ(stdext::cast(c.text, out), c.ok) << c.text;
+        EXPECT_EQ(out, c.ok ? c.value : 99) << c.text;
+    }
+}
+
+TEST(StdextCast, DecimalGrammar)
+{
+    const DoubleCase cases[] = {
+        { "-0.5", true, -0.5 }, { "2.25", true, 2.25 }, { "", true, 0 }, { "-", true, 0 },
+        { ".5", false, 0 }, { "5.", false, 0 }, { "1.2.3", false, 0 }, { "1e5", false, 0 },
+        { "1-", false, 0 },
+    };
+    for (const auto& c : cases) {
+        double out = 99;
+        EXPECT_EQ(stdext::cast(c.text, out), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(out, c.ok ? c.value : 99) << c.text;
+    }
+    float f = 0;
+    EXPECT_TRUE(stdext::cast("-0.5", f));
+    EXPECT_FLOAT_EQ(f, -0.5f);
+}
+
+TEST(StdextCast, BooleanAndText)
+{
+    bool b = false;
+    EXPECT_TRUE(stdext::cast("true", b));
+    EXPECT_TRUE(b);
+    EXPECT_TRUE(stdext::cast("false", b));
+    EXPECT_FALSE(b);
+    for (const char* bad : { "True", "1", " true", "false " })
+        EXPECT_FALSE(stdext::cast(bad, b)) << bad;
+
+    std::string text;
+    EXPECT_TRUE(stdext::cast(true, text));
+    EXPECT_EQ(text, "true");
+    EXPECT_TRUE(stdext::cast(12, text));
+    EXPECT_EQ(text, "12");
+    EXPECT_TRUE(stdext::cast(0.5, text));
+    EXPECT_EQ(text, "0.5");
+}
+
+TEST(StdextCast, GenericStreamFormConsumesWholeText)
+{
+    long long value = 0;
+    EXPECT_TRUE(stdext::cast("123456789012", value));
+    EXPECT_EQ(value, 123456789012LL);
+    EXPECT_FALSE(stdext::cast("12 3", value));
+    EXPECT_FALSE(stdext::cast("x", value));
+}
+
+TEST(StdextCast, CastOrThrow)
+{
+    EXPECT_EQ(stdext::castOrThrow<int>(std::string("15")), 15);
+    try {
+        stdext::castOrThrow<int>("1x");
+        FAIL();
+    } catch (const stdext::cast_exception& e) {
+        EXPECT_STREQ(e.what(), "failed to cast value");
+    }
+}
+
+TEST(StdextDemangle, ClassNames)
+{
+    EXPECT_EQ(stdext::demangleClass<SampleWidget>(), "(anonymous namespace)::SampleWidget");
+    EXPECT_EQ(stdext::demangleType<std::string>().substr(0, 16), "std::__cxx11::ba");
+    EXPECT_EQ(stdext::demangleClassName("not-a-mangled-name"), "not-a-mangled-name");
+}
