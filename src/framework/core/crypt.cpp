@@ -82,7 +82,7 @@ std::string Crypt::getCryptKey(bool useMachineUUID) const
     const Uuid& nameSpace = useMachineUUID ? m_machineUuid : m_keyNamespace;
     const std::string name = callHook(m_keySource.compactName) + callHook(m_keySource.cpuName)
         + callHook(m_keySource.osName) + callHook(m_keySource.userDir);
-    const Uuid::Bytes& uuid = Uuid::nameBased(nameSpace, name).bytes();
+    const Uuid::Bytes uuid = Uuid::nameBased(nameSpace, name).bytes();
 
     // The two halves folded into one 64-bit value, least significant byte first.
     std::string key(8, '\0');
