@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <lzma.h>
 
 #include <framework/core/lzmadecoder.h>
