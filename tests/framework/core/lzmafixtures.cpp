@@ -1,5 +1,6 @@
 #include "lzmafixtures.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
