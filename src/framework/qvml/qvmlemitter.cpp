@@ -31,18 +31,18 @@ namespace
         return true;
     }
 
-    // Plain text that the parser would read as something else: null, an inline list, a block
-    // marker, a variable reference, a quoted text, or text that loses its outer white space.
+    // Text that the parser would read as something else when written plainly: null, an inline
+    // list, a block marker, a variable reference, a quoted text, or text losing outer white space.
     bool needsQuotes(std::string_view text, const QVMLNode& node)
     {
-        if (text == "~")
+        if (text == "~" || qvmltext::trim(text).starts_with('$'))
             return true;
         const char first = text.front();
         if (first == '[' || first == '|' || first == '$' || first == '"' || first == '\'')
             return true;
-        if (qvmltext::isSpace(first) || qvmltext::isSpace(text.back()))
-            return true;
-        return text.find('\n') != std::string_view::npos && !blockReadsBack(text, node);
+        if (text.find('\n') != std::string_view::npos)
+            return !blockReadsBack(text, node);
+        return qvmltext::isSpace(first) || qvmltext::isSpace(text.back());
     }
 
     void appendQuoted(std::string& out, std::string_view text)

@@ -11,10 +11,10 @@ namespace
 {
     bool isDefinition(const QVMLNode& node) { return !node.isNull() && node.tag().starts_with('&'); }
 
-    // The name after '$', without one leading '&', trimmed.
+    // The name after '$', without one leading '&', trimmed (so "$ &" names nothing).
     std::string referencedName(std::string_view reference)
     {
-        std::string_view name = reference.substr(1);
+        std::string_view name = qvmltext::trim(reference.substr(1));
         if (name.starts_with('&'))
             name.remove_prefix(1);
         return std::string(qvmltext::trim(name));
