@@ -37,6 +37,30 @@ QVMLNodePtr QVMLNode::create(std::string tag, std::string value)
     return node;
 }
 
+std::string QVMLNode::source() const
+{
+    if (!m_sourceFile)
+        return m_source;
+    const auto number = fmt::format_int(m_sourceLine);
+    std::string text;
+    text.reserve(m_sourceFile->size() + 1 + number.size());
+    text.append(*m_sourceFile).append(1, ':').append(number.data(), number.size());
+    return text;
+}
+
+void QVMLNode::setSource(std::string source)
+{
+    m_source = std::move(source);
+    m_sourceFile.reset();
+}
+
+void QVMLNode::setSourceLine(std::shared_ptr<const std::string> file, int line)
+{
+    m_source.clear();
+    m_sourceFile = std::move(file);
+    m_sourceLine = line;
+}
+
 void QVMLNode::setTag(std::string tag)
 {
     if (m_attached && tag != m_tag)
@@ -125,7 +149,7 @@ void QVMLNode::indexAdd(const QVMLNode& child)
 {
     if (!m_index || m_indexEpoch != currentEpoch())
         return;
-    auto& count = (*m_index)[child.m_tag];
+    auto& count = (*m_index)[std::hash<std::string>{}(child.m_tag)];
     ++count.all;
     if (child.m_unique)
         ++count.unique;
@@ -135,7 +159,7 @@ void QVMLNode::indexRemove(const QVMLNode& child)
 {
     if (!m_index || m_indexEpoch != currentEpoch())
         return;
-    auto it = m_index->find(child.m_tag);
+    auto it = m_index->find(std::hash<std::string>{}(child.m_tag));
     if (it == m_index->end())
         return;
     --it->second.all;
@@ -155,7 +179,7 @@ void QVMLNode::appendChild(const QVMLNodePtr& child)
 QVMLNodeList::iterator QVMLNode::findMergeTarget(const QVMLNode& newChild)
 {
     if (indexUsable()) {
-        auto it = m_index->find(newChild.m_tag);
+        auto it = m_index->find(std::hash<std::string>{}(newChild.m_tag));
         if (it == m_index->end() || (!newChild.m_unique && it->second.unique == 0))
             return m_children.end();
     }
@@ -187,7 +211,7 @@ void QVMLNode::addChild(const QVMLNodePtr& newChild)
 
             bool others = true;
             if (indexUsable()) {
-                auto it = m_index->find(newChild->m_tag);
+                auto it = m_index->find(std::hash<std::string>{}(newChild->m_tag));
                 others = it != m_index->end() && it->second.all > 1;
             }
             if (others) {
@@ -241,6 +265,8 @@ QVMLNodePtr QVMLNode::clone() const
     copy->m_value = m_value;
     copy->m_null = m_null;
     copy->m_source = m_source;
+    copy->m_sourceFile = m_sourceFile;
+    copy->m_sourceLine = m_sourceLine;
     for (const auto& child : m_children)
         copy->addChild(child->clone());
     return copy;
@@ -255,6 +281,8 @@ void QVMLNode::copy(const QVMLNodePtr& other)
     setUnique(other->m_unique);
     m_null = other->m_null;
     m_source = other->m_source;
+    m_sourceFile = other->m_sourceFile;
+    m_sourceLine = other->m_sourceLine;
     clear();
     for (const auto& child : otherChildren)
         addChild(child->clone());
@@ -267,6 +295,8 @@ void QVMLNode::merge(const QVMLNodePtr& other)
         addChild(child->clone());
     setTag(other->m_tag);
     m_source = other->m_source;
+    m_sourceFile = other->m_sourceFile;
+    m_sourceLine = other->m_sourceLine;
 }
 
 std::string QVMLNode::textValue() const

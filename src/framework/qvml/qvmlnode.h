@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include <absl/container/flat_hash_map.h>
+
 #include <framework/stdext/cast.h>
 #include <framework/stdext/demangle.h>
 
@@ -34,9 +36,13 @@ public:
     bool hasValue() const { return !m_value.empty(); }
     template<typename T>
     void setValue(const T& value) { m_value = toText(value); }
+    void setValue(std::string value) { m_value = std::move(value); }
 
-    const std::string& source() const { return m_source; }
-    void setSource(std::string source) { m_source = std::move(source); }
+    // The file and line joined by ':' for parsed nodes; the text given to setSource otherwise.
+    std::string source() const;
+    void setSource(std::string source);
+    // A parsed node's source: the file text is shared by all nodes of one parse.
+    void setSourceLine(std::shared_ptr<const std::string> file, int line);
 
     bool isUnique() const { return m_unique; }
     void setUnique(bool unique = true);
@@ -50,6 +56,8 @@ public:
     QVMLNodePtr atIndex(int index) const;
     QVMLNodePtr getIndex(int index) const;
     QVMLNodeList children() const;
+    // Every child, null ones included, without a copy.
+    const QVMLNodeList& childNodes() const { return m_children; }
     bool hasChildren() const;
 
     template<typename T = std::string>
@@ -92,7 +100,8 @@ private:
         uint32_t all = 0;
         uint32_t unique = 0;
     };
-    using TagIndex = std::unordered_map<std::string, TagCount>;
+    // Keyed by the tag's hash: a collision only costs a search of the list.
+    using TagIndex = absl::flat_hash_map<size_t, TagCount>;
 
     std::string textValue() const;
     bool byteValue(unsigned char& out) const;
@@ -121,6 +130,8 @@ private:
     std::string m_tag;
     std::string m_value;
     std::string m_source;
+    std::shared_ptr<const std::string> m_sourceFile;
+    int m_sourceLine = 0;
     bool m_unique = false;
     bool m_null = false;
     // Set once the node has been placed under a parent; its tag and unique flag then feed

@@ -60,7 +60,7 @@ namespace
 QVMLParser::QVMLParser(QVMLDocumentPtr document, std::string_view text)
     : m_document(std::move(document)), m_text(text)
 {
-    m_sourcePrefix = m_document->source() + ":";
+    m_sourceFile = std::make_shared<const std::string>(m_document->source());
     m_parents.push_back(m_document);
 }
 
@@ -166,11 +166,7 @@ QVMLNodePtr QVMLParser::newNode(std::string tag, bool unique, int line)
 {
     countNode();
     auto node = QVMLNode::create(std::move(tag), unique);
-    std::string source;
-    const auto number = fmt::format_int(line);
-    source.reserve(m_sourcePrefix.size() + number.size());
-    source.append(m_sourcePrefix).append(number.data(), number.size());
-    node->setSource(std::move(source));
+    node->setSourceLine(m_sourceFile, line);
     return node;
 }
 
@@ -204,7 +200,7 @@ void QVMLParser::parseNodeLine(std::string_view line)
             start = end + 1;
         }
     } else {
-        node->setValue(value);
+        node->setValue(std::move(value));
     }
 
     const QVMLNodePtr& parent = m_parents.back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,7 @@ private:
     int m_currentLine = 0;
     int m_currentDepth = 0;
     size_t m_nodeCount = 0;
-    std::string m_sourcePrefix;
+    std::shared_ptr<const std::string> m_sourceFile;
     // m_parents.back() is the current parent; one entry per open level.
     std::vector<QVMLNodePtr> m_parents;
     QVMLNodePtr m_previousNode;

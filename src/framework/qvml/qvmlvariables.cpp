@@ -38,9 +38,8 @@ void processVariables(const QVMLNodePtr& node, const QVMLScope& received, QVMLDo
         return *own;
     };
 
-    const int count = node->size();
-    for (int i = 0; i < count; ++i) {
-        const QVMLNodePtr child = node->getIndex(i);
+    const QVMLNodeList& children = node->childNodes();
+    for (const QVMLNodePtr& child : children) {
         if (!isDefinition(*child))
             continue;
         const std::string name(qvmltext::trim(std::string_view(child->tag()).substr(1)));
@@ -66,8 +65,7 @@ void processVariables(const QVMLNodePtr& node, const QVMLScope& received, QVMLDo
         }
     }
 
-    for (int i = 0; i < count; ++i) {
-        const QVMLNodePtr child = node->getIndex(i);
+    for (const QVMLNodePtr& child : children) {
         if (child->isNull())
             continue;
         if (!child->tag().starts_with('&')) {
