@@ -195,7 +195,8 @@ TEST(ImageGif, FrameDelays)
 TEST(ImageGif, LargeAnimationsFallBackToTheFirstFrame)
 {
     const struct { uint16_t side; int frames; bool animated; } cases[] = {
-        { 1, 1025, false }, { 256, 257, false }, { 256, 256, true },
+        // The pixel budget is reached at exactly 16 frames of 1024 x 1024.
+        { 1, 1025, false }, { 1, 1024, true }, { 1024, 17, false }, { 1024, 16, true },
     };
     for (const auto& c : cases) {
         LogCapture log;
