@@ -1,13 +1,14 @@
 #include "eventdispatcher.h"
 
-#include <chrono>
 #include <mutex>
 
 #include <framework/stdext/exception.h>
+#include <framework/stdext/thread.h>
 
-#include "dispatcherhooks.h"
+#include "statsscope.h"
+#include "threadpool.h"
 
-int16_t g_mainThreadId = dispatcherhooks::threadId();
+int16_t g_mainThreadId = stdext::getThreadId();
 
 EventDispatcher g_dispatcher(DispatcherRole::Logic);
 EventDispatcher g_drawDispatcher(DispatcherRole::Draw);
@@ -18,37 +19,9 @@ namespace
     constexpr size_t ReservedEvents = 2000;
     constexpr int EventStatsKind = 3;
 
-    // Times one piece of work for the statistics; costs nothing while they are off.
-    class WorkTiming
-    {
-    public:
-        WorkTiming(int kind, std::string_view name)
-            : m_kind(kind), m_name(name), m_collecting(dispatcherhooks::statsCollecting())
-        {
-            if (m_collecting)
-                m_start = std::chrono::steady_clock::now();
-        }
-        WorkTiming(const WorkTiming&) = delete;
-        WorkTiming& operator=(const WorkTiming&) = delete;
-
-        ~WorkTiming()
-        {
-            if (!m_collecting)
-                return;
-            const auto elapsed = std::chrono::steady_clock::now() - m_start;
-            dispatcherhooks::addStat(m_kind, m_name, std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
-        }
-
-    private:
-        int m_kind;
-        std::string_view m_name;
-        bool m_collecting;
-        std::chrono::steady_clock::time_point m_start;
-    };
-
     void executeTimed(Event& event)
     {
-        const WorkTiming timing(EventStatsKind, event.getName());
+        const StatsScope timing(EventStatsKind, event.getName());
         event.execute();
     }
 
@@ -79,7 +52,7 @@ void EventDispatcher::init()
 {
     if (!m_threadQueues.empty())
         return;
-    const size_t count = dispatcherhooks::queueCount();
+    const size_t count = g_threadPool ? g_threadPool->getThreadCount() : ThreadPool::defaultWorkerCount();
     m_threadQueues.reserve(count);
     for (size_t i = 0; i < count; ++i)
         m_threadQueues.push_back(std::make_unique<ThreadQueue>());
@@ -91,14 +64,13 @@ EventDispatcher::ThreadQueue& EventDispatcher::getThreadQueue()
 {
     if (m_threadQueues.empty())
         throw stdext::exception("event dispatcher used before init");
-    // Taken as unsigned so that a wrapped thread number still picks a slot.
-    const auto slot = static_cast<uint16_t>(dispatcherhooks::threadId()) % m_threadQueues.size();
+    const auto slot = static_cast<uint16_t>(stdext::getThreadId()) % m_threadQueues.size();
     return *m_threadQueues[slot];
 }
 
 bool EventDispatcher::runsAtOnce() const
 {
-    return m_role == DispatcherRole::Graphics && dispatcherhooks::threadId() == g_mainThreadId;
+    return m_role == DispatcherRole::Graphics && stdext::getThreadId() == g_mainThreadId;
 }
 
 EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
@@ -246,7 +218,7 @@ void EventDispatcher::executeDeferredEvents()
 
 void EventDispatcher::poll()
 {
-    const WorkTiming timing(pollStatsKind(), "PollDispatcher");
+    const StatsScope timing(pollStatsKind(), "PollDispatcher");
     mergeEvents();
     executeEvents();
     executeScheduledEvents();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/stats.h>
 #include <framework/stdext/exception.h>
 
 #include "fakeclock.h"
@@ -274,4 +276,37 @@ TEST(GraphicsDispatcher, OtherThreadsQueueForThePoll)
     EXPECT_FALSE(ran);
     logic.poll();
     EXPECT_TRUE(ran);
+}
+
+TEST(EventDispatcherStats, PollsAndEventsAreTimedWhileRecording)
+{
+    struct Case
+    {
+        DispatcherRole role;
+        int pollKind;
+    };
+    for (const Case c : { Case{ DispatcherRole::Logic, 1 }, Case{ DispatcherRole::Draw, 2 } }) {
+        SCOPED_TRACE(c.pollKind);
+        EventDispatcher dispatcher(c.role);
+        dispatcher.init();
+        const auto slowWork = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+
+        g_stats.clearAll();
+        dispatcher.addEventEx("PausedWork", slowWork);
+        dispatcher.poll();
+        EXPECT_EQ(g_stats.get(3, 10, false), "");
+
+        g_stats.resume();
+        dispatcher.addEventEx("TimedWork", slowWork);
+        dispatcher.deferEventEx("TimedDeferred", slowWork);
+        dispatcher.poll();
+        g_stats.pause();
+
+        const std::string events = g_stats.get(3, 10, false);
+        EXPECT_NE(events.find("\nTimedWork|1|"), std::string::npos) << events;
+        EXPECT_NE(events.find("\nTimedDeferred|1|"), std::string::npos) << events;
+        EXPECT_EQ(events.find("PausedWork"), std::string::npos) << events;
+        EXPECT_NE(g_stats.get(c.pollKind, 10, false).find("\nPollDispatcher|1|"), std::string::npos);
+        g_stats.clearAll();
+    }
 }
