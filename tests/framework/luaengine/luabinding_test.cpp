@@ -146,11 +146,16 @@ TEST_F(LuaBindingTest, NewIndexOfOnKeysMarksTheEventField)
 
 TEST_F(LuaBindingTest, PushingAnUnregisteredClassIsFatal)
 {
-    LogCapture log;
-    EXPECT_THROW(g_lua.pushObject(std::make_shared<ScriptUnbound>()), stdext::exception);
-    EXPECT_THAT(log.text(), HasSubstr("Metatable for class 'ScriptUnbound' not found, did you bind the C++ class?"));
-    EXPECT_EQ(g_lua.stackSize(), 0);
-    EXPECT_EQ(g_lua.getLiveObjectUserdata(), 0);
+    // A fatal message ends the process with status 255; the log callback
+    // echoes it to standard error so the death test can see it.
+    EXPECT_EXIT(
+        {
+            g_logger.setOnLog([](Fw::LogLevel, std::string_view message, int64_t) {
+                std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+            });
+            g_lua.pushObject(std::make_shared<ScriptUnbound>());
+        },
+        testing::ExitedWithCode(255), "Metatable for class 'ScriptUnbound' not found, did you bind the C\\+\\+ class\\?");
 }
 
 TEST_F(LuaBindingTest, ForeignUserdataAreNoObjects)
