@@ -25,6 +25,11 @@ namespace
     }
 }
 
+PlatformWindow& Mouse::window() const
+{
+    return m_window ? *m_window : g_window;
+}
+
 void Mouse::terminate()
 {
     m_cursors.clear();
@@ -41,7 +46,7 @@ void Mouse::loadCursors(const std::string& file)
             addCursor(cursor->tag(), image, cursor->valueAt<Point>("hot-spot"));
         }
         if (const int id = getCursorId("default"); id >= 0)
-            g_window.setMouseCursor(id);
+            window().setMouseCursor(id);
     } catch (const std::exception& e) {
         g_logger.error("Unable to load cursors file: {}", e.what());
     }
@@ -49,7 +54,7 @@ void Mouse::loadCursors(const std::string& file)
 
 void Mouse::addCursor(const std::string& name, const std::string& file, const Point& hotSpot)
 {
-    const int id = g_window.loadMouseCursor(file, hotSpot);
+    const int id = window().loadMouseCursor(file, hotSpot);
     if (id < 0) {
         g_logger.error("Unable to load cursor {}", name);
         return;
@@ -62,7 +67,7 @@ bool Mouse::pushCursor(const std::string& name)
     const int id = getCursorId(name);
     if (id < 0)
         return false;
-    g_window.setMouseCursor(id);
+    window().setMouseCursor(id);
     m_cursorStack.push_back(id);
     return true;
 }
@@ -82,18 +87,18 @@ void Mouse::popCursor(const std::string& name)
     }
 
     if (!m_cursorStack.empty()) {
-        g_window.setMouseCursor(m_cursorStack.back());
+        window().setMouseCursor(m_cursorStack.back());
         return;
     }
     if (const int defaultId = getCursorId("default"); defaultId >= 0)
-        g_window.setMouseCursor(defaultId);
+        window().setMouseCursor(defaultId);
     else
-        g_window.restoreMouseCursor();
+        window().restoreMouseCursor();
 }
 
 bool Mouse::isPressed(int button) const
 {
-    return g_window.isMouseButtonPressed(button);
+    return window().isMouseButtonPressed(button);
 }
 
 int Mouse::getCursorId(const std::string& name) const

@@ -6,6 +6,8 @@
 
 #include <framework/core/point.h>
 
+class PlatformWindow;
+
 // Named custom cursors and the stack of cursors that the UI and the scripts
 // push while hovering things. Runs on the logic thread.
 class Mouse
@@ -26,7 +28,13 @@ public:
 
     const std::deque<int>& getCursorStack() const { return m_cursorStack; }
 
+    // The window that makes and shows the cursors; null means g_window.
+    void setWindow(PlatformWindow* window) { m_window = window; }
+
 private:
+    PlatformWindow& window() const;
+
+    PlatformWindow* m_window{ nullptr };
     std::unordered_map<std::string, int> m_cursors;
     std::deque<int> m_cursorStack;
     bool m_useNativeCursor{ false };
