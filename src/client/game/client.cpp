@@ -11,5 +11,5 @@ float Client::getEffectAlpha(int source) const
 {
     if (source < 0 || source >= EffectSourceCount)
         return 1.0f;
-    return m_effectAlpha[static_cast<size_t>(source)];
+    return m_effectAlpha[static_cast<std::size_t>(source)];
 }
