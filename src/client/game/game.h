@@ -53,8 +53,8 @@ public:
     const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
     bool isGM() const { return !m_gmActions.empty(); }
 
-    // Throws std::out_of_range for a bit outside the set.
-    bool getFeature(size_t feature) const { return m_features.test(feature); }
+    // A feature number from a script outside the set is simply not enabled.
+    bool getFeature(size_t feature) const { return feature < m_features.size() && m_features[feature]; }
     const std::bitset<FeatureBits>& getFeatures() const { return m_features; }
 
     const absl::flat_hash_map<int32_t, ContainerPtr>& getContainers() const { return m_containers; }
