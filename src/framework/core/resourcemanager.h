@@ -21,8 +21,9 @@ class ResourceManager
 public:
     using DownloadData = std::shared_ptr<const std::string>;
 
-    // Recursive listings stop this deep (symbolic links may form cycles).
-    static constexpr int MaxListingDepth = 64;
+    // Recursive listings stop this deep: symbolic links may form cycles, and
+    // the system refuses paths through more than 40 links anyway.
+    static constexpr int MaxListingDepth = 32;
 
     ResourceManager();
 
