@@ -23,10 +23,6 @@ std::filesystem::path SafePath::relative(std::string_view text, bool rootedIsRel
             return {};
         path.erase(0, 1);
     }
-    // "C:/x" is absolute and "C:x" drive-relative elsewhere; Linux would take both as names.
-    if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':')
-        return {};
-
     std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
     if (!staysBelowRoot(normal))
         return {};
@@ -38,5 +34,9 @@ bool SafePath::staysBelowRoot(const std::filesystem::path& path)
     if (path.empty() || path.has_root_path())
         return false;
     const std::string generic = path.generic_string();
+    // "C:/x" is absolute and "C:x" drive-relative elsewhere; Linux would take
+    // both as names. Checked after normalisation, which may bring one forward.
+    if (generic.size() >= 2 && isAsciiLetter(generic[0]) && generic[1] == ':')
+        return false;
     return generic != "." && generic != "./" && generic != ".." && !generic.starts_with("../");
 }

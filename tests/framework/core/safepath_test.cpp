@@ -18,7 +18,7 @@ TEST(SafePath, WorkDirTexts)
         // Everything below names the root itself, climbs above it, or is absolute somewhere.
         { "", "" }, { ".", "" }, { "./", "" }, { "..", "" }, { "../x", "" }, { "a/../..", "" }, { "a/../../b", "" },
         { "a/..", "" }, { "a/../", "" }, { "C:/x", "" }, { "c:x", "" }, { "C:\\x", "" }, { "//server/share/x", "" },
-        { "\\\\server\\share\\x", "" }, { "\\\\?\\C:\\x", "" }, { "\\\\.\\device", "" }, { "///x", "" },
+        { "\\\\server\\share\\x", "" }, { "\\\\?\\C:\\x", "" }, { "\\\\.\\device", "" }, { "x/../C:/Windows", "" }, { "?\\../C:\\W", "" }, { "///x", "" },
         { std::string_view("a\0/../../x", 10), "" },
     };
     for (const auto& c : cases)
