@@ -215,16 +215,6 @@ bool FileStream::eof()
 }
 
 template<typename T>
-T FileStream::readCached()
-{
-    if (m_data.size() - m_pos < sizeof(T))
-        throwError("read failed");
-    const T value = stdext::readLE<T>(m_data.data() + m_pos);
-    m_pos += sizeof(T);
-    return value;
-}
-
-template<typename T>
 void FileStream::writeCached(T value)
 {
     uint8_t bytes[sizeof(T)];
@@ -232,50 +222,47 @@ void FileStream::writeCached(T value)
     write(bytes, sizeof(T));
 }
 
-uint8_t FileStream::getU8()
+// Reached in file mode, or when too few cached bytes remain.
+uint8_t FileStream::readU8Slow()
 {
     if (m_caching)
-        return readCached<uint8_t>();
+        throwError("read failed");
     uint8_t value = 0;
     if (PHYSFS_readBytes(requireHandle("read failed"), &value, 1) != 1)
         throwError("read failed", true);
     return value;
 }
 
-uint16_t FileStream::getU16()
+uint16_t FileStream::readU16Slow()
 {
     if (m_caching)
-        return readCached<uint16_t>();
+        throwError("read failed");
     PHYSFS_uint16 value = 0;
     if (PHYSFS_readULE16(requireHandle("read failed"), &value) == 0)
         throwError("read failed", true);
     return value;
 }
 
-uint32_t FileStream::getU32()
+uint32_t FileStream::readU32Slow()
 {
     if (m_caching)
-        return readCached<uint32_t>();
+        throwError("read failed");
     PHYSFS_uint32 value = 0;
     if (PHYSFS_readULE32(requireHandle("read failed"), &value) == 0)
         throwError("read failed", true);
     return value;
 }
 
-uint64_t FileStream::getU64()
+uint64_t FileStream::readU64Slow()
 {
     if (m_caching)
-        return readCached<uint64_t>();
+        throwError("read failed");
     PHYSFS_uint64 value = 0;
     if (PHYSFS_readULE64(requireHandle("read failed"), &value) == 0)
         throwError("read failed", true);
     return value;
 }
 
-int8_t FileStream::getI8() { return static_cast<int8_t>(getU8()); }
-int16_t FileStream::getI16() { return static_cast<int16_t>(getU16()); }
-int32_t FileStream::getI32() { return static_cast<int32_t>(getU32()); }
-int64_t FileStream::getI64() { return static_cast<int64_t>(getU64()); }
 
 std::string FileStream::getString()
 {

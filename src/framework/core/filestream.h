@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <framework/core/byteorder.h>
+
 struct PHYSFS_File;
 
 class BinaryTree;
@@ -49,14 +51,15 @@ public:
     bool isCaching() const { return m_caching; }
     bool isWriteable() const { return m_writeable; }
 
-    uint8_t getU8();
-    uint16_t getU16();
-    uint32_t getU32();
-    uint64_t getU64();
-    int8_t getI8();
-    int16_t getI16();
-    int32_t getI32();
-    int64_t getI64();
+    // Cached reads are inline: the readers of big data files call them per value.
+    uint8_t getU8() { uint8_t v; return tryReadCached(v) ? v : readU8Slow(); }
+    uint16_t getU16() { uint16_t v; return tryReadCached(v) ? v : readU16Slow(); }
+    uint32_t getU32() { uint32_t v; return tryReadCached(v) ? v : readU32Slow(); }
+    uint64_t getU64() { uint64_t v; return tryReadCached(v) ? v : readU64Slow(); }
+    int8_t getI8() { return static_cast<int8_t>(getU8()); }
+    int16_t getI16() { return static_cast<int16_t>(getU16()); }
+    int32_t getI32() { return static_cast<int32_t>(getU32()); }
+    int64_t getI64() { return static_cast<int64_t>(getU64()); }
     std::string getString();
     BinaryTreePtr getBinaryTree();
 
@@ -73,7 +76,19 @@ public:
     void addString(std::string_view text);
 
 private:
-    template<typename T> T readCached();
+    template<typename T>
+    bool tryReadCached(T& value)
+    {
+        if (!m_caching || m_data.size() - m_pos < sizeof(T))
+            return false;
+        value = stdext::readLE<T>(m_data.data() + m_pos);
+        m_pos += sizeof(T);
+        return true;
+    }
+    uint8_t readU8Slow();
+    uint16_t readU16Slow();
+    uint32_t readU32Slow();
+    uint64_t readU64Slow();
     template<typename T> void writeCached(T value);
     [[noreturn]] void throwError(std::string_view message, bool physfsError = false) const;
     PHYSFS_File* requireHandle(std::string_view failure) const;

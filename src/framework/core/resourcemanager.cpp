@@ -41,11 +41,15 @@ namespace
     {
         if (search.empty())
             return;
+        std::string result;
+        result.reserve(text.size());
         size_t pos = 0;
-        while ((pos = text.find(search, pos)) != std::string::npos) {
-            text.replace(pos, search.size(), replacement);
-            pos += replacement.size();
+        for (size_t found; (found = text.find(search, pos)) != std::string::npos; pos = found + search.size()) {
+            result.append(text, pos, found - pos);
+            result.append(replacement);
         }
+        result.append(text, pos, std::string::npos);
+        text = std::move(result);
     }
 
     // The whole file, or an exception naming it: a short read is an error.
