@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -41,6 +42,20 @@ namespace stdext
             return point != 0 && point != in.size() - 1 && in.find('.', point + 1) == std::string_view::npos;
         }
 
+        // Round-to-nearest narrowing; finite values beyond the float range become
+        // the largest float or infinity instead of an undefined conversion.
+        inline float narrowToFloat(double value)
+        {
+            constexpr double largest = std::numeric_limits<float>::max();
+            constexpr double overflowFrom = largest + 0x1p103;  // half a unit in the last place above it
+            const double magnitude = value < 0 ? -value : value;
+            if (magnitude <= largest || magnitude != magnitude)
+                return static_cast<float>(value);
+            const float clamped = magnitude < overflowFrom ? std::numeric_limits<float>::max()
+                                                           : std::numeric_limits<float>::infinity();
+            return value < 0 ? -clamped : clamped;
+        }
+
         template<typename T>
         inline constexpr bool isText = std::is_same_v<std::decay_t<T>, std::string> ||
                                        std::is_same_v<std::decay_t<T>, std::string_view> ||
@@ -79,7 +94,7 @@ namespace stdext
         double value = 0;
         if (!cast(in, value))
             return false;
-        out = static_cast<float>(value);
+        out = detail::narrowToFloat(value);
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <framework/stdext/cast.h>
 #include <framework/stdext/demangle.h>
 
@@ -15,7 +17,10 @@ TEST(StdextCast, IntegerGrammar)
     const IntCase cases[] = {
         { "42", true, 42 }, { "-7", true, -7 }, { "", true, 0 }, { "-", true, 0 },
         { "4-2", false, 0 }, { "--1", false, 0 }, { "+1", false, 0 }, { " 1", false, 0 },
-        { "1.0", false, 0 }, { "1a", false, 0 },
+        { "1.0", false, 0 }, { "1a", false, 0 }, { "2147483647", true, INT32_MAX },
+        { "-2147483648", true, INT32_MIN },
+        // Beyond the C library's long: it saturates, and the low 32 bits are kept.
+        { "99999999999999999999", true, -1 }, { "-99999999999999999999", true, 0 },
     };
     for (const auto& c : cases) {
         int out = 99;
@@ -29,16 +34,26 @@ TEST(StdextCast, DecimalGrammar)
     const DoubleCase cases[] = {
         { "-0.5", true, -0.5 }, { "2.25", true, 2.25 }, { "", true, 0 }, { "-", true, 0 },
         { ".5", false, 0 }, { "5.", false, 0 }, { "1.2.3", false, 0 }, { "1e5", false, 0 },
-        { "1-", false, 0 },
+        { "1-", false, 0 }, { "-.5", true, -0.5 }, { "0.-5", false, 0 }, { "1 ", false, 0 },
     };
     for (const auto& c : cases) {
         double out = 99;
         EXPECT_EQ(stdext::cast(c.text, out), c.ok) << c.text;
         EXPECT_DOUBLE_EQ(out, c.ok ? c.value : 99) << c.text;
     }
-    float f = 0;
-    EXPECT_TRUE(stdext::cast("-0.5", f));
-    EXPECT_FLOAT_EQ(f, -0.5f);
+    struct FloatCase { std::string text; float value; };
+    const std::string huge = "1" + std::string(60, '0');
+    const FloatCase floats[] = {
+        { "-0.5", -0.5f }, { huge, std::numeric_limits<float>::infinity() },
+        { "-" + huge, -std::numeric_limits<float>::infinity() },
+        { "340282350000000000000000000000000000000", std::numeric_limits<float>::max() },
+        { "340282356779733661637539395458142568448", std::numeric_limits<float>::infinity() },
+    };
+    for (const auto& c : floats) {
+        float f = 0;
+        EXPECT_TRUE(stdext::cast(c.text, f)) << c.text;
+        EXPECT_EQ(f, c.value) << c.text;
+    }
 }
 
 TEST(StdextCast, BooleanAndText)

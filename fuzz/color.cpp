@@ -1,0 +1,32 @@
+// The colour reader on arbitrary text: only the framework's own exception may
+// leave it, and a colour that was read must write back as eight hex digits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <framework/core/color.h>
+#include <framework/stdext/exception.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        std::istringstream in(text);
+        Color color(0x01020304u);
+        // An unrecognised word leaves the stream where it was: stop there.
+        for (auto position = in.tellg(); in >> color; position = in.tellg()) {
+            if (in.tellg() == position)
+                break;
+            if (color.rgba() != Color(color.r(), color.g(), color.b(), color.a()).rgba())
+                std::abort();
+            std::ostringstream out;
+            out << color;
+            if (out.str().size() != 9)
+                std::abort();
+        }
+    } catch (const stdext::exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "clock.h"
+
+#include <framework/stdext/time.h>
+
+Clock g_clock;
+
+void Clock::update()
+{
+    const int64_t micros = stdext::micros();
+    m_currentMicros.exchange(micros, std::memory_order_relaxed);
+    m_currentMillis.exchange(micros / 1000, std::memory_order_relaxed);
+    m_currentSeconds.exchange(static_cast<float>(micros) / 1000000.0f, std::memory_order_relaxed);
+}
+
+int64_t Clock::realMicros() const { return stdext::micros(); }
+
+int64_t Clock::realMillis() const { return stdext::millis(); }

@@ -1,0 +1,387 @@
+#include "image.h"
+
+#include "apngloader.h"
+#include "gifscanner.h"
+
+#include <framework/core/logger.h>
+#include <framework/stdext/exception.h>
+
+#include <qrcodegen.hpp>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+    constexpr size_t maxDecoderInput = size_t(INT_MAX);
+
+    std::string readNativeFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw stdext::exception("unable to open file '{}': {}", path, std::strerror(errno));
+        std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            throw stdext::exception("unable to open file '{}': {}", path, "read error");
+        return contents;
+    }
+
+    // Written to a temporary name and renamed, so a failed save keeps the old file.
+    void writeNativeFile(const std::string& path, std::string_view bytes)
+    {
+        const std::string temporary = path + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            if (!out)
+                throw stdext::exception("failed to open file '{}' for write", path);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+            out.flush();
+            if (!out) {
+                out.close();
+                std::remove(temporary.c_str());
+                throw stdext::exception("failed to write file '{}'", path);
+            }
+        }
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+            std::remove(temporary.c_str());
+            throw stdext::exception("failed to write file '{}': {}", path, std::strerror(errno));
+        }
+    }
+
+    Image::FileReader& fileReader()
+    {
+        static Image::FileReader reader = readNativeFile;
+        return reader;
+    }
+
+    Image::FileWriter& fileWriter()
+    {
+        static Image::FileWriter writer = writeNativeFile;
+        return writer;
+    }
+
+    std::string withType(const std::string& name, std::string_view type)
+    {
+        const std::string suffix = "." + std::string(type);
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return name;
+        return name + suffix;
+    }
+
+    uint16_t gifDelay(int delay)
+    {
+        if (delay < 11)
+            return 100;
+        return uint16_t(std::min(delay, 65535));
+    }
+}
+
+Image::Image(int width, int height, int channels, const uint8_t* data)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_channels(std::max(channels, 0))
+{
+    m_pixels.assign(size_t(m_width) * size_t(m_height) * size_t(m_channels), 0);
+    if (data && !m_pixels.empty())
+        std::memcpy(m_pixels.data(), data, m_pixels.size());
+}
+
+void Image::setFileReader(FileReader reader) { fileReader() = reader ? std::move(reader) : FileReader(readNativeFile); }
+void Image::setFileWriter(FileWriter writer) { fileWriter() = writer ? std::move(writer) : FileWriter(writeNativeFile); }
+
+ImagePtr Image::load(const std::string& fileName)
+{
+    const std::string path = withType(fileName, "png");
+    try {
+        const std::string contents = fileReader()(path);
+        ImagePtr image = loadFromMemory(reinterpret_cast<const uint8_t*>(contents.data()), contents.size());
+        if (!image)
+            g_logger.error("Unable to load image '{}': {}", path, "unknown or damaged image data");
+        return image;
+    } catch (const stdext::exception& e) {
+        g_logger.error("Unable to load image '{}': {}", path, e.what());
+        return nullptr;
+    }
+}
+
+ImagePtr Image::loadFromMemory(const uint8_t* data, size_t length)
+{
+    if (!data || length == 0)
+        return nullptr;
+
+    ImagePtr image;
+    ApngData apng;
+    if (loadApng(data, length, apng) == 0) {
+        const size_t frameBytes = size_t(apng.width) * apng.height * apng.channels;
+        const uint32_t first = apng.firstFrame;
+        const uint32_t shown = first < apng.frameCount ? first : 0;
+        image = std::make_shared<Image>(int(apng.width), int(apng.height), apng.channels, apng.pixels + frameBytes * shown);
+        const uint32_t frames = std::min(apng.frameCount > first ? apng.frameCount - first : 0u, apng.declaredFrames);
+        if (frames > 1 && apng.delays) {
+            for (uint32_t i = 0; i < frames; ++i)
+                image->addFrame(std::make_shared<Image>(int(apng.width), int(apng.height), apng.channels,
+                                                        apng.pixels + frameBytes * (first + i)),
+                                apng.delays[i]);
+        }
+        freeApngData(apng);
+    } else if (!(image = loadJpeg(data, length)))
+        image = loadGif(data, length);
+
+    if (!image)
+        return nullptr;
+
+    size_t zeros = 0;
+    for (const uint8_t byte : image->m_pixels) {
+        if (byte == 0 && ++zeros == 4) {
+            image->m_transparentPixel = true;
+            break;
+        }
+    }
+    return image;
+}
+
+ImagePtr Image::loadJpeg(const uint8_t* data, size_t length)
+{
+    if (!data || length < 3 || length > maxDecoderInput || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF)
+        return nullptr;
+    int width = 0, height = 0, components = 0;
+    if (!stbi_info_from_memory(data, int(length), &width, &height, &components) || width <= 0 || height <= 0
+        || uint64_t(width) * uint64_t(height) > maxPixels)
+        return nullptr;
+
+    stbi_uc* pixels = stbi_load_from_memory(data, int(length), &width, &height, &components, 4);
+    if (!pixels)
+        return nullptr;
+    ImagePtr image;
+    if (width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= maxPixels)
+        image = std::make_shared<Image>(width, height, 4, pixels);
+    stbi_image_free(pixels);
+    return image;
+}
+
+ImagePtr Image::loadGif(const uint8_t* data, size_t length)
+{
+    if (!data || length < 6 || length > maxDecoderInput
+        || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0) || length < 10)
+        return nullptr;
+    const uint32_t width = uint32_t(data[6]) | (uint32_t(data[7]) << 8);
+    const uint32_t height = uint32_t(data[8]) | (uint32_t(data[9]) << 8);
+    if (width == 0 || height == 0 || uint64_t(width) * height > maxPixels)
+        return nullptr;
+    const GifScanResult scan = GifScanner::scan(data, length);
+    if (!scan.valid || scan.imageCount == 0)
+        return nullptr;
+
+    if (scan.imageCount > maxGifFrames || uint64_t(width) * height * scan.imageCount > maxPixels) {
+        g_logger.warning("GIF animation too large ({}x{}, {} frames); only the first frame is shown.", width, height,
+                         scan.imageCount);
+        int w = 0, h = 0, components = 0;
+        stbi_uc* pixels = stbi_load_from_memory(data, int(length), &w, &h, &components, 4);
+        if (!pixels)
+            return nullptr;
+        ImagePtr image;
+        if (w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= maxPixels)
+            image = std::make_shared<Image>(w, h, 4, pixels);
+        stbi_image_free(pixels);
+        return image;
+    }
+
+    int* delays = nullptr;
+    int w = 0, h = 0, frames = 0, components = 0;
+    stbi_uc* pixels = stbi_load_gif_from_memory(data, int(length), &delays, &w, &h, &frames, &components, 4);
+    if (!pixels) {
+        stbi_image_free(delays);
+        return nullptr;
+    }
+    ImagePtr image;
+    if (w > 0 && h > 0 && frames > 0 && uint64_t(w) * uint64_t(h) * uint64_t(frames) <= maxPixels) {
+        const size_t frameBytes = size_t(w) * size_t(h) * 4;
+        image = std::make_shared<Image>(w, h, 4, pixels);
+        if (frames > 1) {
+            for (int i = 0; i < frames; ++i)
+                image->addFrame(std::make_shared<Image>(w, h, 4, pixels + frameBytes * size_t(i)),
+                                gifDelay(delays ? delays[i] : 0));
+        }
+        image->m_loopCount = scan.loopCount;
+    }
+    stbi_image_free(pixels);
+    stbi_image_free(delays);
+    return image;
+}
+
+ImagePtr Image::fromQRCode(const std::string& text, int border)
+{
+    try {
+        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
+        const int64_t side = int64_t(code.getSize()) + 2 * int64_t(std::max(border, 0));
+        if (side * side > int64_t(maxPixels))
+            throw std::length_error("border too large");
+        const int s = int(side);
+        auto image = std::make_shared<Image>(s, s, 4);
+        uint8_t* p = image->m_pixels.data();
+        for (int y = 0; y < s; ++y) {
+            for (int x = 0; x < s; ++x, p += 4) {
+                const uint8_t value = code.getModule(x - border, y - border) ? 0 : 255;
+                p[0] = p[1] = p[2] = value;
+                p[3] = 255;
+            }
+        }
+        return image;
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to encode qr-code: '{}': {}", text, e.what());
+        return nullptr;
+    }
+}
+
+std::string Image::encodePNG() const
+{
+    if (m_channels != 4)
+        throw stdext::exception("failed to save PNG: {}", "image must have 4 channels");
+    std::ostringstream out(std::ios::binary);
+    savePngChecked(out, uint32_t(m_width), uint32_t(m_height), m_pixels.empty() ? nullptr : m_pixels.data());
+    return std::move(out).str();
+}
+
+void Image::savePNG(const std::string& fileName) const
+{
+    const std::string bytes = encodePNG();
+    fileWriter()(fileName, bytes);
+}
+
+bool Image::isRgba() const
+{
+    return m_channels == 4 && m_pixels.size() == getPixelCount() * 4;
+}
+
+uint32_t Image::pixelAt(size_t index) const
+{
+    const uint8_t* p = m_pixels.data() + index * 4;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void Image::overwriteMask(uint32_t maskColor)
+{
+    if (!isRgba())
+        return;
+    for (size_t i = 0; i < getPixelCount(); ++i) {
+        const uint8_t value = pixelAt(i) == maskColor ? 0xFF : 0x00;
+        std::memset(m_pixels.data() + i * 4, value, 4);
+    }
+}
+
+void Image::overwrite(uint32_t color)
+{
+    if (!isRgba())
+        return;
+    for (size_t i = 0; i < getPixelCount(); ++i) {
+        if (pixelAt(i) == 0)
+            continue;
+        uint8_t* p = m_pixels.data() + i * 4;
+        for (int ch = 0; ch < 4; ++ch)
+            p[ch] = uint8_t(color >> (8 * ch));
+    }
+}
+
+// Copies the part of source that falls inside this image.
+void Image::copyFrom(const Image& source, int x, int y, bool skipTransparent)
+{
+    if (!isRgba() || !source.isRgba() || &source == this)
+        return;
+    const int64_t firstColumn = std::max<int64_t>(0, -int64_t(x));
+    const int64_t lastColumn = std::min<int64_t>(source.m_width, int64_t(m_width) - x);
+    const int64_t firstRow = std::max<int64_t>(0, -int64_t(y));
+    const int64_t lastRow = std::min<int64_t>(source.m_height, int64_t(m_height) - y);
+    for (int64_t row = firstRow; row < lastRow; ++row) {
+        for (int64_t column = firstColumn; column < lastColumn; ++column) {
+            const uint8_t* src = source.m_pixels.data() + size_t(row * source.m_width + column) * 4;
+            if (skipTransparent && src[3] == 0)
+                continue;
+            uint8_t* dst = m_pixels.data() + size_t((y + row) * m_width + (x + column)) * 4;
+            std::memcpy(dst, src, 4);
+        }
+    }
+}
+
+void Image::blit(int x, int y, const ImagePtr& other)
+{
+    if (other)
+        copyFrom(*other, x, y, true);
+}
+
+void Image::paste(const ImagePtr& other)
+{
+    if (other)
+        copyFrom(*other, 0, 0, false);
+}
+
+bool Image::nextMipmap()
+{
+    if (!isRgba() || m_pixels.empty() || (m_width == 1 && m_height == 1))
+        return false;
+    const int width = std::max(1, m_width / 2);
+    const int height = std::max(1, m_height / 2);
+    // A side of 1 averages over the pixels that exist (two instead of four).
+    const int stepX = m_width > 1 ? 2 : 1;
+    const int stepY = m_height > 1 ? 2 : 1;
+    const int blockPixels = stepX * stepY;
+
+    std::vector<uint8_t> next(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t sum[4] = {}, counted = 0;
+            for (int dy = 0; dy < stepY; ++dy) {
+                for (int dx = 0; dx < stepX; ++dx) {
+                    const int sx = x * stepX + dx, sy = y * stepY + dy;
+                    if (sx >= m_width || sy >= m_height)
+                        continue;
+                    const uint8_t* p = m_pixels.data() + (size_t(sy) * size_t(m_width) + size_t(sx)) * 4;
+                    if (p[3] < 16)
+                        continue;
+                    for (int ch = 0; ch < 4; ++ch)
+                        sum[ch] += p[ch];
+                    ++counted;
+                }
+            }
+            uint8_t* out = next.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            for (int ch = 0; ch < 3; ++ch)
+                out[ch] = counted ? uint8_t(sum[ch] / counted) : 0;
+            out[3] = uint8_t(sum[3] / uint32_t(blockPixels));
+        }
+    }
+    m_pixels = std::move(next);
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void Image::flipVertically()
+{
+    const size_t stride = size_t(m_width) * size_t(m_channels);
+    if (m_pixels.size() != stride * size_t(m_height))
+        return;
+    for (int row = 0; row < m_height / 2; ++row)
+        std::swap_ranges(m_pixels.begin() + ptrdiff_t(stride * row), m_pixels.begin() + ptrdiff_t(stride * (row + 1)),
+                         m_pixels.begin() + ptrdiff_t(stride * (m_height - 1 - row)));
+}
+
+void Image::setOpaque()
+{
+    if (!isRgba())
+        return;
+    for (size_t i = 3; i < m_pixels.size(); i += 4)
+        m_pixels[i] = 255;
+}
+
+void Image::swapRedBlue()
+{
+    if (m_channels < 3)
+        return;
+    const size_t step = size_t(m_channels);
+    for (size_t i = 0; i + 2 < m_pixels.size(); i += step)
+        std::swap(m_pixels[i], m_pixels[i + 2]);
+}

@@ -1,0 +1,9 @@
+// The one translation unit that holds stb_image's decoder: JPEG and GIF only,
+// the formats the image loaders hand to it.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_NO_STDIO
+#define STBI_NO_SIMD
+#define STBI_MAX_DIMENSIONS (1 << 24)
+#include <stb_image.h>

@@ -1,0 +1,1042 @@
+#include "luainterface.h"
+
+#include <climits>
+#include <exception>
+#include <typeinfo>
+
+#include <fmt/format.h>
+
+#include <framework/core/logger.h>
+
+#include "luabinder.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRISQUEL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BRISQUEL_ASAN 1
+#endif
+#ifdef BRISQUEL_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+LuaInterface g_lua;
+
+namespace
+{
+    int g_weakValueCounter = 0;
+    bool g_collecting = false;
+    // Its address marks the blocks of object userdata.
+    const char g_objectTag = 0;
+    constexpr int maxDirectoryDepth = 64;
+
+    bool isFileType(std::string_view name, std::string_view type)
+    {
+        return name.size() > type.size() && name.ends_with(type) && name[name.size() - type.size() - 1] == '.';
+    }
+
+    std::string guessFilePath(const std::string& name, std::string_view type)
+    {
+        if (isFileType(name, type))
+            return name;
+        return fmt::format("{}.{}", name, type);
+    }
+
+    // A Lua error unwinds native frames without the C++ runtime knowing: tell the
+    // address sanitizer, as a C++ throw would, so that no stale stack poison stays.
+    inline void beforeLuaUnwind()
+    {
+#ifdef BRISQUEL_ASAN
+        __asan_handle_no_return();
+#endif
+    }
+
+    int panicHandler(lua_State* L)
+    {
+        const char* message = lua_tostring(L, -1);
+        g_logger.fatal("Lua panic: {}", message ? message : "(no message)");
+        return 0;
+    }
+}
+
+struct LuaInterface::ObjectUserdata
+{
+    LuaObjectPtr object;
+    const void* tag;
+};
+
+// Makes the calling (possibly coroutine) state current; puts the previous one
+// back when the function returns or a Lua error unwinds through it.
+class LuaInterface::StateSwap
+{
+public:
+    explicit StateSwap(lua_State* L) : m_previous(g_lua.m_state) { g_lua.m_state = L; }
+    ~StateSwap() { restore(); }
+    StateSwap(const StateSwap&) = delete;
+    StateSwap& operator=(const StateSwap&) = delete;
+
+    void restore()
+    {
+        if (m_armed) {
+            g_lua.m_state = m_previous;
+            m_armed = false;
+        }
+    }
+
+private:
+    lua_State* m_previous;
+    bool m_armed{ true };
+};
+
+// Life cycle.
+
+void LuaInterface::init()
+{
+    ++m_generation;
+    createLuaState();
+
+    pushThread();
+    getEnv();
+    m_globalsRef = ref();
+    pop(1);
+
+    registerClass("LuaObject", "LuaObject");
+    bindClassMemberFunction("LuaObject", "getClassName", luabinder::make_member_binding(&LuaObject::getClassName));
+    registerClassFunction("LuaObject", "getFieldsTable", [](LuaInterface* lua) {
+        if (lua->stackSize() == 0)
+            lua->pushNil();
+        if (const LuaObjectPtr object = lua->popObject())
+            object->pushFieldTable();
+        else
+            lua->pushNil();
+        return 1;
+    });
+}
+
+void LuaInterface::createLuaState()
+{
+    m_state = luaL_newstate();
+    if (!m_state) {
+        g_logger.fatal("Unable to create lua state");
+        throw stdext::exception("Unable to create lua state");
+    }
+    lua_atpanic(m_state, &panicHandler);
+    luaL_openlibs(m_state);
+
+    newTable();
+    newTable();
+    pushString("v");
+    setField("__mode", -2);
+    setMetatable(-2);
+    m_weakValuesRef = ref();
+
+    // Entries 1 to 4 stay, so the engine's searcher is asked last.
+    getGlobal("package");
+    getField("loaders", -1);
+    pushCFunction(&luaScriptLoader);
+    rawSeti(5, -2);
+    pop(2);
+
+    pushCFunction(&luaDofile);
+    setGlobal("dofile");
+    pushCFunction(&luaDofiles);
+    setGlobal("dofiles");
+    pushCFunction(&luaLoadfile);
+    setGlobal("loadfile");
+}
+
+void LuaInterface::terminate()
+{
+    if (m_state) {
+        lua_close(m_state);
+        m_state = nullptr;
+    }
+    m_metatableCache.clear();
+    m_classMetatableRefs.clear();
+    m_classMetatables.clear();
+    m_weakValuesRef = LUA_NOREF;
+    m_globalsRef = LUA_NOREF;
+    m_nativeCallDepth = 0;
+    m_liveObjectUserdata = 0;
+    m_liveFunctionUserdata = 0;
+}
+
+int LuaInterface::collectGarbage()
+{
+    if (!m_state || g_collecting)
+        return 0;
+    g_collecting = true;
+    struct Reset { ~Reset() { g_collecting = false; } } reset;
+
+    // Protected, so that a failing finaliser of a script cannot end the process.
+    const auto collect = [](lua_State* L) -> int {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_pushinteger(L, lua_gc(L, LUA_GCCOLLECT, 0));
+        return 1;
+    };
+    const int top = stackSize();
+    pushCFunction(collect);
+    if (lua_pcall(m_state, 0, 1, 0) != 0) {
+        g_logger.error("Lua garbage collection failed: {}", toString(-1));
+        lua_settop(m_state, top);
+        return 0;
+    }
+    const int result = static_cast<int>(toInteger(-1));
+    lua_settop(m_state, top);
+    return result;
+}
+
+bool LuaInterface::isOnLuaThread() const
+{
+    const std::thread::id luaThread = m_luaThread.load();
+    return luaThread == std::thread::id() || luaThread == std::this_thread::get_id();
+}
+
+// Registration.
+
+void LuaInterface::registerSingletonClass(std::string_view name)
+{
+    newTable();
+    pushValue(-1);
+    setGlobal(name);
+    pop(1);
+}
+
+void LuaInterface::newGlobalTable(std::string_view name)
+{
+    newTable();
+    setGlobal(name);
+}
+
+void LuaInterface::registerClass(std::string_view className, std::string_view baseClass)
+{
+    const std::string name(className);
+    const auto newNamedTable = [&](const std::string& global) {
+        newTable();
+        pushValue(-1);
+        setGlobal(global);
+        pushString(className);
+        setField("__name", -2);
+        pushString(baseClass);
+        setField("__baseName", -2);
+        return stackSize();
+    };
+    const int klass = newNamedTable(name);
+    const int fieldMethods = newNamedTable(name + "_fieldmethods");
+    const int metatable = newNamedTable(name + "_mt");
+
+    pushCppFunction([](LuaInterface* lua) { return lua->objectIndexHook(); });
+    setField("__index", metatable);
+    pushCppFunction([](LuaInterface* lua) { return lua->objectNewIndexHook(); });
+    setField("__newindex", metatable);
+    pushCppFunction([](LuaInterface* lua) { return lua->objectEqualHook(); });
+    setField("__eq", metatable);
+    pushCppFunction([](LuaInterface* lua) { return lua->objectCollectHook(); });
+    setField("__gc", metatable);
+    pushValue(klass);
+    setField("methods", metatable);
+    pushValue(fieldMethods);
+    setField("fieldmethods", metatable);
+
+    // The metatable's identity tells engine objects from any other userdata.
+    m_classMetatables.insert(lua_topointer(m_state, metatable));
+    pushValue(metatable);
+    const int metatableRef = ref();
+    if (const auto previous = m_classMetatableRefs.find(name); previous != m_classMetatableRefs.end())
+        unref(previous->second);
+    m_classMetatableRefs[name] = metatableRef;
+    m_metatableCache.clear();
+
+    if (!className.empty() && className != "LuaObject") {
+        newTable();
+        getGlobal(baseClass);
+        setField("__index", -2);
+        setMetatable(klass);
+
+        newTable();
+        getGlobal(std::string(baseClass) + "_fieldmethods");
+        setField("__index", -2);
+        setMetatable(fieldMethods);
+    }
+    pop(3);
+}
+
+void LuaInterface::registerClassFunction(std::string_view tableName, std::string_view functionName, const LuaCppFunction& function)
+{
+    getGlobal(tableName);
+    pushCppFunction(function);
+    setField(functionName, -2);
+    pop(1);
+}
+
+void LuaInterface::bindClassMemberFunction(std::string_view className, std::string_view functionName, const LuaCppFunction& function)
+{
+    registerClassFunction(className, functionName, function);
+}
+
+void LuaInterface::bindClassMemberField(std::string_view className, std::string_view field, const LuaCppFunction& getFunction, const LuaCppFunction& setFunction)
+{
+    getGlobal(std::string(className) + "_fieldmethods");
+    if (getFunction) {
+        pushCppFunction(getFunction);
+        setField(fmt::format("get_{}", field), -2);
+    }
+    if (setFunction) {
+        pushCppFunction(setFunction);
+        setField(fmt::format("set_{}", field), -2);
+    }
+    pop(1);
+}
+
+void LuaInterface::bindGlobalFunction(std::string_view functionName, const LuaCppFunction& function)
+{
+    pushCppFunction(function);
+    setGlobal(functionName);
+}
+
+void LuaInterface::registerClassCFunction(std::string_view tableName, std::string_view functionName, lua_CFunction function)
+{
+    getGlobal(tableName);
+    pushCFunction(function);
+    setField(functionName, -2);
+    pop(1);
+}
+
+void LuaInterface::pushCppFunction(LuaCppFunction function)
+{
+    auto** block = static_cast<LuaCppFunction**>(lua_newuserdata(m_state, sizeof(LuaCppFunction*)));
+    *block = nullptr;
+    // The collector hook is in place before the callable is, so it is always released.
+    lua_createtable(m_state, 0, 1);
+    pushCFunction(&functionCollectHook);
+    setField("__gc", -2);
+    setMetatable(-2);
+    *block = new LuaCppFunction(std::move(function));
+    ++m_liveFunctionUserdata;
+    lua_pushcclosure(m_state, &nativeCallTrampoline, 1);
+}
+
+int LuaInterface::classMetatableRef(const LuaObject& object)
+{
+    const std::type_index type(typeid(object));
+    if (const auto cached = m_metatableCache.find(type); cached != m_metatableCache.end())
+        return cached->second;
+    const std::string className = object.getClassName();
+    const auto registered = m_classMetatableRefs.find(className);
+    if (registered == m_classMetatableRefs.end()) {
+        const std::string message = fmt::format("Metatable for class '{}' not found, did you bind the C++ class?", className);
+        g_logger.fatal(message);
+        throw stdext::exception(message);
+    }
+    m_metatableCache.emplace(type, registered->second);
+    return registered->second;
+}
+
+void LuaInterface::pushObject(const LuaObjectPtr& object)
+{
+    const int metatableRef = classMetatableRef(*object);
+    auto* block = static_cast<ObjectUserdata*>(lua_newuserdata(m_state, sizeof(ObjectUserdata)));
+    new (block) ObjectUserdata{ object, &g_objectTag };
+    ++m_liveObjectUserdata;
+    getRef(metatableRef);
+    setMetatable(-2);
+}
+
+LuaInterface::ObjectUserdata* LuaInterface::objectBlockAt(int index)
+{
+    if (lua_type(m_state, index) != LUA_TUSERDATA || lua_objlen(m_state, index) != sizeof(ObjectUserdata))
+        return nullptr;
+    auto* block = static_cast<ObjectUserdata*>(lua_touserdata(m_state, index));
+    if (block->tag != &g_objectTag || !lua_getmetatable(m_state, index))
+        return nullptr;
+    const bool engineClass = m_classMetatables.contains(lua_topointer(m_state, -1));
+    lua_pop(m_state, 1);
+    return engineClass ? block : nullptr;
+}
+
+LuaObjectPtr LuaInterface::toObject(int index)
+{
+    const ObjectUserdata* block = objectBlockAt(index);
+    return block ? block->object : nullptr;
+}
+
+LuaObject* LuaInterface::toObjectPointer(int index)
+{
+    const ObjectUserdata* block = objectBlockAt(index);
+    return block ? block->object.get() : nullptr;
+}
+
+LuaObjectPtr LuaInterface::popObject()
+{
+    LuaObjectPtr object = toObject(-1);
+    pop(1);
+    return object;
+}
+
+// Object hooks; they run inside the native-call trampoline.
+
+int LuaInterface::objectIndexHook()
+{
+    const LuaObjectPtr object = toObject(1);
+    const std::string key = toString(2);
+    lua_settop(m_state, 1);
+
+    const auto pushFromMetatableField = [&](std::string_view field, const std::string& entry) {
+        if (!getMetatable(1)) {
+            pushNil();
+            return;
+        }
+        getField(field, -1);
+        remove(-2);
+        if (isTable(-1))
+            getField(entry, -1);
+        else
+            pushNil();
+        remove(-2);
+    };
+
+    pushFromMetatableField("fieldmethods", "get_" + key);
+    if (!isNil(-1)) {
+        insert(-2);
+        callFunction(1, 1);
+        return 1;
+    }
+    pop(1);
+
+    if (object)
+        object->pushScriptField(key);
+    else
+        pushNil();
+    if (!isNil(-1)) {
+        remove(-2);
+        return 1;
+    }
+    pop(1);
+
+    pushFromMetatableField("methods", key);
+    remove(-2);
+    return 1;
+}
+
+int LuaInterface::objectNewIndexHook()
+{
+    const LuaObjectPtr object = toObject(1);
+    const std::string key = toString(2);
+    if (object && key.size() > 1 && key.starts_with("on"))
+        object->markScriptFieldPresent(key);
+
+    lua_settop(m_state, 3);
+    remove(2);  // userdata, value
+    insert(1);  // value, userdata
+
+    pushNil();
+    if (getMetatable(2)) {
+        getField("fieldmethods", -1);
+        remove(-2);
+        if (isTable(-1)) {
+            getField("set_" + key, -1);
+            remove(-2);
+        } else {
+            pop(1);
+            pushNil();
+        }
+        remove(-2);
+    }
+    if (!isNil(-1)) {
+        insert(1);  // setter, value, userdata
+        insert(2);  // setter, userdata, value
+        callFunction(2, 0);
+        return 0;
+    }
+    pop(2);  // the setter's nil and the userdata
+    if (object)
+        object->setScriptField(key);
+    else
+        pop(1);
+    return 0;
+}
+
+int LuaInterface::objectEqualHook()
+{
+    bool same = false;
+    if (isUserdata(1) && isUserdata(2)) {
+        const ObjectUserdata* left = objectBlockAt(1);
+        const ObjectUserdata* right = objectBlockAt(2);
+        same = left && right && left->object.get() == right->object.get();
+    }
+    lua_settop(m_state, 0);
+    pushBoolean(same);
+    return 1;
+}
+
+int LuaInterface::objectCollectHook()
+{
+    if (ObjectUserdata* block = objectBlockAt(1)) {
+        if (block->object) {
+            block->object.reset();
+            --m_liveObjectUserdata;
+        }
+        block->tag = nullptr;
+    }
+    lua_settop(m_state, 0);
+    return 0;
+}
+
+// Native entry points.
+
+int LuaInterface::nativeCallTrampoline(lua_State* L)
+{
+    LuaInterface& lua = g_lua;
+    lua_State* const previous = lua.m_state;
+    lua.m_state = L;
+    ++lua.m_nativeCallDepth;
+    {
+        // Also runs when a Lua error raised below unwinds through this frame.
+        struct Restore
+        {
+            lua_State* previous;
+            ~Restore()
+            {
+                --g_lua.m_nativeCallDepth;
+                g_lua.m_state = previous;
+            }
+        } restore{ previous };
+
+        std::string failure;
+        try {
+            LuaCppFunction* function = nullptr;
+            const int upvalue = lua_upvalueindex(1);
+            if (lua_type(L, upvalue) == LUA_TUSERDATA && lua_objlen(L, upvalue) == sizeof(LuaCppFunction*))
+                function = *static_cast<LuaCppFunction**>(lua_touserdata(L, upvalue));
+            if (!function)
+                throw std::bad_function_call();
+            return (*function)(&lua);
+        } catch (const stdext::exception& exception) {
+            failure = fmt::format("C++ call failed: {}", lua.traceback(exception.what(), 0));
+        } catch (const std::exception& exception) {
+            failure = fmt::format("C++ std::exception: {}", lua.traceback(exception.what(), 0));
+        } catch (...) {
+            // A Lua error raised below is a foreign exception here: it goes on as that Lua error.
+            if (!std::current_exception()) {
+                beforeLuaUnwind();
+                throw;
+            }
+            failure = lua.traceback("Unknown C++ exception", 0);
+        }
+        lua_settop(L, 0);
+        lua_pushlstring(L, failure.data(), failure.size());
+    }
+    beforeLuaUnwind();
+    return lua_error(L);
+}
+
+int LuaInterface::functionCollectHook(lua_State* L)
+{
+    StateSwap swap(L);
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_objlen(L, 1) == sizeof(LuaCppFunction*)) {
+        auto** block = static_cast<LuaCppFunction**>(lua_touserdata(L, 1));
+        LuaCppFunction* function = *block;
+        *block = nullptr;
+        if (function) {
+            delete function;
+            --g_lua.m_liveFunctionUserdata;
+        }
+    }
+    lua_settop(L, 0);
+    return 0;
+}
+
+int LuaInterface::errorHandler(lua_State* L)
+{
+    StateSwap swap(L);
+    std::string error = g_lua.toString(-1);
+    lua_pop(L, 1);
+    if (error.find("stack traceback:") == std::string::npos)
+        error = g_lua.traceback(error, 1);
+    lua_pushlstring(L, error.data(), error.size());
+    return 1;
+}
+
+int LuaInterface::luaScriptLoader(lua_State* L)
+{
+    StateSwap swap(L);
+    const std::string name = g_lua.toString(1);
+    std::string failure;
+    try {
+        g_lua.loadScript(name);
+        return 1;
+    } catch (const std::exception& exception) {
+        failure = fmt::format("\n\t{}", exception.what());
+    }
+    lua_pushlstring(L, failure.data(), failure.size());
+    return 1;
+}
+
+int LuaInterface::luaDofile(lua_State* L)
+{
+    StateSwap swap(L);
+    const std::string name = g_lua.toString(1);
+    lua_settop(L, 0);
+    bool loaded = false;
+    {
+        std::string failure;
+        try {
+            g_lua.loadScript(name);
+            loaded = true;
+        } catch (const std::exception& exception) {
+            failure = exception.what();
+        }
+        if (!loaded)
+            lua_pushlstring(L, failure.data(), failure.size());
+    }
+    if (!loaded) {
+        swap.restore();
+        beforeLuaUnwind();
+        return lua_error(L);
+    }
+    // Unprotected: an error of the chunk passes through unchanged.
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int LuaInterface::luaLoadfile(lua_State* L)
+{
+    StateSwap swap(L);
+    const std::string name = g_lua.toString(1);
+    lua_settop(L, 0);
+    bool loaded = false;
+    {
+        std::string failure;
+        try {
+            g_lua.loadScript(name);
+            loaded = true;
+        } catch (const std::exception& exception) {
+            failure = exception.what();
+        }
+        if (!loaded)
+            lua_pushlstring(L, failure.data(), failure.size());
+    }
+    if (!loaded) {
+        swap.restore();
+        beforeLuaUnwind();
+        return lua_error(L);
+    }
+    return 1;
+}
+
+int LuaInterface::luaDofiles(lua_State* L)
+{
+    StateSwap swap(L);
+    std::string filter;
+    bool recursive = false;
+    if (lua_gettop(L) > 2) {
+        filter = g_lua.toString(-1);
+        lua_pop(L, 1);
+    }
+    if (lua_gettop(L) >= 2) {
+        recursive = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+    }
+    const std::string directory = g_lua.toString(-1);
+    lua_settop(L, 0);
+    bool done = false;
+    {
+        std::string failure;
+        try {
+            g_lua.runDirectoryScripts(directory, recursive, filter);
+            done = true;
+        } catch (const std::exception& exception) {
+            failure = exception.what();
+        }
+        if (!done)
+            lua_pushlstring(L, failure.data(), failure.size());
+    }
+    if (!done) {
+        swap.restore();
+        beforeLuaUnwind();
+        return lua_error(L);
+    }
+    return 0;
+}
+
+// Scripts.
+
+std::string LuaInterface::resolveScriptPath(const std::string& name)
+{
+    return m_files.resolvePath(name, getCurrentSourcePath());
+}
+
+void LuaInterface::runDirectoryScripts(const std::string& directory, bool recursive, const std::string& filter)
+{
+    const auto run = [&](const auto& self, const std::string& path, int depth) -> void {
+        if (depth > maxDirectoryDepth)
+            throw stdext::exception("directory nesting too deep: '{}'", path);
+        for (const std::string& name : m_files.listDirectoryFiles(path)) {
+            const std::string entry = path + "/" + name;
+            if (recursive && m_files.directoryExists(entry))
+                self(self, entry, depth + 1);
+            else if (isFileType(name, "lua") && (filter.empty() || name.find(filter) != std::string::npos)) {
+                loadScript(entry);
+                call(0, 0);
+            }
+        }
+    };
+    run(run, resolveScriptPath(directory), 0);
+}
+
+void LuaInterface::loadScript(const std::string& fileName)
+{
+    const std::string path = guessFilePath(resolveScriptPath(fileName), "lua");
+    const std::string contents = m_files.readFileContents(path);
+    loadBuffer(contents, "@" + path);
+}
+
+void LuaInterface::loadBuffer(std::string_view buffer, std::string_view source)
+{
+    const std::string chunkName(source);
+    if (luaL_loadbuffer(m_state, buffer.data(), buffer.size(), chunkName.c_str()) != 0) {
+        const std::string error = popString();
+        throw LuaException::keepingStack(error, 0);
+    }
+}
+
+bool LuaInterface::safeRunScript(const std::string& fileName)
+{
+    try {
+        runScript(fileName);
+        return true;
+    } catch (const std::exception& exception) {
+        g_logger.error("Failed to load script '{}': {}", fileName, exception.what());
+        return false;
+    }
+}
+
+void LuaInterface::runScript(const std::string& fileName)
+{
+    loadScript(fileName);
+    safeCall(0, 0);
+}
+
+void LuaInterface::runBuffer(std::string_view buffer, std::string_view source)
+{
+    loadBuffer(buffer, source);
+    safeCall(0, 0);
+}
+
+void LuaInterface::loadFunction(std::string_view buffer, std::string_view source)
+{
+    if (buffer.empty()) {
+        pushNil();
+        return;
+    }
+    const std::string code = buffer.starts_with("function") ? fmt::format("__func = {}", buffer) : fmt::format("__func = function(self)\n{}\nend", buffer);
+    loadBuffer(code, source);
+    safeCall(0, 0);
+    getGlobal("__func");
+    pushNil();
+    setGlobal("__func");
+}
+
+void LuaInterface::evaluateExpression(std::string_view expression, std::string_view source)
+{
+    if (expression.empty()) {
+        pushNil();
+        return;
+    }
+    loadBuffer(fmt::format("__exp = ({})", expression), source);
+    safeCall(0, 0);
+    getGlobal("__exp");
+    pushNil();
+    setGlobal("__exp");
+}
+
+int LuaInterface::safeCall(int numArgs, int numRets)
+{
+    const int previousStackSize = stackSize();
+    const int base = previousStackSize - numArgs - 1;
+    pushCFunction(&errorHandler);
+    insert(base + 1);
+    const int status = pcall(numArgs, base + 1);
+    remove(base + 1);
+    if (status != 0) {
+        const std::string error = toString(-1);
+        lua_settop(m_state, base);
+        g_logger.error("Lua exception: {}", error);
+        throw LuaException::keepingStack(error, -1);
+    }
+    const int results = stackSize() - base;
+    if (numRets == -1)
+        return results;
+    lua_settop(m_state, base + numRets);
+    return numRets;
+}
+
+int LuaInterface::callFunction(int numArgs, int numRets)
+{
+    const int base = stackSize() - numArgs - 1;
+    int results = 0;
+    try {
+        const int callee = base + 1;
+        if (isFunction(callee)) {
+            results = safeCall(numArgs, -1);
+            if (numRets != -1 && numRets != results)
+                throw LuaException::keepingStack("function call didn't return the expected number of results", 0);
+        } else if (isTable(callee)) {
+            // The handlers are taken first, so a handler that changes the table cannot break the walk.
+            const int handlers = stackSize() + 1;
+            newTable();
+            int count = 0;
+            pushNil();
+            while (next(callee)) {
+                if (!isFunction(-1))
+                    throw LuaException::keepingStack("attempt to call a non function", 0);
+                rawSeti(++count, handlers);
+            }
+            bool done = false;
+            for (int i = 1; i <= count && !done; ++i) {
+                rawGeti(i, handlers);
+                for (int arg = 1; arg <= numArgs; ++arg)
+                    pushValue(callee + arg);
+                const int rets = safeCall(numArgs, -1);
+                if (rets == 1)
+                    done = popBoolean();
+                else if (rets > 1)
+                    throw LuaException::keepingStack("function call didn't return the expected number of results", 0);
+            }
+            lua_settop(m_state, base);
+            if (numRets == -1 || numRets == 1) {
+                pushBoolean(done);
+                results = 1;
+            }
+        } else if (isNil(callee)) {
+            lua_settop(m_state, base);
+        } else {
+            throw LuaException::keepingStack("attempt to call a non function value", 0);
+        }
+    } catch (const std::exception& exception) {
+        g_logger.error("Protected lua call failed: {}", exception.what());
+        lua_settop(m_state, base);
+        results = 0;
+    }
+    if (numRets != -1) {
+        for (; results < numRets; ++results)
+            pushNil();
+    }
+    return results;
+}
+
+// Errors.
+
+void LuaInterface::raiseError(std::string_view message)
+{
+    if (!isInNativeCall())
+        throw stdext::exception(message);
+    pushString(message);
+    error();
+}
+
+void LuaInterface::error()
+{
+    beforeLuaUnwind();
+    lua_error(m_state);
+    std::abort();  // lua_error does not return
+}
+
+std::string LuaInterface::traceback(std::string_view message, int level)
+{
+    if (!m_state)
+        return std::string(message);
+    std::string result(message);
+    const int top = stackSize();
+    // The script-visible debug.traceback, called protected: a script that breaks it changes texts, never control flow.
+    lua_pushliteral(m_state, "debug");
+    lua_rawget(m_state, LUA_GLOBALSINDEX);
+    if (isTable(-1)) {
+        lua_pushliteral(m_state, "traceback");
+        lua_rawget(m_state, -2);
+        if (isFunction(-1)) {
+            pushString(message);
+            pushInteger(level);
+            if (lua_pcall(m_state, 2, 1, 0) == 0 && lua_type(m_state, -1) == LUA_TSTRING)
+                result = toString(-1);
+        }
+    }
+    lua_settop(m_state, top);
+    return result;
+}
+
+// Debug information.
+
+void LuaInterface::pushCallLevelFunction(int level)
+{
+    lua_Debug record{};
+    if (lua_getstack(m_state, level, &record))
+        lua_getinfo(m_state, "f", &record);
+    else
+        pushNil();
+}
+
+std::string LuaInterface::sourceDirectoryOfFunction()
+{
+    lua_Debug record{};
+    lua_getinfo(m_state, ">S", &record);
+    const std::string_view source = record.source ? record.source : "";
+    if (!source.starts_with('@'))
+        return {};
+    std::string path(source.substr(1));
+    if (const auto slash = path.rfind('/'); slash != std::string::npos)
+        path.resize(slash);
+    if (const auto colon = path.rfind(':'); colon != std::string::npos)
+        path.resize(colon);
+    return path;
+}
+
+std::string LuaInterface::getCurrentSourcePath()
+{
+    if (!m_state)
+        return {};
+    if (!isOnLuaThread()) {
+        g_logger.warning("GetCurrentSourcePath is being called outside the context of the lua call.");
+        return {};
+    }
+    for (int level = 0;; ++level) {
+        pushCallLevelFunction(level);
+        if (isNil(-1)) {
+            pop(1);
+            return {};
+        }
+        if (isLuaFunction(-1))
+            return sourceDirectoryOfFunction();
+        pop(1);
+    }
+}
+
+std::string LuaInterface::callLevelLocation(int level)
+{
+    lua_Debug record{};
+    if (lua_getstack(m_state, level, &record))
+        lua_getinfo(m_state, "Sl", &record);
+    return fmt::format("{}:{}", record.short_src, record.currentline);
+}
+
+// References and environments.
+
+void LuaInterface::unref(int reference)
+{
+    if (reference < 0 || !m_state)
+        return;
+    luaL_unref(m_state, LUA_REGISTRYINDEX, reference);
+}
+
+int LuaInterface::addWeakValue()
+{
+    if (++g_weakValueCounter == INT_MAX)
+        g_weakValueCounter = 0;
+    getRef(m_weakValuesRef);
+    insert(-2);
+    rawSeti(g_weakValueCounter, -2);
+    pop(1);
+    return g_weakValueCounter;
+}
+
+void LuaInterface::pushWeakValue(int reference)
+{
+    getRef(m_weakValuesRef);
+    rawGeti(reference, -1);
+    remove(-2);
+}
+
+int LuaInterface::newModuleEnvironment()
+{
+    newTable();
+    newTable();
+    getRef(m_globalsRef);
+    setField("__index", -2);
+    setMetatable(-2);
+    return ref();
+}
+
+void LuaInterface::setThreadEnvironment(int env)
+{
+    pushThread();
+    getRef(env);
+    lua_setfenv(m_state, -2);
+    pop(1);
+}
+
+void LuaInterface::clearTopTable(int index)
+{
+    const int table = luaengine::absoluteIndex(m_state, index);
+    pushNil();
+    while (next(table)) {
+        pop(1);
+        pushValue(-1);
+        pushNil();
+        rawSet(table);
+    }
+}
+
+// Conversions, tables and globals.
+
+int64_t LuaInterface::toInteger(int index)
+{
+    double number = 0;
+    luaengine::numberAt(m_state, index, number);
+    return luaengine::truncateToInt64(number);
+}
+
+std::string LuaInterface::toString(int index)
+{
+    const int type = lua_type(m_state, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return {};
+    size_t length = 0;
+    const char* text = lua_tolstring(m_state, index, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
+std::string_view LuaInterface::toStringView(int index)
+{
+    const int type = lua_type(m_state, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return {};
+    const char* text = lua_tostring(m_state, index);
+    return text ? std::string_view(text) : std::string_view();
+}
+
+void LuaInterface::getField(std::string_view key, int index)
+{
+    lua_getfield(m_state, index, std::string(key).c_str());
+}
+
+void LuaInterface::setField(std::string_view key, int index)
+{
+    lua_setfield(m_state, index, std::string(key).c_str());
+}
+
+void LuaInterface::getGlobal(std::string_view name)
+{
+    lua_getfield(m_state, LUA_GLOBALSINDEX, std::string(name).c_str());
+}
+
+void LuaInterface::setGlobal(std::string_view name)
+{
+    lua_setfield(m_state, LUA_GLOBALSINDEX, std::string(name).c_str());
+}
+
+void LuaInterface::getGlobalField(std::string_view global, std::string_view field)
+{
+    getGlobal(global);
+    if (isNil(-1))
+        return;
+    // Only a table is indexed here: indexing anything else would raise outside any protected call.
+    if (isTable(-1)) {
+        getField(field, -1);
+        remove(-2);
+    } else {
+        pop(1);
+        pushNil();
+    }
+}

@@ -1,0 +1,327 @@
+#include "crashhandler.h"
+
+#include "buildinfo.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include <fmt/format.h>
+
+namespace
+{
+    constexpr int handledSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+    constexpr int maxFrames = 128;
+
+    // Prepared outside the handler; the handler only reads them.
+    struct PreparedReport
+    {
+        std::string header; // from "== application crashed" to the build revision line
+        std::string path;
+        long utcOffsetSeconds = 0;
+    };
+
+    std::mutex preparationMutex;
+    CrashHandler::ApplicationInfo applicationInfo;
+    std::string reportDirectory;
+    // Two slots so that a crash while a slot is rebuilt still finds a whole one.
+    PreparedReport preparedSlots[2];
+    std::atomic<PreparedReport*> prepared{ nullptr };
+    bool installed = false;
+
+    void prepare()
+    {
+        PreparedReport* current = prepared.load();
+        PreparedReport& next = preparedSlots[current == &preparedSlots[0] ? 1 : 0];
+        next.header = fmt::format(
+            "== application crashed\napp name: {}\napp version: {}\nbuild compiler: {} - {}\nbuild date: {}\n"
+            "build type: {}\nbuild revision: {} ({})\n",
+            applicationInfo.name, applicationInfo.version, BuildInfo::getCompiler(), BuildInfo::getArch(),
+            BuildInfo::getDate(), BuildInfo::getType(), applicationInfo.buildRevision, applicationInfo.buildCommit);
+        std::string directory = reportDirectory;
+        if (!directory.empty() && directory.back() != '/')
+            directory.push_back('/');
+        next.path = directory + "crashreport.log";
+        const time_t now = time(nullptr);
+        tm local {};
+        localtime_r(&now, &local);
+        next.utcOffsetSeconds = local.tm_gmtoff;
+        prepared.store(&next);
+    }
+
+    // A bounded text buffer filled without allocation.
+    struct SignalText
+    {
+        char data[512];
+        size_t size = 0;
+
+        void add(const char* text, size_t length)
+        {
+            const size_t room = sizeof(data) - size;
+            const size_t n = length < room ? length : room;
+            std::memcpy(data + size, text, n);
+            size += n;
+        }
+        void add(const char* text) { add(text, std::strlen(text)); }
+        void addNumber(uint64_t value, int minDigits = 1, int base = 10)
+        {
+            char digits[24];
+            int n = 0;
+            do {
+                const int d = int(value % uint64_t(base));
+                digits[n++] = char(d < 10 ? '0' + d : 'A' + d - 10);
+                value /= uint64_t(base);
+            } while (value && n < 24);
+            while (n < minDigits && n < 24)
+                digits[n++] = '0';
+            while (n > 0)
+                add(&digits[--n], 1);
+        }
+    };
+
+    void writeAll(int fd, const char* data, size_t size)
+    {
+        while (fd >= 0 && size > 0) {
+            const ssize_t n = write(fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            data += n;
+            size -= size_t(n);
+        }
+    }
+
+    void writeBoth(int fileFd, const char* data, size_t size)
+    {
+        writeAll(fileFd, data, size);
+        writeAll(STDERR_FILENO, data, size);
+    }
+
+    // "%b %d %Y %H:%M:%S" of local time, computed without the C library's
+    // time zone code, which is not async-signal-safe.
+    void addDate(SignalText& text, long utcOffset)
+    {
+        static const char* const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const int64_t seconds = int64_t(now.tv_sec) + utcOffset;
+        int64_t days = seconds / 86400;
+        int64_t rest = seconds % 86400;
+        if (rest < 0) {
+            rest += 86400;
+            --days;
+        }
+        // Civil date from days since 1970-01-01.
+        const int64_t z = days + 719468;
+        const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+        const int64_t doe = z - era * 146097;
+        const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const int64_t mp = (5 * doy + 2) / 153;
+        const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+        const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+        const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+
+        text.add(months[month - 1]);
+        text.add(" ");
+        text.addNumber(uint64_t(day), 2);
+        text.add(" ");
+        text.addNumber(uint64_t(year), 4);
+        text.add(" ");
+        text.addNumber(uint64_t(rest / 3600), 2);
+        text.add(":");
+        text.addNumber(uint64_t(rest / 60 % 60), 2);
+        text.add(":");
+        text.addNumber(uint64_t(rest % 60), 2);
+    }
+
+    struct ExceptionKind
+    {
+        const char* name;
+        uint32_t code;
+    };
+
+    // The report keeps the exception names and codes of the desktop build.
+    ExceptionKind classify(int signal, int code)
+    {
+        switch (signal) {
+            case SIGSEGV:
+                return { "Access violation", 0xC0000005 };
+            case SIGILL:
+                if (code == ILL_PRVOPC || code == ILL_PRVREG)
+                    return { "Privileged instruction", 0xC0000096 };
+                return { "Illegal instruction", 0xC000001D };
+            case SIGBUS:
+                if (code == BUS_ADRALN)
+                    return { "Datatype misalignment", 0x80000002 };
+                return { "In page error", 0xC0000006 };
+            case SIGFPE:
+                switch (code) {
+                    case FPE_INTDIV: return { "Integer divide by zero", 0xC0000094 };
+                    case FPE_INTOVF: return { "Integer overflow", 0xC0000095 };
+                    case FPE_FLTDIV: return { "Float divide by zero", 0xC000008E };
+                    case FPE_FLTOVF: return { "Float overflow", 0xC0000091 };
+                    case FPE_FLTUND: return { "Float underflow", 0xC0000093 };
+                    case FPE_FLTRES: return { "Float inexact result", 0xC000008F };
+                    case FPE_FLTSUB: return { "Array bounds exceeded", 0xC000008C };
+                    default: return { "Float invalid operation", 0xC0000090 };
+                }
+            default:
+                return { "Unknown exception", uint32_t(signal) };
+        }
+    }
+
+    uintptr_t faultingInstruction(const siginfo_t* info, void* context)
+    {
+#if defined(__x86_64__)
+        if (context)
+            return uintptr_t(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+        if (context)
+            return uintptr_t(static_cast<ucontext_t*>(context)->uc_mcontext.pc);
+#endif
+        return info ? uintptr_t(info->si_addr) : 0;
+    }
+
+    void onCrash(int signal, siginfo_t* info, void* context)
+    {
+        const int savedErrno = errno;
+        const PreparedReport* report = prepared.load();
+        const int fd = report ? open(report->path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+
+        if (report)
+            writeBoth(fd, report->header.data(), report->header.size());
+        const ExceptionKind kind = classify(signal, info ? info->si_code : 0);
+        const uintptr_t address = faultingInstruction(info, context);
+        SignalText text;
+        text.add("crash date: ");
+        addDate(text, report ? report->utcOffsetSeconds : 0);
+        text.add("\nexception: ");
+        text.add(kind.name);
+        text.add(" (0x");
+        text.addNumber(kind.code, 8, 16);
+        text.add(")\nexception address: 0x");
+        text.addNumber(address, 8, 16);
+        text.add("\n  backtrace:\n");
+        writeBoth(fd, text.data, text.size);
+
+        void* frames[maxFrames];
+        const int count = backtrace(frames, maxFrames);
+        // Start at the faulting frame, skipping this handler and the signal trampoline.
+        int first = 0;
+        for (int i = 0; i < count; ++i) {
+            if (uintptr_t(frames[i]) == address) {
+                first = i;
+                break;
+            }
+        }
+        for (int i = first; i < count; ++i) {
+            SignalText prefix;
+            prefix.add("    ");
+            prefix.addNumber(uint64_t(i - first));
+            prefix.add(": ");
+            writeBoth(fd, prefix.data, prefix.size);
+            if (fd >= 0)
+                backtrace_symbols_fd(&frames[i], 1, fd);
+            backtrace_symbols_fd(&frames[i], 1, STDERR_FILENO);
+        }
+        writeBoth(fd, "\n", 1);
+
+        SignalText result;
+        result.add(fd >= 0 ? "Crash report saved to file " : "Failed to save crash report to ");
+        if (report)
+            result.add(report->path.c_str());
+        result.add("\n");
+        writeAll(STDERR_FILENO, result.data, result.size);
+        if (fd >= 0)
+            close(fd);
+
+        // The handler was reset on entry (SA_RESETHAND) and the signal is
+        // blocked while it runs: the raised one is taken with the default
+        // action as soon as the handler returns.
+        errno = savedErrno;
+        raise(signal);
+    }
+}
+
+void CrashHandler::install()
+{
+    std::lock_guard lock(preparationMutex);
+    if (installed)
+        return;
+    if (reportDirectory.empty()) {
+        std::error_code error;
+        reportDirectory = std::filesystem::current_path(error).string();
+    }
+    if (applicationInfo.version.empty()) {
+#ifdef BRISQUEL_VERSION
+        applicationInfo.version = BRISQUEL_VERSION;
+#endif
+    }
+    prepare();
+
+    // The first call loads the unwinder, which must not happen inside the handler.
+    void* warmUp[2];
+    backtrace(warmUp, 2);
+
+    // A stack of its own, so that a stack overflow can still be reported.
+    const size_t stackSize = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+    stack_t stack {};
+    stack.ss_sp = std::malloc(stackSize);
+    stack.ss_size = stackSize;
+    if (stack.ss_sp)
+        sigaltstack(&stack, nullptr);
+
+    struct sigaction action {};
+    action.sa_sigaction = onCrash;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : handledSignals)
+        sigaction(signal, &action, nullptr);
+    installed = true;
+}
+
+void CrashHandler::setApplicationInfo(const ApplicationInfo& info)
+{
+    std::lock_guard lock(preparationMutex);
+    applicationInfo = info;
+    prepare();
+}
+
+void CrashHandler::setReportDirectory(const std::string& directory)
+{
+    std::lock_guard lock(preparationMutex);
+    reportDirectory = directory;
+    prepare();
+}
+
+std::string CrashHandler::getReportPath()
+{
+    std::lock_guard lock(preparationMutex);
+    const PreparedReport* report = prepared.load();
+    if (report)
+        return report->path;
+    std::string directory = reportDirectory;
+    if (directory.empty()) {
+        std::error_code error;
+        directory = std::filesystem::current_path(error).string();
+    }
+    if (!directory.empty() && directory.back() != '/')
+        directory.push_back('/');
+    return directory + "crashreport.log";
+}
+
+void installCrashHandler() { CrashHandler::install(); }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "declarations.h"
+
+// The text of a node and its subtree; depth -1 writes only the children (documents).
+std::string emitNodeText(const QVMLNode& node, int depth);
+std::string emitNodeText(const QVMLNodePtr& node, int depth);

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+#include <absl/container/flat_hash_map.h>
+
+#include <framework/stdext/cast.h>
+#include <framework/stdext/demangle.h>
+
+#include "declarations.h"
+
+// One node of a markup tree. Children are kept in text order, null ones included;
+// a unique tag occurs at most once among a node's children (see addChild).
+class QVMLNode : public std::enable_shared_from_this<QVMLNode>
+{
+public:
+    QVMLNode() = default;
+    QVMLNode(const QVMLNode&) = delete;
+    QVMLNode& operator=(const QVMLNode&) = delete;
+    virtual ~QVMLNode();
+
+    static QVMLNodePtr create(std::string tag = {}, bool unique = false);
+    static QVMLNodePtr create(std::string tag, std::string value);
+    static QVMLNodePtr create(std::string tag, const char* value) { return create(std::move(tag), std::string(value)); }
+
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string tag);
+    bool hasTag() const { return !m_tag.empty(); }
+
+    const std::string& rawValue() const { return m_value; }
+    bool hasValue() const { return !m_value.empty(); }
+    template<typename T>
+    void setValue(const T& value) { m_value = toText(value); }
+    void setValue(std::string value) { m_value = std::move(value); }
+
+    // The file and line joined by ':' for parsed nodes; the text given to setSource otherwise.
+    std::string source() const;
+    void setSource(std::string source);
+    // A parsed node's source: the file text is shared by all nodes of one parse.
+    void setSourceLine(std::shared_ptr<const std::string> file, int line);
+
+    bool isUnique() const { return m_unique; }
+    void setUnique(bool unique = true);
+    bool isNull() const { return m_null; }
+    void setNull(bool null = true) { m_null = null; }
+
+    int size() const { return static_cast<int>(m_children.size()); }
+
+    QVMLNodePtr get(std::string_view childTag) const;
+    QVMLNodePtr at(std::string_view childTag) const;
+    QVMLNodePtr atIndex(int index) const;
+    QVMLNodePtr getIndex(int index) const;
+    QVMLNodeList children() const;
+    // Every child, null ones included, without a copy.
+    const QVMLNodeList& childNodes() const { return m_children; }
+    bool hasChildren() const;
+
+    template<typename T = std::string>
+    T valueAt(std::string_view childTag) const { return at(childTag)->value<T>(); }
+
+    void addChild(const QVMLNodePtr& newChild);
+    bool removeChild(const QVMLNodePtr& child);
+    bool replaceChild(const QVMLNodePtr& oldChild, const QVMLNodePtr& newChild);
+    void clear();
+
+    template<typename T>
+    void appendValue(const T& value)
+    {
+        auto child = create();
+        child->setValue(value);
+        addChild(child);
+    }
+
+    template<typename T>
+    void setChildValue(std::string childTag, const T& value)
+    {
+        auto child = create(std::move(childTag), true);
+        child->setValue(value);
+        addChild(child);
+    }
+
+    QVMLNodePtr clone() const;
+    void copy(const QVMLNodePtr& other);
+    void merge(const QVMLNodePtr& other);
+
+    // The stored value converted to T; throws QVMLException when the text does not fit.
+    template<typename T>
+    T value() const;
+
+    virtual std::string emit() const;
+
+private:
+    struct TagCount
+    {
+        uint32_t all = 0;
+        uint32_t unique = 0;
+    };
+    // Keyed by the tag's hash: a collision only costs a search of the list.
+    using TagIndex = absl::flat_hash_map<size_t, TagCount>;
+
+    std::string textValue() const;
+    bool byteValue(unsigned char& out) const;
+    [[noreturn]] void throwCastError(const std::string& typeName) const;
+
+    template<typename T>
+    static std::string toText(const T& value)
+    {
+        if constexpr (stdext::detail::isText<T> || std::is_array_v<T>)
+            return std::string(value);
+        else {
+            std::string text;
+            stdext::cast(value, text);
+            return text;
+        }
+    }
+
+    void markAttached();
+    QVMLNodeList::iterator findMergeTarget(const QVMLNode& newChild);
+    bool indexUsable();
+    void indexAdd(const QVMLNode& child);
+    void indexRemove(const QVMLNode& child);
+    void appendChild(const QVMLNodePtr& child);
+
+    QVMLNodeList m_children;
+    std::string m_tag;
+    std::string m_value;
+    std::string m_source;
+    std::shared_ptr<const std::string> m_sourceFile;
+    int m_sourceLine = 0;
+    bool m_unique = false;
+    bool m_null = false;
+    // Set once the node has been placed under a parent; its tag and unique flag then feed
+    // the parent's lookup index, so a change of either invalidates the indexes.
+    bool m_attached = false;
+    // Tag counts of the children, kept only for long child lists so addChild stays linear.
+    std::unique_ptr<TagIndex> m_index;
+    uint64_t m_indexEpoch = 0;
+};
+
+template<typename T>
+T QVMLNode::value() const
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return textValue();
+    else if constexpr (std::is_same_v<T, unsigned char>) {
+        unsigned char result = 0;
+        if (!byteValue(result))
+            throwCastError("unsigned char");
+        return result;
+    } else {
+        T result{};
+        if (!stdext::cast(std::string_view(m_value), result))
+            throwCastError(stdext::demangleType<T>());
+        return result;
+    }
+}

@@ -1,0 +1,216 @@
+#include "qvmlparser.h"
+
+#include <fmt/format.h>
+
+#include "qvmldocument.h"
+#include "qvmlexception.h"
+#include "qvmltext.h"
+#include "qvmlvariables.h"
+
+namespace
+{
+    struct NodeLine
+    {
+        std::string_view tag;
+        std::string_view value;
+        bool unique = false;
+    };
+
+    bool isUrlStart(std::string_view line)
+    {
+        return line.starts_with("http://") || line.starts_with("https://");
+    }
+
+    // Splits a trimmed, non-empty node line into tag, value and unique flag.
+    NodeLine splitNodeLine(std::string_view line)
+    {
+        NodeLine parts;
+        if (isUrlStart(line) && line.back() == ':') {
+            parts.tag = line.substr(0, line.size() - 1);
+            parts.unique = true;
+            return parts;
+        }
+
+        size_t separator;
+        if (isUrlStart(line)) {
+            const size_t schemeEnd = line.find("://") + 3;
+            separator = line.find(": ", schemeEnd);
+            if (separator == std::string_view::npos)
+                separator = line.find(":\t", schemeEnd);
+        } else {
+            separator = line.find(':');
+        }
+
+        if (line.front() == '-')
+            parts.value = line.substr(1);
+        else if (separator == std::string_view::npos)
+            parts.tag = line;
+        else {
+            parts.tag = line.substr(0, separator);
+            if (separator + 1 < line.size())
+                parts.value = line.substr(separator + 1);
+        }
+        parts.tag = qvmltext::trim(parts.tag);
+        parts.value = qvmltext::trim(parts.value);
+        parts.unique = separator != std::string_view::npos;
+        return parts;
+    }
+}
+
+QVMLParser::QVMLParser(QVMLDocumentPtr document, std::string_view text)
+    : m_document(std::move(document)), m_text(text)
+{
+    m_sourceFile = std::make_shared<const std::string>(m_document->source());
+    m_parents.push_back(m_document);
+}
+
+void QVMLParser::parse(const QVMLVariables& variables)
+{
+    do {
+        parseLine(readNextLine());
+    } while (!m_eof);
+    processVariables(m_document, variables, m_document.get());
+}
+
+// A line is the text up to a line feed; the read that finds the end yields an empty line.
+std::string_view QVMLParser::readNextLine()
+{
+    ++m_currentLine;
+    if (m_position >= m_text.size()) {
+        m_eof = true;
+        return {};
+    }
+    const size_t end = m_text.find('\n', m_position);
+    std::string_view line;
+    if (end == std::string_view::npos) {
+        line = m_text.substr(m_position);
+        m_position = m_text.size();
+        m_eof = true;
+    } else {
+        line = m_text.substr(m_position, end - m_position);
+        m_position = end + 1;
+    }
+    return line;
+}
+
+int QVMLParser::lineDepth(std::string_view line, bool multiLine) const
+{
+    if (qvmltext::trim(line).empty())
+        return 0;
+    const size_t spaces = line.find_first_not_of(' ');
+    const int depth = static_cast<int>(spaces / 2);
+    if (!multiLine || depth <= m_currentDepth) {
+        if (line[spaces] == '\t')
+            fail("indentation with tabs are not allowed");
+        if (spaces % 2 != 0)
+            fail("must indent every 2 spaces");
+    }
+    return depth;
+}
+
+void QVMLParser::parseLine(std::string_view line)
+{
+    const int depth = lineDepth(line, false);
+    line = qvmltext::trim(line);
+    if (line.empty() || line.starts_with("//") || line.starts_with('#'))
+        return;
+
+    if (depth == m_currentDepth + 1) {
+        if (depth > kMaxDepth)
+            fail(fmt::format("nesting deeper than {} levels", kMaxDepth));
+        m_parents.push_back(m_previousNode);
+    } else if (depth < m_currentDepth) {
+        m_parents.resize(m_parents.size() - static_cast<size_t>(m_currentDepth - depth));
+    } else if (depth != m_currentDepth) {
+        fail("invalid indentation depth, are you indenting correctly?");
+    }
+    m_currentDepth = depth;
+    parseNodeLine(line);
+}
+
+std::string QVMLParser::readBlock(std::string_view marker)
+{
+    std::string text;
+    const size_t textStart = static_cast<size_t>(m_currentDepth + 1) * 2;
+    do {
+        const size_t position = m_position;
+        const std::string_view line = readNextLine();
+        if (lineDepth(line, true) > m_currentDepth) {
+            text.append(line.substr(textStart));
+        } else if (!qvmltext::trim(line).empty()) {
+            // The next node: read it again from the main loop.
+            m_position = position;
+            m_eof = false;
+            --m_currentLine;
+            break;
+        }
+        text += '\n';
+    } while (!m_eof);
+
+    if (marker != "|+") {
+        const size_t last = text.find_last_not_of('\n');
+        text.erase(last == std::string::npos ? 0 : last + 1);
+        if (marker == "|")
+            text += '\n';
+    }
+    return text;
+}
+
+void QVMLParser::countNode()
+{
+    if (++m_nodeCount > kMaxNodes)
+        fail(fmt::format("more than {} nodes", kMaxNodes));
+}
+
+QVMLNodePtr QVMLParser::newNode(std::string tag, bool unique, int line)
+{
+    countNode();
+    auto node = QVMLNode::create(std::move(tag), unique);
+    node->setSourceLine(m_sourceFile, line);
+    return node;
+}
+
+void QVMLParser::parseNodeLine(std::string_view line)
+{
+    const int nodeLine = m_currentLine;
+    const NodeLine parts = splitNodeLine(line);
+
+    std::string value;
+    if (parts.value == "|" || parts.value == "|-" || parts.value == "|+")
+        value = readBlock(parts.value);
+    else
+        value.assign(parts.value);
+
+    auto node = newNode(std::string(parts.tag), parts.unique, nodeLine);
+    if (value == "~") {
+        node->setNull(true);
+    } else if (value.size() >= 2 && value.front() == '[' && value.back() == ']') {
+        const std::string_view inner = std::string_view(value).substr(1, value.size() - 2);
+        size_t start = 0;
+        while (start <= inner.size()) {
+            size_t end = inner.find(',', start);
+            if (end == std::string_view::npos)
+                end = inner.size();
+            if (end > start) {
+                countNode();
+                auto entry = QVMLNode::create();
+                entry->setValue(std::string(qvmltext::trim(inner.substr(start, end - start))));
+                node->addChild(entry);
+            }
+            start = end + 1;
+        }
+    } else {
+        node->setValue(std::move(value));
+    }
+
+    const QVMLNodePtr& parent = m_parents.back();
+    if (!parent)
+        fail(fmt::format("orphaned node detected (indentation error?): '{}'", parts.tag));
+    parent->addChild(node);
+    m_previousNode = node;
+}
+
+void QVMLParser::fail(std::string_view message) const
+{
+    throw QVMLException(*m_document, message, m_currentLine);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "declarations.h"
+
+// Reads a markup text line by line and builds the tree under a document; then runs the
+// variable pass. Lives for one parse.
+class QVMLParser
+{
+public:
+    // Bounds on outside input: text size, nesting and the number of nodes.
+    static constexpr size_t kMaxInputSize = size_t{ 64 } << 20;
+    static constexpr int kMaxDepth = 256;
+    static constexpr size_t kMaxNodes = size_t{ 1 } << 20;
+
+    QVMLParser(QVMLDocumentPtr document, std::string_view text);
+
+    void parse(const QVMLVariables& variables);
+
+private:
+    std::string_view readNextLine();
+    int lineDepth(std::string_view line, bool multiLine) const;
+    void parseLine(std::string_view line);
+    void parseNodeLine(std::string_view line);
+    std::string readBlock(std::string_view marker);
+    void countNode();
+    QVMLNodePtr newNode(std::string tag, bool unique, int line);
+    [[noreturn]] void fail(std::string_view message) const;
+
+    QVMLDocumentPtr m_document;
+    std::string_view m_text;
+    size_t m_position = 0;
+    bool m_eof = false;
+    int m_currentLine = 0;
+    int m_currentDepth = 0;
+    size_t m_nodeCount = 0;
+    std::shared_ptr<const std::string> m_sourceFile;
+    // m_parents.back() is the current parent; one entry per open level.
+    std::vector<QVMLNodePtr> m_parents;
+    QVMLNodePtr m_previousNode;
+};
