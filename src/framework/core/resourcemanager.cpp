@@ -14,7 +14,9 @@
 #include <framework/core/downloadtable.h>
 #include <framework/core/logger.h>
 #include <framework/core/safepath.h>
+#include <framework/platform/platform.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/string.h>
 
 ResourceManager g_resources;
 
@@ -36,22 +38,6 @@ namespace
     };
     using PhysfsFilePtr = std::unique_ptr<PHYSFS_File, PhysfsCloser>;
 
-    // One left-to-right pass; the text a replacement produces is not searched again.
-    void replaceAll(std::string& text, std::string_view search, std::string_view replacement)
-    {
-        if (search.empty())
-            return;
-        std::string result;
-        result.reserve(text.size());
-        size_t pos = 0;
-        for (size_t found; (found = text.find(search, pos)) != std::string::npos; pos = found + search.size()) {
-            result.append(text, pos, found - pos);
-            result.append(replacement);
-        }
-        result.append(text, pos, std::string::npos);
-        text = std::move(result);
-    }
-
     // The whole file, or an exception naming it: a short read is an error.
     std::string readWhole(PHYSFS_File* file, std::string_view name)
     {
@@ -64,12 +50,6 @@ namespace
         if (PHYSFS_readBytes(file, data.data(), data.size()) != length)
             throw stdext::exception("unable to read file '{}': {}", name, physfsError());
         return data;
-    }
-
-    int64_t secondsSinceEpoch(std::filesystem::file_time_type time)
-    {
-        const auto system = std::chrono::file_clock::to_sys(time);
-        return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
     }
 }
 
@@ -108,10 +88,7 @@ void ResourceManager::terminate()
 
 bool ResourceManager::discoverWorkDir(const std::string& existentFile)
 {
-    std::error_code ec;
-    std::string currentDir = std::filesystem::current_path(ec).generic_string();
-    if (!ec)
-        currentDir += "/";
+    const std::string currentDir = g_platform.getCurrentDir();
     const std::string baseDir = getBaseDir();
     const std::string candidates[] = {
         currentDir,
@@ -238,7 +215,7 @@ std::string ResourceManager::resolvePath(std::string_view path) const
         result = "/" + std::string(path);
     else
         result = "/" + m_hooks.currentSourcePath() + "/" + std::string(path);
-    replaceAll(result, "//", "/");
+    stdext::replaceAll(result, "//", "/");
     return result;
 }
 
@@ -283,9 +260,7 @@ std::string ResourceManager::getRealPath(std::string_view path) const
 
 int64_t ResourceManager::getFileTime(std::string_view path) const
 {
-    std::error_code ec;
-    const auto time = std::filesystem::last_write_time(getRealPath(path), ec);
-    return ec ? 0 : secondsSinceEpoch(time);
+    return g_platform.getFileModificationTime(getRealPath(path));
 }
 
 std::string ResourceManager::readFileContents(std::string_view fileName) const
