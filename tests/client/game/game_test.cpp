@@ -51,7 +51,7 @@ TEST(Game, AllFeaturesStartClear)
     EXPECT_TRUE(g_game.getFeatures().none());
     EXPECT_FALSE(g_game.getFeature(0));
     EXPECT_FALSE(g_game.getFeature(191));
-    EXPECT_THROW((void)g_game.getFeature(192), std::out_of_range);
+    EXPECT_FALSE(g_game.getFeature(192));
 }
 
 TEST(Game, SettersOfTheStartUpValues)
