@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include <absl/strings/string_view.h>
 #include <fmt/format.h>
 
 #include <framework/core/logger.h>
@@ -109,7 +110,7 @@ R LuaObject::callLuaField(std::string_view field, const T&... args)
         return R();
 
     if constexpr (std::is_void_v<R>) {
-        const auto recorded = m_missingFieldCache.find(field);
+        const auto recorded = m_missingFieldCache.find(absl::string_view(field.data(), field.size()));
         const bool known = recorded != m_missingFieldCache.end();
         if (known && !recorded->second)
             return;
