@@ -7,7 +7,7 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
 
-.PHONY: all deps run build test fuzz-smoke bench fuzz clean
+.PHONY: all deps run build test tsan fuzz-smoke bench fuzz clean
 
 all: build
 
@@ -31,6 +31,15 @@ test: deps $(BUILD)/asan/build.ninja
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	@bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
 	@$(MAKE) --no-print-directory fuzz-smoke
+
+$(BUILD)/tsan/build.ninja: | deps
+	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=OFF
+
+# The tests of code shared between threads, under ThreadSanitizer.
+tsan: deps $(BUILD)/tsan/build.ninja
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target framework_tests
+	ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure --timeout 300
 
 $(BUILD)/fuzz/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "const.h"
+#include "declarations.h"
+#include "framework/stdext/stopwatch.h"
+#include "vip.h"
+
+// The play session (g_game). Built closed and empty: offline, no versions
+// chosen, no features, nothing measured.
+class Game
+{
+public:
+    static constexpr size_t FeatureBits = 192;
+
+    Game() = default;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Bsq::FightModes getFightMode() const { return m_fightMode; }
+    Bsq::ChaseModes getChaseMode() const { return m_chaseMode; }
+    Bsq::PVPModes getPVPMode() const { return m_pvpMode; }
+    bool isSafeFight() const { return m_safeFight; }
+
+    // 0 means the platform's own operating system is reported.
+    void setCustomOs(uint16_t os) { m_customOs = os; }
+    uint16_t getCustomOs() const { return m_customOs; }
+
+    bool isTileThingLuaCallbackEnabled() const { return m_tileThingLuaCallback; }
+    bool isOnline() const { return m_online; }
+    bool isDead() const { return m_dead; }
+    bool canReportBugs() const { return m_canReportBugs; }
+    bool canExivaOptions() const { return m_canExivaOptions; }
+
+    uint8_t getWalkMaxSteps() const { return m_walkMaxSteps; }
+    uint8_t getOpenPvpSituations() const { return m_openPvpSituations; }
+    uint16_t getServerBeat() const { return m_serverBeat; }
+    void setPingDelay(uint16_t delay) { m_pingDelay = delay; }
+    uint16_t getPingDelay() const { return m_pingDelay; }
+
+    uint16_t getProtocolVersion() const { return m_protocolVersion; }
+    uint16_t getClientVersion() const { return m_clientVersion; }
+
+    const std::string& getCharacterName() const { return m_characterName; }
+    const std::string& getWorldName() const { return m_worldName; }
+    const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
+    bool isGM() const { return !m_gmActions.empty(); }
+
+    // A feature number from a script outside the set is simply not enabled.
+    bool getFeature(size_t feature) const { return feature < m_features.size() && m_features[feature]; }
+    const std::bitset<FeatureBits>& getFeatures() const { return m_features; }
+
+    const absl::flat_hash_map<int32_t, ContainerPtr>& getContainers() const { return m_containers; }
+    const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
+
+    const LocalPlayerPtr& getLocalPlayer() const { return m_localPlayer; }
+    const CreaturePtr& getAttackingCreature() const { return m_attackingCreature; }
+    const CreaturePtr& getFollowingCreature() const { return m_followingCreature; }
+    const ProtocolGamePtr& getProtocolGame() const { return m_protocolGame; }
+
+    // The last measured latency in ms, -1 before the first answer; scripts
+    // get its low 32 bits.
+    int32_t getPing() const { return static_cast<int32_t>(m_ping); }
+    uint32_t getPingsSent() const { return m_pingsSent; }
+    uint32_t getPingsReceived() const { return m_pingsReceived; }
+
+private:
+    LocalPlayerPtr m_localPlayer;
+    CreaturePtr m_attackingCreature;
+    CreaturePtr m_followingCreature;
+    ProtocolGamePtr m_protocolGame;
+
+    Bsq::FightModes m_fightMode = Bsq::FightBalanced;
+    Bsq::ChaseModes m_chaseMode = Bsq::DontChase;
+    Bsq::PVPModes m_pvpMode = Bsq::WhiteDove;
+    uint16_t m_customOs = 0;
+
+    bool m_tileThingLuaCallback = false;
+    bool m_online = false;
+    bool m_dead = false;
+    bool m_safeFight = true;
+    bool m_canReportBugs = false;
+    bool m_canExivaOptions = false;
+
+    uint8_t m_walkMaxSteps = 1;
+    uint8_t m_openPvpSituations = 0;
+    uint16_t m_serverBeat = 50;
+    uint16_t m_pingDelay = 1000;
+    uint16_t m_protocolVersion = 0;
+    uint16_t m_clientVersion = 0;
+    uint32_t m_pingsSent = 0;
+    uint32_t m_pingsReceived = 0;
+
+    std::string m_characterName;
+    std::string m_worldName;
+    std::vector<uint8_t> m_gmActions;
+    std::bitset<FeatureBits> m_features;
+    absl::flat_hash_map<int32_t, ContainerPtr> m_containers;
+    absl::flat_hash_map<uint32_t, Vip> m_vips;
+
+    int64_t m_ping = -1;
+    // Started at construction; the session operations give them their use.
+    std::array<stdext::stopwatch, 2> m_timers;
+};
+
+extern Game g_game;

@@ -1,0 +1,8 @@
+#include "position.h"
+
+#include "client/game/gameconfig.h"
+
+bool Position::isValid() const
+{
+    return x >= 0 && x < 65535 && y >= 0 && y < 65535 && z <= g_gameConfig.getMapMaxZ();
+}

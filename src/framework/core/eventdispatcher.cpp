@@ -1,0 +1,254 @@
+#include "eventdispatcher.h"
+
+#include <mutex>
+
+#include <framework/stdext/exception.h>
+#include <framework/stdext/thread.h>
+
+#include "statsscope.h"
+#include "threadpool.h"
+
+int16_t g_mainThreadId = stdext::getThreadId();
+
+EventDispatcher g_dispatcher(DispatcherRole::Logic);
+EventDispatcher g_drawDispatcher(DispatcherRole::Draw);
+EventDispatcher g_graphicsDispatcher(DispatcherRole::Graphics);
+
+namespace
+{
+    constexpr size_t ReservedEvents = 2000;
+    constexpr int EventStatsKind = 3;
+
+    void executeTimed(Event& event)
+    {
+        const StatsScope timing(EventStatsKind, event.getName());
+        event.execute();
+    }
+
+    // Runs the list in order and empties it. When a callback throws, the events
+    // that already ran are dropped and the rest wait for the next pass.
+    template<typename List, typename Run>
+    void runList(List& list, Run run)
+    {
+        size_t index = 0;
+        try {
+            for (; index < list.size(); ++index)
+                run(list[index]);
+        } catch (...) {
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(index + 1));
+            throw;
+        }
+        list.clear();
+    }
+}
+
+EventDispatcher::ThreadQueue::ThreadQueue()
+{
+    events.reserve(ReservedEvents);
+    scheduledEvents.reserve(ReservedEvents);
+}
+
+void EventDispatcher::init()
+{
+    if (!m_threadQueues.empty())
+        return;
+    const size_t count = g_threadPool ? g_threadPool->getThreadCount() : ThreadPool::defaultWorkerCount();
+    m_threadQueues.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        m_threadQueues.push_back(std::make_unique<ThreadQueue>());
+    m_eventList.reserve(ReservedEvents);
+    m_incomingScheduled.reserve(ReservedEvents);
+}
+
+EventDispatcher::ThreadQueue& EventDispatcher::getThreadQueue()
+{
+    if (m_threadQueues.empty())
+        throw stdext::exception("event dispatcher used before init");
+    const auto slot = static_cast<uint16_t>(stdext::getThreadId()) % m_threadQueues.size();
+    return *m_threadQueues[slot];
+}
+
+bool EventDispatcher::runsAtOnce() const
+{
+    return m_role == DispatcherRole::Graphics && stdext::getThreadId() == g_mainThreadId;
+}
+
+EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
+{
+    if (isDisabled())
+        return std::make_shared<Event>("Event", nullptr);
+
+    if (runsAtOnce()) {
+        if (callback)
+            callback();
+        return std::make_shared<Event>("Event", nullptr);
+    }
+
+    ThreadQueue& queue = getThreadQueue();
+    auto event = std::make_shared<Event>(std::move(name), std::move(callback));
+    {
+        const std::lock_guard guard(queue.lock);
+        // Checked under the lock: shutdown empties each queue under it after disabling.
+        if (!isDisabled()) {
+            queue.events.push_back(event);
+            return event;
+        }
+    }
+    return std::make_shared<Event>("Event", nullptr);
+}
+
+ScheduledEventPtr EventDispatcher::addScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles)
+{
+    if (isDisabled())
+        return std::make_shared<ScheduledEvent>(std::move(name), nullptr, delay, maxCycles);
+
+    ThreadQueue& queue = getThreadQueue();
+    auto event = std::make_shared<ScheduledEvent>(std::move(name), std::move(callback), delay, maxCycles);
+    {
+        const std::lock_guard guard(queue.lock);
+        if (!isDisabled()) {
+            queue.scheduledEvents.push_back(event);
+            return event;
+        }
+    }
+    return std::make_shared<ScheduledEvent>(event->getName(), nullptr, delay, maxCycles);
+}
+
+ScheduledEventPtr EventDispatcher::scheduleEventEx(std::string name, Event::Callback callback, int32_t delay)
+{
+    return addScheduled(std::move(name), std::move(callback), delay, 1);
+}
+
+ScheduledEventPtr EventDispatcher::cycleEventEx(std::string name, Event::Callback callback, int32_t delay)
+{
+    return addScheduled(std::move(name), std::move(callback), delay, 0);
+}
+
+void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
+{
+    if (isDisabled())
+        return;
+
+    ThreadQueue& queue = getThreadQueue();
+    Event event(std::move(name), std::move(callback));
+    const std::lock_guard guard(queue.lock);
+    if (!isDisabled())
+        queue.deferredEvents.push_back(std::move(event));
+}
+
+void EventDispatcher::moveImmediateEvents(ThreadQueue& queue)
+{
+    // Called with the queue locked. Swapping whole lists keeps the copy small.
+    if (queue.events.size() > m_eventList.size())
+        queue.events.swap(m_eventList);
+    for (auto& event : queue.events)
+        m_eventList.push_back(std::move(event));
+    queue.events.clear();
+}
+
+void EventDispatcher::mergeEvents()
+{
+    for (const auto& queue : m_threadQueues) {
+        {
+            const std::lock_guard guard(queue->lock);
+            moveImmediateEvents(*queue);
+            if (queue->scheduledEvents.empty())
+                continue;
+            // The queue gets the spare list's reserved storage in exchange.
+            m_incomingScheduled.swap(queue->scheduledEvents);
+        }
+        // Inserted outside the lock: the set allocates.
+        for (auto& event : m_incomingScheduled)
+            m_scheduledEvents.insert(std::move(event));
+        m_incomingScheduled.clear();
+    }
+}
+
+void EventDispatcher::executeEvents()
+{
+    if (m_eventList.empty())
+        return;
+    runList(m_eventList, [](const EventPtr& event) { executeTimed(*event); });
+}
+
+void EventDispatcher::requeueCycle(const ScheduledEventPtr& event)
+{
+    if (!event->nextCycle())
+        return;
+    ThreadQueue& queue = getThreadQueue();
+    const std::lock_guard guard(queue.lock);
+    if (!isDisabled())
+        queue.scheduledEvents.push_back(event);
+}
+
+void EventDispatcher::executeScheduledEvents()
+{
+    // Each due event leaves the set before it runs, so its due time can move
+    // on without disturbing the set's order, and one whose callback throws never runs twice.
+    while (!m_scheduledEvents.empty() && (*m_scheduledEvents.begin())->isDue()) {
+        const ScheduledEventPtr event = std::move(m_scheduledEvents.extract(m_scheduledEvents.begin()).value());
+        try {
+            executeTimed(*event);
+        } catch (...) {
+            requeueCycle(event);
+            throw;
+        }
+        requeueCycle(event);
+    }
+}
+
+void EventDispatcher::executeDeferredEvents()
+{
+    for (;;) {
+        if (!m_deferredEvents.empty())
+            runList(m_deferredEvents, [](Event& event) { executeTimed(event); });
+
+        for (const auto& queue : m_threadQueues) {
+            const std::lock_guard guard(queue->lock);
+            if (queue->deferredEvents.size() > m_deferredEvents.size())
+                queue->deferredEvents.swap(m_deferredEvents);
+            for (auto& event : queue->deferredEvents)
+                m_deferredEvents.push_back(std::move(event));
+            queue->deferredEvents.clear();
+        }
+        if (m_deferredEvents.empty())
+            return;
+    }
+}
+
+void EventDispatcher::poll()
+{
+    const StatsScope timing(pollStatsKind(), "PollDispatcher");
+    mergeEvents();
+    executeEvents();
+    executeScheduledEvents();
+    executeDeferredEvents();
+}
+
+void EventDispatcher::shutdown()
+{
+    // Pending immediate events run, including those they add in turn.
+    do {
+        executeEvents();
+        for (const auto& queue : m_threadQueues) {
+            const std::lock_guard guard(queue->lock);
+            moveImmediateEvents(*queue);
+        }
+    } while (!m_eventList.empty());
+
+    m_disabled.store(true, std::memory_order_release);
+
+    m_scheduledEvents.clear();
+    m_deferredEvents.clear();
+    // The queues stay (emptied) so that a late producer on another thread
+    // never touches freed memory; what they held is destroyed outside the lock.
+    for (const auto& queue : m_threadQueues) {
+        std::vector<EventPtr> events;
+        std::vector<Event> deferredEvents;
+        std::vector<ScheduledEventPtr> scheduledEvents;
+        const std::lock_guard guard(queue->lock);
+        events.swap(queue->events);
+        deferredEvents.swap(queue->deferredEvents);
+        scheduledEvents.swap(queue->scheduledEvents);
+    }
+}

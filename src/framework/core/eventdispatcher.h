@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "event.h"
+#include "scheduledevent.h"
+#include "spinlock.h"
+
+// Which thread a dispatcher serves; decides how its polls are filed in the
+// statistics and whether main-thread adds run at once.
+enum class DispatcherRole : uint8_t
+{
+    Logic,
+    Draw,
+    Graphics
+};
+
+// Work that any thread may post and that one thread at a time drains with
+// `poll`. Producers write only into the queue of their own thread slot.
+class EventDispatcher
+{
+public:
+    explicit EventDispatcher(DispatcherRole role = DispatcherRole::Logic) : m_role(role) {}
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    void init();
+    void poll();
+    void shutdown();
+
+    EventPtr addEvent(Event::Callback callback) { return addEventEx("Event", std::move(callback)); }
+    EventPtr addEventEx(std::string name, Event::Callback callback);
+
+    ScheduledEventPtr scheduleEvent(Event::Callback callback, int32_t delay) { return scheduleEventEx("ScheduledEvent", std::move(callback), delay); }
+    ScheduledEventPtr scheduleEventEx(std::string name, Event::Callback callback, int32_t delay);
+
+    ScheduledEventPtr cycleEvent(Event::Callback callback, int32_t delay) { return cycleEventEx("CycleEvent", std::move(callback), delay); }
+    ScheduledEventPtr cycleEventEx(std::string name, Event::Callback callback, int32_t delay);
+
+    void deferEvent(Event::Callback callback) { deferEventEx("DeferEvent", std::move(callback)); }
+    void deferEventEx(std::string name, Event::Callback callback);
+
+    bool isDisabled() const { return m_disabled.load(std::memory_order_acquire); }
+
+private:
+    struct alignas(64) ThreadQueue
+    {
+        ThreadQueue();
+
+        alignas(64) SpinLock lock;
+        alignas(64) std::vector<EventPtr> events;
+        std::vector<Event> deferredEvents;
+        std::vector<ScheduledEventPtr> scheduledEvents;
+    };
+
+    struct DueOrder
+    {
+        bool operator()(const ScheduledEventPtr& a, const ScheduledEventPtr& b) const { return a->dueTicks() < b->dueTicks(); }
+    };
+
+    ThreadQueue& getThreadQueue();
+    ScheduledEventPtr addScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
+    void moveImmediateEvents(ThreadQueue& queue);
+    void mergeEvents();
+    void executeEvents();
+    void executeScheduledEvents();
+    void executeDeferredEvents();
+    void requeueCycle(const ScheduledEventPtr& event);
+    bool runsAtOnce() const;
+    int pollStatsKind() const { return m_role == DispatcherRole::Logic ? 1 : 2; }
+
+    const DispatcherRole m_role;
+    std::atomic<bool> m_disabled{ false };
+    // Built by init and never resized afterwards, so producers read it unlocked.
+    std::vector<std::unique_ptr<ThreadQueue>> m_threadQueues;
+    // Touched only by the polling thread.
+    std::vector<EventPtr> m_eventList;
+    std::vector<Event> m_deferredEvents;
+    std::multiset<ScheduledEventPtr, DueOrder> m_scheduledEvents;
+    std::vector<ScheduledEventPtr> m_incomingScheduled;
+};
+
+extern EventDispatcher g_dispatcher;
+extern EventDispatcher g_drawDispatcher;
+extern EventDispatcher g_graphicsDispatcher;
+
+// The thread that ran static initialisation: the process's main thread.
+extern int16_t g_mainThreadId;

@@ -1,0 +1,14 @@
+#include "timer.h"
+
+#include "dispatcherhooks.h"
+
+void Timer::restart(int64_t shift)
+{
+    m_startTicks = dispatcherhooks::millis() - shift;
+    m_stopped = false;
+}
+
+int64_t Timer::ticksElapsed() const
+{
+    return dispatcherhooks::millis() - m_startTicks;
+}

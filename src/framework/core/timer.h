@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+// A stopwatch on the application clock.
+class Timer
+{
+public:
+    Timer() { restart(); }
+
+    void restart(int64_t shift = 0);
+    void stop() { m_stopped = true; }
+
+    int64_t ticksElapsed() const;
+    int64_t startTicks() const { return m_startTicks; }
+    bool isStopped() const { return m_stopped; }
+
+private:
+    int64_t m_startTicks{ 0 };
+    bool m_stopped{ false };
+};

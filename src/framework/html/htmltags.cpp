@@ -1,0 +1,23 @@
+#include "htmltags.h"
+
+namespace html
+{
+    namespace
+    {
+        const absl::flat_hash_set<std::string_view> voidElementSet = {
+            "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr"
+        };
+
+        const absl::flat_hash_set<std::string_view> blockElementSet = {
+            "address", "article", "aside", "blockquote", "div", "dl", "fieldset", "footer", "form", "h1",
+            "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "main", "nav",
+            "ol", "p", "pre", "section", "table", "ul", "figure", "figcaption", "menu"
+        };
+    }
+
+    const absl::flat_hash_set<std::string_view>& voidElements() { return voidElementSet; }
+    const absl::flat_hash_set<std::string_view>& blockElements() { return blockElementSet; }
+
+    bool isVoidElement(std::string_view tag) { return voidElementSet.contains(tag); }
+    bool isBlockElement(std::string_view tag) { return blockElementSet.contains(tag); }
+}

@@ -1,0 +1,21 @@
+#include "soundmanager.h"
+
+#include <fmt/format.h>
+
+SoundManager g_sounds;
+
+SoundManager::SoundManager() : m_randomEngine(std::random_device{}()) {}
+
+void SoundManager::refreshProtocolSoundSettings()
+{
+    m_soundSettings.read(m_settingReader);
+}
+
+void SoundManager::updateSoundsDir()
+{
+    const int32_t version = m_protocolVersionSource ? m_protocolVersionSource() : 0;
+    if (version == m_soundsDirVersion)
+        return;
+    m_soundsDirVersion = version;
+    m_soundsDir = version != 0 ? fmt::format("/sounds/{}/", version) : std::string();
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <client/game/game.h>
+
+TEST(Game, StartUpModesAndFlags)
+{
+    EXPECT_EQ(g_game.getFightMode(), 2);
+    EXPECT_EQ(g_game.getChaseMode(), 0);
+    EXPECT_EQ(g_game.getPVPMode(), 0);
+    EXPECT_TRUE(g_game.isSafeFight());
+    EXPECT_EQ(g_game.getCustomOs(), 0);
+    EXPECT_FALSE(g_game.isTileThingLuaCallbackEnabled());
+    EXPECT_FALSE(g_game.isOnline());
+    EXPECT_FALSE(g_game.isDead());
+    EXPECT_FALSE(g_game.canReportBugs());
+    EXPECT_FALSE(g_game.canExivaOptions());
+}
+
+TEST(Game, StartUpNumbers)
+{
+    EXPECT_EQ(g_game.getWalkMaxSteps(), 1);
+    EXPECT_EQ(g_game.getOpenPvpSituations(), 0);
+    EXPECT_EQ(g_game.getServerBeat(), 50);
+    EXPECT_EQ(g_game.getPingDelay(), 1000);
+    EXPECT_EQ(g_game.getProtocolVersion(), 0);
+    EXPECT_EQ(g_game.getClientVersion(), 0);
+    EXPECT_EQ(g_game.getPing(), -1);
+    EXPECT_EQ(g_game.getPingsSent(), 0u);
+    EXPECT_EQ(g_game.getPingsReceived(), 0u);
+}
+
+TEST(Game, StartUpSessionIsEmpty)
+{
+    EXPECT_EQ(g_game.getCharacterName(), "");
+    EXPECT_EQ(g_game.getWorldName(), "");
+    EXPECT_TRUE(g_game.getGMActions().empty());
+    EXPECT_FALSE(g_game.isGM());
+    EXPECT_TRUE(g_game.getContainers().empty());
+    EXPECT_TRUE(g_game.getVips().empty());
+    EXPECT_EQ(g_game.getLocalPlayer(), nullptr);
+    EXPECT_EQ(g_game.getAttackingCreature(), nullptr);
+    EXPECT_EQ(g_game.getFollowingCreature(), nullptr);
+    EXPECT_EQ(g_game.getProtocolGame(), nullptr);
+}
+
+TEST(Game, AllFeaturesStartClear)
+{
+    EXPECT_EQ(Game::FeatureBits, 192u);
+    EXPECT_TRUE(g_game.getFeatures().none());
+    EXPECT_FALSE(g_game.getFeature(0));
+    EXPECT_FALSE(g_game.getFeature(191));
+    EXPECT_FALSE(g_game.getFeature(192));
+}
+
+TEST(Game, SettersOfTheStartUpValues)
+{
+    Game game;
+    game.setCustomOs(11);
+    game.setPingDelay(250);
+    EXPECT_EQ(game.getCustomOs(), 11);
+    EXPECT_EQ(game.getPingDelay(), 250);
+}

@@ -1,0 +1,312 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/stats.h>
+#include <framework/stdext/exception.h>
+
+#include "fakeclock.h"
+
+namespace
+{
+    class EventDispatcherTest : public testing::Test
+    {
+    protected:
+        EventDispatcherTest() { dispatcher.init(); }
+
+        std::function<void()> record(std::string what)
+        {
+            return [this, what = std::move(what)] { log.push_back(what); };
+        }
+
+        FakeClock clock;
+        EventDispatcher dispatcher;
+        std::vector<std::string> log;
+    };
+
+    using Log = std::vector<std::string>;
+}
+
+TEST_F(EventDispatcherTest, PollRunsImmediateThenDueScheduledThenDeferred)
+{
+    dispatcher.deferEvent(record("deferred"));
+    dispatcher.cycleEvent(record("cycle"), 0);
+    dispatcher.scheduleEvent(record("scheduled"), 0);
+    dispatcher.scheduleEvent(record("later"), 50);
+    dispatcher.addEvent(record("immediate"));
+
+    dispatcher.poll();
+    EXPECT_EQ(log, (Log{ "immediate", "cycle", "scheduled", "deferred" }));
+}
+
+TEST_F(EventDispatcherTest, ScheduledEventsRunWhenDueEarliestFirstTiesInArrivalOrder)
+{
+    dispatcher.scheduleEvent(record("30"), 30);
+    dispatcher.scheduleEvent(record("10a"), 10);
+    dispatcher.scheduleEvent(record("20"), 20);
+    dispatcher.scheduleEvent(record("10b"), 10);
+    dispatcher.scheduleEvent(record("50"), 50);
+
+    dispatcher.poll();
+    EXPECT_TRUE(log.empty());
+
+    clock.set(9);
+    dispatcher.poll();
+    EXPECT_TRUE(log.empty());
+
+    clock.set(30);
+    dispatcher.poll();
+    EXPECT_EQ(log, (Log{ "10a", "10b", "20", "30" }));
+
+    clock.set(50);
+    dispatcher.poll();
+    dispatcher.poll();
+    EXPECT_EQ(log.back(), "50");
+    EXPECT_EQ(log.size(), 5u);
+}
+
+TEST_F(EventDispatcherTest, LateCyclicEventCatchesUpOnePollAtATime)
+{
+    int runs = 0;
+    const auto event = dispatcher.cycleEvent([&] { ++runs; }, 100);
+    dispatcher.poll(); // brings it into the due set
+    clock.set(450);    // due at 100: 350 ms late
+
+    std::vector<int> runsPerPoll;
+    for (int i = 0; i < 5; ++i) {
+        const int before = runs;
+        dispatcher.poll();
+        runsPerPoll.push_back(runs - before);
+    }
+    EXPECT_EQ(runsPerPoll, (std::vector<int>{ 1, 1, 1, 1, 0 }));
+    EXPECT_EQ(event->ticks(), 500);
+
+    clock.set(500);
+    dispatcher.poll();
+    dispatcher.poll();
+    EXPECT_EQ(runs, 5);
+}
+
+TEST_F(EventDispatcherTest, WorkAddedDuringAPollWaitsExceptDeferred)
+{
+    dispatcher.addEvent([&] {
+        log.push_back("first");
+        dispatcher.addEvent(record("next immediate"));
+        dispatcher.scheduleEvent(record("next scheduled"), 0);
+        dispatcher.deferEvent([&] {
+            log.push_back("deferred");
+            dispatcher.deferEvent(record("deferred by deferred"));
+        });
+    });
+
+    dispatcher.poll();
+    EXPECT_EQ(log, (Log{ "first", "deferred", "deferred by deferred" }));
+
+    log.clear();
+    dispatcher.poll();
+    EXPECT_EQ(log, (Log{ "next immediate", "next scheduled" }));
+}
+
+TEST_F(EventDispatcherTest, CancelStopsEveryKindOfEvent)
+{
+    int runs = 0;
+    const auto immediate = dispatcher.addEvent([&] { ++runs; });
+    const auto scheduled = dispatcher.scheduleEvent([&] { ++runs; }, 20);
+    const auto cycle = dispatcher.cycleEvent([&] { ++runs; }, 10);
+    immediate->cancel();
+    scheduled->cancel();
+
+    dispatcher.poll();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(immediate->isCanceled());
+    EXPECT_FALSE(immediate->isExecuted());
+
+    clock.set(10);
+    dispatcher.poll();
+    EXPECT_EQ(runs, 1);
+    cycle->cancel();
+
+    // The canceled scheduled event is visited once due and then dropped.
+    EXPECT_EQ(scheduled->cyclesExecuted(), 0);
+    clock.set(40);
+    for (int i = 0; i < 4; ++i)
+        dispatcher.poll();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(scheduled->cyclesExecuted(), 1);
+    EXPECT_FALSE(scheduled->isExecuted());
+}
+
+TEST_F(EventDispatcherTest, CyclicEventCanCancelItselfWhileRunning)
+{
+    int runs = 0;
+    ScheduledEventPtr cycle;
+    cycle = dispatcher.cycleEvent([&] {
+        if (++runs == 2)
+            cycle->cancel();
+    }, 10);
+    for (int t = 0; t <= 100; t += 10) {
+        clock.set(t);
+        dispatcher.poll();
+    }
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(EventDispatcherTest, ThrowingCallbackReachesTheCallerAndRunsOnlyOnce)
+{
+    int thrown = 0;
+    dispatcher.addEvent(record("a"));
+    dispatcher.addEvent([&] {
+        ++thrown;
+        throw std::runtime_error("boom");
+    });
+    dispatcher.addEvent(record("c"));
+    dispatcher.scheduleEvent([&] {
+        ++thrown;
+        throw std::runtime_error("boom");
+    }, 0);
+    dispatcher.scheduleEvent(record("s"), 0);
+
+    EXPECT_THROW(dispatcher.poll(), std::runtime_error);
+    EXPECT_EQ(log, (Log{ "a" }));
+    EXPECT_THROW(dispatcher.poll(), std::runtime_error);
+    EXPECT_EQ(log, (Log{ "a", "c" }));
+    EXPECT_NO_THROW(dispatcher.poll());
+    EXPECT_EQ(log, (Log{ "a", "c", "s" }));
+    EXPECT_EQ(thrown, 2);
+}
+
+TEST_F(EventDispatcherTest, ProducersOnOtherThreadsReachThePoller)
+{
+    std::vector<std::thread> producers;
+    for (int i = 0; i < 4; ++i)
+        producers.emplace_back([&, i] { dispatcher.addEvent(record("thread " + std::to_string(i))); });
+    for (auto& producer : producers)
+        producer.join();
+    dispatcher.poll();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{ "thread 0", "thread 1", "thread 2", "thread 3" }));
+}
+
+TEST_F(EventDispatcherTest, ShutdownRunsPendingImmediateEventsAndDropsTheRest)
+{
+    dispatcher.addEvent([&] {
+        log.push_back("pending");
+        dispatcher.addEvent(record("added during shutdown"));
+    });
+    dispatcher.scheduleEvent(record("scheduled"), 0);
+    dispatcher.cycleEvent(record("cycle"), 0);
+    dispatcher.deferEvent(record("deferred"));
+
+    dispatcher.shutdown();
+    EXPECT_EQ(log, (Log{ "pending", "added during shutdown" }));
+    EXPECT_TRUE(dispatcher.isDisabled());
+}
+
+TEST_F(EventDispatcherTest, NothingRunsAfterShutdown)
+{
+    dispatcher.shutdown();
+    log.clear();
+
+    const auto event = dispatcher.addEvent(record("immediate"));
+    const auto scheduled = dispatcher.scheduleEventEx("Named", record("scheduled"), 0);
+    const auto cycle = dispatcher.cycleEvent(record("cycle"), 5);
+    dispatcher.deferEvent(record("deferred"));
+    ASSERT_TRUE(event && scheduled && cycle);
+    EXPECT_EQ(scheduled->getName(), "Named");
+    EXPECT_EQ(scheduled->maxCycles(), 1);
+    EXPECT_EQ(cycle->maxCycles(), 0);
+
+    dispatcher.poll();
+    event->execute();
+    scheduled->execute();
+    cycle->execute();
+    dispatcher.init();
+    dispatcher.poll();
+    EXPECT_TRUE(log.empty());
+
+    EventDispatcher graphics(DispatcherRole::Graphics);
+    graphics.shutdown();
+    graphics.addEvent(record("graphics"));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(EventDispatcher, AddingBeforeInitIsRefused)
+{
+    EventDispatcher dispatcher;
+    EXPECT_THROW(dispatcher.addEvent([] {}), stdext::exception);
+    EXPECT_THROW(dispatcher.scheduleEvent([] {}, 0), stdext::exception);
+    EXPECT_THROW(dispatcher.deferEvent([] {}), stdext::exception);
+    EXPECT_NO_THROW(dispatcher.poll());
+}
+
+TEST(GraphicsDispatcher, MainThreadAddRunsAtOnce)
+{
+    bool ran = false;
+    const auto event = g_graphicsDispatcher.addEvent([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->getName(), "Event");
+    EXPECT_NO_THROW(g_graphicsDispatcher.addEvent(nullptr));
+}
+
+TEST(GraphicsDispatcher, OtherThreadsQueueForThePoll)
+{
+    FakeClock clock;
+    EventDispatcher graphics(DispatcherRole::Graphics);
+    graphics.init();
+    std::atomic<bool> ran{ false };
+    std::thread producer([&] { graphics.addEvent([&] { ran = true; }); });
+    producer.join();
+    EXPECT_FALSE(ran);
+    graphics.poll();
+    EXPECT_TRUE(ran);
+
+    // The main-thread shortcut belongs to the graphics dispatcher only.
+    EventDispatcher logic(DispatcherRole::Logic);
+    logic.init();
+    ran = false;
+    logic.addEvent([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    logic.poll();
+    EXPECT_TRUE(ran);
+}
+
+TEST(EventDispatcherStats, PollsAndEventsAreTimedWhileRecording)
+{
+    struct Case
+    {
+        DispatcherRole role;
+        int pollKind;
+    };
+    for (const Case c : { Case{ DispatcherRole::Logic, 1 }, Case{ DispatcherRole::Draw, 2 } }) {
+        SCOPED_TRACE(c.pollKind);
+        EventDispatcher dispatcher(c.role);
+        dispatcher.init();
+        const auto slowWork = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+
+        g_stats.clearAll();
+        dispatcher.addEventEx("PausedWork", slowWork);
+        dispatcher.poll();
+        EXPECT_EQ(g_stats.get(3, 10, false), "");
+
+        g_stats.resume();
+        dispatcher.addEventEx("TimedWork", slowWork);
+        dispatcher.deferEventEx("TimedDeferred", slowWork);
+        dispatcher.poll();
+        g_stats.pause();
+
+        const std::string events = g_stats.get(3, 10, false);
+        EXPECT_NE(events.find("\nTimedWork|1|"), std::string::npos) << events;
+        EXPECT_NE(events.find("\nTimedDeferred|1|"), std::string::npos) << events;
+        EXPECT_EQ(events.find("PausedWork"), std::string::npos) << events;
+        EXPECT_NE(g_stats.get(c.pollKind, 10, false).find("\nPollDispatcher|1|"), std::string::npos);
+        g_stats.clearAll();
+    }
+}
