@@ -188,12 +188,6 @@ int LuaInterface::collectGarbage()
     return result;
 }
 
-bool LuaInterface::isOnLuaThread() const
-{
-    const std::thread::id luaThread = m_luaThread.load();
-    return luaThread == std::thread::id() || luaThread == std::this_thread::get_id();
-}
-
 // Registration.
 
 void LuaInterface::registerSingletonClass(std::string_view name)

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <typeindex>
 
 #include <absl/container/flat_hash_map.h>
@@ -13,6 +12,7 @@
 #include <lua.hpp>
 
 #include <framework/stdext/demangle.h>
+#include <framework/stdext/thread.h>
 
 #include "luaexception.h"
 #include "luaobject.h"
@@ -47,10 +47,17 @@ public:
     void setScriptFiles(LuaScriptFiles files) { m_files = std::move(files); }
     const LuaScriptFiles& getScriptFiles() const { return m_files; }
 
-    // The thread that runs Lua; until one is recorded every thread passes the checks.
-    void recordLuaThread() { m_luaThread = std::this_thread::get_id(); }
-    void clearLuaThread() { m_luaThread = std::thread::id(); }
-    bool isOnLuaThread() const;
+    // The thread that runs Lua, as its stdext::getThreadId number; -1 while none
+    // is recorded, and then every thread passes the checks.
+    void recordLuaThread() { setLuaThreadId(stdext::getThreadId()); }
+    void clearLuaThread() { setLuaThreadId(-1); }
+    void setLuaThreadId(int16_t id) { m_luaThreadId.store(id, std::memory_order_relaxed); }
+    int16_t getLuaThreadId() const { return m_luaThreadId.load(std::memory_order_relaxed); }
+    bool isOnLuaThread() const
+    {
+        const int16_t luaThread = getLuaThreadId();
+        return luaThread < 0 || luaThread == stdext::getThreadId();
+    }
 
     // Class registration and binding.
     void registerSingletonClass(std::string_view name);
@@ -70,6 +77,8 @@ public:
 
     void pushCppFunction(LuaCppFunction function);
     void pushObject(const LuaObjectPtr& object);
+    // The metatable of the object's class, through the cache of metatables by type.
+    void pushClassMetatable(const LuaObject& object) { getRef(classMetatableRef(object)); }
     // The object of an engine object userdata; an empty pointer for any other value.
     LuaObjectPtr toObject(int index = -1);
     LuaObjectPtr popObject();
@@ -79,6 +88,17 @@ public:
     template<typename T> T checkedCast(int index);
     template<typename T> T popValue();
     template<typename T> int pushTyped(const T& value);
+    // Pushes each value in order; answers how many Lua values that made.
+    template<typename... T> int pushValues(const T&... values);
+
+    // Calls the function in a field of a global table ("g_game", "onTextMessage").
+    // R void: the results are dropped; otherwise the last result converted to R,
+    // R's default when nothing was called. Refused off the Lua thread.
+    template<typename R = void, typename... T>
+    R callGlobalField(std::string_view global, std::string_view field, const T&... args);
+    // The timed call itself: answers the number of results left on the stack.
+    template<typename... T>
+    int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
 
     // Scripts and protected calls.
     bool safeRunScript(const std::string& fileName);
@@ -229,7 +249,7 @@ private:
     absl::flat_hash_set<const void*> m_classMetatables;
 
     LuaScriptFiles m_files{ LuaScriptFiles::fromDirectory(".") };
-    std::atomic<std::thread::id> m_luaThread{};
+    std::atomic<int16_t> m_luaThreadId{ -1 };
 };
 
 extern LuaInterface g_lua;
@@ -260,3 +280,13 @@ int LuaInterface::pushTyped(const T& value)
 {
     return luavalue_push(value);
 }
+
+template<typename... T>
+int LuaInterface::pushValues(const T&... values)
+{
+    int pushed = 0;
+    ((pushed += luavalue_push(values)), ...);
+    return pushed;
+}
+
+#include "luacalls.h"

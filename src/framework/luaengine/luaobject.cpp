@@ -2,11 +2,34 @@
 
 #include <typeinfo>
 
+#include <fmt/format.h>
+
+#include <framework/core/logger.h>
 #include <framework/stdext/demangle.h>
 
 #include "luainterface.h"
 
 LuaObject::LuaObject() = default;
+
+LuaObject::LuaObject(LuaObject&& other) noexcept :
+    m_fieldsTableRef(other.m_fieldsTableRef),
+    m_missingFieldCache(std::move(other.m_missingFieldCache))
+{
+    other.m_fieldsTableRef = -1;
+    other.m_missingFieldCache.clear();
+}
+
+LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
+{
+    if (this != &other) {
+        releaseFieldTable();
+        m_fieldsTableRef = other.m_fieldsTableRef;
+        m_missingFieldCache = std::move(other.m_missingFieldCache);
+        other.m_fieldsTableRef = -1;
+        other.m_missingFieldCache.clear();
+    }
+    return *this;
+}
 
 LuaObject::~LuaObject()
 {
@@ -66,6 +89,19 @@ void LuaObject::pushFieldTable()
         g_lua.pushNil();
     else
         g_lua.getRef(m_fieldsTableRef);
+}
+
+void LuaObject::pushClassMetatable()
+{
+    g_lua.pushClassMetatable(*this);
+}
+
+bool LuaObject::mayCallLua(std::string_view field)
+{
+    if (g_lua.isOnLuaThread())
+        return true;
+    g_logger.log(Fw::LogWarning, fmt::format("LuaCallLuaField({}) is being called outside the context of the lua call.", field));
+    return false;
 }
 
 void LuaObject::markScriptFieldPresent(std::string_view key)

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,7 @@ template<typename T> int luavalue_push(const std::list<T>& values);
 template<typename T> int luavalue_push(const std::set<T>& values);
 template<typename K, typename V> int luavalue_push(const std::map<K, V>& values);
 template<typename K, typename V> int luavalue_push(const std::unordered_map<K, V>& values);
+template<typename... T> int luavalue_push(const std::tuple<T...>& values);
 
 namespace luaengine
 {
@@ -328,9 +330,13 @@ inline int luavalue_push(const std::string& text)
     return 1;
 }
 
+// A null text is nil.
 inline int luavalue_push(const char* text)
 {
-    g_lua.pushString(std::string_view(text ? text : ""));
+    if (text)
+        g_lua.pushString(std::string_view(text));
+    else
+        g_lua.pushNil();
     return 1;
 }
 
@@ -371,6 +377,28 @@ namespace luaengine
         }
         return 1;
     }
+}
+
+namespace luaengine
+{
+    // Filled from the last element to the first; the entries are at 1..n in tuple order.
+    template<size_t I, typename Tuple>
+    void pushTupleElements(const Tuple& tuple)
+    {
+        if constexpr (I > 0) {
+            luavalue_push(std::get<I - 1>(tuple));
+            g_lua.rawSeti(static_cast<int>(I));
+            pushTupleElements<I - 1>(tuple);
+        }
+    }
+}
+
+template<typename... T>
+int luavalue_push(const std::tuple<T...>& values)
+{
+    g_lua.newTable();
+    luaengine::pushTupleElements<sizeof...(T)>(values);
+    return 1;
 }
 
 template<typename T>

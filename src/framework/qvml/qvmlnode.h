@@ -14,6 +14,25 @@
 
 #include "declarations.h"
 
+template<class T>
+class TSize;
+
+namespace qvmltypes
+{
+    // The type's name in cast errors; sizes read as "class TSize<int>" on every build.
+    template<typename T>
+    struct TypeName
+    {
+        static std::string get() { return stdext::demangleType<T>(); }
+    };
+
+    template<typename T>
+    struct TypeName<TSize<T>>
+    {
+        static std::string get() { return "class TSize<" + TypeName<T>::get() + ">"; }
+    };
+}
+
 // One node of a markup tree. Children are kept in text order, null ones included;
 // a unique tag occurs at most once among a node's children (see addChild).
 class QVMLNode : public std::enable_shared_from_this<QVMLNode>
@@ -155,7 +174,7 @@ T QVMLNode::value() const
     } else {
         T result{};
         if (!stdext::cast(std::string_view(m_value), result))
-            throwCastError(stdext::demangleType<T>());
+            throwCastError(qvmltypes::TypeName<T>::get());
         return result;
     }
 }

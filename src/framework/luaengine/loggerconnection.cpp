@@ -1,0 +1,19 @@
+#include "loggerconnection.h"
+
+#include "luainterface.h"
+
+namespace luaengine
+{
+    std::string nativeCallTraceback()
+    {
+        if (!g_lua.isInitialized() || !g_lua.isInNativeCall() || !g_lua.isOnLuaThread())
+            return {};
+        return g_lua.traceback({}, 1);
+    }
+
+    void connectLogger(Logger::EventPoster poster)
+    {
+        g_logger.setEventPoster(std::move(poster));
+        g_logger.setTracebackProvider(&nativeCallTraceback);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <framework/core/logger.h>
+
+namespace luaengine
+{
+    // Connects the logger to the logic thread and to Lua: messages and the script
+    // log callback from other threads go through the poster, and logFunc gets the
+    // Lua traceback while a native function called from Lua runs.
+    void connectLogger(Logger::EventPoster poster);
+
+    // The Lua traceback from level 1 while a native function called from Lua runs, else "".
+    std::string nativeCallTraceback();
+}
