@@ -1,2 +1,7 @@
 -- The script entry of the work directory: the program runs this file first.
-g_logger.info("init.lua: work directory ready")
+g_logger.info("init.lua: " .. g_app.getName() .. " " .. g_app.getVersion() .. " ready")
+
+function g_app.onClose()
+  g_logger.info("init.lua: closing")
+  return false
+end

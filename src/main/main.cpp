@@ -1,7 +1,112 @@
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <client/game/client.h>
+#include <client/game/game.h>
+#include <client/game/gameconfig.h>
+#include <framework/core/applicationservices.h>
+#include <framework/core/graphicalapplication.h>
+#include <framework/core/graphicalapplicationcontext.h>
 #include <framework/core/logger.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/http/http.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/platform/platform.h>
+
+namespace
+{
+    constexpr std::string_view UserDirPrefix = "--user-dir=";
+
+    bool isHelpRequested(const std::vector<std::string>& args)
+    {
+        for (const std::string& arg : args) {
+            if (arg == "--help" || arg == "-h" || arg == "/?")
+                return true;
+        }
+        return false;
+    }
+
+    std::string parseUserDirArgument(const std::vector<std::string>& args)
+    {
+        for (const std::string& arg : args) {
+            if (arg.starts_with(UserDirPrefix))
+                return arg.substr(UserDirPrefix.size());
+        }
+        return {};
+    }
+
+    void printUsage(const std::string& program)
+    {
+        std::fputs("Usage: ", stdout);
+        std::fputs(program.c_str(), stdout);
+        std::fputs(" [options]\n"
+                   "\n"
+                   "General options:\n"
+                   "  --help, -h, /?              Show this help message and exit\n"
+                   "  --user-dir=<path>           Use <path> for configs/profiles instead of the default user dir\n"
+                   "  --encrypt <password>        Encrypt assets (requires ENABLE_ENCRYPTION == 1 && ENABLE_ENCRYPTION_BUILDER == 1 build)\n"
+                   "\n"
+                   "DAT debugging:\n"
+                   "  --dump-dat-to-json=<path|ver> Dump the specified Zerth DAT file or version as JSON (requires FRAMEWORK_EDITOR build)\n"
+                   "    --dump-dat-output=<path>    Write JSON to file instead of stdout\n"
+                   "    --dump-dat-compact          Emit compact (single-line) JSON\n",
+                   stdout);
+    }
+
+    std::string startTime()
+    {
+        char buffer[64];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (!localtime_r(&now, &local) || std::strftime(buffer, sizeof(buffer), "%b %d %Y %H:%M:%S", &local) == 0)
+            return "unknown";
+        return buffer;
+    }
+}
 
 int main(int argc, char** argv)
 {
-    g_logger.info("Brisquel {}: the engine core is being built; there is no window yet.", BRISQUEL_VERSION);
+    std::vector<std::string> args(argv, argv + argc);
+
+    g_logger.info("Application started at {}", startTime());
+    connectApplicationServices();
+
+    g_platform.init(args);
+    g_resources.init(args.empty() ? "" : args[0].c_str());
+
+    const std::string userDir = parseUserDirArgument(args);
+    if (!userDir.empty())
+        g_resources.setUserDirOption(userDir);
+    prepareCrashReports(userDir);
+
+    if (!g_resources.discoverWorkDir("init.lua"))
+        g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
+
+    if (isHelpRequested(args)) {
+        printUsage(args.empty() ? std::string() : args[0]);
+        return 0;
+    }
+
+    // g_client outlives the application: the last release must not destroy it.
+    const std::shared_ptr<ApplicationDrawEvents> drawEvents(&g_client, [](ApplicationDrawEvents*) {});
+    auto* context = new GraphicalApplicationContext(g_gameConfig.getSpriteSize(), drawEvents);
+
+    g_app.setOnlineCheck([] { return g_game.isOnline(); });
+    g_app.init(args, context);
+    g_client.init();
+    g_http.init();
+
+    if (!g_lua.safeRunScript("init.lua"))
+        g_logger.fatal("Unable to run script init.lua!");
+
+    g_app.run();
+    g_app.deinit();
+    g_client.terminate();
+    g_app.terminate();
+    g_http.terminate();
     return 0;
 }

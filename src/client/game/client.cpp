@@ -1,6 +1,11 @@
 #include "client.h"
 
-Client g_client;
+#include <client/game/game.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/initorder.h>
+#include <framework/graphics/drawpoolmanager.h>
+
+Client g_client BRISQUEL_INIT_ORDER(InitOrder::Client);
 
 Client::Client()
 {
@@ -12,4 +17,33 @@ float Client::getEffectAlpha(int source) const
     if (source < 0 || source >= EffectSourceCount)
         return 1.0f;
     return m_effectAlpha[static_cast<std::size_t>(source)];
+}
+
+void Client::init() {}
+
+void Client::terminate() {}
+
+void Client::draw(DrawPoolType type)
+{
+    DrawPoolManager::setCurrentType(type);
+    // The draw dispatcher is drained while the window is visible.
+    if (type == DrawPoolType::FOREGROUND_MAP)
+        g_drawDispatcher.poll();
+    g_atlas.setPendingFrame(type, true);
+    DrawPoolManager::setCurrentType(DrawPoolType::LAST);
+}
+
+bool Client::canDraw(DrawPoolType type) const
+{
+    switch (type) {
+        case DrawPoolType::MAP:
+            return g_game.isOnline();
+        case DrawPoolType::FOREGROUND:
+            return g_atlas.isEnabled(type) && !g_atlas.hasPendingFrame(type);
+        case DrawPoolType::CREATURE_INFORMATION:
+        case DrawPoolType::FOREGROUND_MAP:
+            return g_game.isOnline() && g_atlas.isEnabled(type) && !g_atlas.hasPendingFrame(type);
+        default:
+            return false;
+    }
 }

@@ -3,15 +3,31 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-// The game client (g_client): the drawing factors the scripts tune.
-class Client
+#include <framework/core/applicationdrawevents.h>
+
+// The game client (g_client): the drawing factors the scripts tune, and the
+// receiver of the application's frame preparation.
+class Client : public ApplicationDrawEvents
 {
 public:
     // Effects record the source they came from; the factor goes by it.
     static constexpr int EffectSourceCount = 5;
 
     Client();
+
+    // The game managers come up and go down here in their fixed order.
+    void init();
+    void terminate();
+
+    void preLoad() override {}
+    void draw(DrawPoolType type) override;
+    bool canDraw(DrawPoolType type) const override;
+    bool isLoadingAsyncTexture() override { return false; }
+    bool isLoadingAsyncTextureForced() override { return false; }
+    void onLoadingAsyncTextureChanged(bool) override {}
+    void doMapScreenshot(std::string) override {}
 
     // 1.0 for a source outside 0 to 4.
     float getEffectAlpha(int source) const;

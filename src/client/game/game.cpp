@@ -1,3 +1,5 @@
 #include "game.h"
 
-Game g_game;
+#include <framework/core/initorder.h>
+
+Game g_game BRISQUEL_INIT_ORDER(InitOrder::Game);

@@ -1,8 +1,10 @@
 #include "gameconfig.h"
 
+#include <framework/core/initorder.h>
+
 #include <array>
 
-GameConfig g_gameConfig;
+GameConfig g_gameConfig BRISQUEL_INIT_ORDER(InitOrder::GameConfig);
 
 std::span<const GameConfig::Key> GameConfig::keys()
 {

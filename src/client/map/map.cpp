@@ -1,6 +1,8 @@
 #include "map.h"
 
-Map g_map;
+#include <framework/core/initorder.h>
+
+Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
 
 CreaturePtr Map::getCreatureById(uint32_t id) const
 {

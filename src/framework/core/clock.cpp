@@ -1,8 +1,10 @@
 #include "clock.h"
 
+#include <framework/core/initorder.h>
+
 #include <framework/stdext/time.h>
 
-Clock g_clock;
+Clock g_clock BRISQUEL_INIT_ORDER(InitOrder::Clock);
 
 void Clock::update()
 {

@@ -1,5 +1,7 @@
 #include "color.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -27,7 +29,7 @@ namespace
 
     // Tried before the CSS keywords, case-sensitively, so these program colours
     // win over CSS values of the same name.
-    const std::array<NamedColor, 19> namedColors{ {
+    const std::array<NamedColor, 19> namedColors BRISQUEL_INIT_ORDER(InitOrder::ColorConstants){ {
         { "alpha", &Color::alpha },         { "black", &Color::black },         { "white", &Color::white },
         { "red", &Color::red },             { "darkRed", &Color::darkRed },     { "green", &Color::green },
         { "darkGreen", &Color::darkGreen }, { "blue", &Color::blue },           { "darkBlue", &Color::darkBlue },

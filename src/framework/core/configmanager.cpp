@@ -1,5 +1,7 @@
 #include "configmanager.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 
 #include <framework/core/logger.h>
@@ -7,7 +9,7 @@
 
 #include "publicconfigreader.h"
 
-ConfigManager g_configs;
+ConfigManager g_configs BRISQUEL_INIT_ORDER(InitOrder::Configs);
 
 void ConfigManager::init()
 {

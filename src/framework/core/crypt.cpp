@@ -1,5 +1,7 @@
 #include "crypt.h"
 
+#include <framework/core/initorder.h>
+
 #include <memory>
 
 #include <fmt/format.h>
@@ -8,7 +10,7 @@
 
 #include "base64.h"
 
-Crypt g_crypt;
+Crypt g_crypt BRISQUEL_INIT_ORDER(InitOrder::Crypt);
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "eventdispatcher.h"
 
+#include <framework/core/initorder.h>
+
 #include <mutex>
 
 #include <framework/stdext/exception.h>
@@ -10,9 +12,9 @@
 
 int16_t g_mainThreadId = stdext::getThreadId();
 
-EventDispatcher g_dispatcher(DispatcherRole::Logic);
-EventDispatcher g_drawDispatcher(DispatcherRole::Draw);
-EventDispatcher g_graphicsDispatcher(DispatcherRole::Graphics);
+EventDispatcher g_dispatcher BRISQUEL_INIT_ORDER(InitOrder::Dispatchers){ DispatcherRole::Logic };
+EventDispatcher g_drawDispatcher BRISQUEL_INIT_ORDER(InitOrder::Dispatchers){ DispatcherRole::Draw };
+EventDispatcher g_graphicsDispatcher BRISQUEL_INIT_ORDER(InitOrder::Dispatchers){ DispatcherRole::Graphics };
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "logger.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,7 @@
 
 #include <framework/stdext/thread.h>
 
-Logger g_logger;
+Logger g_logger BRISQUEL_INIT_ORDER(InitOrder::Logger);
 
 namespace
 {

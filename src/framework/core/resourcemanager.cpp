@@ -1,5 +1,7 @@
 #include "resourcemanager.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -18,7 +20,7 @@
 #include <framework/stdext/exception.h>
 #include <framework/stdext/string.h>
 
-ResourceManager g_resources;
+ResourceManager g_resources BRISQUEL_INIT_ORDER(InitOrder::Resources);
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "stats.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -7,7 +9,7 @@
 
 #include <fmt/format.h>
 
-Stats g_stats;
+Stats g_stats BRISQUEL_INIT_ORDER(InitOrder::Stats);
 
 namespace
 {

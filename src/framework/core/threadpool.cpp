@@ -1,11 +1,13 @@
 #include "threadpool.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 #include <exception>
 
 #include <framework/core/logger.h>
 
-std::unique_ptr<ThreadPool> g_threadPool = std::make_unique<ThreadPool>(ThreadPool::defaultWorkerCount());
+std::unique_ptr<ThreadPool> g_threadPool BRISQUEL_INIT_ORDER(InitOrder::ThreadPool) = std::make_unique<ThreadPool>(ThreadPool::defaultWorkerCount());
 
 void terminateThreadPool()
 {

@@ -1,10 +1,12 @@
 #include "graphics.h"
 
+#include <framework/core/initorder.h>
+
 #include <GL/glew.h>
 
 #include <framework/core/logger.h>
 
-Graphics g_graphics;
+Graphics g_graphics BRISQUEL_INIT_ORDER(InitOrder::Graphics);
 
 std::string Graphics::glString(unsigned int name)
 {

@@ -1,10 +1,12 @@
 #include "csstables.h"
 
+#include <framework/core/initorder.h>
+
 namespace css
 {
     namespace
     {
-        const absl::flat_hash_map<std::string_view, std::string_view> imageAttributeMap = {
+        const absl::flat_hash_map<std::string_view, std::string_view> imageAttributeMap BRISQUEL_INIT_ORDER(InitOrder::CssTables) = {
             { "offset-x", "image-offset-x" },
             { "offset-y", "image-offset-y" },
             { "offset", "image-offset" },
@@ -28,7 +30,7 @@ namespace css
             { "*src", "*image-source" },
         };
 
-        const absl::flat_hash_set<std::string_view> inheritedPropertySet = {
+        const absl::flat_hash_set<std::string_view> inheritedPropertySet BRISQUEL_INIT_ORDER(InitOrder::CssTables) = {
             "color", "cursor", "direction", "font", "font-family", "font-scale", "font-size",
             "font-style", "font-variant", "font-weight", "letter-spacing", "line-height", "text-align",
             "text-indent", "text-transform", "unicode-bidi", "white-space", "word-spacing", "writing-mode",

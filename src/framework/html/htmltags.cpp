@@ -1,14 +1,16 @@
 #include "htmltags.h"
 
+#include <framework/core/initorder.h>
+
 namespace html
 {
     namespace
     {
-        const absl::flat_hash_set<std::string_view> voidElementSet = {
+        const absl::flat_hash_set<std::string_view> voidElementSet BRISQUEL_INIT_ORDER(InitOrder::HtmlTags) = {
             "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr"
         };
 
-        const absl::flat_hash_set<std::string_view> blockElementSet = {
+        const absl::flat_hash_set<std::string_view> blockElementSet BRISQUEL_INIT_ORDER(InitOrder::HtmlTags) = {
             "address", "article", "aside", "blockquote", "div", "dl", "fieldset", "footer", "form", "h1",
             "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "main", "nav",
             "ol", "p", "pre", "section", "table", "ul", "figure", "figcaption", "menu"

@@ -1,5 +1,7 @@
 #include "luainterface.h"
 
+#include <framework/core/initorder.h>
+
 #include <climits>
 #include <exception>
 #include <typeinfo>
@@ -22,7 +24,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-LuaInterface g_lua;
+LuaInterface g_lua BRISQUEL_INIT_ORDER(InitOrder::Lua);
 
 namespace
 {

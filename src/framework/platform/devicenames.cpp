@@ -1,16 +1,18 @@
 #include "devicenames.h"
 
+#include <framework/core/initorder.h>
+
 namespace devicenames
 {
     namespace
     {
-        const absl::flat_hash_map<int32_t, std::string_view> deviceTypeMap = {
+        const absl::flat_hash_map<int32_t, std::string_view> deviceTypeMap BRISQUEL_INIT_ORDER(InitOrder::DeviceNames) = {
             { 1, "desktop" },
             { 2, "mobile" },
             { 4, "console" },
         };
 
-        const absl::flat_hash_map<int32_t, std::string_view> operatingSystemMap = {
+        const absl::flat_hash_map<int32_t, std::string_view> operatingSystemMap BRISQUEL_INIT_ORDER(InitOrder::DeviceNames) = {
             { 1, "windows" },
             { 2, "linux" },
             { 3, "macos" },

@@ -1,5 +1,7 @@
 #include "mouse.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -9,7 +11,7 @@
 
 #include "platformwindow.h"
 
-Mouse g_mouse;
+Mouse g_mouse BRISQUEL_INIT_ORDER(InitOrder::Mouse);
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <framework/core/initorder.h>
+
 #include <framework/core/logger.h>
 
 #include <dirent.h>
@@ -23,7 +25,7 @@
 
 extern char** environ;
 
-Platform g_platform;
+Platform g_platform BRISQUEL_INIT_ORDER(InitOrder::Platform);
 
 namespace
 {

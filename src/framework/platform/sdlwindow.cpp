@@ -1,5 +1,7 @@
 #include "sdlwindow.h"
 
+#include <framework/core/initorder.h>
+
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -10,7 +12,7 @@
 
 namespace
 {
-    SdlWindow g_sdlWindow;
+    SdlWindow g_sdlWindow BRISQUEL_INIT_ORDER(InitOrder::Window);
 
     // Main-thread work is filed with the other main-loop steps.
     constexpr int MainLoopStatsKind = 2;

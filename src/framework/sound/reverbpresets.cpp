@@ -1,5 +1,7 @@
 #include "reverbpresets.h"
 
+#include <framework/core/initorder.h>
+
 #include <array>
 
 #include "framework/core/logger.h"
@@ -117,7 +119,7 @@ namespace reverbpresets
             return map;
         }
 
-        const absl::flat_hash_map<std::string_view, ReverbProperties> presetMap = buildMap();
+        const absl::flat_hash_map<std::string_view, ReverbProperties> presetMap BRISQUEL_INIT_ORDER(InitOrder::ReverbPresets) = buildMap();
     }
 
     std::span<const ReverbPreset> list() { return presets; }

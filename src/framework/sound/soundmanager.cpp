@@ -1,10 +1,18 @@
 #include "soundmanager.h"
 
+#include <framework/core/initorder.h>
+
 #include <fmt/format.h>
 
-SoundManager g_sounds;
+SoundManager g_sounds BRISQUEL_INIT_ORDER(InitOrder::Sounds);
 
 SoundManager::SoundManager() : m_randomEngine(std::random_device{}()) {}
+
+void SoundManager::init() { refreshProtocolSoundSettings(); }
+
+void SoundManager::poll() {}
+
+void SoundManager::terminate() {}
 
 void SoundManager::refreshProtocolSoundSettings()
 {

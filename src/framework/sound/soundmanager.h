@@ -22,6 +22,11 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
+    // Device and context come and go with the application.
+    void init();
+    void poll();
+    void terminate();
+
     // Empty means the system's default device.
     const std::string& getAudioDevice() const { return m_audioDevice; }
     // Sound plays only with the switch on and a device and context open.

@@ -1,5 +1,7 @@
 #include "time.h"
 
+#include <framework/core/initorder.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -12,7 +14,7 @@ namespace stdext
     {
         using SteadyClock = std::chrono::steady_clock;
 
-        const SteadyClock::time_point programStart = SteadyClock::now();
+        const SteadyClock::time_point programStart BRISQUEL_INIT_ORDER(InitOrder::ClockBase) = SteadyClock::now();
 
         int64_t elapsedNanos()
         {

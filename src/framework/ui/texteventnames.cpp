@@ -1,12 +1,14 @@
 #include "texteventnames.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 
 namespace texteventnames
 {
     namespace
     {
-        const absl::flat_hash_map<std::string_view, uint8_t> textEventMap = {
+        const absl::flat_hash_map<std::string_view, uint8_t> textEventMap BRISQUEL_INIT_ORDER(InitOrder::TextEvents) = {
             { "text-click", Fw::EventTextClick },
             { "text-hover", Fw::EventTextHover },
         };

@@ -1,0 +1,63 @@
+#include "applicationservices.h"
+
+#include <algorithm>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/graphicalapplication.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/luaengine/loggerconnection.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/platform/crashhandler.h>
+#include <framework/platform/platform.h>
+
+namespace
+{
+    LuaScriptFiles resourceScriptFiles()
+    {
+        LuaScriptFiles files;
+        files.readFileContents = [](const std::string& path) { return g_resources.readFileContents(path); };
+        files.resolvePath = [](const std::string& name, const std::string& sourceDirectory) {
+            if (name.starts_with('/'))
+                return name;
+            return sourceDirectory + "/" + name;
+        };
+        files.directoryExists = [](const std::string& path) { return g_resources.directoryExists(path); };
+        files.listDirectoryFiles = [](const std::string& directory) {
+            const auto listed = g_resources.listDirectoryFiles(directory);
+            std::vector<std::string> names(listed.begin(), listed.end());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        return files;
+    }
+}
+
+void connectApplicationServices()
+{
+    luaengine::connectLogger([](Logger::Task task) { g_dispatcher.addEvent(std::move(task)); });
+
+    g_platform.setScheduler([](std::function<void()> task, int delayMs) { g_dispatcher.scheduleEvent(std::move(task), delayMs); });
+
+    g_lua.setScriptFiles(resourceScriptFiles());
+
+    ResourceHooks hooks = ResourceHooks::defaults();
+    hooks.preparingDrawPool = [] { return DrawPoolManager::getCurrentType() != DrawPoolType::LAST; };
+    hooks.organizationName = [] { return g_app.getOrganizationName(); };
+    hooks.compactName = [] { return g_app.getCompactName(); };
+    g_resources.setHooks(std::move(hooks));
+}
+
+void prepareCrashReports(const std::string& userDirOption)
+{
+    CrashHandler::ApplicationInfo info;
+    info.name = g_app.getName();
+    info.version = g_app.getVersion();
+    info.buildRevision = g_app.getBuildRevision();
+    info.buildCommit = g_app.getBuildCommit();
+    CrashHandler::setApplicationInfo(info);
+    const std::string userDir = userDirOption.empty() ? g_resources.getUserDir() : userDirOption;
+    // Without a user directory the report goes to the current directory.
+    if (!userDir.empty())
+        CrashHandler::setReportDirectory(userDir);
+}

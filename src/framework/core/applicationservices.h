@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Points the lower layers' hooks at the application's services: the logger
+// and the platform post to the logic thread, Lua reads scripts through the
+// resource layer, and the resource layer asks g_app for its names.
+void connectApplicationServices();
+
+// Where a crash report goes and what it says about the program; called once
+// the user directory is known.
+void prepareCrashReports(const std::string& userDirOption);

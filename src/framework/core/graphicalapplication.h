@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <framework/core/size.h>
+#include <framework/platform/inputevent.h>
+
+#include "application.h"
+#include "applicationdrawevents.h"
+#include "frameratecounter.h"
+
+// The windowed application: the main loop draws and presents frames, the
+// logic loop (one task of the worker pool) runs Lua and prepares them.
+class GraphicalApplication : public Application
+{
+public:
+    static constexpr uint16_t LimitedLogicFps = 500;
+
+    void init(std::vector<std::string>& args, ApplicationContext* context) override;
+    void deinit() override;
+    void terminate() override;
+    void run() override;
+    void poll() override;
+    void close() override;
+
+    void mainPoll();
+    bool canDrawMap() const;
+
+    uint16_t getFps() const { return m_graphicsFrameCounter.getFps(); }
+    uint16_t getGraphicsFps() const { return m_graphicsFrameCounter.getFps(); }
+    uint16_t getProcessingFps() const { return m_processingFrameCounter.getFps(); }
+    uint16_t getMaxFps() const { return m_graphicsFrameCounter.getMaxFps(); }
+    void setMaxFps(uint16_t maxFps) { m_graphicsFrameCounter.setMaxFps(maxFps); }
+    uint16_t getTargetFps() const { return m_graphicsFrameCounter.getTargetFps(); }
+    void setTargetFps(uint16_t targetFps) { m_graphicsFrameCounter.setTargetFps(targetFps); }
+    void resetTargetFps() { m_graphicsFrameCounter.resetTargetFps(); }
+    uint16_t getProcessingTargetFps() const { return m_processingFrameCounter.getTargetFps(); }
+
+    // Window events, the HUD scale and screenshots.
+    void resize(const Size& size);
+    void inputEvent(const InputEvent& event);
+    bool isOnInputEvent() const { return m_onInputEvent; }
+    bool isScaled() const;
+    void setHUDScale(float scale);
+    void doScreenshot(std::string fileName);
+    void doMapScreenshot(std::string fileName);
+
+    // Drawing switches of the client.
+    void optimize(bool optimize) { m_optimize = optimize; }
+    bool isOptimized() const { return m_optimize; }
+    void forceEffectOptimization(bool force) { m_forceEffectOptimization = force; }
+    bool isForcedEffectOptimization() const { return m_forceEffectOptimization; }
+    void setDrawEffectOnTop(bool onTop) { m_drawEffectOnTop = onTop; }
+    bool isDrawingEffectsOnTop() const { return m_drawEffectOnTop; }
+    void setDrawTexts(bool drawTexts) { m_drawTexts = drawTexts; }
+    bool isDrawingTexts() const { return m_drawTexts; }
+    void setLoadingAsyncTexture(bool loadingAsync);
+    bool isLoadingAsyncTexture() const;
+    void setCreatureInformationScale(float scale) { m_creatureInformationScale = scale; }
+    float getCreatureInformationScale() const { return m_creatureInformationScale; }
+    void setAnimatedTextScale(float scale) { m_animatedTextScale = scale; }
+    float getAnimatedTextScale() const { return m_animatedTextScale; }
+    void setStaticTextScale(float scale) { m_staticTextScale = scale; }
+    float getStaticTextScale() const { return m_staticTextScale; }
+    bool isEncrypted() const { return false; }
+
+    const std::shared_ptr<ApplicationDrawEvents>& getDrawEvents() const { return m_drawEvents; }
+
+    // Whether the game is online; the game client connects it (offline until then).
+    void setOnlineCheck(std::function<bool()> isOnline) { m_isOnline = std::move(isOnline); }
+
+private:
+    void logicLoop();
+    void prepareFrame();
+    void stopAfterFailure(std::string_view where, std::string_view what);
+    template<typename F>
+    void guarded(std::string_view where, F&& work);
+
+    bool m_onInputEvent{ false };
+    bool m_optimize{ true };
+    bool m_forceEffectOptimization{ true };
+    bool m_drawEffectOnTop{ false };
+    bool m_drawTexts{ true };
+    bool m_loadingAsyncTexture{ false };
+    float m_creatureInformationScale{ 1.0f };
+    float m_animatedTextScale{ 1.0f };
+    float m_staticTextScale{ 1.0f };
+    FrameRateCounter m_processingFrameCounter;
+    FrameRateCounter m_graphicsFrameCounter;
+    std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
+    std::function<bool()> m_isOnline;
+};
+
+extern GraphicalApplication g_app;
