@@ -1,10 +1,11 @@
 #include <framework/core/graphicalapplication.h>
 #include <framework/core/logger.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
 
-// The framework's Lua bindings: the g_app and g_logger basics that the start-up
-// scripts use.
+// The framework's Lua bindings: the g_app, g_logger and write-directory basics
+// that the start-up scripts use.
 void Application::registerLuaFunctions()
 {
     using luabinder::make_callable_binding;
@@ -69,4 +70,9 @@ void Application::registerLuaFunctions()
             g_logger.setLevel(static_cast<Fw::LogLevel>(level));
     }));
     bindLogger("getLevel", make_callable_binding([] { return static_cast<int>(g_logger.getLevel()); }));
+
+    g_lua.registerSingletonClass("g_resources");
+    g_lua.bindClassMemberFunction("g_resources", "setupUserWriteDir", make_singleton_binding(&ResourceManager::setupUserWriteDir, &g_resources));
+    g_lua.bindClassMemberFunction("g_resources", "getWriteDir", make_singleton_binding(&ResourceManager::getWriteDir, &g_resources));
+    g_lua.bindClassMemberFunction("g_resources", "getWorkDir", make_singleton_binding(&ResourceManager::getWorkDir, &g_resources));
 }

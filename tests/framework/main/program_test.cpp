@@ -1,0 +1,56 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/processrunner.h"
+#include "support/tempworkdir.h"
+
+namespace
+{
+    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    const std::string NoWorkDirMessage = "Unable to find work directory, the application cannot be initialized.";
+
+    std::string usageText(const std::string& program)
+    {
+        return "Usage: " + program + " [options]\n"
+               "\n"
+               "General options:\n"
+               "  --help, -h, /?              Show this help message and exit\n"
+               "  --user-dir=<path>           Use <path> for configs/profiles instead of the default user dir\n"
+               "  --encrypt <password>        Encrypt assets (requires ENABLE_ENCRYPTION == 1 && ENABLE_ENCRYPTION_BUILDER == 1 build)\n"
+               "\n"
+               "DAT debugging:\n"
+               "  --dump-dat-to-json=<path|ver> Dump the specified Zerth DAT file or version as JSON (requires FRAMEWORK_EDITOR build)\n"
+               "    --dump-dat-output=<path>    Write JSON to file instead of stdout\n"
+               "    --dump-dat-compact          Emit compact (single-line) JSON\n";
+    }
+
+    // The usage text follows the start-up log lines: everything from "Usage: " on.
+    std::string fromUsage(const std::string& output)
+    {
+        const size_t at = output.find("Usage: ");
+        return at == std::string::npos ? std::string() : output.substr(at);
+    }
+}
+
+TEST(ProgramHelp, EachHelpSpellingPrintsTheUsageTextExactly)
+{
+    testsupport::TempWorkDir work;
+    work.write("init.lua", "g_logger.info('unused')\n");
+    for (const char* flag : { "--help", "-h", "/?" }) {
+        const auto result = testsupport::runProcess(Program, { "--user-dir=" + work.str() + "/user", flag }, work.str());
+        EXPECT_EQ(result.status, 0) << flag << "\n" << result.output;
+        EXPECT_EQ(fromUsage(result.output), usageText(Program)) << flag;
+    }
+}
+
+TEST(ProgramHelp, WithoutAWorkDirectoryTheFatalMessageWins)
+{
+    testsupport::TempWorkDir empty;
+    for (const std::vector<std::string>& args : { std::vector<std::string>{}, std::vector<std::string>{ "--help" } }) {
+        const auto result = testsupport::runProcess(Program, args, empty.str());
+        EXPECT_EQ(result.status, 255) << result.output;
+        EXPECT_NE(result.output.find(NoWorkDirMessage), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("Usage: "), std::string::npos);
+    }
+}

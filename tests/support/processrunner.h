@@ -1,0 +1,87 @@
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport
+{
+    struct ProcessResult
+    {
+        int status{ -1 };     // exit status, or -1 when it did not exit normally
+        std::string output;   // stdout and stderr together
+    };
+
+    // Runs a program in a directory and collects its output; a program that
+    // outlives the time-out is killed.
+    inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& directory, const std::vector<std::string>& extraEnv = {},
+                                    int timeoutSeconds = 120)
+    {
+        ProcessResult result;
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0)
+            return result;
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        std::vector<std::string> argvStore{ program };
+        argvStore.insert(argvStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvStore)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        if (rc != 0) {
+            close(pipeFds[0]);
+            return result;
+        }
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        char buffer[4096];
+        for (;;) {
+            pollfd fd{ pipeFds[0], POLLIN, 0 };
+            const int ready = ::poll(&fd, 1, 200);
+            if (ready > 0) {
+                const ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+                if (n <= 0)
+                    break;
+                result.output.append(buffer, static_cast<size_t>(n));
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+}
