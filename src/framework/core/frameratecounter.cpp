@@ -15,8 +15,10 @@ int32_t FrameRateCounter::waitMicros(uint16_t limit, uint64_t lastFrame, uint64_
 {
     if (limit == 0)
         return 0;
-    // Low 32 bits on purpose: the difference stays right across a wrap.
-    const uint32_t wait = 1000000u / limit + static_cast<uint32_t>(lastFrame) - static_cast<uint32_t>(now) - 1000u;
+    // Low 32 bits on purpose: the difference stays right across a wrap. No
+    // slack is taken off: sleeps here are precise, and a millisecond of slack
+    // would let a 500 a second loop run at over 800.
+    const uint32_t wait = 1000000u / limit + static_cast<uint32_t>(lastFrame) - static_cast<uint32_t>(now);
     return static_cast<int32_t>(wait);
 }
 
