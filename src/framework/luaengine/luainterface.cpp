@@ -568,24 +568,25 @@ int LuaInterface::luaScriptLoader(lua_State* L)
     return 1;
 }
 
+bool LuaInterface::loadScriptArgument()
+{
+    const std::string name = toString(1);
+    lua_settop(m_state, 0);
+    std::string failure;
+    try {
+        loadScript(name);
+        return true;
+    } catch (const std::exception& exception) {
+        failure = exception.what();
+    }
+    lua_pushlstring(m_state, failure.data(), failure.size());
+    return false;
+}
+
 int LuaInterface::luaDofile(lua_State* L)
 {
     StateSwap swap(L);
-    const std::string name = g_lua.toString(1);
-    lua_settop(L, 0);
-    bool loaded = false;
-    {
-        std::string failure;
-        try {
-            g_lua.loadScript(name);
-            loaded = true;
-        } catch (const std::exception& exception) {
-            failure = exception.what();
-        }
-        if (!loaded)
-            lua_pushlstring(L, failure.data(), failure.size());
-    }
-    if (!loaded) {
+    if (!g_lua.loadScriptArgument()) {
         swap.restore();
         beforeLuaUnwind();
         return lua_error(L);
@@ -598,21 +599,7 @@ int LuaInterface::luaDofile(lua_State* L)
 int LuaInterface::luaLoadfile(lua_State* L)
 {
     StateSwap swap(L);
-    const std::string name = g_lua.toString(1);
-    lua_settop(L, 0);
-    bool loaded = false;
-    {
-        std::string failure;
-        try {
-            g_lua.loadScript(name);
-            loaded = true;
-        } catch (const std::exception& exception) {
-            failure = exception.what();
-        }
-        if (!loaded)
-            lua_pushlstring(L, failure.data(), failure.size());
-    }
-    if (!loaded) {
+    if (!g_lua.loadScriptArgument()) {
         swap.restore();
         beforeLuaUnwind();
         return lua_error(L);
