@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -5,6 +7,8 @@ int main(int argc, char** argv)
     // Death tests fork; "threadsafe" re-executes the binary so that the
     // worker pool's threads do not confuse the child.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Nobody is there to dismiss a message box.
+    setenv("BRISQUEL_UNDER_TEST", "1", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,49 @@
+// Configuration round-trip fuzz target. Invariant: a value and a list entry
+// set on a key read back unchanged after the file is saved and loaded again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include <framework/core/config.h>
+#include <framework/core/logger.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static std::map<std::string, std::string> files;
+    static const bool installed = [] {
+        g_logger.setLevel(Fw::LogFatal);
+        ConfigFileAccess access;
+        access.fileExists = [](const std::string& name) { return files.contains(name); };
+        access.readFileContents = [](const std::string& name) { return files.at(name); };
+        access.writeFileContents = [](const std::string& name, const std::string& text) {
+            files[name] = text;
+            return true;
+        };
+        access.moveAside = [](const std::string& name) {
+            files.erase(name);
+            return name + ".unparsable";
+        };
+        Config::setFileAccess(access);
+        return true;
+    }();
+    (void)installed;
+
+    const std::string value(reinterpret_cast<const char*>(data), size);
+    files.clear();
+    Config config;
+    config.load("fuzz.qvml");
+    config.setValue("value", value);
+    config.setList("list", { value, "x" });
+    if (!config.save())
+        std::abort();
+
+    Config loaded;
+    if (!loaded.load("fuzz.qvml") || loaded.getValue("value") != value)
+        std::abort();
+    const auto list = loaded.getList("list");
+    if (list.size() != 2 || list[0] != value)
+        std::abort();
+    return 0;
+}

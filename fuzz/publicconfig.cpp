@@ -1,0 +1,24 @@
+// config.ini reader fuzz target. Invariant: any text leaves the atlas cap at
+// its floor or above and never throws.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include <framework/core/logger.h>
+#include <framework/core/publicconfigreader.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        g_logger.setLevel(Fw::LogFatal);
+        return true;
+    }();
+    (void)quiet;
+
+    PublicConfig config;
+    PublicConfigReader(config, "config.ini").read(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (config.maxAtlasSize < PublicConfig::MinMaxAtlasSize)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,224 @@
+#include "config.h"
+
+#include <framework/core/logger.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/qvml/qvmlemitter.h>
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/exception.h>
+
+namespace
+{
+    ConfigFileAccess& installedFileAccess()
+    {
+        static ConfigFileAccess access = ConfigFileAccess::plainFiles();
+        return access;
+    }
+
+    bool isBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    }
+
+    // A value the node would read with its quotes removed is stored quoted, so
+    // getValue answers exactly what was set, before and after a save.
+    std::string storedText(const std::string& value)
+    {
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+            return value;
+        return quoteValueText(value);
+    }
+}
+
+Config::Config() : m_document(QVMLDocument::create()) {}
+
+Config::~Config() = default;
+
+bool Config::load(const std::string& file)
+{
+    m_fileName = file;
+    m_keepFile = false;
+    const auto& access = fileAccess();
+    if (!access.fileExists(file))
+        return false;
+
+    std::string text;
+    try {
+        text = access.readFileContents(file);
+    } catch (const stdext::exception& e) {
+        g_logger.error("Unable to parse configuration file '{}': ", e.what());
+        m_keepFile = true;
+        return false;
+    }
+
+    try {
+        if (auto document = QVMLDocument::parseText(text, access.resolvePath(file)))
+            m_document = std::move(document);
+        return true;
+    } catch (const stdext::exception& e) {
+        g_logger.error("Unable to parse configuration file '{}': ", e.what());
+    }
+
+    // The broken file is kept for the user; a later save starts a fresh one.
+    const std::string aside = access.moveAside(file);
+    if (aside.empty()) {
+        g_logger.error("Unable to move the unparsable configuration file '{}' aside; it will not be overwritten", file);
+        m_keepFile = true;
+    } else
+        g_logger.warning("Kept the unparsable configuration file '{}' as '{}'", file, aside);
+    return false;
+}
+
+bool Config::unload()
+{
+    if (!isLoaded())
+        return false;
+    m_document = nullptr;
+    m_fileName.clear();
+    m_keepFile = false;
+    return true;
+}
+
+bool Config::save()
+{
+    if (m_fileName.empty() || !m_document)
+        return false;
+    if (m_keepFile) {
+        g_logger.error("Not saving configuration file '{}': the file there could not be read and is kept", m_fileName);
+        return false;
+    }
+    m_document->setSource(m_fileName);
+    return fileAccess().writeFileContents(m_fileName, m_document->emit());
+}
+
+void Config::clear()
+{
+    if (m_document)
+        m_document->clear();
+}
+
+void Config::setValue(const std::string& key, const std::string& value)
+{
+    if (value.empty()) {
+        remove(key);
+        return;
+    }
+    if (!m_document || !acceptsKey(key))
+        return;
+    m_document->addChild(QVMLNode::create(key, storedText(value)));
+}
+
+void Config::setList(const std::string& key, const std::vector<std::string>& list)
+{
+    remove(key);
+    if (list.empty() || !m_document || !acceptsKey(key))
+        return;
+    auto node = QVMLNode::create(key, true);
+    for (const auto& entry : list)
+        node->appendValue(storedText(entry));
+    m_document->addChild(node);
+}
+
+std::string Config::getValue(const std::string& key)
+{
+    const auto node = getNode(key);
+    return node ? node->value<std::string>() : std::string();
+}
+
+std::vector<std::string> Config::getList(const std::string& key)
+{
+    std::vector<std::string> list;
+    if (const auto node = getNode(key)) {
+        for (const auto& child : node->children())
+            list.push_back(child->value<std::string>());
+    }
+    return list;
+}
+
+bool Config::exists(const std::string& key)
+{
+    return getNode(key) != nullptr;
+}
+
+void Config::remove(const std::string& key)
+{
+    if (!m_document)
+        return;
+    // A hand-edited file may repeat a key without the unique mark.
+    QVMLNodeList matches;
+    for (const auto& child : m_document->childNodes()) {
+        if (child->tag() == key)
+            matches.push_back(child);
+    }
+    for (const auto& child : matches)
+        m_document->removeChild(child);
+}
+
+void Config::setNode(const std::string& key, const QVMLNodePtr& node)
+{
+    remove(key);
+    mergeNode(key, node);
+}
+
+void Config::mergeNode(const std::string& key, const QVMLNodePtr& node)
+{
+    if (!node || !m_document || !acceptsKey(key))
+        return;
+    auto copy = node->clone();
+    copy->setTag(key);
+    copy->setUnique(true);
+    m_document->addChild(copy);
+}
+
+QVMLNodePtr Config::getNode(const std::string& key)
+{
+    return m_document ? m_document->get(key) : nullptr;
+}
+
+int Config::getNodeSize(const std::string& key)
+{
+    const auto node = getNode(key);
+    return node ? node->size() : 0;
+}
+
+QVMLNodePtr Config::getOrCreateNode(const std::string& key, const QVMLNodePtr& defaultNode)
+{
+    if (auto node = getNode(key))
+        return node;
+    if (!defaultNode)
+        return nullptr;
+    setNode(key, defaultNode);
+    save();
+    return defaultNode;
+}
+
+bool Config::isLoaded() const
+{
+    return !m_fileName.empty() && m_document != nullptr;
+}
+
+// A key the markup reader would split or skip would not read back after a save.
+bool Config::acceptsKey(const std::string& key) const
+{
+    const bool readable = !key.empty() && !isBlank(key.front()) && !isBlank(key.back())
+        && key.find_first_of(":\n\r") == std::string::npos && key.front() != '-' && key.front() != '#'
+        && !key.starts_with("//");
+    if (!readable)
+        g_logger.error("Configuration key '{}' cannot be stored in '{}'", key, m_fileName);
+    return readable;
+}
+
+void Config::setFileAccess(ConfigFileAccess access)
+{
+    auto& installed = installedFileAccess();
+    const ConfigFileAccess defaults = ConfigFileAccess::plainFiles();
+    installed.resolvePath = access.resolvePath ? std::move(access.resolvePath) : defaults.resolvePath;
+    installed.fileExists = access.fileExists ? std::move(access.fileExists) : defaults.fileExists;
+    installed.readFileContents = access.readFileContents ? std::move(access.readFileContents) : defaults.readFileContents;
+    installed.writeFileContents = access.writeFileContents ? std::move(access.writeFileContents) : defaults.writeFileContents;
+    installed.moveAside = access.moveAside ? std::move(access.moveAside) : defaults.moveAside;
+}
+
+const ConfigFileAccess& Config::fileAccess()
+{
+    return installedFileAccess();
+}

@@ -1,0 +1,80 @@
+#include "graphics.h"
+
+#include <GL/glew.h>
+
+#include <framework/core/logger.h>
+
+Graphics g_graphics;
+
+std::string Graphics::glString(unsigned int name)
+{
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? std::string(text) : std::string();
+}
+
+bool Graphics::selectFramebufferEntryPoints(bool hasExtFramebuffer, bool hasArbFramebuffer)
+{
+    if (!hasExtFramebuffer || hasArbFramebuffer)
+        return false;
+    glGenFramebuffers = glGenFramebuffersEXT;
+    glDeleteFramebuffers = glDeleteFramebuffersEXT;
+    glBindFramebuffer = glBindFramebufferEXT;
+    glFramebufferTexture2D = glFramebufferTexture2DEXT;
+    glCheckFramebufferStatus = glCheckFramebufferStatusEXT;
+    glGenerateMipmap = glGenerateMipmapEXT;
+    return true;
+}
+
+void Graphics::init()
+{
+    // glGetString is GL 1.1, reachable before the loader ran.
+    if (const auto vendor = glString(GL_VENDOR); !vendor.empty())
+        m_vendor = vendor;
+    if (const auto renderer = glString(GL_RENDERER); !renderer.empty())
+        m_renderer = renderer;
+    if (const auto version = glString(GL_VERSION); !version.empty())
+        m_version = version;
+    if (const auto extensions = glString(GL_EXTENSIONS); !extensions.empty())
+        m_extensions = extensions;
+
+    g_logger.info("GPU {}", m_renderer);
+    g_logger.info("OpenGL {}", m_version);
+
+    const GLenum result = glewInit();
+    if (result != GLEW_OK) {
+        g_logger.fatal("Unable to init GLEW: {}", reinterpret_cast<const char*>(glewGetErrorString(result)));
+        return;
+    }
+
+    selectFramebufferEntryPoints(GLEW_EXT_framebuffer_object, GLEW_ARB_framebuffer_object);
+
+    glEnable(GL_BLEND);
+
+    GLint driverMaxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driverMaxTextureSize);
+    m_maxTextureSize.store(mergeMaxTextureSize(getMaxTextureSize(), driverMaxTextureSize), std::memory_order_relaxed);
+
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    m_alphaBits = alphaBits;
+
+    m_alive.store(true, std::memory_order_release);
+
+    if (m_services.createPainter)
+        m_services.createPainter();
+    if (m_services.initTextures)
+        m_services.initTextures();
+    if (m_services.initFonts)
+        m_services.initFonts();
+}
+
+void Graphics::terminate()
+{
+    if (m_services.deletePainter)
+        m_services.deletePainter();
+    if (m_services.terminateFonts)
+        m_services.terminateFonts();
+    if (m_services.terminateTextures)
+        m_services.terminateTextures();
+    m_alive.store(false, std::memory_order_release);
+}

@@ -1,0 +1,214 @@
+#include <framework/core/configmanager.h>
+
+#include "configtestsupport.h"
+
+using configtest::LogCapture;
+
+namespace
+{
+    class ConfigManagerTest : public configtest::ConfigFiles
+    {
+    protected:
+        ConfigManager manager;
+    };
+}
+
+TEST_F(ConfigManagerTest, LoadFindsEachFileOnce)
+{
+    write("a.qvml", "k: 1\n");
+    write("settings.qvml", "s: 1\n");
+    manager.init();
+    ASSERT_NE(manager.loadSettings(path("settings.qvml")), nullptr);
+
+    const auto first = manager.load(path("a.qvml"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getValue("k"), "1");
+    EXPECT_EQ(manager.load(path("a.qvml")), first);
+    EXPECT_EQ(manager.get(path("a.qvml")), first);
+    EXPECT_EQ(manager.getConfigs().size(), 1u);
+
+    EXPECT_EQ(manager.get(path("settings.qvml")), nullptr) << "the settings are not in the list";
+    EXPECT_EQ(manager.getSettings()->getValue("s"), "1");
+    EXPECT_EQ(manager.load(path("missing.qvml")), nullptr);
+    EXPECT_EQ(manager.getConfigs().size(), 1u);
+}
+
+TEST_F(ConfigManagerTest, EmptyNamesAreRefused)
+{
+    manager.init();
+    LogCapture log;
+    EXPECT_EQ(manager.load(""), nullptr);
+    EXPECT_EQ(manager.loadSettings(""), nullptr);
+    const auto unbound = manager.create("");
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->getFileName(), "");
+    EXPECT_EQ(log.count("Must provide a configuration file to load."), 3u) << log.text();
+    EXPECT_EQ(manager.getConfigs().size(), 1u);
+}
+
+TEST_F(ConfigManagerTest, CreateWritesTheFileAtOnce)
+{
+    const auto config = manager.create(path("new.qvml"));
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(exists("new.qvml"));
+    EXPECT_EQ(manager.create(path("new.qvml")), config);
+
+    // A broken file is kept aside before the empty document takes its name.
+    write("broken.qvml", "a:\n b\n");
+    LogCapture log;
+    const auto fresh = manager.create(path("broken.qvml"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(read("broken.qvml.unparsable"), "a:\n b\n");
+    EXPECT_TRUE(exists("broken.qvml"));
+    EXPECT_EQ(manager.getConfigs().size(), 2u);
+    EXPECT_EQ(log.count("Unable to parse configuration file"), 1u) << log.text();
+}
+
+TEST_F(ConfigManagerTest, UnloadDropsWithoutSaving)
+{
+    write("a.qvml", "k: 1\n");
+    const auto config = manager.load(path("a.qvml"));
+    ASSERT_NE(config, nullptr);
+    config->setValue("k", "2");
+
+    EXPECT_TRUE(manager.unload(path("a.qvml")));
+    EXPECT_FALSE(manager.unload(path("a.qvml")));
+    EXPECT_TRUE(manager.getConfigs().empty());
+    EXPECT_EQ(config->getFileName(), "");
+    EXPECT_EQ(read("a.qvml"), "k: 1\n");
+}
+
+TEST_F(ConfigManagerTest, TerminateSavesOnlyTheSettings)
+{
+    write("settings.qvml", "volume: 1\n");
+    write("other.qvml", "k: 1\n");
+    manager.init();
+    const auto settings = manager.loadSettings(path("settings.qvml"));
+    ASSERT_NE(settings, nullptr);
+    settings->setValue("volume", "9");
+    const auto other = manager.load(path("other.qvml"));
+    other->setValue("k", "2");
+
+    manager.terminate();
+    EXPECT_EQ(manager.getSettings(), nullptr);
+    EXPECT_TRUE(manager.getConfigs().empty());
+    EXPECT_FALSE(settings->isLoaded());
+    EXPECT_FALSE(other->isLoaded());
+
+    Config reread;
+    ASSERT_TRUE(reread.load(path("settings.qvml")));
+    EXPECT_EQ(reread.getValue("volume"), "9");
+    EXPECT_EQ(read("other.qvml"), "k: 1\n");
+
+    // A second terminate has nothing left to do.
+    manager.terminate();
+    EXPECT_EQ(read("other.qvml"), "k: 1\n");
+}
+
+TEST_F(ConfigManagerTest, SettingsThatFailToLoadAreWrittenAtTerminate)
+{
+    manager.init();
+    EXPECT_EQ(manager.loadSettings(path("settings.qvml")), nullptr);
+    manager.getSettings()->setValue("first", "run");
+    manager.terminate();
+    Config reread;
+    ASSERT_TRUE(reread.load(path("settings.qvml")));
+    EXPECT_EQ(reread.getValue("first"), "run");
+
+    // An unparsable settings file survives under another name.
+    write("settings.qvml", "   broken\n");
+    ConfigManager next;
+    next.init();
+    {
+        LogCapture log;
+        EXPECT_EQ(next.loadSettings(path("settings.qvml")), nullptr);
+        EXPECT_EQ(log.count("Kept the unparsable configuration file"), 1u) << log.text();
+    }
+    next.getSettings()->setValue("second", "run");
+    next.saveSettings();
+    EXPECT_EQ(read("settings.qvml.unparsable"), "   broken\n");
+    ASSERT_TRUE(reread.load(path("settings.qvml")));
+    EXPECT_EQ(reread.getValue("second"), "run");
+    next.terminate();
+}
+
+namespace
+{
+    struct PublicCase
+    {
+        const char* name;
+        const char* text;
+        uint16_t maxAtlasSize;
+        int16_t mapAtlasSize;
+        int16_t foregroundAtlasSize;
+        const char* widgetFont;
+        const char* expectedLog;
+    };
+
+    class PublicConfigTest : public ConfigManagerTest, public testing::WithParamInterface<PublicCase> {};
+}
+
+TEST_P(PublicConfigTest, ReadsConfigIni)
+{
+    const auto& c = GetParam();
+    if (c.text)
+        write("config.ini", c.text);
+    LogCapture log;
+    manager.loadPublicConfig(path("config.ini"));
+    const auto& values = manager.getPublicConfig();
+    EXPECT_EQ(values.maxAtlasSize, c.maxAtlasSize);
+    EXPECT_EQ(values.mapAtlasSize, c.mapAtlasSize);
+    EXPECT_EQ(values.foregroundAtlasSize, c.foregroundAtlasSize);
+    EXPECT_EQ(values.widgetFont, c.widgetFont);
+    if (*c.expectedLog)
+        EXPECT_NE(log.text().find(c.expectedLog), std::string::npos) << log.text();
+    else
+        EXPECT_EQ(log.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PublicConfigTest, testing::Values(
+    PublicCase{ "Missing", nullptr, 8192, 0, 2048, "", "Failed to parse public config '" },
+    PublicCase{ "Empty", "", 8192, 0, 2048, "", "" },
+    PublicCase{ "Small", "[graphics]\nmaxAtlasSize=1024\n", 2048, 0, 2048, "", "" },
+    PublicCase{ "Medium", "[graphics]\nmaxAtlasSize = 4096\nforegroundAtlasSize=-1\n", 4096, 0, -1, "", "" },
+    PublicCase{ "Hex", "[graphics]\nmapAtlasSize=0x1000\n", 8192, 4096, 2048, "", "" },
+    PublicCase{ "WrapsTo16Bits", "[graphics]\nmapAtlasSize=40000\n", 8192, -25536, 2048, "", "does not fit 16 bits; it is read as -25536" },
+    PublicCase{ "NegativeMax", "[graphics]\nmaxAtlasSize=-1\n", 65535, 0, 2048, "", "does not fit 16 bits" },
+    // The integer reader takes a leading number and ignores what follows it.
+    PublicCase{ "NotAnInteger", "[graphics]\nmaxAtlasSize=big\nmapAtlasSize=12px\nforegroundAtlasSize=1024\n", 8192, 12, 1024, "",
+                "Invalid integer 'big' for 'maxAtlasSize' in section 'graphics'" },
+    PublicCase{ "MalformedLine", "[graphics]\nthis line has no equals sign\nmaxAtlasSize=4096\n[font]\nwidget=verdana-11px\n",
+                4096, 0, 2048, "verdana-11px", "Ignoring malformed line 2 of '" },
+    PublicCase{ "WrongSection", "maxAtlasSize=4096\n[fonts]\nwidget=x\n", 8192, 0, 2048, "", "" },
+    PublicCase{ "Fonts", "[font]\nwidget = sans-bold\n", 8192, 0, 2048, "sans-bold", "" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigManagerTest, ReadsEveryFontAndKeepsDefaultsOfUnsetKeys)
+{
+    write("config.ini",
+          "; comment\n[font]\nwidget=w\nstatic-text=s\nanimated-text=a\ncreature-text=c\nitem-count=i\n"
+          "[graphics]\nmapAtlasSize=512\n");
+    manager.loadPublicConfig(path("config.ini"));
+    EXPECT_EQ(manager.getWidgetFont(), "w");
+    EXPECT_EQ(manager.getStaticTextFont(), "s");
+    EXPECT_EQ(manager.getAnimatedTextFont(), "a");
+    EXPECT_EQ(manager.getCreatureTextFont(), "c");
+    EXPECT_EQ(manager.getItemCountFont(), "i");
+    EXPECT_EQ(manager.getMapAtlasSize(), 512);
+    EXPECT_EQ(manager.getMaxAtlasSize(), 8192);
+    EXPECT_EQ(manager.getForegroundAtlasSize(), 2048);
+}
+
+TEST_F(ConfigManagerTest, InitReadsConfigIniThroughTheInstalledAccess)
+{
+    ConfigFileAccess access;
+    access.readFileContents = [](const std::string& name) {
+        EXPECT_EQ(name, "config.ini");
+        return std::string("[graphics]\nmaxAtlasSize=16384\n");
+    };
+    Config::setFileAccess(access);
+    manager.init();
+    EXPECT_EQ(manager.getMaxAtlasSize(), 16384);
+    ASSERT_NE(manager.getSettings(), nullptr);
+    EXPECT_FALSE(manager.getSettings()->isLoaded());
+}
