@@ -7,11 +7,15 @@
 #include <string_view>
 
 #include <framework/core/module.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Script globs list the virtual file system, which is empty here.
+    static const bool initialized = (g_resources.init(nullptr), true);
+    (void)initialized;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         const QVMLDocumentPtr document = QVMLDocument::parseText(text, "/fuzz/fuzz.qvmod");
