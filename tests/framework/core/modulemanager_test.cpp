@@ -106,6 +106,8 @@ TEST_F(ModuleManagerDeathTest, EnsureModuleLoadedEndsTheProgramWhenTheModuleIsMi
 
 TEST_F(ModuleManagerTest, LiveReloadReloadsAModuleAfterItsFileChanges)
 {
+    if (g_modules.isAutoReloadEnabled())
+        GTEST_SKIP() << "live reload cannot be switched off again within one process";
     FakeClock clock;
     writeFile("a/a.lua", "table.insert(events, 'run:a')");
     writeModule("a", "a", "  scripts: [a]\n");
