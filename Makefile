@@ -27,10 +27,13 @@ $(BUILD)/asan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON
 
+# The fuzz targets and the ThreadSanitizer tests run first, so that the
+# closing lines are those of the main suite.
 test: deps $(BUILD)/asan/build.ninja
+	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory tsan
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	@bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
-	@$(MAKE) --no-print-directory fuzz-smoke
 
 $(BUILD)/tsan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,7 @@
 
 #include <framework/core/logger.h>
 #include <framework/qvml/qvmldocument.h>
+#include <framework/qvml/qvmlemitter.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/exception.h>
 
@@ -24,18 +25,7 @@ namespace
     {
         if (value.size() < 2 || value.front() != '"' || value.back() != '"')
             return value;
-        std::string out = "\"";
-        for (const char c : value) {
-            switch (c) {
-                case '\\': out += "\\\\"; break;
-                case '"': out += "\\\""; break;
-                case '\n': out += "\\n"; break;
-                case '\t': out += "\\t"; break;
-                default: out += c; break;
-            }
-        }
-        out += '"';
-        return out;
+        return quoteValueText(value);
     }
 }
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include <framework/luaengine/luaobject.h>
+
 // A unit of work handed to a dispatcher. It runs at most once; a canceled or
-// already executed event does nothing. Shared so that callers (and later the
-// scripts) can keep a handle to cancel it.
-class Event : public std::enable_shared_from_this<Event>
+// already executed event does nothing. Shared so that callers and scripts can
+// keep a handle to cancel it.
+class Event : public LuaObject
 {
 public:
     using Callback = std::function<void()>;

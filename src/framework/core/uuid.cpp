@@ -1,5 +1,7 @@
 #include "uuid.h"
 
+#include <framework/stdext/hex.h>
+
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -28,16 +30,6 @@ namespace
         bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
     }
 
-    int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     struct DigestContextFree
     {
@@ -92,7 +84,7 @@ std::optional<Uuid> Uuid::fromString(std::string_view text)
     for (const char c : text) {
         if (c == '-')
             continue;
-        const int value = hexValue(c);
+        const int value = stdext::hexDigitValue(c);
         if (value < 0)
             return std::nullopt;
         if (high < 0) {

@@ -1,5 +1,7 @@
 #include "loggerconnection.h"
 
+#include <framework/core/eventdispatcher.h>
+
 #include "luainterface.h"
 
 namespace luaengine
@@ -15,5 +17,10 @@ namespace luaengine
     {
         g_logger.setEventPoster(std::move(poster));
         g_logger.setTracebackProvider(&nativeCallTraceback);
+    }
+
+    void connectLogger()
+    {
+        connectLogger([](Logger::Task task) { g_dispatcher.addEvent(std::move(task)); });
     }
 }

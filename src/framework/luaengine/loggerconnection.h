@@ -8,6 +8,8 @@ namespace luaengine
     // log callback from other threads go through the poster, and logFunc gets the
     // Lua traceback while a native function called from Lua runs.
     void connectLogger(Logger::EventPoster poster);
+    // The application's connection: the poster is g_dispatcher.addEvent.
+    void connectLogger();
 
     // The Lua traceback from level 1 while a native function called from Lua runs, else "".
     std::string nativeCallTraceback();

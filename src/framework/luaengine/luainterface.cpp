@@ -570,24 +570,25 @@ int LuaInterface::luaScriptLoader(lua_State* L)
     return 1;
 }
 
+bool LuaInterface::loadScriptArgument()
+{
+    const std::string name = toString(1);
+    lua_settop(m_state, 0);
+    std::string failure;
+    try {
+        loadScript(name);
+        return true;
+    } catch (const std::exception& exception) {
+        failure = exception.what();
+    }
+    lua_pushlstring(m_state, failure.data(), failure.size());
+    return false;
+}
+
 int LuaInterface::luaDofile(lua_State* L)
 {
     StateSwap swap(L);
-    const std::string name = g_lua.toString(1);
-    lua_settop(L, 0);
-    bool loaded = false;
-    {
-        std::string failure;
-        try {
-            g_lua.loadScript(name);
-            loaded = true;
-        } catch (const std::exception& exception) {
-            failure = exception.what();
-        }
-        if (!loaded)
-            lua_pushlstring(L, failure.data(), failure.size());
-    }
-    if (!loaded) {
+    if (!g_lua.loadScriptArgument()) {
         swap.restore();
         beforeLuaUnwind();
         return lua_error(L);
@@ -600,21 +601,7 @@ int LuaInterface::luaDofile(lua_State* L)
 int LuaInterface::luaLoadfile(lua_State* L)
 {
     StateSwap swap(L);
-    const std::string name = g_lua.toString(1);
-    lua_settop(L, 0);
-    bool loaded = false;
-    {
-        std::string failure;
-        try {
-            g_lua.loadScript(name);
-            loaded = true;
-        } catch (const std::exception& exception) {
-            failure = exception.what();
-        }
-        if (!loaded)
-            lua_pushlstring(L, failure.data(), failure.size());
-    }
-    if (!loaded) {
+    if (!g_lua.loadScriptArgument()) {
         swap.restore();
         beforeLuaUnwind();
         return lua_error(L);
@@ -1002,9 +989,41 @@ std::string_view LuaInterface::toStringView(int index)
     return text ? std::string_view(text) : std::string_view();
 }
 
+namespace
+{
+    int protectedGetField(lua_State* L)
+    {
+        lua_gettable(L, 1);
+        return 1;
+    }
+}
+
 void LuaInterface::getField(std::string_view key, int index)
 {
-    lua_getfield(m_state, index, std::string(key).c_str());
+    const std::string name(key);
+    // Inside a native call from Lua a protected frame exists and errors must
+    // propagate. From native code alone a script's __index that raises would
+    // reach the panic handler, so such a lookup runs protected and answers nil.
+    bool plainTable = false;
+    if (lua_type(m_state, index) == LUA_TTABLE) {
+        plainTable = !lua_getmetatable(m_state, index);
+        if (!plainTable)
+            lua_pop(m_state, 1);
+    }
+    if (plainTable || m_nativeCallDepth > 0) {
+        lua_getfield(m_state, index, name.c_str());
+        return;
+    }
+    const int object = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(m_state) + index + 1 : index;
+    lua_pushcfunction(m_state, &protectedGetField);
+    lua_pushvalue(m_state, object);
+    lua_pushlstring(m_state, name.data(), name.size());
+    if (lua_pcall(m_state, 2, 1, 0) != 0) {
+        const char* message = lua_tostring(m_state, -1);
+        g_logger.error("lua error while reading field '{}': {}", name, message ? message : "(no message)");
+        lua_pop(m_state, 1);
+        lua_pushnil(m_state);
+    }
 }
 
 void LuaInterface::setField(std::string_view key, int index)

@@ -226,6 +226,8 @@ private:
     static int functionCollectHook(lua_State* L);
     static int errorHandler(lua_State* L);
     static int luaScriptLoader(lua_State* L);
+    // Loads the script named by the first argument: leaves its chunk, or the error text, alone on the stack.
+    bool loadScriptArgument();
     static int luaDofile(lua_State* L);
     static int luaDofiles(lua_State* L);
     static int luaLoadfile(lua_State* L);

@@ -45,20 +45,6 @@ namespace
         return qvmltext::isSpace(first) || qvmltext::isSpace(text.back());
     }
 
-    void appendQuoted(std::string& out, std::string_view text)
-    {
-        out += '"';
-        for (const char c : text) {
-            switch (c) {
-                case '\\': out += "\\\\"; break;
-                case '"': out += "\\\""; break;
-                case '\n': out += "\\n"; break;
-                case '\t': out += "\\t"; break;
-                default: out += c; break;
-            }
-        }
-        out += '"';
-    }
 
     void appendBlock(std::string& out, std::string_view text, int depth)
     {
@@ -85,7 +71,7 @@ namespace
         const std::string text = node.value<std::string>();
         out += ' ';
         if (text.empty() || needsQuotes(text, node))
-            appendQuoted(out, text);
+            out += quoteValueText(text);
         else if (text.find('\n') != std::string::npos)
             appendBlock(out, text, depth);
         else
@@ -126,4 +112,20 @@ std::string emitNodeText(const QVMLNode& node, int depth)
 std::string emitNodeText(const QVMLNodePtr& node, int depth)
 {
     return emitNodeText(*node, depth);
+}
+
+std::string quoteValueText(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c; break;
+        }
+    }
+    out += '"';
+    return out;
 }

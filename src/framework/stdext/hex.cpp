@@ -16,18 +16,15 @@ namespace stdext
         return std::string(buffer + start, sizeof(buffer) - start);
     }
 
-    namespace
+    int hexDigitValue(char c)
     {
-        int hexDigitValue(char c)
-        {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        }
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
     }
 
     uint64_t fromHex(std::string_view text)

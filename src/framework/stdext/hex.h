@@ -13,4 +13,7 @@ namespace stdext
     // Throws string_error "Invalid hexadecimal input" when there is no digit or
     // the value does not fit into 64 bits.
     uint64_t fromHex(std::string_view text);
+
+    // The value of one hexadecimal digit of either case, or -1.
+    int hexDigitValue(char c);
 }

@@ -104,3 +104,15 @@ TEST_F(LuaGlobalCallTest, CallsAreTimedUnderGlobalAndField)
     g_lua.callGlobalField("g_game", "onTextMessage", 1, std::string("a"));
     EXPECT_THAT(g_stats.get(4, 10, false), HasSubstr("\ng_game:onTextMessage|1|"));
 }
+
+TEST_F(LuaGlobalCallTest, RaisingIndexHookIsLoggedInsteadOfEndingTheProcess)
+{
+    LogCapture log;
+    run("g_game = setmetatable({}, { __index = function() error('no fields here') end })");
+    g_lua.pushString("sentinel");
+    g_lua.callGlobalField("g_game", "onGameStart");
+    EXPECT_FALSE(g_lua.callGlobalField<bool>("g_game", "onClose"));
+    EXPECT_EQ(g_lua.popString(), "sentinel");
+    EXPECT_EQ(g_lua.stackSize(), 0);
+    EXPECT_THAT(log.text(), HasSubstr("no fields here"));
+}

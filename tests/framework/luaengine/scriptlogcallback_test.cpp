@@ -1,8 +1,10 @@
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include <gmock/gmock.h>
 
+#include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/loggerconnection.h>
 #include <framework/luaengine/scriptlogcallback.h>
 
@@ -125,4 +127,28 @@ TEST_F(ScriptLogCallbackTest, TracebackOnlyWhileANativeFunctionCalledFromLuaRuns
     EXPECT_THAT(eval("return traced()"), HasSubstr("stack traceback:"));
     EXPECT_THAT(log.text(), HasSubstr("careful\nstack traceback:"));
     EXPECT_THAT(log.text(), HasSubstr("\nat:\n\t[C++]: Logger::traceWarning"));
+}
+
+TEST_F(ScriptLogCallbackTest, WorkerMessagesAndTheScriptCallbackRunWhenTheDispatcherPolls)
+{
+    g_dispatcher.init();
+    g_dispatcher.poll();
+    luaengine::connectLogger();
+    setScriptCallback("function(level, message) got = (got or '') .. message .. ';' end");
+    g_dispatcherThreadId = stdext::getThreadId();
+    g_lua.recordLuaThread();
+
+    ::testing::internal::CaptureStdout();
+    std::thread([] { g_logger.info("from worker"); }).join();
+    const std::string beforePoll = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    g_dispatcher.poll();  // writes the message and posts the callback's delivery
+    g_dispatcher.poll();
+    const std::string afterPoll = ::testing::internal::GetCapturedStdout();
+
+    g_dispatcherThreadId = -1;
+    g_lua.clearLuaThread();
+    EXPECT_EQ(beforePoll.find("from worker"), std::string::npos);
+    EXPECT_THAT(afterPoll, HasSubstr("from worker"));
+    EXPECT_THAT(eval("return got"), HasSubstr("from worker;"));
 }
