@@ -13,6 +13,7 @@
 #include <framework/core/graphicalapplicationcontext.h>
 #include <framework/core/logger.h>
 #include <framework/core/resourcemanager.h>
+#include <framework/core/selfupdate.h>
 #include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platform.h>
@@ -82,6 +83,9 @@ int main(int argc, char** argv)
     if (!userDir.empty())
         g_resources.setUserDirOption(userDir);
     prepareCrashReports(userDir);
+
+    if (SelfUpdate::check(g_resources.getExecutablePath(), args))
+        return 0;
 
     if (!g_resources.discoverWorkDir("init.lua"))
         g_logger.fatal("Unable to find work directory, the application cannot be initialized.");

@@ -9,6 +9,7 @@
 #include <framework/core/configmanager.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/logger.h>
+#include <framework/core/modulemanager.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/luaengine/luainterface.h>
@@ -101,7 +102,8 @@ void Application::deinit()
     g_dispatcher.shutdown();
     g_graphicsDispatcher.shutdown();
 
-    // The modules are unloaded and cleared here once the module manager exists.
+    g_modules.unloadModules();
+    g_modules.clear();
     g_lua.collectGarbage();
 }
 

@@ -1,5 +1,7 @@
 #include "modulemanager.h"
 
+#include <framework/core/initorder.h>
+
 #include <algorithm>
 
 #include <framework/core/eventdispatcher.h>
@@ -8,7 +10,7 @@
 #include <framework/core/threadpool.h>
 #include <framework/qvml/qvmldocument.h>
 
-ModuleManager g_modules;
+ModuleManager g_modules BRISQUEL_INIT_ORDER(InitOrder::Modules);
 
 std::atomic<bool> ModuleManager::s_reloadCheckRunning{ false };
 
