@@ -85,7 +85,9 @@ void ResourceManager::init(const char* argv0)
 
 void ResourceManager::terminate()
 {
-    PHYSFS_deinit();
+    // The library's own error reporting is not usable before init.
+    if (PHYSFS_isInit())
+        PHYSFS_deinit();
 }
 
 bool ResourceManager::discoverWorkDir(const std::string& existentFile)

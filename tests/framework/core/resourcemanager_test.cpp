@@ -522,3 +522,10 @@ TEST_F(ResourceWorkDir, NativeDirectoryListings)
     EXPECT_TRUE(resources.getDirectoryFiles((root / "emptydir").string(), true, false).empty());
     EXPECT_EQ(resources.getSearchPaths().front(), (root / "emptydir").generic_string());
 }
+
+TEST(ResourceManagerLifecycle, TerminateWithoutInitDoesNothing)
+{
+    ResourceManager resources;
+    resources.terminate();
+    EXPECT_FALSE(PHYSFS_isInit());
+}
