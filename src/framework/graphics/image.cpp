@@ -4,14 +4,17 @@
 #include "gifscanner.h"
 
 #include <framework/core/logger.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/stdext/exception.h>
 
+#include <physfs.h>
 #include <qrcodegen.hpp>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -55,24 +58,46 @@ namespace
         }
     }
 
+    // Tools and tests use images before (or without) the virtual file system.
+    bool resourcesRunning() { return PHYSFS_isInit() != 0; }
+
+    std::string readDefault(const std::string& path)
+    {
+        return resourcesRunning() ? g_resources.readFileContents(path) : readNativeFile(path);
+    }
+
+    void writeDefault(const std::string& path, std::string_view bytes)
+    {
+        if (!resourcesRunning()) {
+            writeNativeFile(path, bytes);
+            return;
+        }
+        if (bytes.size() > std::numeric_limits<uint32_t>::max())
+            throw stdext::exception("failed to write file '{}': too big", path);
+        FileStreamPtr file;
+        try {
+            file = g_resources.createFile(path);
+        } catch (const stdext::exception&) {
+        }
+        if (!file)
+            throw stdext::exception("failed to open file '{}' for write", path);
+        // A stream destroyed by an exception keeps the old file.
+        file->cache();
+        file->write(bytes.data(), uint32_t(bytes.size()));
+        file->flush();
+        file->close();
+    }
+
     Image::FileReader& fileReader()
     {
-        static Image::FileReader reader = readNativeFile;
+        static Image::FileReader reader = readDefault;
         return reader;
     }
 
     Image::FileWriter& fileWriter()
     {
-        static Image::FileWriter writer = writeNativeFile;
+        static Image::FileWriter writer = writeDefault;
         return writer;
-    }
-
-    std::string withType(const std::string& name, std::string_view type)
-    {
-        const std::string suffix = "." + std::string(type);
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return name;
-        return name + suffix;
     }
 
     uint16_t gifDelay(int delay)
@@ -83,20 +108,20 @@ namespace
     }
 }
 
-Image::Image(int width, int height, int channels, const uint8_t* data)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_channels(std::max(channels, 0))
+Image::Image(const Size& size, int channels, const uint8_t* data)
+    : m_size(std::max(size.width(), 0), std::max(size.height(), 0)), m_channels(std::max(channels, 0))
 {
-    m_pixels.assign(size_t(m_width) * size_t(m_height) * size_t(m_channels), 0);
+    m_pixels.assign(getPixelCount() * size_t(m_channels), 0);
     if (data && !m_pixels.empty())
         std::memcpy(m_pixels.data(), data, m_pixels.size());
 }
 
-void Image::setFileReader(FileReader reader) { fileReader() = reader ? std::move(reader) : FileReader(readNativeFile); }
-void Image::setFileWriter(FileWriter writer) { fileWriter() = writer ? std::move(writer) : FileWriter(writeNativeFile); }
+void Image::setFileReader(FileReader reader) { fileReader() = reader ? std::move(reader) : FileReader(readDefault); }
+void Image::setFileWriter(FileWriter writer) { fileWriter() = writer ? std::move(writer) : FileWriter(writeDefault); }
 
 ImagePtr Image::load(const std::string& fileName)
 {
-    const std::string path = withType(fileName, "png");
+    const std::string path = ResourceManager::guessFilePath(fileName, "png");
     try {
         const std::string contents = fileReader()(path);
         ImagePtr image = loadFromMemory(reinterpret_cast<const uint8_t*>(contents.data()), contents.size());
@@ -120,12 +145,12 @@ ImagePtr Image::loadFromMemory(const uint8_t* data, size_t length)
         const size_t frameBytes = size_t(apng.width) * apng.height * apng.channels;
         const uint32_t first = apng.firstFrame;
         const uint32_t shown = first < apng.frameCount ? first : 0;
-        image = std::make_shared<Image>(int(apng.width), int(apng.height), apng.channels, apng.pixels + frameBytes * shown);
+        const Size size(int(apng.width), int(apng.height));
+        image = std::make_shared<Image>(size, apng.channels, apng.pixels + frameBytes * shown);
         const uint32_t frames = std::min(apng.frameCount > first ? apng.frameCount - first : 0u, apng.declaredFrames);
         if (frames > 1 && apng.delays) {
             for (uint32_t i = 0; i < frames; ++i)
-                image->addFrame(std::make_shared<Image>(int(apng.width), int(apng.height), apng.channels,
-                                                        apng.pixels + frameBytes * (first + i)),
+                image->addFrame(std::make_shared<Image>(size, apng.channels, apng.pixels + frameBytes * (first + i)),
                                 apng.delays[i]);
         }
         freeApngData(apng);
@@ -159,7 +184,7 @@ ImagePtr Image::loadJpeg(const uint8_t* data, size_t length)
         return nullptr;
     ImagePtr image;
     if (width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= maxPixels)
-        image = std::make_shared<Image>(width, height, 4, pixels);
+        image = std::make_shared<Image>(Size(width, height), 4, pixels);
     stbi_image_free(pixels);
     return image;
 }
@@ -186,7 +211,7 @@ ImagePtr Image::loadGif(const uint8_t* data, size_t length)
             return nullptr;
         ImagePtr image;
         if (w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= maxPixels)
-            image = std::make_shared<Image>(w, h, 4, pixels);
+            image = std::make_shared<Image>(Size(w, h), 4, pixels);
         stbi_image_free(pixels);
         return image;
     }
@@ -201,10 +226,10 @@ ImagePtr Image::loadGif(const uint8_t* data, size_t length)
     ImagePtr image;
     if (w > 0 && h > 0 && frames > 0 && uint64_t(w) * uint64_t(h) * uint64_t(frames) <= maxPixels) {
         const size_t frameBytes = size_t(w) * size_t(h) * 4;
-        image = std::make_shared<Image>(w, h, 4, pixels);
+        image = std::make_shared<Image>(Size(w, h), 4, pixels);
         if (frames > 1) {
             for (int i = 0; i < frames; ++i)
-                image->addFrame(std::make_shared<Image>(w, h, 4, pixels + frameBytes * size_t(i)),
+                image->addFrame(std::make_shared<Image>(Size(w, h), 4, pixels + frameBytes * size_t(i)),
                                 gifDelay(delays ? delays[i] : 0));
         }
         image->m_loopCount = scan.loopCount;
@@ -222,7 +247,7 @@ ImagePtr Image::fromQRCode(const std::string& text, int border)
         if (side * side > int64_t(maxPixels))
             throw std::length_error("border too large");
         const int s = int(side);
-        auto image = std::make_shared<Image>(s, s, 4);
+        auto image = std::make_shared<Image>(Size(s, s), 4);
         uint8_t* p = image->m_pixels.data();
         for (int y = 0; y < s; ++y) {
             for (int x = 0; x < s; ++x, p += 4) {
@@ -243,7 +268,7 @@ std::string Image::encodePNG() const
     if (m_channels != 4)
         throw stdext::exception("failed to save PNG: {}", "image must have 4 channels");
     std::ostringstream out(std::ios::binary);
-    savePngChecked(out, uint32_t(m_width), uint32_t(m_height), m_pixels.empty() ? nullptr : m_pixels.data());
+    savePngChecked(out, uint32_t(m_size.width()), uint32_t(m_size.height()), m_pixels.empty() ? nullptr : m_pixels.data());
     return std::move(out).str();
 }
 
@@ -264,70 +289,79 @@ uint32_t Image::pixelAt(size_t index) const
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-void Image::overwriteMask(uint32_t maskColor)
+namespace
 {
-    if (!isRgba())
-        return;
-    for (size_t i = 0; i < getPixelCount(); ++i) {
-        const uint8_t value = pixelAt(i) == maskColor ? 0xFF : 0x00;
-        std::memset(m_pixels.data() + i * 4, value, 4);
+    void storePacked(uint8_t* pixel, uint32_t rgba)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            pixel[ch] = uint8_t(rgba >> (8 * ch));
     }
 }
 
-void Image::overwrite(uint32_t color)
+void Image::overwriteMask(const Color& maskColor)
 {
     if (!isRgba())
         return;
+    const uint32_t mask = maskColor.rgba();
+    for (size_t i = 0; i < getPixelCount(); ++i)
+        storePacked(m_pixels.data() + i * 4, pixelAt(i) == mask ? Color::white.rgba() : Color::alpha.rgba());
+}
+
+void Image::overwrite(const Color& color)
+{
+    if (!isRgba())
+        return;
+    const uint32_t rgba = color.rgba();
     for (size_t i = 0; i < getPixelCount(); ++i) {
-        if (pixelAt(i) == 0)
-            continue;
-        uint8_t* p = m_pixels.data() + i * 4;
-        for (int ch = 0; ch < 4; ++ch)
-            p[ch] = uint8_t(color >> (8 * ch));
+        if (pixelAt(i) != 0)
+            storePacked(m_pixels.data() + i * 4, rgba);
     }
 }
 
 // Copies the part of source that falls inside this image.
-void Image::copyFrom(const Image& source, int x, int y, bool skipTransparent)
+void Image::copyFrom(const Image& source, const Point& dest, bool skipTransparent)
 {
     if (!isRgba() || !source.isRgba() || &source == this)
         return;
+    const int x = dest.x, y = dest.y;
+    const int width = m_size.width(), sourceWidth = source.m_size.width();
     const int64_t firstColumn = std::max<int64_t>(0, -int64_t(x));
-    const int64_t lastColumn = std::min<int64_t>(source.m_width, int64_t(m_width) - x);
+    const int64_t lastColumn = std::min<int64_t>(sourceWidth, int64_t(width) - x);
     const int64_t firstRow = std::max<int64_t>(0, -int64_t(y));
-    const int64_t lastRow = std::min<int64_t>(source.m_height, int64_t(m_height) - y);
+    const int64_t lastRow = std::min<int64_t>(source.m_size.height(), int64_t(m_size.height()) - y);
     for (int64_t row = firstRow; row < lastRow; ++row) {
         for (int64_t column = firstColumn; column < lastColumn; ++column) {
-            const uint8_t* src = source.m_pixels.data() + size_t(row * source.m_width + column) * 4;
+            const uint8_t* src = source.m_pixels.data() + size_t(row * sourceWidth + column) * 4;
             if (skipTransparent && src[3] == 0)
                 continue;
-            uint8_t* dst = m_pixels.data() + size_t((y + row) * m_width + (x + column)) * 4;
+            uint8_t* dst = m_pixels.data() + size_t((y + row) * width + (x + column)) * 4;
             std::memcpy(dst, src, 4);
         }
     }
 }
 
-void Image::blit(int x, int y, const ImagePtr& other)
+void Image::blit(const Point& dest, const ImagePtr& other)
 {
     if (other)
-        copyFrom(*other, x, y, true);
+        copyFrom(*other, dest, true);
 }
 
 void Image::paste(const ImagePtr& other)
 {
     if (other)
-        copyFrom(*other, 0, 0, false);
+        copyFrom(*other, Point(0, 0), false);
 }
 
 bool Image::nextMipmap()
 {
-    if (!isRgba() || m_pixels.empty() || (m_width == 1 && m_height == 1))
+    const int oldWidth = m_size.width(), oldHeight = m_size.height();
+    if (!isRgba() || m_pixels.empty() || (oldWidth == 1 && oldHeight == 1))
         return false;
-    const int width = std::max(1, m_width / 2);
-    const int height = std::max(1, m_height / 2);
+    const int width = std::max(1, oldWidth / 2);
+    const int height = std::max(1, oldHeight / 2);
     // A side of 1 averages over the pixels that exist (two instead of four).
-    const int stepX = m_width > 1 ? 2 : 1;
-    const int stepY = m_height > 1 ? 2 : 1;
+    const int stepX = oldWidth > 1 ? 2 : 1;
+    const int stepY = oldHeight > 1 ? 2 : 1;
     const int blockPixels = stepX * stepY;
 
     std::vector<uint8_t> next(size_t(width) * size_t(height) * 4);
@@ -337,9 +371,9 @@ bool Image::nextMipmap()
             for (int dy = 0; dy < stepY; ++dy) {
                 for (int dx = 0; dx < stepX; ++dx) {
                     const int sx = x * stepX + dx, sy = y * stepY + dy;
-                    if (sx >= m_width || sy >= m_height)
+                    if (sx >= oldWidth || sy >= oldHeight)
                         continue;
-                    const uint8_t* p = m_pixels.data() + (size_t(sy) * size_t(m_width) + size_t(sx)) * 4;
+                    const uint8_t* p = m_pixels.data() + (size_t(sy) * size_t(oldWidth) + size_t(sx)) * 4;
                     if (p[3] < 16)
                         continue;
                     for (int ch = 0; ch < 4; ++ch)
@@ -354,19 +388,19 @@ bool Image::nextMipmap()
         }
     }
     m_pixels = std::move(next);
-    m_width = width;
-    m_height = height;
+    m_size = Size(width, height);
     return true;
 }
 
 void Image::flipVertically()
 {
-    const size_t stride = size_t(m_width) * size_t(m_channels);
-    if (m_pixels.size() != stride * size_t(m_height))
+    const int height = m_size.height();
+    const size_t stride = size_t(m_size.width()) * size_t(m_channels);
+    if (m_pixels.size() != stride * size_t(height))
         return;
-    for (int row = 0; row < m_height / 2; ++row)
+    for (int row = 0; row < height / 2; ++row)
         std::swap_ranges(m_pixels.begin() + ptrdiff_t(stride * row), m_pixels.begin() + ptrdiff_t(stride * (row + 1)),
-                         m_pixels.begin() + ptrdiff_t(stride * (m_height - 1 - row)));
+                         m_pixels.begin() + ptrdiff_t(stride * (height - 1 - row)));
 }
 
 void Image::setOpaque()

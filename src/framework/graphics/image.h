@@ -9,12 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include <framework/core/color.h>
+#include <framework/core/point.h>
+#include <framework/core/size.h>
+
 class Image;
 using ImagePtr = std::shared_ptr<Image>;
 
 // CPU-side picture: pixel rows from the top, channels interleaved, optionally
-// with animation frames. Colours are passed in their packed form (red in the
-// low byte, alpha in the high byte).
+// with animation frames. Colours match pixels through their packed value.
 class Image
 {
 public:
@@ -32,7 +35,8 @@ public:
     static constexpr uint64_t maxPixels = 0x1000000;
     static constexpr uint32_t maxGifFrames = 1024;
 
-    Image(int width, int height, int channels = 4, const uint8_t* data = nullptr);
+    // Copies size.width() × size.height() × channels bytes from data when given.
+    explicit Image(const Size& size, int channels = 4, const uint8_t* data = nullptr);
 
     static ImagePtr load(const std::string& fileName);
     static ImagePtr loadFromMemory(const uint8_t* data, size_t length);
@@ -40,7 +44,8 @@ public:
     static ImagePtr loadGif(const uint8_t* data, size_t length);
     static ImagePtr fromQRCode(const std::string& text, int border);
 
-    // The resource layer connects these; the defaults use the native file system.
+    // The defaults go through g_resources while the virtual file system is
+    // running, and through the native file system before it starts.
     static void setFileReader(FileReader reader);
     static void setFileWriter(FileWriter writer);
 
@@ -49,9 +54,10 @@ public:
 
     void addFrame(const ImagePtr& image, uint16_t delay) { m_frames.push_back({ image, delay }); }
 
-    void overwriteMask(uint32_t maskColor);
-    void overwrite(uint32_t color);
-    void blit(int x, int y, const ImagePtr& other);
+    void overwriteMask(const Color& maskColor);
+    void overwrite(const Color& color);
+    // Pixels of other that fall outside this image are left out.
+    void blit(const Point& dest, const ImagePtr& other);
     void paste(const ImagePtr& other);
     bool nextMipmap();
     void flipVertically();
@@ -61,10 +67,11 @@ public:
     std::vector<uint8_t>& getPixels() { return m_pixels; }
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
     uint8_t* getPixelData() { return m_pixels.data(); }
-    int getWidth() const { return m_width; }
-    int getHeight() const { return m_height; }
+    const Size& getSize() const { return m_size; }
+    int getWidth() const { return m_size.width(); }
+    int getHeight() const { return m_size.height(); }
     int getChannels() const { return m_channels; }
-    size_t getPixelCount() const { return size_t(m_width) * size_t(m_height); }
+    size_t getPixelCount() const { return size_t(m_size.width()) * size_t(m_size.height()); }
     const std::vector<Frame>& getFrames() const { return m_frames; }
     uint16_t getLoopCount() const { return m_loopCount; }
     void setLoopCount(uint16_t count) { m_loopCount = count; }
@@ -73,11 +80,10 @@ public:
 private:
     bool isRgba() const;
     uint32_t pixelAt(size_t index) const;
-    void copyFrom(const Image& source, int x, int y, bool skipTransparent);
+    void copyFrom(const Image& source, const Point& dest, bool skipTransparent);
 
     std::vector<uint8_t> m_pixels;
-    int m_width = 0;
-    int m_height = 0;
+    Size m_size{ 0, 0 };
     int m_channels = 4;
     bool m_transparentPixel = false;
     std::vector<Frame> m_frames;

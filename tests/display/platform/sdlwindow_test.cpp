@@ -23,7 +23,7 @@ namespace
 
     ImagePtr solidImage(int width, int height, uint8_t red)
     {
-        auto image = std::make_shared<Image>(width, height, 4);
+        auto image = std::make_shared<Image>(Size(width, height), 4);
         for (size_t i = 0; i < image->getPixels().size(); i += 4) {
             image->getPixels()[i] = red;
             image->getPixels()[i + 3] = 255;
@@ -257,7 +257,7 @@ TEST_F(WindowOnDisplay, ClearedFrameReadsBack)
 
     const int width = window().getWidth();
     const int height = window().getHeight();
-    auto shot = std::make_shared<Image>(width, height, 4);
+    auto shot = std::make_shared<Image>(Size(width, height), 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, shot->getPixelData());
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

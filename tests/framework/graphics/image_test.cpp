@@ -1,7 +1,9 @@
 #include "giffixtures.h"
 #include "pngfixtures.h"
+#include "../core/resourcetestfixture.h"
 
 #include <framework/core/logger.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/graphics/image.h>
 #include <framework/stdext/exception.h>
 
@@ -21,7 +23,7 @@ namespace
         return Image::loadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
 
-    ImagePtr rgbaImage(int w, int h, std::vector<uint8_t> pixels) { return std::make_shared<Image>(w, h, 4, pixels.data()); }
+    ImagePtr rgbaImage(int w, int h, std::vector<uint8_t> pixels) { return std::make_shared<Image>(Size(w, h), 4, pixels.data()); }
 
     std::string jpeg(int w, int h)
     {
@@ -225,19 +227,18 @@ TEST(ImagePixels, NextMipmap)
         9, 9, 9, 9,       9, 9, 9, 9,       9, 9, 9, 9,
     });
     ASSERT_TRUE(image->nextMipmap());
-    EXPECT_EQ(image->getWidth(), 1);
+    EXPECT_EQ(image->getSize(), Size(1, 1));
     EXPECT_EQ(image->getPixels(), (std::vector<uint8_t>{ 100, 13, 0, 255 * 3 / 4 }));
     EXPECT_FALSE(image->nextMipmap());
 
     auto row = rgbaImage(4, 1, { 10, 0, 0, 255, 30, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0 });
     ASSERT_TRUE(row->nextMipmap());
-    EXPECT_EQ(row->getWidth(), 2);
-    EXPECT_EQ(row->getHeight(), 1);
+    EXPECT_EQ(row->getSize(), Size(2, 1));
     EXPECT_EQ(row->getPixels(), (std::vector<uint8_t>{ 20, 0, 0, 255, 0, 0, 0, 0 }));
 
-    Image empty(0, 0);
+    Image empty(Size(0, 0));
     EXPECT_FALSE(empty.nextMipmap());
-    Image wrongChannels(4, 4, 3);
+    Image wrongChannels(Size(4, 4), 3);
     EXPECT_FALSE(wrongChannels.nextMipmap());
 }
 
@@ -247,30 +248,30 @@ TEST(ImagePixels, BlitAndPasteClipToTheDestination)
     auto source = rgbaImage(2, 2, { 1, 1, 1, 255, 2, 2, 2, 0, 3, 3, 3, 255, 4, 4, 4, 255 });
 
     auto dest = rgbaImage(2, 2, { 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255 });
-    dest->blit(1, 1, source);
+    dest->blit({ 1, 1 }, source);
     EXPECT_EQ(dest->getPixels(), (std::vector<uint8_t>{ 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 1, 1, 1, 255 }));
 
-    dest->blit(-1, -1, source);
+    dest->blit({ -1, -1 }, source);
     EXPECT_EQ(std::vector<uint8_t>(dest->getPixels().begin(), dest->getPixels().begin() + 4),
               (std::vector<uint8_t>{ 4, 4, 4, 255 }));
 
     const std::vector<uint8_t> before = dest->getPixels();
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{ { 2, 0 }, { 0, 2 }, { -2, 0 }, { INT_MAX, INT_MAX }, { INT_MIN, INT_MIN } })
-        dest->blit(x, y, source);
+    for (const Point& at : { Point(2, 0), Point(0, 2), Point(-2, 0), Point(INT_MAX, INT_MAX), Point(INT_MIN, INT_MIN) })
+        dest->blit(at, source);
     EXPECT_EQ(dest->getPixels(), before);
 
-    auto large = std::make_shared<Image>(5, 5, 4);
+    auto large = std::make_shared<Image>(Size(5, 5));
     auto small = rgbaImage(1, 1, red);
     small->paste(large);
     EXPECT_EQ(small->getPixels(), clear);
 
-    auto target = std::make_shared<Image>(3, 1, 4);
+    auto target = std::make_shared<Image>(Size(3, 1));
     target->paste(source);
     EXPECT_EQ(target->getPixels(), (std::vector<uint8_t>{ 1, 1, 1, 255, 2, 2, 2, 0, 0, 0, 0, 0 }));
 
-    auto threeChannels = std::make_shared<Image>(4, 4, 3);
-    target->blit(0, 0, threeChannels);
-    target->blit(0, 0, nullptr);
+    auto threeChannels = std::make_shared<Image>(Size(4, 4), 3);
+    target->blit({ 0, 0 }, threeChannels);
+    target->blit({ 0, 0 }, nullptr);
     EXPECT_EQ(target->getPixels(), (std::vector<uint8_t>{ 1, 1, 1, 255, 2, 2, 2, 0, 0, 0, 0, 0 }));
 }
 
@@ -278,16 +279,20 @@ TEST(ImagePixels, MasksAndChannelOperations)
 {
     auto image = rgbaImage(3, 1, { 255, 0, 255, 255, 0, 0, 0, 0, 1, 2, 3, 4 });
     auto masked = std::make_shared<Image>(*image);
-    masked->overwriteMask(0xFFFF00FF); // magenta
+    masked->overwriteMask(Color::pink);
     EXPECT_EQ(masked->getPixels(), (std::vector<uint8_t>{ 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0 }));
 
     auto absent = std::make_shared<Image>(*image);
-    absent->overwriteMask(0xFF00FF00);
+    absent->overwriteMask(Color::green);
     EXPECT_EQ(absent->getPixels(), std::vector<uint8_t>(12, 0));
 
     auto painted = std::make_shared<Image>(*image);
-    painted->overwrite(0x80102030);
+    painted->overwrite(Color(0x30, 0x20, 0x10, 0x80));
     EXPECT_EQ(painted->getPixels(), (std::vector<uint8_t>{ 0x30, 0x20, 0x10, 0x80, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0x80 }));
+    // Float channels are scaled by 255 and truncated.
+    painted->overwrite(Color(0.5f, 1.0f, 0.0f, 0.999f));
+    EXPECT_EQ(std::vector<uint8_t>(painted->getPixels().begin(), painted->getPixels().begin() + 4),
+              (std::vector<uint8_t>{ 127, 255, 0, 254 }));
 
     auto swapped = std::make_shared<Image>(*image);
     swapped->swapRedBlue();
@@ -303,8 +308,7 @@ TEST(ImageQr, SizeAndBorder)
 {
     const ImagePtr bare = Image::fromQRCode("hello", 0);
     ASSERT_TRUE(bare);
-    EXPECT_EQ(bare->getWidth(), 21);
-    EXPECT_EQ(bare->getHeight(), 21);
+    EXPECT_EQ(bare->getSize(), Size(21, 21));
     EXPECT_EQ(std::vector<uint8_t>(bare->getPixels().begin(), bare->getPixels().begin() + 4),
               (std::vector<uint8_t>{ 0, 0, 0, 255 })); // finder pattern corner
 
@@ -360,6 +364,45 @@ TEST_F(ImageFiles, HooksReplaceTheFileAccess)
         throw stdext::exception("failed to open file '{}' for write", path);
     });
     EXPECT_THROW(image->savePNG("/x.png"), stdext::exception);
-    Image threeChannels(1, 1, 3);
+    Image threeChannels(Size(1, 1), 3);
     EXPECT_THROW(threeChannels.savePNG("/y.png"), stdext::exception);
+}
+
+// With the virtual file system running, images are read from the search path
+// and saved into the write directory.
+class ImageResources : public ResourceTest
+{
+};
+
+TEST_F(ImageResources, DefaultsGoThroughTheResourceManager)
+{
+    makeFile("data/images/icon.png", pngfixtures::rgba(1, 1, { 9, 8, 7, 6 }));
+    ASSERT_TRUE(resources.addSearchPath((root / "data").string()));
+    const fs::path writeDir = useWriteDir();
+
+    const ImagePtr image = Image::load("/images/icon");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getPixels(), (std::vector<uint8_t>{ 9, 8, 7, 6 }));
+
+    image->savePNG("/shot.png");
+    ASSERT_TRUE(fs::exists(writeDir / "shot.png"));
+    const ImagePtr saved = fromBytes(slurp(writeDir / "shot.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->getPixels(), image->getPixels());
+}
+
+TEST_F(ImageResources, FailuresAreReported)
+{
+    // No write directory: nowhere to create the file.
+    try {
+        Image(Size(1, 1)).savePNG("/shot.png");
+        ADD_FAILURE() << "saved without a write directory";
+    } catch (const stdext::exception& e) {
+        EXPECT_STREQ(e.what(), "failed to open file '/shot.png' for write");
+    }
+
+    LogCapture log;
+    EXPECT_FALSE(Image::load("/nothing/here"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Unable to load image '/nothing/here.png': ", 0), 0u);
 }

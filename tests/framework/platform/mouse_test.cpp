@@ -21,7 +21,7 @@ namespace
         {
             dir = std::filesystem::temp_directory_path() / ("mouse_test_" + std::to_string(::getpid()));
             std::filesystem::create_directories(dir);
-            Image(4, 4, 4).savePNG((dir / "arrow.png").string());
+            Image(Size(4, 4)).savePNG((dir / "arrow.png").string());
             mouse.setWindow(&window);
             g_logger.setOnLog([this](Fw::LogLevel level, std::string_view message, int64_t) {
                 if (level >= Fw::LogError)
