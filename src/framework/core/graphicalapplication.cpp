@@ -379,7 +379,7 @@ void GraphicalApplication::doScreenshot(std::string fileName)
 
         g_threadPool->detach([pixels, width, height, fileName] {
             try {
-                Image image(width, height, 4, pixels->data());
+                Image image(Size(width, height), 4, pixels->data());
                 image.flipVertically();
                 image.setOpaque();
                 image.savePNG(fileName);
