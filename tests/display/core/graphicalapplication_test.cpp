@@ -130,6 +130,8 @@ namespace
     {
         testsupport::TempWorkDir work;
         startApplication(work);
+        // Screenshots go to the write directory, as every file the program writes.
+        require(g_resources.setWriteDir(work.str()), "write directory");
         const Size size = g_graphics.getViewportSize();
         require(size.width() > 0 && size.height() > 0, "a viewport");
         // Transparent black below, red in the upper half of the window.
@@ -145,7 +147,7 @@ namespace
         g_app.doScreenshot("");
         g_threadPool->waitForTasks();
 
-        const ImagePtr image = Image::load(work.str() + "/screenshot.png");
+        const ImagePtr image = Image::load("/screenshot.png");
         require(image != nullptr, "screenshot.png written");
         const int width = image->getWidth();
         const int height = image->getHeight();
