@@ -3,9 +3,10 @@
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/platform/platformwindow.h>
 
-// The framework's Lua bindings: the g_app, g_logger and write-directory basics
-// that the start-up scripts use.
+// The framework's Lua bindings: the g_app, g_logger, g_window and
+// write-directory basics that the start-up scripts use.
 void Application::registerLuaFunctions()
 {
     using luabinder::make_callable_binding;
@@ -70,6 +71,17 @@ void Application::registerLuaFunctions()
             g_logger.setLevel(static_cast<Fw::LogLevel>(level));
     }));
     bindLogger("getLevel", make_callable_binding([] { return static_cast<int>(g_logger.getLevel()); }));
+
+    // The window basics the start-up script needs to show itself.
+    g_lua.registerSingletonClass("g_window");
+    const auto bindWindow = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("g_window", name, function); };
+    bindWindow("show", make_callable_binding([] { g_window.show(); }));
+    bindWindow("hide", make_callable_binding([] { g_window.hide(); }));
+    bindWindow("maximize", make_callable_binding([] { g_window.maximize(); }));
+    bindWindow("setTitle", make_callable_binding([](const std::string& title) { g_window.setTitle(title); }));
+    bindWindow("getWidth", make_callable_binding([] { return g_window.getWidth(); }));
+    bindWindow("getHeight", make_callable_binding([] { return g_window.getHeight(); }));
+    bindWindow("isVisible", make_callable_binding([] { return g_window.isVisible(); }));
 
     g_lua.registerSingletonClass("g_resources");
     g_lua.bindClassMemberFunction("g_resources", "setupUserWriteDir", make_singleton_binding(&ResourceManager::setupUserWriteDir, &g_resources));
