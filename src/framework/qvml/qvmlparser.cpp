@@ -4,6 +4,7 @@
 
 #include "qvmldocument.h"
 #include "qvmlexception.h"
+#include "qvmlsourcenames.h"
 #include "qvmltext.h"
 #include "qvmlvariables.h"
 
@@ -60,7 +61,7 @@ namespace
 QVMLParser::QVMLParser(QVMLDocumentPtr document, std::string_view text)
     : m_document(std::move(document)), m_text(text), m_arena(QVMLNodeArena::create()), m_allocator(m_arena.get())
 {
-    m_sourceFile = std::make_shared<const std::string>(m_document->source());
+    m_sourceFile = QVMLSourceNames::get(m_document->source());
     m_parents.reserve(16);
     m_parents.push_back(m_document.get());
 }

@@ -73,7 +73,8 @@ void processVariables(const QVMLNodePtr& node, const QVMLScope& received, QVMLDo
             if (reference.resolved)
                 child->setValue(qvmltext::trimUnquote(*reference.resolved));
         }
-        processVariables(child, *current, nullptr);
+        if (!child->childNodes().empty())
+            processVariables(child, *current, nullptr);
     }
 }
 
