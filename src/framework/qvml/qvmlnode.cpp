@@ -12,6 +12,9 @@ namespace
 {
     // Child lists shorter than this are searched directly.
     constexpr size_t kIndexThreshold = 32;
+    // Room made by the first child: most nodes with children have a handful, so this
+    // saves the reallocations of growing from one.
+    constexpr size_t kFirstChildCapacity = 4;
 
     // Bumped whenever the tag or unique flag of a node that sits under a parent changes,
     // which makes every lookup index rebuild before its next use.
@@ -169,11 +172,13 @@ void QVMLNode::indexRemove(const QVMLNode& child)
         m_index->erase(it);
 }
 
-void QVMLNode::appendChild(const QVMLNodePtr& child)
+void QVMLNode::appendChild(QVMLNodePtr child)
 {
     child->markAttached();
-    m_children.push_back(child);
-    indexAdd(*child);
+    if (m_children.capacity() == 0)
+        m_children.reserve(kFirstChildCapacity);
+    m_children.push_back(std::move(child));
+    indexAdd(*m_children.back());
 }
 
 QVMLNodeList::iterator QVMLNode::findMergeTarget(const QVMLNode& newChild)
@@ -188,7 +193,7 @@ QVMLNodeList::iterator QVMLNode::findMergeTarget(const QVMLNode& newChild)
     });
 }
 
-void QVMLNode::addChild(const QVMLNodePtr& newChild)
+void QVMLNode::addChild(QVMLNodePtr newChild)
 {
     if (!newChild)
         return;
@@ -226,7 +231,7 @@ void QVMLNode::addChild(const QVMLNodePtr& newChild)
             return;
         }
     }
-    appendChild(newChild);
+    appendChild(std::move(newChild));
 }
 
 bool QVMLNode::removeChild(const QVMLNodePtr& child)

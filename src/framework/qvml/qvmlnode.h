@@ -82,7 +82,8 @@ public:
     template<typename T = std::string>
     T valueAt(std::string_view childTag) const { return at(childTag)->value<T>(); }
 
-    void addChild(const QVMLNodePtr& newChild);
+    // Taken by value so that a new node can be moved in.
+    void addChild(QVMLNodePtr newChild);
     bool removeChild(const QVMLNodePtr& child);
     bool replaceChild(const QVMLNodePtr& oldChild, const QVMLNodePtr& newChild);
     void clear();
@@ -92,7 +93,7 @@ public:
     {
         auto child = create();
         child->setValue(value);
-        addChild(child);
+        addChild(std::move(child));
     }
 
     template<typename T>
@@ -100,7 +101,7 @@ public:
     {
         auto child = create(std::move(childTag), true);
         child->setValue(value);
-        addChild(child);
+        addChild(std::move(child));
     }
 
     QVMLNodePtr clone() const;
@@ -143,7 +144,7 @@ private:
     bool indexUsable();
     void indexAdd(const QVMLNode& child);
     void indexRemove(const QVMLNode& child);
-    void appendChild(const QVMLNodePtr& child);
+    void appendChild(QVMLNodePtr child);
 
     QVMLNodeList m_children;
     std::string m_tag;

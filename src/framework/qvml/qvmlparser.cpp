@@ -4,6 +4,7 @@
 
 #include "qvmldocument.h"
 #include "qvmlexception.h"
+#include "qvmlsourcenames.h"
 #include "qvmltext.h"
 #include "qvmlvariables.h"
 
@@ -58,10 +59,11 @@ namespace
 }
 
 QVMLParser::QVMLParser(QVMLDocumentPtr document, std::string_view text)
-    : m_document(std::move(document)), m_text(text)
+    : m_document(std::move(document)), m_text(text), m_arena(QVMLNodeArena::create()), m_allocator(m_arena.get())
 {
-    m_sourceFile = std::make_shared<const std::string>(m_document->source());
-    m_parents.push_back(m_document);
+    m_sourceFile = QVMLSourceNames::get(m_document->source());
+    m_parents.reserve(16);
+    m_parents.push_back(m_document.get());
 }
 
 void QVMLParser::parse(const QVMLVariables& variables)
@@ -162,12 +164,22 @@ void QVMLParser::countNode()
         fail(fmt::format("more than {} nodes", kMaxNodes));
 }
 
-QVMLNodePtr QVMLParser::newNode(std::string tag, bool unique, int line)
+QVMLNodePtr QVMLParser::newNode(std::string_view tag, bool unique, int line)
 {
     countNode();
-    auto node = QVMLNode::create(std::move(tag), unique);
+    auto node = std::allocate_shared<QVMLNode>(m_allocator);
+    node->setTag(std::string(tag));
+    node->setUnique(unique);
     node->setSourceLine(m_sourceFile, line);
     return node;
+}
+
+QVMLNodePtr QVMLParser::newListEntry(std::string_view value)
+{
+    countNode();
+    auto entry = std::allocate_shared<QVMLNode>(m_allocator);
+    entry->setValue(std::string(value));
+    return entry;
 }
 
 void QVMLParser::parseNodeLine(std::string_view line)
@@ -181,7 +193,7 @@ void QVMLParser::parseNodeLine(std::string_view line)
     else
         value.assign(parts.value);
 
-    auto node = newNode(std::string(parts.tag), parts.unique, nodeLine);
+    auto node = newNode(parts.tag, parts.unique, nodeLine);
     if (value == "~") {
         node->setNull(true);
     } else if (value.size() >= 2 && value.front() == '[' && value.back() == ']') {
@@ -191,23 +203,19 @@ void QVMLParser::parseNodeLine(std::string_view line)
             size_t end = inner.find(',', start);
             if (end == std::string_view::npos)
                 end = inner.size();
-            if (end > start) {
-                countNode();
-                auto entry = QVMLNode::create();
-                entry->setValue(std::string(qvmltext::trim(inner.substr(start, end - start))));
-                node->addChild(entry);
-            }
+            if (end > start)
+                node->addChild(newListEntry(qvmltext::trim(inner.substr(start, end - start))));
             start = end + 1;
         }
     } else {
         node->setValue(std::move(value));
     }
 
-    const QVMLNodePtr& parent = m_parents.back();
+    QVMLNode* parent = m_parents.back();
     if (!parent)
         fail(fmt::format("orphaned node detected (indentation error?): '{}'", parts.tag));
-    parent->addChild(node);
-    m_previousNode = node;
+    m_previousNode = node.get();
+    parent->addChild(std::move(node));
 }
 
 void QVMLParser::fail(std::string_view message) const

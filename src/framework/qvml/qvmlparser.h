@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "declarations.h"
+#include "qvmlnodeallocator.h"
 
 // Reads a markup text line by line and builds the tree under a document; then runs the
 // variable pass. Lives for one parse.
@@ -29,7 +30,8 @@ private:
     void parseNodeLine(std::string_view line);
     std::string readBlock(std::string_view marker);
     void countNode();
-    QVMLNodePtr newNode(std::string tag, bool unique, int line);
+    QVMLNodePtr newNode(std::string_view tag, bool unique, int line);
+    QVMLNodePtr newListEntry(std::string_view value);
     [[noreturn]] void fail(std::string_view message) const;
 
     QVMLDocumentPtr m_document;
@@ -40,7 +42,12 @@ private:
     int m_currentDepth = 0;
     size_t m_nodeCount = 0;
     std::shared_ptr<const std::string> m_sourceFile;
-    // m_parents.back() is the current parent; one entry per open level.
-    std::vector<QVMLNodePtr> m_parents;
-    QVMLNodePtr m_previousNode;
+    // The parser's own share of the arena keeps it alive while nodes come and go.
+    QVMLNodeArena::Share m_arena;
+    QVMLNodeAllocator<QVMLNode> m_allocator;
+    // m_parents.back() is the current parent; one entry per open level. Plain pointers:
+    // the document owns every node on this stack, and a merge only replaces siblings of
+    // the node just added, never an open parent.
+    std::vector<QVMLNode*> m_parents;
+    QVMLNode* m_previousNode = nullptr;
 };

@@ -73,7 +73,8 @@ void processVariables(const QVMLNodePtr& node, const QVMLScope& received, QVMLDo
             if (reference.resolved)
                 child->setValue(qvmltext::trimUnquote(*reference.resolved));
         }
-        processVariables(child, *current, nullptr);
+        if (!child->childNodes().empty())
+            processVariables(child, *current, nullptr);
     }
 }
 
@@ -85,10 +86,15 @@ QVMLReference resolveValueReference(std::string_view text, const QVMLScope& scop
     std::string name = referencedName(trimmed);
     if (name.empty())
         return {};
-    if (!scope.find(name)) {
+    const std::string* stored = scope.find(name);
+    if (!stored) {
         g_logger.error("Undefined QVML variable: {}", name);
         return { true, std::nullopt };
     }
+    // Most references name a plain value: answer those without the chain bookkeeping.
+    std::string value = qvmltext::trimUnquote(*stored);
+    if (!value.starts_with('$'))
+        return { true, std::move(value) };
     std::unordered_set<std::string> resolving;
     return { true, resolveVariable(std::move(name), scope, resolving) };
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <memory_resource>
+
+// Memory for the nodes of one parse, handed out in order from large blocks. Nothing is
+// freed one piece at a time: every node made from the arena holds a share of it, as does
+// the parser while it runs, and the last share to go frees all the blocks.
+//
+// Only the parsing thread allocates. Shares may be dropped on any thread.
+class QVMLNodeArena
+{
+public:
+    struct ReleaseShare
+    {
+        void operator()(QVMLNodeArena* arena) const { arena->release(); }
+    };
+    using Share = std::unique_ptr<QVMLNodeArena, ReleaseShare>;
+
+    // A new arena and the caller's share of it.
+    static Share create();
+
+    QVMLNodeArena(const QVMLNodeArena&) = delete;
+    QVMLNodeArena& operator=(const QVMLNodeArena&) = delete;
+
+    // Takes a share for the memory handed out.
+    void* allocate(size_t bytes, size_t alignment);
+    void release();
+
+private:
+    QVMLNodeArena() = default;
+    ~QVMLNodeArena() = default;
+
+    std::pmr::monotonic_buffer_resource m_memory;
+    std::atomic<size_t> m_shares{ 1 };
+};
