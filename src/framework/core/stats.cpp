@@ -1,5 +1,7 @@
 #include "stats.h"
 
+#include <framework/stdext/time.h>
+
 #include <framework/core/initorder.h>
 
 #include <algorithm>
@@ -13,9 +15,6 @@ Stats g_stats BRISQUEL_INIT_ORDER(InitOrder::Stats);
 
 namespace
 {
-    // Stands in for the program's start until the shared clock base is used here.
-    const std::chrono::steady_clock::time_point s_startTime = std::chrono::steady_clock::now();
-
     std::string_view shownName(const std::string& name) { return std::string_view(name).substr(0, 45); }
 
     void appendText(fmt::memory_buffer& out, std::string_view text) { out.append(text.data(), text.data() + text.size()); }
@@ -49,7 +48,7 @@ namespace
 
 Stats::Clock Stats::defaultClock()
 {
-    return [] { return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - s_startTime).count(); };
+    return [] { return stdext::micros(); };
 }
 
 Stats::Stats(Clock clock) : m_clock(std::move(clock)) {}

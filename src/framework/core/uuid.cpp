@@ -1,6 +1,7 @@
 #include "uuid.h"
 
 #include <framework/stdext/hex.h>
+#include <framework/stdext/random.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,18 +13,6 @@
 
 namespace
 {
-    // Each thread gets its own engine, seeded on first use from the system's
-    // random device, so UUIDs can be made on any thread without a lock.
-    std::mt19937& threadRandomEngine()
-    {
-        thread_local std::mt19937 engine = [] {
-            std::random_device device;
-            std::seed_seq seed{ device(), device(), device(), device(), device(), device(), device(), device() };
-            return std::mt19937(seed);
-        }();
-        return engine;
-    }
-
     void setVersionAndVariant(Uuid::Bytes& bytes, uint8_t version)
     {
         bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | version << 4);
@@ -40,7 +29,7 @@ namespace
 Uuid Uuid::random()
 {
     std::uniform_int_distribution<uint32_t> distribution;
-    auto& engine = threadRandomEngine();
+    auto& engine = stdext::randomEngine();
     Bytes bytes;
     for (size_t word = 0; word < 4; ++word) {
         const uint32_t value = distribution(engine);

@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "devicenames.h"
+
 #include <framework/core/initorder.h>
 
 #include <framework/core/logger.h>
@@ -29,20 +31,6 @@ Platform g_platform BRISQUEL_INIT_ORDER(InitOrder::Platform);
 
 namespace
 {
-    const std::unordered_map<Platform::DeviceType, std::string> deviceShortNames = {
-        { Platform::Desktop, "desktop" },
-        { Platform::Mobile, "mobile" },
-        { Platform::Console, "console" },
-    };
-
-    const std::unordered_map<Platform::OperatingSystem, std::string> osShortNames = {
-        { Platform::Windows, "windows" },
-        { Platform::Linux, "linux" },
-        { Platform::macOS, "macos" },
-        { Platform::Android, "android" },
-        { Platform::iOS, "ios" },
-    };
-
     bool spawnDetached(const std::string& program, const std::vector<std::string>& args)
     {
         std::vector<char*> argv;
@@ -131,30 +119,22 @@ void Platform::init(std::vector<std::string>& args)
 
 std::string Platform::getDeviceShortName(DeviceType type) const
 {
-    const auto it = deviceShortNames.find(type == DeviceUnknown ? m_device.type : type);
-    return it != deviceShortNames.end() ? it->second : std::string();
+    return std::string(devicenames::deviceTypeName(type == DeviceUnknown ? m_device.type : type));
 }
 
 std::string Platform::getOsShortName(OperatingSystem os) const
 {
-    const auto it = osShortNames.find(os == OsUnknown ? m_device.os : os);
-    return it != osShortNames.end() ? it->second : std::string();
+    return std::string(devicenames::operatingSystemName(os == OsUnknown ? m_device.os : os));
 }
 
 Platform::DeviceType Platform::getDeviceTypeByShortName(const std::string& name)
 {
-    for (const auto& [type, shortName] : deviceShortNames)
-        if (shortName == name)
-            return type;
-    return DeviceUnknown;
+    return static_cast<DeviceType>(devicenames::deviceTypeFromName(name));
 }
 
 Platform::OperatingSystem Platform::getOsByShortName(const std::string& name)
 {
-    for (const auto& [os, shortName] : osShortNames)
-        if (shortName == name)
-            return os;
-    return OsUnknown;
+    return static_cast<OperatingSystem>(devicenames::operatingSystemFromName(name));
 }
 
 bool Platform::spawnProcess(const std::string& process, const std::vector<std::string>& args)
