@@ -6,26 +6,13 @@
 #include <exception>
 
 #include <framework/core/logger.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/stdext/path.h>
 
 #include "platformwindow.h"
 
 Mouse g_mouse BRISQUEL_INIT_ORDER(InitOrder::Mouse);
-
-namespace
-{
-    constexpr std::string_view DescriptorType = "qvml";
-
-    // The descriptor's name with its extension added when it has none of that type.
-    std::string descriptorPath(const std::string& file)
-    {
-        const std::string suffix = "." + std::string(DescriptorType);
-        if (file.size() >= suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return file;
-        return file + suffix;
-    }
-}
 
 PlatformWindow& Mouse::window() const
 {
@@ -40,7 +27,7 @@ void Mouse::terminate()
 void Mouse::loadCursors(const std::string& file)
 {
     try {
-        const std::string path = descriptorPath(file);
+        const std::string path = ResourceManager::guessFilePath(file, "qvml");
         const auto document = QVMLDocument::parse(path);
         const auto cursors = document->at("Cursors");
         for (const auto& cursor : cursors->children()) {
