@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "dispatcherhooks.h"
 
@@ -15,28 +16,41 @@ ScheduledEvent::ScheduledEvent(std::string name, Callback callback, int32_t dela
 
 void ScheduledEvent::execute()
 {
-    if (m_running)
-        return;
-    if (m_canceled || !m_callback || !hasCyclesLeft()) {
-        m_callback = nullptr;
-        ++m_cyclesExecuted;
-        return;
+    {
+        m_lock.lock();
+        if (m_running) {
+            m_lock.unlock();
+            return;
+        }
+        if (isCanceled() || !m_callback || !hasCyclesLeft()) {
+            Callback released = std::move(m_callback);
+            m_callback = nullptr;
+            m_lock.unlock();
+            ++m_cyclesExecuted;
+            return;
+        }
+        m_running = true;
+        m_lock.unlock();
     }
-    // The cycle counts even when the callback throws, so a one-shot event
-    // cannot run a second time.
+    // The callable stays in place (a cyclic event runs it again); while it runs
+    // a cancel only sets the flag. The cycle counts even when the callback
+    // throws, so a one-shot event cannot run a second time.
     struct RunGuard
     {
         ScheduledEvent& event;
         ~RunGuard()
         {
             ++event.m_cyclesExecuted;
+            Callback released;
+            const std::lock_guard guard(event.m_lock);
             event.m_running = false;
-            if (event.m_canceled)
+            if (event.isCanceled()) {
+                released = std::move(event.m_callback);
                 event.m_callback = nullptr;
+            }
         }
     };
     {
-        m_running = true;
         const RunGuard guard{ *this };
         m_callback();
     }
@@ -45,12 +59,15 @@ void ScheduledEvent::execute()
 
 bool ScheduledEvent::nextCycle()
 {
+    Callback released;
+    const std::lock_guard guard(m_lock);
     if (!m_callback)
         return false;
-    if (!m_canceled && hasCyclesLeft()) {
+    if (!isCanceled() && hasCyclesLeft()) {
         m_ticks += m_delay;
         return true;
     }
+    released = std::move(m_callback);
     m_callback = nullptr;
     return false;
 }

@@ -26,7 +26,7 @@ TEST(EventDispatcherConcurrency, ManyProducersOnePoller)
     EventDispatcher dispatcher;
     dispatcher.init();
 
-    std::atomic<int> immediate{ 0 }, scheduled{ 0 }, deferred{ 0 }, canceledRuns{ 0 };
+    std::atomic<int> immediate{ 0 }, scheduled{ 0 }, deferred{ 0 };
     std::atomic<int> producersDone{ 0 };
     std::vector<std::thread> producers;
     for (int p = 0; p < Producers; ++p) {
@@ -35,8 +35,12 @@ TEST(EventDispatcherConcurrency, ManyProducersOnePoller)
                 dispatcher.addEvent([&] { ++immediate; });
                 dispatcher.scheduleEvent([&] { ++scheduled; }, 0);
                 dispatcher.deferEvent([&] { ++deferred; });
-                if (i % 16 == 0)
-                    dispatcher.addEvent([&] { ++canceledRuns; })->cancel();
+                // Canceled while the poller may be running it: the cancel can
+                // come too late to stop it, but it must never race the call.
+                if (i % 16 == 0) {
+                    dispatcher.addEvent([] {})->cancel();
+                    dispatcher.scheduleEvent([] {}, 0)->cancel();
+                }
             }
             ++producersDone;
         });
@@ -56,7 +60,6 @@ TEST(EventDispatcherConcurrency, ManyProducersOnePoller)
     EXPECT_EQ(immediate.load(), Expected);
     EXPECT_EQ(scheduled.load(), Expected);
     EXPECT_EQ(deferred.load(), Expected);
-    EXPECT_EQ(canceledRuns.load(), 0);
 }
 
 TEST(EventDispatcherConcurrency, ShutdownWhileProducersKeepAdding)
