@@ -7,6 +7,7 @@
 #include <framework/core/size.h>
 
 #include "drawpooltype.h"
+#include "matrix3.h"
 
 // The draw pools: the logic side marks a pool as holding a prepared frame,
 // the main thread draws it and clears the mark. Until the painter exists the
@@ -39,6 +40,9 @@ public:
     Size getForegroundSize() const { return m_foregroundSize; }
     float getForegroundScale() const { return m_foregroundScale; }
 
+    // The projection of the screen size; the identity until the first draw.
+    const Matrix3& getProjection() const { return m_projection; }
+
 private:
     struct Pool
     {
@@ -54,6 +58,7 @@ private:
     std::atomic<uint32_t> m_drawnFrames{ 0 };
     Size m_foregroundSize;
     float m_foregroundScale{ 1.0f };
+    Matrix3 m_projection;
 };
 
 extern DrawPoolManager g_atlas;

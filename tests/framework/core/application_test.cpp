@@ -193,6 +193,7 @@ TEST(GlobalDefaults, ObjectsHoldTheirStartValuesBeforeInit)
     EXPECT_FALSE(g_proxy.isRunning());
     EXPECT_EQ(g_proxy.getMaxActiveProxies(), 2u);
     EXPECT_EQ(g_atlas.getSpriteSize(), 32);
+    EXPECT_TRUE(g_atlas.getProjection().isIdentity());
     EXPECT_EQ(g_graphics.getViewportSize().width(), -1);
     EXPECT_EQ(g_graphics.getMaxTextureSize(), -1);
     EXPECT_FALSE(g_ui.hasRoot());

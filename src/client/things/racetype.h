@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <client/game/outfit.h>
+
+// One creature race of the game's static data.
+struct RaceType
+{
+    uint32_t raceId{ 0 };
+    uint32_t category{ 0 };
+    std::string name;
+    Outfit outfit;
+    bool hasCategory{ false };
+    bool boss{ false };
+};
