@@ -155,7 +155,7 @@ ModuleWatchList ModuleManager::buildWatchList()
         for (const std::string& path : g_resources.listDirectoryFiles("/" + module->getName(), true, false, true)) {
             const int64_t time = g_resources.getFileTime(path);
             if (time > 0)
-                watch.files.push_back(std::make_shared<WatchedFile>(WatchedFile{ path, time }));
+                watch.files.push_back(std::make_shared<FileInfo>(FileInfo{ path, time }));
         }
         if (watch.files.empty())
             g_logger.warning("ERROR: unable to find any file for module(" + module->getName() + ")");

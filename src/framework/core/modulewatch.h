@@ -9,7 +9,7 @@
 
 // One watched file of a live-reloaded module. Shared, so every copy of the
 // watch list sees the same last-write time.
-struct WatchedFile
+struct FileInfo
 {
     std::string path;
     int64_t lastTime{ 0 };
@@ -18,7 +18,7 @@ struct WatchedFile
 struct ModuleWatch
 {
     ModulePtr module;
-    std::vector<std::shared_ptr<WatchedFile>> files;
+    std::vector<std::shared_ptr<FileInfo>> files;
 };
 
 using ModuleWatchList = std::vector<ModuleWatch>;

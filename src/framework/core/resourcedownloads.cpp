@@ -63,7 +63,7 @@ bool ResourceDownloads::inWorkDir(bool stopWhenUnset, Write&& write)
 
 bool ResourceDownloads::digestMatches(std::string_view data, std::string_view expected, std::string_view name) const
 {
-    const std::string actual = m_resources.hooks().sha256(data);
+    const std::string actual = lowered(m_resources.hooks().sha256(data));
     if (!actual.empty() && actual == lowered(std::string(expected)))
         return true;
     g_logger.error("Downloaded file '{}' does not match its SHA-256 digest", name);

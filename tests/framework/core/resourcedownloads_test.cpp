@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -213,6 +214,22 @@ TEST_F(ResourceDownloadsTest, UpdateFilesWritesOnlyVerifiedDownloads)
     EXPECT_EQ(log.count("'bad.lua' does not match its SHA-256 digest"), 1) << log.text();
     EXPECT_EQ(resources.getSearchPaths().front(), resources.getWorkDir());
     EXPECT_EQ(resources.readFileContents("/a.lua"), "new a");
+}
+
+TEST_F(ResourceDownloadsTest, DigestsCompareWithoutRegardToLetterCase)
+{
+    // An installed hash function may answer in capitals.
+    ResourceHooks hooks;
+    hooks.downloads = table;
+    hooks.sha256 = [](std::string_view data) {
+        std::string digest = g_crypt.sha256(data);
+        std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
+        return digest;
+    };
+    resources.setHooks(hooks);
+    table->files["a.lua"] = "new a";
+    downloads.updateFiles({ { "a.lua", g_crypt.sha256("new a") } });
+    EXPECT_EQ(slurp(workDir / "a.lua"), "new a");
 }
 
 TEST_F(ResourceDownloadsTest, UpdateExecutableStoresAVerifiedExecutableCopy)
