@@ -14,7 +14,7 @@ struct CryptKeySource
     std::function<std::string()> osName;
     std::function<std::string()> userDir;
 
-    // Compact name "brisquel", the processor and system names of the platform
-    // services, and no user directory until the resource manager is there.
+    // The compact name and the per-user preference directory of the resource
+    // manager, the processor and system names of the platform services.
     static CryptKeySource linuxDefaults();
 };

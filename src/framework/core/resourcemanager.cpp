@@ -15,6 +15,7 @@
 #include <framework/core/atomicfile.h>
 #include <framework/core/downloadtable.h>
 #include <framework/core/logger.h>
+#include <framework/core/lzmadecoder.h>
 #include <framework/core/safepath.h>
 #include <framework/platform/platform.h>
 #include <framework/stdext/exception.h>
@@ -505,6 +506,11 @@ std::string ResourceManager::fileSha256(std::string_view fileName) const
         g_logger.debug("Unable to read '{}' for SHA-256: {}", fileName, e.what());
         return {};
     }
+}
+
+bool ResourceManager::decompressLzma(std::string_view input, std::string& output)
+{
+    return LzmaDecoder().decompress(input, output);
 }
 
 // ---- Work-directory files and native paths --------------------------------

@@ -74,6 +74,9 @@ public:
     std::string fileChecksum(const std::string& path);
     std::string fileSha256(std::string_view fileName) const;
 
+    // Decodes one in-memory .xz, .lzma or lzip stream, at most 256 MiB of output.
+    static bool decompressLzma(std::string_view input, std::string& output);
+
     // Work-directory files and native paths.
     static std::filesystem::path safeRelativePath(std::string_view path);
     bool fileExistsInWorkDir(std::string_view path) const;

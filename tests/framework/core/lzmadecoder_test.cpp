@@ -5,6 +5,7 @@
 #include <lzma.h>
 
 #include <framework/core/lzmadecoder.h>
+#include <framework/core/resourcemanager.h>
 
 #include "framework/core/lzmafixtures.h"
 
@@ -189,4 +190,14 @@ TEST(LzmaDecoder, LowerMemoryLimitIsHonoured)
     EXPECT_FALSE(LzmaDecoder(LzmaDecoder::DefaultOutputLimit, 1 << 20).decompress(lzmafixtures::encodeXz(data, 6), output));
     EXPECT_TRUE(LzmaDecoder(LzmaDecoder::DefaultOutputLimit, 1 << 20).decompress(lzmafixtures::encodeXz(data, 0), output));
     EXPECT_EQ(output, data);
+}
+
+TEST(LzmaDecoder, ResourceManagerEntryPoint)
+{
+    const std::string data = lzmafixtures::sampleData(20000);
+    std::string output = "stale";
+    EXPECT_TRUE(ResourceManager::decompressLzma(lzmafixtures::encodeLzip(data), output));
+    EXPECT_EQ(output, data);
+    EXPECT_TRUE(ResourceManager::decompressLzma(lzmafixtures::encodeXz(""), output));
+    EXPECT_THAT(output, IsEmpty());
 }
