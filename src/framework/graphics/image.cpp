@@ -243,7 +243,9 @@ ImagePtr Image::fromQRCode(const std::string& text, int border)
 {
     try {
         const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
-        const int64_t side = int64_t(code.getSize()) + 2 * int64_t(std::max(border, 0));
+        // A negative border draws none, like 0.
+        const int margin = std::max(border, 0);
+        const int64_t side = int64_t(code.getSize()) + 2 * int64_t(margin);
         if (side * side > int64_t(maxPixels))
             throw std::length_error("border too large");
         const int s = int(side);
@@ -251,7 +253,7 @@ ImagePtr Image::fromQRCode(const std::string& text, int border)
         uint8_t* p = image->m_pixels.data();
         for (int y = 0; y < s; ++y) {
             for (int x = 0; x < s; ++x, p += 4) {
-                const uint8_t value = code.getModule(x - border, y - border) ? 0 : 255;
+                const uint8_t value = code.getModule(x - margin, y - margin) ? 0 : 255;
                 p[0] = p[1] = p[2] = value;
                 p[3] = 255;
             }

@@ -92,6 +92,17 @@ namespace
         return out.str();
     }
 
+    // The kernel keeps only this many bytes of a process name.
+    constexpr size_t maxCommLength = 15;
+
+    // The file name of the program in a NUL-separated command line.
+    std::string programNameOf(const std::string& cmdline)
+    {
+        const std::string program = cmdline.substr(0, cmdline.find('\0'));
+        const size_t slash = program.rfind('/');
+        return slash == std::string::npos ? program : program.substr(slash + 1);
+    }
+
     bool startsWithNoCase(const std::string& text, std::string_view prefix)
     {
         if (text.size() < prefix.size())
@@ -159,10 +170,12 @@ std::vector<int> Platform::findProcesses(const std::string& name) const
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        std::string comm = readWholeFile(std::string("/proc/") + entry->d_name + "/comm");
+        const std::string procDir = std::string("/proc/") + entry->d_name;
+        std::string comm = readWholeFile(procDir + "/comm");
         if (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
-        if (comm == name)
+        if (comm == name || (name.size() > maxCommLength && comm == name.substr(0, maxCommLength)
+                             && programNameOf(readWholeFile(procDir + "/cmdline")) == name))
             found.push_back(int(pid));
     }
     closedir(dir);

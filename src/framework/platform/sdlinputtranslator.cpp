@@ -178,6 +178,11 @@ bool SdlInputTranslator::handleWindowEvent(const SDL_WindowEvent& event, const S
             window.processSizeChange(PlatformWindow::SizeChange::Other, { event.data1, event.data2 });
             return true;
         case SDL_WINDOWEVENT_SHOWN:
+            // Showing keeps a maximized window maximized; the system sends no new maximize for it.
+            window.processSizeChange(window.isMaximized() ? PlatformWindow::SizeChange::Maximized
+                                                          : PlatformWindow::SizeChange::Restored,
+                                     clientSize);
+            return true;
         case SDL_WINDOWEVENT_RESTORED:
             window.processSizeChange(PlatformWindow::SizeChange::Restored, clientSize);
             return true;

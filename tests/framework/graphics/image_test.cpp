@@ -311,6 +311,9 @@ TEST(ImageQr, SizeAndBorder)
     EXPECT_EQ(bare->getSize(), Size(21, 21));
     EXPECT_EQ(std::vector<uint8_t>(bare->getPixels().begin(), bare->getPixels().begin() + 4),
               (std::vector<uint8_t>{ 0, 0, 0, 255 })); // finder pattern corner
+    const ImagePtr negative = Image::fromQRCode("hello", -3);
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->getPixels(), bare->getPixels());
 
     const ImagePtr framed = Image::fromQRCode("hello", 2);
     ASSERT_TRUE(framed);

@@ -196,6 +196,15 @@ TEST_F(PlatformTest, ProcessLookupAndKill)
     ASSERT_TRUE(waitFor([&] { return platform.isProcessRunning(name); }));
     EXPECT_TRUE(platform.killProcess(name));
     EXPECT_TRUE(waitFor([&] { return !platform.isProcessRunning(name); }));
+
+    // Longer than the kernel's 15-byte process name: found by its full program name only.
+    const std::string longName = name + "-long-name";
+    fs::copy_file("/bin/sleep", dir / longName);
+    ASSERT_TRUE(platform.spawnProcess((dir / longName).string(), { "30" }));
+    ASSERT_TRUE(waitFor([&] { return platform.isProcessRunning(longName); }));
+    EXPECT_FALSE(platform.isProcessRunning(longName.substr(0, 15) + "x"));
+    EXPECT_TRUE(platform.killProcess(longName));
+    EXPECT_TRUE(waitFor([&] { return !platform.isProcessRunning(longName); }));
 }
 
 TEST_F(PlatformTest, SystemInformation)

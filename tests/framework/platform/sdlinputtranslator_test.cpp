@@ -420,9 +420,20 @@ TEST_F(InputTranslation, SizeChangesFollowVisibility)
     ASSERT_EQ(resizes.size(), 2u);
     EXPECT_EQ(resizes[1], Size(7680, 700));
 
+    // Hidden and shown again while maximized: still maximized.
+    feed(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_FALSE(window.isVisible());
+    translator.handle(windowEvent(SDL_WINDOWEVENT_SHOWN), { 7680, 700 }, window);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMaximized());
+    ASSERT_EQ(resizes.size(), 3u);
+
     translator.handle(windowEvent(SDL_WINDOWEVENT_RESTORED), { 7680, 700 }, window);
     EXPECT_FALSE(window.isMaximized());
-    EXPECT_EQ(resizes.size(), 3u);
+    EXPECT_EQ(resizes.size(), 4u);
+
+    translator.handle(windowEvent(SDL_WINDOWEVENT_SHOWN), { 7680, 700 }, window);
+    EXPECT_FALSE(window.isMaximized());
 
     feed(windowEvent(SDL_WINDOWEVENT_MOVED, -20, 30));
     EXPECT_EQ(window.getPosition(), Point(-20, 30));
