@@ -768,13 +768,18 @@ int LuaInterface::callFunction(int numArgs, int numRets)
                 throw LuaException::keepingStack("function call didn't return the expected number of results", 0);
         } else if (isTable(callee)) {
             // The handlers are taken first, so a handler that changes the table cannot break the walk.
+            // A non-function entry ends the walk where it stands: the handlers before it still run.
             const int handlers = stackSize() + 1;
             newTable();
             int count = 0;
+            bool nonFunction = false;
             pushNil();
             while (next(callee)) {
-                if (!isFunction(-1))
-                    throw LuaException::keepingStack("attempt to call a non function", 0);
+                if (!isFunction(-1)) {
+                    nonFunction = true;
+                    pop(2);
+                    break;
+                }
                 rawSeti(++count, handlers);
             }
             bool done = false;
@@ -788,6 +793,8 @@ int LuaInterface::callFunction(int numArgs, int numRets)
                 else if (rets > 1)
                     throw LuaException::keepingStack("function call didn't return the expected number of results", 0);
             }
+            if (!done && nonFunction)
+                throw LuaException::keepingStack("attempt to call a non function", 0);
             lua_settop(m_state, base);
             if (numRets == -1 || numRets == 1) {
                 pushBoolean(done);

@@ -189,6 +189,26 @@ TEST_F(LuaScriptsTest, CallFunctionOnATableWithANonFunctionFails)
     EXPECT_EQ(g_lua.stackSize(), 0);
 }
 
+TEST_F(LuaScriptsTest, CallFunctionOnATableRunsTheHandlersBeforeANonFunction)
+{
+    struct Case { const char* first; bool failed; const char* calls; };
+    const Case cases[] = {
+        { "return true", false, "f" },
+        { "return false", true, "f" },
+        { "", true, "f" },
+    };
+    for (const auto& c : cases) {
+        run(std::string("calls = '' mixed = { function() calls = calls .. 'f' ") + c.first + " end, 'not a function' }");
+        g_lua.getGlobal("mixed");
+        LogCapture log;
+        EXPECT_EQ(g_lua.callFunction(0, 1), 1) << c.first;
+        EXPECT_EQ(g_lua.popBoolean(), !c.failed) << c.first;
+        EXPECT_EQ(g_lua.stackSize(), 0) << c.first;
+        EXPECT_EQ(eval("return calls"), c.calls) << c.first;
+        EXPECT_EQ(log.count("attempt to call a non function"), c.failed ? 1 : 0) << c.first;
+    }
+}
+
 TEST_F(LuaScriptsTest, CallFunctionOnNilIsNoError)
 {
     g_lua.pushNil();
