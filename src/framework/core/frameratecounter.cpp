@@ -34,12 +34,12 @@ bool FrameRateCounter::update()
 
     m_lastFrame = static_cast<uint64_t>(stdext::micros());
     ++m_frames;
-    if (m_frames == m_fps)
+    if (m_frames == getFps())
         return false;
 
     const uint32_t now = static_cast<uint32_t>(stdext::millis());
     if (now - m_lastSecond > 1000) {
-        m_fps = m_frames;
+        m_fps.store(m_frames, std::memory_order_relaxed);
         m_lastSecond = now;
         m_frames = 0;
         return true;

@@ -17,7 +17,7 @@ public:
     // The sleep in microseconds that holds the limit, given the clock now.
     static int32_t waitMicros(uint16_t limit, uint64_t lastFrame, uint64_t now);
 
-    uint16_t getFps() const { return m_fps; }
+    uint16_t getFps() const { return m_fps.load(std::memory_order_relaxed); }
     uint16_t getMaxFps() const { return m_maxFps.load(std::memory_order_relaxed); }
     uint16_t getTargetFps() const { return m_targetFps.load(std::memory_order_relaxed); }
     void setMaxFps(uint16_t maxFps) { m_maxFps.store(maxFps, std::memory_order_relaxed); }
@@ -30,10 +30,10 @@ public:
     void resetLastFrame();
 
 private:
-    // Written by the main loop, read by the logic loop.
+    // Written by the main loop, read by the logic loop (scripts read fps there).
     std::atomic<uint16_t> m_maxFps{ 0 };
     std::atomic<uint16_t> m_targetFps{ DefaultTargetFps };
-    uint16_t m_fps{ 0 };
+    std::atomic<uint16_t> m_fps{ 0 };
     uint16_t m_frames{ 0 };
     uint32_t m_lastSecond;
     uint64_t m_lastFrame;

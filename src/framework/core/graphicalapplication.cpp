@@ -1,6 +1,9 @@
 #include "graphicalapplication.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
+#include <limits>
 #include <vector>
 
 #include <GL/glew.h>
@@ -36,10 +39,23 @@ namespace
     constexpr int DrawStatsKind = 2;
     constexpr int HiddenWindowSleepMillis = 10;
 
+    // Scripts may set a HUD scale of 0, below 0 or not a number; the sizes
+    // are then used unscaled rather than divided into nonsense.
+    float usableDensity(float density)
+    {
+        return std::isfinite(density) && density > 0.0f ? density : 1.0f;
+    }
+
+    int scaledDown(int length, float density)
+    {
+        // Clamped before the conversion: a tiny density overflows an int.
+        const double scaled = static_cast<float>(length) / density;
+        return static_cast<int>(std::clamp(scaled, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(std::numeric_limits<int>::max())));
+    }
+
     Size scaledDown(const Size& size, float density)
     {
-        return { static_cast<int>(static_cast<float>(size.width()) / density),
-                 static_cast<int>(static_cast<float>(size.height()) / density) };
+        return { scaledDown(size.width(), density), scaledDown(size.height(), density) };
     }
 
     // Sets a flag for the scope's duration.
@@ -307,7 +323,7 @@ void GraphicalApplication::close()
 
 void GraphicalApplication::resize(const Size& size)
 {
-    const float density = g_window.getDisplayDensity();
+    const float density = usableDensity(g_window.getDisplayDensity());
     g_graphics.setViewportSize(size);
     {
         FlagScope inputScope(m_onInputEvent);

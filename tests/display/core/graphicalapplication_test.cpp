@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,17 @@ namespace
         require(g_app.isScaled(), "scaled at density 2");
         require(g_ui.getRootSize().width() == 800 && g_ui.getRootSize().height() == 450, "root at half the size");
         require(g_atlas.getForegroundSize().width() == 800 && g_atlas.getForegroundScale() == 2.0f, "foreground pool resized on the main thread");
+
+        // A scale that cannot divide leaves the sizes as they are.
+        for (const float scale : { 0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() }) {
+            g_app.setHUDScale(scale);
+            g_app.resize(Size(1600, 900));
+            require(g_ui.getRootSize().width() == 1600 && g_ui.getRootSize().height() == 900, "unusable scale: root unscaled");
+            require(g_atlas.getForegroundSize().width() == 1600 && g_atlas.getForegroundScale() == 1.0f, "unusable scale: foreground unscaled");
+        }
+        g_app.setHUDScale(1e-30f);
+        g_app.resize(Size(1600, 900));
+        require(g_ui.getRootSize().width() == std::numeric_limits<int>::max(), "tiny scale: root size clamped");
         std::_Exit(0);
     }
 
