@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
+#include <framework/core/config.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/graphicalapplication.h>
+#include <framework/core/modulemanager.h>
+#include <framework/core/resourcefileaccess.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/luaengine/loggerconnection.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/crashhandler.h>
 #include <framework/platform/platform.h>
+#include <framework/platform/platformwindow.h>
+#include <framework/qvml/qvmldocument.h>
 
 namespace
 {
@@ -40,6 +45,9 @@ void connectApplicationServices()
     g_platform.setScheduler([](std::function<void()> task, int delayMs) { g_dispatcher.scheduleEvent(std::move(task), delayMs); });
 
     g_lua.setScriptFiles(resourceScriptFiles());
+    Config::setFileAccess(resourcefileaccess::configFiles());
+    QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
+    g_modules.setHooks({ [](const std::string& title) { g_window.setTitle(title); }, [] { return g_app.getName(); } });
 
     ResourceHooks hooks = ResourceHooks::defaults();
     hooks.preparingDrawPool = [] { return DrawPoolManager::getCurrentType() != DrawPoolType::LAST; };

@@ -12,6 +12,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/logger.h>
 #include <framework/core/modulemanager.h>
+#include <framework/core/resourcefileaccess.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platform.h>
@@ -37,7 +38,7 @@ protected:
 
         g_lua.init();
         g_lua.setScriptFiles(scriptFiles());
-        QVMLDocument::setFileAccess(markupFiles());
+        QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
         g_lua.bindGlobalFunction("currentModuleName", [](LuaInterface* lua) {
             const ModulePtr current = g_modules.getCurrentModule();
             lua->pushString(current ? current->getName() : "none");
@@ -128,14 +129,6 @@ protected:
         return files;
     }
 
-    static QVMLFileAccess markupFiles()
-    {
-        QVMLFileAccess access;
-        access.resolvePath = [](const std::string& name) { return g_resources.resolvePath(name); };
-        access.readFileContents = [](const std::string& path) { return g_resources.readFileContents(path); };
-        access.writeFileContents = [](const std::string& path, const std::string& text) { return g_resources.writeFileContents(path, text); };
-        return access;
-    }
 
     std::filesystem::path root;
     std::filesystem::path work;

@@ -1,0 +1,91 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <physfs.h>
+
+#include <framework/core/config.h>
+#include <framework/core/resourcefileaccess.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/qvml/qvmlnode.h>
+
+// Settings and documents of the running program live in the virtual file
+// system: read from any search path, written to the write directory.
+class ResourceFileAccessTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-rfa-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = std::filesystem::canonical(pattern);
+        std::filesystem::create_directories(root / "work");
+        std::filesystem::create_directories(root / "write");
+        ASSERT_EQ(PHYSFS_isInit(), 0);
+        g_resources.init(nullptr);
+        ASSERT_TRUE(g_resources.addSearchPath((root / "work").string(), true));
+        ASSERT_TRUE(g_resources.setWriteDir((root / "write").string()));
+        Config::setFileAccess(resourcefileaccess::configFiles());
+        QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
+    }
+
+    void TearDown() override
+    {
+        Config::setFileAccess(ConfigFileAccess::plainFiles());
+        QVMLDocument::setFileAccess(QVMLFileAccess::plainFiles());
+        g_resources.terminate();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    void writeNative(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    static std::string readNative(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path root;
+};
+
+TEST_F(ResourceFileAccessTest, ConfigReadFromTheSearchPathAndSavedToTheWriteDirectory)
+{
+    writeNative(root / "work" / "settings.qvml", "volume: 7\n");
+    Config config;
+    ASSERT_TRUE(config.load("/settings.qvml"));
+    EXPECT_EQ(config.getValue("volume"), "7");
+
+    config.setValue("volume", "9");
+    ASSERT_TRUE(config.save());
+    EXPECT_NE(readNative(root / "write" / "settings.qvml").find("volume: 9"), std::string::npos);
+    // The search path's copy is left alone.
+    EXPECT_EQ(readNative(root / "work" / "settings.qvml"), "volume: 7\n");
+
+    Config missing;
+    EXPECT_FALSE(missing.load("/absent.qvml"));
+}
+
+TEST_F(ResourceFileAccessTest, UnparsableConfigInTheWriteDirectoryIsMovedAside)
+{
+    const std::string broken = "a: 1\n  \tb: [unclosed\n";
+    writeNative(root / "write" / "settings.qvml", broken);
+    Config config;
+    EXPECT_FALSE(config.load("/settings.qvml"));
+    EXPECT_FALSE(std::filesystem::exists(root / "write" / "settings.qvml"));
+    EXPECT_EQ(readNative(root / "write" / "settings.qvml.unparsable"), broken);
+}
+
+TEST_F(ResourceFileAccessTest, MarkupDocumentsResolveThroughTheResourceManager)
+{
+    writeNative(root / "work" / "style.qvml", "Button\n  text: ok\n");
+    const QVMLDocumentPtr document = QVMLDocument::parse("/style.qvml");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->source(), "/style.qvml");
+    ASSERT_TRUE(document->get("Button"));
+}
