@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <framework/core/size.h>
+#include <framework/core/spinlock.h>
 
 // The graphics device: the driver's strings and limits, the viewport, and
 // whether GL objects may be touched. Set up on the main thread once the
@@ -35,8 +37,17 @@ public:
     const std::string& getVersion() const { return m_version; }
     const std::string& getExtensions() const { return m_extensions; }
 
-    const Size& getViewportSize() const { return m_viewportSize; }
-    void setViewportSize(const Size& size) { m_viewportSize = size; }
+    // Written by resizes on the logic thread, read by screenshots on the main thread.
+    Size getViewportSize() const
+    {
+        const std::lock_guard guard(m_viewportLock);
+        return m_viewportSize;
+    }
+    void setViewportSize(const Size& size)
+    {
+        const std::lock_guard guard(m_viewportLock);
+        m_viewportSize = size;
+    }
 
     int getMaxTextureSize() const { return m_maxTextureSize.load(std::memory_order_relaxed); }
     // Only a limit set before init and below the driver's survives init.
@@ -59,6 +70,7 @@ private:
     std::atomic<int> m_maxTextureSize{ -1 };
     int m_alphaBits{ 0 };
     Size m_viewportSize{ -1, -1 };
+    mutable SpinLock m_viewportLock;
     Services m_services;
 };
 
