@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +11,8 @@
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>
 
+#include "support/tempworkdir.h"
+
 // Settings and documents of the running program live in the virtual file
 // system: read from any search path, written to the write directory.
 class ResourceFileAccessTest : public testing::Test
@@ -19,9 +20,7 @@ class ResourceFileAccessTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-rfa-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = std::filesystem::canonical(pattern);
+        root = std::filesystem::canonical(scratch.path());
         std::filesystem::create_directories(root / "work");
         std::filesystem::create_directories(root / "write");
         ASSERT_EQ(PHYSFS_isInit(), 0);
@@ -37,8 +36,6 @@ protected:
         Config::setFileAccess(ConfigFileAccess::plainFiles());
         QVMLDocument::setFileAccess(QVMLFileAccess::plainFiles());
         g_resources.terminate();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     void writeNative(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -51,6 +48,7 @@ protected:
         return text.str();
     }
 
+    testsupport::TempWorkDir scratch;
     std::filesystem::path root;
 };
 
