@@ -23,6 +23,8 @@ namespace
     uint64_t currentEpoch() { return g_tagEpoch.load(std::memory_order_relaxed); }
 }
 
+QVMLNode::QVMLNode() = default;
+
 QVMLNode::~QVMLNode() = default;
 
 QVMLNodePtr QVMLNode::create(std::string tag, bool unique)
@@ -42,26 +44,31 @@ QVMLNodePtr QVMLNode::create(std::string tag, std::string value)
 
 std::string QVMLNode::source() const
 {
-    if (!m_sourceFile)
-        return m_source;
+    if (!m_sourceHasLine)
+        return m_source ? *m_source : std::string();
     const auto number = fmt::format_int(m_sourceLine);
     std::string text;
-    text.reserve(m_sourceFile->size() + 1 + number.size());
-    text.append(*m_sourceFile).append(1, ':').append(number.data(), number.size());
+    text.reserve((m_source ? m_source->size() : 0) + 1 + number.size());
+    if (m_source)
+        text.append(*m_source);
+    text.append(1, ':').append(number.data(), number.size());
     return text;
 }
 
 void QVMLNode::setSource(std::string source)
 {
-    m_source = std::move(source);
-    m_sourceFile.reset();
+    if (source.empty())
+        m_source.reset();
+    else
+        m_source = std::make_shared<const std::string>(std::move(source));
+    m_sourceHasLine = false;
 }
 
 void QVMLNode::setSourceLine(std::shared_ptr<const std::string> file, int line)
 {
-    m_source.clear();
-    m_sourceFile = std::move(file);
+    m_source = std::move(file);
     m_sourceLine = line;
+    m_sourceHasLine = true;
 }
 
 void QVMLNode::setTag(std::string tag)
@@ -138,10 +145,10 @@ bool QVMLNode::indexUsable()
         return false;
     }
     const uint64_t epoch = currentEpoch();
-    if (!m_index || m_indexEpoch != epoch) {
+    if (!m_index || m_index->epoch != epoch) {
         m_index = std::make_unique<TagIndex>();
-        m_index->reserve(m_children.size());
-        m_indexEpoch = epoch;
+        m_index->counts.reserve(m_children.size());
+        m_index->epoch = epoch;
         for (const auto& child : m_children)
             indexAdd(*child);
     }
@@ -150,9 +157,9 @@ bool QVMLNode::indexUsable()
 
 void QVMLNode::indexAdd(const QVMLNode& child)
 {
-    if (!m_index || m_indexEpoch != currentEpoch())
+    if (!m_index || m_index->epoch != currentEpoch())
         return;
-    auto& count = (*m_index)[std::hash<std::string>{}(child.m_tag)];
+    auto& count = m_index->counts[std::hash<std::string>{}(child.m_tag)];
     ++count.all;
     if (child.m_unique)
         ++count.unique;
@@ -160,16 +167,16 @@ void QVMLNode::indexAdd(const QVMLNode& child)
 
 void QVMLNode::indexRemove(const QVMLNode& child)
 {
-    if (!m_index || m_indexEpoch != currentEpoch())
+    if (!m_index || m_index->epoch != currentEpoch())
         return;
-    auto it = m_index->find(std::hash<std::string>{}(child.m_tag));
-    if (it == m_index->end())
+    auto it = m_index->counts.find(std::hash<std::string>{}(child.m_tag));
+    if (it == m_index->counts.end())
         return;
     --it->second.all;
     if (child.m_unique)
         --it->second.unique;
     if (it->second.all == 0)
-        m_index->erase(it);
+        m_index->counts.erase(it);
 }
 
 void QVMLNode::appendChild(QVMLNodePtr child)
@@ -184,8 +191,8 @@ void QVMLNode::appendChild(QVMLNodePtr child)
 QVMLNodeList::iterator QVMLNode::findMergeTarget(const QVMLNode& newChild)
 {
     if (indexUsable()) {
-        auto it = m_index->find(std::hash<std::string>{}(newChild.m_tag));
-        if (it == m_index->end() || (!newChild.m_unique && it->second.unique == 0))
+        auto it = m_index->counts.find(std::hash<std::string>{}(newChild.m_tag));
+        if (it == m_index->counts.end() || (!newChild.m_unique && it->second.unique == 0))
             return m_children.end();
     }
     return std::find_if(m_children.begin(), m_children.end(), [&](const QVMLNodePtr& child) {
@@ -216,8 +223,8 @@ void QVMLNode::addChild(QVMLNodePtr newChild)
 
             bool others = true;
             if (indexUsable()) {
-                auto it = m_index->find(std::hash<std::string>{}(newChild->m_tag));
-                others = it != m_index->end() && it->second.all > 1;
+                auto it = m_index->counts.find(std::hash<std::string>{}(newChild->m_tag));
+                others = it != m_index->counts.end() && it->second.all > 1;
             }
             if (others) {
                 for (size_t i = m_children.size(); i-- > 0;) {
@@ -270,8 +277,8 @@ QVMLNodePtr QVMLNode::clone() const
     copy->m_value = m_value;
     copy->m_null = m_null;
     copy->m_source = m_source;
-    copy->m_sourceFile = m_sourceFile;
     copy->m_sourceLine = m_sourceLine;
+    copy->m_sourceHasLine = m_sourceHasLine;
     for (const auto& child : m_children)
         copy->addChild(child->clone());
     return copy;
@@ -286,8 +293,8 @@ void QVMLNode::copy(const QVMLNodePtr& other)
     setUnique(other->m_unique);
     m_null = other->m_null;
     m_source = other->m_source;
-    m_sourceFile = other->m_sourceFile;
     m_sourceLine = other->m_sourceLine;
+    m_sourceHasLine = other->m_sourceHasLine;
     clear();
     for (const auto& child : otherChildren)
         addChild(child->clone());
@@ -300,8 +307,8 @@ void QVMLNode::merge(const QVMLNodePtr& other)
         addChild(child->clone());
     setTag(other->m_tag);
     m_source = other->m_source;
-    m_sourceFile = other->m_sourceFile;
     m_sourceLine = other->m_sourceLine;
+    m_sourceHasLine = other->m_sourceHasLine;
 }
 
 std::string QVMLNode::textValue() const

@@ -38,7 +38,8 @@ namespace qvmltypes
 class QVMLNode : public std::enable_shared_from_this<QVMLNode>
 {
 public:
-    QVMLNode() = default;
+    // Defined out of line: a defaulted one would have every new node zero-filled first.
+    QVMLNode();
     QVMLNode(const QVMLNode&) = delete;
     QVMLNode& operator=(const QVMLNode&) = delete;
     virtual ~QVMLNode();
@@ -115,13 +116,20 @@ public:
     virtual std::string emit() const;
 
 private:
+    // The parser fills new, unattached nodes in place.
+    friend class QVMLParser;
+
     struct TagCount
     {
         uint32_t all = 0;
         uint32_t unique = 0;
     };
     // Keyed by the tag's hash: a collision only costs a search of the list.
-    using TagIndex = absl::flat_hash_map<size_t, TagCount>;
+    struct TagIndex
+    {
+        absl::flat_hash_map<size_t, TagCount> counts;
+        uint64_t epoch = 0;
+    };
 
     std::string textValue() const;
     bool byteValue(unsigned char& out) const;
@@ -149,9 +157,10 @@ private:
     QVMLNodeList m_children;
     std::string m_tag;
     std::string m_value;
-    std::string m_source;
-    std::shared_ptr<const std::string> m_sourceFile;
+    // The file of a parsed node (then m_sourceHasLine is set), or the text given to setSource.
+    std::shared_ptr<const std::string> m_source;
     int m_sourceLine = 0;
+    bool m_sourceHasLine = false;
     bool m_unique = false;
     bool m_null = false;
     // Set once the node has been placed under a parent; its tag and unique flag then feed
@@ -159,7 +168,6 @@ private:
     bool m_attached = false;
     // Tag counts of the children, kept only for long child lists so addChild stays linear.
     std::unique_ptr<TagIndex> m_index;
-    uint64_t m_indexEpoch = 0;
 };
 
 template<typename T>

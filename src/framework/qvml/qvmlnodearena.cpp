@@ -1,5 +1,9 @@
 #include "qvmlnodearena.h"
 
+#include "qvmlblockcache.h"
+
+QVMLNodeArena::QVMLNodeArena() : m_memory(&QVMLBlockCache::instance()) {}
+
 QVMLNodeArena::Share QVMLNodeArena::create()
 {
     return Share(new QVMLNodeArena());
@@ -8,7 +12,11 @@ QVMLNodeArena::Share QVMLNodeArena::create()
 void* QVMLNodeArena::allocate(size_t bytes, size_t alignment)
 {
     void* memory = m_memory.allocate(bytes, alignment);
-    m_shares.fetch_add(1, std::memory_order_relaxed);
+    if (m_unusedShares == 0) {
+        m_shares.fetch_add(kShareBatch, std::memory_order_relaxed);
+        m_unusedShares = kShareBatch;
+    }
+    --m_unusedShares;
     return memory;
 }
 
@@ -16,5 +24,13 @@ void QVMLNodeArena::release()
 {
     // The last share sees every write made under the others before the memory goes.
     if (m_shares.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void QVMLNodeArena::releaseCreator()
+{
+    const size_t dropped = m_unusedShares + 1;
+    m_unusedShares = 0;
+    if (m_shares.fetch_sub(dropped, std::memory_order_acq_rel) == dropped)
         delete this;
 }

@@ -9,13 +9,14 @@
 // freed one piece at a time: every node made from the arena holds a share of it, as does
 // the parser while it runs, and the last share to go frees all the blocks.
 //
-// Only the parsing thread allocates. Shares may be dropped on any thread.
+// Only the parsing thread allocates, and it drops the creator's share last of its own.
+// Shares may be dropped on any thread.
 class QVMLNodeArena
 {
 public:
     struct ReleaseShare
     {
-        void operator()(QVMLNodeArena* arena) const { arena->release(); }
+        void operator()(QVMLNodeArena* arena) const { arena->releaseCreator(); }
     };
     using Share = std::unique_ptr<QVMLNodeArena, ReleaseShare>;
 
@@ -30,9 +31,17 @@ public:
     void release();
 
 private:
-    QVMLNodeArena() = default;
+    // Shares are taken in batches so that most allocations touch no atomic.
+    static constexpr size_t kShareBatch = 1024;
+
+    QVMLNodeArena();
     ~QVMLNodeArena() = default;
+
+    // Drops the creator's share and the batch shares not handed out yet.
+    void releaseCreator();
 
     std::pmr::monotonic_buffer_resource m_memory;
     std::atomic<size_t> m_shares{ 1 };
+    // Shares already counted in m_shares but not yet handed out; the allocating thread's own.
+    size_t m_unusedShares = 0;
 };

@@ -97,9 +97,18 @@ std::string_view QVMLParser::readNextLine()
 
 int QVMLParser::lineDepth(std::string_view line, bool multiLine) const
 {
-    if (qvmltext::trim(line).empty())
+    const std::string_view trimmed = qvmltext::trim(line);
+    if (trimmed.empty())
         return 0;
-    const size_t spaces = line.find_first_not_of(' ');
+    return indentDepth(line, static_cast<size_t>(trimmed.data() - line.data()), multiLine);
+}
+
+// Only spaces count as indentation; they all lie before the first non-blank character.
+int QVMLParser::indentDepth(std::string_view line, size_t blankPrefix, bool multiLine) const
+{
+    size_t spaces = 0;
+    while (spaces < blankPrefix && line[spaces] == ' ')
+        ++spaces;
     const int depth = static_cast<int>(spaces / 2);
     if (!multiLine || depth <= m_currentDepth) {
         if (line[spaces] == '\t')
@@ -112,9 +121,12 @@ int QVMLParser::lineDepth(std::string_view line, bool multiLine) const
 
 void QVMLParser::parseLine(std::string_view line)
 {
-    const int depth = lineDepth(line, false);
-    line = qvmltext::trim(line);
-    if (line.empty() || line.starts_with("//") || line.starts_with('#'))
+    const std::string_view trimmed = qvmltext::trim(line);
+    if (trimmed.empty())
+        return;
+    const int depth = indentDepth(line, static_cast<size_t>(trimmed.data() - line.data()), false);
+    line = trimmed;
+    if (line.starts_with("//") || line.starts_with('#'))
         return;
 
     if (depth == m_currentDepth + 1) {
@@ -132,22 +144,31 @@ void QVMLParser::parseLine(std::string_view line)
 
 std::string QVMLParser::readBlock(std::string_view marker)
 {
-    std::string text;
+    // The lines are gathered first so that the text is allocated once.
+    m_blockLines.clear();
+    size_t length = 0;
     const size_t textStart = static_cast<size_t>(m_currentDepth + 1) * 2;
     do {
         const size_t position = m_position;
         const std::string_view line = readNextLine();
         if (lineDepth(line, true) > m_currentDepth) {
-            text.append(line.substr(textStart));
+            m_blockLines.push_back(line.substr(textStart));
         } else if (!qvmltext::trim(line).empty()) {
             // The next node: read it again from the main loop.
             m_position = position;
             m_eof = false;
             --m_currentLine;
             break;
+        } else {
+            m_blockLines.emplace_back();
         }
-        text += '\n';
+        length += m_blockLines.back().size() + 1;
     } while (!m_eof);
+
+    std::string text;
+    text.reserve(length + 1);
+    for (const std::string_view line : m_blockLines)
+        text.append(line).append(1, '\n');
 
     if (marker != "|+") {
         const size_t last = text.find_last_not_of('\n');
@@ -168,8 +189,8 @@ QVMLNodePtr QVMLParser::newNode(std::string_view tag, bool unique, int line)
 {
     countNode();
     auto node = std::allocate_shared<QVMLNode>(m_allocator);
-    node->setTag(std::string(tag));
-    node->setUnique(unique);
+    node->m_tag.assign(tag);
+    node->m_unique = unique;
     node->setSourceLine(m_sourceFile, line);
     return node;
 }
@@ -178,7 +199,7 @@ QVMLNodePtr QVMLParser::newListEntry(std::string_view value)
 {
     countNode();
     auto entry = std::allocate_shared<QVMLNode>(m_allocator);
-    entry->setValue(std::string(value));
+    entry->m_value.assign(value);
     return entry;
 }
 
@@ -187,28 +208,32 @@ void QVMLParser::parseNodeLine(std::string_view line)
     const int nodeLine = m_currentLine;
     const NodeLine parts = splitNodeLine(line);
 
-    std::string value;
-    if (parts.value == "|" || parts.value == "|-" || parts.value == "|+")
-        value = readBlock(parts.value);
-    else
-        value.assign(parts.value);
+    std::string block;
+    std::string_view value = parts.value;
+    const bool isBlock = value == "|" || value == "|-" || value == "|+";
+    if (isBlock) {
+        block = readBlock(value);
+        value = block;
+    }
 
     auto node = newNode(parts.tag, parts.unique, nodeLine);
     if (value == "~") {
-        node->setNull(true);
+        node->m_null = true;
     } else if (value.size() >= 2 && value.front() == '[' && value.back() == ']') {
-        const std::string_view inner = std::string_view(value).substr(1, value.size() - 2);
+        const std::string_view inner = value.substr(1, value.size() - 2);
         size_t start = 0;
         while (start <= inner.size()) {
             size_t end = inner.find(',', start);
             if (end == std::string_view::npos)
                 end = inner.size();
             if (end > start)
-                node->addChild(newListEntry(qvmltext::trim(inner.substr(start, end - start))));
+                node->appendChild(newListEntry(qvmltext::trim(inner.substr(start, end - start))));
             start = end + 1;
         }
+    } else if (isBlock) {
+        node->m_value = std::move(block);
     } else {
-        node->setValue(std::move(value));
+        node->m_value.assign(value);
     }
 
     QVMLNode* parent = m_parents.back();

@@ -26,6 +26,7 @@ public:
 private:
     std::string_view readNextLine();
     int lineDepth(std::string_view line, bool multiLine) const;
+    int indentDepth(std::string_view line, size_t blankPrefix, bool multiLine) const;
     void parseLine(std::string_view line);
     void parseNodeLine(std::string_view line);
     std::string readBlock(std::string_view marker);
@@ -50,4 +51,6 @@ private:
     // the node just added, never an open parent.
     std::vector<QVMLNode*> m_parents;
     QVMLNode* m_previousNode = nullptr;
+    // The lines of the block being read, kept for reuse.
+    std::vector<std::string_view> m_blockLines;
 };

@@ -9,7 +9,8 @@ namespace qvmltext
     // The C library's white-space set in the "C" locale.
     constexpr bool isSpace(char c)
     {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        // Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+        return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
     }
 
     constexpr std::string_view trim(std::string_view text)
