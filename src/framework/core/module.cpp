@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include <framework/core/logger.h>
 #include <framework/core/modulemanager.h>
 #include <framework/core/resourcemanager.h>
@@ -169,11 +171,11 @@ void Module::applyDescriptor(const QVMLNodePtr& moduleNode)
 
     if (const QVMLNodePtr onLoad = moduleNode->get("@onLoad")) {
         m_onLoadCode = onLoad->value<std::string>();
-        m_onLoadChunkName = "@" + sourceFile(*onLoad) + ":[" + onLoad->tag() + "]";
+        m_onLoadChunkName = fmt::format("@{}:[{}]", sourceFile(*onLoad), onLoad->tag());
     }
     if (const QVMLNodePtr onUnload = moduleNode->get("@onUnload")) {
         m_onUnloadCode = onUnload->value<std::string>();
-        m_onUnloadChunkName = "@" + sourceFile(*onUnload) + ":[" + onUnload->tag() + "]";
+        m_onUnloadChunkName = fmt::format("@{}:[{}]", sourceFile(*onUnload), onUnload->tag());
     }
 }
 
