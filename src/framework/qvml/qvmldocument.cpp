@@ -20,7 +20,13 @@ namespace
     }
 }
 
-QVMLDocument::~QVMLDocument() = default;
+QVMLDocument::~QVMLDocument()
+{
+    if (m_arena) {
+        const QVMLNodeArena::BatchedRelease batch(m_arena.get());
+        clear();
+    }
+}
 
 QVMLDocumentPtr QVMLDocument::create()
 {

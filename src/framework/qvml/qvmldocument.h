@@ -6,6 +6,7 @@
 
 #include "qvmlfileaccess.h"
 #include "qvmlnode.h"
+#include "qvmlnodearena.h"
 
 // The root node of one markup text: where it came from, and its top-level variables.
 class QVMLDocument : public QVMLNode
@@ -32,5 +33,9 @@ public:
     static const QVMLFileAccess& fileAccess();
 
 private:
+    friend class QVMLParser;
+
     QVMLVariables m_globalVariables;
+    // A share of the arena of the parsed nodes, so the teardown can batch their releases.
+    QVMLNodeArena::Share m_arena;
 };

@@ -35,7 +35,7 @@ namespace qvmltypes
 
 // One node of a markup tree. Children are kept in text order, null ones included;
 // a unique tag occurs at most once among a node's children (see addChild).
-class QVMLNode : public std::enable_shared_from_this<QVMLNode>
+class QVMLNode
 {
 public:
     // Defined out of line: a defaulted one would have every new node zero-filled first.

@@ -2,6 +2,13 @@
 
 #include "qvmlblockcache.h"
 
+namespace
+{
+    // The arena whose releases this thread is batching, and how many it has counted.
+    thread_local QVMLNodeArena* t_batchArena = nullptr;
+    thread_local size_t t_batchedReleases = 0;
+}
+
 QVMLNodeArena::QVMLNodeArena() : m_memory(&QVMLBlockCache::instance()) {}
 
 QVMLNodeArena::Share QVMLNodeArena::create()
@@ -22,15 +29,41 @@ void* QVMLNodeArena::allocate(size_t bytes, size_t alignment)
 
 void QVMLNodeArena::release()
 {
-    // The last share sees every write made under the others before the memory goes.
-    if (m_shares.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+    if (this == t_batchArena) {
+        ++t_batchedReleases;
+        return;
+    }
+    releaseShares(1);
 }
 
 void QVMLNodeArena::releaseCreator()
 {
     const size_t dropped = m_unusedShares + 1;
     m_unusedShares = 0;
-    if (m_shares.fetch_sub(dropped, std::memory_order_acq_rel) == dropped)
+    releaseShares(dropped);
+}
+
+void QVMLNodeArena::releaseShares(size_t count)
+{
+    // The last share sees every write made under the others before the memory goes.
+    if (m_shares.fetch_sub(count, std::memory_order_acq_rel) == count)
         delete this;
+}
+
+// The caller holds a share of the arena throughout, so the counted releases never free it early.
+QVMLNodeArena::BatchedRelease::BatchedRelease(QVMLNodeArena* arena)
+    : m_previousArena(t_batchArena), m_previousCount(t_batchedReleases)
+{
+    t_batchArena = arena;
+    t_batchedReleases = 0;
+}
+
+QVMLNodeArena::BatchedRelease::~BatchedRelease()
+{
+    QVMLNodeArena* arena = t_batchArena;
+    const size_t count = t_batchedReleases;
+    t_batchArena = m_previousArena;
+    t_batchedReleases = m_previousCount;
+    if (count > 0)
+        arena->releaseShares(count);
 }

@@ -30,6 +30,21 @@ public:
     void* allocate(size_t bytes, size_t alignment);
     void release();
 
+    // While one lives, releases of the arena's shares on this thread are only counted, and
+    // dropped together at its end: tearing down a whole document then costs one atomic.
+    class BatchedRelease
+    {
+    public:
+        explicit BatchedRelease(QVMLNodeArena* arena);
+        BatchedRelease(const BatchedRelease&) = delete;
+        BatchedRelease& operator=(const BatchedRelease&) = delete;
+        ~BatchedRelease();
+
+    private:
+        QVMLNodeArena* m_previousArena;
+        size_t m_previousCount;
+    };
+
 private:
     // Shares are taken in batches so that most allocations touch no atomic.
     static constexpr size_t kShareBatch = 1024;
@@ -39,6 +54,7 @@ private:
 
     // Drops the creator's share and the batch shares not handed out yet.
     void releaseCreator();
+    void releaseShares(size_t count);
 
     std::pmr::monotonic_buffer_resource m_memory;
     std::atomic<size_t> m_shares{ 1 };

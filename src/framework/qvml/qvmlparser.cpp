@@ -1,11 +1,14 @@
 #include "qvmlparser.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "qvmldocument.h"
 #include "qvmlexception.h"
 #include "qvmlsourcenames.h"
 #include "qvmltext.h"
+#include "qvmltoplevelvariables.h"
 #include "qvmlvariables.h"
 
 namespace
@@ -68,10 +71,42 @@ QVMLParser::QVMLParser(QVMLDocumentPtr document, std::string_view text)
 
 void QVMLParser::parse(const QVMLVariables& variables)
 {
+    m_topLevel.emplace(variables, *m_document);
     do {
         parseLine(readNextLine());
-    } while (!m_eof);
-    processVariables(m_document, variables, m_document.get());
+    } while (!m_eof && !m_topLevel->failed());
+    completeTopLevelNode();
+
+    if (m_topLevel->failed()) {
+        m_topLevel.reset();
+        restart();
+        do {
+            parseLine(readNextLine());
+        } while (!m_eof);
+        processVariables(m_document, variables, m_document.get());
+    }
+    m_document->m_arena = std::move(m_arena);
+}
+
+void QVMLParser::restart()
+{
+    m_document->clear();
+    m_document->globalVariables().clear();
+    m_position = 0;
+    m_eof = false;
+    m_currentLine = 0;
+    m_currentDepth = 0;
+    m_nodeCount = 0;
+    m_parents.resize(1);
+    m_previousNode = nullptr;
+    m_openTopLevel = nullptr;
+}
+
+void QVMLParser::completeTopLevelNode()
+{
+    if (m_topLevel && m_openTopLevel && !m_topLevel->failed())
+        m_topLevel->completed(*m_openTopLevel);
+    m_openTopLevel = nullptr;
 }
 
 // A line is the text up to a line feed; the read that finds the end yields an empty line.
@@ -132,14 +167,37 @@ void QVMLParser::parseLine(std::string_view line)
     if (depth == m_currentDepth + 1) {
         if (depth > kMaxDepth)
             fail(fmt::format("nesting deeper than {} levels", kMaxDepth));
-        m_parents.push_back(m_previousNode);
+        openLevel(m_previousNode);
     } else if (depth < m_currentDepth) {
-        m_parents.resize(m_parents.size() - static_cast<size_t>(m_currentDepth - depth));
+        closeLevels(m_currentDepth - depth);
     } else if (depth != m_currentDepth) {
         fail("invalid indentation depth, are you indenting correctly?");
     }
     m_currentDepth = depth;
     parseNodeLine(line);
+}
+
+// Siblings tend to have as many children as the one before them, so a new parent makes
+// room for that many at once instead of growing its list step by step.
+void QVMLParser::openLevel(QVMLNode* parent)
+{
+    const size_t level = m_parents.size();
+    if (parent && parent->m_children.capacity() == 0 && level < m_childCountHints.size())
+        parent->m_children.reserve(m_childCountHints[level]);
+    m_parents.push_back(parent);
+}
+
+void QVMLParser::closeLevels(int count)
+{
+    const size_t remaining = m_parents.size() - static_cast<size_t>(count);
+    if (m_childCountHints.size() < m_parents.size())
+        m_childCountHints.resize(m_parents.size(), kFirstChildCapacity);
+    for (size_t level = remaining; level < m_parents.size(); ++level) {
+        const QVMLNode* closed = m_parents[level];
+        if (closed)
+            m_childCountHints[level] = std::clamp(closed->m_children.size(), kFirstChildCapacity, kMaxChildCountHint);
+    }
+    m_parents.resize(remaining);
 }
 
 std::string QVMLParser::readBlock(std::string_view marker)
@@ -240,7 +298,22 @@ void QVMLParser::parseNodeLine(std::string_view line)
     if (!parent)
         fail(fmt::format("orphaned node detected (indentation error?): '{}'", parts.tag));
     m_previousNode = node.get();
-    parent->addChild(std::move(node));
+    if (parent != m_document.get() || !m_topLevel) {
+        parent->addChild(std::move(node));
+        return;
+    }
+
+    completeTopLevelNode();
+    QVMLNode* added = node.get();
+    const size_t siblings = m_document->m_children.size();
+    m_document->addChild(std::move(node));
+    if (m_document->m_children.size() != siblings + 1 || m_document->m_children.back().get() != added) {
+        // The merge may have replaced a node already resolved.
+        m_topLevel->giveUp();
+        return;
+    }
+    m_topLevel->added(*added);
+    m_openTopLevel = added;
 }
 
 void QVMLParser::fail(std::string_view message) const

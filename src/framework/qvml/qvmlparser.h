@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "declarations.h"
 #include "qvmlnodeallocator.h"
+#include "qvmltoplevelvariables.h"
 
 // Reads a markup text line by line and builds the tree under a document; then runs the
 // variable pass. Lives for one parse.
@@ -27,7 +29,11 @@ private:
     std::string_view readNextLine();
     int lineDepth(std::string_view line, bool multiLine) const;
     int indentDepth(std::string_view line, size_t blankPrefix, bool multiLine) const;
+    void restart();
+    void completeTopLevelNode();
     void parseLine(std::string_view line);
+    void openLevel(QVMLNode* parent);
+    void closeLevels(int count);
     void parseNodeLine(std::string_view line);
     std::string readBlock(std::string_view marker);
     void countNode();
@@ -51,6 +57,14 @@ private:
     // the node just added, never an open parent.
     std::vector<QVMLNode*> m_parents;
     QVMLNode* m_previousNode = nullptr;
+    // The variable pass run alongside the first attempt, and the top-level node it has yet
+    // to resolve; once it gives up, the text is parsed again and the pass runs at the end.
+    std::optional<QVMLTopLevelVariables> m_topLevel;
+    QVMLNode* m_openTopLevel = nullptr;
+    // By open level: the child count of the last node closed there, within bounds.
+    static constexpr size_t kFirstChildCapacity = 4;
+    static constexpr size_t kMaxChildCountHint = 256;
+    std::vector<size_t> m_childCountHints;
     // The lines of the block being read, kept for reuse.
     std::vector<std::string_view> m_blockLines;
 };

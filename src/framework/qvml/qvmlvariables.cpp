@@ -9,7 +9,16 @@
 
 namespace
 {
-    bool isDefinition(const QVMLNode& node) { return !node.isNull() && node.tag().starts_with('&'); }
+    // Set on a thread while its pass must log nothing: a message is then only noted.
+    thread_local bool* t_quietFailure = nullptr;
+
+    bool quietFailure()
+    {
+        if (!t_quietFailure)
+            return false;
+        *t_quietFailure = true;
+        return true;
+    }
 
     // The name after '$', without one leading '&', trimmed (so "$ &" names nothing).
     std::string referencedName(std::string_view reference)
@@ -26,56 +35,76 @@ void processVariables(const QVMLNodePtr& node, const QVMLVariables& scope, QVMLD
     processVariables(node, QVMLScope(scope), document);
 }
 
-void processVariables(const QVMLNodePtr& node, const QVMLScope& received, QVMLDocument* document)
+void processVariables(const QVMLNodePtr& node, const QVMLScope& scope, QVMLDocument* document)
+{
+    processChildVariables(*node, scope, document);
+}
+
+void processChildVariables(const QVMLNode& node, const QVMLScope& received, QVMLDocument* document)
 {
     std::optional<QVMLScope> own;
-    const QVMLScope* current = &received;
-    auto ownScope = [&]() -> QVMLScope& {
-        if (!own) {
-            own.emplace(received);
-            current = &*own;
-        }
-        return *own;
-    };
-
-    const QVMLNodeList& children = node->childNodes();
+    const QVMLNodeList& children = node.childNodes();
     for (const QVMLNodePtr& child : children) {
-        if (!isDefinition(*child))
-            continue;
-        const std::string name(qvmltext::trim(std::string_view(child->tag()).substr(1)));
-        child->setUnique(true);
-        if (name.empty()) {
-            g_logger.error("Malformed QVML variable: {}", child->tag());
-            continue;
-        }
-        std::string text = qvmltext::trimUnquote(child->rawValue());
-        QVMLReference reference = resolveValueReference(text, *current);
-        if (reference.isReference && !reference.resolved) {
-            // Kept as written; it may resolve later, when a value uses it.
-            ownScope().set(name, std::move(text));
-            continue;
-        }
+        if (isVariableDefinition(*child))
+            defineVariable(*child, received, own, document);
+    }
+
+    const QVMLScope& current = own ? *own : received;
+    for (const QVMLNodePtr& child : children)
+        resolveChildVariables(*child, current);
+}
+
+bool isVariableDefinition(const QVMLNode& node)
+{
+    return !node.isNull() && node.tag().starts_with('&');
+}
+
+void defineVariable(QVMLNode& definition, const QVMLScope& received, std::optional<QVMLScope>& own, QVMLDocument* document)
+{
+    const std::string name(qvmltext::trim(std::string_view(definition.tag()).substr(1)));
+    definition.setUnique(true);
+    if (name.empty()) {
+        if (!quietFailure())
+            g_logger.error("Malformed QVML variable: {}", definition.tag());
+        return;
+    }
+    if (!own)
+        own.emplace(received);
+    std::string text = qvmltext::trimUnquote(definition.rawValue());
+    QVMLReference reference = resolveValueReference(text, *own);
+    if (reference.isReference && !reference.resolved) {
+        // Kept as written; it may resolve later, when a value uses it.
+        own->set(name, std::move(text));
+        return;
+    }
+    if (reference.resolved)
+        text = std::move(*reference.resolved);
+    own->set(name, text);
+    if (document) {
+        if (document->globalVariables().contains(name) && !quietFailure())
+            g_logger.warning("Overriding global QVML variable: {}", name);
+        document->setGlobalVariable(name, text);
+    }
+}
+
+void resolveChildVariables(QVMLNode& child, const QVMLScope& scope)
+{
+    if (child.isNull())
+        return;
+    if (!child.tag().starts_with('&')) {
+        const QVMLReference reference = resolveValueReference(child.rawValue(), scope);
         if (reference.resolved)
-            text = std::move(*reference.resolved);
-        ownScope().set(name, text);
-        if (document) {
-            if (document->globalVariables().contains(name))
-                g_logger.warning("Overriding global QVML variable: {}", name);
-            document->setGlobalVariable(name, text);
-        }
+            child.setValue(qvmltext::trimUnquote(*reference.resolved));
     }
+    if (!child.childNodes().empty())
+        processChildVariables(child, scope, nullptr);
+}
 
-    for (const QVMLNodePtr& child : children) {
-        if (child->isNull())
-            continue;
-        if (!child->tag().starts_with('&')) {
-            const QVMLReference reference = resolveValueReference(child->rawValue(), *current);
-            if (reference.resolved)
-                child->setValue(qvmltext::trimUnquote(*reference.resolved));
-        }
-        if (!child->childNodes().empty())
-            processVariables(child, *current, nullptr);
-    }
+bool* exchangeQuietVariableFailure(bool* failure)
+{
+    bool* previous = t_quietFailure;
+    t_quietFailure = failure;
+    return previous;
 }
 
 QVMLReference resolveValueReference(std::string_view text, const QVMLScope& scope)
@@ -88,7 +117,8 @@ QVMLReference resolveValueReference(std::string_view text, const QVMLScope& scop
         return {};
     const std::string* stored = scope.find(name);
     if (!stored) {
-        g_logger.error("Undefined QVML variable: {}", name);
+        if (!quietFailure())
+            g_logger.error("Undefined QVML variable: {}", name);
         return { true, std::nullopt };
     }
     // Most references name a plain value: answer those without the chain bookkeeping.
@@ -116,16 +146,19 @@ std::optional<std::string> resolveVariable(std::string name, const QVMLScope& sc
     };
     for (;;) {
         if (name.empty()) {
-            g_logger.error("Undefined QVML variable: {}", name);
+            if (!quietFailure())
+                g_logger.error("Undefined QVML variable: {}", name);
             return answer(std::nullopt);
         }
         if (resolving.contains(name)) {
-            g_logger.error("Circular QVML variable reference: {}", name);
+            if (!quietFailure())
+                g_logger.error("Circular QVML variable reference: {}", name);
             return answer(std::nullopt);
         }
         const std::string* stored = scope.find(name);
         if (!stored) {
-            g_logger.error("Undefined QVML variable: {}", name);
+            if (!quietFailure())
+                g_logger.error("Undefined QVML variable: {}", name);
             return answer(std::nullopt);
         }
         resolving.insert(name);

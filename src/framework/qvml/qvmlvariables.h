@@ -20,6 +20,18 @@ struct QVMLReference
 void processVariables(const QVMLNodePtr& node, const QVMLVariables& scope, QVMLDocument* document);
 void processVariables(const QVMLNodePtr& node, const QVMLScope& scope, QVMLDocument* document);
 
+void processChildVariables(const QVMLNode& node, const QVMLScope& scope, QVMLDocument* document);
+
+// The two steps of the pass over one child: a definition adds to the node's own scope
+// (made on first use over `received`); any other child gets its value and subtree resolved.
+bool isVariableDefinition(const QVMLNode& node);
+void defineVariable(QVMLNode& definition, const QVMLScope& received, std::optional<QVMLScope>& own, QVMLDocument* document);
+void resolveChildVariables(QVMLNode& child, const QVMLScope& scope);
+
+// While a flag is installed on a thread, the pass there logs nothing and sets the flag
+// where it would have logged. Returns the flag installed before.
+bool* exchangeQuietVariableFailure(bool* failure);
+
 QVMLReference resolveValueReference(std::string_view text, const QVMLScope& scope);
 QVMLReference resolveValueReference(std::string_view text, const QVMLVariables& scope);
 

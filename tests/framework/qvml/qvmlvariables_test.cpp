@@ -124,3 +124,47 @@ TEST(QvmlVariables, LongChainsResolve)
     const auto doc = parse(text);
     EXPECT_EQ(doc->valueAt("value"), "end");
 }
+
+// Top-level nodes are resolved while the parse goes on; a definition at the end makes
+// the parser give that up and resolve the finished tree instead. Both must agree.
+TEST(QvmlVariables, ResolvingWhileParsingMatchesTheWholeTreePass)
+{
+    // The messages without their time stamps.
+    auto messages = [](const std::string& log) {
+        std::string out;
+        for (size_t start = 0; start < log.size();) {
+            const size_t end = std::min(log.find('\n', start), log.size());
+            std::string_view line(log.data() + start, end - start);
+            if (line.starts_with('[') && line.find("] ") != std::string_view::npos)
+                line.remove_prefix(line.find("] ") + 2);
+            out.append(line).append(1, '\n');
+            start = end + 1;
+        }
+        return out;
+    };
+    const char* texts[] = {
+        "&a: 1\nA\n  v: $a\n  B\n    w: $a\n    &a: 2\n    x: $a\n  l: [$a, b]\nC: $a\n",
+        "&a: 1\nA\n  v: $a\nA\n  w: $a\n",
+        "&q: \"'$r'\"\n&r: deep\nA\n  v: $q\nA\n  w: 1\n",
+        "A\n  v: $late\n&late: 3\n",
+        "&a\n&a\nv: $a\n",
+        "v: $missing\nA\n  w: $missing\n",
+        "&x: 1\nx: ~\nB: $x\n&: bad\n",
+        "&d:\n  inner: $x\n&x: 5\nv: $d\n",
+        "&a: 1\n&a: 2\nv: $a\n",
+    };
+    for (const std::string text : texts) {
+        LogCapture whileParsing;
+        const auto doc = parse(text);
+        const std::string logged = messages(whileParsing.text());
+
+        LogCapture afterParsing;
+        const auto reference = parse(text + "\n&zz-end: 1\n");
+        EXPECT_TRUE(reference->removeChild(reference->get("&zz-end"))) << text;
+        reference->globalVariables().erase("zz-end");
+        EXPECT_EQ(messages(afterParsing.text()), logged) << text;
+
+        EXPECT_TRUE(qvmltest::sameTree(*doc, *reference)) << text;
+        EXPECT_EQ(doc->globalVariables(), reference->globalVariables()) << text;
+    }
+}
