@@ -1,5 +1,6 @@
-// Parser fuzz target. Invariant: whatever parses, written back and read again, gives the
-// same tree, and writing that again gives the same text.
+// Parser fuzz target. Invariants: resolving variables alongside the parse gives the tree
+// of one pass over the finished tree; whatever parses, written back and read again, gives
+// the same tree, and writing that again gives the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <framework/core/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlexception.h>
+#include <framework/qvml/qvmlparser.h>
 
 namespace
 {
@@ -25,6 +27,19 @@ namespace
                 return false;
         }
         return true;
+    }
+
+    QVMLDocumentPtr parseOrNull(std::string_view text, bool resolveWhileParsing)
+    {
+        QVMLParser::setResolveWhileParsing(resolveWhileParsing);
+        try {
+            QVMLDocumentPtr document = QVMLDocument::parseText(text, "fuzz.qvml");
+            QVMLParser::setResolveWhileParsing(true);
+            return document;
+        } catch (const QVMLException&) {
+            QVMLParser::setResolveWhileParsing(true);
+            return nullptr;
+        }
     }
 
     bool hasUnwritableTags(const QVMLNode& node)
@@ -47,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    QVMLDocumentPtr first;
-    try {
-        first = QVMLDocument::parseText(text, "fuzz.qvml");
-    } catch (const QVMLException&) {
+    const QVMLDocumentPtr first = parseOrNull(text, true);
+    const QVMLDocumentPtr wholeTreePass = parseOrNull(text, false);
+    if (!first != !wholeTreePass || (first && !sameTree(*first, *wholeTreePass)))
+        std::abort();
+    if (!first)
         return 0;
-    }
 
     // Tags are written as they are: variable definitions and URL tags are left out of the check.
     if (hasUnwritableTags(*first))

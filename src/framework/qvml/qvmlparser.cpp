@@ -69,22 +69,28 @@ QVMLParser::QVMLParser(QVMLDocumentPtr document, std::string_view text)
     m_parents.push_back(m_document.get());
 }
 
+std::atomic<bool> QVMLParser::s_resolveWhileParsing{ true };
+
 void QVMLParser::parse(const QVMLVariables& variables)
 {
-    m_topLevel.emplace(variables, *m_document);
-    do {
-        parseLine(readNextLine());
-    } while (!m_eof && !m_topLevel->failed());
-    completeTopLevelNode();
-
-    if (m_topLevel->failed()) {
-        m_topLevel.reset();
-        restart();
+    if (s_resolveWhileParsing.load(std::memory_order_relaxed)) {
+        m_topLevel.emplace(variables, *m_document);
         do {
             parseLine(readNextLine());
-        } while (!m_eof);
-        processVariables(m_document, variables, m_document.get());
+        } while (!m_eof && !m_topLevel->failed());
+        completeTopLevelNode();
+        if (!m_topLevel->failed()) {
+            m_document->m_arena = std::move(m_arena);
+            return;
+        }
+        m_topLevel.reset();
+        restart();
     }
+
+    do {
+        parseLine(readNextLine());
+    } while (!m_eof);
+    processVariables(m_document, variables, m_document.get());
     m_document->m_arena = std::move(m_arena);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -24,6 +25,11 @@ public:
     QVMLParser(QVMLDocumentPtr document, std::string_view text);
 
     void parse(const QVMLVariables& variables);
+
+    // Off: every parse runs the variable pass once over the finished tree, the
+    // path taken anyway when resolving alongside the parse gives up. The two must
+    // agree; the fuzz target compares them.
+    static void setResolveWhileParsing(bool enabled) { s_resolveWhileParsing.store(enabled, std::memory_order_relaxed); }
 
 private:
     std::string_view readNextLine();
@@ -67,4 +73,6 @@ private:
     std::vector<size_t> m_childCountHints;
     // The lines of the block being read, kept for reuse.
     std::vector<std::string_view> m_blockLines;
+
+    static std::atomic<bool> s_resolveWhileParsing;
 };
