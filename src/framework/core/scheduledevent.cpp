@@ -17,20 +17,18 @@ ScheduledEvent::ScheduledEvent(std::string name, Callback callback, int32_t dela
 void ScheduledEvent::execute()
 {
     {
-        m_lock.lock();
-        if (m_running) {
-            m_lock.unlock();
+        Callback released;
+        std::unique_lock guard(m_lock);
+        if (m_running)
             return;
-        }
         if (isCanceled() || !m_callback || !hasCyclesLeft()) {
-            Callback released = std::move(m_callback);
+            released = std::move(m_callback);
             m_callback = nullptr;
-            m_lock.unlock();
+            guard.unlock();
             ++m_cyclesExecuted;
             return;
         }
         m_running = true;
-        m_lock.unlock();
     }
     // The callable stays in place (a cyclic event runs it again); while it runs
     // a cancel only sets the flag. The cycle counts even when the callback
