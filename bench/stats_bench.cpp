@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <framework/core/stats.h>
-#include <framework/core/statsscope.h>
+#include <framework/stdext/stats.h>
+#include <framework/stdext/statsscope.h>
 
 namespace
 {

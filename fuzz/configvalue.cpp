@@ -7,7 +7,7 @@
 #include <string>
 
 #include <framework/core/config.h>
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

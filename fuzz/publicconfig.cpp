@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/publicconfigreader.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlexception.h>
 #include <framework/qvml/qvmlparser.h>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include <framework/core/module.h>
+#include <framework/app/module.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>

@@ -8,14 +8,15 @@
 #include <client/game/client.h>
 #include <client/game/game.h>
 #include <client/game/gameconfig.h>
-#include <framework/core/applicationservices.h>
-#include <framework/core/graphicalapplication.h>
-#include <framework/core/graphicalapplicationcontext.h>
-#include <framework/core/logger.h>
+#include <framework/app/applicationservices.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/app/graphicalapplicationcontext.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/selfupdate.h>
 #include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/platform/platform.h>
 
 namespace
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
         g_resources.setUserDirOption(userDir);
     prepareCrashReports(userDir);
 
-    if (SelfUpdate::check(g_resources.getExecutablePath(), args))
+    const auto launch = [](const std::string& program, const std::vector<std::string>& arguments) { return g_platform.spawnProcess(program, arguments); };
+    if (SelfUpdate::check(g_resources.getExecutablePath(), args, launch))
         return 0;
 
     if (!g_resources.discoverWorkDir("init.lua"))
@@ -98,6 +100,7 @@ int main(int argc, char** argv)
     // g_client outlives the application: the last release must not destroy it.
     const std::shared_ptr<ApplicationDrawEvents> drawEvents(&g_client, [](ApplicationDrawEvents*) {});
     auto* context = new GraphicalApplicationContext(g_gameConfig.getSpriteSize(), drawEvents);
+    context->setLuaRegistration(&luafunctions::registerFramework);
 
     g_app.setOnlineCheck([] { return g_game.isOnline(); });
     g_app.init(args, context);

@@ -2,7 +2,7 @@
 
 #include <client/game/game.h>
 #include <framework/core/eventdispatcher.h>
-#include <framework/core/initorder.h>
+#include <client/game/initorder.h>
 #include <framework/graphics/drawpoolmanager.h>
 
 Client g_client BRISQUEL_INIT_ORDER(InitOrder::Client);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include <framework/core/applicationdrawevents.h>
+#include <framework/app/applicationdrawevents.h>
 
 // The game client (g_client): the drawing factors the scripts tune, and the
 // receiver of the application's frame preparation.

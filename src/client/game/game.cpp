@@ -1,5 +1,5 @@
 #include "game.h"
 
-#include <framework/core/initorder.h>
+#include <client/game/initorder.h>
 
 Game g_game BRISQUEL_INIT_ORDER(InitOrder::Game);

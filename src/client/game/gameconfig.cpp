@@ -1,6 +1,6 @@
 #include "gameconfig.h"
 
-#include <framework/core/initorder.h>
+#include <client/game/initorder.h>
 
 #include <array>
 

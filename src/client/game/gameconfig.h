@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "client/map/gridsize.h"
+#include "client/game/gridsize.h"
 #include "declarations.h"
 
 // The game setup (g_gameConfig): built-in values that the setup file

@@ -1,6 +1,6 @@
 #include "map.h"
 
-#include <framework/core/initorder.h>
+#include <client/map/initorder.h>
 
 Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
 

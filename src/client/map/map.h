@@ -5,7 +5,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "client/game/declarations.h"
-#include "gridsize.h"
+#include <client/game/gridsize.h>
 #include "light.h"
 #include "mapawarerange.h"
 #include "position.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <client/game/outfit.h>
+#include <client/things/outfit.h>
 
 // One creature race of the game's static data.
 struct RaceType

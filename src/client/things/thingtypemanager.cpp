@@ -1,6 +1,6 @@
 #include "thingtypemanager.h"
 
-#include <framework/core/initorder.h>
+#include <client/things/initorder.h>
 
 namespace
 {

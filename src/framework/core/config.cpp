@@ -1,6 +1,6 @@
 #include "config.h"
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlemitter.h>
 #include <framework/qvml/qvmlnode.h>

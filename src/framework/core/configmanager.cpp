@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/exception.h>
 
 #include "publicconfigreader.h"

@@ -15,6 +15,6 @@ struct CryptKeySource
     std::function<std::string()> userDir;
 
     // The compact name and the per-user preference directory of the resource
-    // manager, the processor and system names of the platform services.
+    // manager; the application adds the platform's processor and system names.
     static CryptKeySource linuxDefaults();
 };

@@ -7,7 +7,7 @@
 #include <framework/stdext/exception.h>
 #include <framework/stdext/thread.h>
 
-#include "statsscope.h"
+#include <framework/stdext/statsscope.h>
 #include "threadpool.h"
 
 int16_t g_mainThreadId = stdext::getThreadId();

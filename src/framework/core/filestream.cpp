@@ -10,7 +10,7 @@
 #include <framework/core/atomicfile.h>
 #include <framework/core/binarytree.h>
 #include <framework/core/byteorder.h>
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/exception.h>
 
 namespace

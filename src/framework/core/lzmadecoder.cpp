@@ -5,7 +5,7 @@
 
 #include <lzma.h>
 
-#include "logger.h"
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <INIReader.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 bool PublicConfigReader::read(std::string_view text)
 {

@@ -7,7 +7,7 @@
 
 #include <physfs.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/lzmadecoder.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/safepath.h>

@@ -14,11 +14,11 @@
 
 #include <framework/core/atomicfile.h>
 #include <framework/core/downloadtable.h>
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/lzmadecoder.h>
 #include <framework/core/safepath.h>
-#include <framework/platform/platform.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/path.h>
 #include <framework/stdext/string.h>
 
 ResourceManager g_resources BRISQUEL_INIT_ORDER(InitOrder::Resources);
@@ -93,7 +93,7 @@ void ResourceManager::terminate()
 
 bool ResourceManager::discoverWorkDir(const std::string& existentFile)
 {
-    const std::string currentDir = g_platform.getCurrentDir();
+    const std::string currentDir = stdext::currentDirectory();
     const std::string baseDir = getBaseDir();
     const std::string candidates[] = {
         currentDir,
@@ -265,7 +265,7 @@ std::string ResourceManager::getRealPath(std::string_view path) const
 
 int64_t ResourceManager::getFileTime(std::string_view path) const
 {
-    return g_platform.getFileModificationTime(getRealPath(path));
+    return stdext::fileModificationTime(getRealPath(path));
 }
 
 std::string ResourceManager::readFileContents(std::string_view fileName) const

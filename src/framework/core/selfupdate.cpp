@@ -8,8 +8,7 @@
 #include <tuple>
 
 #include <framework/core/crypt.h>
-#include <framework/core/logger.h>
-#include <framework/platform/platform.h>
+#include <framework/stdext/logger.h>
 
 namespace fs = std::filesystem;
 
@@ -139,7 +138,7 @@ bool SelfUpdate::check(const fs::path& executable, const std::vector<std::string
 
         const std::vector<std::string> arguments(args.empty() ? args.begin() : args.begin() + 1, args.end());
         const std::string program = newest->path.string();
-        const bool started = launcher ? launcher(program, arguments) : g_platform.spawnProcess(program, arguments);
+        const bool started = launcher && launcher(program, arguments);
         if (!started) {
             g_logger.error("Unable to start the updated program '{}'", program);
             return false;

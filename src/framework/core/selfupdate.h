@@ -32,5 +32,5 @@ public:
 
     // Answers true when a newer verified copy was started and the program
     // must end. The copy gets `args` without the program path (args[0]).
-    static bool check(const std::filesystem::path& executable, const std::vector<std::string>& args, const Launcher& launcher = {});
+    static bool check(const std::filesystem::path& executable, const std::vector<std::string>& args, const Launcher& launcher);
 };

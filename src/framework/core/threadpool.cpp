@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 std::unique_ptr<ThreadPool> g_threadPool BRISQUEL_INIT_ORDER(InitOrder::ThreadPool) = std::make_unique<ThreadPool>(ThreadPool::defaultWorkerCount());
 

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include <framework/core/initorder.h>
+#include <framework/graphics/initorder.h>
 
 DrawPoolManager g_atlas BRISQUEL_INIT_ORDER(InitOrder::DrawPools);
 

@@ -1,6 +1,6 @@
 #include "garbagecollection.h"
 
-#include <framework/core/initorder.h>
+#include <framework/graphics/initorder.h>
 #include <framework/core/timer.h>
 #include <framework/luaengine/luainterface.h>
 

@@ -1,10 +1,10 @@
 #include "graphics.h"
 
-#include <framework/core/initorder.h>
+#include <framework/graphics/initorder.h>
 
 #include <GL/glew.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 Graphics g_graphics BRISQUEL_INIT_ORDER(InitOrder::Graphics);
 

@@ -3,7 +3,7 @@
 #include "apngloader.h"
 #include "gifscanner.h"
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/stdext/exception.h>
 

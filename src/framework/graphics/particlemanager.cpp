@@ -1,5 +1,5 @@
 #include "particlemanager.h"
 
-#include <framework/core/initorder.h>
+#include <framework/graphics/initorder.h>
 
 ParticleManager g_particles BRISQUEL_INIT_ORDER(InitOrder::Particles);

@@ -1,7 +1,7 @@
 #include "texturemanager.h"
 
 #include <framework/core/clock.h>
-#include <framework/core/initorder.h>
+#include <framework/graphics/initorder.h>
 
 TextureManager g_textures BRISQUEL_INIT_ORDER(InitOrder::Textures);
 

@@ -1,6 +1,6 @@
 #include "csstables.h"
 
-#include <framework/core/initorder.h>
+#include <framework/html/initorder.h>
 
 namespace css
 {

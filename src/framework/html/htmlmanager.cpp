@@ -1,5 +1,5 @@
 #include "htmlmanager.h"
 
-#include <framework/core/initorder.h>
+#include <framework/html/initorder.h>
 
 HtmlManager g_html BRISQUEL_INIT_ORDER(InitOrder::Html);

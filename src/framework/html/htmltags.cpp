@@ -1,6 +1,6 @@
 #include "htmltags.h"
 
-#include <framework/core/initorder.h>
+#include <framework/html/initorder.h>
 
 namespace html
 {

@@ -1,6 +1,6 @@
 #include "http.h"
 
-#include <framework/core/initorder.h>
+#include <framework/http/initorder.h>
 
 Http g_http BRISQUEL_INIT_ORDER(InitOrder::Http);
 

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 #include "luainterface.h"
 

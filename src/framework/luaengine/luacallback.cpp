@@ -1,6 +1,6 @@
 #include "luacallback.h"
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 #include "luainterface.h"
 

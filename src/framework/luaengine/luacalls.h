@@ -14,9 +14,9 @@
 #include <absl/strings/string_view.h>
 #include <fmt/format.h>
 
-#include <framework/core/logger.h>
-#include <framework/core/stats.h>
-#include <framework/core/statsscope.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/stats.h>
+#include <framework/stdext/statsscope.h>
 
 namespace luaengine
 {

@@ -1,6 +1,6 @@
 #include "luainterface.h"
 
-#include <framework/core/initorder.h>
+#include <framework/luaengine/initorder.h>
 
 #include <climits>
 #include <exception>
@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 #include "luabinder.h"
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/demangle.h>
 
 #include "luainterface.h"

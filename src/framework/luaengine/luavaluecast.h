@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 #include "luacallback.h"
 

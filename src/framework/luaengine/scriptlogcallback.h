@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 #include "luacallback.h"
 

@@ -1,6 +1,6 @@
 #include "connection.h"
 
-#include <framework/core/initorder.h>
+#include <framework/net/initorder.h>
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "proxymanager.h"
 
-#include <framework/core/initorder.h>
-#include <framework/core/logger.h>
+#include <framework/net/initorder.h>
+#include <framework/stdext/logger.h>
 
 ProxyManager g_proxy BRISQUEL_INIT_ORDER(InitOrder::Proxy);
 

@@ -1,6 +1,6 @@
 #include "devicenames.h"
 
-#include <framework/core/initorder.h>
+#include <framework/platform/initorder.h>
 
 namespace devicenames
 {

@@ -1,13 +1,14 @@
 #include "mouse.h"
 
-#include <framework/core/initorder.h>
+#include <framework/platform/initorder.h>
 
 #include <algorithm>
 #include <exception>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/qvml/qvmldocument.h>
+#include <framework/stdext/exception.h>
 #include <framework/stdext/path.h>
 
 #include "platformwindow.h"
@@ -16,7 +17,10 @@ Mouse g_mouse BRISQUEL_INIT_ORDER(InitOrder::Mouse);
 
 PlatformWindow& Mouse::window() const
 {
-    return m_window ? *m_window : g_window;
+    // The application binds the window before any script runs.
+    if (!m_window)
+        throw stdext::exception("the mouse has no window");
+    return *m_window;
 }
 
 void Mouse::terminate()

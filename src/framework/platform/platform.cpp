@@ -2,9 +2,10 @@
 
 #include "devicenames.h"
 
-#include <framework/core/initorder.h>
+#include <framework/platform/initorder.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/path.h>
 
 #include <dirent.h>
 #include <signal.h>
@@ -205,13 +206,7 @@ std::string Platform::getTempPath() const
 
 std::string Platform::getCurrentDir() const
 {
-    std::error_code error;
-    std::string path = std::filesystem::current_path(error).string();
-    if (error)
-        return {};
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
-    return path;
+    return stdext::currentDirectory();
 }
 
 bool Platform::fileExists(const std::string& file) const
@@ -233,10 +228,7 @@ bool Platform::removeFile(const std::string& file)
 
 int64_t Platform::getFileModificationTime(const std::string& file) const
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return 0;
-    return int64_t(info.st_mtim.tv_sec);
+    return stdext::fileModificationTime(file);
 }
 
 bool Platform::isWebUrl(const std::string& url)

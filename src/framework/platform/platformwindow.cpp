@@ -7,7 +7,7 @@
 
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/graphics/image.h>
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 
 #include "qvmldocument.h"
 #include "qvmltext.h"

@@ -1,10 +1,10 @@
 #include "reverbpresets.h"
 
-#include <framework/core/initorder.h>
+#include <framework/sound/initorder.h>
 
 #include <array>
 
-#include "framework/core/logger.h"
+#include "framework/stdext/logger.h"
 
 namespace reverbpresets
 {

@@ -1,6 +1,6 @@
 #include "soundmanager.h"
 
-#include <framework/core/initorder.h>
+#include <framework/sound/initorder.h>
 
 #include <fmt/format.h>
 

@@ -1,5 +1,10 @@
 #include "path.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "exception.h"
 
 namespace stdext
@@ -17,4 +22,23 @@ namespace stdext
         resolved.append(filePath);
         return resolved;
     }
+}
+
+std::string stdext::currentDirectory()
+{
+    std::error_code error;
+    std::string path = std::filesystem::current_path(error).string();
+    if (error)
+        return {};
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    return path;
+}
+
+int64_t stdext::fileModificationTime(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    return int64_t(info.st_mtim.tv_sec);
 }

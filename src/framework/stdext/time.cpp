@@ -1,6 +1,6 @@
 #include "time.h"
 
-#include <framework/core/initorder.h>
+#include <framework/stdext/initorder.h>
 
 #include <chrono>
 #include <ctime>

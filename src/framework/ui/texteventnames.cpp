@@ -1,6 +1,6 @@
 #include "texteventnames.h"
 
-#include <framework/core/initorder.h>
+#include <framework/ui/initorder.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "uimanager.h"
 
-#include <framework/core/initorder.h>
+#include <framework/ui/initorder.h>
 #include <framework/graphics/drawpoolmanager.h>
 
 UIManager g_ui BRISQUEL_INIT_ORDER(InitOrder::Ui);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/core/stats.h>
+#include <framework/stdext/stats.h>
 #include <framework/stdext/exception.h>
 
 #include "fakeclock.h"

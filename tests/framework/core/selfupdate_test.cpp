@@ -12,6 +12,7 @@
 
 #include <framework/core/crypt.h>
 #include <framework/core/selfupdate.h>
+#include <framework/platform/platform.h>
 
 #include "framework/luaengine/luatestsupport.h"
 
@@ -126,7 +127,8 @@ TEST_F(SelfUpdateTest, TheNewestVerifiedCopyStartsWithTheOriginalArguments)
 {
     writeCopy("client-100", 2000);
     writeCopy("client-200", 3000);
-    ASSERT_TRUE(SelfUpdate::check(program, { program.string(), "--user-dir=/tmp/x y", "-mobile" }));
+    const auto spawn = [](const std::string& file, const std::vector<std::string>& args) { return g_platform.spawnProcess(file, args); };
+    ASSERT_TRUE(SelfUpdate::check(program, { program.string(), "--user-dir=/tmp/x y", "-mobile" }, spawn));
     EXPECT_EQ(waitForStart(), "client-200 --user-dir=/tmp/x y -mobile");
     // Nothing is removed until the new copy itself runs.
     EXPECT_TRUE(fs::exists(dir / "client-100"));

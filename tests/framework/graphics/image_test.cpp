@@ -2,7 +2,7 @@
 #include "pngfixtures.h"
 #include "../core/resourcetestfixture.h"
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/image.h>
 #include <framework/stdext/exception.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include <framework/core/stats.h>
+#include <framework/stdext/stats.h>
 #include <framework/luaengine/luainterface.h>
 
 #include "luatestsupport.h"

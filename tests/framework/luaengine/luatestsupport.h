@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/luaengine/luainterface.h>
 
 // A fresh Lua state over a temporary directory that stands for the virtual root "/".

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/luaengine/loggerconnection.h>
+#include <framework/app/loggerconnection.h>
 #include <framework/luaengine/scriptlogcallback.h>
 
 #include "luatestsupport.h"

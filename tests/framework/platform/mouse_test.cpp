@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/graphics/image.h>
 #include <framework/platform/mouse.h>
 

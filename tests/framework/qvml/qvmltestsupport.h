@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlexception.h>
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include <framework/core/logger.h>
+#include <framework/stdext/logger.h>
 #include <framework/sound/reverbpresets.h>
 
 namespace

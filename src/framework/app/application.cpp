@@ -1,0 +1,166 @@
+#include "application.h"
+
+#include <csignal>
+#include <locale>
+
+#include <fmt/format.h>
+
+#include <framework/core/clock.h>
+#include <framework/core/configmanager.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/stdext/logger.h>
+#include <framework/app/modulemanager.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/core/threadpool.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/net/connection.h>
+#include <framework/net/proxymanager.h>
+#include <framework/platform/buildinfo.h>
+#include <framework/platform/crashhandler.h>
+#include <framework/platform/platform.h>
+
+namespace
+{
+    // Lock-free atomics only: the signal handler reads and writes them.
+    std::atomic<bool> s_exitSignalHandled{ false };
+    std::atomic<bool> s_exitSignalPending{ false };
+    std::atomic<const Application*> s_signalTarget{ nullptr };
+    static_assert(std::atomic<bool>::is_always_lock_free);
+
+    template<typename R = void>
+    R raiseAppHook(std::string_view field)
+    {
+        if (!g_lua.isInitialized())
+            return R();
+        return g_lua.callGlobalField<R>("g_app", field);
+    }
+}
+
+void Application::exitSignalHandler(int signal)
+{
+    if (signal != SIGINT && signal != SIGTERM)
+        return;
+    if (s_exitSignalHandled.load())
+        return;
+    const Application* app = s_signalTarget.load();
+    if (app && (app->isStopping() || app->isTerminated()))
+        return;
+    s_exitSignalHandled.store(true);
+    s_exitSignalPending.store(true);
+}
+
+bool Application::isExitSignalPending() { return s_exitSignalPending.load(); }
+
+void Application::processExitSignal()
+{
+    if (!s_exitSignalPending.exchange(false))
+        return;
+    g_dispatcher.addEvent([this] { close(); });
+}
+
+void Application::init(std::vector<std::string>& args, ApplicationContext* context)
+{
+    m_context.reset(context);
+
+    s_signalTarget.store(this);
+    std::signal(SIGTERM, &Application::exitSignalHandler);
+    std::signal(SIGINT, &Application::exitSignalHandler);
+
+    installCrashHandler();
+
+    std::locale::global(std::locale::classic());
+
+    g_dispatcher.init();
+    g_drawDispatcher.init();
+    g_graphicsDispatcher.init();
+
+    std::string options;
+    for (size_t i = 1; i < args.size(); ++i)
+        options += " " + args[i];
+    if (!options.empty())
+        g_logger.info("Startup options: {}", options);
+    m_startupOptions = options;
+    m_startupArgs = args;
+
+    if (options.find("-mobile") != std::string::npos)
+        g_platform.setDevice({ Platform::Mobile, Platform::Android });
+
+    g_configs.init();
+    g_lua.init();
+    if (m_context)
+        m_context->registerLuaFunctions();
+    g_proxy.init();
+}
+
+void Application::deinit()
+{
+    raiseAppHook("onTerminate");
+
+    poll();
+    Application::poll();
+
+    g_drawDispatcher.shutdown();
+    g_dispatcher.shutdown();
+    g_graphicsDispatcher.shutdown();
+
+    g_modules.unloadModules();
+    g_modules.clear();
+    g_lua.collectGarbage();
+}
+
+void Application::terminate()
+{
+    Connection::terminate();
+    g_configs.terminate();
+    g_resources.terminate();
+    g_lua.terminate();
+    g_proxy.terminate();
+    terminateThreadPool();
+    setTerminated(true);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void Application::poll()
+{
+    processExitSignal();
+    g_clock.update();
+    Connection::poll();
+    g_dispatcher.poll();
+    Connection::poll();
+    g_clock.update();
+}
+
+void Application::exit()
+{
+    raiseAppHook<bool>("onExit");
+    setStopping(true);
+}
+
+void Application::close()
+{
+    if (raiseAppHook<bool>("onClose"))
+        return;
+    exit();
+}
+
+void Application::restart()
+{
+    raiseAppHook<bool>("onRestart");
+    const std::string executable = g_resources.getExecutablePath().string();
+    // argv[0] is the program itself: only the options are passed on, so the
+    // new process does not see the old path as an option.
+    const std::vector<std::string> options(m_startupArgs.empty() ? m_startupArgs.end() : m_startupArgs.begin() + 1, m_startupArgs.end());
+    if (!g_platform.spawnProcess(executable, options))
+        g_logger.error("Unable to restart '{}'", executable);
+    exit();
+}
+
+std::string Application::getBuildRevision() const { return fmt::format("{:.3f}", 0.0); }
+std::string Application::getBuildCompiler() const { return BuildInfo::getCompiler(); }
+std::string Application::getBuildDate() const { return BuildInfo::getDate(); }
+std::string Application::getBuildType() const { return BuildInfo::getType(); }
+std::string Application::getBuildArch() const { return BuildInfo::getArch(); }
+std::string Application::getOs() const { return "linux"; }
+
+unsigned Application::getThreadCount() { return ThreadPool::defaultWorkerCount(); }

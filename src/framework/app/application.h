@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "applicationcontext.h"
+
+// The life cycle that does not depend on a window: handlers, dispatchers,
+// configuration, Lua, the script hooks of g_app and the ordered teardown.
+class Application
+{
+public:
+    Application() = default;
+    virtual ~Application() = default;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    virtual void init(std::vector<std::string>& args, ApplicationContext* context);
+    virtual void deinit();
+    virtual void terminate();
+    virtual void run() = 0;
+    virtual void poll();
+    virtual void exit();
+    virtual void close();
+    virtual void restart();
+
+    void setName(std::string_view name) { m_name = name; }
+    void setCompactName(std::string_view compactName) { m_compactName = compactName; }
+    void setOrganizationName(std::string_view organizationName) { m_organizationName = organizationName; }
+
+    bool isRunning() const { return m_running.load(std::memory_order_acquire); }
+    bool isStopping() const { return m_stopping.load(std::memory_order_acquire); }
+    bool isTerminated() const { return m_terminated.load(std::memory_order_acquire); }
+    const std::string& getCharset() const { return m_charset; }
+    std::string getName() const { return m_name; }
+    std::string getCompactName() const { return m_compactName; }
+    std::string getOrganizationName() const { return m_organizationName; }
+    std::string getStartupOptions() const { return m_startupOptions; }
+    const std::vector<std::string>& getStartupArgs() const { return m_startupArgs; }
+    ApplicationContext* getContext() const { return m_context.get(); }
+
+    std::string getVersion() const { return "4.x"; }
+    std::string getBuildCommit() const { return "desenv"; }
+    std::string getBuildRevision() const;
+    std::string getBuildCompiler() const;
+    std::string getBuildDate() const;
+    std::string getBuildType() const;
+    std::string getBuildArch() const;
+    std::string getOs() const;
+
+    // Worker count of the global pool.
+    static unsigned getThreadCount();
+
+    // SIGINT and SIGTERM only raise a flag; the logic loop turns it into one
+    // close request per process (scripts may refuse it with "onClose").
+    static void exitSignalHandler(int signal);
+    void processExitSignal();
+    static bool isExitSignalPending();
+
+protected:
+    void setRunning(bool running) { m_running.store(running, std::memory_order_release); }
+    void setStopping(bool stopping) { m_stopping.store(stopping, std::memory_order_release); }
+    void setTerminated(bool terminated) { m_terminated.store(terminated, std::memory_order_release); }
+
+private:
+    std::string m_charset{ "cp1252" };
+    std::string m_organizationName{ "qvbr" };
+    std::string m_name{ "Brisquel - Moonharbor" };
+    std::string m_compactName{ "brisquel" };
+    std::string m_startupOptions;
+    std::vector<std::string> m_startupArgs;
+    std::atomic<bool> m_running{ false };
+    std::atomic<bool> m_terminated{ false };
+    std::atomic<bool> m_stopping{ false };
+    std::unique_ptr<ApplicationContext> m_context;
+};

@@ -1,0 +1,77 @@
+#include "applicationservices.h"
+
+#include <algorithm>
+
+#include <framework/core/config.h>
+#include <framework/core/crypt.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/app/modulemanager.h>
+#include <framework/core/resourcefileaccess.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/app/loggerconnection.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/platform/crashhandler.h>
+#include <framework/platform/platform.h>
+#include <framework/platform/platformwindow.h>
+#include <framework/qvml/qvmldocument.h>
+
+namespace
+{
+    LuaScriptFiles resourceScriptFiles()
+    {
+        LuaScriptFiles files;
+        files.readFileContents = [](const std::string& path) { return g_resources.readFileContents(path); };
+        files.resolvePath = [](const std::string& name, const std::string& sourceDirectory) {
+            if (name.starts_with('/'))
+                return name;
+            return sourceDirectory + "/" + name;
+        };
+        files.directoryExists = [](const std::string& path) { return g_resources.directoryExists(path); };
+        files.listDirectoryFiles = [](const std::string& directory) {
+            const auto listed = g_resources.listDirectoryFiles(directory);
+            std::vector<std::string> names(listed.begin(), listed.end());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        return files;
+    }
+}
+
+void connectApplicationServices()
+{
+    luaengine::connectLogger([](Logger::Task task) { g_dispatcher.addEvent(std::move(task)); });
+
+    g_platform.setScheduler([](std::function<void()> task, int delayMs) { g_dispatcher.scheduleEvent(std::move(task), delayMs); });
+
+    g_lua.setScriptFiles(resourceScriptFiles());
+    Config::setFileAccess(resourcefileaccess::configFiles());
+    QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
+    g_modules.setHooks({ [](const std::string& title) { g_window.setTitle(title); }, [] { return g_app.getName(); } });
+
+    ResourceHooks hooks = ResourceHooks::defaults();
+    hooks.preparingDrawPool = [] { return DrawPoolManager::getCurrentType() != DrawPoolType::LAST; };
+    hooks.organizationName = [] { return g_app.getOrganizationName(); };
+    hooks.compactName = [] { return g_app.getCompactName(); };
+    g_resources.setHooks(std::move(hooks));
+
+    CryptKeySource keySource = CryptKeySource::linuxDefaults();
+    keySource.cpuName = [] { return g_platform.getCPUName(); };
+    keySource.osName = [] { return g_platform.getOSName(); };
+    g_crypt.setKeySource(std::move(keySource));
+}
+
+void prepareCrashReports(const std::string& userDirOption)
+{
+    CrashHandler::ApplicationInfo info;
+    info.name = g_app.getName();
+    info.version = g_app.getVersion();
+    info.buildRevision = g_app.getBuildRevision();
+    info.buildCommit = g_app.getBuildCommit();
+    CrashHandler::setApplicationInfo(info);
+    const std::string userDir = userDirOption.empty() ? g_resources.getUserDir() : userDirOption;
+    // Without a user directory the report goes to the current directory.
+    if (!userDir.empty())
+        CrashHandler::setReportDirectory(userDir);
+}

@@ -1,0 +1,407 @@
+#include "graphicalapplication.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <limits>
+#include <vector>
+
+#include <GL/glew.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/clock.h>
+#include <framework/app/graphicalapplicationcontext.h>
+#include <framework/app/initorder.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/statsscope.h>
+#include <framework/core/threadpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/garbagecollection.h>
+#include <framework/graphics/graphics.h>
+#include <framework/graphics/image.h>
+#include <framework/graphics/particlemanager.h>
+#include <framework/graphics/texturemanager.h>
+#include <framework/html/htmlmanager.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/platform/mouse.h>
+#include <framework/platform/platformwindow.h>
+#include <framework/sound/soundmanager.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/thread.h>
+#include <framework/stdext/time.h>
+#include <framework/ui/uimanager.h>
+
+GraphicalApplication g_app BRISQUEL_INIT_ORDER(InitOrder::Application);
+
+namespace
+{
+    constexpr int MainStatsKind = 1;
+    constexpr int DrawStatsKind = 2;
+    constexpr int HiddenWindowSleepMillis = 10;
+
+    // Scripts may set a HUD scale of 0, below 0 or not a number; the sizes
+    // are then used unscaled rather than divided into nonsense.
+    float usableDensity(float density)
+    {
+        return std::isfinite(density) && density > 0.0f ? density : 1.0f;
+    }
+
+    int scaledDown(int length, float density)
+    {
+        // Clamped before the conversion: a tiny density overflows an int.
+        const double scaled = static_cast<float>(length) / density;
+        return static_cast<int>(std::clamp(scaled, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(std::numeric_limits<int>::max())));
+    }
+
+    Size scaledDown(const Size& size, float density)
+    {
+        return { scaledDown(size.width(), density), scaledDown(size.height(), density) };
+    }
+
+    // Sets a flag for the scope's duration.
+    class FlagScope
+    {
+    public:
+        explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~FlagScope() { m_flag = false; }
+        FlagScope(const FlagScope&) = delete;
+        FlagScope& operator=(const FlagScope&) = delete;
+
+    private:
+        bool& m_flag;
+    };
+}
+
+template<typename F>
+void GraphicalApplication::guarded(std::string_view where, F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        stopAfterFailure(where, e.what());
+    } catch (...) {
+        stopAfterFailure(where, "unknown exception");
+    }
+}
+
+void GraphicalApplication::stopAfterFailure(std::string_view where, std::string_view what)
+{
+    // A failed loop must not leave a window that no longer answers.
+    g_logger.error("{} failed: {}; the application stops", where, what);
+    setStopping(true);
+}
+
+void GraphicalApplication::init(std::vector<std::string>& args, ApplicationContext* context)
+{
+    Application::init(args, context);
+
+    uint8_t spriteSize = 0;
+    if (const auto* graphicalContext = dynamic_cast<const GraphicalApplicationContext*>(getContext())) {
+        m_drawEvents = graphicalContext->getDrawEvents();
+        spriteSize = graphicalContext->getSpriteSize();
+    }
+
+    g_window.init();
+    g_window.hide();
+    g_window.setTitleBarColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
+
+    g_window.setOnResize([this](const Size& size) {
+        if (isRunning())
+            g_dispatcher.addEvent([this, size] { resize(size); });
+        else
+            resize(size);
+    });
+    g_window.setOnInputEvent([this](const InputEvent& event) {
+        if (isRunning())
+            g_dispatcher.addEvent([this, event] { inputEvent(event); });
+        else
+            inputEvent(event);
+    });
+    g_window.setOnClose([this] { g_dispatcher.addEvent([this] { close(); }); });
+
+    g_ui.init();
+    g_graphics.init();
+    g_atlas.init(spriteSize);
+    resize(g_window.getSize());
+    g_sounds.init();
+
+    m_processingFrameCounter.resetLastFrame();
+    m_graphicsFrameCounter.resetLastFrame();
+}
+
+void GraphicalApplication::deinit()
+{
+    g_window.hide();
+    Application::deinit();
+}
+
+void GraphicalApplication::terminate()
+{
+    g_particles.terminate();
+    g_html.terminate();
+    g_ui.terminate();
+
+    Application::terminate();
+    setTerminated(false);
+
+    g_sounds.terminate();
+    g_mouse.terminate();
+    g_atlas.terminate();
+    g_graphics.terminate();
+    g_window.terminate();
+
+    setTerminated(true);
+}
+
+void GraphicalApplication::run()
+{
+    mainPoll();
+    poll();
+    g_window.show();
+    mainPoll();
+    poll();
+
+    if (g_lua.isInitialized())
+        g_lua.callGlobalField("g_app", "onRun");
+
+    std::future<void> logicTask = g_threadPool->submit([this] { guarded("The logic loop", [this] { logicLoop(); }); });
+    setRunning(true);
+
+    for (;;) {
+        if (isStopping()) {
+            logicTask.wait();
+            setRunning(false);
+            setStopping(false);
+            g_lua.setLuaThreadId(-1);
+            g_dispatcherThreadId.store(-1);
+            return;
+        }
+
+        guarded("The main loop", [this] {
+            mainPoll();
+            if (!g_window.isVisible()) {
+                stdext::millisleep(HiddenWindowSleepMillis);
+                return;
+            }
+            {
+                StatsScope scope(DrawStatsKind, "DrawPool");
+                g_atlas.draw();
+            }
+            {
+                StatsScope scope(DrawStatsKind, "SwapBuffers");
+                g_window.swapBuffers();
+            }
+            if (!m_graphicsFrameCounter.update())
+                return;
+
+            const bool limited = g_window.isVerticalSync() || m_graphicsFrameCounter.getMaxFps() != 0 || m_graphicsFrameCounter.getTargetFps() != 0;
+            m_processingFrameCounter.setTargetFps(limited ? LimitedLogicFps : 0);
+
+            const uint16_t fps = m_graphicsFrameCounter.getFps();
+            g_dispatcher.addEvent([fps] {
+                if (g_lua.isInitialized())
+                    g_lua.callGlobalField("g_app", "onFps", fps);
+            });
+        });
+    }
+}
+
+void GraphicalApplication::logicLoop()
+{
+    const int16_t threadId = stdext::getThreadId();
+    g_lua.setLuaThreadId(threadId);
+    g_dispatcherThreadId.store(threadId);
+
+    while (!isStopping()) {
+        poll();
+        if (!g_window.isVisible()) {
+            stdext::millisleep(HiddenWindowSleepMillis);
+            continue;
+        }
+        prepareFrame();
+        m_processingFrameCounter.update();
+    }
+}
+
+void GraphicalApplication::prepareFrame()
+{
+    if (!m_drawEvents)
+        return;
+
+    const bool online = m_isOnline && m_isOnline();
+    if (online) {
+        StatsScope scope(DrawStatsKind, "DrawPreload");
+        m_drawEvents->preLoad();
+    }
+
+    const bool foregroundWanted = (!g_atlas.isEnabled(DrawPoolType::FOREGROUND) || !g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND))
+        && m_drawEvents->canDraw(DrawPoolType::FOREGROUND);
+
+    if (!online && foregroundWanted) {
+        StatsScope scope(DrawStatsKind, "DrawForegroundUI");
+        g_ui.render();
+        return;
+    }
+    if (!canDrawMap())
+        return;
+
+    // A failed pool task ends the application instead of escaping the worker.
+    std::vector<std::future<void>> tasks;
+    if (foregroundWanted) {
+        tasks.push_back(g_threadPool->submit([this] {
+            guarded("Drawing the UI", [] {
+                StatsScope scope(DrawStatsKind, "DrawForegroundUI");
+                g_ui.render();
+            });
+        }));
+    }
+    for (const auto& [type, name] : { std::pair{ DrawPoolType::LIGHT, "DrawLight" }, std::pair{ DrawPoolType::FOREGROUND_MAP, "DrawForegroundMap" } }) {
+        if (!m_drawEvents->canDraw(type))
+            continue;
+        tasks.push_back(g_threadPool->submit([this, type = type, name = name] {
+            guarded(name, [this, type, name] {
+                StatsScope scope(DrawStatsKind, name);
+                m_drawEvents->draw(type);
+            });
+        }));
+    }
+    {
+        StatsScope scope(DrawStatsKind, "DrawMap");
+        guarded("DrawMap", [this] { m_drawEvents->draw(DrawPoolType::MAP); });
+    }
+    for (std::future<void>& task : tasks)
+        task.wait();
+}
+
+bool GraphicalApplication::canDrawMap() const
+{
+    if (!m_drawEvents || !m_drawEvents->canDraw(DrawPoolType::MAP))
+        return false;
+    for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP, DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND }) {
+        if (g_atlas.isEnabled(type) && g_atlas.hasPendingFrame(type))
+            return false;
+    }
+    return true;
+}
+
+void GraphicalApplication::poll()
+{
+    GarbageCollection::poll();
+    Application::poll();
+    g_sounds.poll();
+    g_particles.poll();
+    if (!g_window.isVisible())
+        g_drawDispatcher.poll();
+}
+
+void GraphicalApplication::mainPoll()
+{
+    StatsScope mainScope(MainStatsKind, "MainPoll");
+    {
+        StatsScope scope(MainStatsKind, "ClockUpdate");
+        g_clock.update();
+    }
+    {
+        StatsScope scope(MainStatsKind, "DispatcherPoll");
+        g_graphicsDispatcher.poll();
+    }
+    {
+        StatsScope scope(MainStatsKind, "WindowPoll");
+        g_window.poll();
+    }
+    {
+        StatsScope scope(MainStatsKind, "TexturePoll");
+        g_textures.poll();
+    }
+}
+
+void GraphicalApplication::close()
+{
+    FlagScope inputScope(m_onInputEvent);
+    Application::close();
+}
+
+void GraphicalApplication::resize(const Size& size)
+{
+    const float density = usableDensity(g_window.getDisplayDensity());
+    g_graphics.setViewportSize(size);
+    {
+        FlagScope inputScope(m_onInputEvent);
+        g_ui.resize(scaledDown(size, density));
+    }
+    g_graphicsDispatcher.addEvent([size, density] {
+        glViewport(0, 0, size.width(), size.height());
+        g_atlas.resizeForeground(scaledDown(size, density), density);
+    });
+}
+
+void GraphicalApplication::inputEvent(const InputEvent& event)
+{
+    FlagScope inputScope(m_onInputEvent);
+    g_ui.inputEvent(event);
+}
+
+bool GraphicalApplication::isScaled() const
+{
+    // A density that is not a number counts as scaled too.
+    return !(g_window.getDisplayDensity() == 1.0f);
+}
+
+void GraphicalApplication::setHUDScale(float scale)
+{
+    if (g_window.getDisplayDensity() != scale) {
+        g_window.setDisplayDensity(scale);
+        g_window.onDisplayDensityChange(scale);
+    }
+    resize(g_graphics.getViewportSize());
+}
+
+void GraphicalApplication::setLoadingAsyncTexture(bool loadingAsync)
+{
+    if (m_drawEvents && m_drawEvents->isLoadingAsyncTextureForced())
+        loadingAsync = true;
+    m_loadingAsyncTexture = loadingAsync;
+    if (m_drawEvents)
+        m_drawEvents->onLoadingAsyncTextureChanged(loadingAsync);
+}
+
+bool GraphicalApplication::isLoadingAsyncTexture() const
+{
+    return m_loadingAsyncTexture || (m_drawEvents && m_drawEvents->isLoadingAsyncTexture());
+}
+
+void GraphicalApplication::doMapScreenshot(std::string fileName)
+{
+    if (m_drawEvents)
+        m_drawEvents->doMapScreenshot(std::move(fileName));
+}
+
+void GraphicalApplication::doScreenshot(std::string fileName)
+{
+    if (fileName.empty())
+        fileName = "screenshot.png";
+
+    g_graphicsDispatcher.addEvent([fileName = std::move(fileName)] {
+        const Size size = g_graphics.getViewportSize();
+        const int width = size.width();
+        const int height = size.height();
+        if (width <= 0 || height <= 0) {
+            g_logger.error("Can't do screenshot: {}", "no viewport");
+            return;
+        }
+        auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+
+        g_threadPool->detach([pixels, width, height, fileName] {
+            try {
+                Image image(Size(width, height), 4, pixels->data());
+                image.flipVertically();
+                image.setOpaque();
+                image.savePNG(fileName);
+            } catch (const stdext::exception& e) {
+                g_logger.error("Can't do screenshot: {}", e.what());
+            }
+        });
+    });
+}

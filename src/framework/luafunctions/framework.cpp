@@ -1,0 +1,9 @@
+#include <framework/luafunctions/frameworkbindings.h>
+
+void luafunctions::registerFramework()
+{
+    registerApp();
+    registerLogger();
+    registerWindow();
+    registerResources();
+}

@@ -1,0 +1,545 @@
+#include "sdlwindow.h"
+
+#include <framework/platform/initorder.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include <framework/stdext/logger.h>
+#include <framework/stdext/statsscope.h>
+#include <framework/graphics/image.h>
+
+namespace
+{
+    SdlWindow g_sdlWindow BRISQUEL_INIT_ORDER(InitOrder::Window);
+
+    // Main-thread work is filed with the other main-loop steps.
+    constexpr int MainLoopStatsKind = 2;
+
+    SDL_SystemCursor systemCursorByName(const std::string& name)
+    {
+        static const std::unordered_map<std::string, SDL_SystemCursor> cursors = {
+            { "horizontal", SDL_SYSTEM_CURSOR_SIZEWE }, { "sizewe", SDL_SYSTEM_CURSOR_SIZEWE },
+            { "vertical", SDL_SYSTEM_CURSOR_SIZENS }, { "sizens", SDL_SYSTEM_CURSOR_SIZENS },
+            { "diagonal1", SDL_SYSTEM_CURSOR_SIZENWSE }, { "sizenwse", SDL_SYSTEM_CURSOR_SIZENWSE },
+            { "diagonal2", SDL_SYSTEM_CURSOR_SIZENESW }, { "sizenesw", SDL_SYSTEM_CURSOR_SIZENESW },
+            { "move", SDL_SYSTEM_CURSOR_SIZEALL }, { "sizeall", SDL_SYSTEM_CURSOR_SIZEALL },
+            { "text", SDL_SYSTEM_CURSOR_IBEAM }, { "ibeam", SDL_SYSTEM_CURSOR_IBEAM }, { "textselect", SDL_SYSTEM_CURSOR_IBEAM },
+            { "hand", SDL_SYSTEM_CURSOR_HAND }, { "pointer", SDL_SYSTEM_CURSOR_HAND },
+            { "link", SDL_SYSTEM_CURSOR_HAND }, { "linkselect", SDL_SYSTEM_CURSOR_HAND },
+            { "cross", SDL_SYSTEM_CURSOR_CROSSHAIR }, { "precision", SDL_SYSTEM_CURSOR_CROSSHAIR },
+            { "precisionselect", SDL_SYSTEM_CURSOR_CROSSHAIR },
+            { "wait", SDL_SYSTEM_CURSOR_WAIT }, { "hourglass", SDL_SYSTEM_CURSOR_WAIT },
+            { "no", SDL_SYSTEM_CURSOR_NO }, { "forbidden", SDL_SYSTEM_CURSOR_NO }, { "unavailable", SDL_SYSTEM_CURSOR_NO },
+            // SDL has no question-mark arrow; the plain arrow stands in.
+            { "help", SDL_SYSTEM_CURSOR_ARROW },
+            { "appstarting", SDL_SYSTEM_CURSOR_WAITARROW },
+            // Nor a plain up arrow; the vertical sizing arrow is the nearest.
+            { "uparrow", SDL_SYSTEM_CURSOR_SIZENS },
+        };
+        const auto it = cursors.find(name);
+        return it == cursors.end() ? SDL_SYSTEM_CURSOR_ARROW : it->second;
+    }
+
+    SDL_Surface* surfaceOf(std::vector<uint8_t>& pixels, int width, int height)
+    {
+        return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    }
+}
+
+PlatformWindow& g_window = g_sdlWindow;
+
+void SdlWindow::init()
+{
+    installFatalErrorHandler();
+    m_mainThread = std::this_thread::get_id();
+
+    // The application owns SIGINT and SIGTERM, and decides itself what closing means.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        g_logger.error("SDL video start failed: {}", SDL_GetError());
+        g_logger.fatal("Unable to create window");
+        return;
+    }
+    m_videoStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    const Size display = getDisplaySize();
+    m_position = Point(static_cast<int>(static_cast<float>(display.width() - m_size.width()) * 0.5f),
+                       static_cast<int>(static_cast<float>(display.height() - m_size.height()) * 0.5f));
+    m_unmaximizedSize = m_size;
+    m_unmaximizedPos = m_position;
+
+    m_window = SDL_CreateWindow("", m_position.x, m_position.y, m_size.width(), m_size.height(),
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!m_window) {
+        g_logger.error("SDL window creation failed: {}", SDL_GetError());
+        g_logger.fatal("Unable to create window");
+        return;
+    }
+    SDL_SetWindowMinimumSize(m_window, m_minimumSize.width(), m_minimumSize.height());
+
+    m_glContext = SDL_GL_CreateContext(m_window);
+    if (!m_glContext) {
+        g_logger.error("SDL GL context creation failed: {}", SDL_GetError());
+        g_logger.fatal("Unable to create GL context");
+        return;
+    }
+    if (SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
+        g_logger.error("SDL GL make current failed: {}", SDL_GetError());
+        g_logger.fatal("Unable to make current GL context");
+        return;
+    }
+
+    m_defaultCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (m_defaultCursor)
+        SDL_SetCursor(m_defaultCursor);
+    m_translator.setModState(static_cast<uint16_t>(SDL_GetModState()));
+    SDL_StartTextInput();
+}
+
+void SdlWindow::freeCursorFrames(AnimatedCursor& cursor)
+{
+    for (auto& frame : cursor.frames) {
+        if (frame.cursor)
+            SDL_FreeCursor(frame.cursor);
+        frame.cursor = nullptr;
+    }
+    cursor.created = false;
+}
+
+void SdlWindow::freeCursors()
+{
+    if (m_window && m_defaultCursor)
+        SDL_SetCursor(m_defaultCursor);
+    m_currentCursor = nullptr;
+    {
+        const std::lock_guard lock(m_cursorsMutex);
+        for (auto& cursor : m_cursors)
+            freeCursorFrames(*cursor);
+        m_cursors.clear();
+    }
+    for (auto& cursor : m_systemCursors) {
+        if (cursor)
+            SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    if (m_defaultCursor)
+        SDL_FreeCursor(m_defaultCursor);
+    m_defaultCursor = nullptr;
+    m_animatedCursor = -1;
+    m_animationFrame = 0;
+}
+
+void SdlWindow::terminate()
+{
+    freeCursors();
+    if (m_glContext) {
+        if (SDL_GL_MakeCurrent(m_window, nullptr) != 0)
+            g_logger.error("Release of dc and rc failed.");
+        SDL_GL_DeleteContext(m_glContext);
+        m_glContext = nullptr;
+    }
+    if (m_window) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoStarted = false;
+    }
+    m_hidden = true;
+    m_visible = false;
+    m_focused = false;
+}
+
+void SdlWindow::move(const Point& pos)
+{
+    postGraphics([this, pos] {
+        if (m_window)
+            SDL_SetWindowPosition(m_window, pos.x, pos.y);
+    });
+}
+
+void SdlWindow::resize(const Size& size)
+{
+    postGraphics([this, size] {
+        if (size.width() < m_minimumSize.width() || size.height() < m_minimumSize.height())
+            return;
+        if (m_window)
+            SDL_SetWindowSize(m_window, size.width(), size.height());
+    });
+}
+
+void SdlWindow::show()
+{
+    postGraphics([this] {
+        m_hidden = false;
+        if (!m_window)
+            return;
+        SDL_ShowWindow(m_window);
+        if (m_maximized)
+            SDL_MaximizeWindow(m_window);
+    });
+}
+
+void SdlWindow::hide()
+{
+    postGraphics([this] {
+        m_hidden = true;
+        if (m_window)
+            SDL_HideWindow(m_window);
+    });
+}
+
+void SdlWindow::maximize()
+{
+    postGraphics([this] {
+        // A hidden window is maximized by its next show.
+        if (m_hidden || !m_window)
+            m_maximized = true;
+        else
+            SDL_MaximizeWindow(m_window);
+    });
+}
+
+Size SdlWindow::currentClientSize() const
+{
+    if (!m_window)
+        return m_size;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    return { width, height };
+}
+
+void SdlWindow::applySideEffects(const SDL_Event& event)
+{
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            // Keeps the motion coming while a drag leaves the window; refused without a grab-capable server.
+            SDL_CaptureMouse(SDL_TRUE);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (getMouseButtonState() == 0 || SDL_GetMouseState(nullptr, nullptr) == 0)
+                SDL_CaptureMouse(SDL_FALSE);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && m_visible && m_glContext)
+                SDL_GL_MakeCurrent(m_window, m_glContext);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::poll()
+{
+    const StatsScope scope(MainLoopStatsKind, "PollWindow");
+    fireKeysPress();
+
+    if (m_window) {
+        const Uint32 windowId = SDL_GetWindowID(m_window);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT && event.window.windowID != windowId)
+                continue;
+            if (m_translator.handle(event, currentClientSize(), *this))
+                applySideEffects(event);
+        }
+    }
+
+    if (!m_maximized && !isFullscreen()) {
+        m_unmaximizedSize = m_size;
+        m_unmaximizedPos = m_position;
+    }
+    updateCursorAnimation();
+}
+
+void SdlWindow::swapBuffers()
+{
+    if (m_window)
+        SDL_GL_SwapWindow(m_window);
+}
+
+void SdlWindow::showMouse()
+{
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlWindow::hideMouse()
+{
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlWindow::displayFatalError(std::string_view message)
+{
+    // A modal box nobody can see would hang the process instead of ending it.
+    if (!canShowMessageBox())
+        return;
+    const std::string text(message);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FATAL ERROR", text.c_str(), m_window);
+}
+
+bool SdlWindow::createCursorFrames(AnimatedCursor& cursor)
+{
+    for (auto& frame : cursor.frames) {
+        SDL_Surface* surface = surfaceOf(frame.pixels, frame.width, frame.height);
+        if (surface)
+            frame.cursor = SDL_CreateColorCursor(surface, cursor.hotSpot.x, cursor.hotSpot.y);
+        SDL_FreeSurface(surface);
+        if (!frame.cursor) {
+            g_logger.error("Failed to create colored cursor");
+            freeCursorFrames(cursor);
+            return false;
+        }
+    }
+    cursor.created = true;
+    return true;
+}
+
+int SdlWindow::internalLoadMouseCursor(const ImagePtr& image, const Point& hotSpot)
+{
+    auto cursor = std::make_unique<AnimatedCursor>();
+    cursor->hotSpot = hotSpot;
+    auto addFrame = [&cursor, &hotSpot](const ImagePtr& frameImage, uint32_t delay) {
+        if (!frameImage || frameImage->getChannels() != 4 || frameImage->getWidth() <= 0 || frameImage->getHeight() <= 0 ||
+            hotSpot.x < 0 || hotSpot.y < 0 || hotSpot.x >= frameImage->getWidth() || hotSpot.y >= frameImage->getHeight())
+            return false;
+        cursor->frames.push_back({ frameImage->getPixels(), frameImage->getWidth(), frameImage->getHeight(), delay, nullptr });
+        return true;
+    };
+
+    bool usable = image != nullptr;
+    if (usable && image->getFrames().empty()) {
+        usable = addFrame(image, 0);
+    } else if (usable) {
+        for (const auto& frame : image->getFrames())
+            usable = usable && addFrame(frame.image, frame.delay);
+    }
+    if (!usable) {
+        g_logger.error("Failed to create colored cursor");
+        return -1;
+    }
+    // The windowing system is only touched from the main thread; cursors loaded
+    // elsewhere are made when first shown.
+    if (isMainThread() && m_videoStarted && !createCursorFrames(*cursor))
+        return -1;
+
+    const std::lock_guard lock(m_cursorsMutex);
+    m_cursors.push_back(std::move(cursor));
+    return static_cast<int>(m_cursors.size()) - 1;
+}
+
+int SdlWindow::getCursorCount()
+{
+    const std::lock_guard lock(m_cursorsMutex);
+    return static_cast<int>(m_cursors.size());
+}
+
+SDL_Cursor* SdlWindow::getCursorFrame(int cursorId, int frame)
+{
+    const std::lock_guard lock(m_cursorsMutex);
+    if (cursorId < 0 || cursorId >= static_cast<int>(m_cursors.size()))
+        return nullptr;
+    const auto& frames = m_cursors[cursorId]->frames;
+    return frame >= 0 && frame < static_cast<int>(frames.size()) ? frames[frame].cursor : nullptr;
+}
+
+void SdlWindow::applyMouseCursor(int cursorId)
+{
+    AnimatedCursor* cursor = nullptr;
+    {
+        const std::lock_guard lock(m_cursorsMutex);
+        if (cursorId < 0 || cursorId >= static_cast<int>(m_cursors.size()))
+            return;
+        cursor = m_cursors[cursorId].get();
+    }
+    if (!cursor->created && !createCursorFrames(*cursor))
+        return;
+
+    m_animatedCursor = cursorId;
+    m_animationFrame = 0;
+    m_currentCursor = cursor->frames.front().cursor;
+    if (cursor->frames.size() > 1)
+        m_animationStart = millis();
+    SDL_SetCursor(m_currentCursor);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlWindow::setMouseCursor(int cursorId)
+{
+    postGraphics([this, cursorId] { applyMouseCursor(cursorId); });
+}
+
+void SdlWindow::restoreMouseCursor()
+{
+    postGraphics([this] {
+        if (!m_currentCursor)
+            return;
+        m_currentCursor = nullptr;
+        if (m_defaultCursor)
+            SDL_SetCursor(m_defaultCursor);
+        SDL_ShowCursor(SDL_ENABLE);
+    });
+}
+
+void SdlWindow::setSystemCursor(const std::string& name)
+{
+    postGraphics([this, name] {
+        const SDL_SystemCursor id = systemCursorByName(name);
+        if (!m_systemCursors[id])
+            m_systemCursors[id] = SDL_CreateSystemCursor(id);
+        if (!m_systemCursors[id])
+            return;
+        m_currentCursor = m_systemCursors[id];
+        SDL_SetCursor(m_currentCursor);
+        SDL_ShowCursor(SDL_ENABLE);
+    });
+}
+
+void SdlWindow::updateCursorAnimation()
+{
+    AnimatedCursor* cursor = nullptr;
+    {
+        const std::lock_guard lock(m_cursorsMutex);
+        if (m_animatedCursor < 0 || m_animatedCursor >= static_cast<int>(m_cursors.size()))
+            return;
+        cursor = m_cursors[m_animatedCursor].get();
+    }
+    const auto& frames = cursor->frames;
+    if (frames.size() < 2 || !cursor->created)
+        return;
+    const int64_t now = millis();
+    if (now - m_animationStart < static_cast<int64_t>(frames[m_animationFrame].delay))
+        return;
+    m_animationStart = now;
+    m_animationFrame = (m_animationFrame + 1) % static_cast<int>(frames.size());
+    m_currentCursor = frames[m_animationFrame].cursor;
+    SDL_SetCursor(m_currentCursor);
+}
+
+void SdlWindow::setTitle(std::string_view title)
+{
+    postGraphics([this, text = std::string(title)] {
+        if (m_window)
+            SDL_SetWindowTitle(m_window, text.c_str());
+    });
+}
+
+void SdlWindow::setMinimumSize(const Size& minimumSize)
+{
+    postGraphics([this, minimumSize] {
+        m_minimumSize = minimumSize;
+        if (m_window)
+            SDL_SetWindowMinimumSize(m_window, std::max(minimumSize.width(), 0), std::max(minimumSize.height(), 0));
+    });
+}
+
+void SdlWindow::setFullscreen(bool fullscreen)
+{
+    if (m_fullscreen.exchange(fullscreen) == fullscreen)
+        return;
+    postGraphics([this, fullscreen] {
+        if (!m_window)
+            return;
+        // The desktop mode keeps the display's resolution; SDL restores the
+        // earlier place and size when it leaves.
+        if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            g_logger.debug("Fullscreen change refused: {}", SDL_GetError());
+    });
+}
+
+void SdlWindow::setVerticalSync(bool enable)
+{
+    m_verticalSync = enable;
+    postGraphics([this, enable] {
+        if (!m_glContext)
+            return;
+        // Some drivers (a virtual X server among them) refuse; the request is still recorded.
+        if (SDL_GL_SetSwapInterval(enable ? 1 : 0) != 0)
+            g_logger.debug("Vertical sync change refused: {}", SDL_GetError());
+    });
+}
+
+void SdlWindow::applyIcon(const std::string& file)
+{
+    const ImagePtr image = Image::load(file);
+    if (!image) {
+        g_logger.traceError("unable to load icon file {}", file);
+        return;
+    }
+    if (image->getChannels() != 4) {
+        g_logger.error("The app icon must have 4 channels");
+        return;
+    }
+    if (!m_window)
+        return;
+    SDL_Surface* surface = surfaceOf(image->getPixels(), image->getWidth(), image->getHeight());
+    if (!surface) {
+        g_logger.error("unable to make icon from {}: {}", file, SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlWindow::setIcon(const std::string& file)
+{
+    postGraphics([this, file] { applyIcon(file); });
+}
+
+void SdlWindow::setClipboardText(std::string_view text)
+{
+    postGraphics([text = std::string(text)] {
+        if (SDL_SetClipboardText(text.c_str()) != 0)
+            g_logger.debug("Clipboard refused the text: {}", SDL_GetError());
+    });
+}
+
+std::string SdlWindow::getClipboardText()
+{
+    if (!m_videoStarted || !SDL_HasClipboardText())
+        return {};
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlWindow::setTitleBarColor(const Color& color)
+{
+    postGraphics([this, color] {
+        if (!m_window) {
+            g_logger.warning("Window not created yet, cannot set title bar color");
+            return;
+        }
+        // The caption belongs to the window manager here; there is no portable request for its colour.
+        g_logger.debug("Title bar color RGB({}, {}, {}) left to the window manager",
+                       color.rgba() & 0xFF, (color.rgba() >> 8) & 0xFF, (color.rgba() >> 16) & 0xFF);
+    });
+}
+
+Size SdlWindow::getDisplaySize()
+{
+    SDL_DisplayMode mode;
+    if (!m_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return { 0, 0 };
+    return { mode.w, mode.h };
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include <framework/platform/platformwindow.h>
+#include "sdlinputtranslator.h"
+
+// The window over SDL2 with an OpenGL compatibility context. Setters that
+// touch the windowing system post their work to the main thread.
+class SdlWindow : public PlatformWindow
+{
+public:
+    SdlWindow() = default;
+
+    void init() override;
+    void terminate() override;
+    void move(const Point& pos) override;
+    void resize(const Size& size) override;
+    void show() override;
+    void hide() override;
+    void maximize() override;
+    void poll() override;
+    void swapBuffers() override;
+    void showMouse() override;
+    void hideMouse() override;
+    void displayFatalError(std::string_view message) override;
+    void setMouseCursor(int cursorId) override;
+    void restoreMouseCursor() override;
+    void setSystemCursor(const std::string& name) override;
+    void setTitle(std::string_view title) override;
+    void setMinimumSize(const Size& minimumSize) override;
+    void setFullscreen(bool fullscreen) override;
+    void setVerticalSync(bool enable) override;
+    void setIcon(const std::string& file) override;
+    void setClipboardText(std::string_view text) override;
+    void setTitleBarColor(const Color& color) override;
+    Size getDisplaySize() override;
+    std::string getClipboardText() override;
+    std::string getPlatformType() override { return "SDL2-GL"; }
+    int internalLoadMouseCursor(const ImagePtr& image, const Point& hotSpot) override;
+
+    using PlatformWindow::setTitleBarColor;
+
+    SDL_Window* getSdlWindow() const { return m_window; }
+    SDL_GLContext getGlContext() const { return m_glContext; }
+    // The cursor last set by a custom or system cursor change; null means the default arrow.
+    SDL_Cursor* getCurrentCursor() const { return m_currentCursor; }
+    SDL_Cursor* getCursorFrame(int cursorId, int frame);
+    int getCursorCount();
+    int getCursorFrameIndex() const { return m_animationFrame; }
+
+private:
+    struct CursorFrame
+    {
+        std::vector<uint8_t> pixels;
+        int width{ 0 };
+        int height{ 0 };
+        uint32_t delay{ 0 };
+        SDL_Cursor* cursor{ nullptr };
+    };
+
+    struct AnimatedCursor
+    {
+        std::vector<CursorFrame> frames;
+        Point hotSpot;
+        bool created{ false };
+    };
+
+    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    static bool createCursorFrames(AnimatedCursor& cursor);
+    static void freeCursorFrames(AnimatedCursor& cursor);
+    Size currentClientSize() const;
+    void applySideEffects(const SDL_Event& event);
+    void applyMouseCursor(int cursorId);
+    void applyIcon(const std::string& file);
+    void updateCursorAnimation();
+    void freeCursors();
+
+    SdlInputTranslator m_translator;
+    SDL_Window* m_window{ nullptr };
+    SDL_GLContext m_glContext{ nullptr };
+    SDL_Cursor* m_currentCursor{ nullptr };
+    SDL_Cursor* m_defaultCursor{ nullptr };
+    std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_systemCursors{};
+    bool m_hidden{ true };
+    bool m_videoStarted{ false };
+    std::thread::id m_mainThread{ std::this_thread::get_id() };
+    // Loaded on any thread, used on the main thread.
+    std::mutex m_cursorsMutex;
+    std::vector<std::unique_ptr<AnimatedCursor>> m_cursors;
+    int m_animatedCursor{ -1 };
+    int m_animationFrame{ 0 };
+    int64_t m_animationStart{ 0 };
+};

@@ -1,0 +1,314 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <framework/stdext/logger.h>
+#include <framework/graphics/graphics.h>
+#include <framework/graphics/image.h>
+#include <framework/platform/sdl/sdlwindow.h>
+
+namespace
+{
+    SdlWindow& window() { return static_cast<SdlWindow&>(g_window); }
+
+    std::vector<std::string>& infoLog()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+
+    ImagePtr solidImage(int width, int height, uint8_t red)
+    {
+        auto image = std::make_shared<Image>(Size(width, height), 4);
+        for (size_t i = 0; i < image->getPixels().size(); i += 4) {
+            image->getPixels()[i] = red;
+            image->getPixels()[i + 3] = 255;
+        }
+        return image;
+    }
+
+    class WindowOnDisplay : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            g_logger.setOnLog([](Fw::LogLevel level, std::string_view message, int64_t) {
+                if (level == Fw::LogInfo)
+                    infoLog().emplace_back(message);
+            });
+            window().init();
+            g_graphics.init();
+            g_logger.setOnLog(nullptr);
+        }
+
+        static void TearDownTestSuite()
+        {
+            g_graphics.terminate();
+            window().terminate();
+        }
+
+        void SetUp() override
+        {
+            window().setMillisSource([this] { return now; });
+            window().setGraphicsPoster([this](PlatformWindow::Task task) { posted.push_back(std::move(task)); });
+        }
+
+        void TearDown() override
+        {
+            runPosted();
+            window().setGraphicsPoster(nullptr);
+            window().setMillisSource(nullptr);
+            window().setOnResize(nullptr);
+            window().setOnClose(nullptr);
+        }
+
+        void runPosted()
+        {
+            auto tasks = std::move(posted);
+            posted.clear();
+            for (auto& task : tasks)
+                task();
+        }
+
+        // Polls until the condition holds, for at most two seconds.
+        template<typename Condition>
+        bool pollUntil(Condition condition)
+        {
+            for (int i = 0; i < 200; ++i) {
+                window().poll();
+                if (condition())
+                    return true;
+                SDL_Delay(10);
+            }
+            return false;
+        }
+
+        int64_t now{ 5000 };
+        std::vector<PlatformWindow::Task> posted;
+    };
+}
+
+TEST_F(WindowOnDisplay, OpensHiddenWithACompatibilityContext)
+{
+    ASSERT_NE(window().getSdlWindow(), nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(window().getSdlWindow()) & SDL_WINDOW_HIDDEN);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(window().getSize(), Size(600, 480));
+    EXPECT_EQ(window().getPlatformType(), "SDL2-GL");
+
+    EXPECT_TRUE(g_graphics.isAlive());
+    EXPECT_FALSE(g_graphics.getVendor().empty());
+    EXPECT_FALSE(g_graphics.getRenderer().empty());
+    EXPECT_FALSE(g_graphics.getVersion().empty());
+    EXPECT_GT(g_graphics.getMaxTextureSize(), 0);
+    EXPECT_EQ(g_graphics.getAlphaBits(), 8);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    // The loader ran: a GL 2.0 entry point is there.
+    EXPECT_NE(glCreateShader, nullptr);
+
+    const auto& lines = infoLog();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GPU " + g_graphics.getRenderer()), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "OpenGL " + g_graphics.getVersion()), lines.end());
+
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    EXPECT_GE(std::atof(g_graphics.getVersion().c_str()), 2.1);
+}
+
+TEST_F(WindowOnDisplay, EverySetterPostsOneEvent)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+        { "move", [] { window().move({ 10, 10 }); } },
+        { "resize", [] { window().resize({ 640, 480 }); } },
+        { "hide", [] { window().hide(); } },
+        { "setTitle", [] { window().setTitle("Zerth \xC3\xA9"); } },
+        { "setMinimumSize", [] { window().setMinimumSize({ 600, 480 }); } },
+        { "setVerticalSync", [] { window().setVerticalSync(false); } },
+        { "setIcon", [] { window().setIcon("/nonexistent/icon"); } },
+        { "setClipboardText", [] { window().setClipboardText("x"); } },
+        { "setTitleBarColor", [] { window().setTitleBarColor(255, 0, 0); } },
+        { "setMouseCursor", [] { window().setMouseCursor(1000); } },
+        { "restoreMouseCursor", [] { window().restoreMouseCursor(); } },
+        { "setSystemCursor", [] { window().setSystemCursor("pointer"); } },
+    };
+    for (const auto& [name, call] : setters) {
+        call();
+        EXPECT_EQ(posted.size(), 1u) << name;
+        runPosted();
+    }
+
+    window().setFullscreen(true);
+    EXPECT_TRUE(window().isFullscreen());
+    window().setFullscreen(true);
+    EXPECT_EQ(posted.size(), 1u);
+    window().setFullscreen(false);
+    EXPECT_FALSE(window().isFullscreen());
+    EXPECT_EQ(posted.size(), 2u);
+    runPosted();
+
+    // Refused by some drivers; the request is recorded all the same.
+    window().setVerticalSync(true);
+    EXPECT_TRUE(window().isVerticalSync());
+    runPosted();
+    window().setVerticalSync(false);
+    runPosted();
+}
+
+TEST_F(WindowOnDisplay, ClipboardRoundTrips)
+{
+    const std::string text = "caf\xC3\xA9 \xE2\x9C\x93 end";
+    window().setClipboardText(text);
+    runPosted();
+    EXPECT_EQ(window().getClipboardText(), text);
+}
+
+TEST_F(WindowOnDisplay, CursorFromImageIsSetAnimatedAndRestored)
+{
+    auto image = solidImage(8, 8, 200);
+    image->addFrame(solidImage(8, 8, 10), 100);
+    image->addFrame(solidImage(8, 8, 20), 200);
+    image->addFrame(solidImage(8, 8, 30), 100);
+    const int id = window().internalLoadMouseCursor(image, { 2, 3 });
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(window().internalLoadMouseCursor(solidImage(8, 8, 1), { 8, 0 }), -1);
+
+    window().setMouseCursor(id);
+    runPosted();
+    SDL_Cursor* first = window().getCursorFrame(id, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SDL_GetCursor(), first);
+    EXPECT_EQ(window().getCurrentCursor(), first);
+
+    now += 99;
+    window().poll();
+    EXPECT_EQ(window().getCursorFrameIndex(), 0);
+    now += 1;
+    window().poll();
+    EXPECT_EQ(window().getCursorFrameIndex(), 1);
+    EXPECT_EQ(SDL_GetCursor(), window().getCursorFrame(id, 1));
+    now += 199;
+    window().poll();
+    EXPECT_EQ(window().getCursorFrameIndex(), 1);
+    now += 1;
+    window().poll();
+    EXPECT_EQ(window().getCursorFrameIndex(), 2);
+
+    window().restoreMouseCursor();
+    runPosted();
+    EXPECT_EQ(window().getCurrentCursor(), nullptr);
+    EXPECT_NE(SDL_GetCursor(), window().getCursorFrame(id, 2));
+
+    window().setSystemCursor("pointer");
+    runPosted();
+    SDL_Cursor* hand = window().getCurrentCursor();
+    ASSERT_NE(hand, nullptr);
+    window().setSystemCursor("Pointer");
+    runPosted();
+    EXPECT_NE(window().getCurrentCursor(), hand);
+    window().restoreMouseCursor();
+    runPosted();
+}
+
+TEST_F(WindowOnDisplay, ShowResizeAndCloseThroughCallbacks)
+{
+    std::vector<Size> resizes;
+    int closes = 0;
+    window().setOnResize([&](const Size& size) { resizes.push_back(size); });
+    window().setOnClose([&] { ++closes; });
+
+    window().maximize();
+    runPosted();
+    EXPECT_TRUE(window().isMaximized());
+    window().show();
+    runPosted();
+    ASSERT_TRUE(pollUntil([] { return window().isVisible(); }));
+    EXPECT_FALSE(resizes.empty());
+
+    // Below the minimum size: ignored.
+    window().resize({ 100, 700 });
+    runPosted();
+    window().resize({ 700, 500 });
+    runPosted();
+    EXPECT_TRUE(pollUntil([&] { return window().getSize() == Size(700, 500); }));
+    EXPECT_EQ(resizes.back(), Size(700, 500));
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window().getSdlWindow());
+    SDL_PushEvent(&close);
+    EXPECT_TRUE(pollUntil([&] { return closes == 1; }));
+
+    window().hide();
+    runPosted();
+    EXPECT_TRUE(pollUntil([] { return !window().isVisible(); }));
+}
+
+TEST_F(WindowOnDisplay, ClearedFrameReadsBack)
+{
+    glViewport(0, 0, window().getWidth(), window().getHeight());
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+
+    const int width = window().getWidth();
+    const int height = window().getHeight();
+    auto shot = std::make_shared<Image>(Size(width, height), 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, shot->getPixelData());
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const uint8_t* centre = shot->getPixelData() + (size_t(height / 2) * width + width / 2) * 4;
+    EXPECT_NEAR(centre[0], 51, 1);
+    EXPECT_NEAR(centre[1], 102, 1);
+    EXPECT_NEAR(centre[2], 153, 1);
+    EXPECT_EQ(centre[3], 255);
+    const uint8_t* corner = shot->getPixelData();
+    EXPECT_NEAR(corner[2], 153, 1);
+
+    shot->flipVertically();
+    shot->savePNG((std::filesystem::path(BRISQUEL_TEST_BINARY_DIR) / "window_screenshot.png").string());
+    window().swapBuffers();
+}
+
+TEST_F(WindowOnDisplay, FramebufferEntryPointsFallBackToExt)
+{
+    const auto gen = glGenFramebuffers;
+    const auto del = glDeleteFramebuffers;
+    const auto bind = glBindFramebuffer;
+    const auto attach = glFramebufferTexture2D;
+    const auto status = glCheckFramebufferStatus;
+    const auto mipmap = glGenerateMipmap;
+
+    EXPECT_FALSE(Graphics::selectFramebufferEntryPoints(true, true));
+    EXPECT_EQ(glGenFramebuffers, gen);
+    EXPECT_TRUE(Graphics::selectFramebufferEntryPoints(true, false));
+    EXPECT_EQ(glGenFramebuffers, glGenFramebuffersEXT);
+    EXPECT_EQ(glGenerateMipmap, glGenerateMipmapEXT);
+    EXPECT_EQ(glCheckFramebufferStatus, glCheckFramebufferStatusEXT);
+
+    glGenFramebuffers = gen;
+    glDeleteFramebuffers = del;
+    glBindFramebuffer = bind;
+    glFramebufferTexture2D = attach;
+    glCheckFramebufferStatus = status;
+    glGenerateMipmap = mipmap;
+}
+
+TEST(GraphicsLimits, StoredTextureLimitSurvivesOnlyWhenSmaller)
+{
+    EXPECT_EQ(Graphics::mergeMaxTextureSize(8192, 16384), 8192);
+    EXPECT_EQ(Graphics::mergeMaxTextureSize(-1, 16384), 16384);
+    EXPECT_EQ(Graphics::mergeMaxTextureSize(32768, 16384), 16384);
+}
+
+TEST_F(WindowOnDisplay, FatalBoxIsSkippedUnderTest)
+{
+    // Would block on a modal box if shown.
+    window().displayFatalError("not shown");
+    SUCCEED();
+}

@@ -1,0 +1,231 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/boundcontext.h"
+
+#include <framework/app/application.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/stdext/logger.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/core/threadpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/graphics.h>
+#include <framework/http/http.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/net/proxymanager.h>
+#include <framework/platform/platform.h>
+#include <framework/ui/uimanager.h>
+
+namespace
+{
+    // The base life cycle without a window.
+    class HeadlessApplication : public Application
+    {
+    public:
+        void run() override {}
+    };
+
+    // Checks inside a child process: a failure names itself and ends the child.
+    void require(bool condition, const char* what)
+    {
+        if (!condition) {
+            std::fprintf(stderr, "failed: %s\n", what);
+            std::_Exit(1);
+        }
+    }
+
+    std::string luaString(const std::string& expression)
+    {
+        g_lua.evaluateExpression(expression);
+        return g_lua.popString();
+    }
+
+    bool defaultSignalAction(int signal)
+    {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        return current.sa_handler == SIG_DFL;
+    }
+}
+
+namespace
+{
+    void child1()
+    { std::_Exit(g_http.takeOperationId() == 1 && g_http.takeOperationId() == 2 ? 0 : 1); }
+
+    void child2()
+    {
+        HeadlessApplication app;
+        std::vector<std::string> args{ "/opt/brisquel", "-mobile", "x" };
+        g_resources.init("/opt/brisquel");
+        app.init(args, testsupport::boundContext());
+
+        require(app.getStartupOptions() == " -mobile x", "joined options");
+        require(app.getStartupArgs() == args, "argument copy");
+        require(g_platform.isMobile() && g_platform.getDevice().os == Platform::Android, "-mobile device");
+        require(g_lua.isInitialized(), "lua after init");
+        require(g_proxy.isRunning(), "proxy thread after init");
+        require(luaString("type(g_app)") == "table", "g_app bound");
+        require(!defaultSignalAction(SIGTERM) && !defaultSignalAction(SIGINT), "signal handlers installed");
+
+        g_lua.runBuffer(R"(
+            calls = {}
+            function g_app.onTerminate() table.insert(calls, 'terminate') g_dispatcher_hook() end
+            function g_app.onExit() table.insert(calls, 'exit') return true end
+        )", "lifecycle");
+        g_lua.pushCppFunction([](LuaInterface*) {
+            g_dispatcher.addEvent([] { g_lua.runBuffer("table.insert(calls, 'posted')", "posted"); });
+            return 0;
+        });
+        g_lua.setGlobal("g_dispatcher_hook");
+
+        bool polled = false;
+        g_dispatcher.addEvent([&] { polled = true; });
+        app.poll();
+        require(polled, "poll runs the logic dispatcher");
+
+        // "onExit" cannot keep the application alive.
+        app.exit();
+        require(app.isStopping(), "exit sets stopping");
+
+        app.deinit();
+        require(luaString("table.concat(calls, ',')") == "exit,terminate,posted", "deinit raises onTerminate, then polls");
+        bool ranAfterShutdown = false;
+        g_dispatcher.addEvent([&] { ranAfterShutdown = true; });
+        g_dispatcher.poll();
+        require(!ranAfterShutdown, "dispatchers shut down by deinit");
+        require(g_lua.isInitialized(), "lua still there after deinit");
+
+        app.terminate();
+        require(!g_lua.isInitialized(), "lua closed by terminate");
+        require(!g_proxy.isRunning(), "proxy stopped by terminate");
+        require(!g_threadPool, "worker pool joined by terminate");
+        require(app.isTerminated(), "terminated flag");
+        require(defaultSignalAction(SIGTERM) && defaultSignalAction(SIGINT), "default signal handlers restored");
+        std::_Exit(0);
+    }
+
+    void child3()
+    {
+        HeadlessApplication app;
+        std::vector<std::string> args{ "/opt/brisquel" };
+        std::vector<std::string> commandLine;
+        g_platform.init(commandLine);
+        app.init(args, testsupport::boundContext());
+        require(app.getStartupOptions().empty(), "no options");
+        require(g_platform.isDesktop(), "desktop stays");
+        std::_Exit(0);
+    }
+
+    void child4()
+    {
+        HeadlessApplication app;
+        std::vector<std::string> args{ "brisquel" };
+        app.init(args, testsupport::boundContext());
+        g_lua.runBuffer("closes = 0 function g_app.onClose() closes = closes + 1 return true end", "close");
+
+        std::raise(SIGTERM);
+        require(Application::isExitSignalPending(), "the handler only raises a flag");
+        app.poll();
+        app.poll();
+        require(luaString("tostring(closes)") == "1", "one close request");
+        require(!app.isStopping(), "onClose refused the close");
+
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+        app.poll();
+        app.poll();
+        require(luaString("tostring(closes)") == "1", "later signals ignored");
+        require(!app.isStopping(), "still running");
+        std::_Exit(0);
+    }
+
+    void child5()
+    {
+        HeadlessApplication app;
+        std::vector<std::string> args{ "brisquel" };
+        app.init(args, testsupport::boundContext());
+        app.close();
+        require(app.isStopping(), "no onClose handler: the close goes through");
+        std::_Exit(0);
+    }
+}
+
+TEST(GlobalDefaults, ObjectsHoldTheirStartValuesBeforeInit)
+{
+    EXPECT_EQ(g_app.getName(), "Brisquel - Moonharbor");
+    EXPECT_EQ(g_app.getCompactName(), "brisquel");
+    EXPECT_EQ(g_app.getOrganizationName(), "qvbr");
+    EXPECT_EQ(g_app.getCharset(), "cp1252");
+    EXPECT_EQ(g_app.getStartupOptions(), "");
+    EXPECT_FALSE(g_app.isRunning());
+    EXPECT_FALSE(g_app.isStopping());
+    EXPECT_FALSE(g_app.isTerminated());
+    EXPECT_EQ(g_app.getFps(), 0);
+    EXPECT_EQ(g_app.getTargetFps(), 60);
+    EXPECT_EQ(g_app.getMaxFps(), 0);
+    EXPECT_EQ(g_app.getProcessingTargetFps(), 60);
+    EXPECT_FALSE(g_app.isOnInputEvent());
+    EXPECT_TRUE(g_app.isOptimized());
+    EXPECT_TRUE(g_app.isForcedEffectOptimization());
+    EXPECT_FALSE(g_app.isDrawingEffectsOnTop());
+    EXPECT_TRUE(g_app.isDrawingTexts());
+    EXPECT_FALSE(g_app.isLoadingAsyncTexture());
+    EXPECT_EQ(g_app.getCreatureInformationScale(), 1.0f);
+    EXPECT_EQ(g_app.getAnimatedTextScale(), 1.0f);
+    EXPECT_EQ(g_app.getStaticTextScale(), 1.0f);
+    EXPECT_EQ(g_app.getDrawEvents(), nullptr);
+
+    EXPECT_EQ(g_app.getVersion(), "4.x");
+    EXPECT_EQ(g_app.getBuildCommit(), "desenv");
+    EXPECT_EQ(g_app.getBuildRevision(), "0.000");
+    EXPECT_EQ(g_app.getBuildDate().size(), 11u);
+    EXPECT_EQ(Application::getThreadCount(), ThreadPool::defaultWorkerCount());
+
+    EXPECT_EQ(g_logger.getLevel(), Fw::LogDebug);
+    EXPECT_FALSE(g_http.isRunning());
+    EXPECT_FALSE(g_http.isTimeOutOnReadWriteEnabled());
+    EXPECT_EQ(g_http.getUserAgent(), Http::DefaultUserAgent);
+    EXPECT_FALSE(g_proxy.isRunning());
+    EXPECT_EQ(g_proxy.getMaxActiveProxies(), 2u);
+    EXPECT_EQ(g_atlas.getSpriteSize(), 32);
+    EXPECT_TRUE(g_atlas.getProjection().isIdentity());
+    EXPECT_EQ(g_graphics.getViewportSize().width(), -1);
+    EXPECT_EQ(g_graphics.getMaxTextureSize(), -1);
+    EXPECT_FALSE(g_ui.hasRoot());
+    EXPECT_EQ(g_mainThreadId, 0);
+}
+
+TEST(GlobalDefaults, FirstHttpRequestTakesOperationOne)
+{
+    EXPECT_EXIT(child1(), testing::ExitedWithCode(0), "");
+}
+
+// Init, poll, deinit and terminate in their order, with the script hooks.
+TEST(ApplicationLifeCycle, RunsItsStepsInOrder)
+{
+    EXPECT_EXIT(child2(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLifeCycle, PlainProgramPathLogsNoOptions)
+{
+    EXPECT_EXIT(child3(), testing::ExitedWithCode(0), "");
+}
+
+// SIGTERM becomes one close request; "onClose" may refuse it, and a second
+// signal is ignored.
+TEST(ApplicationLifeCycle, TerminationSignalGivesOnCloseOneChance)
+{
+    EXPECT_EXIT(child4(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLifeCycle, CloseWithoutHandlerExits)
+{
+    EXPECT_EXIT(child5(), testing::ExitedWithCode(0), "");
+}
