@@ -64,6 +64,8 @@ TEST(LuaTestRunner, AFileThatCannotRunIsOneFailure)
     } cases[] = {
         { { "--lua-test=fixtures/broken.lua" }, "FAIL tests/lua/fixtures/broken.lua:2: (loading the file): ",
           "lua-tests: 0 passed, 1 failed in tests/lua/fixtures/broken.lua" },
+        { { "--lua-test=fixtures/empty.lua" }, "FAIL tests/lua/fixtures/empty.lua: (loading the file): the file declares no tests",
+          "lua-tests: 0 passed, 1 failed in tests/lua/fixtures/empty.lua" },
         { { "--lua-test=fixtures/absent.lua" }, "FAIL tests/lua/fixtures/absent.lua: (loading the file): ",
           "lua-tests: 0 passed, 1 failed in tests/lua/fixtures/absent.lua" },
         { { "--lua-test=../lua/fixtures/passing.lua" }, "FAIL tests/lua: (loading the file): the test file must be a .lua path below tests/lua",

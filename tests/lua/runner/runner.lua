@@ -170,7 +170,7 @@ local function loadTestFile()
     return "the test file must be a .lua path below tests/lua, not " .. assertions.format(given)
   end
   -- Whatever the tests write goes to the temporary directory of the run.
-  if not options:find("--user-dir=", 1, true) then
+  if not options:match("%-%-user%-dir=%S") then
     return "--user-dir=<temporary directory> is required"
   end
   g_resources.setupUserWriteDir("lua-tests")
