@@ -9,6 +9,7 @@
 #include <client/game/game.h>
 #include <client/game/gameconfig.h>
 #include <framework/app/applicationservices.h>
+#include <framework/app/exitguard.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/graphicalapplicationcontext.h>
 #include <framework/stdext/logger.h>
@@ -73,6 +74,7 @@ namespace
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
+    ExitGuard::arm();
 
     g_logger.info("Application started at {}", startTime());
     connectApplicationServices();
@@ -115,5 +117,5 @@ int main(int argc, char** argv)
     g_client.terminate();
     g_app.terminate();
     g_http.terminate();
-    return 0;
+    return g_app.getExitCode();
 }

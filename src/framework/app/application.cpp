@@ -111,14 +111,21 @@ void Application::deinit()
 void Application::terminate()
 {
     Connection::terminate();
+    // Work still queued (a screenshot being saved) finishes while the file
+    // system and Lua are there for it.
+    stopThreads();
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
-    g_proxy.terminate();
-    terminateThreadPool();
     setTerminated(true);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+}
+
+void Application::stopThreads()
+{
+    g_proxy.terminate();
+    terminateThreadPool();
 }
 
 void Application::poll()

@@ -26,6 +26,15 @@ public:
     virtual void close();
     virtual void restart();
 
+    // Stops and joins every engine thread but the caller's: the logic loop,
+    // the proxy thread and the workers. Every way out runs it before any
+    // engine object is destroyed; running it again does nothing.
+    virtual void stopThreads();
+
+    // The status the process ends with: 0 unless a script asked otherwise.
+    int getExitCode() const { return m_exitCode.load(std::memory_order_acquire); }
+    void setExitCode(int code) { m_exitCode.store(code, std::memory_order_release); }
+
     void setName(std::string_view name) { m_name = name; }
     void setCompactName(std::string_view compactName) { m_compactName = compactName; }
     void setOrganizationName(std::string_view organizationName) { m_organizationName = organizationName; }
@@ -74,5 +83,6 @@ private:
     std::atomic<bool> m_running{ false };
     std::atomic<bool> m_terminated{ false };
     std::atomic<bool> m_stopping{ false };
+    std::atomic<int> m_exitCode{ 0 };
     std::unique_ptr<ApplicationContext> m_context;
 };

@@ -155,6 +155,11 @@ void GraphicalApplication::terminate()
 
 void GraphicalApplication::run()
 {
+    // An exit asked for during start-up (init.lua) ends the run before it begins.
+    if (isStopping()) {
+        setStopping(false);
+        return;
+    }
     mainPoll();
     poll();
     g_window.show();
@@ -164,12 +169,13 @@ void GraphicalApplication::run()
     if (g_lua.isInitialized())
         g_lua.callGlobalField("g_app", "onRun");
 
-    std::future<void> logicTask = g_threadPool->submit([this] { guarded("The logic loop", [this] { logicLoop(); }); });
+    m_logicTask = g_threadPool->submit([this] { guarded("The logic loop", [this] { logicLoop(); }); });
     setRunning(true);
 
     for (;;) {
         if (isStopping()) {
-            logicTask.wait();
+            m_logicTask.wait();
+            m_logicTask = {};
             setRunning(false);
             setStopping(false);
             g_lua.setLuaThreadId(-1);
@@ -204,6 +210,17 @@ void GraphicalApplication::run()
             });
         });
     }
+}
+
+void GraphicalApplication::stopThreads()
+{
+    if (m_logicTask.valid()) {
+        setStopping(true);
+        m_logicTask.wait();
+        m_logicTask = {};
+        setRunning(false);
+    }
+    Application::stopThreads();
 }
 
 void GraphicalApplication::logicLoop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 
 #include <framework/core/size.h>
@@ -23,6 +24,7 @@ public:
     void run() override;
     void poll() override;
     void close() override;
+    void stopThreads() override;
 
     void mainPoll();
     bool canDrawMap() const;
@@ -90,6 +92,8 @@ private:
     FrameRateCounter m_graphicsFrameCounter;
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
     std::function<bool()> m_isOnline;
+    // The logic loop's task while run() goes on; joined by stopThreads().
+    std::future<void> m_logicTask;
 };
 
 extern GraphicalApplication g_app;

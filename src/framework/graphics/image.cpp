@@ -37,28 +37,8 @@ namespace
     }
 
     // Written to a temporary name and renamed, so a failed save keeps the old file.
-    void writeNativeFile(const std::string& path, std::string_view bytes)
-    {
-        const std::string temporary = path + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw stdext::exception("failed to open file '{}' for write", path);
-            out.write(bytes.data(), std::streamsize(bytes.size()));
-            out.flush();
-            if (!out) {
-                out.close();
-                std::remove(temporary.c_str());
-                throw stdext::exception("failed to write file '{}'", path);
-            }
-        }
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-            std::remove(temporary.c_str());
-            throw stdext::exception("failed to write file '{}': {}", path, std::strerror(errno));
-        }
-    }
 
-    // Tools and tests use images before (or without) the virtual file system.
+    // Tools and tests read images before (or without) the virtual file system.
     bool resourcesRunning() { return PHYSFS_isInit() != 0; }
 
     std::string readDefault(const std::string& path)
@@ -68,10 +48,11 @@ namespace
 
     void writeDefault(const std::string& path, std::string_view bytes)
     {
-        if (!resourcesRunning()) {
-            writeNativeFile(path, bytes);
-            return;
-        }
+        // Files are written only into the write directory: without the
+        // virtual file system there is none, and a native path could land
+        // anywhere (the work directory, its parent).
+        if (!resourcesRunning())
+            throw stdext::exception("failed to write file '{}': the file system is not running", path);
         if (bytes.size() > std::numeric_limits<uint32_t>::max())
             throw stdext::exception("failed to write file '{}': too big", path);
         FileStreamPtr file;

@@ -6,4 +6,5 @@ void luafunctions::registerFramework()
     registerLogger();
     registerWindow();
     registerResources();
+    registerOs();
 }

@@ -10,4 +10,5 @@ namespace luafunctions
     void registerLogger();
     void registerWindow();
     void registerResources();
+    void registerOs();
 }

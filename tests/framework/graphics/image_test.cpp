@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/nativepng.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
@@ -328,16 +330,26 @@ TEST(ImageQr, SizeAndBorder)
     EXPECT_EQ(log.lines()[1].rfind("Failed to encode qr-code: 'hello': ", 0), 0u);
 }
 
-TEST_F(ImageFiles, SaveAndLoadRoundTrip)
+TEST_F(ImageFiles, EncodeAndLoadRoundTrip)
 {
     auto image = rgbaImage(2, 1, { 1, 2, 3, 4, 5, 6, 7, 8 });
     const std::string path = (dir / "shot.png").string();
-    image->savePNG(path);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    testsupport::saveNativePNG(*image, path);
 
     const ImagePtr loaded = Image::load((dir / "shot").string());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getPixels(), image->getPixels());
+}
+
+// Without the virtual file system there is no write directory: nothing is
+// written, whatever the name.
+TEST_F(ImageFiles, NoWriteWithoutTheFileSystem)
+{
+    const auto image = rgbaImage(1, 1, { 1, 2, 3, 4 });
+    for (const std::string& name : { (dir / "native.png").string(), std::string("relative.png"), std::string("../escaped.png") }) {
+        EXPECT_THROW(image->savePNG(name), stdext::exception) << name;
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
 }
 
 TEST_F(ImageFiles, LoadFailuresAreLogged)

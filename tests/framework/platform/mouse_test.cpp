@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/nativepng.h"
 #include <unistd.h>
 
 #include <framework/stdext/logger.h>
@@ -21,7 +23,7 @@ namespace
         {
             dir = std::filesystem::temp_directory_path() / ("mouse_test_" + std::to_string(::getpid()));
             std::filesystem::create_directories(dir);
-            Image(Size(4, 4)).savePNG((dir / "arrow.png").string());
+            testsupport::saveNativePNG(Image(Size(4, 4)), (dir / "arrow.png").string());
             mouse.setWindow(&window);
             g_logger.setOnLog([this](Fw::LogLevel level, std::string_view message, int64_t) {
                 if (level >= Fw::LogError)

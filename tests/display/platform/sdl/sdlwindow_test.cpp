@@ -6,6 +6,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include "support/nativepng.h"
+
 #include <framework/stdext/logger.h>
 #include <framework/graphics/graphics.h>
 #include <framework/graphics/image.h>
@@ -271,7 +273,7 @@ TEST_F(WindowOnDisplay, ClearedFrameReadsBack)
     EXPECT_NEAR(corner[2], 153, 1);
 
     shot->flipVertically();
-    shot->savePNG((std::filesystem::path(BRISQUEL_TEST_BINARY_DIR) / "window_screenshot.png").string());
+    testsupport::saveNativePNG(*shot, (std::filesystem::path(BRISQUEL_TEST_BINARY_DIR) / "window_screenshot.png").string());
     window().swapBuffers();
 }
 
