@@ -1,10 +1,13 @@
 #include "applicationservices.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <framework/core/config.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/graphicalapplication.h>
+#include <framework/core/logger.h>
 #include <framework/core/modulemanager.h>
 #include <framework/core/resourcefileaccess.h>
 #include <framework/core/resourcemanager.h>
@@ -36,6 +39,28 @@ namespace
         };
         return files;
     }
+
+    // The report goes only into the user directory, so it must exist before
+    // the handler is armed; without it there is no report file.
+    std::string createCrashReportDirectory(const std::string& userDir)
+    {
+        if (userDir.empty()) {
+            g_logger.error("No user directory: crash reports will not be saved");
+            return {};
+        }
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(userDir, error);
+        if (!error)
+            std::filesystem::create_directories(absolute, error);
+        if (!error && !std::filesystem::is_directory(absolute, error))
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error) {
+            g_logger.error("Unable to create user directory '{}', crash reports will not be saved: {}", userDir,
+                           error.message());
+            return {};
+        }
+        return absolute.string();
+    }
 }
 
 void connectApplicationServices()
@@ -65,7 +90,5 @@ void prepareCrashReports(const std::string& userDirOption)
     info.buildCommit = g_app.getBuildCommit();
     CrashHandler::setApplicationInfo(info);
     const std::string userDir = userDirOption.empty() ? g_resources.getUserDir() : userDirOption;
-    // Without a user directory the report goes to the current directory.
-    if (!userDir.empty())
-        CrashHandler::setReportDirectory(userDir);
+    CrashHandler::setReportDirectory(createCrashReportDirectory(userDir));
 }
