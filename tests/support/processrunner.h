@@ -18,11 +18,13 @@ namespace testsupport
     struct ProcessResult
     {
         int status{ -1 };     // exit status, or -1 when it did not exit normally
+        int signal{ 0 };      // the signal that ended it, or 0
         std::string output;   // stdout and stderr together
     };
 
     // Runs a program in a directory and collects its output; a program that
-    // outlives the time-out is killed.
+    // outlives the time-out is killed. An extra "NAME=value" replaces an
+    // inherited NAME.
     inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& directory, const std::vector<std::string>& extraEnv = {},
                                     int timeoutSeconds = 120)
@@ -33,8 +35,15 @@ namespace testsupport
             return result;
 
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& extra : extraEnv)
+                replaced = replaced || extra.starts_with(name);
+            if (!replaced)
+                env.push_back(entry);
+        }
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : env)
@@ -82,6 +91,7 @@ namespace testsupport
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return result;
     }
 }

@@ -1,12 +1,15 @@
 #include "applicationservices.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <framework/core/config.h>
 #include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/modulemanager.h>
+#include <framework/stdext/logger.h>
 #include <framework/core/resourcefileaccess.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -36,6 +39,28 @@ namespace
             return names;
         };
         return files;
+    }
+
+    // The report goes only into the user directory, so it must exist before
+    // the handler is armed; without it there is no report file.
+    std::string createCrashReportDirectory(const std::string& userDir)
+    {
+        if (userDir.empty()) {
+            g_logger.error("No user directory: crash reports will not be saved");
+            return {};
+        }
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(userDir, error);
+        if (!error)
+            std::filesystem::create_directories(absolute, error);
+        if (!error && !std::filesystem::is_directory(absolute, error))
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error) {
+            g_logger.error("Unable to create user directory '{}', crash reports will not be saved: {}", userDir,
+                           error.message());
+            return {};
+        }
+        return absolute.string();
     }
 }
 
@@ -71,7 +96,5 @@ void prepareCrashReports(const std::string& userDirOption)
     info.buildCommit = g_app.getBuildCommit();
     CrashHandler::setApplicationInfo(info);
     const std::string userDir = userDirOption.empty() ? g_resources.getUserDir() : userDirOption;
-    // Without a user directory the report goes to the current directory.
-    if (!userDir.empty())
-        CrashHandler::setReportDirectory(userDir);
+    CrashHandler::setReportDirectory(createCrashReportDirectory(userDir));
 }

@@ -8,5 +8,6 @@
 void connectApplicationServices();
 
 // Where a crash report goes and what it says about the program; called once
-// the user directory is known.
+// the user directory is known, before the handler is armed. Creates the user
+// directory, since the report is written nowhere else.
 void prepareCrashReports(const std::string& userDirOption);

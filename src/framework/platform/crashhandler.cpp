@@ -5,16 +5,18 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -23,36 +25,66 @@ namespace
 {
     constexpr int handledSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
     constexpr int maxFrames = 128;
+    constexpr const char* reportFileName = "crashreport.log";
 
-    // Prepared outside the handler; the handler only reads them.
+    // Prepared outside the handler; the handler only reads them. Plain arrays
+    // in static storage have no destructor, so a crash late in the exit of
+    // the process still finds them whole.
     struct PreparedReport
     {
-        std::string header; // from "== application crashed" to the build revision line
-        std::string path;
-        long utcOffsetSeconds = 0;
+        char header[2048]; // from "== application crashed" to the build revision line
+        size_t headerSize;
+        char path[PATH_MAX]; // empty: no report file
+        long utcOffsetSeconds;
     };
 
-    std::mutex preparationMutex;
-    CrashHandler::ApplicationInfo applicationInfo;
-    std::string reportDirectory;
+    // What the setters were given; never destroyed either.
+    struct PreparationState
+    {
+        std::mutex mutex;
+        CrashHandler::ApplicationInfo applicationInfo;
+        std::string reportDirectory;
+        bool installed = false;
+    };
+
+    PreparationState& preparation()
+    {
+        static PreparationState* const state = new PreparationState;
+        return *state;
+    }
+
     // Two slots so that a crash while a slot is rebuilt still finds a whole one.
     PreparedReport preparedSlots[2];
     std::atomic<PreparedReport*> prepared{ nullptr };
-    bool installed = false;
+    // Frames are named through this pipe so that every byte of the report
+    // passes through a write whose result is checked.
+    int symbolPipe[2] = { -1, -1 };
 
-    void prepare()
+    std::string reportPathIn(const std::string& directory)
+    {
+        if (directory.empty())
+            return {};
+        std::string path = directory;
+        if (path.back() != '/')
+            path.push_back('/');
+        path += reportFileName;
+        return path.size() < sizeof(PreparedReport::path) ? path : std::string();
+    }
+
+    void prepare(const PreparationState& state)
     {
         PreparedReport* current = prepared.load();
         PreparedReport& next = preparedSlots[current == &preparedSlots[0] ? 1 : 0];
-        next.header = fmt::format(
+        const CrashHandler::ApplicationInfo& info = state.applicationInfo;
+        const std::string header = fmt::format(
             "== application crashed\napp name: {}\napp version: {}\nbuild compiler: {} - {}\nbuild date: {}\n"
             "build type: {}\nbuild revision: {} ({})\n",
-            applicationInfo.name, applicationInfo.version, BuildInfo::getCompiler(), BuildInfo::getArch(),
-            BuildInfo::getDate(), BuildInfo::getType(), applicationInfo.buildRevision, applicationInfo.buildCommit);
-        std::string directory = reportDirectory;
-        if (!directory.empty() && directory.back() != '/')
-            directory.push_back('/');
-        next.path = directory + "crashreport.log";
+            info.name, info.version, BuildInfo::getCompiler(), BuildInfo::getArch(), BuildInfo::getDate(),
+            BuildInfo::getType(), info.buildRevision, info.buildCommit);
+        next.headerSize = std::min(header.size(), sizeof(next.header));
+        std::memcpy(next.header, header.data(), next.headerSize);
+        const std::string path = reportPathIn(state.reportDirectory);
+        std::memcpy(next.path, path.c_str(), path.size() + 1);
         const time_t now = time(nullptr);
         tm local {};
         localtime_r(&now, &local);
@@ -90,24 +122,66 @@ namespace
         }
     };
 
-    void writeAll(int fd, const char* data, size_t size)
+    bool writeAll(int fd, const char* data, size_t size)
     {
-        while (fd >= 0 && size > 0) {
+        while (size > 0) {
             const ssize_t n = write(fd, data, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return;
+                return false;
             data += n;
             size -= size_t(n);
         }
+        return true;
     }
 
-    void writeBoth(int fileFd, const char* data, size_t size)
+    // The report goes to stderr and, while every write to it succeeds, to
+    // the report file. A failed write ends the file's part: what is already
+    // there stays as it is.
+    struct ReportOutput
     {
-        writeAll(fileFd, data, size);
-        writeAll(STDERR_FILENO, data, size);
-    }
+        int fileFd = -1;
+        bool fileWritten = false;
+
+        void add(const char* data, size_t size)
+        {
+            writeAll(STDERR_FILENO, data, size);
+            if (fileWritten && !writeAll(fileFd, data, size))
+                fileWritten = false;
+        }
+
+        void addFrameSymbol(void* frame)
+        {
+            if (symbolPipe[1] < 0) {
+                backtrace_symbols_fd(&frame, 1, STDERR_FILENO);
+                addUncheckedToFile(frame);
+                return;
+            }
+            backtrace_symbols_fd(&frame, 1, symbolPipe[1]);
+            char buffer[1024];
+            for (;;) {
+                const ssize_t n = read(symbolPipe[0], buffer, sizeof(buffer));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                add(buffer, size_t(n));
+            }
+        }
+
+        // Without the pipe the file's size tells whether the line arrived.
+        void addUncheckedToFile(void* frame)
+        {
+            struct stat before {};
+            struct stat after {};
+            if (!fileWritten || fstat(fileFd, &before) != 0)
+                return;
+            backtrace_symbols_fd(&frame, 1, fileFd);
+            if (fstat(fileFd, &after) != 0 || after.st_size <= before.st_size)
+                fileWritten = false;
+        }
+    };
 
     // "%b %d %Y %H:%M:%S" of local time, computed without the C library's
     // time zone code, which is not async-signal-safe.
@@ -200,10 +274,17 @@ namespace
     {
         const int savedErrno = errno;
         const PreparedReport* report = prepared.load();
-        const int fd = report ? open(report->path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+        const bool hasPath = report && report->path[0] != '\0';
+        ReportOutput output;
+        if (hasPath) {
+            do {
+                output.fileFd = open(report->path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            } while (output.fileFd < 0 && errno == EINTR);
+            output.fileWritten = output.fileFd >= 0;
+        }
 
         if (report)
-            writeBoth(fd, report->header.data(), report->header.size());
+            output.add(report->header, report->headerSize);
         const ExceptionKind kind = classify(signal, info ? info->si_code : 0);
         const uintptr_t address = faultingInstruction(info, context);
         SignalText text;
@@ -216,7 +297,7 @@ namespace
         text.add(")\nexception address: 0x");
         text.addNumber(address, 8, 16);
         text.add("\n  backtrace:\n");
-        writeBoth(fd, text.data, text.size);
+        output.add(text.data, text.size);
 
         void* frames[maxFrames];
         const int count = backtrace(frames, maxFrames);
@@ -233,21 +314,22 @@ namespace
             prefix.add("    ");
             prefix.addNumber(uint64_t(i - first));
             prefix.add(": ");
-            writeBoth(fd, prefix.data, prefix.size);
-            if (fd >= 0)
-                backtrace_symbols_fd(&frames[i], 1, fd);
-            backtrace_symbols_fd(&frames[i], 1, STDERR_FILENO);
+            output.add(prefix.data, prefix.size);
+            output.addFrameSymbol(frames[i]);
         }
-        writeBoth(fd, "\n", 1);
+        output.add("\n", 1);
 
+        if (output.fileFd >= 0 && close(output.fileFd) != 0)
+            output.fileWritten = false;
         SignalText result;
-        result.add(fd >= 0 ? "Crash report saved to file " : "Failed to save crash report to ");
-        if (report)
-            result.add(report->path.c_str());
+        if (!hasPath) {
+            result.add("Failed to save crash report: no user directory to write it to");
+        } else {
+            result.add(output.fileWritten ? "Crash report saved to file " : "Failed to save crash report to ");
+            result.add(report->path);
+        }
         result.add("\n");
         writeAll(STDERR_FILENO, result.data, result.size);
-        if (fd >= 0)
-            close(fd);
 
         // The handler was reset on entry (SA_RESETHAND) and the signal is
         // blocked while it runs: the raised one is taken with the default
@@ -259,23 +341,22 @@ namespace
 
 void CrashHandler::install()
 {
-    std::lock_guard lock(preparationMutex);
-    if (installed)
+    PreparationState& state = preparation();
+    std::lock_guard lock(state.mutex);
+    if (state.installed)
         return;
-    if (reportDirectory.empty()) {
-        std::error_code error;
-        reportDirectory = std::filesystem::current_path(error).string();
-    }
-    if (applicationInfo.version.empty()) {
+    if (state.applicationInfo.version.empty()) {
 #ifdef BRISQUEL_VERSION
-        applicationInfo.version = BRISQUEL_VERSION;
+        state.applicationInfo.version = BRISQUEL_VERSION;
 #endif
     }
-    prepare();
+    prepare(state);
 
     // The first call loads the unwinder, which must not happen inside the handler.
     void* warmUp[2];
     backtrace(warmUp, 2);
+    if (pipe2(symbolPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        symbolPipe[0] = symbolPipe[1] = -1;
 
     // A stack of its own, so that a stack overflow can still be reported.
     const size_t stackSize = std::max<size_t>(SIGSTKSZ, 64 * 1024);
@@ -291,37 +372,30 @@ void CrashHandler::install()
     sigemptyset(&action.sa_mask);
     for (const int signal : handledSignals)
         sigaction(signal, &action, nullptr);
-    installed = true;
+    state.installed = true;
 }
 
 void CrashHandler::setApplicationInfo(const ApplicationInfo& info)
 {
-    std::lock_guard lock(preparationMutex);
-    applicationInfo = info;
-    prepare();
+    PreparationState& state = preparation();
+    std::lock_guard lock(state.mutex);
+    state.applicationInfo = info;
+    prepare(state);
 }
 
 void CrashHandler::setReportDirectory(const std::string& directory)
 {
-    std::lock_guard lock(preparationMutex);
-    reportDirectory = directory;
-    prepare();
+    PreparationState& state = preparation();
+    std::lock_guard lock(state.mutex);
+    state.reportDirectory = directory;
+    prepare(state);
 }
 
 std::string CrashHandler::getReportPath()
 {
-    std::lock_guard lock(preparationMutex);
-    const PreparedReport* report = prepared.load();
-    if (report)
-        return report->path;
-    std::string directory = reportDirectory;
-    if (directory.empty()) {
-        std::error_code error;
-        directory = std::filesystem::current_path(error).string();
-    }
-    if (!directory.empty() && directory.back() != '/')
-        directory.push_back('/');
-    return directory + "crashreport.log";
+    PreparationState& state = preparation();
+    std::lock_guard lock(state.mutex);
+    return reportPathIn(state.reportDirectory);
 }
 
 void installCrashHandler() { CrashHandler::install(); }

@@ -5,7 +5,8 @@
 // Writes "crashreport.log" when the process faults (SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT), then lets the signal take its default action. Everything
 // the handler prints besides the crash itself is prepared here beforehand,
-// because the handler may only do async-signal-safe work.
+// into storage that is never destroyed, because the handler may only do
+// async-signal-safe work and may run while the process exits.
 class CrashHandler
 {
 public:
@@ -19,9 +20,10 @@ public:
 
     static void install();
     static void setApplicationInfo(const ApplicationInfo& info);
-    // The resource manager points this at the user directory; until then the
-    // current directory at install time is used.
+    // The directory must exist; the report is written nowhere else. An empty
+    // directory (or one too long for a path) means no report file at all.
     static void setReportDirectory(const std::string& directory);
+    // Empty while there is no report directory.
     static std::string getReportPath();
 };
 

@@ -1,5 +1,11 @@
+#include <signal.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +69,81 @@ TEST(ProgramStart, NearMissesOfTheHelpFlagsStartTheProgram)
         EXPECT_EQ(result.output.find("Usage: "), std::string::npos) << flag;
         EXPECT_NE(result.output.find(std::string("Startup options:  ") + flag), std::string::npos) << flag;
     }
+}
+
+namespace
+{
+    // Faults while the application terminates, after the main loop ended.
+    const std::string CrashOnTerminate = R"(
+        g_app.onTerminate = function() require('ffi').cast('int*', 0)[0] = 1 end
+        g_app.exit()
+    )";
+
+    // The child's crash must reach the program's own handler.
+    std::string crashingEnv()
+    {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        return "ASAN_OPTIONS=" + std::string(inherited ? inherited : "") + ":handle_segv=0";
+    }
+
+    bool containsFileNamed(const std::filesystem::path& dir, const std::string& name)
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            if (entry.path().filename() == name)
+                return true;
+        }
+        return false;
+    }
+}
+
+// The report lands in the user directory, which is created first when it does
+// not exist yet: a "--user-dir=" one or the default per-user one.
+TEST(ProgramCrash, CrashWhileTerminatingWritesTheReportIntoTheUserDirectory)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        std::string userDir;
+    };
+    testsupport::TempWorkDir work;
+    work.write("init.lua", CrashOnTerminate);
+    const std::vector<Case> cases = {
+        { "user-dir option", { "--user-dir=" + work.str() + "/new/user" }, work.str() + "/new/user" },
+        { "relative user-dir option", { "--user-dir=relative/user" }, work.str() + "/relative/user" },
+        { "default user dir", {}, work.str() + "/data/brisquel" },
+    };
+    for (const Case& test : cases) {
+        const auto result = testsupport::runProcess(
+            Program, test.args, work.str(), { "HOME=" + work.str(), "XDG_DATA_HOME=" + work.str() + "/data", crashingEnv() });
+        EXPECT_EQ(result.signal, SIGSEGV) << test.name << "\n" << result.output;
+        const std::string path = test.userDir + "/crashreport.log";
+        EXPECT_NE(result.output.find("Crash report saved to file " + path + "\n"), std::string::npos)
+            << test.name << "\n" << result.output;
+
+        std::ifstream in(path, std::ios::binary);
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(report.rfind("== application crashed\napp name: Brisquel - Moonharbor\napp version: 4.x\nbuild compiler: ", 0), 0u)
+            << test.name << "\n" << report;
+        EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\n"), std::string::npos) << test.name;
+        // Exported symbols name the program's own frames.
+        EXPECT_NE(report.find("/brisquel(main+0x"), std::string::npos) << test.name << "\n" << report;
+        EXPECT_TRUE(std::filesystem::remove(path)) << test.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(work.path() / "crashreport.log"));
+}
+
+TEST(ProgramCrash, UserDirectoryThatCannotBeCreatedGetsNoReportAnywhere)
+{
+    testsupport::TempWorkDir work;
+    work.write("init.lua", CrashOnTerminate);
+    work.write("blocker", "a file where the user directory should go\n");
+    const auto result = testsupport::runProcess(Program, { "--user-dir=" + work.str() + "/blocker/user" }, work.str(),
+                                                { "HOME=" + work.str(), crashingEnv() });
+    EXPECT_EQ(result.signal, SIGSEGV) << result.output;
+    EXPECT_NE(result.output.find("Unable to create user directory '" + work.str() + "/blocker/user'"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("== application crashed\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Failed to save crash report: no user directory"), std::string::npos) << result.output;
+    EXPECT_FALSE(containsFileNamed(work.path(), "crashreport.log"));
 }
