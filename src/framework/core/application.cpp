@@ -27,6 +27,35 @@ namespace
     std::atomic<const Application*> s_signalTarget{ nullptr };
     static_assert(std::atomic<bool>::is_always_lock_free);
 
+    constexpr std::string_view EncryptOption = "--encrypt";
+    constexpr std::string_view EncryptAssignment = "--encrypt=";
+    constexpr std::string_view HiddenValue = "***";
+
+    // The options text reaches the log and the scripts: the password given
+    // to "--encrypt" (as the next argument or after '=') is hidden there.
+    std::string maskedOptions(const std::vector<std::string>& args)
+    {
+        std::string options;
+        bool hideNext = false;
+        for (size_t i = 1; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            options += ' ';
+            if (hideNext) {
+                options += HiddenValue;
+                hideNext = false;
+            } else if (arg == EncryptOption) {
+                options += arg;
+                hideNext = true;
+            } else if (arg.starts_with(EncryptAssignment)) {
+                options += EncryptAssignment;
+                options += HiddenValue;
+            } else {
+                options += arg;
+            }
+        }
+        return options;
+    }
+
     template<typename R = void>
     R raiseAppHook(std::string_view field)
     {
@@ -74,9 +103,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     g_drawDispatcher.init();
     g_graphicsDispatcher.init();
 
-    std::string options;
-    for (size_t i = 1; i < args.size(); ++i)
-        options += " " + args[i];
+    const std::string options = maskedOptions(args);
     if (!options.empty())
         g_logger.info("Startup options: {}", options);
     m_startupOptions = options;

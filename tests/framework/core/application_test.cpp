@@ -44,6 +44,17 @@ namespace
         return g_lua.popString();
     }
 
+    // The "Startup options" lines of the log history, in their order.
+    std::vector<std::string> loggedStartupOptions()
+    {
+        std::vector<std::string> lines;
+        for (const LogMessage& message : g_logger.getLogMessages()) {
+            if (message.message.starts_with("Startup options:"))
+                lines.push_back(message.message);
+        }
+        return lines;
+    }
+
     bool defaultSignalAction(int signal)
     {
         struct sigaction current {};
@@ -65,6 +76,7 @@ namespace
         app.init(args, nullptr);
 
         require(app.getStartupOptions() == " -mobile x", "joined options");
+        require(loggedStartupOptions() == std::vector<std::string>{ "Startup options:  -mobile x" }, "options logged once");
         require(app.getStartupArgs() == args, "argument copy");
         require(g_platform.isMobile() && g_platform.getDevice().os == Platform::Android, "-mobile device");
         require(g_lua.isInitialized(), "lua after init");
@@ -141,6 +153,21 @@ namespace
         app.poll();
         require(luaString("tostring(closes)") == "1", "later signals ignored");
         require(!app.isStopping(), "still running");
+        std::_Exit(0);
+    }
+
+    void child6()
+    {
+        HeadlessApplication app;
+        std::vector<std::string> args{ "brisquel", "--encrypt", "hunter2", "x", "--encrypt=s3cret", "--encryptx=y", "--encrypt" };
+        app.init(args, nullptr);
+
+        const std::string expected = " --encrypt *** x --encrypt=*** --encryptx=y --encrypt";
+        require(app.getStartupOptions() == expected, "passwords hidden in the options text");
+        require(loggedStartupOptions() == std::vector<std::string>{ "Startup options: " + expected }, "passwords hidden in the log");
+        require(app.getStartupArgs() == args, "arguments kept as given");
+        for (const LogMessage& message : g_logger.getLogMessages())
+            require(message.message.find("hunter2") == std::string::npos && message.message.find("s3cret") == std::string::npos, "no password in any log line");
         std::_Exit(0);
     }
 
@@ -221,6 +248,11 @@ TEST(ApplicationLifeCycle, PlainProgramPathLogsNoOptions)
 TEST(ApplicationLifeCycle, TerminationSignalGivesOnCloseOneChance)
 {
     EXPECT_EXIT(child4(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLifeCycle, EncryptPasswordIsHiddenFromLogAndScripts)
+{
+    EXPECT_EXIT(child6(), testing::ExitedWithCode(0), "");
 }
 
 TEST(ApplicationLifeCycle, CloseWithoutHandlerExits)
