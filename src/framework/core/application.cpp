@@ -7,6 +7,7 @@
 
 #include <framework/core/clock.h>
 #include <framework/core/configmanager.h>
+#include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/logger.h>
 #include <framework/core/modulemanager.h>
@@ -113,6 +114,8 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
         g_platform.setDevice({ Platform::Mobile, Platform::Android });
 
     g_configs.init();
+    // Read once here, before any script can store or restore an encrypted text.
+    g_crypt.setKeyNamespace(g_configs.getKeyNamespace());
     g_lua.init();
     registerLuaFunctions();
     g_proxy.init();

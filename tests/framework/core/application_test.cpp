@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <framework/core/application.h>
+#include <framework/core/config.h>
+#include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/graphicalapplication.h>
 #include <framework/core/logger.h>
@@ -171,6 +173,22 @@ namespace
         std::_Exit(0);
     }
 
+    void child7()
+    {
+        ConfigFileAccess access;
+        access.readFileContents = [](const std::string&) { return std::string("[crypt]\nkeyNamespace=6BA7B810-9DAD-11D1-80B4-00C04FD430C8\n"); };
+        Config::setFileAccess(access);
+        g_crypt.setKeySource({});
+        const std::string before = g_crypt.getCryptKey(false);
+
+        HeadlessApplication app;
+        std::vector<std::string> args{ "brisquel" };
+        app.init(args, nullptr);
+        require(g_crypt.getKeyNamespace() == "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "namespace taken from config.ini");
+        require(g_crypt.getCryptKey(false) != before, "the key follows the namespace");
+        std::_Exit(0);
+    }
+
     void child5()
     {
         HeadlessApplication app;
@@ -253,6 +271,11 @@ TEST(ApplicationLifeCycle, TerminationSignalGivesOnCloseOneChance)
 TEST(ApplicationLifeCycle, EncryptPasswordIsHiddenFromLogAndScripts)
 {
     EXPECT_EXIT(child6(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLifeCycle, InitAppliesTheKeyNamespaceOfConfigIni)
+{
+    EXPECT_EXIT(child7(), testing::ExitedWithCode(0), "");
 }
 
 TEST(ApplicationLifeCycle, CloseWithoutHandlerExits)
