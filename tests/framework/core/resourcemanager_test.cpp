@@ -84,8 +84,9 @@ TEST_F(ResourceDirs, UserWriteDirWithoutOptionIsBelowThePreferenceDirectory)
 {
     const std::string userDir = resources.getUserDir();
     ASSERT_FALSE(userDir.empty());
-    EXPECT_TRUE(userDir.starts_with((root / "xdg").string())) << userDir;
-    EXPECT_TRUE(userDir.ends_with("/"));
+    // The data folder followed by the compact name alone: the library leaves
+    // the organisation name out on Linux (the README gives this path).
+    EXPECT_EQ(userDir, (root / "xdg").string() + "/brisquel/");
 
     ASSERT_TRUE(resources.setupUserWriteDir("x"));
     EXPECT_EQ(resources.getWriteDir(), userDir + "x");
