@@ -131,6 +131,7 @@ namespace
         g_platform.init(commandLine);
         app.init(args, nullptr);
         require(app.getStartupOptions().empty(), "no options");
+        require(loggedStartupOptions().empty(), "no options line in the log");
         require(g_platform.isDesktop(), "desktop stays");
         std::_Exit(0);
     }
