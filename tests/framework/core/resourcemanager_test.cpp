@@ -338,8 +338,9 @@ TEST_F(ResourceFiles, ShortFilesAreNotPadded)
     mountWorkDir();
     makeFile("work/file.bin", "abcdef");
     auto stream = resources.openFile("/file.bin");
-    char buffer[8];
-    EXPECT_EQ(stream->read(buffer, 4, 2), 1u) << "one whole block, as in caching mode";
+    char buffer[8] = {};
+    EXPECT_EQ(stream->read(buffer, 4, 2), 6u) << "file mode answers the bytes read";
+    EXPECT_EQ(std::string(buffer, 8), std::string("abcdef\0\0", 8));
 }
 
 // ---- Listings, packages and checksums ----------------------------------------
