@@ -1,5 +1,5 @@
 // config.ini reader fuzz target. Invariant: any text leaves the atlas cap at
-// its floor or above and never throws.
+// its floor or above and the key namespace a UUID, and never throws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include <framework/stdext/logger.h>
 #include <framework/core/publicconfigreader.h>
+#include <framework/core/uuid.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     PublicConfig config;
     PublicConfigReader(config, "config.ini").read(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (config.maxAtlasSize < PublicConfig::MinMaxAtlasSize)
+    if (config.maxAtlasSize < PublicConfig::MinMaxAtlasSize || !Uuid::fromString(config.keyNamespace))
         std::abort();
     return 0;
 }

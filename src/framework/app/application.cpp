@@ -7,6 +7,7 @@
 
 #include <framework/core/clock.h>
 #include <framework/core/configmanager.h>
+#include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/stdext/logger.h>
 #include <framework/app/modulemanager.h>
@@ -26,6 +27,35 @@ namespace
     std::atomic<bool> s_exitSignalPending{ false };
     std::atomic<const Application*> s_signalTarget{ nullptr };
     static_assert(std::atomic<bool>::is_always_lock_free);
+
+    constexpr std::string_view EncryptOption = "--encrypt";
+    constexpr std::string_view EncryptAssignment = "--encrypt=";
+    constexpr std::string_view HiddenValue = "***";
+
+    // The options text reaches the log and the scripts: the password given
+    // to "--encrypt" (as the next argument or after '=') is hidden there.
+    std::string maskedOptions(const std::vector<std::string>& args)
+    {
+        std::string options;
+        bool hideNext = false;
+        for (size_t i = 1; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            options += ' ';
+            if (hideNext) {
+                options += HiddenValue;
+                hideNext = false;
+            } else if (arg == EncryptOption) {
+                options += arg;
+                hideNext = true;
+            } else if (arg.starts_with(EncryptAssignment)) {
+                options += EncryptAssignment;
+                options += HiddenValue;
+            } else {
+                options += arg;
+            }
+        }
+        return options;
+    }
 
     template<typename R = void>
     R raiseAppHook(std::string_view field)
@@ -74,9 +104,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     g_drawDispatcher.init();
     g_graphicsDispatcher.init();
 
-    std::string options;
-    for (size_t i = 1; i < args.size(); ++i)
-        options += " " + args[i];
+    const std::string options = maskedOptions(args);
     if (!options.empty())
         g_logger.info("Startup options: {}", options);
     m_startupOptions = options;
@@ -86,6 +114,8 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
         g_platform.setDevice({ Platform::Mobile, Platform::Android });
 
     g_configs.init();
+    // Read once here, before any script can store or restore an encrypted text.
+    g_crypt.setKeyNamespace(g_configs.getKeyNamespace());
     g_lua.init();
     if (m_context)
         m_context->registerLuaFunctions();

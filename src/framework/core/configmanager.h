@@ -34,6 +34,7 @@ public:
     const std::string& getAnimatedTextFont() const { return m_publicConfig.animatedTextFont; }
     const std::string& getCreatureTextFont() const { return m_publicConfig.creatureTextFont; }
     const std::string& getItemCountFont() const { return m_publicConfig.itemCountFont; }
+    const std::string& getKeyNamespace() const { return m_publicConfig.keyNamespace; }
 
 private:
     ConfigPtr m_settings;

@@ -144,7 +144,7 @@ uint32_t FileStream::read(void* buffer, uint32_t size, uint32_t count)
     const PHYSFS_sint64 got = PHYSFS_readBytes(requireHandle("read failed"), buffer, total);
     if (got < 0)
         throwError("read failed", true);
-    return static_cast<uint32_t>(static_cast<uint64_t>(got) / size);
+    return static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(got), std::numeric_limits<uint32_t>::max()));
 }
 
 void FileStream::write(const void* buffer, uint32_t size)
@@ -272,7 +272,8 @@ std::string FileStream::getString()
     if (length > MaxStringLength)
         throwError("[FileStream::getString] - Read failed because string is too big");
 
-    if (!m_caching) {
+    // A writeable stream keeps its handle in caching mode; the file is read then too.
+    if (m_fileHandle) {
         std::string text(length, '\0');
         if (PHYSFS_readBytes(requireHandle("read failed"), text.data(), length) != length)
             throwError("read failed", true);

@@ -38,7 +38,9 @@ public:
     // the write directory, so an interrupted save leaves the old file intact.
     void setPendingReplace(std::string tempName, std::string finalName);
 
-    // Whole blocks of `size` bytes read (at most `count`), like fread.
+    // From the cached data: copies whole blocks of `size` bytes (at most
+    // `count`) and answers the number of blocks. From the file: reads
+    // size * count bytes and answers the number of bytes read.
     uint32_t read(void* buffer, uint32_t size, uint32_t count = 1);
     void write(const void* buffer, uint32_t size);
     void seek(uint32_t pos);

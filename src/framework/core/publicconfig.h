@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "crypt.h"
+
 // The values of "config.ini", with the defaults that hold when it says nothing.
 struct PublicConfig
 {
@@ -19,4 +21,6 @@ struct PublicConfig
     std::string animatedTextFont;
     std::string creatureTextFont;
     std::string itemCountFont;
+    // The namespace UUID of the machine key, in its 36-character text form.
+    std::string keyNamespace{ Crypt::DefaultKeyNamespace };
 };

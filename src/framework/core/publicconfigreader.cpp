@@ -5,6 +5,7 @@
 
 #include <INIReader.h>
 
+#include <framework/core/uuid.h>
 #include <framework/stdext/logger.h>
 
 bool PublicConfigReader::read(std::string_view text)
@@ -28,6 +29,8 @@ bool PublicConfigReader::read(std::string_view text)
     readFont(reader, "animated-text", m_config.animatedTextFont);
     readFont(reader, "creature-text", m_config.creatureTextFont);
     readFont(reader, "item-count", m_config.itemCountFont);
+
+    readKeyNamespace(reader);
     return true;
 }
 
@@ -56,4 +59,20 @@ void PublicConfigReader::readSize(const INIReader& reader, const char* key, Fiel
 void PublicConfigReader::readFont(const INIReader& reader, const char* key, std::string& field)
 {
     field = reader.Get("font", key, field);
+}
+
+void PublicConfigReader::readKeyNamespace(const INIReader& reader)
+{
+    static constexpr const char* section = "crypt";
+    static constexpr const char* key = "keyNamespace";
+    if (!reader.HasValue(section, key))
+        return;
+    const std::string text = reader.Get(section, key, "");
+    const std::optional<Uuid> uuid = Uuid::fromString(text);
+    if (!uuid) {
+        g_logger.warning("Invalid UUID '{}' for '{}' in section '{}' of '{}'; keeping {}",
+                         text, key, section, m_fileName, m_config.keyNamespace);
+        return;
+    }
+    m_config.keyNamespace = uuid->toString();
 }

@@ -21,6 +21,7 @@ private:
     template<typename Field>
     void readSize(const INIReader& reader, const char* key, Field& field);
     void readFont(const INIReader& reader, const char* key, std::string& field);
+    void readKeyNamespace(const INIReader& reader);
 
     PublicConfig& m_config;
     std::string m_fileName;

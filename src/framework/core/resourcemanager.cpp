@@ -517,7 +517,9 @@ bool ResourceManager::decompressLzma(std::string_view input, std::string& output
 
 std::filesystem::path ResourceManager::safeRelativePath(std::string_view path)
 {
-    return SafePath::relative(path, true);
+    // Work-directory texts are virtual-style paths: every leading slash means
+    // "from the work directory", so "//server/share/x" is a plain relative name.
+    return SafePath::relative(normalizePath(path), false);
 }
 
 bool ResourceManager::fileExistsInWorkDir(std::string_view path) const

@@ -34,6 +34,13 @@ QVMLBlockCache& QVMLBlockCache::instance()
     return *cache;
 }
 
+size_t QVMLBlockCache::cachedBytes() const
+{
+    BlockStore& store = blockStore();
+    std::lock_guard lock(store.mutex);
+    return store.bytes;
+}
+
 void* QVMLBlockCache::do_allocate(size_t bytes, size_t alignment)
 {
     BlockStore& store = blockStore();

@@ -13,6 +13,9 @@ public:
 
     static QVMLBlockCache& instance();
 
+    // Bytes held for reuse now; never above kMaxCachedBytes.
+    size_t cachedBytes() const;
+
 private:
     void* do_allocate(size_t bytes, size_t alignment) override;
     void do_deallocate(void* block, size_t bytes, size_t alignment) override;

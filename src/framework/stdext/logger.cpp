@@ -31,7 +31,7 @@ namespace
 
     std::shared_ptr<spdlog::logger> makeConsoleLogger()
     {
-        auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::always);
+        auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic);
         sink->set_pattern(ConsolePattern);
         auto logger = std::make_shared<spdlog::logger>("brisquel", std::move(sink));
         logger->set_level(spdlog::level::trace);

@@ -9,6 +9,8 @@
 #include "support/boundcontext.h"
 
 #include <framework/app/application.h>
+#include <framework/core/config.h>
+#include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/stdext/logger.h>
@@ -46,6 +48,17 @@ namespace
         return g_lua.popString();
     }
 
+    // The "Startup options" lines of the log history, in their order.
+    std::vector<std::string> loggedStartupOptions()
+    {
+        std::vector<std::string> lines;
+        for (const LogMessage& message : g_logger.getLogMessages()) {
+            if (message.message.starts_with("Startup options:"))
+                lines.push_back(message.message);
+        }
+        return lines;
+    }
+
     bool defaultSignalAction(int signal)
     {
         struct sigaction current {};
@@ -67,6 +80,7 @@ namespace
         app.init(args, testsupport::boundContext());
 
         require(app.getStartupOptions() == " -mobile x", "joined options");
+        require(loggedStartupOptions() == std::vector<std::string>{ "Startup options:  -mobile x" }, "options logged once");
         require(app.getStartupArgs() == args, "argument copy");
         require(g_platform.isMobile() && g_platform.getDevice().os == Platform::Android, "-mobile device");
         require(g_lua.isInitialized(), "lua after init");
@@ -119,6 +133,7 @@ namespace
         g_platform.init(commandLine);
         app.init(args, testsupport::boundContext());
         require(app.getStartupOptions().empty(), "no options");
+        require(loggedStartupOptions().empty(), "no options line in the log");
         require(g_platform.isDesktop(), "desktop stays");
         std::_Exit(0);
     }
@@ -143,6 +158,37 @@ namespace
         app.poll();
         require(luaString("tostring(closes)") == "1", "later signals ignored");
         require(!app.isStopping(), "still running");
+        std::_Exit(0);
+    }
+
+    void child6()
+    {
+        HeadlessApplication app;
+        std::vector<std::string> args{ "brisquel", "--encrypt", "hunter2", "x", "--encrypt=s3cret", "--encryptx=y", "--encrypt" };
+        app.init(args, nullptr);
+
+        const std::string expected = " --encrypt *** x --encrypt=*** --encryptx=y --encrypt";
+        require(app.getStartupOptions() == expected, "passwords hidden in the options text");
+        require(loggedStartupOptions() == std::vector<std::string>{ "Startup options: " + expected }, "passwords hidden in the log");
+        require(app.getStartupArgs() == args, "arguments kept as given");
+        for (const LogMessage& message : g_logger.getLogMessages())
+            require(message.message.find("hunter2") == std::string::npos && message.message.find("s3cret") == std::string::npos, "no password in any log line");
+        std::_Exit(0);
+    }
+
+    void child7()
+    {
+        ConfigFileAccess access;
+        access.readFileContents = [](const std::string&) { return std::string("[crypt]\nkeyNamespace=6BA7B810-9DAD-11D1-80B4-00C04FD430C8\n"); };
+        Config::setFileAccess(access);
+        g_crypt.setKeySource({});
+        const std::string before = g_crypt.getCryptKey(false);
+
+        HeadlessApplication app;
+        std::vector<std::string> args{ "brisquel" };
+        app.init(args, nullptr);
+        require(g_crypt.getKeyNamespace() == "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "namespace taken from config.ini");
+        require(g_crypt.getCryptKey(false) != before, "the key follows the namespace");
         std::_Exit(0);
     }
 
@@ -223,6 +269,16 @@ TEST(ApplicationLifeCycle, PlainProgramPathLogsNoOptions)
 TEST(ApplicationLifeCycle, TerminationSignalGivesOnCloseOneChance)
 {
     EXPECT_EXIT(child4(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLifeCycle, EncryptPasswordIsHiddenFromLogAndScripts)
+{
+    EXPECT_EXIT(child6(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ApplicationLifeCycle, InitAppliesTheKeyNamespaceOfConfigIni)
+{
+    EXPECT_EXIT(child7(), testing::ExitedWithCode(0), "");
 }
 
 TEST(ApplicationLifeCycle, CloseWithoutHandlerExits)

@@ -183,6 +183,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, PublicConfigTest, testing::Values(
     PublicCase{ "Fonts", "[font]\nwidget = sans-bold\n", 8192, 0, 2048, "sans-bold", "" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace
+{
+    struct KeyNamespaceCase
+    {
+        const char* name;
+        const char* text;
+        const char* keyNamespace;
+        const char* expectedLog;
+    };
+
+    class KeyNamespaceTest : public ConfigManagerTest, public testing::WithParamInterface<KeyNamespaceCase> {};
+}
+
+TEST_P(KeyNamespaceTest, ReadsTheMachineKeyNamespace)
+{
+    const auto& c = GetParam();
+    write("config.ini", c.text);
+    LogCapture log;
+    manager.loadPublicConfig(path("config.ini"));
+    EXPECT_EQ(manager.getKeyNamespace(), c.keyNamespace);
+    if (*c.expectedLog)
+        EXPECT_NE(log.text().find(c.expectedLog), std::string::npos) << log.text();
+    else
+        EXPECT_EQ(log.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyNamespaceTest, testing::Values(
+    KeyNamespaceCase{ "Absent", "[graphics]\nmaxAtlasSize=4096\n", "fa15311b-f2bf-4e63-bd41-b9b36f4dabe2", "" },
+    KeyNamespaceCase{ "Given", "[crypt]\nkeyNamespace = 6ba7b810-9dad-11d1-80b4-00c04fd430c8\n", "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "" },
+    KeyNamespaceCase{ "WrittenInItsOtherForms", "[crypt]\nkeyNamespace={6BA7B8109DAD11D180B400C04FD430C8}\n", "6ba7b810-9dad-11d1-80b4-00c04fd430c8", "" },
+    KeyNamespaceCase{ "NotAUuid", "[crypt]\nkeyNamespace=6ba7b810-9dad\n", "fa15311b-f2bf-4e63-bd41-b9b36f4dabe2",
+                      "Invalid UUID '6ba7b810-9dad' for 'keyNamespace' in section 'crypt' of '" },
+    KeyNamespaceCase{ "Empty", "[crypt]\nkeyNamespace=\n", "fa15311b-f2bf-4e63-bd41-b9b36f4dabe2", "Invalid UUID '' for 'keyNamespace'" },
+    KeyNamespaceCase{ "WrongSection", "[graphics]\nkeyNamespace=6ba7b810-9dad-11d1-80b4-00c04fd430c8\n", "fa15311b-f2bf-4e63-bd41-b9b36f4dabe2", "" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConfigManagerTest, ReadsEveryFontAndKeepsDefaultsOfUnsetKeys)
 {
     write("config.ini",

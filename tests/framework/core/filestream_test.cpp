@@ -162,6 +162,36 @@ TEST_F(FileStreamFile, FileModeReadsThroughTheLibraryAndCaches)
     EXPECT_EQ(error, "in file '/data.bin': read failed") << "no library error in caching mode";
 }
 
+// Unlike the cached form, the file form answers bytes, a partial block included.
+TEST_F(FileStreamFile, FileModeReadAnswersBytes)
+{
+    mountWorkDir();
+    makeFile("work/ten.bin", "0123456789");
+    auto stream = resources.openFile("/ten.bin");
+    char buffer[12] = {};
+    EXPECT_EQ(stream->read(buffer, 4, 3), 10u);
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_EQ(stream->read(buffer, 4, 3), 0u) << "nothing left";
+
+    stream->seek(0);
+    stream->cache();
+    EXPECT_EQ(stream->read(buffer, 4, 3), 2u) << "cached: whole blocks";
+}
+
+// A writeable stream keeps its handle when it caches; its strings come from
+// the file, which a write handle cannot read.
+TEST_F(FileStreamFile, StringsOfAStreamWithAHandleComeFromTheFile)
+{
+    mountWorkDir();
+    useWriteDir();
+    auto stream = resources.createFile("strings.bin");
+    stream->cache();
+    stream->addString("ab");
+    stream->seek(0);
+    const std::string error = errorOf([&] { stream->getString(); });
+    EXPECT_TRUE(error.starts_with("in file 'strings.bin': read failed: ")) << error;
+}
+
 TEST_F(FileStreamFile, FileModeShortReadsNameTheLibraryError)
 {
     mountWorkDir();

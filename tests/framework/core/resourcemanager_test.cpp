@@ -84,8 +84,9 @@ TEST_F(ResourceDirs, UserWriteDirWithoutOptionIsBelowThePreferenceDirectory)
 {
     const std::string userDir = resources.getUserDir();
     ASSERT_FALSE(userDir.empty());
-    EXPECT_TRUE(userDir.starts_with((root / "xdg").string())) << userDir;
-    EXPECT_TRUE(userDir.ends_with("/"));
+    // The data folder followed by the compact name alone: the library leaves
+    // the organisation name out on Linux (the README gives this path).
+    EXPECT_EQ(userDir, (root / "xdg").string() + "/brisquel/");
 
     ASSERT_TRUE(resources.setupUserWriteDir("x"));
     EXPECT_EQ(resources.getWriteDir(), userDir + "x");
@@ -337,8 +338,9 @@ TEST_F(ResourceFiles, ShortFilesAreNotPadded)
     mountWorkDir();
     makeFile("work/file.bin", "abcdef");
     auto stream = resources.openFile("/file.bin");
-    char buffer[8];
-    EXPECT_EQ(stream->read(buffer, 4, 2), 1u) << "one whole block, as in caching mode";
+    char buffer[8] = {};
+    EXPECT_EQ(stream->read(buffer, 4, 2), 6u) << "file mode answers the bytes read";
+    EXPECT_EQ(std::string(buffer, 8), std::string("abcdef\0\0", 8));
 }
 
 // ---- Listings, packages and checksums ----------------------------------------

@@ -17,9 +17,12 @@ TEST(SafePath, WorkDirTexts)
         { "...", "..." },
         // Everything below names the root itself, climbs above it, or is absolute somewhere.
         { "", "" }, { ".", "" }, { "./", "" }, { "..", "" }, { "../x", "" }, { "a/../..", "" }, { "a/../../b", "" },
-        { "a/..", "" }, { "a/../", "" }, { "C:/x", "" }, { "c:x", "" }, { "C:\\x", "" }, { "//server/share/x", "" },
-        { "\\\\server\\share\\x", "" }, { "\\\\?\\C:\\x", "" }, { "\\\\.\\device", "" }, { "x/../C:/Windows", "" }, { "?\\../C:\\W", "" }, { "///x", "" },
+        { "a/..", "" }, { "a/../", "" }, { "C:/x", "" }, { "c:x", "" }, { "C:\\x", "" },
+        { "x/../C:/Windows", "" }, { "?\\../C:\\W", "" }, { "///..", "" }, { "\\\\C:\\x", "" },
         { std::string_view("a\0/../../x", 10), "" },
+        // Every leading slash goes first, so network and device prefixes become plain names.
+        { "//server/share/x", "server/share/x" }, { "\\\\server\\share\\x", "server/share/x" }, { "///x", "x" },
+        { "\\\\.\\device", "device" }, { "\\\\?\\C:\\x", "?/C:/x" }, { "/\\/x/../y", "y" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResourceManager::safeRelativePath(c.text).generic_string(), c.expected) << c.text;
@@ -29,6 +32,8 @@ TEST(SafePath, LeadingSlashIsAbsoluteUnlessRooted)
 {
     EXPECT_TRUE(SafePath::relative("/etc/passwd", false).empty());
     EXPECT_EQ(SafePath::relative("/etc/passwd", true).generic_string(), "etc/passwd");
+    for (const char* prefixed : { "//server/share/x", "\\\\server\\share\\x", "\\\\?\\C:\\x", "///x" })
+        EXPECT_TRUE(SafePath::relative(prefixed, true).empty()) << prefixed << ": only one leading slash means the root";
     EXPECT_EQ(SafePath::relative("a:b/c", false).generic_string(), "") << "drive form";
     EXPECT_EQ(SafePath::relative("ab:c/d", false).generic_string(), "ab:c/d") << "a plain name with a colon";
 }

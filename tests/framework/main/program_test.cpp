@@ -54,3 +54,19 @@ TEST(ProgramHelp, WithoutAWorkDirectoryTheFatalMessageWins)
         EXPECT_EQ(result.output.find("Usage: "), std::string::npos);
     }
 }
+
+// Output through a pipe (a redirect, a CI log) carries no colour codes, the
+// fatal line included.
+TEST(ProgramLog, PipedOutputIsPlainText)
+{
+    testsupport::TempWorkDir work;
+    work.write("init.lua", "g_logger.info('unused')\n");
+    testsupport::TempWorkDir empty;
+    const auto help = testsupport::runProcess(Program, { "--user-dir=" + work.str() + "/user", "--help" }, work.str());
+    const auto fatal = testsupport::runProcess(Program, {}, empty.str());
+    for (const auto* result : { &help, &fatal }) {
+        EXPECT_NE(result->output.find("] [info] Application started at "), std::string::npos) << result->output;
+        EXPECT_EQ(result->output.find('\x1b'), std::string::npos) << result->output;
+    }
+    EXPECT_NE(fatal.output.find("] [critical] " + NoWorkDirMessage), std::string::npos) << fatal.output;
+}

@@ -23,12 +23,23 @@ TEST(QvmlBlockCache, ReusesAGivenBackBlockOfTheSameShape)
 TEST(QvmlBlockCache, BlocksOverTheBoundAreFreed)
 {
     auto& cache = QVMLBlockCache::instance();
-    const size_t huge = QVMLBlockCache::kMaxCachedBytes + 1;
-    void* block = cache.allocate(huge, 16);
-    std::memset(block, 0, huge);
-    cache.deallocate(block, huge, 16);
-    // Still usable afterwards, and a small request is not answered with the huge block.
     void* small = cache.allocate(64, 16);
-    std::memset(small, 0, 64);
+    const size_t before = cache.cachedBytes();
+    ASSERT_LE(before, QVMLBlockCache::kMaxCachedBytes);
+
+    // A block that fits is kept, and handed out again.
+    cache.deallocate(small, 64, 16);
+    EXPECT_EQ(cache.cachedBytes(), before + 64);
+    EXPECT_EQ(cache.allocate(64, 16), small);
+    EXPECT_EQ(cache.cachedBytes(), before);
+
+    // Blocks that would take the total over the bound go back to the system.
+    for (const size_t over : { QVMLBlockCache::kMaxCachedBytes - before + 1, QVMLBlockCache::kMaxCachedBytes + 1 }) {
+        void* block = cache.allocate(over, 16);
+        std::memset(block, 0, over);
+        cache.deallocate(block, over, 16);
+        EXPECT_EQ(cache.cachedBytes(), before) << over << " bytes";
+    }
+
     cache.deallocate(small, 64, 16);
 }

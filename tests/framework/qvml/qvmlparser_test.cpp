@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <sstream>
+#include <string>
 
 #include <framework/qvml/qvmlparser.h>
 
@@ -213,14 +216,49 @@ TEST(QvmlParser, Bounds)
     EXPECT_EQ(parseError(std::string(QVMLParser::kMaxInputSize + 1, 'x')), "QVML error in 'test.qvml': input too large");
 }
 
+namespace
+{
+    // A long top level of distinct tags, each with a child, and one unique tag repeated.
+    std::string manySiblings(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "style" + std::to_string(i) + "\n  key: " + std::to_string(i) + "\nrepeat: " + std::to_string(i) + "\n";
+        return text;
+    }
+
+    // The least processor time of a few parses: this thread's own time, so
+    // other processes on the machine do not count, and the minimum drops
+    // the runs that were disturbed anyway.
+    double leastParseSeconds(const std::string& text)
+    {
+        double least = 0;
+        for (int run = 0; run < 3; ++run) {
+            timespec start{};
+            timespec end{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+            const auto doc = parse(text);
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+            const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+            least = run == 0 ? seconds : std::min(least, seconds);
+        }
+        return least;
+    }
+}
+
 TEST(QvmlParser, ManySiblingsStayLinear)
 {
-    // A long top level of repeated and distinct tags; a quadratic child search would time out.
-    std::string text;
-    for (int i = 0; i < 50000; ++i)
-        text += "style" + std::to_string(i) + "\n  key: " + std::to_string(i) + "\nrepeat: " + std::to_string(i) + "\n";
-    const auto doc = parse(text);
-    EXPECT_EQ(doc->size(), 50001);
-    EXPECT_EQ(doc->valueAt("repeat"), "49999");
+    constexpr int Small = 4000;
+    const std::string small = manySiblings(Small);
+    const std::string large = manySiblings(8 * Small);
+
+    const auto doc = parse(large);
+    EXPECT_EQ(doc->size(), 8 * Small + 1);
+    EXPECT_EQ(doc->valueAt("repeat"), std::to_string(8 * Small - 1));
     EXPECT_EQ(doc->atIndex(1)->tag(), "repeat");
+
+    // Eight times the text: linear work takes about 8 times as long, a
+    // search of the siblings for every new one about 64 times.
+    const double ratio = leastParseSeconds(large) / std::max(leastParseSeconds(small), 1e-6);
+    EXPECT_LT(ratio, 24.0) << "the parse grows faster than the text";
 }

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <spdlog/spdlog.h>
 
 #include <framework/stdext/logger.h>
@@ -157,13 +159,18 @@ TEST_F(LoggerTest, FilePatternLevelsAndBracesUnchanged)
     EXPECT_EQ(keptTexts(), (std::vector<std::string>{ "plain {} and {0} stay", "formatted 42 and text", "bad", "odd level" }));
 }
 
-TEST_F(LoggerTest, ConsolePatternIsColoured)
+TEST_F(LoggerTest, ConsolePatternIsColouredOnlyOnATerminal)
 {
+    // The console decides once, when it is made; a redirected output never
+    // becomes a terminal, so it must then stay plain.
+    const bool terminal = ::isatty(STDOUT_FILENO) != 0;
     testing::internal::CaptureStdout();
     logger.warning("on the console");
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[\x1b\[[0-9;m\x1b\[]*warning\x1b\[m\] on the console\n)");
+    const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[(\x1b\[[0-9;m\x1b\[]*)?warning(\x1b\[m)?\] on the console\n)");
     EXPECT_TRUE(std::regex_match(out, line)) << out;
+    if (!terminal)
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
 }
 
 TEST_F(LoggerTest, HistoryKeepsTheLastThousand)
