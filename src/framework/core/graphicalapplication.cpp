@@ -170,6 +170,8 @@ void GraphicalApplication::run()
     for (;;) {
         if (isStopping()) {
             logicTask.wait();
+            // The logic loop is over: whoever polls next owns the dispatcher.
+            g_dispatcher.releasePollThread();
             setRunning(false);
             setStopping(false);
             g_lua.setLuaThreadId(-1);
@@ -211,6 +213,7 @@ void GraphicalApplication::logicLoop()
     const int16_t threadId = stdext::getThreadId();
     g_lua.setLuaThreadId(threadId);
     g_dispatcherThreadId.store(threadId);
+    g_dispatcher.bindPollThread();
 
     while (!isStopping()) {
         poll();
