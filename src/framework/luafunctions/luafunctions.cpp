@@ -82,6 +82,12 @@ void Application::registerLuaFunctions()
     bindWindow("getWidth", make_callable_binding([] { return g_window.getWidth(); }));
     bindWindow("getHeight", make_callable_binding([] { return g_window.getHeight(); }));
     bindWindow("isVisible", make_callable_binding([] { return g_window.isVisible(); }));
+    bindWindow("resize", make_callable_binding([](int width, int height) { g_window.resize(Size(width, height)); }));
+    bindWindow("move", make_callable_binding([](int x, int y) { g_window.move(Point(x, y)); }));
+    bindWindow("showMouse", make_callable_binding([] { g_window.showMouse(); }));
+    bindWindow("hideMouse", make_callable_binding([] { g_window.hideMouse(); }));
+    bindWindow("setClipboardText", make_callable_binding([](const std::string& text) { g_window.setClipboardText(text); }));
+    bindWindow("getClipboardText", make_callable_binding([] { return g_window.getClipboardText(); }));
 
     g_lua.registerSingletonClass("g_resources");
     g_lua.bindClassMemberFunction("g_resources", "setupUserWriteDir", make_singleton_binding(&ResourceManager::setupUserWriteDir, &g_resources));

@@ -134,6 +134,8 @@ TEST_F(WindowOnDisplay, EverySetterPostsOneEvent)
         { "setMouseCursor", [] { window().setMouseCursor(1000); } },
         { "restoreMouseCursor", [] { window().restoreMouseCursor(); } },
         { "setSystemCursor", [] { window().setSystemCursor("pointer"); } },
+        { "showMouse", [] { window().showMouse(); } },
+        { "hideMouse", [] { window().hideMouse(); } },
     };
     for (const auto& [name, call] : setters) {
         call();
@@ -158,12 +160,33 @@ TEST_F(WindowOnDisplay, EverySetterPostsOneEvent)
     runPosted();
 }
 
-TEST_F(WindowOnDisplay, ClipboardRoundTrips)
+TEST_F(WindowOnDisplay, ClipboardIsAnsweredFromTheMainThreadsCopy)
 {
     const std::string text = "caf\xC3\xA9 \xE2\x9C\x93 end";
     window().setClipboardText(text);
-    runPosted();
+    // The caller sees its text before the main thread applied it...
     EXPECT_EQ(window().getClipboardText(), text);
+    runPosted();
+    // ...and the system's after.
+    EXPECT_EQ(window().getClipboardText(), text);
+    char* system = SDL_GetClipboardText();
+    EXPECT_EQ(std::string(system ? system : ""), text);
+    SDL_free(system);
+
+    // A change made elsewhere reaches the copy with the clipboard's update event.
+    ASSERT_EQ(SDL_SetClipboardText("from another program"), 0);
+    EXPECT_TRUE(pollUntil([] { return window().getClipboardText() == "from another program"; }));
+
+    // A set still on its way is not undone by the update of an earlier change.
+    window().setClipboardText("latest");
+    ASSERT_EQ(SDL_SetClipboardText("older"), 0);
+    for (int i = 0; i < 20; ++i) {
+        window().poll();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(window().getClipboardText(), "latest");
+    runPosted();
+    EXPECT_EQ(window().getClipboardText(), "latest");
 }
 
 TEST_F(WindowOnDisplay, CursorFromImageIsSetAnimatedAndRestored)
