@@ -173,17 +173,21 @@ TEST_F(WindowOnDisplay, ClipboardIsAnsweredFromTheMainThreadsCopy)
     EXPECT_EQ(std::string(system ? system : ""), text);
     SDL_free(system);
 
-    // A change made elsewhere reaches the copy with the clipboard's update event.
-    ASSERT_EQ(SDL_SetClipboardText("from another program"), 0);
-    EXPECT_TRUE(pollUntil([] { return window().getClipboardText() == "from another program"; }));
+    // A change made elsewhere reaches the copy with the clipboard's update
+    // event (pushed here: the X server tells no client of its own changes).
+    const auto announceChange = [](const char* newText) {
+        ASSERT_EQ(SDL_SetClipboardText(newText), 0);
+        SDL_Event update{};
+        update.type = SDL_CLIPBOARDUPDATE;
+        ASSERT_EQ(SDL_PushEvent(&update), 1);
+        window().poll();
+    };
+    announceChange("from another program");
+    EXPECT_EQ(window().getClipboardText(), "from another program");
 
     // A set still on its way is not undone by the update of an earlier change.
     window().setClipboardText("latest");
-    ASSERT_EQ(SDL_SetClipboardText("older"), 0);
-    for (int i = 0; i < 20; ++i) {
-        window().poll();
-        SDL_Delay(10);
-    }
+    announceChange("older");
     EXPECT_EQ(window().getClipboardText(), "latest");
     runPosted();
     EXPECT_EQ(window().getClipboardText(), "latest");
