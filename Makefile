@@ -37,11 +37,12 @@ test: deps $(BUILD)/asan/build.ninja
 
 $(BUILD)/tsan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=OFF
+	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=ON
 
-# The tests of code shared between threads, under ThreadSanitizer.
+# The tests of code shared between threads and a windowed session of the
+# program, under ThreadSanitizer.
 tsan: deps $(BUILD)/tsan/build.ninja
-	cmake --build $(BUILD)/tsan -j $(JOBS) --target framework_tests
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target framework_tests brisquel
 	ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure --timeout 300
 
 $(BUILD)/fuzz/build.ninja: | deps

@@ -176,6 +176,8 @@ void GraphicalApplication::run()
         if (isStopping()) {
             m_logicTask.wait();
             m_logicTask = {};
+            // The logic loop is over: whoever polls next owns the dispatcher.
+            g_dispatcher.releasePollThread();
             setRunning(false);
             setStopping(false);
             g_lua.setLuaThreadId(-1);
@@ -218,6 +220,7 @@ void GraphicalApplication::stopThreads()
         setStopping(true);
         m_logicTask.wait();
         m_logicTask = {};
+        g_dispatcher.releasePollThread();
         setRunning(false);
     }
     Application::stopThreads();
@@ -228,6 +231,7 @@ void GraphicalApplication::logicLoop()
     const int16_t threadId = stdext::getThreadId();
     g_lua.setLuaThreadId(threadId);
     g_dispatcherThreadId.store(threadId);
+    g_dispatcher.bindPollThread();
 
     while (!isStopping()) {
         poll();

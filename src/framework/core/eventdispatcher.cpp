@@ -220,6 +220,8 @@ void EventDispatcher::executeDeferredEvents()
 
 void EventDispatcher::poll()
 {
+    if (m_role != DispatcherRole::Draw)
+        m_pollOwner.check(m_role == DispatcherRole::Logic ? "the logic dispatcher's poll" : "the graphics dispatcher's poll");
     const StatsScope timing(pollStatsKind(), "PollDispatcher");
     mergeEvents();
     executeEvents();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <framework/stdext/threadchecker.h>
+
 #include "event.h"
 #include "scheduledevent.h"
 #include "spinlock.h"
@@ -47,6 +49,14 @@ public:
 
     bool isDisabled() const { return m_disabled.load(std::memory_order_acquire); }
 
+    // The logic and graphics dispatchers are drained by one thread; debug
+    // builds assert it. The first poll takes ownership, a bind hands it over
+    // (the logic loop takes the logic dispatcher at its start), and a release
+    // lets the next poller take it. The draw dispatcher moves between the
+    // logic thread and the pool workers it waits for, so it is not checked.
+    void bindPollThread() const { m_pollOwner.bindToCurrentThread(); }
+    void releasePollThread() const { m_pollOwner.release(); }
+
 private:
     struct alignas(64) ThreadQueue
     {
@@ -75,6 +85,7 @@ private:
     int pollStatsKind() const { return m_role == DispatcherRole::Logic ? 1 : 2; }
 
     const DispatcherRole m_role;
+    [[no_unique_address]] stdext::ThreadOwner m_pollOwner;
     std::atomic<bool> m_disabled{ false };
     // Built by init and never resized afterwards, so producers read it unlocked.
     std::vector<std::unique_ptr<ThreadQueue>> m_threadQueues;

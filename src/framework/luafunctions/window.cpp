@@ -3,7 +3,7 @@
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platformwindow.h>
 
-// g_window: the basics the start-up script needs to show itself.
+// g_window: showing, sizing and placing the window, the mouse cursor and the clipboard.
 void luafunctions::registerWindow()
 {
     using luabinder::make_callable_binding;
@@ -17,4 +17,10 @@ void luafunctions::registerWindow()
     bindWindow("getWidth", make_callable_binding([] { return g_window.getWidth(); }));
     bindWindow("getHeight", make_callable_binding([] { return g_window.getHeight(); }));
     bindWindow("isVisible", make_callable_binding([] { return g_window.isVisible(); }));
+    bindWindow("resize", make_callable_binding([](int width, int height) { g_window.resize(Size(width, height)); }));
+    bindWindow("move", make_callable_binding([](int x, int y) { g_window.move(Point(x, y)); }));
+    bindWindow("showMouse", make_callable_binding([] { g_window.showMouse(); }));
+    bindWindow("hideMouse", make_callable_binding([] { g_window.hideMouse(); }));
+    bindWindow("setClipboardText", make_callable_binding([](const std::string& text) { g_window.setClipboardText(text); }));
+    bindWindow("getClipboardText", make_callable_binding([] { return g_window.getClipboardText(); }));
 }

@@ -104,12 +104,18 @@ void PlatformWindow::setKeyDelay(int keyCode, int delay)
 {
     if (!isKeyCode(keyCode))
         return;
-    m_keys[keyCode].delay = static_cast<uint8_t>(delay);
+    m_keys[keyCode].delay.store(static_cast<uint8_t>(delay), std::memory_order_relaxed);
 }
 
 int PlatformWindow::getKeyDelay(int keyCode) const
 {
-    return isKeyCode(keyCode) ? m_keys[keyCode].delay : 0;
+    return isKeyCode(keyCode) ? m_keys[keyCode].delay.load(std::memory_order_relaxed) : 0;
+}
+
+void PlatformWindow::setKeyboardModifiers(uint32_t modifiers)
+{
+    m_inputEvent.keyboardModifiers = modifiers;
+    publishModifiers();
 }
 
 void PlatformWindow::deliverInputEvent()
@@ -124,6 +130,7 @@ void PlatformWindow::processKeyDown(Fw::Key keyCode)
         return;
     if (isModifierKey(keyCode)) {
         m_inputEvent.keyboardModifiers |= modifierBitsOf(keyCode);
+        publishModifiers();
         return;
     }
 
@@ -165,6 +172,7 @@ void PlatformWindow::processKeyUp(Fw::Key keyCode)
         return;
     if (isModifierKey(keyCode)) {
         m_inputEvent.keyboardModifiers &= ~modifierBitsOf(keyCode);
+        publishModifiers();
         return;
     }
     // Keypad keys held across a Num Lock change would otherwise never be released.
@@ -180,6 +188,7 @@ void PlatformWindow::releaseAllKeys()
     for (int code = 0; code < Fw::KeyCodeCount; ++code)
         releaseKey(static_cast<Fw::Key>(code));
     m_inputEvent.keyboardModifiers = Fw::KeyboardNoModifier;
+    publishModifiers();
     m_mouseButtonState.store(0, std::memory_order_relaxed);
 }
 
@@ -192,11 +201,14 @@ void PlatformWindow::processKeyText(uint8_t character)
 
 void PlatformWindow::processMouseMove(int x, int y)
 {
-    const Point pos(scaleMouseCoordinate(clampMouseCoordinate(x, m_size.width()), m_displayDensity),
-                    scaleMouseCoordinate(clampMouseCoordinate(y, m_size.height()), m_displayDensity));
+    const Size size = getSize();
+    const float density = getDisplayDensity();
+    const Point pos(scaleMouseCoordinate(clampMouseCoordinate(x, size.width()), density),
+                    scaleMouseCoordinate(clampMouseCoordinate(y, size.height()), density));
     m_inputEvent.reset(Fw::MouseMoveInputEvent);
     m_inputEvent.mouseMoved = pos - m_inputEvent.mousePos;
     m_inputEvent.mousePos = pos;
+    m_mousePosition.set(pos);
     deliverInputEvent();
 }
 
@@ -249,10 +261,10 @@ void PlatformWindow::processSizeChange(SizeChange change, const Size& size)
 
     const Size newSize(std::clamp(size.width(), MinimumWindowSide, MaximumWindowWidth),
                        std::clamp(size.height(), MinimumWindowSide, MaximumWindowHeight));
-    if (m_visible && (forced || newSize != m_size)) {
-        m_size = newSize;
+    if (isVisible() && (forced || newSize != getSize())) {
+        m_size.set(newSize);
         if (m_onResize)
-            m_onResize(m_size);
+            m_onResize(newSize);
     }
 }
 
@@ -283,7 +295,7 @@ void PlatformWindow::fireKeysPress()
 
     for (int code = 0; code < Fw::KeyCodeCount; ++code) {
         KeyState& key = m_keys[code];
-        if (!key.pressed.load(std::memory_order_relaxed) || now - key.lastPress < key.delay)
+        if (!key.pressed.load(std::memory_order_relaxed) || now - key.lastPress < key.delay.load(std::memory_order_relaxed))
             continue;
         if (m_onInputEvent) {
             m_inputEvent.reset(Fw::KeyPressInputEvent);

@@ -12,6 +12,7 @@
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/size.h>
+#include <framework/stdext/guarded.h>
 
 #include "inputevent.h"
 
@@ -21,6 +22,12 @@ using ImagePtr = std::shared_ptr<Image>;
 // The one top-level window: its state as the application, the UI and the
 // scripts read it, and the key and mouse bookkeeping that the platform's
 // message handling drives. Subclasses talk to the windowing system.
+//
+// Threads: the main thread owns the windowing system and writes the window's
+// state; the logic thread reads it through the getters, which are safe on any
+// thread (atomics, or values copied under a lock). Setters post their work to
+// the main thread. The input bookkeeping (process*, fireKeysPress,
+// getInputEvent) runs on the main thread only.
 class PlatformWindow
 {
 public:
@@ -80,24 +87,24 @@ public:
     int getDisplayWidth() { return getDisplaySize().width(); }
     int getDisplayHeight() { return getDisplaySize().height(); }
 
-    Size getSize() const { return m_size; }
-    Size getMinimumSize() const { return m_minimumSize; }
-    int getWidth() const { return m_size.width(); }
-    int getHeight() const { return m_size.height(); }
-    Point getPosition() const { return m_position; }
-    int getX() const { return m_position.x; }
-    int getY() const { return m_position.y; }
-    Size getUnmaximizedSize() const { return m_unmaximizedSize; }
-    Point getUnmaximizedPos() const { return m_unmaximizedPos; }
-    Point getMousePosition() const { return m_inputEvent.mousePos; }
-    uint32_t getKeyboardModifiers() const { return m_inputEvent.keyboardModifiers; }
-    float getDisplayDensity() const { return m_displayDensity; }
-    void setDisplayDensity(float density) { m_displayDensity = density; }
+    Size getSize() const { return m_size.get(); }
+    Size getMinimumSize() const { return m_minimumSize.get(); }
+    int getWidth() const { return getSize().width(); }
+    int getHeight() const { return getSize().height(); }
+    Point getPosition() const { return m_position.get(); }
+    int getX() const { return getPosition().x; }
+    int getY() const { return getPosition().y; }
+    Size getUnmaximizedSize() const { return m_unmaximizedSize.get(); }
+    Point getUnmaximizedPos() const { return m_unmaximizedPos.get(); }
+    Point getMousePosition() const { return m_mousePosition.get(); }
+    uint32_t getKeyboardModifiers() const { return m_keyboardModifiers.load(std::memory_order_relaxed); }
+    float getDisplayDensity() const { return m_displayDensity.load(std::memory_order_relaxed); }
+    void setDisplayDensity(float density) { m_displayDensity.store(density, std::memory_order_relaxed); }
 
-    bool isVisible() const { return m_visible; }
-    bool hasFocus() const { return m_focused; }
+    bool isVisible() const { return m_visible.load(std::memory_order_relaxed); }
+    bool hasFocus() const { return m_focused.load(std::memory_order_relaxed); }
     bool isFullscreen() const { return m_fullscreen.load(std::memory_order_relaxed); }
-    bool isMaximized() const { return m_maximized; }
+    bool isMaximized() const { return m_maximized.load(std::memory_order_relaxed); }
     bool isVerticalSync() const { return m_verticalSync.load(std::memory_order_relaxed); }
 
     // Codes come from scripts: anything outside the key table answers false.
@@ -124,7 +131,7 @@ public:
     int64_t millis() const { return m_millis(); }
 
     // The message side: called by the platform's event translation on the main thread.
-    void setKeyboardModifiers(uint32_t modifiers) { m_inputEvent.keyboardModifiers = modifiers; }
+    void setKeyboardModifiers(uint32_t modifiers);
     void processKeyDown(Fw::Key keyCode);
     void processKeyUp(Fw::Key keyCode);
     void processKeyText(uint8_t character);
@@ -133,7 +140,7 @@ public:
     void processMousePress(Fw::MouseButton button);
     void processMouseRelease(Fw::MouseButton button);
     void processMouseWheel(Fw::MouseWheelDirection direction);
-    void processMove(const Point& pos) { m_position = pos; }
+    void processMove(const Point& pos) { m_position.set(pos); }
     void processSizeChange(SizeChange change, const Size& size);
     void processFocus(bool focused);
     void processClose();
@@ -153,12 +160,15 @@ protected:
         int64_t firstPress{ 0 };
         int64_t lastPress{ 0 };
         std::atomic<bool> pressed{ false };
-        uint8_t delay{ DefaultKeyDelay };
+        // Set by scripts on the logic thread, read by the auto-repeat.
+        std::atomic<uint8_t> delay{ DefaultKeyDelay };
     };
 
     void postGraphics(Task task) const { m_graphicsPoster(std::move(task)); }
     void postLogic(Task task) const { m_logicPoster(std::move(task)); }
     void releaseKey(Fw::Key keyCode);
+    // Copies the modifiers of the input event to the value other threads read.
+    void publishModifiers() { m_keyboardModifiers.store(m_inputEvent.keyboardModifiers, std::memory_order_relaxed); }
     void deliverInputEvent();
     // Makes the fatal-error box the logger's last word, unless nobody could see it.
     void installFatalErrorHandler();
@@ -166,20 +176,25 @@ protected:
 
     std::array<KeyState, Fw::KeyCodeCount> m_keys;
     int64_t m_lastRepeatStep{ 0 };
-    Size m_size{ 600, 480 };
-    Size m_minimumSize{ 600, 480 };
-    Point m_position{ -1, -1 };
-    Size m_unmaximizedSize{ -1, -1 };
-    Point m_unmaximizedPos{ -1, -1 };
+    // Written on the main thread, read anywhere.
+    stdext::Guarded<Size> m_size{ Size(600, 480) };
+    stdext::Guarded<Size> m_minimumSize{ Size(600, 480) };
+    stdext::Guarded<Point> m_position{ Point(-1, -1) };
+    stdext::Guarded<Size> m_unmaximizedSize{ Size(-1, -1) };
+    stdext::Guarded<Point> m_unmaximizedPos{ Point(-1, -1) };
+    stdext::Guarded<Point> m_mousePosition;
+    std::atomic<uint32_t> m_keyboardModifiers{ 0 };
+    // The event being built; main thread only.
     InputEvent m_inputEvent;
     // Set on the main thread, cleared on the logic thread after the release was handled.
     std::atomic<uint32_t> m_mouseButtonState{ 0 };
-    bool m_visible{ false };
-    bool m_focused{ false };
+    std::atomic<bool> m_visible{ false };
+    std::atomic<bool> m_focused{ false };
     std::atomic<bool> m_fullscreen{ false };
-    bool m_maximized{ false };
+    std::atomic<bool> m_maximized{ false };
     std::atomic<bool> m_verticalSync{ false };
-    float m_displayDensity{ 1.0f };
+    // Set by the HUD scale on the logic thread, read by mouse moves on the main thread.
+    std::atomic<float> m_displayDensity{ 1.0f };
     OnCloseCallback m_onClose;
     OnResizeCallback m_onResize;
     OnInputEventCallback m_onInputEvent;

@@ -54,6 +54,7 @@ void SdlWindow::init()
 {
     installFatalErrorHandler();
     m_mainThread = std::this_thread::get_id();
+    m_sdlOwner.bindToCurrentThread();
 
     // The application owns SIGINT and SIGTERM, and decides itself what closing means.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -77,20 +78,24 @@ void SdlWindow::init()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+    refreshDisplaySize();
     const Size display = getDisplaySize();
-    m_position = Point(static_cast<int>(static_cast<float>(display.width() - m_size.width()) * 0.5f),
-                       static_cast<int>(static_cast<float>(display.height() - m_size.height()) * 0.5f));
-    m_unmaximizedSize = m_size;
-    m_unmaximizedPos = m_position;
+    const Size size = getSize();
+    const Point position(static_cast<int>(static_cast<float>(display.width() - size.width()) * 0.5f),
+                         static_cast<int>(static_cast<float>(display.height() - size.height()) * 0.5f));
+    m_position.set(position);
+    m_unmaximizedSize.set(size);
+    m_unmaximizedPos.set(position);
 
-    m_window = SDL_CreateWindow("", m_position.x, m_position.y, m_size.width(), m_size.height(),
+    m_window = SDL_CreateWindow("", position.x, position.y, size.width(), size.height(),
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window) {
         g_logger.error("SDL window creation failed: {}", SDL_GetError());
         g_logger.fatal("Unable to create window");
         return;
     }
-    SDL_SetWindowMinimumSize(m_window, m_minimumSize.width(), m_minimumSize.height());
+    const Size minimumSize = getMinimumSize();
+    SDL_SetWindowMinimumSize(m_window, minimumSize.width(), minimumSize.height());
 
     m_glContext = SDL_GL_CreateContext(m_window);
     if (!m_glContext) {
@@ -109,6 +114,50 @@ void SdlWindow::init()
         SDL_SetCursor(m_defaultCursor);
     m_translator.setModState(static_cast<uint16_t>(SDL_GetModState()));
     SDL_StartTextInput();
+    refreshClipboard();
+}
+
+void SdlWindow::postSdl(Task task)
+{
+    postGraphics([this, task = std::move(task)] {
+        assertSdlThread("a window call posted to the main thread");
+        task();
+    });
+}
+
+std::string SdlWindow::readSdlClipboard()
+{
+    if (!SDL_HasClipboardText())
+        return {};
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return {};
+    std::string result(text);
+    SDL_free(text);
+    return result;
+}
+
+void SdlWindow::refreshClipboard()
+{
+    assertSdlThread("the clipboard refresh");
+    if (!m_videoStarted)
+        return;
+    // Read outside the lock: a read may wait on the clipboard's owner.
+    std::string text = readSdlClipboard();
+    m_clipboard.update([&text](Clipboard& clipboard) {
+        if (clipboard.pendingSets == 0)
+            clipboard.text = std::move(text);
+    });
+}
+
+void SdlWindow::refreshDisplaySize()
+{
+    assertSdlThread("the display size refresh");
+    SDL_DisplayMode mode;
+    if (!m_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        m_displaySize.set({ 0, 0 });
+    else
+        m_displaySize.set({ mode.w, mode.h });
 }
 
 void SdlWindow::freeCursorFrames(AnimatedCursor& cursor)
@@ -146,6 +195,7 @@ void SdlWindow::freeCursors()
 
 void SdlWindow::terminate()
 {
+    assertSdlThread("the window's teardown");
     freeCursors();
     if (m_glContext) {
         if (SDL_GL_MakeCurrent(m_window, nullptr) != 0)
@@ -165,11 +215,12 @@ void SdlWindow::terminate()
     m_hidden = true;
     m_visible = false;
     m_focused = false;
+    m_displaySize.set({ 0, 0 });
 }
 
 void SdlWindow::move(const Point& pos)
 {
-    postGraphics([this, pos] {
+    postSdl([this, pos] {
         if (m_window)
             SDL_SetWindowPosition(m_window, pos.x, pos.y);
     });
@@ -177,8 +228,9 @@ void SdlWindow::move(const Point& pos)
 
 void SdlWindow::resize(const Size& size)
 {
-    postGraphics([this, size] {
-        if (size.width() < m_minimumSize.width() || size.height() < m_minimumSize.height())
+    postSdl([this, size] {
+        const Size minimumSize = getMinimumSize();
+        if (size.width() < minimumSize.width() || size.height() < minimumSize.height())
             return;
         if (m_window)
             SDL_SetWindowSize(m_window, size.width(), size.height());
@@ -187,7 +239,7 @@ void SdlWindow::resize(const Size& size)
 
 void SdlWindow::show()
 {
-    postGraphics([this] {
+    postSdl([this] {
         m_hidden = false;
         if (!m_window)
             return;
@@ -199,7 +251,7 @@ void SdlWindow::show()
 
 void SdlWindow::hide()
 {
-    postGraphics([this] {
+    postSdl([this] {
         m_hidden = true;
         if (m_window)
             SDL_HideWindow(m_window);
@@ -208,7 +260,7 @@ void SdlWindow::hide()
 
 void SdlWindow::maximize()
 {
-    postGraphics([this] {
+    postSdl([this] {
         // A hidden window is maximized by its next show.
         if (m_hidden || !m_window)
             m_maximized = true;
@@ -220,7 +272,7 @@ void SdlWindow::maximize()
 Size SdlWindow::currentClientSize() const
 {
     if (!m_window)
-        return m_size;
+        return getSize();
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(m_window, &width, &height);
@@ -250,6 +302,7 @@ void SdlWindow::applySideEffects(const SDL_Event& event)
 void SdlWindow::poll()
 {
     const StatsScope scope(MainLoopStatsKind, "PollWindow");
+    assertSdlThread("the window's poll");
     fireKeysPress();
 
     if (m_window) {
@@ -258,32 +311,39 @@ void SdlWindow::poll()
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT && event.window.windowID != windowId)
                 continue;
+            // Text copied in another program arrives with an update event,
+            // or is picked up when the window comes back into focus.
+            if (event.type == SDL_CLIPBOARDUPDATE || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+                refreshClipboard();
+            else if (event.type == SDL_DISPLAYEVENT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
+                refreshDisplaySize();
             if (m_translator.handle(event, currentClientSize(), *this))
                 applySideEffects(event);
         }
     }
 
-    if (!m_maximized && !isFullscreen()) {
-        m_unmaximizedSize = m_size;
-        m_unmaximizedPos = m_position;
+    if (!isMaximized() && !isFullscreen()) {
+        m_unmaximizedSize.set(getSize());
+        m_unmaximizedPos.set(getPosition());
     }
     updateCursorAnimation();
 }
 
 void SdlWindow::swapBuffers()
 {
+    assertSdlThread("the buffer swap");
     if (m_window)
         SDL_GL_SwapWindow(m_window);
 }
 
 void SdlWindow::showMouse()
 {
-    SDL_ShowCursor(SDL_ENABLE);
+    postSdl([] { SDL_ShowCursor(SDL_ENABLE); });
 }
 
 void SdlWindow::hideMouse()
 {
-    SDL_ShowCursor(SDL_DISABLE);
+    postSdl([] { SDL_ShowCursor(SDL_DISABLE); });
 }
 
 void SdlWindow::displayFatalError(std::string_view message)
@@ -383,12 +443,12 @@ void SdlWindow::applyMouseCursor(int cursorId)
 
 void SdlWindow::setMouseCursor(int cursorId)
 {
-    postGraphics([this, cursorId] { applyMouseCursor(cursorId); });
+    postSdl([this, cursorId] { applyMouseCursor(cursorId); });
 }
 
 void SdlWindow::restoreMouseCursor()
 {
-    postGraphics([this] {
+    postSdl([this] {
         if (!m_currentCursor)
             return;
         m_currentCursor = nullptr;
@@ -400,7 +460,7 @@ void SdlWindow::restoreMouseCursor()
 
 void SdlWindow::setSystemCursor(const std::string& name)
 {
-    postGraphics([this, name] {
+    postSdl([this, name] {
         const SDL_SystemCursor id = systemCursorByName(name);
         if (!m_systemCursors[id])
             m_systemCursors[id] = SDL_CreateSystemCursor(id);
@@ -435,7 +495,7 @@ void SdlWindow::updateCursorAnimation()
 
 void SdlWindow::setTitle(std::string_view title)
 {
-    postGraphics([this, text = std::string(title)] {
+    postSdl([this, text = std::string(title)] {
         if (m_window)
             SDL_SetWindowTitle(m_window, text.c_str());
     });
@@ -443,8 +503,9 @@ void SdlWindow::setTitle(std::string_view title)
 
 void SdlWindow::setMinimumSize(const Size& minimumSize)
 {
-    postGraphics([this, minimumSize] {
-        m_minimumSize = minimumSize;
+    // Recorded at once, so that a resize posted next is checked against it.
+    m_minimumSize.set(minimumSize);
+    postSdl([this, minimumSize] {
         if (m_window)
             SDL_SetWindowMinimumSize(m_window, std::max(minimumSize.width(), 0), std::max(minimumSize.height(), 0));
     });
@@ -454,7 +515,7 @@ void SdlWindow::setFullscreen(bool fullscreen)
 {
     if (m_fullscreen.exchange(fullscreen) == fullscreen)
         return;
-    postGraphics([this, fullscreen] {
+    postSdl([this, fullscreen] {
         if (!m_window)
             return;
         // The desktop mode keeps the display's resolution; SDL restores the
@@ -467,7 +528,7 @@ void SdlWindow::setFullscreen(bool fullscreen)
 void SdlWindow::setVerticalSync(bool enable)
 {
     m_verticalSync = enable;
-    postGraphics([this, enable] {
+    postSdl([this, enable] {
         if (!m_glContext)
             return;
         // Some drivers (a virtual X server among them) refuse; the request is still recorded.
@@ -500,32 +561,32 @@ void SdlWindow::applyIcon(const std::string& file)
 
 void SdlWindow::setIcon(const std::string& file)
 {
-    postGraphics([this, file] { applyIcon(file); });
+    postSdl([this, file] { applyIcon(file); });
 }
 
 void SdlWindow::setClipboardText(std::string_view text)
 {
-    postGraphics([text = std::string(text)] {
+    // The caller reads its own text back at once, before the main thread applied it.
+    m_clipboard.update([&text](Clipboard& clipboard) {
+        clipboard.text = text;
+        ++clipboard.pendingSets;
+    });
+    postSdl([this, text = std::string(text)] {
         if (SDL_SetClipboardText(text.c_str()) != 0)
             g_logger.debug("Clipboard refused the text: {}", SDL_GetError());
+        m_clipboard.update([](Clipboard& clipboard) { --clipboard.pendingSets; });
+        refreshClipboard();
     });
 }
 
 std::string SdlWindow::getClipboardText()
 {
-    if (!m_videoStarted || !SDL_HasClipboardText())
-        return {};
-    char* text = SDL_GetClipboardText();
-    if (!text)
-        return {};
-    std::string result(text);
-    SDL_free(text);
-    return result;
+    return m_clipboard.update([](const Clipboard& clipboard) { return clipboard.text; });
 }
 
 void SdlWindow::setTitleBarColor(const Color& color)
 {
-    postGraphics([this, color] {
+    postSdl([this, color] {
         if (!m_window) {
             g_logger.warning("Window not created yet, cannot set title bar color");
             return;
@@ -538,8 +599,5 @@ void SdlWindow::setTitleBarColor(const Color& color)
 
 Size SdlWindow::getDisplaySize()
 {
-    SDL_DisplayMode mode;
-    if (!m_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-        return { 0, 0 };
-    return { mode.w, mode.h };
+    return m_displaySize.get();
 }

@@ -9,10 +9,14 @@
 #include <SDL2/SDL.h>
 
 #include <framework/platform/platformwindow.h>
+#include <framework/stdext/guarded.h>
+#include <framework/stdext/threadchecker.h>
 #include "sdlinputtranslator.h"
 
-// The window over SDL2 with an OpenGL compatibility context. Setters that
-// touch the windowing system post their work to the main thread.
+// The window over SDL2 with an OpenGL compatibility context. SDL is called
+// on the main thread only (the thread that ran init; debug builds assert it):
+// setters post their work there, and what other threads ask of SDL (the
+// clipboard, the display size) is answered from copies the main thread keeps.
 class SdlWindow : public PlatformWindow
 {
 public:
@@ -72,7 +76,19 @@ private:
         bool created{ false };
     };
 
+    struct Clipboard
+    {
+        std::string text;
+        // Sets posted but not yet applied: until they are, SDL's text is stale.
+        int pendingSets{ 0 };
+    };
+
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    void postSdl(Task task);
+    void assertSdlThread(const char* what) const { m_sdlOwner.check(what); }
+    void refreshClipboard();
+    void refreshDisplaySize();
+    static std::string readSdlClipboard();
     static bool createCursorFrames(AnimatedCursor& cursor);
     static void freeCursorFrames(AnimatedCursor& cursor);
     Size currentClientSize() const;
@@ -91,6 +107,9 @@ private:
     bool m_hidden{ true };
     bool m_videoStarted{ false };
     std::thread::id m_mainThread{ std::this_thread::get_id() };
+    [[no_unique_address]] stdext::ThreadOwner m_sdlOwner;
+    stdext::Guarded<Clipboard> m_clipboard;
+    stdext::Guarded<Size> m_displaySize{ Size(0, 0) };
     // Loaded on any thread, used on the main thread.
     std::mutex m_cursorsMutex;
     std::vector<std::unique_ptr<AnimatedCursor>> m_cursors;

@@ -136,6 +136,8 @@ TEST_F(WindowOnDisplay, EverySetterPostsOneEvent)
         { "setMouseCursor", [] { window().setMouseCursor(1000); } },
         { "restoreMouseCursor", [] { window().restoreMouseCursor(); } },
         { "setSystemCursor", [] { window().setSystemCursor("pointer"); } },
+        { "showMouse", [] { window().showMouse(); } },
+        { "hideMouse", [] { window().hideMouse(); } },
     };
     for (const auto& [name, call] : setters) {
         call();
@@ -160,12 +162,37 @@ TEST_F(WindowOnDisplay, EverySetterPostsOneEvent)
     runPosted();
 }
 
-TEST_F(WindowOnDisplay, ClipboardRoundTrips)
+TEST_F(WindowOnDisplay, ClipboardIsAnsweredFromTheMainThreadsCopy)
 {
     const std::string text = "caf\xC3\xA9 \xE2\x9C\x93 end";
     window().setClipboardText(text);
-    runPosted();
+    // The caller sees its text before the main thread applied it...
     EXPECT_EQ(window().getClipboardText(), text);
+    runPosted();
+    // ...and the system's after.
+    EXPECT_EQ(window().getClipboardText(), text);
+    char* system = SDL_GetClipboardText();
+    EXPECT_EQ(std::string(system ? system : ""), text);
+    SDL_free(system);
+
+    // A change made elsewhere reaches the copy with the clipboard's update
+    // event (pushed here: the X server tells no client of its own changes).
+    const auto announceChange = [](const char* newText) {
+        ASSERT_EQ(SDL_SetClipboardText(newText), 0);
+        SDL_Event update{};
+        update.type = SDL_CLIPBOARDUPDATE;
+        ASSERT_EQ(SDL_PushEvent(&update), 1);
+        window().poll();
+    };
+    announceChange("from another program");
+    EXPECT_EQ(window().getClipboardText(), "from another program");
+
+    // A set still on its way is not undone by the update of an earlier change.
+    window().setClipboardText("latest");
+    announceChange("older");
+    EXPECT_EQ(window().getClipboardText(), "latest");
+    runPosted();
+    EXPECT_EQ(window().getClipboardText(), "latest");
 }
 
 TEST_F(WindowOnDisplay, CursorFromImageIsSetAnimatedAndRestored)
