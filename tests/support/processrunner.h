@@ -22,17 +22,22 @@ namespace testsupport
         std::string output;   // stdout and stderr together
     };
 
-    // Runs a program in a directory and collects its output; a program that
-    // outlives the time-out is killed. An extra "NAME=value" replaces an
-    // inherited NAME.
-    inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                                    const std::string& directory, const std::vector<std::string>& extraEnv = {},
-                                    int timeoutSeconds = 120)
+    // A started program whose output is still to be collected.
+    struct StartedProcess
     {
-        ProcessResult result;
+        pid_t pid{ -1 };
+        int outputFd{ -1 };
+    };
+
+    // Starts a program in a directory with its stdout and stderr on one pipe.
+    // An extra "NAME=value" replaces an inherited NAME.
+    inline StartedProcess startProcess(const std::string& program, const std::vector<std::string>& args,
+                                       const std::string& directory, const std::vector<std::string>& extraEnv = {})
+    {
+        StartedProcess started;
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0)
-            return result;
+            return started;
 
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -68,30 +73,72 @@ namespace testsupport
         close(pipeFds[1]);
         if (rc != 0) {
             close(pipeFds[0]);
-            return result;
+            return started;
         }
+        started.pid = pid;
+        started.outputFd = pipeFds[0];
+        return started;
+    }
 
+    // Collects a started program's output until it ends; one that outlives
+    // the time-out is killed.
+    inline ProcessResult finishProcess(const StartedProcess& started, int timeoutSeconds = 120, std::string outputSoFar = {})
+    {
+        ProcessResult result;
+        result.output = std::move(outputSoFar);
+        if (started.pid < 0)
+            return result;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         char buffer[4096];
         for (;;) {
-            pollfd fd{ pipeFds[0], POLLIN, 0 };
+            pollfd fd{ started.outputFd, POLLIN, 0 };
             const int ready = ::poll(&fd, 1, 200);
             if (ready > 0) {
-                const ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+                const ssize_t n = read(started.outputFd, buffer, sizeof(buffer));
                 if (n <= 0)
                     break;
                 result.output.append(buffer, static_cast<size_t>(n));
             }
             if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
+                kill(started.pid, SIGKILL);
                 break;
             }
         }
-        close(pipeFds[0]);
+        close(started.outputFd);
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(started.pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return result;
+    }
+
+    // Reads a started program's output into `output` until it holds `text`;
+    // false when the program ends or the time-out passes first.
+    inline bool readUntil(const StartedProcess& started, std::string& output, const std::string& text, int timeoutSeconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        char buffer[4096];
+        while (output.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd fd{ started.outputFd, POLLIN, 0 };
+            if (::poll(&fd, 1, 200) <= 0)
+                continue;
+            const ssize_t n = read(started.outputFd, buffer, sizeof(buffer));
+            if (n <= 0)
+                return false;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    // Runs a program in a directory and collects its output; a program that
+    // outlives the time-out is killed. An extra "NAME=value" replaces an
+    // inherited NAME.
+    inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& directory, const std::vector<std::string>& extraEnv = {},
+                                    int timeoutSeconds = 120)
+    {
+        return finishProcess(startProcess(program, args, directory, extraEnv), timeoutSeconds);
     }
 }

@@ -91,6 +91,7 @@ void Application::processExitSignal()
 void Application::init(std::vector<std::string>& args, ApplicationContext* context)
 {
     m_context.reset(context);
+    m_initialized.store(true, std::memory_order_release);
 
     s_signalTarget.store(this);
     std::signal(SIGTERM, &Application::exitSignalHandler);
@@ -147,6 +148,7 @@ void Application::terminate()
     g_configs.terminate();
     g_resources.terminate();
     g_lua.terminate();
+    m_initialized.store(false, std::memory_order_release);
     setTerminated(true);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);

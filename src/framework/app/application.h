@@ -42,6 +42,8 @@ public:
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     bool isStopping() const { return m_stopping.load(std::memory_order_acquire); }
     bool isTerminated() const { return m_terminated.load(std::memory_order_acquire); }
+    // Between init and terminate.
+    bool isInitialized() const { return m_initialized.load(std::memory_order_acquire); }
     const std::string& getCharset() const { return m_charset; }
     std::string getName() const { return m_name; }
     std::string getCompactName() const { return m_compactName; }
@@ -84,5 +86,6 @@ private:
     std::atomic<bool> m_terminated{ false };
     std::atomic<bool> m_stopping{ false };
     std::atomic<int> m_exitCode{ 0 };
+    std::atomic<bool> m_initialized{ false };
     std::unique_ptr<ApplicationContext> m_context;
 };

@@ -24,6 +24,13 @@ void ExitGuard::onExit()
 {
     if (stdext::getThreadId() == g_mainThreadId) {
         g_app.stopThreads();
+        // Ended from outside its shutdown (the display went away): the
+        // settings are saved and Lua and the file system closed; the window
+        // and the graphics are left as they are, their connection is gone.
+        if (g_app.isInitialized()) {
+            g_logger.error("The program is ending outside its shutdown");
+            g_app.Application::terminate();
+        }
         return;
     }
     // An engine thread cannot join itself, and the globals must not be

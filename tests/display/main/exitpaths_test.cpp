@@ -1,0 +1,194 @@
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/processrunner.h"
+#include "support/tempworkdir.h"
+
+// Every way out of the program stops its threads before the engine's objects
+// go, so it ends with its own status and without a crash report or a
+// sanitizer report (these tests run the program built with ASan and UBSan).
+namespace
+{
+    namespace fs = std::filesystem;
+    using testsupport::ProcessResult;
+
+    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+
+    // Shows the window and logs each frame-rate report, so a test knows the
+    // loops are running.
+    const std::string RunningScript = R"(
+        g_window.show()
+        function g_app.onFps() g_logger.info("frame") end
+    )";
+
+    class ExitPaths : public testing::Test
+    {
+    protected:
+        std::vector<std::string> args(std::vector<std::string> extra = {}) const
+        {
+            extra.push_back("--user-dir=" + userDir().string());
+            return extra;
+        }
+        std::vector<std::string> env() const { return { "HOME=" + work.str() }; }
+        fs::path userDir() const { return work.path() / "user"; }
+
+        void expectCleanEnd(const ProcessResult& result, const std::string& what) const
+        {
+            for (const char* marker : { "AddressSanitizer", "LeakSanitizer", "runtime error", "ThreadSanitizer", "Crash report" })
+                EXPECT_EQ(result.output.find(marker), std::string::npos) << what << ": " << marker << "\n" << result.output;
+            EXPECT_FALSE(fs::exists(userDir() / "crashreport.log")) << what;
+            EXPECT_FALSE(fs::exists(work.path() / "crashreport.log")) << what;
+        }
+
+        testsupport::TempWorkDir work;
+    };
+}
+
+TEST_F(ExitPaths, EachWayOutEndsWithItsStatus)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        std::vector<std::string> options;
+        int status;
+    };
+    const Case cases[] = {
+        { "help text, return from main", "error('not run')", { "--help" }, 0 },
+        { "g_app.exit in a frame", "g_window.show() function g_app.onFps() g_app.exit() end", {}, 0 },
+        { "os.exit with a status in a frame", "g_window.show() function g_app.onFps() os.exit(3) end", {}, 3 },
+        { "os.exit during start-up", "os.exit(4) g_logger.info('after os.exit')", {}, 4 },
+        { "os.exit(false)", "os.exit(false)", {}, 1 },
+        { "os.exit(true)", "os.exit(true)", {}, 0 },
+        { "fatal error", "g_logger.fatal('stop here')", {}, 255 },
+        { "fatal error in a frame", "g_window.show() function g_app.onFps() g_logger.fatal('stop here') end", {}, 255 },
+    };
+    for (const Case& c : cases) {
+        work.write("init.lua", c.script);
+        const ProcessResult result = testsupport::runProcess(Program, args(c.options), work.str(), env());
+        EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.output;
+        expectCleanEnd(result, c.what);
+    }
+}
+
+// os.exit asks for the orderly exit: the script goes on until it returns.
+TEST_F(ExitPaths, OsExitRunsTheExitHooks)
+{
+    work.write("init.lua", R"(
+        function g_app.onExit() g_logger.info("onExit ran") end
+        function g_app.onTerminate() g_logger.info("onTerminate ran") end
+        os.exit(7)
+        g_logger.info("after os.exit")
+    )");
+    const ProcessResult result = testsupport::runProcess(Program, args(), work.str(), env());
+    EXPECT_EQ(result.status, 7) << result.output;
+    for (const char* line : { "onExit ran", "after os.exit", "onTerminate ran" })
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    expectCleanEnd(result, "os.exit");
+}
+
+// A screenshot asked for just before the exit is saved, into the write
+// directory only, whatever its name.
+TEST_F(ExitPaths, LateScreenshotLandsInTheWriteDirectory)
+{
+    fs::create_directories(work.path() / "data");
+    std::ofstream(work.path() / "data" / "init.lua") << R"(
+        g_resources.setupUserWriteDir("shots")
+        g_window.show()
+        function g_app.onFps()
+            g_app.doScreenshot("late.png")
+            g_app.doScreenshot("../escaped.png")
+            g_app.exit()
+        end
+    )";
+    const ProcessResult result = testsupport::runProcess(Program, args(), (work.path() / "data").string(), env());
+    EXPECT_EQ(result.status, 0) << result.output;
+    expectCleanEnd(result, "late screenshot");
+
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::recursive_directory_iterator(work.path()))
+        if (entry.path().extension() == ".png")
+            written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u) << result.output;
+    EXPECT_EQ(written.front().filename(), "late.png");
+    EXPECT_EQ(written.front().string().rfind(userDir().string(), 0), 0u) << written.front();
+}
+
+TEST_F(ExitPaths, TerminationSignalsCloseTheRunningProgram)
+{
+    work.write("init.lua", RunningScript);
+    for (const int signal : { SIGTERM, SIGINT }) {
+        const auto started = testsupport::startProcess(Program, args(), work.str(), env());
+        std::string output;
+        ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << output;
+        kill(started.pid, signal);
+        const ProcessResult result = testsupport::finishProcess(started, 60, output);
+        EXPECT_EQ(result.status, 0) << signal << "\n" << result.output;
+        expectCleanEnd(result, "signal " + std::to_string(signal));
+    }
+}
+
+// SIGTERM at any moment of start-up, running or shutdown. Before the
+// handlers are installed the signal's default action ends the program,
+// which runs no destructor either.
+TEST_F(ExitPaths, TerminationAtRandomMoments)
+{
+    work.write("init.lua", RunningScript);
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> delayMs(0, 2500);
+    constexpr int Rounds = 10;
+    constexpr int AtOnce = 5;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<testsupport::StartedProcess> running;
+        std::vector<int> delays;
+        for (int i = 0; i < AtOnce; ++i) {
+            running.push_back(testsupport::startProcess(Program, args(), work.str(), env()));
+            delays.push_back(delayMs(random));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < AtOnce; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(delays[i]));
+            kill(running[i].pid, SIGTERM);
+        }
+        for (int i = 0; i < AtOnce; ++i) {
+            const ProcessResult result = testsupport::finishProcess(running[i], 60);
+            const std::string what = "SIGTERM after " + std::to_string(delays[i]) + " ms";
+            EXPECT_TRUE(result.status == 0 || (result.status == -1 && result.signal == SIGTERM))
+                << what << ": status " << result.status << ", signal " << result.signal << "\n" << result.output;
+            expectCleanEnd(result, what);
+        }
+    }
+}
+
+// The windowing library ends the process with exit() when its display goes
+// away; the threads are stopped and the settings saved before the globals go.
+TEST_F(ExitPaths, LostDisplayEndsWithoutACrash)
+{
+    const auto server = testsupport::startProcess("/usr/bin/Xvfb", { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" }, work.str());
+    std::string serverOutput;
+    ASSERT_TRUE(testsupport::readUntil(server, serverOutput, "\n", 30)) << serverOutput;
+    const std::string display = ":" + serverOutput.substr(0, serverOutput.find('\n'));
+
+    work.write("init.lua", RunningScript);
+    std::vector<std::string> programEnv = env();
+    programEnv.push_back("DISPLAY=" + display);
+    const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
+    std::string output;
+    ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << output;
+    kill(server.pid, SIGKILL);
+    testsupport::finishProcess(server, 30);
+
+    const ProcessResult result = testsupport::finishProcess(started, 60, output);
+    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << "\n" << result.output;
+    EXPECT_EQ(result.signal, 0) << result.output;
+    expectCleanEnd(result, "lost display");
+}
