@@ -25,7 +25,7 @@ run: build
 
 $(BUILD)/asan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON
+	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_WERROR=ON
 
 # The fuzz targets and the ThreadSanitizer tests run first, so that the
 # closing lines are those of the main suite.

@@ -169,8 +169,9 @@ TEST_F(LoggerTest, ConsolePatternIsColouredOnlyOnATerminal)
     const std::string out = testing::internal::GetCapturedStdout();
     const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[(\x1b\[[0-9;m\x1b\[]*)?warning(\x1b\[m)?\] on the console\n)");
     EXPECT_TRUE(std::regex_match(out, line)) << out;
-    if (!terminal)
+    if (!terminal) {
         EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    }
 }
 
 TEST_F(LoggerTest, HistoryKeepsTheLastThousand)
