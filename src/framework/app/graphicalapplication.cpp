@@ -102,6 +102,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     }
 
     g_window.init();
+    g_mouse.setWindow(&g_window);
     g_window.hide();
     g_window.setTitleBarColor(Color(0.0f, 0.0f, 0.0f, 1.0f));
 
