@@ -25,7 +25,7 @@ run: build
 
 $(BUILD)/asan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_WERROR=ON
+	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_WERROR=ON -DBRISQUEL_UNITY=ON
 
 # The fuzz targets and the ThreadSanitizer tests run first, so that the
 # closing lines are those of the main suite.
@@ -37,17 +37,17 @@ test: deps $(BUILD)/asan/build.ninja
 
 $(BUILD)/tsan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=ON
+	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=ON -DBRISQUEL_UNITY=ON
 
 # The tests of code shared between threads and a windowed session of the
 # program, under ThreadSanitizer.
 tsan: deps $(BUILD)/tsan/build.ninja
-	cmake --build $(BUILD)/tsan -j $(JOBS) --target framework_tests brisquel
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target concurrency_tests brisquel
 	ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure --timeout 300
 
 $(BUILD)/fuzz/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBRISQUEL_FUZZ=ON -DBRISQUEL_PROGRAM=OFF
+	  -DBRISQUEL_FUZZ=ON -DBRISQUEL_PROGRAM=OFF -DBRISQUEL_UNITY=ON
 
 # Every fuzz target runs for a few seconds on a copy of its seed corpus.
 fuzz-smoke: deps $(BUILD)/fuzz/build.ninja

@@ -2,14 +2,12 @@
 
 #include <limits>
 
+#include <framework/core/binarytreemarkers.h>
 #include <framework/core/byteorder.h>
 #include <framework/stdext/exception.h>
 
 namespace
 {
-    constexpr uint8_t Escape = 0xFD;
-    constexpr uint8_t NodeStart = 0xFE;
-    constexpr uint8_t NodeEnd = 0xFF;
     constexpr uint32_t Unread = UINT32_MAX;
 }
 
@@ -29,12 +27,12 @@ void BinaryTree::unserialize()
     std::vector<uint8_t> buffer;
     for (;;) {
         const uint8_t byte = m_stream->getU8();
-        if (byte == NodeEnd)
+        if (byte == BinaryTreeMarker::NodeEnd)
             break;
-        if (byte == NodeStart)
+        if (byte == BinaryTreeMarker::NodeStart)
             skipNodes();
         else
-            buffer.push_back(byte == Escape ? m_stream->getU8() : byte);
+            buffer.push_back(byte == BinaryTreeMarker::Escape ? m_stream->getU8() : byte);
     }
     // Marked read only once it is complete, so a failed read is retried.
     m_buffer = std::move(buffer);
@@ -48,14 +46,14 @@ void BinaryTree::skipNodes()
     uint32_t nesting = 1;
     while (nesting > 0) {
         switch (m_stream->getU8()) {
-            case Escape:
+            case BinaryTreeMarker::Escape:
                 m_stream->getU8();
                 break;
-            case NodeStart:
+            case BinaryTreeMarker::NodeStart:
                 if (m_depth + ++nesting > MaxDepth)
                     throw stdext::exception("BinaryTree: nesting too deep");
                 break;
-            case NodeEnd:
+            case BinaryTreeMarker::NodeEnd:
                 --nesting;
                 break;
             default:
@@ -70,11 +68,11 @@ BinaryTreeVec BinaryTree::getChildren()
     m_stream->seek(m_startPos);
     for (;;) {
         const uint8_t byte = m_stream->getU8();
-        if (byte == NodeEnd)
+        if (byte == BinaryTreeMarker::NodeEnd)
             break;
-        if (byte == Escape) {
+        if (byte == BinaryTreeMarker::Escape) {
             m_stream->getU8();
-        } else if (byte == NodeStart) {
+        } else if (byte == BinaryTreeMarker::NodeStart) {
             if (children.size() >= MaxChildren)
                 throw stdext::exception("BinaryTree: too many children");
             auto child = std::make_shared<BinaryTree>(m_stream, m_depth + 1);

@@ -2,15 +2,9 @@
 
 #include <limits>
 
+#include <framework/core/binarytreemarkers.h>
 #include <framework/core/byteorder.h>
 #include <framework/stdext/exception.h>
-
-namespace
-{
-    constexpr uint8_t Escape = 0xFD;
-    constexpr uint8_t NodeStart = 0xFE;
-    constexpr uint8_t NodeEnd = 0xFF;
-}
 
 BinaryTreeWriter::BinaryTreeWriter(const FileStreamPtr& stream) : m_stream(stream)
 {
@@ -19,11 +13,11 @@ BinaryTreeWriter::BinaryTreeWriter(const FileStreamPtr& stream) : m_stream(strea
 
 void BinaryTreeWriter::startNode(uint8_t type)
 {
-    m_stream->addU8(NodeStart);
+    m_stream->addU8(BinaryTreeMarker::NodeStart);
     addU8(type);
 }
 
-void BinaryTreeWriter::endNode() { m_stream->addU8(NodeEnd); }
+void BinaryTreeWriter::endNode() { m_stream->addU8(BinaryTreeMarker::NodeEnd); }
 
 void BinaryTreeWriter::addU8(uint8_t value) { write(&value, 1); }
 
@@ -59,8 +53,8 @@ void BinaryTreeWriter::addPos(uint16_t x, uint16_t y, uint8_t z)
 void BinaryTreeWriter::write(const uint8_t* bytes, size_t size)
 {
     for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] >= Escape)
-            m_stream->addU8(Escape);
+        if (bytes[i] >= BinaryTreeMarker::Escape)
+            m_stream->addU8(BinaryTreeMarker::Escape);
         m_stream->addU8(bytes[i]);
     }
 }

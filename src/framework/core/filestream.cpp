@@ -9,6 +9,7 @@
 
 #include <framework/core/atomicfile.h>
 #include <framework/core/binarytree.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/core/byteorder.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/exception.h>
@@ -369,8 +370,7 @@ void FileStream::throwError(std::string_view message, bool physfsError) const
     std::string text = fmt::format("in file '{}': {}", m_name, message);
     if (physfsError) {
         text += ": ";
-        const char* error = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-        text += error ? error : "unknown error";
+        text += ResourceManager::lastError();
     }
     throw stdext::exception(text);
 }

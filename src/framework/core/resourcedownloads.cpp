@@ -18,11 +18,6 @@ ResourceDownloads g_resourceDownloads(g_resources);
 
 namespace
 {
-    std::string physfsError()
-    {
-        const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-        return text ? text : "unknown error";
-    }
 
     bool fitsWriteSize(std::string_view data, std::string_view name)
     {
@@ -232,7 +227,7 @@ void ResourceDownloads::updateExecutable(std::string fileName, const std::string
 
         if (!fitsWriteSize(*download, name)
             || !m_resources.writeFile(name, download->data(), static_cast<uint32_t>(download->size()), false)) {
-            g_logger.fatal("Can't open {} for writing: {}", name, physfsError());
+            g_logger.fatal("Can't open {} for writing: {}", name, ResourceManager::lastError());
             return false;
         }
         std::error_code ec;

@@ -29,11 +29,6 @@ namespace
     constexpr std::string_view DownloadsPrefix = "/downloads/";
     constexpr size_t DownloadsPrefixLength = 10;
 
-    std::string physfsError()
-    {
-        const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-        return text ? text : "unknown error";
-    }
 
     struct PhysfsCloser
     {
@@ -46,12 +41,12 @@ namespace
     {
         const PHYSFS_sint64 length = PHYSFS_fileLength(file);
         if (length < 0)
-            throw stdext::exception("unable to read file '{}': {}", name, physfsError());
+            throw stdext::exception("unable to read file '{}': {}", name, ResourceManager::lastError());
         if (length > std::numeric_limits<int32_t>::max())
             throw stdext::exception("unable to read file '{}': file is 2 GiB or larger", name);
         std::string data(static_cast<size_t>(length), '\0');
         if (PHYSFS_readBytes(file, data.data(), data.size()) != length)
-            throw stdext::exception("unable to read file '{}': {}", name, physfsError());
+            throw stdext::exception("unable to read file '{}': {}", name, ResourceManager::lastError());
         return data;
     }
 }
@@ -153,14 +148,14 @@ bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName)
         || (PHYSFS_setWriteDir(base.c_str()) != 0 && PHYSFS_mkdir(appWriteDirName.c_str()) != 0))
         return setWriteDir(full);
 
-    g_logger.error("Unable to create write directory '{}': {}", full, physfsError());
+    g_logger.error("Unable to create write directory '{}': {}", full, ResourceManager::lastError());
     return false;
 }
 
 bool ResourceManager::setWriteDir(const std::string& writeDir)
 {
     if (PHYSFS_setWriteDir(writeDir.c_str()) == 0) {
-        g_logger.error("Unable to set write directory '{}': {}", writeDir, physfsError());
+        g_logger.error("Unable to set write directory '{}': {}", writeDir, ResourceManager::lastError());
         return false;
     }
     if (!m_writeDir.empty())
@@ -258,6 +253,12 @@ std::string ResourceManager::getRealDir(std::string_view path) const
     return dir ? dir : "";
 }
 
+std::string ResourceManager::lastError()
+{
+    const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    return text ? text : "unknown error";
+}
+
 std::string ResourceManager::getRealPath(std::string_view path) const
 {
     return getRealDir(path) + "/" + std::string(path);
@@ -278,7 +279,7 @@ std::string ResourceManager::readFileContents(std::string_view fileName) const
 
     const PhysfsFilePtr file(PHYSFS_openRead(resolved.c_str()));
     if (!file)
-        throw stdext::exception("unable to open file '{}': {}", resolved, physfsError());
+        throw stdext::exception("unable to open file '{}': {}", resolved, ResourceManager::lastError());
     return readWhole(file.get(), resolved);
 }
 
@@ -299,7 +300,7 @@ FileStreamPtr ResourceManager::openFile(std::string_view fileName) const
     const std::string resolved = resolvePath(fileName);
     PHYSFS_File* file = PHYSFS_openRead(resolved.c_str());
     if (!file)
-        throw stdext::exception("unable to open file '{}': {}", resolved, physfsError());
+        throw stdext::exception("unable to open file '{}': {}", resolved, ResourceManager::lastError());
     return std::make_shared<FileStream>(resolved, file, false);
 }
 
@@ -310,7 +311,7 @@ FileStreamPtr ResourceManager::createFile(std::string_view fileName) const
     const std::string tempName = AtomicFile::tempNameFor(name);
     PHYSFS_File* file = PHYSFS_openWrite(tempName.c_str());
     if (!file)
-        throw stdext::exception("failed to create file '{}': {}", name, physfsError());
+        throw stdext::exception("failed to create file '{}': {}", name, ResourceManager::lastError());
     auto stream = std::make_shared<FileStream>(name, file, true);
     stream->setPendingReplace(tempName, name);
     return stream;
@@ -354,7 +355,7 @@ bool ResourceManager::makeDirectories(std::string_view directory) const
                 continue;
         }
         if (PHYSFS_mkdir(prefix.c_str()) == 0) {
-            g_logger.error("Unable to create directory '{}': {}", prefix, physfsError());
+            g_logger.error("Unable to create directory '{}': {}", prefix, ResourceManager::lastError());
             return false;
         }
     }
@@ -376,14 +377,14 @@ bool ResourceManager::writeFile(std::string_view fileName, const void* data, uin
     const std::string tempName = AtomicFile::tempNameFor(path);
     PHYSFS_File* file = PHYSFS_openWrite(tempName.c_str());
     if (!file) {
-        g_logger.error("{}", physfsError());
+        g_logger.error("{}", ResourceManager::lastError());
         return false;
     }
     const PHYSFS_sint64 written = PHYSFS_writeBytes(file, data, size);
-    const std::string writeError = written == static_cast<PHYSFS_sint64>(size) ? std::string() : physfsError();
+    const std::string writeError = written == static_cast<PHYSFS_sint64>(size) ? std::string() : ResourceManager::lastError();
     const bool closed = PHYSFS_close(file) != 0;
     if (!writeError.empty() || !closed) {
-        g_logger.error("Unable to write file '{}': {}", path, writeError.empty() ? physfsError() : writeError);
+        g_logger.error("Unable to write file '{}': {}", path, writeError.empty() ? ResourceManager::lastError() : writeError);
         AtomicFile::discard(tempName);
         return false;
     }
@@ -475,7 +476,7 @@ void ResourceManager::searchAndAddPackages(std::string_view packagesDir, std::st
         const std::string virtualPath = resolvedDir + "/" + name;
         const std::string package = getRealDir(virtualPath) + "/" + normalizePath(resolvePath(virtualPath));
         if (!addSearchPath(package, true))
-            g_logger.error("Unable to read package '{}': {}", package, physfsError());
+            g_logger.error("Unable to read package '{}': {}", package, ResourceManager::lastError());
     }
 }
 

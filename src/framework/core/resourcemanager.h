@@ -19,6 +19,9 @@
 class ResourceManager
 {
 public:
+    // The text of the file system's last error on this thread.
+    static std::string lastError();
+
     using DownloadData = std::shared_ptr<const std::string>;
 
     // Recursive listings stop this deep: symbolic links may form cycles, and

@@ -16,6 +16,9 @@ TEST(PlatformWindowConcurrency, LogicThreadReadsWhatTheMainThreadWrites)
     std::atomic<bool> done{ false };
     std::atomic<int> tornSizes{ 0 };
     std::atomic<int> tornPositions{ 0 };
+    // The first size is in place before the reader starts: the default one
+    // does not follow the rule the reader checks.
+    window.processSizeChange(PlatformWindow::SizeChange::Restored, { 800, 400 });
 
     std::thread logic([&] {
         while (!done.load()) {
@@ -36,7 +39,6 @@ TEST(PlatformWindowConcurrency, LogicThreadReadsWhatTheMainThreadWrites)
         }
     });
 
-    window.processSizeChange(PlatformWindow::SizeChange::Restored, { 800, 400 });
     for (int i = 0; i < 2000; ++i) {
         const int width = 100 + 2 * (i % 500);
         window.processSizeChange(i % 7 == 0 ? PlatformWindow::SizeChange::Maximized : PlatformWindow::SizeChange::Restored,
