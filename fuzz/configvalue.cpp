@@ -8,24 +8,35 @@
 
 #include <framework/core/config.h>
 #include <framework/stdext/logger.h>
+#include <framework/stdext/nativefilesystem.h>
+
+namespace
+{
+    std::map<std::string, std::string> files;
+
+    struct InMemory : NativeFileSystem
+    {
+        bool fileExists(const std::string& name) const override { return files.contains(name); }
+        std::string readFileContents(const std::string& name) const override { return files.at(name); }
+        bool writeFileContents(const std::string& name, const std::string& text) const override
+        {
+            files[name] = text;
+            return true;
+        }
+        std::string moveAside(const std::string& name) const override
+        {
+            files.erase(name);
+            return name + ".unparsable";
+        }
+    };
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::map<std::string, std::string> files;
+    static const InMemory inMemory;
     static const bool installed = [] {
         g_logger.setLevel(Fw::LogFatal);
-        ConfigFileAccess access;
-        access.fileExists = [](const std::string& name) { return files.contains(name); };
-        access.readFileContents = [](const std::string& name) { return files.at(name); };
-        access.writeFileContents = [](const std::string& name, const std::string& text) {
-            files[name] = text;
-            return true;
-        };
-        access.moveAside = [](const std::string& name) {
-            files.erase(name);
-            return name + ".unparsable";
-        };
-        Config::setFileAccess(access);
+        Config::setFileSystem(&inMemory);
         return true;
     }();
     (void)installed;

@@ -1,8 +1,8 @@
 #include "applicationservices.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include <framework/core/config.h>
 #include <framework/core/crypt.h>
@@ -10,7 +10,7 @@
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/modulemanager.h>
 #include <framework/stdext/logger.h>
-#include <framework/core/resourcefileaccess.h>
+#include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/app/loggerconnection.h>
@@ -22,24 +22,9 @@
 
 namespace
 {
-    LuaScriptFiles resourceScriptFiles()
-    {
-        LuaScriptFiles files;
-        files.readFileContents = [](const std::string& path) { return g_resources.readFileContents(path); };
-        files.resolvePath = [](const std::string& name, const std::string& sourceDirectory) {
-            if (name.starts_with('/'))
-                return name;
-            return sourceDirectory + "/" + name;
-        };
-        files.directoryExists = [](const std::string& path) { return g_resources.directoryExists(path); };
-        files.listDirectoryFiles = [](const std::string& directory) {
-            const auto listed = g_resources.listDirectoryFiles(directory);
-            std::vector<std::string> names(listed.begin(), listed.end());
-            std::sort(names.begin(), names.end());
-            return names;
-        };
-        return files;
-    }
+    // Stateless and never destroyed, so it serves even the saves of a late exit.
+    constinit const ResourceFileSystem resourceFiles{};
+    static_assert(std::is_trivially_destructible_v<ResourceFileSystem>);
 
     // The report goes only into the user directory, so it must exist before
     // the handler is armed; without it there is no report file.
@@ -70,9 +55,9 @@ void connectApplicationServices()
 
     g_platform.setScheduler([](std::function<void()> task, int delayMs) { g_dispatcher.scheduleEvent(std::move(task), delayMs); });
 
-    g_lua.setScriptFiles(resourceScriptFiles());
-    Config::setFileAccess(resourcefileaccess::configFiles());
-    QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
+    g_lua.setFileSystem(&resourceFiles);
+    Config::setFileSystem(&resourceFiles);
+    QVMLDocument::setFileSystem(&resourceFiles);
     g_modules.setHooks({ [](const std::string& title) { g_window.setTitle(title); }, [] { return g_app.getName(); } });
 
     ResourceHooks hooks = ResourceHooks::defaults();

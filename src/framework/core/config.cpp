@@ -5,14 +5,11 @@
 #include <framework/qvml/qvmlemitter.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/nativefilesystem.h>
 
 namespace
 {
-    ConfigFileAccess& installedFileAccess()
-    {
-        static ConfigFileAccess access = ConfigFileAccess::plainFiles();
-        return access;
-    }
+    const FileSystem* installedFiles = nullptr;
 
     bool isBlank(char c)
     {
@@ -37,13 +34,13 @@ bool Config::load(const std::string& file)
 {
     m_fileName = file;
     m_keepFile = false;
-    const auto& access = fileAccess();
-    if (!access.fileExists(file))
+    const FileSystem& files = fileSystem();
+    if (!files.fileExists(file))
         return false;
 
     std::string text;
     try {
-        text = access.readFileContents(file);
+        text = files.readFileContents(file);
     } catch (const stdext::exception& e) {
         g_logger.error("Unable to parse configuration file '{}': ", e.what());
         m_keepFile = true;
@@ -51,7 +48,7 @@ bool Config::load(const std::string& file)
     }
 
     try {
-        if (auto document = QVMLDocument::parseText(text, access.resolvePath(file)))
+        if (auto document = QVMLDocument::parseText(text, files.resolvePath(file)))
             m_document = std::move(document);
         return true;
     } catch (const stdext::exception& e) {
@@ -59,7 +56,7 @@ bool Config::load(const std::string& file)
     }
 
     // The broken file is kept for the user; a later save starts a fresh one.
-    const std::string aside = access.moveAside(file);
+    const std::string aside = files.moveAside(file);
     if (aside.empty()) {
         g_logger.error("Unable to move the unparsable configuration file '{}' aside; it will not be overwritten", file);
         m_keepFile = true;
@@ -87,7 +84,7 @@ bool Config::save()
         return false;
     }
     m_document->setSource(m_fileName);
-    return fileAccess().writeFileContents(m_fileName, m_document->emit());
+    return fileSystem().writeFileContents(m_fileName, m_document->emit());
 }
 
 void Config::clear()
@@ -207,18 +204,13 @@ bool Config::acceptsKey(const std::string& key) const
     return readable;
 }
 
-void Config::setFileAccess(ConfigFileAccess access)
+void Config::setFileSystem(const FileSystem* files)
 {
-    auto& installed = installedFileAccess();
-    const ConfigFileAccess defaults = ConfigFileAccess::plainFiles();
-    installed.resolvePath = access.resolvePath ? std::move(access.resolvePath) : defaults.resolvePath;
-    installed.fileExists = access.fileExists ? std::move(access.fileExists) : defaults.fileExists;
-    installed.readFileContents = access.readFileContents ? std::move(access.readFileContents) : defaults.readFileContents;
-    installed.writeFileContents = access.writeFileContents ? std::move(access.writeFileContents) : defaults.writeFileContents;
-    installed.moveAside = access.moveAside ? std::move(access.moveAside) : defaults.moveAside;
+    installedFiles = files;
 }
 
-const ConfigFileAccess& Config::fileAccess()
+const FileSystem& Config::fileSystem()
 {
-    return installedFileAccess();
+    static const NativeFileSystem plainFiles;
+    return installedFiles ? *installedFiles : plainFiles;
 }

@@ -6,8 +6,7 @@
 
 #include <framework/luaengine/luaobject.h>
 #include <framework/qvml/declarations.h>
-
-#include "configfileaccess.h"
+#include <framework/stdext/filesystem.h>
 
 // One markup configuration file: each key is a unique direct child of the
 // document holding a value, a list or a whole node tree.
@@ -38,8 +37,9 @@ public:
     const std::string& getFileName() const { return m_fileName; }
     bool isLoaded() const;
 
-    static void setFileAccess(ConfigFileAccess access);
-    static const ConfigFileAccess& fileAccess();
+    // Where configuration files are read, saved and moved aside; null restores plain files.
+    static void setFileSystem(const FileSystem* files);
+    static const FileSystem& fileSystem();
 
 private:
     bool acceptsKey(const std::string& key) const;

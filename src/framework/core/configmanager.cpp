@@ -92,7 +92,7 @@ bool ConfigManager::unload(const std::string& file)
 void ConfigManager::loadPublicConfig(const std::string& file)
 {
     try {
-        const std::string text = Config::fileAccess().readFileContents(file);
+        const std::string text = Config::fileSystem().readFileContents(file);
         PublicConfigReader(m_publicConfig, file).read(text);
     } catch (const std::exception& e) {
         g_logger.error("Failed to parse public config '{}': {}", file, e.what());

@@ -2,6 +2,7 @@
 
 #include <framework/luaengine/initorder.h>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <typeinfo>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <framework/stdext/logger.h>
+#include <framework/stdext/nativefilesystem.h>
 
 #include "luabinder.h"
 
@@ -646,9 +648,17 @@ int LuaInterface::luaDofiles(lua_State* L)
 
 // Scripts.
 
+const FileSystem& LuaInterface::files() const
+{
+    static const NativeFileSystem currentDirectory(".");
+    return m_files ? *m_files : currentDirectory;
+}
+
 std::string LuaInterface::resolveScriptPath(const std::string& name)
 {
-    return m_files.resolvePath(name, getCurrentSourcePath());
+    if (name.starts_with('/'))
+        return name;
+    return getCurrentSourcePath() + "/" + name;
 }
 
 void LuaInterface::runDirectoryScripts(const std::string& directory, bool recursive, const std::string& filter)
@@ -656,9 +666,12 @@ void LuaInterface::runDirectoryScripts(const std::string& directory, bool recurs
     const auto run = [&](const auto& self, const std::string& path, int depth) -> void {
         if (depth > maxDirectoryDepth)
             throw stdext::exception("directory nesting too deep: '{}'", path);
-        for (const std::string& name : m_files.listDirectoryFiles(path)) {
+        std::vector<std::string> names = files().listDirectoryFiles(path);
+        // Listing order is arbitrary; sorted, the loading order stays stable.
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
             const std::string entry = path + "/" + name;
-            if (recursive && m_files.directoryExists(entry))
+            if (recursive && files().directoryExists(entry))
                 self(self, entry, depth + 1);
             else if (isFileType(name, "lua") && (filter.empty() || name.find(filter) != std::string::npos)) {
                 loadScript(entry);
@@ -672,7 +685,7 @@ void LuaInterface::runDirectoryScripts(const std::string& directory, bool recurs
 void LuaInterface::loadScript(const std::string& fileName)
 {
     const std::string path = guessFilePath(resolveScriptPath(fileName), "lua");
-    const std::string contents = m_files.readFileContents(path);
+    const std::string contents = files().readFileContents(path);
     loadBuffer(contents, "@" + path);
 }
 

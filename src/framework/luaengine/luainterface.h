@@ -12,11 +12,11 @@
 #include <lua.hpp>
 
 #include <framework/stdext/demangle.h>
+#include <framework/stdext/filesystem.h>
 #include <framework/stdext/thread.h>
 
 #include "luaexception.h"
 #include "luaobject.h"
-#include "luascriptfiles.h"
 #include "luatypetext.h"
 
 class LuaInterface;
@@ -43,9 +43,9 @@ public:
     // Bumped by every init: references taken from an earlier state are never used on a newer one.
     unsigned getGeneration() const { return m_generation; }
 
-    // File access of the script loaders (connected to the resource layer by the application).
-    void setScriptFiles(LuaScriptFiles files) { m_files = std::move(files); }
-    const LuaScriptFiles& getScriptFiles() const { return m_files; }
+    // Where the script loaders read (the application connects the resource
+    // layer); null restores the default, the current directory as root "/".
+    void setFileSystem(const FileSystem* files) { m_files = files; }
 
     // The thread that runs Lua, as its stdext::getThreadId number; -1 while none
     // is recorded, and then every thread passes the checks.
@@ -250,7 +250,9 @@ private:
     absl::flat_hash_map<std::string, int> m_classMetatableRefs;
     absl::flat_hash_set<const void*> m_classMetatables;
 
-    LuaScriptFiles m_files{ LuaScriptFiles::fromDirectory(".") };
+    const FileSystem& files() const;
+
+    const FileSystem* m_files{ nullptr };
     std::atomic<int16_t> m_luaThreadId{ -1 };
 };
 

@@ -10,7 +10,6 @@ class QVMLDocument;
 class QVMLParser;
 class QVMLScope;
 class QVMLException;
-struct QVMLFileAccess;
 
 using QVMLNodePtr = std::shared_ptr<QVMLNode>;
 using QVMLDocumentPtr = std::shared_ptr<QVMLDocument>;

@@ -1,16 +1,14 @@
 #include "qvmldocument.h"
 
+#include <framework/stdext/nativefilesystem.h>
+
 #include "qvmlemitter.h"
 #include "qvmlexception.h"
 #include "qvmlparser.h"
 
 namespace
 {
-    QVMLFileAccess& installedFileAccess()
-    {
-        static QVMLFileAccess access = QVMLFileAccess::plainFiles();
-        return access;
-    }
+    const FileSystem* installedFiles = nullptr;
 
     QVMLDocumentPtr newDocument(const std::string& source)
     {
@@ -37,9 +35,9 @@ QVMLDocumentPtr QVMLDocument::create()
 
 QVMLDocumentPtr QVMLDocument::parse(const std::string& fileName, const QVMLVariables& variables)
 {
-    const auto& access = fileAccess();
-    const std::string path = access.resolvePath(fileName);
-    const std::string contents = access.readFileContents(path);
+    const FileSystem& files = fileSystem();
+    const std::string path = files.resolvePath(fileName);
+    const std::string contents = files.readFileContents(path);
     return parseText(contents, path, variables);
 }
 
@@ -80,19 +78,16 @@ std::string QVMLDocument::emit() const
 bool QVMLDocument::save(const std::string& fileName)
 {
     setSource(fileName);
-    return fileAccess().writeFileContents(fileName, emit());
+    return fileSystem().writeFileContents(fileName, emit());
 }
 
-void QVMLDocument::setFileAccess(QVMLFileAccess access)
+void QVMLDocument::setFileSystem(const FileSystem* files)
 {
-    auto& installed = installedFileAccess();
-    const QVMLFileAccess defaults = QVMLFileAccess::plainFiles();
-    installed.resolvePath = access.resolvePath ? std::move(access.resolvePath) : defaults.resolvePath;
-    installed.readFileContents = access.readFileContents ? std::move(access.readFileContents) : defaults.readFileContents;
-    installed.writeFileContents = access.writeFileContents ? std::move(access.writeFileContents) : defaults.writeFileContents;
+    installedFiles = files;
 }
 
-const QVMLFileAccess& QVMLDocument::fileAccess()
+const FileSystem& QVMLDocument::fileSystem()
 {
-    return installedFileAccess();
+    static const NativeFileSystem plainFiles;
+    return installedFiles ? *installedFiles : plainFiles;
 }

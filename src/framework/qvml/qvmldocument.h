@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "qvmlfileaccess.h"
+#include <framework/stdext/filesystem.h>
+
 #include "qvmlnode.h"
 #include "qvmlnodearena.h"
 
@@ -16,7 +17,7 @@ public:
 
     static QVMLDocumentPtr create();
 
-    // Reads a file through the installed file access and parses it with its resolved path as source.
+    // Reads a file through the installed file system and parses it with its resolved path as source.
     static QVMLDocumentPtr parse(const std::string& fileName, const QVMLVariables& variables = {});
     static QVMLDocumentPtr parse(std::istream& in, const std::string& source, const QVMLVariables& variables = {});
     // The core: an empty text is unreadable input, as an empty file is.
@@ -29,8 +30,9 @@ public:
     const QVMLVariables& globalVariables() const { return m_globalVariables; }
     void setGlobalVariable(const std::string& name, const std::string& value) { m_globalVariables[name] = value; }
 
-    static void setFileAccess(QVMLFileAccess access);
-    static const QVMLFileAccess& fileAccess();
+    // Where documents are read and saved; null restores plain files.
+    static void setFileSystem(const FileSystem* files);
+    static const FileSystem& fileSystem();
 
 private:
     friend class QVMLParser;

@@ -22,6 +22,7 @@
 #include <framework/luaengine/luainterface.h>
 #include <framework/net/proxymanager.h>
 #include <framework/platform/platform.h>
+#include <framework/stdext/nativefilesystem.h>
 #include <framework/ui/uimanager.h>
 
 namespace
@@ -178,9 +179,12 @@ namespace
 
     void child7()
     {
-        ConfigFileAccess access;
-        access.readFileContents = [](const std::string&) { return std::string("[crypt]\nkeyNamespace=6BA7B810-9DAD-11D1-80B4-00C04FD430C8\n"); };
-        Config::setFileAccess(access);
+        struct ConfigIni : NativeFileSystem
+        {
+            std::string readFileContents(const std::string&) const override { return "[crypt]\nkeyNamespace=6BA7B810-9DAD-11D1-80B4-00C04FD430C8\n"; }
+        };
+        static const ConfigIni configIni;
+        Config::setFileSystem(&configIni);
         g_crypt.setKeySource({});
         const std::string before = g_crypt.getCryptKey(false);
 

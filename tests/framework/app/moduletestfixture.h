@@ -12,7 +12,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/stdext/logger.h>
 #include <framework/app/modulemanager.h>
-#include <framework/core/resourcefileaccess.h>
+#include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platform.h>
@@ -37,8 +37,8 @@ protected:
         ASSERT_TRUE(g_resources.addSearchPath(work.string(), true));
 
         g_lua.init();
-        g_lua.setScriptFiles(scriptFiles());
-        QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
+        g_lua.setFileSystem(&files);
+        QVMLDocument::setFileSystem(&files);
         g_lua.bindGlobalFunction("currentModuleName", [](LuaInterface* lua) {
             const ModulePtr current = g_modules.getCurrentModule();
             lua->pushString(current ? current->getName() : "none");
@@ -61,7 +61,8 @@ protected:
         g_modules.unloadModules();
         g_modules.clear();
         g_lua.terminate();
-        QVMLDocument::setFileAccess(QVMLFileAccess::plainFiles());
+        g_lua.setFileSystem(nullptr);
+        QVMLDocument::setFileSystem(nullptr);
         g_resources.terminate();
         g_platform.setDevice(previousDevice);
         std::error_code ec;
@@ -114,22 +115,7 @@ protected:
 
     ModulePtr discover(const std::string& name) { return g_modules.discoverModule("/" + name + "/" + name + ".qvmod"); }
 
-    static LuaScriptFiles scriptFiles()
-    {
-        LuaScriptFiles files;
-        files.readFileContents = [](const std::string& path) { return g_resources.readFileContents(path); };
-        files.resolvePath = [](const std::string& name, const std::string& source) {
-            return name.starts_with('/') ? name : "/" + source + "/" + name;
-        };
-        files.directoryExists = [](const std::string& path) { return g_resources.directoryExists(path); };
-        files.listDirectoryFiles = [](const std::string& path) {
-            const auto names = g_resources.listDirectoryFiles(path);
-            return std::vector<std::string>(names.begin(), names.end());
-        };
-        return files;
-    }
-
-
+    ResourceFileSystem files;
     std::filesystem::path root;
     std::filesystem::path work;
     Platform::Device previousDevice;

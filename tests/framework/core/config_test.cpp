@@ -3,6 +3,7 @@
 #include <framework/core/config.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/nativefilesystem.h>
 
 #include "configtestsupport.h"
 
@@ -219,9 +220,11 @@ TEST_F(ConfigTest, UnparsableFileIsKeptAside)
 
 TEST_F(ConfigTest, FileThatCannotBeMovedAsideIsNeverOverwritten)
 {
-    ConfigFileAccess access;
-    access.moveAside = [](const std::string&) { return std::string(); };
-    Config::setFileAccess(access);
+    struct Unmovable : NativeFileSystem
+    {
+        std::string moveAside(const std::string&) const override { return {}; }
+    } unmovable;
+    Config::setFileSystem(&unmovable);
     write("settings.qvml", "\tbroken");
 
     auto config = std::make_shared<Config>();
@@ -268,16 +271,20 @@ TEST_F(ConfigTest, FailedSaveLeavesTheOldFileAndNoTemporary)
 
 TEST_F(ConfigTest, ReadsAndWritesThroughTheInstalledAccess)
 {
-    std::map<std::string, std::string> files{ { "/virtual.qvml", "k: from seam\n" } };
-    ConfigFileAccess access;
-    access.resolvePath = [](const std::string& name) { return "/resolved" + name; };
-    access.fileExists = [&files](const std::string& name) { return files.contains(name); };
-    access.readFileContents = [&files](const std::string& name) { return files.at(name); };
-    access.writeFileContents = [&files](const std::string& name, const std::string& text) {
-        files[name] = text;
-        return true;
-    };
-    Config::setFileAccess(access);
+    struct InMemory : NativeFileSystem
+    {
+        std::string resolvePath(const std::string& name) const override { return "/resolved" + name; }
+        bool fileExists(const std::string& name) const override { return files.contains(name); }
+        std::string readFileContents(const std::string& name) const override { return files.at(name); }
+        bool writeFileContents(const std::string& name, const std::string& text) const override
+        {
+            files[name] = text;
+            return true;
+        }
+        mutable std::map<std::string, std::string> files{ { "/virtual.qvml", "k: from seam\n" } };
+    } inMemory;
+    auto& files = inMemory.files;
+    Config::setFileSystem(&inMemory);
 
     auto config = std::make_shared<Config>();
     ASSERT_TRUE(config->load("/virtual.qvml"));

@@ -1,4 +1,5 @@
 #include <framework/core/configmanager.h>
+#include <framework/stdext/nativefilesystem.h>
 
 #include "configtestsupport.h"
 
@@ -237,12 +238,15 @@ TEST_F(ConfigManagerTest, ReadsEveryFontAndKeepsDefaultsOfUnsetKeys)
 
 TEST_F(ConfigManagerTest, InitReadsConfigIniThroughTheInstalledAccess)
 {
-    ConfigFileAccess access;
-    access.readFileContents = [](const std::string& name) {
-        EXPECT_EQ(name, "config.ini");
-        return std::string("[graphics]\nmaxAtlasSize=16384\n");
-    };
-    Config::setFileAccess(access);
+    struct ConfigIni : NativeFileSystem
+    {
+        std::string readFileContents(const std::string& name) const override
+        {
+            EXPECT_EQ(name, "config.ini");
+            return "[graphics]\nmaxAtlasSize=16384\n";
+        }
+    } configIni;
+    Config::setFileSystem(&configIni);
     manager.init();
     EXPECT_EQ(manager.getMaxAtlasSize(), 16384);
     ASSERT_NE(manager.getSettings(), nullptr);

@@ -26,12 +26,12 @@ namespace configtest
             static int counter = 0;
             m_root = std::filesystem::temp_directory_path() / ("brisquel-config-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
             std::filesystem::create_directories(m_root);
-            Config::setFileAccess({});
+            Config::setFileSystem(nullptr);
         }
 
         void TearDown() override
         {
-            Config::setFileAccess({});
+            Config::setFileSystem(nullptr);
             std::error_code error;
             std::filesystem::remove_all(m_root, error);
         }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "luatestsupport.h"
@@ -75,6 +77,26 @@ TEST_F(LuaScriptsTest, DofilesLoadsScriptsOfADirectory)
         run(std::string("loaded = nil ") + c.call);
         EXPECT_EQ(eval("return loaded"), c.loaded) << c.call;
     }
+}
+
+TEST_F(LuaScriptsTest, DofilesRunsScriptsInNameOrderWhateverTheListingOrder)
+{
+    for (const char* name : { "b", "c", "a" })
+        writeFile(std::string("/d/") + name + ".lua", std::string("loaded = (loaded or '') .. '") + name + "'");
+    struct Reversed : NativeFileSystem
+    {
+        using NativeFileSystem::NativeFileSystem;
+        std::vector<std::string> listDirectoryFiles(const std::string& directory) const override
+        {
+            auto names = NativeFileSystem::listDirectoryFiles(directory);
+            std::sort(names.rbegin(), names.rend());
+            return names;
+        }
+    } reversed(m_root.string());
+    g_lua.setFileSystem(&reversed);
+    run("dofiles('/d')");
+    g_lua.setFileSystem(&*m_files);
+    EXPECT_EQ(eval("return loaded"), "abc");
 }
 
 TEST_F(LuaScriptsTest, DofilesLoadFailureEndsTheCallAsAnError)

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <framework/stdext/logger.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/stdext/nativefilesystem.h>
 
 // A fresh Lua state over a temporary directory that stands for the virtual root "/".
 class LuaStateTest : public ::testing::Test
@@ -18,12 +20,14 @@ protected:
         m_root = std::filesystem::temp_directory_path() / ("brisquel-lua-" + std::to_string(::getpid()) + "-" + std::to_string(++s_counter));
         std::filesystem::create_directories(m_root);
         g_lua.init();
-        g_lua.setScriptFiles(LuaScriptFiles::fromDirectory(m_root.string()));
+        m_files.emplace(m_root.string());
+        g_lua.setFileSystem(&*m_files);
     }
 
     void TearDown() override
     {
         g_lua.terminate();
+        g_lua.setFileSystem(nullptr);
         g_logger.setOnLog(nullptr);
         std::error_code error;
         std::filesystem::remove_all(m_root, error);
@@ -47,6 +51,7 @@ protected:
     void run(const std::string& code) { g_lua.runBuffer(code, "=test"); }
 
     std::filesystem::path m_root;
+    std::optional<NativeFileSystem> m_files;
     static inline int s_counter = 0;
 };
 

@@ -6,7 +6,7 @@
 #include <physfs.h>
 
 #include <framework/core/config.h>
-#include <framework/core/resourcefileaccess.h>
+#include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>
@@ -15,7 +15,7 @@
 
 // Settings and documents of the running program live in the virtual file
 // system: read from any search path, written to the write directory.
-class ResourceFileAccessTest : public testing::Test
+class ResourceFileSystemTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -27,14 +27,14 @@ protected:
         g_resources.init(nullptr);
         ASSERT_TRUE(g_resources.addSearchPath((root / "work").string(), true));
         ASSERT_TRUE(g_resources.setWriteDir((root / "write").string()));
-        Config::setFileAccess(resourcefileaccess::configFiles());
-        QVMLDocument::setFileAccess(resourcefileaccess::markupFiles());
+        Config::setFileSystem(&files);
+        QVMLDocument::setFileSystem(&files);
     }
 
     void TearDown() override
     {
-        Config::setFileAccess(ConfigFileAccess::plainFiles());
-        QVMLDocument::setFileAccess(QVMLFileAccess::plainFiles());
+        Config::setFileSystem(nullptr);
+        QVMLDocument::setFileSystem(nullptr);
         g_resources.terminate();
     }
 
@@ -48,11 +48,12 @@ protected:
         return text.str();
     }
 
+    ResourceFileSystem files;
     testsupport::TempWorkDir scratch;
     std::filesystem::path root;
 };
 
-TEST_F(ResourceFileAccessTest, ConfigReadFromTheSearchPathAndSavedToTheWriteDirectory)
+TEST_F(ResourceFileSystemTest, ConfigReadFromTheSearchPathAndSavedToTheWriteDirectory)
 {
     writeNative(root / "work" / "settings.qvml", "volume: 7\n");
     Config config;
@@ -69,7 +70,7 @@ TEST_F(ResourceFileAccessTest, ConfigReadFromTheSearchPathAndSavedToTheWriteDire
     EXPECT_FALSE(missing.load("/absent.qvml"));
 }
 
-TEST_F(ResourceFileAccessTest, UnparsableConfigInTheWriteDirectoryIsMovedAside)
+TEST_F(ResourceFileSystemTest, UnparsableConfigInTheWriteDirectoryIsMovedAside)
 {
     const std::string broken = "a: 1\n  \tb: [unclosed\n";
     writeNative(root / "write" / "settings.qvml", broken);
@@ -79,7 +80,7 @@ TEST_F(ResourceFileAccessTest, UnparsableConfigInTheWriteDirectoryIsMovedAside)
     EXPECT_EQ(readNative(root / "write" / "settings.qvml.unparsable"), broken);
 }
 
-TEST_F(ResourceFileAccessTest, MarkupDocumentsResolveThroughTheResourceManager)
+TEST_F(ResourceFileSystemTest, MarkupDocumentsResolveThroughTheResourceManager)
 {
     writeNative(root / "work" / "style.qvml", "Button\n  text: ok\n");
     const QVMLDocumentPtr document = QVMLDocument::parse("/style.qvml");

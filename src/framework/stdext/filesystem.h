@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// How the layers below the resource manager reach files: scripts, markup
+// documents and configuration files. At start-up the application hands them
+// the virtual file system; until then they work on plain files.
+class FileSystem
+{
+public:
+    // The path a name stands for (a parsed document's source).
+    virtual std::string resolvePath(const std::string& name) const = 0;
+    virtual bool fileExists(const std::string& path) const = 0;
+    virtual bool directoryExists(const std::string& path) const = 0;
+    // Plain entry names of one directory, in no particular order; none when it cannot be read.
+    virtual std::vector<std::string> listDirectoryFiles(const std::string& directory) const = 0;
+    // The whole file; throws stdext::exception "unable to open file '{}': {}" when it cannot be read.
+    virtual std::string readFileContents(const std::string& path) const = 0;
+    // Replaces the whole file at once (temporary file and rename); false when
+    // anything failed, and the old file is then left as it was.
+    virtual bool writeFileContents(const std::string& path, const std::string& text) const = 0;
+    // Renames the file to a free sibling name and answers that name, or ""
+    // when it could not be moved.
+    virtual std::string moveAside(const std::string& path) const = 0;
+
+protected:
+    // Never deleted through this interface; the instances installed at
+    // start-up stay usable until the very end of the process.
+    ~FileSystem() = default;
+};
