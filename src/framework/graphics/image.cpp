@@ -197,6 +197,17 @@ ImagePtr Image::loadGif(const uint8_t* data, size_t length)
         return image;
     }
 
+    // The decoder reads outside its buffer when it restores a frame to the
+    // previous image; such frames fall back to the background instead, as the
+    // decoder itself does when it has no previous image.
+    std::vector<uint8_t> patched;
+    if (!scan.restorePreviousFlags.empty()) {
+        patched.assign(data, data + length);
+        for (const size_t offset : scan.restorePreviousFlags)
+            patched[offset] = uint8_t((patched[offset] & ~0x1C) | (2 << 2));
+        data = patched.data();
+    }
+
     int* delays = nullptr;
     int w = 0, h = 0, frames = 0, components = 0;
     stbi_uc* pixels = stbi_load_gif_from_memory(data, int(length), &delays, &w, &h, &frames, &components, 4);

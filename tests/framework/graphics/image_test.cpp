@@ -4,6 +4,7 @@
 
 #include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
+#include <framework/core/base64.h>
 #include <framework/graphics/image.h>
 #include <framework/stdext/exception.h>
 
@@ -193,6 +194,25 @@ TEST(ImageGif, FrameDelays)
         ASSERT_TRUE(image);
         ASSERT_EQ(image->getFrames().size(), 2u);
         EXPECT_EQ(image->getFrames()[1].delay, c.ms) << c.centiseconds;
+    }
+}
+
+// Frames restored to the previous image made the decoder read before its
+// buffer (found by the fuzz target); they are decoded against the background.
+TEST(ImageGif, RestoreToPreviousFramesDecodeSafely)
+{
+    const char* inputs[] = {
+        "R0lGODlhAQABBoAAABAgMP///yH/C05FVFNDQVBFMi4wAwEAAAMBAAAAIfkEAAUAAAAsAAAAAAEAAQAAAgJEAQAh+QQABQAAACH5ACwAAAAAAQABAAACAkQBACH5BCwFAAAALAAAAAABAAgAAAICRAEAIfkEAAUAAAAsAAAAAAEAAQAAAgJEAQA7",
+        "R0lGODlhAQAN/4AAABAgMP///yH/C05FVFNDQVBFMi4wAwEAAAAh+QQABQAAACwAAAAAAQCkAAACAkQBACH5BMwFAAAALAAAAAABAAkAAAICRAEAIfkEAAUAAAAsAAAAAAEAAQAAAgJEAQA7",
+    };
+    for (const char* input : inputs) {
+        const std::optional<std::string> bytes = Base64::decode(input);
+        ASSERT_TRUE(bytes);
+        const ImagePtr image = Image::loadFromMemory(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+        if (image) {
+            EXPECT_EQ(image->getWidth(), 1) << input;
+            EXPECT_GE(image->getFrames().size(), 2u) << input;
+        }
     }
 }
 
