@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <framework/stdext/logger.h>
 #include <framework/core/publicconfigreader.h>
 #include <framework/core/uuid.h>
+#include <framework/stdext/logger.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

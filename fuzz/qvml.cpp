@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include <framework/stdext/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlexception.h>
 #include <framework/qvml/qvmlparser.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -12,13 +12,13 @@
 #include <framework/app/exitguard.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/graphicalapplicationcontext.h>
-#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/selfupdate.h>
 #include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/platform/platform.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "client.h"
 
 #include <client/game/game.h>
-#include <framework/core/eventdispatcher.h>
 #include <client/game/initorder.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 
 Client g_client BRISQUEL_INIT_ORDER(InitOrder::Client);

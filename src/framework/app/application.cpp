@@ -5,12 +5,11 @@
 
 #include <fmt/format.h>
 
+#include <framework/app/modulemanager.h>
 #include <framework/core/clock.h>
 #include <framework/core/configmanager.h>
 #include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
-#include <framework/stdext/logger.h>
-#include <framework/app/modulemanager.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/luaengine/luainterface.h>
@@ -19,6 +18,7 @@
 #include <framework/platform/buildinfo.h>
 #include <framework/platform/crashhandler.h>
 #include <framework/platform/platform.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

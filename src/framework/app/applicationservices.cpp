@@ -4,21 +4,21 @@
 #include <system_error>
 #include <type_traits>
 
+#include <framework/app/graphicalapplication.h>
+#include <framework/app/loggerconnection.h>
+#include <framework/app/modulemanager.h>
 #include <framework/core/config.h>
 #include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
-#include <framework/app/graphicalapplication.h>
-#include <framework/app/modulemanager.h>
-#include <framework/stdext/logger.h>
 #include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
-#include <framework/app/loggerconnection.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/crashhandler.h>
 #include <framework/platform/platform.h>
 #include <framework/platform/platformwindow.h>
 #include <framework/qvml/qvmldocument.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -8,12 +8,10 @@
 
 #include <GL/glew.h>
 
-#include <framework/core/eventdispatcher.h>
-#include <framework/core/clock.h>
 #include <framework/app/graphicalapplicationcontext.h>
 #include <framework/app/initorder.h>
-#include <framework/stdext/logger.h>
-#include <framework/stdext/statsscope.h>
+#include <framework/core/clock.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/garbagecollection.h>
@@ -27,6 +25,8 @@
 #include <framework/platform/platformwindow.h>
 #include <framework/sound/soundmanager.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/statsscope.h>
 #include <framework/stdext/thread.h>
 #include <framework/stdext/time.h>
 #include <framework/ui/uimanager.h>

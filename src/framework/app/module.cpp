@@ -7,12 +7,12 @@
 
 #include <fmt/format.h>
 
-#include <framework/stdext/logger.h>
 #include <framework/app/modulemanager.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/path.h>
 #include <framework/stdext/string.h>
 #include <framework/stdext/time.h>

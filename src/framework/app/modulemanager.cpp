@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/qvml/qvmldocument.h>
+#include <framework/stdext/logger.h>
 
 ModuleManager g_modules BRISQUEL_INIT_ORDER(InitOrder::Modules);
 

@@ -1,10 +1,10 @@
 #include "config.h"
 
-#include <framework/stdext/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlemitter.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/nativefilesystem.h>
 
 namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include <framework/stdext/logger.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 #include "publicconfigreader.h"
 

@@ -9,10 +9,10 @@
 
 #include <framework/core/atomicfile.h>
 #include <framework/core/binarytree.h>
-#include <framework/core/resourcemanager.h>
 #include <framework/core/byteorder.h>
-#include <framework/stdext/logger.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -7,11 +7,11 @@
 
 #include <physfs.h>
 
-#include <framework/stdext/logger.h>
 #include <framework/core/lzmadecoder.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/safepath.h>
 #include <framework/core/selfupdate.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/string.h>
 
 ResourceDownloads g_resourceDownloads(g_resources);

@@ -14,10 +14,10 @@
 
 #include <framework/core/atomicfile.h>
 #include <framework/core/downloadtable.h>
-#include <framework/stdext/logger.h>
 #include <framework/core/lzmadecoder.h>
 #include <framework/core/safepath.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/path.h>
 #include <framework/stdext/string.h>
 

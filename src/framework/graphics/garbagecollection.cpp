@@ -1,7 +1,7 @@
 #include "garbagecollection.h"
 
-#include <framework/graphics/initorder.h>
 #include <framework/core/timer.h>
+#include <framework/graphics/initorder.h>
 #include <framework/luaengine/luainterface.h>
 
 namespace

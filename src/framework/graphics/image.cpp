@@ -3,9 +3,9 @@
 #include "apngloader.h"
 #include "gifscanner.h"
 
-#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 #include <physfs.h>
 #include <qrcodegen.hpp>

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include <framework/stdext/logger.h>
 #include <framework/stdext/demangle.h>
+#include <framework/stdext/logger.h>
 
 #include "luainterface.h"
 

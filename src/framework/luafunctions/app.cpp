@@ -1,7 +1,7 @@
-#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
 
 // g_app: names, build information, frame rates, drawing switches and screenshots.
 void luafunctions::registerApp()

@@ -1,6 +1,6 @@
-#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/stdext/logger.h>
 
 // g_logger: the log levels.

@@ -1,7 +1,7 @@
-#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
 
 // g_resources: the write directory.
 void luafunctions::registerResources()

@@ -1,6 +1,6 @@
-#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
 #include <framework/platform/platformwindow.h>
 
 // g_window: showing, sizing and placing the window, the mouse cursor and the clipboard.

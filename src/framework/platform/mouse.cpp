@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <exception>
 
-#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/path.h>
 
 #include "platformwindow.h"

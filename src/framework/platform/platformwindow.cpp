@@ -7,8 +7,8 @@
 
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
-#include <framework/stdext/logger.h>
 #include <framework/graphics/image.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "uimanager.h"
 
-#include <framework/ui/initorder.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/ui/initorder.h>
 
 UIManager g_ui BRISQUEL_INIT_ORDER(InitOrder::Ui);
 

@@ -11,10 +11,10 @@
 
 #include "support/boundcontext.h"
 
-#include <framework/core/clock.h>
-#include <framework/core/eventdispatcher.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/graphicalapplicationcontext.h>
+#include <framework/core/clock.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/graphics/drawpoolmanager.h>

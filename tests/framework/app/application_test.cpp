@@ -9,11 +9,10 @@
 #include "support/boundcontext.h"
 
 #include <framework/app/application.h>
+#include <framework/app/graphicalapplication.h>
 #include <framework/core/config.h>
 #include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
-#include <framework/app/graphicalapplication.h>
-#include <framework/stdext/logger.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -22,6 +21,7 @@
 #include <framework/luaengine/luainterface.h>
 #include <framework/net/proxymanager.h>
 #include <framework/platform/platform.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/nativefilesystem.h>
 #include <framework/ui/uimanager.h>
 

@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 #include <physfs.h>
 
-#include <framework/core/eventdispatcher.h>
-#include <framework/stdext/logger.h>
 #include <framework/app/modulemanager.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platform.h>
 #include <framework/qvml/qvmldocument.h>
+#include <framework/stdext/logger.h>
 
 // A work directory of module folders mounted at the virtual root, the Lua
 // state and the markup reader both reading through g_resources, and a

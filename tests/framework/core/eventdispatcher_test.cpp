@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/stdext/stats.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/stats.h>
 
 #include "fakeclock.h"
 

@@ -2,11 +2,11 @@
 #include "pngfixtures.h"
 #include "../core/resourcetestfixture.h"
 
-#include <framework/stdext/logger.h>
-#include <framework/core/resourcemanager.h>
 #include <framework/core/base64.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/graphics/image.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 #include <gtest/gtest.h>
 

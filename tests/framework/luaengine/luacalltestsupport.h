@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include <framework/stdext/stats.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/stdext/stats.h>
 
 #include "luatestsupport.h"
 

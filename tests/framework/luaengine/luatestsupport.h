@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <framework/stdext/logger.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/nativefilesystem.h>
 
 // A fresh Lua state over a temporary directory that stands for the virtual root "/".

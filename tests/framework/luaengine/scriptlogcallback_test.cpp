@@ -4,8 +4,8 @@
 
 #include <gmock/gmock.h>
 
-#include <framework/core/eventdispatcher.h>
 #include <framework/app/loggerconnection.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/scriptlogcallback.h>
 
 #include "luatestsupport.h"

@@ -8,9 +8,9 @@
 #include "support/nativepng.h"
 #include <unistd.h>
 
-#include <framework/stdext/logger.h>
 #include <framework/graphics/image.h>
 #include <framework/platform/mouse.h>
+#include <framework/stdext/logger.h>
 
 #include "fakewindow.h"
 

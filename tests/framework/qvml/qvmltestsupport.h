@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <framework/stdext/logger.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlexception.h>
+#include <framework/stdext/logger.h>
 
 namespace qvmltest
 {

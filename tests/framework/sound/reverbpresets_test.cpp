@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include <framework/stdext/logger.h>
 #include <framework/sound/reverbpresets.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
+#include <framework/graphics/image.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/statsscope.h>
-#include <framework/graphics/image.h>
 
 namespace
 {

@@ -8,10 +8,10 @@
 
 #include "support/nativepng.h"
 
-#include <framework/stdext/logger.h>
 #include <framework/graphics/graphics.h>
 #include <framework/graphics/image.h>
 #include <framework/platform/sdl/sdlwindow.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {
