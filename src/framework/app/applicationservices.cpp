@@ -51,7 +51,7 @@ namespace
 
 void connectApplicationServices()
 {
-    luaengine::connectLogger([](Logger::Task task) { g_dispatcher.addEvent(std::move(task)); });
+    appservices::connectLogger();
 
     g_platform.setScheduler([](std::function<void()> task, int delayMs) { g_dispatcher.scheduleEvent(std::move(task), delayMs); });
 

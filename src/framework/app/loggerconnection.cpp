@@ -4,7 +4,7 @@
 
 #include <framework/luaengine/luainterface.h>
 
-namespace luaengine
+namespace appservices
 {
     std::string nativeCallTraceback()
     {

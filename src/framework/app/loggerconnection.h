@@ -2,7 +2,7 @@
 
 #include <framework/stdext/logger.h>
 
-namespace luaengine
+namespace appservices
 {
     // Connects the logger to the logic thread and to Lua: messages and the script
     // log callback from other threads go through the poster, and logFunc gets the

@@ -65,7 +65,7 @@ protected:
 TEST_F(ScriptLogCallbackTest, ReceivesLevelMessageAndTimeThroughTheDispatcher)
 {
     PostedTasks tasks;
-    luaengine::connectLogger(tasks.poster());
+    appservices::connectLogger(tasks.poster());
     setScriptCallback("function(level, message, time) got = level .. ':' .. message .. ':' .. type(time) end");
     ::testing::internal::CaptureStdout();
     g_logger.info("hello");
@@ -81,7 +81,7 @@ TEST_F(ScriptLogCallbackTest, ReceivesLevelMessageAndTimeThroughTheDispatcher)
 TEST_F(ScriptLogCallbackTest, FailingCallbackIsNotFedItsOwnFailure)
 {
     PostedTasks tasks;
-    luaengine::connectLogger(tasks.poster());
+    appservices::connectLogger(tasks.poster());
     setScriptCallback("function(level, message) calls = (calls or 0) + 1 error('broken callback') end");
     ::testing::internal::CaptureStdout();
     g_logger.info("first");
@@ -116,10 +116,10 @@ TEST_F(ScriptLogCallbackTest, CallbackThatLogsDoesNotRecurseWithoutADispatcher)
 
 TEST_F(ScriptLogCallbackTest, TracebackOnlyWhileANativeFunctionCalledFromLuaRuns)
 {
-    luaengine::connectLogger(nullptr);
-    EXPECT_EQ(luaengine::nativeCallTraceback(), "");
+    appservices::connectLogger(nullptr);
+    EXPECT_EQ(appservices::nativeCallTraceback(), "");
     g_lua.bindGlobalFunction("traced", [](LuaInterface* lua) {
-        lua->pushString(luaengine::nativeCallTraceback());
+        lua->pushString(appservices::nativeCallTraceback());
         g_logger.traceWarning("careful");
         return 1;
     });
@@ -133,7 +133,7 @@ TEST_F(ScriptLogCallbackTest, WorkerMessagesAndTheScriptCallbackRunWhenTheDispat
 {
     g_dispatcher.init();
     g_dispatcher.poll();
-    luaengine::connectLogger();
+    appservices::connectLogger();
     setScriptCallback("function(level, message) got = (got or '') .. message .. ';' end");
     g_dispatcherThreadId = stdext::getThreadId();
     g_lua.recordLuaThread();
