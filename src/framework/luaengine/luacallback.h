@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+
 // A Lua function kept alive in the registry so native code can call it later.
-// It belongs to the state it was taken from: after that state is closed, or
-// off the Lua thread, it neither pushes nor releases anything.
+// It belongs to the state it was taken from: after that state is closed it
+// neither pushes nor releases anything. Released off the Lua thread, its
+// reference waits until the Lua thread next takes or calls a callback.
 class LuaCallback
 {
 public:
@@ -15,6 +18,11 @@ public:
 
     // Pushes the function; false (and nothing pushed) when it cannot be called now.
     bool push() const;
+
+    // Releases the references given up on other threads; on the Lua thread only.
+    static void releasePending();
+    // References given up on other threads and not released yet.
+    static size_t pendingCount();
 
 private:
     bool isUsable() const;

@@ -1,37 +1,47 @@
 #include <framework/app/graphicalapplication.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
-// g_app: names, build information, frame rates, drawing switches and screenshots.
+// g_app: names, build information, exit and restart.
 void luafunctions::registerApp()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;
 
-    g_lua.registerSingletonClass("g_app");
-    const auto bindApp = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("g_app", name, function); };
-    bindApp("setName", make_singleton_binding(&Application::setName, static_cast<Application*>(&g_app)));
-    bindApp("setCompactName", make_singleton_binding(&Application::setCompactName, static_cast<Application*>(&g_app)));
-    bindApp("setOrganizationName", make_singleton_binding(&Application::setOrganizationName, static_cast<Application*>(&g_app)));
-    bindApp("getName", make_singleton_binding(&Application::getName, static_cast<Application*>(&g_app)));
-    bindApp("getCompactName", make_singleton_binding(&Application::getCompactName, static_cast<Application*>(&g_app)));
-    bindApp("getOrganizationName", make_singleton_binding(&Application::getOrganizationName, static_cast<Application*>(&g_app)));
-    bindApp("isRunning", make_singleton_binding(&Application::isRunning, static_cast<Application*>(&g_app)));
-    bindApp("isStopping", make_singleton_binding(&Application::isStopping, static_cast<Application*>(&g_app)));
-    bindApp("getStartupOptions", make_singleton_binding(&Application::getStartupOptions, static_cast<Application*>(&g_app)));
-    bindApp("getVersion", make_singleton_binding(&Application::getVersion, static_cast<Application*>(&g_app)));
-    bindApp("getBuildCommit", make_singleton_binding(&Application::getBuildCommit, static_cast<Application*>(&g_app)));
-    bindApp("getBuildRevision", make_singleton_binding(&Application::getBuildRevision, static_cast<Application*>(&g_app)));
-    bindApp("getBuildCompiler", make_singleton_binding(&Application::getBuildCompiler, static_cast<Application*>(&g_app)));
-    bindApp("getBuildDate", make_singleton_binding(&Application::getBuildDate, static_cast<Application*>(&g_app)));
-    bindApp("getBuildType", make_singleton_binding(&Application::getBuildType, static_cast<Application*>(&g_app)));
-    bindApp("getBuildArch", make_singleton_binding(&Application::getBuildArch, static_cast<Application*>(&g_app)));
-    bindApp("getOs", make_singleton_binding(&Application::getOs, static_cast<Application*>(&g_app)));
+    Application* const app = &g_app;
+    declareSingleton("g_app");
+    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_app", name, function); };
+    bind("setName", make_singleton_binding(&Application::setName, app));
+    bind("setCompactName", make_singleton_binding(&Application::setCompactName, app));
+    bind("setOrganizationName", make_singleton_binding(&Application::setOrganizationName, app));
+    bind("isRunning", make_singleton_binding(&Application::isRunning, app));
+    bind("isStopping", make_singleton_binding(&Application::isStopping, app));
+    bind("getName", make_singleton_binding(&Application::getName, app));
+    bind("getCompactName", make_singleton_binding(&Application::getCompactName, app));
+    bind("getVersion", make_singleton_binding(&Application::getVersion, app));
+    bind("getBuildCompiler", make_singleton_binding(&Application::getBuildCompiler, app));
+    bind("getBuildDate", make_singleton_binding(&Application::getBuildDate, app));
+    bind("getBuildRevision", make_singleton_binding(&Application::getBuildRevision, app));
+    bind("getBuildCommit", make_singleton_binding(&Application::getBuildCommit, app));
+    bind("getBuildType", make_singleton_binding(&Application::getBuildType, app));
+    bind("getBuildArch", make_singleton_binding(&Application::getBuildArch, app));
+    bind("getOs", make_singleton_binding(&Application::getOs, app));
+    bind("getStartupOptions", make_singleton_binding(&Application::getStartupOptions, app));
     // Virtual: the bound call reaches the windowed application's versions.
-    bindApp("exit", make_callable_binding([] { g_app.exit(); }));
-    bindApp("restart", make_callable_binding([] { g_app.restart(); }));
+    bind("exit", make_callable_binding([] { g_app.exit(); }));
+    bind("restart", make_callable_binding([] { g_app.restart(); }));
+    // Not in the catalogue, kept for the scripts that already call it.
+    bind("getOrganizationName", make_singleton_binding(&Application::getOrganizationName, app));
+}
 
+// The windowed application's part of g_app: frame rates, drawing switches and screenshots.
+void luafunctions::registerGraphicalApp()
+{
+    using luabinder::make_singleton_binding;
+
+    const auto bindApp = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("g_app", name, function); };
     bindApp("getFps", make_singleton_binding(&GraphicalApplication::getFps, &g_app));
     bindApp("getGraphicsFps", make_singleton_binding(&GraphicalApplication::getGraphicsFps, &g_app));
     bindApp("getProcessingFps", make_singleton_binding(&GraphicalApplication::getProcessingFps, &g_app));

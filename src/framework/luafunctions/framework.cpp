@@ -2,9 +2,21 @@
 
 void luafunctions::registerFramework()
 {
+    registerGlobals();
+    registerPlatform();
     registerApp();
+    registerCrypt();
+    registerClock();
+    registerConfigs();
     registerLogger();
-    registerWindow();
+    registerModules();
+    registerDispatcher();
     registerResources();
+    registerStats();
+    registerConfig();
+    registerModule();
+    registerEvents();
+    registerGraphicalApp();
+    registerWindow();
     registerOs();
 }

@@ -1,14 +1,26 @@
 #pragma once
 
-// The framework's Lua bindings, one registration function per module.
+// The framework's Lua bindings, one registration function per table or class group.
 namespace luafunctions
 {
-    // Every framework module below, in the order scripts expect them.
+    // Every framework group below, in the order scripts expect them.
     void registerFramework();
 
+    void registerGlobals();
+    void registerPlatform();
     void registerApp();
+    void registerCrypt();
+    void registerClock();
+    void registerConfigs();
     void registerLogger();
-    void registerWindow();
+    void registerModules();
+    void registerDispatcher();
     void registerResources();
+    void registerStats();
+    void registerConfig();
+    void registerModule();
+    void registerEvents();
+    void registerGraphicalApp();
+    void registerWindow();
     void registerOs();
 }
