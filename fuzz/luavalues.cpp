@@ -1,0 +1,140 @@
+// Builds arbitrary Lua values (nested tables, cycles, odd keys, extreme
+// numbers) from the input and reads each as every argument type the core
+// bindings take; each cast must leave the stack as it was, and what converted
+// must push back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <framework/core/config.h>
+#include <framework/luafunctions/framevalues.h>
+
+namespace
+{
+    class Input
+    {
+    public:
+        Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+        bool empty() const { return m_pos >= m_size; }
+        uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+        double number()
+        {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = bits << 8 | byte();
+            double value;
+            std::memcpy(&value, &bits, sizeof(value));
+            return value;
+        }
+        std::string text()
+        {
+            const size_t length = byte() % 24;
+            std::string out;
+            for (size_t i = 0; i < length && !empty(); ++i)
+                out.push_back(static_cast<char>(byte()));
+            return out;
+        }
+
+    private:
+        const uint8_t* m_data;
+        size_t m_size;
+        size_t m_pos = 0;
+    };
+
+    // A small stack machine: each operation pushes a value or stores one in a table below it.
+    void buildValue(Input& input, lua_State* L)
+    {
+        const int base = lua_gettop(L);
+        while (!input.empty() && lua_gettop(L) - base < 32) {
+            const int depth = lua_gettop(L) - base;
+            switch (input.byte() % 10) {
+                case 0: lua_pushnil(L); break;
+                case 1: lua_pushboolean(L, input.byte() & 1); break;
+                case 2: lua_pushnumber(L, input.number()); break;
+                case 3: lua_pushinteger(L, static_cast<int8_t>(input.byte())); break;
+                case 4: { const std::string s = input.text(); lua_pushlstring(L, s.data(), s.size()); break; }
+                case 5: lua_newtable(L); break;
+                case 6: // t[k] = v for the three values on top
+                    if (depth >= 3 && lua_istable(L, -3) && !lua_isnil(L, -2))
+                        lua_rawset(L, -3);
+                    break;
+                case 7: // a table holding itself
+                    if (depth >= 1 && lua_istable(L, -1)) {
+                        lua_pushstring(L, "self");
+                        lua_pushvalue(L, -2);
+                        lua_rawset(L, -3);
+                    }
+                    break;
+                case 8: lua_pushcfunction(L, [](lua_State*) { return 0; }); break;
+                case 9: // appends the top value to the table below it
+                    if (depth >= 2 && lua_istable(L, -2))
+                        lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2) + 1));
+                    break;
+            }
+        }
+        if (lua_gettop(L) == base)
+            lua_pushnil(L);
+        lua_replace(L, base + 1);
+        lua_settop(L, base + 1);
+    }
+
+    template<typename T>
+    void castAndPush(lua_State* L)
+    {
+        const int top = lua_gettop(L);
+        T value{};
+        const bool ok = luavalue_cast(-1, value);
+        if (lua_gettop(L) != top)
+            std::abort();
+        if constexpr (requires { luavalue_push(value); }) {
+            if (ok) {
+                luavalue_push(value);
+                lua_pop(L, 1);
+            }
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = [] { g_lua.init(); return true; }();
+    (void)started;
+    lua_State* L = g_lua.getState();
+    Input input(data, size);
+    buildValue(input, L);
+
+    castAndPush<bool>(L);
+    castAndPush<int>(L);
+    castAndPush<uint8_t>(L);
+    castAndPush<uint16_t>(L);
+    castAndPush<uint32_t>(L);
+    castAndPush<int64_t>(L);
+    castAndPush<uint64_t>(L);
+    castAndPush<float>(L);
+    castAndPush<double>(L);
+    castAndPush<std::string>(L);
+    castAndPush<Size>(L);
+    castAndPush<Point>(L);
+    castAndPush<Rect>(L);
+    castAndPush<Color>(L);
+    castAndPush<Platform::Device>(L);
+    castAndPush<Platform::DeviceType>(L);
+    castAndPush<Fw::LogLevel>(L);
+    castAndPush<QVMLNodePtr>(L);
+    castAndPush<std::vector<std::string>>(L);
+    castAndPush<std::deque<std::string>>(L);
+    castAndPush<std::set<std::string>>(L);
+    castAndPush<std::map<std::string, std::string>>(L);
+    castAndPush<std::shared_ptr<Config>>(L);
+    castAndPush<std::function<void()>>(L);
+
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCSTEP, 0);
+    return 0;
+}
