@@ -239,7 +239,7 @@ void Module::loadDependencies()
         const ModulePtr dependency = g_modules.getModule(name);
         if (!dependency)
             throw stdext::exception("dependency '{}' was not found", name);
-        if (dependency->dependsOn(m_name, true))
+        if (g_modules.onOneCycle(*this, *dependency))
             throw stdext::exception("dependency '{}' is recursively depending on itself", name);
         if (!dependency->isLoaded() && !dependency->load())
             throw stdext::exception("dependency '{}' has failed to load", name);

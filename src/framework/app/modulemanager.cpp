@@ -41,9 +41,12 @@ ModulePtr ModuleManager::discoverModule(const std::string& moduleFile)
         const bool created = !module;
         if (created)
             module = std::make_shared<Module>(name);
+        m_cycleLabelsValid = false;
         module->applyDescriptor(moduleNode);
-        if (created)
+        if (created) {
             m_modules.push_back(module);
+            m_modulesByName.emplace(name, module);
+        }
         return module;
     } catch (const std::exception& e) {
         // A descriptor that fails part-way is not discovered: a new module is
@@ -96,9 +99,8 @@ void ModuleManager::reloadModules()
 
 ModulePtr ModuleManager::getModule(std::string_view moduleName) const
 {
-    const auto it = std::find_if(m_modules.begin(), m_modules.end(),
-                                 [&](const ModulePtr& module) { return module->getName() == moduleName; });
-    return it != m_modules.end() ? *it : nullptr;
+    const auto it = m_modulesByName.find(absl::string_view(moduleName.data(), moduleName.size()));
+    return it != m_modulesByName.end() ? it->second : nullptr;
 }
 
 void ModuleManager::reorderModule(const ModulePtr& module)
@@ -115,7 +117,88 @@ void ModuleManager::reorderModule(const ModulePtr& module)
 void ModuleManager::clear()
 {
     m_modules.clear();
+    m_modulesByName.clear();
+    m_cycleLabels.clear();
+    m_cycleLabelsValid = false;
     m_autoLoadQueue.clear();
+}
+
+bool ModuleManager::onOneCycle(const Module& from, const Module& to)
+{
+    if (!m_cycleLabelsValid)
+        labelDependencyCycles();
+    const auto a = m_cycleLabels.find(&from), b = m_cycleLabels.find(&to);
+    return a != m_cycleLabels.end() && b != m_cycleLabels.end() && a->second == b->second;
+}
+
+// Tarjan's algorithm with an explicit stack, so that a long chain of
+// dependencies costs linear time and no native stack.
+void ModuleManager::labelDependencyCycles()
+{
+    struct Visit
+    {
+        size_t index = 0, low = 0;
+        bool onStack = false;
+    };
+    struct Frame
+    {
+        const Module* module;
+        size_t next;
+    };
+    absl::flat_hash_map<const Module*, Visit> visits;
+    visits.reserve(m_modules.size());
+    std::vector<const Module*> stack;
+    std::vector<Frame> frames;
+    size_t counter = 0, label = 0;
+    m_cycleLabels.clear();
+
+    const auto enter = [&](const Module* module) {
+        visits[module] = { counter, counter, true };
+        ++counter;
+        stack.push_back(module);
+        frames.push_back({ module, 0 });
+    };
+    for (const ModulePtr& root : m_modules) {
+        if (visits.contains(root.get()))
+            continue;
+        enter(root.get());
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            const auto& dependencies = frame.module->getDependencies();
+            if (frame.next < dependencies.size()) {
+                const auto found = m_modulesByName.find(dependencies[frame.next++]);
+                if (found == m_modulesByName.end())
+                    continue;
+                const Module* dependency = found->second.get();
+                const auto seen = visits.find(dependency);
+                if (seen == visits.end())
+                    enter(dependency);
+                else if (seen->second.onStack) {
+                    Visit& visit = visits[frame.module];
+                    visit.low = std::min(visit.low, seen->second.index);
+                }
+                continue;
+            }
+            const Module* module = frame.module;
+            frames.pop_back();
+            const Visit visit = visits[module];
+            if (!frames.empty()) {
+                Visit& parent = visits[frames.back().module];
+                parent.low = std::min(parent.low, visit.low);
+            }
+            if (visit.low != visit.index)
+                continue;
+            const Module* member = nullptr;
+            do {
+                member = stack.back();
+                stack.pop_back();
+                visits[member].onStack = false;
+                m_cycleLabels[member] = label;
+            } while (member != module);
+            ++label;
+        }
+    }
+    m_cycleLabelsValid = true;
 }
 
 void ModuleManager::enableAutoReload()

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+
+#include <absl/container/flat_hash_map.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +41,9 @@ public:
 
     void reorderModule(const ModulePtr& module);
     void clear();
+    // Whether `to` depends on `from`, directly or through others, while `from`
+    // depends on `to`: the two lie on one dependency cycle.
+    bool onOneCycle(const Module& from, const Module& to);
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
     // True while a file check is queued on or running in the worker pool.
@@ -52,9 +57,15 @@ private:
     std::vector<const Module*>& loadingModules() { return m_loading; }
 
     ModuleWatchList buildWatchList();
+    // The strongly connected parts of the dependency graph, found once per
+    // change of the modules or their descriptors.
+    void labelDependencyCycles();
     static void checkFiles(const ModuleWatchList& watches);
 
     std::deque<ModulePtr> m_modules;
+    absl::flat_hash_map<std::string, ModulePtr> m_modulesByName;
+    absl::flat_hash_map<const Module*, size_t> m_cycleLabels;
+    bool m_cycleLabelsValid{ false };
     std::multimap<int32_t, ModulePtr> m_autoLoadQueue;
     ModulePtr m_currentModule;
     bool m_autoReloadEnabled{ false };

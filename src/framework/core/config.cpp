@@ -42,7 +42,7 @@ bool Config::load(const std::string& file)
     try {
         text = files.readFileContents(file);
     } catch (const stdext::exception& e) {
-        g_logger.error("Unable to parse configuration file '{}': ", e.what());
+        g_logger.error("Unable to read configuration file '{}': {}", file, e.what());
         m_keepFile = true;
         return false;
     }
@@ -52,9 +52,15 @@ bool Config::load(const std::string& file)
             m_document = std::move(document);
         return true;
     } catch (const stdext::exception& e) {
-        g_logger.error("Unable to parse configuration file '{}': ", e.what());
+        g_logger.error("Unable to parse configuration file '{}': {}", file, e.what());
     }
 
+    // A file that a save would not replace (the work directory's) stays as it
+    // is; the user's own copy goes to the write directory.
+    if (!files.writesInPlace(file)) {
+        g_logger.warning("Left the unparsable configuration file '{}' in place; settings are saved to the write directory", file);
+        return false;
+    }
     // The broken file is kept for the user; a later save starts a fresh one.
     const std::string aside = files.moveAside(file);
     if (aside.empty()) {

@@ -13,5 +13,10 @@ public:
     std::vector<std::string> listDirectoryFiles(const std::string& directory) const override;
     std::string readFileContents(const std::string& path) const override;
     bool writeFileContents(const std::string& path, const std::string& text) const override;
+    bool writesInPlace(const std::string& path) const override;
     std::string moveAside(const std::string& path) const override;
+
+private:
+    // The file's place on disk when it lies in a real directory, else "".
+    std::string nativePath(const std::string& path) const;
 };

@@ -380,8 +380,24 @@ bool ResourceManager::writeFile(std::string_view fileName, const void* data, uin
         g_logger.error("{}", ResourceManager::lastError());
         return false;
     }
-    const PHYSFS_sint64 written = PHYSFS_writeBytes(file, data, size);
-    const std::string writeError = written == static_cast<PHYSFS_sint64>(size) ? std::string() : ResourceManager::lastError();
+    // The library keeps its last error code until it is read, and a short
+    // write sets none: a stale code ("not found" from an earlier lookup)
+    // would be reported. Writing the rest again gets the system's reason.
+    PHYSFS_getLastErrorCode();
+    const auto* bytes = static_cast<const char*>(data);
+    uint32_t done = 0;
+    std::string writeError;
+    while (done < size) {
+        const PHYSFS_sint64 written = PHYSFS_writeBytes(file, bytes + done, size - done);
+        if (written <= 0) {
+            const PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+            const char* text = code == PHYSFS_ERR_OK ? nullptr : PHYSFS_getErrorByCode(code);
+            writeError = text ? text : "write failed";
+            break;
+        }
+        done += static_cast<uint32_t>(written);
+    }
+    PHYSFS_getLastErrorCode();
     const bool closed = PHYSFS_close(file) != 0;
     if (!writeError.empty() || !closed) {
         g_logger.error("Unable to write file '{}': {}", path, writeError.empty() ? ResourceManager::lastError() : writeError);

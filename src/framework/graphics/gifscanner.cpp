@@ -49,8 +49,6 @@ GifScanResult GifScanner::scan(const uint8_t* data, size_t length)
                 const uint32_t n = uint32_t(data[p + 16]) | (uint32_t(data[p + 17]) << 8);
                 result.loopCount = n == 0 ? 0 : uint16_t(std::min<uint32_t>(n + 1, 65535));
             }
-            if (label == 0xF9 && length - p >= 4 && data[p + 2] == 4 && ((data[p + 3] >> 2) & 7) == 3)
-                result.restorePreviousFlags.push_back(p + 3);
             p += 2;
             if (!skipSubBlocks(data, length, p))
                 return result;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Result of walking a GIF's block structure without decoding it.
 struct GifScanResult
@@ -10,9 +9,6 @@ struct GifScanResult
     bool valid = false;
     uint32_t imageCount = 0;
     uint16_t loopCount = 1;
-    // Offsets of the packed bytes of graphic control blocks whose frame is to
-    // be restored to the previous image (disposal method 3).
-    std::vector<size_t> restorePreviousFlags;
 };
 
 // Counts the images and reads the loop count so that the decoder's memory

@@ -1,6 +1,7 @@
 #include "image.h"
 
 #include "apngloader.h"
+#include "gifdecoder.h"
 #include "gifscanner.h"
 
 #include <framework/core/resourcemanager.h>
@@ -183,51 +184,24 @@ ImagePtr Image::loadGif(const uint8_t* data, size_t length)
     if (!scan.valid || scan.imageCount == 0)
         return nullptr;
 
-    if (scan.imageCount > maxGifFrames || uint64_t(width) * height * scan.imageCount > maxPixels) {
+    // Beyond the frame or pixel limits only the first frame is decoded.
+    const bool stillOnly = scan.imageCount > maxGifFrames || uint64_t(width) * height * scan.imageCount > maxPixels;
+    if (stillOnly)
         g_logger.warning("GIF animation too large ({}x{}, {} frames); only the first frame is shown.", width, height,
                          scan.imageCount);
-        int w = 0, h = 0, components = 0;
-        stbi_uc* pixels = stbi_load_from_memory(data, int(length), &w, &h, &components, 4);
-        if (!pixels)
-            return nullptr;
-        ImagePtr image;
-        if (w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= maxPixels)
-            image = std::make_shared<Image>(Size(w, h), 4, pixels);
-        stbi_image_free(pixels);
-        return image;
-    }
-
-    // The decoder reads outside its buffer when it restores a frame to the
-    // previous image; such frames fall back to the background instead, as the
-    // decoder itself does when it has no previous image.
-    std::vector<uint8_t> patched;
-    if (!scan.restorePreviousFlags.empty()) {
-        patched.assign(data, data + length);
-        for (const size_t offset : scan.restorePreviousFlags)
-            patched[offset] = uint8_t((patched[offset] & ~0x1C) | (2 << 2));
-        data = patched.data();
-    }
-
-    int* delays = nullptr;
-    int w = 0, h = 0, frames = 0, components = 0;
-    stbi_uc* pixels = stbi_load_gif_from_memory(data, int(length), &delays, &w, &h, &frames, &components, 4);
-    if (!pixels) {
-        stbi_image_free(delays);
+    GifDecoder::Frames frames;
+    if (!GifDecoder::decode(data, length, stillOnly ? 1 : scan.imageCount, maxPixels, frames))
         return nullptr;
+    const Size size(int(frames.width), int(frames.height));
+    const size_t frameBytes = size_t(frames.width) * frames.height * 4;
+    auto image = std::make_shared<Image>(size, 4, frames.pixels.data());
+    if (stillOnly)
+        return image;
+    if (frames.count() > 1) {
+        for (size_t i = 0; i < frames.count(); ++i)
+            image->addFrame(std::make_shared<Image>(size, 4, frames.pixels.data() + frameBytes * i), gifDelay(frames.delays[i]));
     }
-    ImagePtr image;
-    if (w > 0 && h > 0 && frames > 0 && uint64_t(w) * uint64_t(h) * uint64_t(frames) <= maxPixels) {
-        const size_t frameBytes = size_t(w) * size_t(h) * 4;
-        image = std::make_shared<Image>(Size(w, h), 4, pixels);
-        if (frames > 1) {
-            for (int i = 0; i < frames; ++i)
-                image->addFrame(std::make_shared<Image>(Size(w, h), 4, pixels + frameBytes * size_t(i)),
-                                gifDelay(delays ? delays[i] : 0));
-        }
-        image->m_loopCount = scan.loopCount;
-    }
-    stbi_image_free(pixels);
-    stbi_image_free(delays);
+    image->m_loopCount = scan.loopCount;
     return image;
 }
 

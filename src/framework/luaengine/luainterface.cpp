@@ -57,6 +57,44 @@ namespace
 #endif
     }
 
+    // Each resume of a coroutine from inside another nests the C stack of the
+    // interpreter, which bounds neither; past this depth a resume is a Lua error.
+    constexpr int maxCoroutineDepth = 200;
+    int g_coroutineDepth = 0;
+
+    // coroutine.resume, with the library's own as upvalue 1.
+    int boundedResume(lua_State* L)
+    {
+        if (g_coroutineDepth >= maxCoroutineDepth) {
+            beforeLuaUnwind();
+            return luaL_error(L, "coroutines nested too deeply (more than %d)", maxCoroutineDepth);
+        }
+        const int base = lua_gettop(L);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        ++g_coroutineDepth;
+        const int status = lua_pcall(L, base, LUA_MULTRET, 0);
+        --g_coroutineDepth;
+        if (status != 0) {
+            beforeLuaUnwind();
+            return lua_error(L);
+        }
+        return lua_gettop(L);
+    }
+
+    // coroutine.wrap over the bounded resume, raising the coroutine's error as the library's does.
+    constexpr std::string_view boundedWrap = R"(
+        local create, resume = coroutine.create, coroutine.resume
+        local function results(ok, ...)
+            if not ok then error((...), 0) end
+            return ...
+        end
+        coroutine.wrap = function(f)
+            local co = create(f)
+            return function(...) return results(resume(co, ...)) end
+        end
+    )";
+
     int panicHandler(lua_State* L)
     {
         const char* message = lua_tostring(L, -1);
@@ -128,6 +166,15 @@ void LuaInterface::createLuaState()
     }
     lua_atpanic(m_state, &panicHandler);
     luaL_openlibs(m_state);
+
+    g_coroutineDepth = 0;
+    getGlobal("coroutine");
+    getField("resume", -1);
+    pushCFunction(&boundedResume, 1);
+    setField("resume", -2);
+    pop(1);
+    if (luaL_loadbuffer(m_state, boundedWrap.data(), boundedWrap.size(), "=coroutine") != 0 || lua_pcall(m_state, 0, 0, 0) != 0)
+        throw stdext::exception("Unable to bound coroutines: {}", toString(-1));
 
     newTable();
     newTable();

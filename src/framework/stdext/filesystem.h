@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,19 +10,26 @@
 class FileSystem
 {
 public:
+    // Scripts, documents and settings are small: a larger file is not read.
+    static constexpr uint64_t maxFileSize = uint64_t{ 64 } << 20;
+
     // The path a name stands for (a parsed document's source).
     virtual std::string resolvePath(const std::string& name) const = 0;
     virtual bool fileExists(const std::string& path) const = 0;
     virtual bool directoryExists(const std::string& path) const = 0;
     // Plain entry names of one directory, in no particular order; none when it cannot be read.
     virtual std::vector<std::string> listDirectoryFiles(const std::string& directory) const = 0;
-    // The whole file; throws stdext::exception "unable to open file '{}': {}" when it cannot be read.
+    // The whole file; throws stdext::exception "unable to open file '{}': {}" when it cannot be read,
+    // is larger than maxFileSize or is no regular file (a FIFO or device is never opened for reading).
     virtual std::string readFileContents(const std::string& path) const = 0;
     // Replaces the whole file at once (temporary file and rename); false when
     // anything failed, and the old file is then left as it was.
     virtual bool writeFileContents(const std::string& path, const std::string& text) const = 0;
+    // Whether a write replaces the very file that a read of the path gives;
+    // false for a file of a read-only search path (a write then makes a copy).
+    virtual bool writesInPlace(const std::string& path) const = 0;
     // Renames the file to a free sibling name and answers that name, or ""
-    // when it could not be moved.
+    // when it could not be moved or is not one that writes replace.
     virtual std::string moveAside(const std::string& path) const = 0;
 
 protected:

@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "exception.h"
 
 namespace
 {
-    // Scripts, documents and settings are small; a larger file is not read into memory.
-    constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{ 64 } << 20;
     constexpr int kMaxSiblingAttempts = 100;
 
     // Opens a new temporary sibling exclusively, so no existing file is touched.
@@ -45,12 +46,6 @@ std::string NativeFileSystem::onDisk(const std::string& path) const
     return m_root + "/" + path;
 }
 
-bool NativeFileSystem::fileExists(const std::string& path) const
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(onDisk(path), error);
-}
-
 bool NativeFileSystem::directoryExists(const std::string& path) const
 {
     std::error_code error;
@@ -66,21 +61,41 @@ std::vector<std::string> NativeFileSystem::listDirectoryFiles(const std::string&
     return names;
 }
 
+bool NativeFileSystem::fileExists(const std::string& path) const
+{
+    // Any entry but a directory, so that a FIFO or device in a file's place
+    // is refused with an error by the read instead of passing for absent.
+    std::error_code error;
+    const auto status = std::filesystem::status(onDisk(path), error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 std::string NativeFileSystem::readFileContents(const std::string& path) const
 {
     const std::string native = onDisk(path);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(native, error);
-    if (error)
-        throw stdext::exception("unable to open file '{}': {}", path, error.message());
-    if (size > kMaxFileSize)
-        throw stdext::exception("unable to open file '{}': {}", path, "file too large");
-    std::ifstream file(native, std::ios::binary);
-    if (!file)
+    // Opened without blocking and checked on the open descriptor: a FIFO
+    // would otherwise wait for a writer for good.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         throw stdext::exception("unable to open file '{}': {}", path, std::strerror(errno));
-    std::string contents(static_cast<size_t>(size), '\0');
-    if (!file.read(contents.data(), static_cast<std::streamsize>(contents.size())))
-        throw stdext::exception("unable to read file '{}'", path);
+    struct Closer { int fd; ~Closer() { ::close(fd); } } closer{ fd };
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        throw stdext::exception("unable to open file '{}': {}", path, std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw stdext::exception("unable to open file '{}': {}", path, "not a regular file");
+    if (uint64_t(info.st_size) > maxFileSize)
+        throw stdext::exception("unable to open file '{}': {}", path, "file too large");
+    std::string contents(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t count = ::read(fd, contents.data() + done, contents.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            throw stdext::exception("unable to read file '{}'", path);
+        done += size_t(count);
+    }
     return contents;
 }
 

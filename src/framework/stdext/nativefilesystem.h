@@ -18,6 +18,7 @@ public:
     std::vector<std::string> listDirectoryFiles(const std::string& directory) const override;
     std::string readFileContents(const std::string& path) const override;
     bool writeFileContents(const std::string& path, const std::string& text) const override;
+    bool writesInPlace(const std::string&) const override { return true; }
     std::string moveAside(const std::string& path) const override;
 
 private:

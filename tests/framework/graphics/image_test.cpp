@@ -197,8 +197,8 @@ TEST(ImageGif, FrameDelays)
     }
 }
 
-// Frames restored to the previous image made the decoder read before its
-// buffer (found by the fuzz target); they are decoded against the background.
+// Frames restored to the previous image from the third frame on once made a
+// decoder read before its buffer (found by the fuzz target).
 TEST(ImageGif, RestoreToPreviousFramesDecodeSafely)
 {
     const char* inputs[] = {
@@ -214,6 +214,84 @@ TEST(ImageGif, RestoreToPreviousFramesDecodeSafely)
             EXPECT_GE(image->getFrames().size(), 2u) << input;
         }
     }
+}
+
+namespace
+{
+    // The colours of giffixtures::composed, with 4 for a transparent pixel.
+    std::vector<uint8_t> rgba(const std::vector<int>& colours)
+    {
+        static const uint8_t table[5][4] = { { 0, 0, 0, 255 }, { 255, 0, 0, 255 }, { 0, 255, 0, 255 }, { 0, 0, 255, 255 }, { 0, 0, 0, 0 } };
+        std::vector<uint8_t> out;
+        for (const int c : colours)
+            out.insert(out.end(), table[c], table[c] + 4);
+        return out;
+    }
+}
+
+// Each frame is drawn over what the previous frame's disposal left: kept
+// (0, 1), cleared to transparent (2) or restored to the picture before it (3);
+// transparent pixels show what lies below, and pixels off the screen are cut.
+TEST(ImageGif, FramesComposeByDisposal)
+{
+    using giffixtures::FrameSpec;
+    const struct {
+        const char* name;
+        std::vector<FrameSpec> frames;
+        std::vector<std::vector<int>> pictures;
+    } cases[] = {
+        { "kept, transparent shows below",
+          { { 0, 0, 2, 1, { 1, 1 }, 1 }, { 1, 0, 1, 1, { 0 }, 0, 0 }, { 0, 0, 2, 1, { 0, 2 }, 0, 0 } },
+          { { 1, 1 }, { 1, 1 }, { 1, 2 } } },
+        { "background clears the rectangle",
+          { { 0, 0, 2, 1, { 1, 1 }, 0 }, { 1, 0, 1, 1, { 2 }, 2 }, { 0, 0, 1, 1, { 3 } } },
+          { { 1, 1 }, { 1, 2 }, { 3, 4 } } },
+        { "previous restores the picture before",
+          { { 0, 0, 2, 1, { 1, 1 } }, { 0, 0, 2, 1, { 2, 3 }, 3 }, { 1, 0, 1, 1, { 0 }, 0, 0 } },
+          { { 1, 1 }, { 2, 3 }, { 1, 1 } } },
+        { "previous on the first frame leaves the background",
+          { { 0, 0, 1, 1, { 1 }, 3 }, { 1, 0, 1, 1, { 2 } } },
+          { { 1, 4 }, { 4, 2 } } },
+        { "cut at the screen's edge",
+          { { 1, 0, 3, 1, { 2, 3, 1 } }, { 0, 0, 2, 1, { 1, 0 }, 0, 0 } },
+          { { 4, 2 }, { 1, 2 } } },
+    };
+    for (const auto& c : cases) {
+        const ImagePtr image = fromBytes(giffixtures::composed(2, 1, c.frames));
+        ASSERT_TRUE(image) << c.name;
+        ASSERT_EQ(image->getFrames().size(), c.pictures.size()) << c.name;
+        for (size_t i = 0; i < c.pictures.size(); ++i)
+            EXPECT_EQ(image->getFrames()[i].image->getPixels(), rgba(c.pictures[i])) << c.name << " frame " << i;
+        EXPECT_EQ(image->getPixels(), rgba(c.pictures[0])) << c.name;
+    }
+}
+
+TEST(ImageGif, InterlacedRowsLandInPlace)
+{
+    giffixtures::FrameSpec frame{ 0, 0, 1, 10, {} };
+    std::vector<int> expected;
+    for (int y = 0; y < 10; ++y) {
+        frame.indices.push_back(uint8_t(y % 4));
+        expected.push_back(y % 4);
+    }
+    frame.interlaced = true;
+    const ImagePtr image = fromBytes(giffixtures::composed(1, 10, { frame }));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getPixels(), rgba(expected));
+}
+
+// A frame rectangle far larger than the screen would be decoded row by row;
+// it is refused before that, as is a frame whose pixel data ends early.
+TEST(ImageGif, OversizedAndDamagedFramesAreRefused)
+{
+    std::string huge = giffixtures::composed(1, 1, { { 0, 0, 1, 1, { 1 } } });
+    const size_t descriptor = huge.find('\x2C', 25);
+    ASSERT_NE(descriptor, std::string::npos);
+    huge.replace(descriptor + 5, 4, giffixtures::le16(65535) + giffixtures::le16(65535));
+    EXPECT_FALSE(fromBytes(huge));
+
+    ASSERT_TRUE(fromBytes(giffixtures::composed(8, 8, { { 0, 0, 8, 8, std::vector<uint8_t>(64, 2) } })));
+    EXPECT_FALSE(fromBytes(giffixtures::composed(8, 8, { { 0, 0, 8, 8, std::vector<uint8_t>(10, 2) } })));
 }
 
 TEST(ImageGif, LargeAnimationsFallBackToTheFirstFrame)

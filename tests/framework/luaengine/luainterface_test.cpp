@@ -166,3 +166,38 @@ TEST_F(LuaInterfaceTest, CallLevelLocationOfAMissingLevelIsEmpty)
     });
     EXPECT_EQ(eval("\n\nlocal here = where() return here"), "test:3");
 }
+
+// A coroutine that resumes a new one, without end, would overflow the native
+// stack; the nesting is bounded with a Lua error while yields keep working.
+TEST_F(LuaInterfaceTest, CoroutineNestingIsBoundedWithALuaError)
+{
+    const std::string deepResume = eval(R"(
+        local function nest(depth)
+            local ok, err = coroutine.resume(coroutine.create(nest), depth + 1)
+            if not ok then error(err, 0) end
+        end
+        local ok, err = pcall(nest, 0)
+        return tostring(ok) .. " " .. tostring(err))");
+    EXPECT_NE(deepResume.find("false"), std::string::npos) << deepResume;
+    EXPECT_NE(deepResume.find("coroutines nested too deeply"), std::string::npos) << deepResume;
+
+    const std::string deepWrap = eval(R"(
+        local function nest() coroutine.wrap(nest)() end
+        local ok, err = pcall(nest)
+        return tostring(ok) .. " " .. tostring(err))");
+    EXPECT_NE(deepWrap.find("coroutines nested too deeply"), std::string::npos) << deepWrap;
+
+    // Ordinary use: yields and results through both, errors of wrapped ones raised.
+    EXPECT_EQ(eval(R"(
+        local co = coroutine.create(function(a) local b = coroutine.yield(a + 1); return b * 2 end)
+        local _, first = coroutine.resume(co, 1)
+        local _, second = coroutine.resume(co, 5)
+        local gen = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)
+        local sum = gen() + gen() + gen()
+        local ok, err = pcall(coroutine.wrap(function() error("inner", 0) end))
+        local nested = coroutine.wrap(function()
+            return coroutine.wrap(function() return coroutine.wrap(function() return "deep" end)() end)()
+        end)()
+        return table.concat({ first, second, sum, tostring(ok), err, nested, coroutine.status(co) }, " "))"),
+              "2 10 6 false inner deep dead");
+}
