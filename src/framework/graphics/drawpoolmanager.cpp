@@ -43,6 +43,17 @@ void DrawPoolManager::setEnabled(DrawPoolType type, bool enabled)
         m_pools[index(type)].enabled = enabled;
 }
 
+void DrawPoolManager::repaint(DrawPoolType type)
+{
+    if (type < DrawPoolType::LAST)
+        m_pools[index(type)].repaint.store(true, std::memory_order_release);
+}
+
+bool DrawPoolManager::takeRepaint(DrawPoolType type)
+{
+    return type < DrawPoolType::LAST && m_pools[index(type)].repaint.exchange(false, std::memory_order_acq_rel);
+}
+
 bool DrawPoolManager::hasPendingFrame(DrawPoolType type) const { return type < DrawPoolType::LAST && m_pools[index(type)].pending; }
 void DrawPoolManager::setPendingFrame(DrawPoolType type, bool pending)
 {

@@ -24,6 +24,10 @@ public:
 
     bool isEnabled(DrawPoolType type) const;
     void setEnabled(DrawPoolType type, bool enabled);
+    // Any thread: asks for the pool to be prepared again (an animation moved).
+    void repaint(DrawPoolType type);
+    // Reads and clears the request.
+    bool takeRepaint(DrawPoolType type);
     bool hasPendingFrame(DrawPoolType type) const;
     void setPendingFrame(DrawPoolType type, bool pending);
 
@@ -48,6 +52,7 @@ private:
     {
         std::atomic<bool> enabled{ true };
         std::atomic<bool> pending{ false };
+        std::atomic<bool> repaint{ false };
     };
 
     static size_t index(DrawPoolType type) { return static_cast<size_t>(type); }

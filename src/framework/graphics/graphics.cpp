@@ -6,6 +6,8 @@
 
 #include <framework/stdext/logger.h>
 
+#include "texturemanager.h"
+
 Graphics g_graphics BRISQUEL_INIT_ORDER(InitOrder::Graphics);
 
 std::string Graphics::glString(unsigned int name)
@@ -62,6 +64,7 @@ void Graphics::init()
 
     m_alive.store(true, std::memory_order_release);
 
+    g_textures.init();
     if (m_services.createPainter)
         m_services.createPainter();
     if (m_services.initTextures)
@@ -78,5 +81,6 @@ void Graphics::terminate()
         m_services.terminateFonts();
     if (m_services.terminateTextures)
         m_services.terminateTextures();
+    g_textures.terminate();
     m_alive.store(false, std::memory_order_release);
 }
