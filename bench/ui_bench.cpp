@@ -51,6 +51,26 @@ namespace
         node->setValue(value);
         return node;
     }
+
+    // A row of children, each tied to the one before it and to the parent's top.
+    UIWidgetPtr makeAnchoredRow(int count)
+    {
+        auto parent = std::make_shared<UIWidget>();
+        parent->setRect(Rect(0, 0, 100, 100));
+        for (const UIWidgetPtr& child : makeChildren(parent, count)) {
+            child->addAnchor(Fw::AnchorLeft, "prev", Fw::AnchorRight);
+            child->addAnchor(Fw::AnchorTop, "parent", Fw::AnchorTop);
+        }
+        g_dispatcher.poll();
+        return parent;
+    }
+
+    // Every child moves: the parent's padding shifts the whole row by one pixel.
+    void relayout(const UIWidgetPtr& parent, int64_t turn)
+    {
+        parent->setPaddingTop(static_cast<int>(turn & 1));
+        g_dispatcher.poll();
+    }
 }
 
 // A notification without handler on 10,000 widgets, after its first raise.
@@ -114,3 +134,70 @@ static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
     widget->destroy();
 }
 BENCHMARK(BM_StateChangeWithStateStyle_Baseline);
+
+// 1,000 anchored widgets placed by the anchor layout, then their notifications.
+static void BM_AnchorLayoutThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = makeAnchoredRow(1000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayout(parent, ++turn);
+    parent->destroy();
+    state.counters["target_ratio"] = 4;
+}
+BENCHMARK(BM_AnchorLayoutThousand);
+
+// The floor: the same 1,000 rectangles set directly, and their notifications.
+static void BM_AnchorLayoutThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = std::make_shared<UIWidget>();
+    parent->setRect(Rect(0, 0, 100, 100));
+    const auto children = makeChildren(parent, 1000);
+    g_dispatcher.poll();
+    int64_t turn = 0;
+    for (auto _ : state) {
+        const int top = static_cast<int>(++turn & 1);
+        int left = 0;
+        for (const auto& child : children) {
+            child->setRect(Rect(left, top, 10, 10));
+            left += 9;
+        }
+        g_dispatcher.poll();
+    }
+    parent->destroy();
+}
+BENCHMARK(BM_AnchorLayoutThousand_Baseline);
+
+// One layout of 10,000 anchored widgets...
+static void BM_AnchorLayoutTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = makeAnchoredRow(10000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayout(parent, ++turn);
+    parent->destroy();
+    state.counters["target_ratio"] = 1.5;
+}
+BENCHMARK(BM_AnchorLayoutTenThousand);
+
+// ...against ten layouts of 1,000: linear growth keeps the ratio near 1.
+static void BM_AnchorLayoutTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    std::vector<UIWidgetPtr> parents;
+    for (int i = 0; i < 10; ++i)
+        parents.push_back(makeAnchoredRow(1000));
+    int64_t turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        for (const auto& parent : parents)
+            parent->setPaddingTop(static_cast<int>(turn & 1));
+        g_dispatcher.poll();
+    }
+    for (const auto& parent : parents)
+        parent->destroy();
+}
+BENCHMARK(BM_AnchorLayoutTenThousand_Baseline);

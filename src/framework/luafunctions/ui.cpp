@@ -2,8 +2,11 @@
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/ui/uianchorlayout.h>
+#include <framework/ui/uigridlayout.h>
+#include <framework/ui/uihorizontallayout.h>
 #include <framework/ui/uiluavalues.h>
 #include <framework/ui/uimanager.h>
+#include <framework/ui/uiverticallayout.h>
 #include <framework/ui/uiwidget.h>
 
 // The widget classes, their layouts and the UI manager's root.
@@ -214,4 +217,32 @@ void luafunctions::registerUi()
     g_lua.registerClassMethod<UIAnchorLayout>("removeAnchors", make_member_binding(&UIAnchorLayout::removeAnchors));
     g_lua.registerClassMethod<UIAnchorLayout>("centerIn", make_member_binding(&UIAnchorLayout::centerIn));
     g_lua.registerClassMethod<UIAnchorLayout>("fill", make_member_binding(&UIAnchorLayout::fill));
+
+    g_lua.registerClass<UIBoxLayout, UILayout>();
+    g_lua.registerClassMethod<UIBoxLayout>("setSpacing", make_member_binding(&UIBoxLayout::setSpacing));
+    g_lua.registerClassMethod<UIBoxLayout>("setFitChildren", make_member_binding(&UIBoxLayout::setFitChildren));
+
+    g_lua.registerClass<UIVerticalLayout, UIBoxLayout>();
+    g_lua.registerClassStatic<UIVerticalLayout>("create", make_callable_binding([](const UIWidgetPtr& parent) { return std::make_shared<UIVerticalLayout>(parent); }));
+    g_lua.registerClassMethod<UIVerticalLayout>("setAlignBottom", make_member_binding(&UIVerticalLayout::setAlignBottom));
+    g_lua.registerClassMethod<UIVerticalLayout>("isAlignBottom", make_member_binding(&UIVerticalLayout::isAlignBottom));
+
+    g_lua.registerClass<UIHorizontalLayout, UIBoxLayout>();
+    g_lua.registerClassStatic<UIHorizontalLayout>("create", make_callable_binding([](const UIWidgetPtr& parent) { return std::make_shared<UIHorizontalLayout>(parent); }));
+    g_lua.registerClassMethod<UIHorizontalLayout>("setAlignRight", make_member_binding(&UIHorizontalLayout::setAlignRight));
+
+    g_lua.registerClass<UIGridLayout, UILayout>();
+    g_lua.registerClassStatic<UIGridLayout>("create", make_callable_binding([](const UIWidgetPtr& parent) { return std::make_shared<UIGridLayout>(parent); }));
+    const auto gridMethod = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UIGridLayout>(name, function); };
+    gridMethod("setCellSize", make_member_binding(&UIGridLayout::setCellSize));
+    gridMethod("setCellWidth", make_member_binding(&UIGridLayout::setCellWidth));
+    gridMethod("setCellHeight", make_member_binding(&UIGridLayout::setCellHeight));
+    gridMethod("setCellSpacing", make_member_binding(&UIGridLayout::setCellSpacing));
+    gridMethod("setNumColumns", make_member_binding(&UIGridLayout::setNumColumns));
+    gridMethod("setNumLines", make_member_binding(&UIGridLayout::setNumLines));
+    gridMethod("setFlow", make_member_binding(&UIGridLayout::setFlow));
+    gridMethod("getCellSize", make_member_binding(&UIGridLayout::getCellSize));
+    gridMethod("getCellSpacing", make_member_binding(&UIGridLayout::getCellSpacing));
+    gridMethod("getNumColumns", make_member_binding(&UIGridLayout::getNumColumns));
+    gridMethod("getNumLines", make_member_binding(&UIGridLayout::getNumLines));
 }
