@@ -19,4 +19,5 @@ void luafunctions::registerFramework()
     registerGraphicalApp();
     registerWindow();
     registerOs();
+    registerUi();
 }

@@ -23,4 +23,5 @@ namespace luafunctions
     void registerGraphicalApp();
     void registerWindow();
     void registerOs();
+    void registerUi();
 }

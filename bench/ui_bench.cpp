@@ -1,0 +1,203 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+#include <benchmark/benchmark.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
+#include <framework/qvml/qvmlnode.h>
+#include <framework/ui/uimanager.h>
+#include <framework/ui/uiwidget.h>
+
+namespace
+{
+    // Lua with the widget classes, the logic dispatcher and the root widget.
+    struct UIBenchSession
+    {
+        UIBenchSession()
+        {
+            g_lua.init();
+            luafunctions::registerUi();
+            g_dispatcher.init();
+            g_ui.init();
+        }
+        ~UIBenchSession()
+        {
+            g_ui.terminate();
+            g_dispatcher.poll();
+            g_lua.terminate();
+        }
+    };
+
+    std::vector<UIWidgetPtr> makeChildren(const UIWidgetPtr& parent, int count)
+    {
+        std::vector<UIWidgetPtr> children;
+        children.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            auto child = std::make_shared<UIWidget>();
+            child->setRect(Rect(0, 0, 10, 10));
+            parent->addChild(child);
+            children.push_back(std::move(child));
+        }
+        return children;
+    }
+
+    QVMLNodePtr property(const std::string& tag, const std::string& value)
+    {
+        auto node = QVMLNode::create(tag, true);
+        node->setValue(value);
+        return node;
+    }
+
+    // A row of children, each tied to the one before it and to the parent's top.
+    UIWidgetPtr makeAnchoredRow(int count)
+    {
+        auto parent = std::make_shared<UIWidget>();
+        parent->setRect(Rect(0, 0, 100, 100));
+        for (const UIWidgetPtr& child : makeChildren(parent, count)) {
+            child->addAnchor(Fw::AnchorLeft, "prev", Fw::AnchorRight);
+            child->addAnchor(Fw::AnchorTop, "parent", Fw::AnchorTop);
+        }
+        g_dispatcher.poll();
+        return parent;
+    }
+
+    // Every child moves: the parent's padding shifts the whole row by one pixel.
+    void relayout(const UIWidgetPtr& parent, int64_t turn)
+    {
+        parent->setPaddingTop(static_cast<int>(turn & 1));
+        g_dispatcher.poll();
+    }
+}
+
+// A notification without handler on 10,000 widgets, after its first raise.
+static void BM_WidgetEventWithoutHandler(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = std::make_shared<UIWidget>();
+    const auto children = makeChildren(parent, 10000);
+    for (const auto& child : children)
+        child->onHoverChange(true);
+    for (auto _ : state)
+        for (const auto& child : children)
+            child->onHoverChange(true);
+    parent->destroy();
+    state.counters["target_ratio"] = 3;
+}
+BENCHMARK(BM_WidgetEventWithoutHandler);
+
+// The floor: one hash lookup of the event name in each widget's own record.
+static void BM_WidgetEventWithoutHandler_Baseline(benchmark::State& state)
+{
+    std::vector<absl::flat_hash_map<std::string, bool>> records(10000);
+    for (auto& record : records)
+        record.emplace("onHoverChange", false);
+    for (auto _ : state)
+        for (const auto& record : records)
+            benchmark::DoNotOptimize(record.find(absl::string_view("onHoverChange")));
+}
+BENCHMARK(BM_WidgetEventWithoutHandler_Baseline);
+
+// A state change that selects and applies a state style.
+static void BM_StateChangeWithStateStyle(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto widget = std::make_shared<UIWidget>();
+    auto style = QVMLNode::create("Button", true);
+    style->addChild(property("color", "white"));
+    auto on = QVMLNode::create("$on", true);
+    on->addChild(property("color", "red"));
+    style->addChild(on);
+    widget->setStyleFromNode(style);
+    bool value = false;
+    for (auto _ : state) {
+        value = !value;
+        widget->setOn(value);
+    }
+    widget->destroy();
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_StateChangeWithStateStyle);
+
+// The floor: applying the same properties directly, without choosing blocks.
+static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto widget = std::make_shared<UIWidget>();
+    auto applied = QVMLNode::create("$on", true);
+    applied->addChild(property("color", "red"));
+    for (auto _ : state)
+        widget->applyStyle(applied);
+    widget->destroy();
+}
+BENCHMARK(BM_StateChangeWithStateStyle_Baseline);
+
+// 1,000 anchored widgets placed by the anchor layout, then their notifications.
+static void BM_AnchorLayoutThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = makeAnchoredRow(1000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayout(parent, ++turn);
+    parent->destroy();
+    state.counters["target_ratio"] = 4;
+}
+BENCHMARK(BM_AnchorLayoutThousand);
+
+// The floor: the same 1,000 rectangles set directly, and their notifications.
+static void BM_AnchorLayoutThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = std::make_shared<UIWidget>();
+    parent->setRect(Rect(0, 0, 100, 100));
+    const auto children = makeChildren(parent, 1000);
+    g_dispatcher.poll();
+    int64_t turn = 0;
+    for (auto _ : state) {
+        const int top = static_cast<int>(++turn & 1);
+        int left = 0;
+        for (const auto& child : children) {
+            child->setRect(Rect(left, top, 10, 10));
+            left += 9;
+        }
+        g_dispatcher.poll();
+    }
+    parent->destroy();
+}
+BENCHMARK(BM_AnchorLayoutThousand_Baseline);
+
+// One layout of 10,000 anchored widgets...
+static void BM_AnchorLayoutTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto parent = makeAnchoredRow(10000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayout(parent, ++turn);
+    parent->destroy();
+    state.counters["target_ratio"] = 1.5;
+}
+BENCHMARK(BM_AnchorLayoutTenThousand);
+
+// ...against ten layouts of 1,000: linear growth keeps the ratio near 1.
+static void BM_AnchorLayoutTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    std::vector<UIWidgetPtr> parents;
+    for (int i = 0; i < 10; ++i)
+        parents.push_back(makeAnchoredRow(1000));
+    int64_t turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        for (const auto& parent : parents)
+            parent->setPaddingTop(static_cast<int>(turn & 1));
+        g_dispatcher.poll();
+    }
+    for (const auto& parent : parents)
+        parent->destroy();
+}
+BENCHMARK(BM_AnchorLayoutTenThousand_Baseline);

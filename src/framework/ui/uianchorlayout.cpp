@@ -1,0 +1,206 @@
+#include "uianchorlayout.h"
+
+#include <utility>
+#include <vector>
+
+#include <absl/container/flat_hash_set.h>
+
+#include <framework/stdext/logger.h>
+
+#include "uianchor.h"
+#include "uianchorgroup.h"
+#include "uiwidget.h"
+
+UIAnchorLayout::UIAnchorLayout(UIWidgetPtr parentWidget) : UILayout(std::move(parentWidget)) {}
+
+UIAnchorLayout::~UIAnchorLayout() = default;
+
+void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const std::string& hookedWidgetId, Fw::AnchorEdge hookedEdge)
+{
+    if (!anchoredWidget)
+        return;
+    UIAnchorGroupPtr& group = m_anchorsGroups[anchoredWidget];
+    if (!group)
+        group = std::make_shared<UIAnchorGroup>();
+    if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
+        update();
+}
+
+void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
+{
+    if (m_anchorsGroups.erase(anchoredWidget) > 0)
+        update();
+}
+
+bool UIAnchorLayout::hasAnchors(const UIWidgetPtr& anchoredWidget) const { return m_anchorsGroups.contains(anchoredWidget); }
+
+UIAnchorGroupPtr UIAnchorLayout::getAnchorGroup(const UIWidgetPtr& anchoredWidget) const
+{
+    const auto it = m_anchorsGroups.find(anchoredWidget);
+    return it == m_anchorsGroups.end() ? nullptr : it->second;
+}
+
+void UIAnchorLayout::centerIn(const UIWidgetPtr& anchoredWidget, const std::string& hookedWidgetId)
+{
+    addAnchor(anchoredWidget, Fw::AnchorHorizontalCenter, hookedWidgetId, Fw::AnchorHorizontalCenter);
+    addAnchor(anchoredWidget, Fw::AnchorVerticalCenter, hookedWidgetId, Fw::AnchorVerticalCenter);
+}
+
+void UIAnchorLayout::fill(const UIWidgetPtr& anchoredWidget, const std::string& hookedWidgetId)
+{
+    addAnchor(anchoredWidget, Fw::AnchorLeft, hookedWidgetId, Fw::AnchorLeft);
+    addAnchor(anchoredWidget, Fw::AnchorRight, hookedWidgetId, Fw::AnchorRight);
+    addAnchor(anchoredWidget, Fw::AnchorTop, hookedWidgetId, Fw::AnchorTop);
+    addAnchor(anchoredWidget, Fw::AnchorBottom, hookedWidgetId, Fw::AnchorBottom);
+}
+
+bool UIAnchorLayout::internalUpdate()
+{
+    if (!m_parentWidget)
+        return false;
+    for (auto& [widget, group] : m_anchorsGroups)
+        group->setUpdated(false);
+
+    // Children order keeps the pass deterministic; every group belongs to a child.
+    bool changed = false;
+    const UIWidgetList children = m_parentWidget->getChildren();
+    for (const UIWidgetPtr& child : children) {
+        const auto it = m_anchorsGroups.find(child);
+        if (it != m_anchorsGroups.end() && !it->second->isUpdated())
+            changed = updateWidget(child, it->second, nullptr) || changed;
+    }
+    return changed;
+}
+
+namespace
+{
+    // One child being placed: the anchors done so far and the rectangle they gave.
+    struct Placement
+    {
+        UIWidgetPtr widget;
+        UIAnchorGroupPtr group;
+        size_t nextAnchor{ 0 };
+        Rect rect;
+        bool horizontalPlaced{ false };
+        bool verticalPlaced{ false };
+    };
+
+    void placeEdge(Placement& p, Fw::AnchorEdge edge, int point)
+    {
+        const UIWidget& w = *p.widget;
+        Rect& r = p.rect;
+        switch (edge) {
+            case Fw::AnchorLeft: {
+                const int x = point + w.getMarginLeft();
+                if (!p.horizontalPlaced) {
+                    r.moveTo(x, r.top());
+                    p.horizontalPlaced = true;
+                } else
+                    r.setLeft(x);
+                break;
+            }
+            case Fw::AnchorRight: {
+                const int x = point - w.getMarginRight();
+                if (!p.horizontalPlaced) {
+                    r.moveTo(x - (r.right() - r.left()), r.top());
+                    p.horizontalPlaced = true;
+                } else
+                    r.setRight(x);
+                break;
+            }
+            case Fw::AnchorHorizontalCenter:
+                r.moveTo(point - (r.right() - r.left()) / 2 + w.getMarginLeft() - w.getMarginRight(), r.top());
+                p.horizontalPlaced = true;
+                break;
+            case Fw::AnchorTop: {
+                const int y = point + w.getMarginTop();
+                if (!p.verticalPlaced) {
+                    r.moveTo(r.left(), y);
+                    p.verticalPlaced = true;
+                } else
+                    r.setTop(y);
+                break;
+            }
+            case Fw::AnchorBottom: {
+                const int y = point - w.getMarginBottom();
+                if (!p.verticalPlaced) {
+                    r.moveTo(r.left(), y - (r.bottom() - r.top()));
+                    p.verticalPlaced = true;
+                } else
+                    r.setBottom(y);
+                break;
+            }
+            case Fw::AnchorVerticalCenter:
+                r.moveTo(r.left(), point - (r.bottom() - r.top()) / 2 + w.getMarginTop() - w.getMarginBottom());
+                p.verticalPlaced = true;
+                break;
+            case Fw::AnchorNone:
+                break;
+        }
+    }
+}
+
+bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group, UIWidgetPtr)
+{
+    const UIWidgetPtr parent = m_parentWidget;
+    if (!parent)
+        return false;
+
+    // Siblings that must be placed first are pushed on an explicit stack, so a
+    // chain of any length is placed without deep recursion. A widget met again
+    // while it is being placed closes a cycle: it is reported once and its
+    // current rectangle is used.
+    std::vector<Placement> stack;
+    absl::flat_hash_set<const UIWidget*> placing;
+    stack.push_back({ widget, group, 0, widget->getRect() });
+    placing.insert(widget.get());
+    bool changed = false;
+
+    while (!stack.empty()) {
+        Placement& top = stack.back();
+        const auto& anchors = top.group->getAnchors();
+        bool descended = false;
+        while (top.nextAnchor < anchors.size()) {
+            const UIAnchorPtr& anchor = anchors[top.nextAnchor];
+            if (anchor->getHookedEdge() == Fw::AnchorNone) {
+                ++top.nextAnchor;
+                continue;
+            }
+            const UIWidgetPtr hooked = anchor->getHookedWidget(top.widget, parent);
+            if (!hooked) {
+                ++top.nextAnchor;
+                continue;
+            }
+            if (hooked != parent) {
+                const auto it = m_anchorsGroups.find(hooked);
+                if (it != m_anchorsGroups.end() && !it->second->isUpdated()) {
+                    if (placing.contains(hooked.get())) {
+                        g_logger.error("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this", hooked->getId(), parent->getId());
+                        // Reported once: the rest of this pass takes its rectangle as it is.
+                        it->second->setUpdated(true);
+                    } else {
+                        placing.insert(hooked.get());
+                        stack.push_back({ hooked, it->second, 0, hooked->getRect() });
+                        descended = true;
+                        break;
+                    }
+                }
+            }
+            placeEdge(top, anchor->getAnchoredEdge(), anchor->getHookedPoint(hooked, parent));
+            ++top.nextAnchor;
+        }
+        if (descended)
+            continue;
+
+        Placement done = std::move(stack.back());
+        stack.pop_back();
+        placing.erase(done.widget.get());
+        done.group->setUpdated(true);
+        const bool moved = done.widget->setRect(done.rect);
+        if (stack.empty())
+            changed = moved;
+        else if (moved)
+            changed = true;
+    }
+    return changed;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include <framework/luaengine/luaobject.h>
+#include <framework/qvml/declarations.h>
+
+#include "uideclarations.h"
+
+// Places the children of one widget, its parent. Updates are guarded against
+// re-entry (a nested request becomes one deferred update) and can be suspended.
+class UILayout : public LuaObject
+{
+public:
+    explicit UILayout(UIWidgetPtr parentWidget);
+    ~UILayout() override;
+
+    void update();
+    void updateLater();
+
+    virtual void applyStyle(const QVMLNodePtr&) {}
+    virtual void addWidget(const UIWidgetPtr&) {}
+    virtual void removeWidget(const UIWidgetPtr&) {}
+
+    void disableUpdates() { ++m_updateDisabled; }
+    void enableUpdates()
+    {
+        if (m_updateDisabled > 0)
+            --m_updateDisabled;
+    }
+
+    void setParent(UIWidgetPtr parentWidget);
+    UIWidgetPtr getParentWidget() const { return m_parentWidget; }
+
+    bool isUpdateDisabled() const { return m_updateDisabled != 0; }
+    bool isUpdating() const { return m_updating; }
+
+    virtual bool isUIAnchorLayout() const { return false; }
+    virtual bool isUIBoxLayout() const { return false; }
+    virtual bool isUIHorizontalLayout() const { return false; }
+    virtual bool isUIVerticalLayout() const { return false; }
+    virtual bool isUIGridLayout() const { return false; }
+
+protected:
+    // Places the children; true when any child's rectangle changed.
+    virtual bool internalUpdate() { return false; }
+
+    uint8_t m_updateDisabled{ 0 };
+    bool m_updating{ false };
+    bool m_updateScheduled{ false };
+    UIWidgetPtr m_parentWidget;
+};

@@ -1,0 +1,375 @@
+// Questions about a widget's geometry and searches of its subtree. The deep
+// searches walk with explicit stacks, so a tree of any depth is searched
+// without deep native recursion.
+
+#include "uiwidget.h"
+
+#include <cmath>
+#include <limits>
+
+#include "uianchor.h"
+#include "uianchorgroup.h"
+#include "uianchorlayout.h"
+#include "uimanager.h"
+
+namespace
+{
+    enum class Visit
+    {
+        Skip,     // neither entered nor reported
+        Report,   // reported without searching its children
+        Enter     // its children first, then itself
+    };
+
+    // Walks the subtree below `root` so that each child is reported after its
+    // own descendants; children run last to first when `topMostFirst`.
+    // `report` answers true to end the walk.
+    template<typename Choose, typename Report>
+    void walkPostOrder(const UIWidget& root, bool topMostFirst, Choose choose, Report report)
+    {
+        struct Frame
+        {
+            const UIWidget* widget;
+            size_t visited;
+        };
+        std::vector<Frame> stack{ { &root, 0 } };
+        std::vector<UIWidgetPtr> entered;
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const UIWidgetList& children = top.widget->getChildren();
+            if (top.visited == children.size()) {
+                stack.pop_back();
+                if (!entered.empty() && !stack.empty()) {
+                    const UIWidgetPtr child = std::move(entered.back());
+                    entered.pop_back();
+                    if (report(child))
+                        return;
+                }
+                continue;
+            }
+            const size_t at = topMostFirst ? children.size() - 1 - top.visited : top.visited;
+            ++top.visited;
+            const UIWidgetPtr& child = children[at];
+            switch (choose(*child)) {
+                case Visit::Skip:
+                    break;
+                case Visit::Report:
+                    if (report(child))
+                        return;
+                    break;
+                case Visit::Enter:
+                    entered.push_back(child);
+                    stack.push_back({ child.get(), 0 });
+                    break;
+            }
+        }
+    }
+
+    bool clipsOut(const UIWidget& widget, const Point& point) { return widget.isClipping() && !widget.getPaddingRect().contains(point); }
+}
+
+Rect UIWidget::getPaddingRect() const
+{
+    return Rect::fromEdges(m_rect.left() + m_padding.left, m_rect.top() + m_padding.top, m_rect.right() - m_padding.right, m_rect.bottom() - m_padding.bottom);
+}
+
+Rect UIWidget::getMarginRect() const
+{
+    return Rect::fromEdges(m_rect.left() - m_margin.left, m_rect.top() - m_margin.top, m_rect.right() + m_margin.right, m_rect.bottom() + m_margin.bottom);
+}
+
+Rect UIWidget::getChildrenRect() const
+{
+    Rect box;
+    for (const UIWidgetPtr& child : m_children) {
+        if (!child->isExplicitlyVisible() || !child->getRect().isValid())
+            continue;
+        box = box.isValid() ? box.united(child->getMarginRect()) : child->getMarginRect();
+    }
+    const Rect padding = getPaddingRect();
+    if (!box.isValid())
+        return padding;
+    if (box.width() < padding.width())
+        box.setRight(box.left() + padding.width() - 1);
+    if (box.height() < padding.height())
+        box.setBottom(box.top() + padding.height() - 1);
+    return box;
+}
+
+bool UIWidget::isChildLocked(const UIWidgetPtr& child) const
+{
+    return std::find(m_lockedChildren.begin(), m_lockedChildren.end(), child) != m_lockedChildren.end();
+}
+
+UIWidgetPtr UIWidget::getRootParent()
+{
+    UIWidgetPtr widget = selfPtr();
+    while (widget->m_parent)
+        widget = widget->m_parent;
+    return widget;
+}
+
+UIWidgetPtr UIWidget::getChildAfter(const UIWidgetPtr& relativeChild) const
+{
+    // A widget that is not a child of this one has no neighbour here.
+    const ptrdiff_t position = childPosition(relativeChild);
+    if (position < 0 || static_cast<size_t>(position + 1) >= m_children.size())
+        return nullptr;
+    return m_children[static_cast<size_t>(position + 1)];
+}
+
+UIWidgetPtr UIWidget::getChildBefore(const UIWidgetPtr& relativeChild) const
+{
+    const ptrdiff_t position = childPosition(relativeChild);
+    if (position <= 0)
+        return nullptr;
+    return m_children[static_cast<size_t>(position - 1)];
+}
+
+UIWidgetPtr UIWidget::getChildByIndex(int32_t index) const
+{
+    const auto count = static_cast<int32_t>(m_children.size());
+    const int32_t position = index > 0 ? index - 1 : count + index;
+    if (index == 0 || position < 0 || position >= count)
+        return nullptr;
+    return m_children[static_cast<size_t>(position)];
+}
+
+UIWidgetPtr UIWidget::getChildById(std::string_view childId) const
+{
+    const auto it = m_childrenById.find(absl::string_view(childId.data(), childId.size()));
+    return it == m_childrenById.end() ? nullptr : it->second;
+}
+
+UIWidgetPtr UIWidget::getHoveredChild() const
+{
+    const UIWidgetPtr hovered = g_ui.getHoveredWidget();
+    return hovered ? getChildById(hovered->getId()) : nullptr;
+}
+
+UIAnchorLayoutPtr UIWidget::getAnchoredLayout() const
+{
+    if (!m_parent || !m_parent->m_layout || !m_parent->m_layout->isUIAnchorLayout())
+        return nullptr;
+    return std::static_pointer_cast<UIAnchorLayout>(m_parent->m_layout);
+}
+
+bool UIWidget::isAnchored() const
+{
+    const UIAnchorLayoutPtr layout = getAnchoredLayout();
+    return layout && layout->hasAnchors(selfConst());
+}
+
+std::vector<Fw::AnchorEdge> UIWidget::getAnchors() const
+{
+    std::vector<Fw::AnchorEdge> edges;
+    const UIAnchorLayoutPtr layout = getAnchoredLayout();
+    if (!layout)
+        return edges;
+    const UIWidgetPtr self = selfConst();
+    if (const UIAnchorGroupPtr group = layout->getAnchorGroup(self))
+        for (const UIAnchorPtr& anchor : group->getAnchors())
+            edges.push_back(anchor->getAnchoredEdge());
+    return edges;
+}
+
+Fw::AnchorEdge UIWidget::getAnchorType(Fw::AnchorEdge anchoredEdge) const
+{
+    const UIAnchorLayoutPtr layout = getAnchoredLayout();
+    if (!layout)
+        return Fw::AnchorNone;
+    const UIWidgetPtr self = selfConst();
+    if (const UIAnchorGroupPtr group = layout->getAnchorGroup(self))
+        for (const UIAnchorPtr& anchor : group->getAnchors())
+            if (anchor->getAnchoredEdge() == anchoredEdge)
+                return anchor->getHookedEdge();
+    return Fw::AnchorNone;
+}
+
+UIWidgetPtr UIWidget::getNextWidget() const { return m_parent ? m_parent->getChildByIndex(m_childIndex + 1) : nullptr; }
+
+UIWidgetPtr UIWidget::getPrevWidget() const
+{
+    return m_parent && m_childIndex > 1 ? m_parent->getChildByIndex(m_childIndex - 1) : nullptr;
+}
+
+UIWidgetPtr UIWidget::getChildByPos(const Point& point) const
+{
+    if (!getPaddingRect().contains(point))
+        return nullptr;
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->isExplicitlyVisible() && (*it)->getRect().contains(point))
+            return *it;
+    return nullptr;
+}
+
+UIWidgetPtr UIWidget::getChildByState(int32_t state) const
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->hasState(state))
+            return *it;
+    return nullptr;
+}
+
+UIWidgetPtr UIWidget::getChildByStyleName(std::string_view styleName) const
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if ((*it)->getStyleName() == styleName)
+            return *it;
+    return nullptr;
+}
+
+UIWidgetPtr UIWidget::recursiveGetChildById(std::string_view childId) const
+{
+    // Each widget's own index first, then its children's subtrees first to last.
+    std::vector<const UIWidget*> stack{ this };
+    while (!stack.empty()) {
+        const UIWidget* widget = stack.back();
+        stack.pop_back();
+        if (UIWidgetPtr found = widget->getChildById(childId))
+            return found;
+        for (auto it = widget->m_children.rbegin(); it != widget->m_children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+UIWidgetPtr UIWidget::recursiveGetChildByPos(const Point& point, bool wantsPhantom) const
+{
+    if (clipsOut(*this, point))
+        return nullptr;
+    UIWidgetPtr result;
+    walkPostOrder(
+        *this, true,
+        [&](const UIWidget& child) {
+            if (!child.isExplicitlyVisible())
+                return Visit::Skip;
+            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
+        },
+        [&](const UIWidgetPtr& child) {
+            if (child->getRect().contains(point) && (wantsPhantom || !child->isPhantom()))
+                result = child;
+            return result != nullptr;
+        });
+    return result;
+}
+
+UIWidgetPtr UIWidget::recursiveGetChildByState(int32_t state, bool wantsPhantom) const
+{
+    UIWidgetPtr result;
+    walkPostOrder(
+        *this, true, [&](const UIWidget& child) { return child.hasState(state) ? Visit::Enter : Visit::Skip; },
+        [&](const UIWidgetPtr& child) {
+            if (wantsPhantom || !child->isPhantom())
+                result = child;
+            return result != nullptr;
+        });
+    return result;
+}
+
+UIWidgetList UIWidget::recursiveGetChildren() const
+{
+    UIWidgetList result;
+    walkPostOrder(
+        *this, false, [](const UIWidget&) { return Visit::Enter; },
+        [&](const UIWidgetPtr& child) {
+            result.push_back(child);
+            return false;
+        });
+    return result;
+}
+
+UIWidgetList UIWidget::recursiveGetChildrenByPos(const Point& point) const
+{
+    UIWidgetList result;
+    if (clipsOut(*this, point))
+        return result;
+    walkPostOrder(
+        *this, true,
+        [&](const UIWidget& child) {
+            if (!child.isExplicitlyVisible())
+                return Visit::Skip;
+            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
+        },
+        [&](const UIWidgetPtr& child) {
+            if (child->getRect().contains(point))
+                result.push_back(child);
+            return false;
+        });
+    return result;
+}
+
+UIWidgetList UIWidget::recursiveGetChildrenByMarginPos(const Point& point) const
+{
+    UIWidgetList result;
+    if (clipsOut(*this, point))
+        return result;
+    walkPostOrder(
+        *this, true,
+        [&](const UIWidget& child) {
+            if (!child.isExplicitlyVisible())
+                return Visit::Skip;
+            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
+        },
+        [&](const UIWidgetPtr& child) {
+            if (child->containsMarginPoint(point))
+                result.push_back(child);
+            return false;
+        });
+    return result;
+}
+
+UIWidgetList UIWidget::recursiveGetChildrenByState(int32_t state) const
+{
+    UIWidgetList result;
+    walkPostOrder(
+        *this, true, [&](const UIWidget& child) { return child.hasState(state) ? Visit::Enter : Visit::Skip; },
+        [&](const UIWidgetPtr& child) {
+            result.push_back(child);
+            return false;
+        });
+    return result;
+}
+
+UIWidgetList UIWidget::recursiveGetChildrenByStyleName(std::string_view styleName) const
+{
+    // A matching widget comes before its matching descendants.
+    UIWidgetList result;
+    std::vector<const UIWidget*> stack{ this };
+    while (!stack.empty()) {
+        const UIWidget* widget = stack.back();
+        stack.pop_back();
+        if (widget != this && widget->getStyleName() == styleName)
+            result.push_back(widget->selfConst());
+        for (auto it = widget->m_children.rbegin(); it != widget->m_children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return result;
+}
+
+UIWidgetPtr UIWidget::getNearestChild(const Point& point) const
+{
+    UIWidgetPtr nearest;
+    float best = std::numeric_limits<float>::max();
+    for (const UIWidgetPtr& child : m_children) {
+        if (!child->isExplicitlyVisible())
+            continue;
+        const Rect& r = child->getRect();
+        const float dx = static_cast<float>((r.left() + r.right()) / 2 - point.x);
+        const float dy = static_cast<float>((r.top() + r.bottom()) / 2 - point.y);
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (distance < best) {
+            best = distance;
+            nearest = child;
+        }
+    }
+    return nearest;
+}
+
+UIWidgetPtr UIWidget::backwardsGetWidgetById(std::string_view id)
+{
+    for (UIWidget* widget = this; widget; widget = widget->m_parent.get())
+        if (UIWidgetPtr found = widget->getChildById(id))
+            return found;
+    return nullptr;
+}

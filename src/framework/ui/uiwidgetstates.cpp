@@ -1,0 +1,178 @@
+// The widget's state set, its recomputation and the state styles.
+
+#include "uiwidget.h"
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/platform/platform.h>
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/string.h>
+
+#include "uimanager.h"
+
+bool UIWidget::setState(int32_t state, bool on)
+{
+    if (state == Fw::InvalidState)
+        return false;
+    const uint32_t bits = static_cast<uint32_t>(state);
+    const uint32_t states = on ? (m_states | bits) : (m_states & ~bits);
+    if (states == m_states)
+        return false;
+    m_states = states;
+    updateStyle();
+    return true;
+}
+
+bool UIWidget::computeState(int32_t state) const
+{
+    switch (state) {
+        case Fw::ActiveState:
+            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
+                if (!widget->isExplicitlyEnabled())
+                    return false;
+                if (widget->m_parent && widget->m_parent->m_focusedChild.get() != widget)
+                    return false;
+            }
+            return true;
+        case Fw::FocusState:
+            return m_parent && m_parent->m_focusedChild.get() == this;
+        case Fw::HoverState:
+            return g_ui.getHoveredWidget().get() == this && !hasState(Fw::DisabledState);
+        case Fw::PressedState:
+            return g_ui.getPressedWidget().get() == this;
+        case Fw::DisabledState:
+            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
+                if (!widget->isExplicitlyEnabled())
+                    return true;
+            return false;
+        case Fw::FirstState:
+            return m_parent && m_childIndex == 1;
+        case Fw::MiddleState:
+            return !m_parent || (m_childIndex != 1 && m_childIndex != m_parent->getChildCount());
+        case Fw::LastState:
+            return m_parent && m_childIndex == m_parent->getChildCount();
+        case Fw::AlternateState:
+            return m_parent && (m_childIndex % 2) != 0;
+        case Fw::DraggingState:
+            return g_ui.getDraggingWidget().get() == this;
+        case Fw::HiddenState:
+            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
+                if (!widget->isExplicitlyVisible())
+                    return true;
+            return false;
+        case Fw::MobileState:
+            return g_platform.isMobile();
+        default:
+            return false;
+    }
+}
+
+void UIWidget::updateState(int32_t state, bool)
+{
+    if (isDestroyed())
+        return;
+    switch (state) {
+        case Fw::ActiveState: case Fw::FocusState: case Fw::HoverState: case Fw::PressedState:
+        case Fw::DisabledState: case Fw::FirstState: case Fw::MiddleState: case Fw::LastState:
+        case Fw::AlternateState: case Fw::DraggingState: case Fw::HiddenState: case Fw::MobileState:
+            break;
+        default:
+            return;
+    }
+
+    const bool oldValue = hasState(state);
+    const bool newValue = computeState(state);
+    const bool cascades = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
+    if (cascades && newValue != oldValue) {
+        // Children's styles are updated before the parent's. A copy: a handler may change the list.
+        const UIWidgetList children = m_children;
+        for (const UIWidgetPtr& child : children)
+            child->updateState(state);
+    }
+
+    if (!setState(state, newValue))
+        return;
+    if (state == Fw::DisabledState && !newValue && hasState(Fw::HoverState))
+        g_ui.updateHoveredWidget();
+    else if (state == Fw::HiddenState)
+        onVisibilityChange(!newValue);
+}
+
+void UIWidget::updateStates()
+{
+    if (isDestroyed())
+        return;
+    for (int32_t state = 1; state <= Fw::LastWidgetState; state <<= 1)
+        updateState(state);
+}
+
+void UIWidget::updateChildrenIndexStates()
+{
+    if (hasProp(PropUpdateChildrenIndexStates | PropDestroyed))
+        return;
+    setProp(PropUpdateChildrenIndexStates, true);
+    g_dispatcher.deferEvent([self = selfPtr()] {
+        const UIWidgetList children = self->m_children;
+        for (const UIWidgetPtr& child : children) {
+            child->updateState(Fw::FirstState);
+            child->updateState(Fw::MiddleState);
+            child->updateState(Fw::LastState);
+            child->updateState(Fw::AlternateState);
+        }
+        self->setProp(PropUpdateChildrenIndexStates, false);
+    });
+}
+
+namespace
+{
+    // A state block's tag ("$hover !disabled") matches when every plain word's
+    // state is set and every "!" word's state is clear.
+    bool stateBlockMatches(const UIWidget& widget, std::string_view condition)
+    {
+        for (const std::string& piece : stdext::split(std::string(condition), " ")) {
+            if (piece.empty())
+                continue;
+            const bool negated = piece.front() == '!';
+            const bool set = widget.hasState(Fw::translateState(negated ? std::string_view(piece).substr(1) : std::string_view(piece)));
+            if (set == negated)
+                return false;
+        }
+        return true;
+    }
+}
+
+void UIWidget::updateStyle()
+{
+    if (isDestroyed())
+        return;
+
+    if (hasProp(PropUpdatingStyle) && !hasProp(PropUpdateStyleScheduled)) {
+        setProp(PropUpdateStyleScheduled, true);
+        g_dispatcher.deferEvent([self = selfPtr()] {
+            self->setProp(PropUpdateStyleScheduled, false);
+            self->updateStyle();
+        });
+        return;
+    }
+
+    if (!m_style)
+        return;
+
+    const QVMLNodePtr newStateStyle = QVMLNode::create();
+    // Properties a previous state block changed return to their base values.
+    if (m_stateStyle) {
+        for (const QVMLNodePtr& property : m_stateStyle->children())
+            if (const QVMLNodePtr base = m_style->get(property->tag()))
+                newStateStyle->addChild(base->clone());
+    }
+
+    for (const QVMLNodePtr& block : m_style->children()) {
+        const std::string& tag = block->tag();
+        if (tag.empty() || tag.front() != '$')
+            continue;
+        if (stateBlockMatches(*this, std::string_view(tag).substr(1)))
+            newStateStyle->merge(block);
+    }
+
+    applyStyle(newStateStyle);
+    m_stateStyle = newStateStyle;
+}

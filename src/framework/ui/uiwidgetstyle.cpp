@@ -1,0 +1,83 @@
+// Style application: the evaluated "!" properties, the style passes and the style node.
+
+#include "uiwidget.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/logger.h>
+
+#include "uievents.h"
+#include "uimanager.h"
+
+void UIWidget::applyStyle(const QVMLNodePtr& styleNode)
+{
+    if (isDestroyed() || !styleNode || !styleNode->hasChildren())
+        return;
+
+    setProp(PropUpdatingStyle, true);
+    try {
+        for (const QVMLNodePtr& node : styleNode->children()) {
+            const std::string& tag = node->tag();
+            if (tag.empty() || tag.front() != '!' || !g_lua.isInitialized())
+                continue;
+            const std::string chunk = fmt::format("@{}: [{}]", node->source(), tag);
+            g_lua.evaluateExpression(fmt::format("tostring({})", node->rawValue()), chunk);
+            std::string result = g_lua.popString();
+            node->setTag(tag.substr(1));
+            node->setValue(std::move(result));
+        }
+
+        onStyleApply(styleNode->tag(), styleNode);
+        uievents::notify(*this, "onStyleApply", styleNode->tag(), styleNode);
+
+        if (hasProp(PropFirstOnStyle) && m_parent && isExplicitlyEnabled() && isExplicitlyVisible() && isFocusable()) {
+            const Fw::AutoFocusPolicy policy = m_parent->getAutoFocusPolicy();
+            if ((!m_parent->getFocusedChild() && policy == Fw::AutoFocusFirst) || policy == Fw::AutoFocusLast)
+                focus();
+        }
+    } catch (const std::exception& e) {
+        g_logger.traceError("failed to apply style to widget '{}': {}", m_id, e.what());
+    }
+    setProp(PropFirstOnStyle | PropUpdatingStyle, false);
+}
+
+void UIWidget::setStyle(std::string_view styleName)
+{
+    const QVMLNodePtr style = g_ui.getStyle(styleName);
+    if (!style) {
+        g_logger.traceError("unable to retrieve style '{}': not a defined style", styleName);
+        return;
+    }
+    const QVMLNodePtr copy = style->clone();
+    applyStyle(copy);
+    m_style = copy;
+    updateStyle();
+}
+
+void UIWidget::setStyleFromNode(const QVMLNodePtr& styleNode)
+{
+    applyStyle(styleNode);
+    m_style = styleNode;
+    updateStyle();
+}
+
+void UIWidget::mergeStyle(const QVMLNodePtr& styleNode)
+{
+    applyStyle(styleNode);
+    if (!m_style) {
+        // Nothing to merge into: the node becomes the style.
+        m_style = styleNode;
+    } else if (styleNode) {
+        const std::string tag = m_style->tag();
+        const std::string source = m_style->source();
+        m_style->merge(styleNode);
+        m_style->setTag(tag);
+        m_style->setSource(source);
+    }
+    updateStyle();
+}
+
+std::string UIWidget::getStyleName() const { return m_style ? m_style->tag() : std::string(); }

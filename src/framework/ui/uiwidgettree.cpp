@@ -1,0 +1,514 @@
+// The child list, focus, locks, grabs and the bulk operations on children.
+
+#include "uiwidget.h"
+
+#include <algorithm>
+
+#include <absl/container/flat_hash_set.h>
+
+#include <framework/stdext/logger.h>
+
+#include "uianchorlayout.h"
+#include "uievents.h"
+#include "uimanager.h"
+
+namespace
+{
+    UIWidgetList::const_iterator findChild(const UIWidgetList& children, const UIWidgetPtr& child)
+    {
+        return std::find(children.begin(), children.end(), child);
+    }
+}
+
+ptrdiff_t UIWidget::childPosition(const UIWidgetPtr& child) const
+{
+    if (!child || child->m_parent.get() != this)
+        return -1;
+    // The stored index answers at once; a child whose index is being rewritten is searched.
+    const int32_t index = child->m_childIndex;
+    if (index >= 1 && index <= getChildCount() && m_children[static_cast<size_t>(index - 1)] == child)
+        return index - 1;
+    const auto found = findChild(m_children, child);
+    return found == m_children.end() ? -1 : found - m_children.begin();
+}
+
+bool UIWidget::hasChild(const UIWidgetPtr& child) const { return childPosition(child) >= 0; }
+
+int32_t UIWidget::getChildIndex(const UIWidgetPtr& child) const
+{
+    if (!child)
+        return m_childIndex;
+    return child->m_parent.get() == this ? child->m_childIndex : -1;
+}
+
+void UIWidget::renumberChildren(size_t from)
+{
+    for (size_t i = from; i < m_children.size(); ++i)
+        m_children[i]->m_childIndex = static_cast<int16_t>(i + 1);
+}
+
+void UIWidget::rebindChildId(const std::string& id)
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        if ((*it)->m_id == id) {
+            m_childrenById[id] = *it;
+            return;
+        }
+    }
+    m_childrenById.erase(id);
+}
+
+void UIWidget::addChild(const UIWidgetPtr& child)
+{
+    if (!child) {
+        g_logger.traceWarning("attempt to add a null child into a UIWidget");
+        return;
+    }
+    if (child->isDestroyed()) {
+        g_logger.traceWarning("attempt to add a destroyed child into a UIWidget");
+        return;
+    }
+    if (hasChild(child)) {
+        g_logger.traceWarning("attempt to add a child again into a UIWidget");
+        return;
+    }
+
+    const UIWidgetPtr oldLastChild = getLastChild();
+    m_children.push_back(child);
+    m_childrenById[child->getId()] = child;
+    child->m_childIndex = static_cast<int16_t>(m_children.size());
+    child->setParent(selfPtr());
+
+    if (!m_layout)
+        m_layout = std::make_shared<UIAnchorLayout>(selfPtr());
+    m_layout->addWidget(child);
+
+    child->updateStates();
+
+    if (child->hasProp(PropCustomId) && g_lua.isInitialized() && !hasScriptField(child->getId())) {
+        g_lua.pushObject(child);
+        setScriptField(child->getId());
+    }
+
+    if (oldLastChild) {
+        oldLastChild->updateState(Fw::MiddleState);
+        oldLastChild->updateState(Fw::LastState);
+    }
+    g_ui.onWidgetShown(child);
+}
+
+void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
+{
+    if (!child) {
+        g_logger.traceWarning("attempt to insert a null child into a UIWidget");
+        return;
+    }
+    // A destroyed child is refused as addChild refuses it: it could never leave the tree again.
+    if (child->isDestroyed()) {
+        g_logger.traceWarning("attempt to insert a destroyed child into a UIWidget");
+        return;
+    }
+    if (hasChild(child)) {
+        g_logger.traceWarning("attempt to insert a child again into a UIWidget");
+        return;
+    }
+
+    const int32_t count = getChildCount();
+    const int32_t position = std::clamp(index > 0 ? index - 1 : index + count, 0, count);
+
+    // A child that another parent holds moves here, as with addChild.
+    if (child->m_parent)
+        child->m_parent->removeChild(child);
+
+    m_children.insert(m_children.begin() + position, child);
+    m_childrenById[child->getId()] = child;
+    renumberChildren(static_cast<size_t>(position));
+    child->setParent(selfPtr());
+
+    if (!m_layout)
+        m_layout = std::make_shared<UIAnchorLayout>(selfPtr());
+    m_layout->addWidget(child);
+
+    child->updateStates();
+    updateChildrenIndexStates();
+    g_ui.onWidgetShown(child);
+}
+
+void UIWidget::removeChild(const UIWidgetPtr& child)
+{
+    if (!hasChild(child)) {
+        g_logger.traceError("attempt to remove an unknown child from a UIWidget");
+        return;
+    }
+
+    const UIWidgetPtr keep = child;
+    bool refocus = false;
+    if (m_focusedChild == child) {
+        focusChild(nullptr, Fw::FocusByCode);
+        refocus = true;
+    }
+    if (isChildLocked(child))
+        unlockChild(child);
+
+    const auto position = static_cast<size_t>(childPosition(child));
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
+    const auto byId = m_childrenById.find(child->getId());
+    if (byId != m_childrenById.end() && byId->second == child)
+        rebindChildId(child->getId());
+    renumberChildren(position);
+    child->m_childIndex = -1;
+
+    child->setParent(nullptr);
+    if (m_layout)
+        m_layout->removeWidget(child);
+
+    if (child->hasProp(PropCustomId) && g_lua.isInitialized() && hasScriptField(child->getId()))
+        clearScriptField(child->getId());
+
+    child->updateStates();
+    updateChildrenIndexStates();
+
+    if (m_autoFocusPolicy != Fw::AutoFocusNone && refocus && !m_focusedChild)
+        focusPreviousChild(Fw::FocusByCode, true);
+
+    g_ui.onWidgetHidden(child);
+}
+
+void UIWidget::removeChildByIndex(int32_t index)
+{
+    if (const UIWidgetPtr child = getChildByIndex(index))
+        removeChild(child);
+}
+
+void UIWidget::focusChild(const UIWidgetPtr& child, Fw::FocusReason reason)
+{
+    if (isDestroyed() || child == m_focusedChild)
+        return;
+    if (child && !hasChild(child)) {
+        g_logger.error("Attempt to focus an unknown child in a UIWidget");
+        return;
+    }
+
+    const UIWidgetPtr oldFocused = m_focusedChild;
+    m_focusedChild = child;
+
+    if (child) {
+        child->setLastFocusReason(reason);
+        child->updateState(Fw::FocusState);
+        child->updateState(Fw::ActiveState);
+        child->onFocusChange(true, reason);
+    }
+    if (oldFocused) {
+        oldFocused->setLastFocusReason(reason);
+        oldFocused->updateState(Fw::FocusState);
+        oldFocused->updateState(Fw::ActiveState);
+        oldFocused->onFocusChange(false, reason);
+    }
+    onChildFocusChange(child, oldFocused, reason);
+}
+
+bool UIWidget::isFocusEligible(const UIWidgetPtr& child) const
+{
+    return child != m_focusedChild && child->isExplicitlyEnabled() && child->isFocusable() && !child->hasState(Fw::HiddenState);
+}
+
+void UIWidget::focusNextChild(Fw::FocusReason reason, bool rotate)
+{
+    if (isDestroyed())
+        return;
+    const size_t count = m_children.size();
+    const auto focused = m_focusedChild ? findChild(m_children, m_focusedChild) : m_children.end();
+    std::vector<size_t> order;
+    order.reserve(count);
+    if (focused == m_children.end()) {
+        for (size_t i = 0; i < count; ++i)
+            order.push_back(i);
+    } else {
+        const auto at = static_cast<size_t>(focused - m_children.begin());
+        if (rotate) {
+            for (size_t i = at + 1; i < count; ++i)
+                order.push_back(i);
+            for (size_t i = 0; i < at; ++i)
+                order.push_back(i);
+        } else {
+            for (size_t i = at; i < count; ++i)
+                order.push_back(i);
+        }
+    }
+    for (const size_t i : order) {
+        if (isFocusEligible(m_children[i])) {
+            focusChild(m_children[i], reason);
+            return;
+        }
+    }
+}
+
+void UIWidget::focusPreviousChild(Fw::FocusReason reason, bool rotate)
+{
+    if (isDestroyed())
+        return;
+    const size_t count = m_children.size();
+    const auto focused = m_focusedChild ? findChild(m_children, m_focusedChild) : m_children.end();
+    std::vector<size_t> order;
+    order.reserve(count);
+    if (focused == m_children.end()) {
+        for (size_t i = count; i-- > 0;)
+            order.push_back(i);
+    } else {
+        const auto at = static_cast<size_t>(focused - m_children.begin());
+        if (rotate) {
+            for (size_t i = at; i-- > 0;)
+                order.push_back(i);
+            for (size_t i = count; i-- > at + 1;)
+                order.push_back(i);
+        } else {
+            for (size_t i = at + 1; i-- > 0;)
+                order.push_back(i);
+        }
+    }
+    for (const size_t i : order) {
+        if (isFocusEligible(m_children[i])) {
+            focusChild(m_children[i], reason);
+            return;
+        }
+    }
+}
+
+void UIWidget::focus()
+{
+    if (isDestroyed() || !isFocusable() || !m_parent)
+        return;
+    m_parent->focusChild(selfPtr(), Fw::FocusByCode);
+}
+
+void UIWidget::focusChain(Fw::FocusReason reason)
+{
+    // Walked upward in a loop: the chain may be as deep as the tree.
+    for (UIWidgetPtr widget = selfPtr(); widget && !widget->isDestroyed(); widget = widget->m_parent) {
+        if (!widget->m_parent)
+            break;
+        if (widget->isFocusable())
+            widget->m_parent->focusChild(widget, reason);
+    }
+}
+
+void UIWidget::lowerChild(const UIWidgetPtr& child)
+{
+    if (isDestroyed() || !child)
+        return;
+    const auto found = findChild(m_children, child);
+    if (found == m_children.end()) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    if (found == m_children.begin())
+        return;
+    const UIWidgetPtr keep = child;
+    m_children.erase(found);
+    m_children.push_front(keep);
+    renumberChildren(0);
+    updateChildrenIndexStates();
+}
+
+void UIWidget::raiseChild(const UIWidgetPtr& child)
+{
+    if (isDestroyed() || !child)
+        return;
+    const auto found = findChild(m_children, child);
+    if (found == m_children.end()) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    const UIWidgetPtr keep = child;
+    const auto position = static_cast<size_t>(found - m_children.begin());
+    m_children.erase(found);
+    m_children.push_back(keep);
+    renumberChildren(position);
+    updateChildrenIndexStates();
+}
+
+void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
+{
+    if (isDestroyed() || !child || child->m_childIndex == index)
+        return;
+    if (index - 1 < 0 || index - 1 >= getChildCount()) {
+        g_logger.traceError("moving {} to index {} on {}", child->getId(), index, m_id);
+        return;
+    }
+    const auto found = findChild(m_children, child);
+    if (found == m_children.end()) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    const UIWidgetPtr keep = child;
+    const auto from = static_cast<size_t>(found - m_children.begin());
+    const auto to = static_cast<size_t>(index - 1);
+    m_children.erase(found);
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(to), keep);
+    renumberChildren(std::min(from, to));
+    updateChildrenIndexStates();
+    updateLayout();
+}
+
+void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
+{
+    // Only a permutation of the current children is taken: anything else would
+    // lose children or hold strangers whose parent is another widget.
+    bool permutation = children.size() == m_children.size();
+    if (permutation) {
+        absl::flat_hash_set<const UIWidget*> seen;
+        for (const UIWidgetPtr& child : children) {
+            if (!child || child->m_parent.get() != this || !seen.insert(child.get()).second) {
+                permutation = false;
+                break;
+            }
+        }
+    }
+    if (!permutation) {
+        g_logger.error("Invalid parameter for reorderChildren");
+        return;
+    }
+    m_children.assign(children.begin(), children.end());
+    renumberChildren(0);
+    updateChildrenIndexStates();
+    updateLayout();
+}
+
+void UIWidget::lockChild(const UIWidgetPtr& child)
+{
+    if (isDestroyed() || !child)
+        return;
+    if (!hasChild(child)) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    if (isChildLocked(child))
+        unlockChild(child);
+    const UIWidgetList children = m_children;
+    for (const UIWidgetPtr& other : children)
+        other->setEnabled(other == child);
+    m_lockedChildren.push_front(child);
+    if (child->isFocusable())
+        focusChild(child, Fw::FocusByCode);
+}
+
+void UIWidget::unlockChild(const UIWidgetPtr& child)
+{
+    if (isDestroyed() || !child)
+        return;
+    if (!hasChild(child)) {
+        g_logger.traceError("cannot find child");
+        return;
+    }
+    const auto found = std::find(m_lockedChildren.begin(), m_lockedChildren.end(), child);
+    if (found == m_lockedChildren.end())
+        return;
+    m_lockedChildren.erase(found);
+
+    const UIWidgetPtr current = m_lockedChildren.empty() ? nullptr : m_lockedChildren.front();
+    const UIWidgetList children = m_children;
+    for (const UIWidgetPtr& other : children)
+        other->setEnabled(!current || other == current);
+    if (current && current->isFocusable())
+        focusChild(current, Fw::FocusByCode);
+}
+
+void UIWidget::lock()
+{
+    if (!isDestroyed() && m_parent)
+        m_parent->lockChild(selfPtr());
+}
+
+void UIWidget::unlock()
+{
+    if (!isDestroyed() && m_parent)
+        m_parent->unlockChild(selfPtr());
+}
+
+void UIWidget::lower()
+{
+    if (!isDestroyed() && m_parent)
+        m_parent->lowerChild(selfPtr());
+}
+
+void UIWidget::raise()
+{
+    if (!isDestroyed() && m_parent)
+        m_parent->raiseChild(selfPtr());
+}
+
+void UIWidget::grabMouse()
+{
+    if (!isDestroyed())
+        g_ui.setMouseReceiver(selfPtr());
+}
+
+void UIWidget::ungrabMouse()
+{
+    if (g_ui.getMouseReceiver().get() == this)
+        g_ui.setMouseReceiver(g_ui.getRootWidget());
+}
+
+void UIWidget::grabKeyboard()
+{
+    if (!isDestroyed())
+        g_ui.setKeyboardReceiver(selfPtr());
+}
+
+void UIWidget::ungrabKeyboard()
+{
+    if (g_ui.getKeyboardReceiver().get() == this)
+        g_ui.setKeyboardReceiver(g_ui.getRootWidget());
+}
+
+void UIWidget::destroyChildren()
+{
+    const UILayoutPtr layout = m_layout;
+    if (layout)
+        layout->disableUpdates();
+
+    m_focusedChild = nullptr;
+    m_lockedChildren.clear();
+    m_childrenById.clear();
+    while (!m_children.empty()) {
+        const UIWidgetPtr child = m_children.front();
+        m_children.pop_front();
+        child->m_childIndex = -1;
+        child->setParent(nullptr);
+        if (layout)
+            layout->removeWidget(child);
+        child->destroy();
+        if (child->hasProp(PropCustomId) && g_lua.isInitialized() && hasScriptField(child->getId()))
+            clearScriptField(child->getId());
+    }
+
+    if (layout)
+        layout->enableUpdates();
+}
+
+void UIWidget::removeChildren()
+{
+    const UILayoutPtr layout = m_layout;
+    if (layout)
+        layout->disableUpdates();
+    m_focusedChild = nullptr;
+    m_lockedChildren.clear();
+    while (!m_children.empty())
+        removeChild(m_children.front());
+    if (layout)
+        layout->enableUpdates();
+}
+
+void UIWidget::hideChildren()
+{
+    const UIWidgetList children = m_children;
+    for (const UIWidgetPtr& child : children)
+        child->setVisible(false);
+}
+
+void UIWidget::showChildren()
+{
+    const UIWidgetList children = m_children;
+    for (const UIWidgetPtr& child : children)
+        child->setVisible(true);
+}
