@@ -22,4 +22,12 @@ namespace html
 
     bool isVoidElement(std::string_view tag) { return voidElementSet.contains(tag); }
     bool isBlockElement(std::string_view tag) { return blockElementSet.contains(tag); }
+
+    bool isRawTextTag(std::string_view tag)
+    {
+        static const absl::flat_hash_set<std::string_view> rawTextSet = { "script", "style", "title", "textarea", "option" };
+        return rawTextSet.contains(tag);
+    }
+
+    bool isLiteralTextTag(std::string_view tag) { return tag == "script" || tag == "style"; }
 }

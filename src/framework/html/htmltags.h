@@ -13,4 +13,9 @@ namespace html
 
     bool isVoidElement(std::string_view tag);
     bool isBlockElement(std::string_view tag);
+    // Elements whose content is their own text: "script", "style", "title",
+    // "textarea" and "option".
+    bool isRawTextTag(std::string_view tag);
+    // Of those, the ones whose content is never decoded nor escaped.
+    bool isLiteralTextTag(std::string_view tag);
 }

@@ -1,0 +1,75 @@
+// Parsing a generated 1 MB HTML document into a tree against a plain scan of
+// its bytes for "<", the first thing any reader of the markup must do.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <framework/html/htmlparser.h>
+
+namespace
+{
+    // A help window of the usual shape: sections of headed paragraphs with
+    // classes, ids, attributes, entities, template expressions, links, lists,
+    // images and comments.
+    const std::string& generatedDocument()
+    {
+        static const std::string text = [] {
+            const std::string words = "The quest giver in the northern village asks for ten wolf pelts and "
+                                      "pays well; bring them before nightfall &amp; speak to the guard first. ";
+            std::string out = "<!DOCTYPE html><html><head><title>Bench &amp; test</title></head><body>";
+            for (int i = 0; out.size() < (1u << 20); ++i) {
+                const std::string n = std::to_string(i);
+                out += "<div class=\"section item-" + n + "\" id=\"section" + n + "\" data-index=" + n + ">\n";
+                out += "  <h3 class=\"title\">Chapter " + n + "</h3>\n";
+                out += "  <p>" + words + words + "Reward: {{ quest.reward }} gold. " + words + "</p>\n";
+                out += "  <p>" + words + "See <a href=\"/help/" + n + "\">the map</a> &lt;M&gt;. " + words + "</p>\n";
+                out += "  <ul><li>" + words + "<li>" + words + "</ul>\n";
+                out += "  <img src=\"/images/chapter" + n + ".png\"><!-- section " + n + " -->\n</div>\n";
+            }
+            return out + "</body></html>";
+        }();
+        return text;
+    }
+
+    // The program keeps its heap from frame to frame; a heap given back to the
+    // system after every document would measure this machine's page faults.
+    void keepHeap()
+    {
+        static const bool kept = [] {
+            mallopt(M_TRIM_THRESHOLD, 512 << 20);
+            mallopt(M_TOP_PAD, 64 << 20);
+            return true;
+        }();
+        (void)kept;
+    }
+}
+
+static void BM_HtmlParse(benchmark::State& state)
+{
+    keepHeap();
+    const std::string& text = generatedDocument();
+    for (auto _ : state) {
+        HtmlNodePtr root = parseHtml(text);
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["target_ratio"] = 10;
+}
+BENCHMARK(BM_HtmlParse)->Unit(benchmark::kMillisecond);
+
+static void BM_HtmlParse_Baseline(benchmark::State& state)
+{
+    const std::string& text = generatedDocument();
+    for (auto _ : state) {
+        size_t tags = 0;
+        for (const char c : text)
+            tags += c == '<';
+        benchmark::DoNotOptimize(tags);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_HtmlParse_Baseline)->Unit(benchmark::kMillisecond);

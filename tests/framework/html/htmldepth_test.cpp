@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <framework/html/htmlparser.h>
+#include <framework/html/htmlserializer.h>
+#include <framework/html/htmlstyle.h>
+
+// Deep documents are walked with explicit stacks: none of these may recurse
+// once per level.
+TEST(HtmlDepth, AHundredThousandNestedElementsAreHandledWithoutRecursion)
+{
+    constexpr int depth = 100000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<b>";
+    text += "x";
+
+    HtmlNodePtr root = parseHtml(text);
+    HtmlNodePtr deepest = root;
+    int levels = 0;
+    while (!deepest->getChildren().empty() && deepest->getChildren()[0]->isElement()) {
+        deepest = deepest->getChildren()[0];
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(deepest->getRoot(), root);
+
+    const std::string written = serializeHtml(*root);
+    EXPECT_EQ(written.size(), text.size() + depth * 4);
+    EXPECT_EQ(root->getTextContent(), "x");
+
+    HtmlNodePtr copy = root->clone();
+    EXPECT_EQ(copy->findByTag("b").size(), static_cast<size_t>(depth));
+    EXPECT_EQ(serializeHtml(*copy), written);
+
+    htmlstyle::propagateInheritedStyle("top", *root, "styles", "color", "red");
+    EXPECT_EQ(deepest->getInheritedStyles().at("styles").at("color"), "red");
+
+    HtmlNodePtr reparsed = parseHtml(written);
+    EXPECT_EQ(reparsed->findByTag("b").size(), static_cast<size_t>(depth));
+
+    deepest.reset();
+    root.reset();
+    copy.reset();
+    reparsed.reset();
+}
