@@ -17,6 +17,7 @@
 #include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
+#include <framework/net/netgameinfo.h>
 #include <framework/platform/platform.h>
 #include <framework/stdext/logger.h>
 
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     context->setLuaRegistration(&luafunctions::registerFramework);
 
     g_app.setOnlineCheck([] { return g_game.isOnline(); });
+    NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
     g_app.init(args, context);
     g_client.init();
     g_http.init();

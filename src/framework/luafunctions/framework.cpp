@@ -20,4 +20,5 @@ void luafunctions::registerFramework()
     registerWindow();
     registerOs();
     registerUi();
+    registerNet();
 }

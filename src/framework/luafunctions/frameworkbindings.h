@@ -24,4 +24,5 @@ namespace luafunctions
     void registerWindow();
     void registerOs();
     void registerUi();
+    void registerNet();
 }

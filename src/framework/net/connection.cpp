@@ -1,30 +1,288 @@
 #include "connection.h"
 
 #include <framework/net/initorder.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/stats.h>
+#include <framework/stdext/statsample.h>
+#include <framework/stdext/time.h>
 
 namespace
 {
     struct ConnectionContext
     {
         asio::io_context ioContext;
-        // Output buffers of the connections.
-        std::vector<std::shared_ptr<std::string>> outputPool;
+        // Output buffers of finished writes, reused by the next ones.
+        std::vector<std::shared_ptr<Connection::Buffer>> outputPool;
     };
 
     ConnectionContext s_context BRISQUEL_INIT_ORDER(InitOrder::ConnectionContext);
+
+    constexpr int PollStatType = 1;
+
+    bool aborted(const boost::system::error_code& error) { return error == asio::error::operation_aborted; }
 }
 
 asio::io_context& Connection::getIoContext() { return s_context.ioContext; }
 
 void Connection::poll()
 {
-    s_context.ioContext.poll();
+    const bool measured = !g_stats.isPaused();
+    const int64_t start = measured ? stdext::micros() : 0;
     // poll() leaves the context stopped when it ran out of work.
     s_context.ioContext.restart();
+    s_context.ioContext.poll();
+    if (measured) {
+        auto sample = std::make_unique<StatSample>();
+        sample->duration = static_cast<uint64_t>(stdext::micros() - start);
+        sample->name = "PollConnection";
+        g_stats.add(PollStatType, std::move(sample));
+    }
 }
 
 void Connection::terminate()
 {
     s_context.ioContext.stop();
     s_context.outputPool.clear();
+}
+
+Connection::Connection()
+    : m_readTimer(s_context.ioContext), m_writeTimer(s_context.ioContext), m_delayedWriteTimer(s_context.ioContext),
+      m_resolver(s_context.ioContext), m_socket(s_context.ioContext), m_lastActivity(stdext::micros())
+{}
+
+Connection::~Connection() { close(); }
+
+template<typename F>
+void Connection::guarded(const char* where, F&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        g_logger.error("connection {} handler failed: {}", where, e.what());
+        handleError(boost::system::errc::make_error_code(boost::system::errc::bad_message));
+    }
+}
+
+void Connection::restartTimer(asio::steady_timer& timer)
+{
+    timer.cancel();
+    timer.expires_after(m_timeout);
+    timer.async_wait([self = sharedFromThis<Connection>()](const boost::system::error_code& error) { self->onTimeout(error); });
+}
+
+void Connection::connect(const std::string& host, uint16_t port, ConnectCallback callback)
+{
+    m_connecting = true;
+    m_connected = false;
+    m_error = {};
+    m_connectCallback = std::move(callback);
+    using resolver = asio::ip::tcp::resolver;
+    m_resolver.async_resolve(host, std::to_string(port), resolver::address_configured,
+                             [self = sharedFromThis<Connection>()](const boost::system::error_code& error, const resolver::results_type& results) {
+                                 self->guarded("resolve", [&] { self->onResolve(error, results); });
+                             });
+    restartTimer(m_readTimer);
+}
+
+void Connection::onResolve(const boost::system::error_code& error, const asio::ip::tcp::resolver::results_type& results)
+{
+    m_readTimer.cancel();
+    if (aborted(error) || !m_connecting)
+        return;
+    if (error)
+        return handleError(error);
+    if (results.empty())
+        return handleError(asio::error::host_not_found);
+    internalConnect(results.begin()->endpoint());
+}
+
+void Connection::internalConnect(const asio::ip::tcp::endpoint& endpoint)
+{
+    boost::system::error_code error;
+    if (!m_socket.is_open() && m_socket.open(endpoint.protocol(), error))
+        return handleError(error);
+    m_socket.async_connect(endpoint, [self = sharedFromThis<Connection>()](const boost::system::error_code& error) {
+        self->guarded("connect", [&] { self->onConnect(error); });
+    });
+    restartTimer(m_readTimer);
+}
+
+void Connection::onConnect(const boost::system::error_code& error)
+{
+    m_readTimer.cancel();
+    m_lastActivity = stdext::micros();
+    if (aborted(error))
+        return;
+    if (error) {
+        handleError(error);
+        m_connecting = false;
+        return;
+    }
+    m_connected = true;
+    boost::system::error_code ignored;
+    m_socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    if (m_connectCallback)
+        m_connectCallback();
+    m_connecting = false;
+}
+
+void Connection::write(const uint8_t* bytes, size_t size)
+{
+    if (!m_connected)
+        return;
+    if (!m_outputBuffer) {
+        if (!s_context.outputPool.empty()) {
+            m_outputBuffer = std::move(s_context.outputPool.front());
+            s_context.outputPool.erase(s_context.outputPool.begin());
+        } else {
+            m_outputBuffer = std::make_shared<Buffer>();
+        }
+        m_delayedWriteTimer.cancel();
+        m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
+        m_delayedWriteTimer.async_wait([self = sharedFromThis<Connection>()](const boost::system::error_code& error) {
+            self->guarded("write", [&] { self->onDelayedWrite(error); });
+        });
+    }
+    m_outputBuffer->insert(m_outputBuffer->end(), bytes, bytes + size);
+}
+
+void Connection::onDelayedWrite(const boost::system::error_code& error)
+{
+    m_delayedWriteTimer.cancel();
+    if (aborted(error) || !m_connected)
+        return;
+    internalWrite();
+}
+
+void Connection::internalWrite()
+{
+    if (!m_connected || !m_outputBuffer)
+        return;
+    std::shared_ptr<Buffer> buffer = std::move(m_outputBuffer);
+    m_outputBuffer.reset();
+    asio::async_write(m_socket, asio::buffer(*buffer),
+                      [self = sharedFromThis<Connection>(), buffer](const boost::system::error_code& error, size_t bytes) {
+                          self->guarded("write", [&] { self->onWrite(error, bytes, buffer); });
+                      });
+    restartTimer(m_writeTimer);
+}
+
+void Connection::onWrite(const boost::system::error_code& error, size_t bytes, const std::shared_ptr<Buffer>& buffer)
+{
+    m_writeTimer.cancel();
+    if (aborted(error))
+        return;
+    buffer->erase(buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(std::min(bytes, buffer->size())));
+    s_context.outputPool.push_back(buffer);
+    if (m_connected && error)
+        handleError(error);
+}
+
+void Connection::read(uint16_t size, ReadCallback callback)
+{
+    if (!m_connected)
+        return;
+    m_readCallback = std::move(callback);
+    m_inputBuffer.resize(size);
+    asio::async_read(m_socket, asio::buffer(m_inputBuffer.data(), size), asio::transfer_exactly(size),
+                     [self = sharedFromThis<Connection>()](const boost::system::error_code& error, size_t bytes) {
+                         self->guarded("read", [&] { self->onRead(error, bytes); });
+                     });
+    restartTimer(m_readTimer);
+}
+
+void Connection::onRead(const boost::system::error_code& error, size_t bytes)
+{
+    m_readTimer.cancel();
+    m_lastActivity = stdext::micros();
+    if (aborted(error) || !m_connected)
+        return;
+    if (error)
+        return handleError(error);
+    if (m_readCallback) {
+        // The callback may start the next read: it reads into the other buffer.
+        std::swap(m_inputBuffer, m_receivedBuffer);
+        ReadCallback callback = m_readCallback;
+        callback(m_receivedBuffer.data(), static_cast<uint16_t>(std::min(bytes, m_receivedBuffer.size())));
+    }
+}
+
+void Connection::onTimeout(const boost::system::error_code& error)
+{
+    if (aborted(error))
+        return;
+    handleError(asio::error::timed_out);
+}
+
+void Connection::handleError(const boost::system::error_code& error)
+{
+    if (aborted(error))
+        return;
+    m_error = error;
+    if (m_errorCallback) {
+        // The callback may drop the last other owner of this connection.
+        const auto keep = weak_from_this().lock();
+        ErrorCallback callback = m_errorCallback;
+        try {
+            callback(error);
+        } catch (const std::exception& e) {
+            g_logger.error("connection error callback failed: {}", e.what());
+        }
+    }
+    if (m_connected || m_connecting)
+        close();
+}
+
+void Connection::close()
+{
+    if (m_connected) {
+        // Collected bytes are handed to the socket before it is shut down,
+        // without waiting for room in it.
+        if (!m_error && m_outputBuffer && !m_outputBuffer->empty()) {
+            boost::system::error_code ignored;
+            m_socket.non_blocking(true, ignored);
+            m_socket.write_some(asio::buffer(*m_outputBuffer), ignored);
+        }
+    } else if (!m_connecting) {
+        return;
+    }
+    m_connected = false;
+    m_connecting = false;
+    m_connectCallback = nullptr;
+    m_errorCallback = nullptr;
+    m_readCallback = nullptr;
+    m_outputBuffer.reset();
+    m_resolver.cancel();
+    m_readTimer.cancel();
+    m_writeTimer.cancel();
+    m_delayedWriteTimer.cancel();
+    if (m_socket.is_open()) {
+        boost::system::error_code ignored;
+        m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        m_socket.close(ignored);
+    }
+}
+
+void Connection::setAccepted(bool accepted)
+{
+    if (accepted) {
+        m_connected = true;
+        m_connecting = false;
+        m_lastActivity = stdext::micros();
+    } else {
+        m_connecting = true;
+    }
+}
+
+int Connection::getIp()
+{
+    boost::system::error_code error;
+    const auto endpoint = m_socket.remote_endpoint(error);
+    if (error || !endpoint.address().is_v4()) {
+        g_logger.error("Getting remote ip");
+        return 0;
+    }
+    const auto bytes = endpoint.address().to_v4().to_bytes();
+    return static_cast<int>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) | (static_cast<uint32_t>(bytes[2]) << 16) |
+                            (static_cast<uint32_t>(bytes[3]) << 24));
 }

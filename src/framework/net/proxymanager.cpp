@@ -36,3 +36,14 @@ void ProxyManager::terminate()
     if (m_thread.joinable())
         m_thread.join();
 }
+
+uint32_t ProxyManager::addSession(uint16_t, ReceiveCallback, DisconnectCallback disconnect)
+{
+    // No relay proxy can carry a session yet: it ends at once, on the proxy thread.
+    asio::post(m_ioContext, [disconnect = std::move(disconnect)] { disconnect(asio::error::not_connected); });
+    return ++m_lastSessionId;
+}
+
+void ProxyManager::removeSession(uint32_t) {}
+
+void ProxyManager::send(uint32_t, const RelayPacketPtr&) {}

@@ -1,0 +1,223 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <zlib.h>
+
+#include <framework/net/connection.h>
+#include <framework/net/netgameinfo.h>
+#include <framework/net/outputmessage.h>
+#include <framework/net/protocol.h>
+#include <framework/net/xtea.h>
+
+namespace
+{
+    constexpr int StreamMessages = 10000;
+    const xtea::Key Key{ 1, 2, 3, 4 };
+
+    struct EncodedStream
+    {
+        std::vector<std::string> payloads; // sync-flushed parts of one deflate stream
+        std::vector<std::vector<uint8_t>> frames; // the same parts framed and enciphered
+    };
+
+    // Game-like bodies: opcodes and small fields with repeats across messages.
+    const EncodedStream& encodedStream()
+    {
+        static const EncodedStream stream = [] {
+            EncodedStream out;
+            z_stream deflater{};
+            deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+            uint32_t state = 7;
+            for (int i = 0; i < StreamMessages; ++i) {
+                std::string body;
+                const int fields = 8 + static_cast<int>(state % 24);
+                for (int f = 0; f < fields; ++f) {
+                    state = state * 1103515245 + 12345;
+                    body += static_cast<char>(0x60 + (state >> 28));
+                    body += "creature";
+                    body += static_cast<char>(state >> 16);
+                }
+                std::string part(body.size() + 64, '\0');
+                deflater.next_in = reinterpret_cast<Bytef*>(body.data());
+                deflater.avail_in = static_cast<uInt>(body.size());
+                deflater.next_out = reinterpret_cast<Bytef*>(part.data());
+                deflater.avail_out = static_cast<uInt>(part.size());
+                deflate(&deflater, Z_SYNC_FLUSH);
+                part.resize(part.size() - deflater.avail_out);
+                out.payloads.push_back(part);
+
+                std::vector<uint8_t> plain{ static_cast<uint8_t>(7 - part.size() % 8) };
+                plain.insert(plain.end(), part.begin(), part.end());
+                plain.resize(plain.size() + (7 - part.size() % 8), 0);
+                xtea::encrypt(plain.data(), plain.size(), Key);
+                std::vector<uint8_t> frame{ static_cast<uint8_t>(plain.size() / 8), static_cast<uint8_t>((plain.size() / 8) >> 8), 0, 0, 0, 0x80 };
+                frame.insert(frame.end(), plain.begin(), plain.end());
+                out.frames.push_back(std::move(frame));
+            }
+            deflateEnd(&deflater);
+            return out;
+        }();
+        return stream;
+    }
+
+    class CountingProtocol : public Protocol
+    {
+    public:
+        size_t bytes = 0;
+
+    protected:
+        void onConnect() override {}
+        void onRecv(const InputMessagePtr& message) override { bytes += static_cast<size_t>(message->getUnreadSize()); }
+    };
+}
+
+// The protocol's receive path over the whole stream: header, sequence word,
+// XTEA, padding count, inflate, message handed out.
+static void BM_DecodeEncryptedCompressedStream(benchmark::State& state)
+{
+    const auto& stream = encodedStream();
+    NetGameInfo::set(1405);
+    auto connection = std::make_shared<Connection>();
+    connection->setAccepted(true);
+    for (auto _ : state) {
+        auto protocol = std::make_shared<CountingProtocol>();
+        protocol->setXteaKey(Key[0], Key[1], Key[2], Key[3]);
+        protocol->enableXteaEncryption();
+        protocol->enabledSequencedPackets();
+        for (const auto& frame : stream.frames) {
+            protocol->setConnection(nullptr);
+            protocol->recv();
+            protocol->internalRecvHeader(frame.data(), 2);
+            protocol->setConnection(connection);
+            protocol->internalRecvData(frame.data() + 2, static_cast<uint16_t>(frame.size() - 2));
+        }
+        benchmark::DoNotOptimize(protocol->bytes);
+        protocol->setConnection(nullptr);
+    }
+    NetGameInfo::set(0);
+    state.counters["target_ratio"] = 1.25;
+}
+BENCHMARK(BM_DecodeEncryptedCompressedStream)->Unit(benchmark::kMillisecond);
+
+// Floor: zlib inflating the same sync-flushed payloads, nothing else.
+static void BM_DecodeEncryptedCompressedStream_Baseline(benchmark::State& state)
+{
+    const auto& stream = encodedStream();
+    std::vector<uint8_t> output(65536);
+    for (auto _ : state) {
+        z_stream inflater{};
+        inflateInit2(&inflater, -15);
+        size_t bytes = 0;
+        for (const std::string& payload : stream.payloads) {
+            inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(payload.data()));
+            inflater.avail_in = static_cast<uInt>(payload.size());
+            inflater.next_out = output.data();
+            inflater.avail_out = static_cast<uInt>(output.size());
+            inflate(&inflater, Z_SYNC_FLUSH);
+            bytes += output.size() - inflater.avail_out;
+        }
+        inflateEnd(&inflater);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_DecodeEncryptedCompressedStream_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    constexpr int SmallMessages = 100000;
+    constexpr size_t FrameBytes = 2 + 6;
+
+    // A peer on its own thread that drains a given number of bytes.
+    class Drain
+    {
+    public:
+        Drain() : m_acceptor(m_context, { asio::ip::make_address("127.0.0.1"), 0 }) {}
+        uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+        void start(size_t bytes)
+        {
+            m_thread = std::thread([this, bytes] {
+                asio::ip::tcp::socket socket(m_context);
+                boost::system::error_code error;
+                m_acceptor.accept(socket, error);
+                std::vector<uint8_t> chunk(1 << 16);
+                size_t got = 0;
+                while (!error && got < bytes)
+                    got += socket.read_some(asio::buffer(chunk), error);
+                m_done = true;
+            });
+        }
+        bool done() const { return m_done; }
+        void join() { m_thread.join(); }
+
+    private:
+        asio::io_context m_context;
+        asio::ip::tcp::acceptor m_acceptor;
+        std::thread m_thread;
+        std::atomic<bool> m_done{ false };
+    };
+
+    class SilentProtocol : public Protocol
+    {
+    protected:
+        void onConnect() override {}
+    };
+}
+
+// Building 100,000 small messages and sending them through a protocol, the
+// logic loop polling between batches as the program does.
+static void BM_SendSmallMessages(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Drain drain;
+        drain.start(SmallMessages * FrameBytes);
+        auto protocol = std::make_shared<SilentProtocol>();
+        protocol->connect("127.0.0.1", drain.port());
+        while (!protocol->isConnected())
+            Connection::poll();
+        auto message = std::make_shared<OutputMessage>();
+        for (int i = 0; i < SmallMessages; ++i) {
+            message->addU16(0x1234);
+            message->addU32(static_cast<uint32_t>(i));
+            protocol->send(message);
+            if (i % 100 == 99)
+                Connection::poll();
+        }
+        while (!drain.done())
+            Connection::poll();
+        drain.join();
+        protocol->disconnect();
+        Connection::poll();
+    }
+    state.counters["target_ratio"] = 2.0;
+}
+BENCHMARK(BM_SendSmallMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floor: the same framed bytes written straight to a socket in the same batches.
+static void BM_SendSmallMessages_Baseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Drain drain;
+        drain.start(SmallMessages * FrameBytes);
+        asio::io_context context;
+        asio::ip::tcp::socket socket(context);
+        socket.connect({ asio::ip::make_address("127.0.0.1"), drain.port() });
+        socket.set_option(asio::ip::tcp::no_delay(true));
+        std::vector<uint8_t> batch;
+        for (int i = 0; i < SmallMessages; ++i) {
+            const uint8_t frame[FrameBytes] = { 6, 0, 0x34, 0x12, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i >> 16),
+                                                static_cast<uint8_t>(i >> 24) };
+            batch.insert(batch.end(), frame, frame + FrameBytes);
+            if (i % 100 == 99) {
+                asio::write(socket, asio::buffer(batch));
+                batch.clear();
+            }
+        }
+        asio::write(socket, asio::buffer(batch));
+        drain.join();
+    }
+}
+BENCHMARK(BM_SendSmallMessages_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
