@@ -61,7 +61,8 @@ namespace
                 case 4: { const std::string s = input.text(); lua_pushlstring(L, s.data(), s.size()); break; }
                 case 5: lua_newtable(L); break;
                 case 6: // t[k] = v for the three values on top
-                    if (depth >= 3 && lua_istable(L, -3) && !lua_isnil(L, -2))
+                    if (depth >= 3 && lua_istable(L, -3) && !lua_isnil(L, -2) &&
+                        !(lua_type(L, -2) == LUA_TNUMBER && lua_tonumber(L, -2) != lua_tonumber(L, -2)))
                         lua_rawset(L, -3);
                     break;
                 case 7: // a table holding itself
@@ -103,7 +104,11 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = [] { g_lua.init(); return true; }();
+    static const bool started = [] {
+        g_lua.init();
+        std::atexit([] { g_lua.terminate(); });
+        return true;
+    }();
     (void)started;
     lua_State* L = g_lua.getState();
     Input input(data, size);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include <framework/stdext/cast.h>
+#include <framework/stdext/exception.h>
 
 namespace
 {
@@ -270,9 +271,14 @@ bool luavalue_cast(int index, Color& out)
         return true;
     }
     if (isText(index)) {
+        // The colour reader throws on some malformed hexadecimal texts: that is a failed cast too.
         Color color;
-        if (!stdext::cast(std::string_view(textAt(index)), color))
+        try {
+            if (!stdext::cast(std::string_view(textAt(index)), color))
+                return false;
+        } catch (const stdext::exception&) {
             return false;
+        }
         out = color;
         return true;
     }

@@ -58,6 +58,8 @@ describe("text to value globals", function()
     expect(topoint("no numbers")).toEqual({ x = 0, y = 0 })
     expect(tocolor("no colour")).toEqual({ r = 255, g = 255, b = 255, a = 255 })
     expect(tocolor("")).toEqual({ r = 255, g = 255, b = 255, a = 255 })
+    expect(tocolor("#\1$")).toEqual({ r = 255, g = 255, b = 255, a = 255 })
+    expect(function() colortostring("#\1$") end).toThrow("attempt to cast a 'string' lua value to 'class Color'")
   end)
 
   it("read the text forms back", function()
