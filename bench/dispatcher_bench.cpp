@@ -1,46 +1,115 @@
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include <framework/core/eventdispatcher.h>
 
-// Posting work through the dispatcher against running the same callbacks from
-// a plain list: the cost of shared events, the slot lock and the merge.
+// Posting work through the dispatcher and polling it, against the floor a
+// reader would write for the same job: a mutex-guarded queue of callables,
+// each with a shared cancel flag as its handle, drained by swapping the list.
 namespace
 {
+    class PlainQueue
+    {
+    public:
+        using Handle = std::shared_ptr<std::atomic<bool>>;
+
+        Handle add(std::function<void()> callback)
+        {
+            auto canceled = std::make_shared<std::atomic<bool>>(false);
+            const std::lock_guard guard(m_mutex);
+            m_pending.emplace_back(std::move(callback), canceled);
+            return canceled;
+        }
+
+        void poll()
+        {
+            {
+                const std::lock_guard guard(m_mutex);
+                m_running.swap(m_pending);
+            }
+            for (auto& [callback, canceled] : m_running) {
+                if (!canceled->load(std::memory_order_acquire))
+                    callback();
+            }
+            m_running.clear();
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::vector<std::pair<std::function<void()>, Handle>> m_pending, m_running;
+    };
+
+    // One of each for the producer threads of a run; the first thread polls.
+    EventDispatcher& sharedDispatcher()
+    {
+        static EventDispatcher dispatcher;
+        static std::once_flag ready;
+        std::call_once(ready, [] { dispatcher.init(); });
+        return dispatcher;
+    }
+
+    PlainQueue& sharedQueue()
+    {
+        static PlainQueue queue;
+        return queue;
+    }
+
+    template<typename Queue, typename Add>
+    void addAndPoll(benchmark::State& state, Queue& queue, Add add)
+    {
+        const auto batch = state.range(0);
+        std::atomic<int64_t> counter{ 0 };
+        for (auto _ : state) {
+            for (int64_t i = 0; i < batch; ++i)
+                benchmark::DoNotOptimize(add(queue, [&counter] { counter.fetch_add(1, std::memory_order_relaxed); }));
+            if (state.thread_index() == 0)
+                queue.poll();
+        }
+        // What other threads added after the last poll runs before their counter goes.
+        if (state.thread_index() == 0)
+            queue.poll();
+        state.SetItemsProcessed(state.iterations() * batch);
+    }
+
+    auto addToDispatcher = [](EventDispatcher& dispatcher, std::function<void()> callback) {
+        return dispatcher.addEvent(std::move(callback));
+    };
+    auto addToQueue = [](PlainQueue& queue, std::function<void()> callback) { return queue.add(std::move(callback)); };
+
     void BM_DispatcherAddPoll(benchmark::State& state)
     {
         EventDispatcher dispatcher;
         dispatcher.init();
-        const auto batch = state.range(0);
-        int64_t counter = 0;
-        for (auto _ : state) {
-            for (int64_t i = 0; i < batch; ++i)
-                dispatcher.addEvent([&counter] { ++counter; });
-            dispatcher.poll();
-        }
-        benchmark::DoNotOptimize(counter);
-        state.SetItemsProcessed(state.iterations() * batch);
+        addAndPoll(state, dispatcher, addToDispatcher);
+        state.counters["target_ratio"] = 2;
     }
 
     void BM_DispatcherAddPoll_Baseline(benchmark::State& state)
     {
-        std::vector<std::function<void()>> callbacks;
-        callbacks.reserve(2000);
-        const auto batch = state.range(0);
-        int64_t counter = 0;
-        for (auto _ : state) {
-            for (int64_t i = 0; i < batch; ++i)
-                callbacks.emplace_back([&counter] { ++counter; });
-            for (const auto& callback : callbacks)
-                callback();
-            callbacks.clear();
-        }
-        benchmark::DoNotOptimize(counter);
-        state.SetItemsProcessed(state.iterations() * batch);
+        PlainQueue queue;
+        addAndPoll(state, queue, addToQueue);
+    }
+
+    // Four producers at once, the first of them also polling.
+    void BM_DispatcherAddPollThreads(benchmark::State& state)
+    {
+        addAndPoll(state, sharedDispatcher(), addToDispatcher);
+        state.counters["target_ratio"] = 2;
+    }
+
+    void BM_DispatcherAddPollThreads_Baseline(benchmark::State& state)
+    {
+        addAndPoll(state, sharedQueue(), addToQueue);
     }
 }
 
 BENCHMARK(BM_DispatcherAddPoll)->Arg(1)->Arg(100)->Arg(1000);
 BENCHMARK(BM_DispatcherAddPoll_Baseline)->Arg(1)->Arg(100)->Arg(1000);
+BENCHMARK(BM_DispatcherAddPollThreads)->Arg(1)->Arg(100)->Arg(1000)->Threads(4)->UseRealTime();
+BENCHMARK(BM_DispatcherAddPollThreads_Baseline)->Arg(1)->Arg(100)->Arg(1000)->Threads(4)->UseRealTime();

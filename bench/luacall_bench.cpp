@@ -52,28 +52,46 @@ BENCHMARK(BM_CallLuaFieldMissing_Baseline);
 static void BM_CallLuaFieldPresent(benchmark::State& state)
 {
     const auto creature = setUpCreature("function(self) end");
+    creature->callLuaField("onAppear");
     for (auto _ : state)
         creature->callLuaField("onAppear");
     g_lua.collectGarbage();
     g_lua.terminate();
+    state.counters["target_ratio"] = 3;
 }
 BENCHMARK(BM_CallLuaFieldPresent);
 
+// The floor: the object's value and its field table kept in the registry, the
+// field read by name, and a protected call with a traceback handler kept
+// there too, as a hand-written caller of object handlers would do it.
 static void BM_CallLuaFieldPresent_Baseline(benchmark::State& state)
 {
     const auto creature = setUpCreature("function(self) end");
     lua_State* L = g_lua.getState();
     g_lua.getGlobal("creature");
     const int object = g_lua.ref();
-    creature->pushScriptField("onAppear");
-    const int function = g_lua.ref();
+    creature->pushFieldTable();
+    const int fields = g_lua.ref();
+    g_lua.getGlobal("debug");
+    g_lua.getField("traceback", -1);
+    const int handler = g_lua.ref();
+    g_lua.pop(1);
     for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, fields);
+        lua_getfield(L, -1, "onAppear");
+        lua_remove(L, -2);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 2);
+            continue;
+        }
         lua_rawgeti(L, LUA_REGISTRYINDEX, object);
-        if (lua_pcall(L, 1, 0, 0) != 0)
+        if (lua_pcall(L, 1, 0, -3) != 0)
             lua_pop(L, 1);
+        lua_pop(L, 1);
     }
-    g_lua.unref(function);
+    g_lua.unref(handler);
+    g_lua.unref(fields);
     g_lua.unref(object);
     g_lua.terminate();
 }

@@ -1,3 +1,10 @@
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
 #include <framework/stdext/stats.h>
@@ -8,11 +15,36 @@ namespace
     // A little work so the loop is not empty; every variant does the same.
     uint64_t work(uint64_t value) { return value * 2654435761u + 1; }
 
+    // The floor of a timer that may be switched off: one relaxed read of the
+    // switch, and while it is on, the clock read twice and the time added to
+    // the named total under a lock.
+    struct PlainTimings
+    {
+        std::atomic<bool> paused{ true };
+        std::mutex mutex;
+        absl::flat_hash_map<std::string, int64_t> totals;
+
+        template<typename Work>
+        void time(std::string_view name, Work work)
+        {
+            if (paused.load(std::memory_order_relaxed)) {
+                work();
+                return;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+            const std::lock_guard guard(mutex);
+            totals[name] += micros;
+        }
+    };
+
     void BM_StatsScopePaused_Baseline(benchmark::State& state)
     {
+        PlainTimings timings;
         uint64_t value = 1;
         for (auto _ : state) {
-            value = work(value);
+            timings.time("Event", [&] { value = work(value); });
             benchmark::DoNotOptimize(value);
         }
     }
@@ -32,9 +64,11 @@ namespace
 
     void BM_StatsScopeRunning_Baseline(benchmark::State& state)
     {
+        PlainTimings timings;
+        timings.paused = false;
         uint64_t value = 1;
         for (auto _ : state) {
-            value = work(value);
+            timings.time("Event", [&] { value = work(value); });
             benchmark::DoNotOptimize(value);
         }
     }

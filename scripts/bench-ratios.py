@@ -1,8 +1,10 @@
 """Prints each benchmark's time as a ratio of its baseline from the same run.
 
 A benchmark "BM_Name/args" is compared with "BM_Name_Baseline/args"; its
-optional target ratio is given by a counter named "target_ratio". Exits 1 when
-a benchmark misses its target.
+optional target ratio is given by a counter named "target_ratio". Medians of
+repeated runs are used when the run has them; benchmarks of several threads
+compare wall-clock time (a lock that sleeps uses little CPU time), the others
+CPU time. Exits 1 when a benchmark misses its target.
 """
 import json
 import sys
@@ -10,7 +12,9 @@ import sys
 
 def main(path):
     with open(path) as f:
-        runs = [b for b in json.load(f)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+        entries = json.load(f)["benchmarks"]
+    medians = [dict(b, name=b["run_name"]) for b in entries if b.get("aggregate_name") == "median"]
+    runs = medians or [b for b in entries if b.get("run_type", "iteration") == "iteration"]
     by_name = {b["name"]: b for b in runs}
     missed = 0
     for b in runs:
@@ -21,13 +25,15 @@ def main(path):
         base = by_name.get(head + "_Baseline" + ("/" + tail if tail else ""))
         if base is None:
             continue
-        ratio = b["cpu_time"] / base["cpu_time"] if base["cpu_time"] else float("inf")
+        key = "real_time" if b.get("threads", 1) > 1 else "cpu_time"
+        ratio = b[key] / base[key] if base[key] else float("inf")
         target = b.get("target_ratio")
         verdict = ""
         if target:
             verdict = " ok" if ratio <= target else " MISSED (target %.2f)" % target
             missed += ratio > target
-        print("%-60s ratio %7.2f%s" % (name, ratio, verdict))
+        unit = b.get("time_unit", "ns")
+        print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
     return 1 if missed else 0
 
 

@@ -10,5 +10,9 @@ if [ ! -x "$bin" ]; then
 fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json --benchmark_min_time=0.2 >/dev/null
+# Each benchmark warms up first (caches, the allocator, lazily built tables),
+# then runs three times long enough for a stable median.
+"$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json \
+  --benchmark_min_warmup_time=0.2 --benchmark_min_time=0.5 --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true >/dev/null
 python3 "$(dirname "$0")/bench-ratios.py" "$out"

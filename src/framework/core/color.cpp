@@ -249,10 +249,84 @@ namespace
     }
 }
 
+namespace
+{
+    bool isStreamSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+    int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // The colour reader's answer for the common forms (hex words, program
+    // colour names, CSS keywords) without a stream; false for the forms left
+    // to it (functions, damaged hex words, white space after "#").
+    bool readDirect(std::string_view text, Color& color)
+    {
+        if (!text.empty() && text.front() == '#') {
+            size_t end = 1;
+            while (end < text.size() && !isStreamSpace(text[end]))
+                ++end;
+            const std::string_view word = text.substr(1, end - 1);
+            const size_t length = word.size();
+            if (length != 3 && length != 4 && length != 6 && length != 8)
+                return false;
+            int digits[8];
+            for (size_t i = 0; i < length; ++i) {
+                if ((digits[i] = hexValue(word[i])) < 0)
+                    return false;
+            }
+            const bool shortForm = length <= 4;
+            const auto channel = [&](size_t index) {
+                return shortForm ? digits[index] * 17 : digits[index * 2] * 16 + digits[index * 2 + 1];
+            };
+            const bool withAlpha = length == 4 || length == 8;
+            color = Color(channel(0), channel(1), channel(2), withAlpha ? channel(3) : 255);
+            return true;
+        }
+
+        size_t start = 0;
+        while (start < text.size() && isStreamSpace(text[start]))
+            ++start;
+        size_t end = start;
+        while (end < text.size() && !isStreamSpace(text[end]))
+            ++end;
+        const std::string_view word = text.substr(start, end - start);
+        if (word.empty())
+            return true;
+        if (startsWith(word, "rgb(") || startsWith(word, "rgba(") || startsWith(word, "hsl(") || startsWith(word, "hsla("))
+            return false;
+        for (const auto& named : namedColors) {
+            if (word == named.name) {
+                color = *named.color;
+                return true;
+            }
+        }
+        char keyword[64];
+        if (word.size() > sizeof(keyword))
+            return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const char c = word[i];
+            keyword[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        if (const auto packed = CssColors::find(std::string_view(keyword, word.size())))
+            color = Color(*packed);
+        return true;
+    }
+}
+
 Color::Color(std::string_view text)
 {
-    std::istringstream in{ std::string(text) };
-    in >> *this;
+    if (!readDirect(text, *this)) {
+        std::istringstream in{ std::string(text) };
+        in >> *this;
+    }
     updateRgba();
 }
 

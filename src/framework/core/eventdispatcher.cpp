@@ -8,6 +8,7 @@
 #include <framework/stdext/thread.h>
 
 #include <framework/stdext/statsscope.h>
+#include "eventblockpool.h"
 #include "threadpool.h"
 
 int16_t g_mainThreadId = stdext::getThreadId();
@@ -87,7 +88,7 @@ EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
     }
 
     ThreadQueue& queue = getThreadQueue();
-    auto event = std::make_shared<Event>(std::move(name), std::move(callback));
+    auto event = std::allocate_shared<Event>(EventBlockAllocator<Event>(), std::move(name), std::move(callback));
     {
         const std::lock_guard guard(queue.lock);
         // Checked under the lock: shutdown empties each queue under it after disabling.
@@ -105,7 +106,8 @@ ScheduledEventPtr EventDispatcher::addScheduled(std::string name, Event::Callbac
         return std::make_shared<ScheduledEvent>(std::move(name), nullptr, delay, maxCycles);
 
     ThreadQueue& queue = getThreadQueue();
-    auto event = std::make_shared<ScheduledEvent>(std::move(name), std::move(callback), delay, maxCycles);
+    auto event = std::allocate_shared<ScheduledEvent>(EventBlockAllocator<ScheduledEvent>(), std::move(name), std::move(callback),
+                                                      delay, maxCycles);
     {
         const std::lock_guard guard(queue.lock);
         if (!isDisabled()) {

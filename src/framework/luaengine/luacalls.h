@@ -78,18 +78,16 @@ int LuaObject::callOwnField(std::string_view field, const T&... args)
         return -1;
     }
 
+    // The class name is only looked up while statistics record.
     std::optional<StatsScope> stats;
-    luaengine::startLuaCallStats(stats, getClassName(), field);
+    if (!g_stats.isPaused())
+        luaengine::startLuaCallStats(stats, getClassName(), field);
 
     luaengine::StackRestore restore;
-    g_lua.pushObject(self);
-    g_lua.getField(field, -1);
-    if (g_lua.isNil(-1)) {
-        g_lua.pop(2);
+    if (!g_lua.pushFieldForCall(self, field)) {
         restore.release();
         return -1;
     }
-    g_lua.insert(-2);
     const int pushed = g_lua.pushValues(args...);
     restore.release();
     return g_lua.callFunction(pushed + 1, -1);

@@ -31,6 +31,11 @@ LuaInterface g_lua BRISQUEL_INIT_ORDER(InitOrder::Lua);
 namespace
 {
     int g_weakValueCounter = 0;
+    // The error handler of protected calls, made once per state.
+    int g_errorHandlerRef = LUA_NOREF;
+    // Object values for calls into their fields, by object address; weak, so
+    // an object's value still goes when nothing else holds it.
+    int g_callValuesRef = LUA_NOREF;
     bool g_collecting = false;
     // Its address marks the blocks of object userdata.
     const char g_objectTag = 0;
@@ -183,6 +188,15 @@ void LuaInterface::createLuaState()
     setMetatable(-2);
     m_weakValuesRef = ref();
 
+    pushCFunction(&errorHandler);
+    g_errorHandlerRef = ref();
+    newTable();
+    newTable();
+    pushString("v");
+    setField("__mode", -2);
+    setMetatable(-2);
+    g_callValuesRef = ref();
+
     // Entries 1 to 4 stay, so the engine's searcher is asked last.
     getGlobal("package");
     getField("loaders", -1);
@@ -209,6 +223,8 @@ void LuaInterface::terminate()
     m_classMetatables.clear();
     m_weakValuesRef = LUA_NOREF;
     m_globalsRef = LUA_NOREF;
+    g_errorHandlerRef = LUA_NOREF;
+    g_callValuesRef = LUA_NOREF;
     m_nativeCallDepth = 0;
     m_liveObjectUserdata = 0;
     m_liveFunctionUserdata = 0;
@@ -389,6 +405,75 @@ void LuaInterface::pushObject(const LuaObjectPtr& object)
     setMetatable(-2);
 }
 
+void LuaInterface::pushCallValue(const LuaObjectPtr& object)
+{
+    getRef(g_callValuesRef);
+    lua_pushlightuserdata(m_state, object.get());
+    lua_rawget(m_state, -2);
+    if (const ObjectUserdata* block = objectBlockAt(-1); block && block->object == object) {
+        remove(-2);
+        return;
+    }
+    pop(1);
+    pushObject(object);
+    lua_pushlightuserdata(m_state, object.get());
+    pushValue(-2);
+    lua_rawset(m_state, -4);
+    remove(-2);
+}
+
+bool LuaInterface::pushFieldForCall(const LuaObjectPtr& object, std::string_view field)
+{
+    // The order of objectIndexHook (a field getter, the object's field table,
+    // the class methods), read here without a call through the metamethod.
+    pushCallValue(object);
+    const int self = stackSize();
+    const bool hasMetatable = getMetatable(self);
+    bool found = false;
+    if (hasMetatable) {
+        pushString("fieldmethods");
+        rawGet(self + 1);
+        if (isTable(-1)) {
+            fmt::memory_buffer getterName;
+            fmt::format_to(std::back_inserter(getterName), "get_{}", field);
+            pushString(getterName.data(), getterName.size());
+            getTable(-2);
+            if (!isNil(-1)) {
+                lua_replace(m_state, self + 1);
+                lua_settop(m_state, self + 1);
+                pushValue(self);
+                callFunction(1, 1);
+                found = true;
+            }
+        }
+        if (!found)
+            lua_settop(m_state, self + 1);
+    }
+    if (!found) {
+        object->pushScriptField(field);
+        if (isNil(-1) && hasMetatable) {
+            pop(1);
+            pushString("methods");
+            rawGet(self + 1);
+            if (isTable(-1))
+                getField(field, -1);
+            else
+                pushNil();
+        }
+    }
+    // Only the value above the object's.
+    if (stackSize() > self + 1) {
+        lua_replace(m_state, self + 1);
+        lua_settop(m_state, self + 1);
+    }
+    if (isNil(-1)) {
+        lua_settop(m_state, self - 1);
+        return false;
+    }
+    insert(-2);
+    return true;
+}
+
 LuaInterface::ObjectUserdata* LuaInterface::objectBlockAt(int index)
 {
     if (lua_type(m_state, index) != LUA_TUSERDATA || lua_objlen(m_state, index) != sizeof(ObjectUserdata))
@@ -425,10 +510,11 @@ LuaObjectPtr LuaInterface::popObject()
 int LuaInterface::objectIndexHook()
 {
     const LuaObjectPtr object = toObject(1);
-    const std::string key = toString(2);
-    lua_settop(m_state, 1);
+    // The key stays on the stack, so that its text stays valid while it is read.
+    lua_settop(m_state, 2);
+    const std::string_view key = toStringView(2);
 
-    const auto pushFromMetatableField = [&](std::string_view field, const std::string& entry) {
+    const auto pushFromMetatableField = [&](std::string_view field, std::string_view entry) {
         if (!getMetatable(1)) {
             pushNil();
             return;
@@ -442,8 +528,11 @@ int LuaInterface::objectIndexHook()
         remove(-2);
     };
 
-    pushFromMetatableField("fieldmethods", "get_" + key);
+    fmt::memory_buffer getterName;
+    fmt::format_to(std::back_inserter(getterName), "get_{}", key);
+    pushFromMetatableField("fieldmethods", std::string_view(getterName.data(), getterName.size()));
     if (!isNil(-1)) {
+        remove(2);
         insert(-2);
         callFunction(1, 1);
         return 1;
@@ -799,7 +888,11 @@ int LuaInterface::safeCall(int numArgs, int numRets)
 {
     const int previousStackSize = stackSize();
     const int base = previousStackSize - numArgs - 1;
-    pushCFunction(&errorHandler);
+    // The handler made once per state: a new closure per call cost an allocation.
+    if (g_errorHandlerRef != LUA_NOREF)
+        getRef(g_errorHandlerRef);
+    else
+        pushCFunction(&errorHandler);
     insert(base + 1);
     const int status = pcall(numArgs, base + 1);
     remove(base + 1);

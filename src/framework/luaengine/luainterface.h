@@ -81,6 +81,11 @@ public:
     void pushClassMetatable(const LuaObject& object) { getRef(classMetatableRef(object)); }
     // The object of an engine object userdata; an empty pointer for any other value.
     LuaObjectPtr toObject(int index = -1);
+    // For a call into one of the object's fields: pushes the field's value, read
+    // as the object's "__index" reads it, and the object's value; pushes nothing
+    // and answers false when the field is nil. The object's value is kept
+    // (weakly) for the next call.
+    bool pushFieldForCall(const LuaObjectPtr& object, std::string_view field);
     LuaObjectPtr popObject();
     LuaObject* toObjectPointer(int index = -1);
 
@@ -218,6 +223,7 @@ private:
     class StateSwap;
 
     void createLuaState();
+    void pushCallValue(const LuaObjectPtr& object);
     ObjectUserdata* objectBlockAt(int index);
     int classMetatableRef(const LuaObject& object);
     std::string resolveScriptPath(const std::string& name);

@@ -1,5 +1,7 @@
 #include "luaobject.h"
 
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
 
 #include <fmt/format.h>
@@ -114,7 +116,15 @@ int LuaObject::countOwners() const
     return static_cast<int>(weak_from_this().use_count());
 }
 
+// Demangled once per class: the name is asked for on every timed call.
 std::string LuaObject::getClassName() const
 {
-    return stdext::demangleClassName(typeid(*this).name());
+    static std::mutex mutex;
+    static absl::flat_hash_map<std::type_index, std::string> names;
+    const std::type_index type(typeid(*this));
+    const std::lock_guard guard(mutex);
+    auto [entry, inserted] = names.try_emplace(type);
+    if (inserted)
+        entry->second = stdext::demangleClassName(type.name());
+    return entry->second;
 }

@@ -212,3 +212,21 @@ TEST(Color, HslToRgbWrapsAndClamps)
         EXPECT_EQ(b, c.b) << c.h;
     }
 }
+
+// Text read directly answers exactly what the stream reader answers, for the
+// forms read directly and for those handed on to the stream.
+TEST(Color, TextReadsLikeTheStream)
+{
+    const char* texts[] = { "#ff0000", "#00ff00ff", "#abc", "#abcd", "#ABCDEF", "#12345", "# fff", "#ff0000 tail",
+                            "  darkRed", "Red", "red", "chocolate", "CHOCOLATE", "nosuchcolour", "", "   ",
+                            "rgb(1, 2, 3)", "rgba(1,2,3,0.5)", "hsl(120, 100%, 50%)" };
+    for (const char* text : texts) {
+        Color streamed;
+        std::istringstream in(text);
+        in >> streamed;
+        streamed.updateRgba();
+        const Color direct{ std::string_view(text) };
+        EXPECT_EQ(direct.rgba(), streamed.rgba()) << '"' << text << '"';
+        EXPECT_TRUE(direct == streamed) << '"' << text << '"';
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <framework/core/eventblockpool.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/stats.h>
@@ -309,4 +310,31 @@ TEST(EventDispatcherStats, PollsAndEventsAreTimedWhileRecording)
         EXPECT_NE(g_stats.get(c.pollKind, 10, false).find("\nPollDispatcher|1|"), std::string::npos);
         g_stats.clearAll();
     }
+}
+
+// Polled events give their memory back for the next ones, up to a bound, so
+// posting allocates nothing in the steady state.
+TEST_F(EventDispatcherTest, PolledEventsLeaveTheirBlocksForTheNext)
+{
+    for (int i = 0; i < 8; ++i)
+        dispatcher.addEvent(record("e"));
+    dispatcher.poll();
+    const size_t kept = EventBlockPool::freeBlocks();
+    EXPECT_GE(kept, 8u);
+    EXPECT_LE(kept, EventBlockPool::MaxFreeBlocks);
+    {
+        const EventPtr event = dispatcher.addEvent(record("f"));
+        EXPECT_EQ(EventBlockPool::freeBlocks(), kept - 1);
+        event->cancel();
+    }
+    dispatcher.poll();
+    EXPECT_EQ(EventBlockPool::freeBlocks(), kept);
+    EXPECT_EQ(log, Log(8, "e"));
+
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < EventBlockPool::MaxFreeBlocks + 10; ++i)
+        blocks.push_back(EventBlockPool::allocate());
+    for (void* block : blocks)
+        EventBlockPool::deallocate(block);
+    EXPECT_EQ(EventBlockPool::freeBlocks(), EventBlockPool::MaxFreeBlocks);
 }

@@ -249,3 +249,25 @@ TEST(LuaObjectSelf, SharedFromThisNeedsAnOwner)
     again.reset();
     EXPECT_TRUE(weak.expired());
 }
+
+// A raised event reads its handler as a script's field read does: a field
+// getter first, then the object's own field, then the class methods; the
+// handler gets the object itself, the same value on every raise.
+TEST_F(LuaObjectCallTest, HandlerIsReadAsTheObjectsIndexReadsIt)
+{
+    const auto creature = makeCreature();
+    run("calls = {}");
+    run("function ScriptCreature.onTurn(self, n) table.insert(calls, 'method ' .. n) end");
+    creature->callLuaFieldUncached("onTurn", 1);
+    run("creature.onTurn = function(self, n) table.insert(calls, 'field ' .. n .. ' ' .. tostring(self == creature)) end");
+    creature->callLuaFieldUncached("onTurn", 2);
+    run("ScriptCreature_fieldmethods.get_onTurn = function(self)"
+        "  return function(s, n) table.insert(calls, 'getter ' .. n) end end");
+    creature->callLuaFieldUncached("onTurn", 3);
+    run("ScriptCreature_fieldmethods.get_onTurn = nil");
+    run("seen = {} creature.onSee = function(self) table.insert(seen, self) end");
+    creature->callLuaField("onSee");
+    creature->callLuaField("onSee");
+    EXPECT_EQ(eval("return table.concat(calls, ', ')"), "method 1, field 2 true, getter 3");
+    EXPECT_EQ(eval("return tostring(#seen == 2 and rawequal(seen[1], seen[2]))"), "true");
+}

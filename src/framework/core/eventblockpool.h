@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+// Memory for shared events, kept for reuse: posting an event in the steady
+// state allocates nothing, and a polled batch is not handed back to the
+// system (which trimmed the heap on every poll). Any thread may take or give
+// back a block; at most MaxFreeBlocks are kept, the rest are freed.
+class EventBlockPool
+{
+public:
+    static constexpr size_t BlockSize = 256;
+    static constexpr size_t MaxFreeBlocks = 4096;
+
+    static void* allocate();
+    static void deallocate(void* block) noexcept;
+    // Blocks kept for reuse at the moment of the call.
+    static size_t freeBlocks();
+};
+
+// An allocator for std::allocate_shared that takes its one block from the pool.
+template<typename T>
+struct EventBlockAllocator
+{
+    using value_type = T;
+
+    EventBlockAllocator() = default;
+    template<typename U>
+    EventBlockAllocator(const EventBlockAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count)
+    {
+        if constexpr (sizeof(T) <= EventBlockPool::BlockSize && alignof(T) <= alignof(std::max_align_t)) {
+            if (count == 1)
+                return static_cast<T*>(EventBlockPool::allocate());
+        }
+        return static_cast<T*>(::operator new(count * sizeof(T)));
+    }
+
+    void deallocate(T* pointer, size_t count) noexcept
+    {
+        if constexpr (sizeof(T) <= EventBlockPool::BlockSize && alignof(T) <= alignof(std::max_align_t)) {
+            if (count == 1) {
+                EventBlockPool::deallocate(pointer);
+                return;
+            }
+        }
+        ::operator delete(pointer);
+    }
+
+    template<typename U>
+    bool operator==(const EventBlockAllocator<U>&) const noexcept { return true; }
+};
