@@ -73,3 +73,72 @@ static void BM_HtmlParse_Baseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_HtmlParse_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    // About 10,000 nodes: panels and plain boxes of lists, some items marked.
+    const HtmlNodePtr& queryDocument()
+    {
+        static const HtmlNodePtr root = [] {
+            std::string text = "<html><body>";
+            for (int i = 0; i < 400; ++i) {
+                text += i % 2 ? "<div class=\"panel wide\">" : "<div class=box>";
+                text += "<h2>Title</h2><ul>";
+                for (int k = 0; k < 8; ++k)
+                    text += k % 2 ? "<li class=\"item\">entry</li>" : "<li>entry <b>x</b></li>";
+                text += "</ul></div>";
+            }
+            return parseHtml(text + "</body></html>");
+        }();
+        return root;
+    }
+
+    bool hasClass(const HtmlNode& node, const std::string& name)
+    {
+        const auto& classes = node.getClasses();
+        return std::find(classes.begin(), classes.end(), name) != classes.end();
+    }
+}
+
+static void BM_HtmlQuery(benchmark::State& state)
+{
+    const HtmlNodePtr& root = queryDocument();
+    for (auto _ : state) {
+        HtmlNodeList found = root->querySelectorAll("div.panel ul > li.item");
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["nodes"] = static_cast<double>(root->querySelectorAll(":nodes").size());
+    state.counters["target_ratio"] = 3;
+}
+BENCHMARK(BM_HtmlQuery)->Unit(benchmark::kMicrosecond);
+
+// The same conditions tested by hand over a walk of the whole document.
+static void BM_HtmlQuery_Baseline(benchmark::State& state)
+{
+    const HtmlNodePtr& root = queryDocument();
+    const std::string item = "item";
+    const std::string panel = "panel";
+    for (auto _ : state) {
+        HtmlNodeList found;
+        std::vector<const HtmlNodePtr*> stack{ &root };
+        while (!stack.empty()) {
+            const HtmlNodePtr& node = *stack.back();
+            stack.pop_back();
+            for (const auto& child : node->getChildren())
+                stack.push_back(&child);
+            if (!node->isElement() || node->getTag() != "li" || !hasClass(*node, item))
+                continue;
+            const HtmlNodePtr list = node->getParent();
+            if (!list || list->getTag() != "ul")
+                continue;
+            for (HtmlNodePtr up = list->getParent(); up; up = up->getParent()) {
+                if (up->getTag() == "div" && hasClass(*up, panel)) {
+                    found.push_back(node);
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_HtmlQuery_Baseline)->Unit(benchmark::kMicrosecond);

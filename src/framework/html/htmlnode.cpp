@@ -4,6 +4,11 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include <framework/html/cssmatcher.h>
+#include <framework/html/htmlparser.h>
+#include <framework/html/htmlserializer.h>
+#include <framework/html/htmltags.h>
+
 namespace
 {
     bool hasUpper(std::string_view text)
@@ -496,4 +501,90 @@ void HtmlNode::rebuildIndexes()
 {
     m_indexes.reset();
     registerSubtree(shared_from_this());
+}
+
+void HtmlNode::clearChildren()
+{
+    if (m_children.empty())
+        return;
+    const HtmlNodePtr root = getRoot();
+    for (const auto& child : m_children) {
+        root->unregisterSubtree(*child);
+        child->m_parent.reset();
+        child->m_prevSibling.reset();
+        child->m_nextSibling.reset();
+        child->resetOwnPositions();
+    }
+    m_children.clear();
+    resetChildPositions();
+}
+
+std::string HtmlNode::outerHtml() const { return serializeHtml(*this); }
+
+std::string HtmlNode::innerHtml() const
+{
+    if (!isElement())
+        return outerHtml();
+    std::string out;
+    out.reserve(128);
+    for (const auto& child : m_children)
+        HtmlSerializer::append(out, *child);
+    if (!m_text.empty()) {
+        if (html::isLiteralTextTag(m_tag))
+            out += m_text;
+        else
+            HtmlSerializer::appendText(out, m_text);
+    }
+    return out;
+}
+
+void HtmlNode::setInnerHtml(const std::string& html)
+{
+    if (!isElement())
+        return;
+    if (html::isRawTextTag(m_tag)) {
+        clearChildren();
+        m_text = html;
+        return;
+    }
+    const HtmlNodePtr document = parseHtml("<html>" + html + "</html>");
+    const HtmlNodePtr content = document->querySelector("html");
+    clearChildren();
+    m_text.clear();
+    if (!content)
+        return;
+    for (const auto& child : content->getChildren())
+        appendChild(child->clone());
+}
+
+void HtmlNode::setOuterHtml(const std::string& html)
+{
+    const auto parent = m_parent.lock();
+    if (!parent) {
+        setInnerHtml(html);
+        return;
+    }
+    const HtmlNodePtr document = parseHtml("<div>" + html + "</div>");
+    const HtmlNodePtr content = document->querySelector("div");
+    const int32_t index = getIndexInParent();
+    if (index < 0)
+        return;
+    // The parent may have been this node's last owner.
+    const HtmlNodePtr self = shared_from_this();
+    parent->removeChild(self);
+    if (!content)
+        return;
+    size_t at = static_cast<size_t>(index);
+    for (const auto& child : content->getChildren())
+        parent->insertChild(child->clone(), at++);
+}
+
+HtmlNodeList HtmlNode::querySelectorAll(std::string_view selectors)
+{
+    return css::querySelectorAll(shared_from_this(), selectors);
+}
+
+HtmlNodePtr HtmlNode::querySelector(std::string_view selectors)
+{
+    return css::querySelector(shared_from_this(), selectors);
 }

@@ -121,6 +121,18 @@ public:
     // A detached deep copy (no widget, fresh position caches) with indexes on its top node.
     HtmlNodePtr clone() const;
     void rebuildIndexes();
+    void clearChildren();
+
+    std::string innerHtml() const;
+    std::string outerHtml() const;
+    // Replaces the content by the parsed HTML (raw-text elements take it as their text).
+    void setInnerHtml(const std::string& html);
+    // Replaces this node in its parent by the parsed HTML; without a parent, its content.
+    void setOuterHtml(const std::string& html);
+
+    // Matching nodes below this one, without duplicates, never this node.
+    HtmlNodeList querySelectorAll(std::string_view selectors);
+    HtmlNodePtr querySelector(std::string_view selectors);
 
 private:
     friend class HtmlParser;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include <framework/html/cssselector.h>
+#include <framework/html/htmlnode.h>
+
+// Selector matching over HTML trees, right to left with backtracking, and the
+// element queries built on it. Candidates come from the cheapest source the
+// subject allows: the id index, the first class's list, the tag's list, and
+// only then a walk of the start node's subtree. Logic thread only.
+namespace css
+{
+    struct PseudoClassContext
+    {
+        const HtmlNodePtr& node;
+        const ComplexSelector& selector;
+    };
+
+    HtmlNodeList querySelectorAll(const HtmlNodePtr& start, std::string_view text);
+    HtmlNodePtr querySelector(const HtmlNodePtr& start, std::string_view text);
+
+    HtmlNodeList collectCandidates(const HtmlNodePtr& start, const ComplexSelector& selector);
+    bool matchSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index);
+    bool matchCompound(const ComplexSelector& selector, const HtmlNodePtr& node, const CompoundSelector& compound);
+    bool matchPseudoClass(const PseudoClassContext& context, std::string_view pseudo);
+    // Whether the 1-based position matches an "an+b", "odd", "even" or plain
+    // number formula; the arithmetic is 64-bit, so no formula overflows.
+    bool matchNth(int64_t position, std::string_view formula);
+
+    // The start node of the query running on this thread, or null.
+    const HtmlNode* queryScope();
+}
