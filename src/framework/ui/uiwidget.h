@@ -329,6 +329,8 @@ private:
     // The owning pointer from a const member; empty while no owner exists.
     UIWidgetPtr selfConst() const { return std::static_pointer_cast<UIWidget>(std::const_pointer_cast<LuaObject>(weak_from_this().lock())); }
     bool computeState(int32_t state) const;
+    // Stores a recomputed state and reacts to its change.
+    void storeState(int32_t state, bool value);
     Rect clampToLimits(const Rect& rect) const;
     void applyLimits() { setRect(m_rect); }
     void renumberChildren(size_t from);

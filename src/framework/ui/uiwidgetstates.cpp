@@ -78,23 +78,56 @@ void UIWidget::updateState(int32_t state, bool)
         default:
             return;
     }
-
-    const bool oldValue = hasState(state);
-    const bool newValue = computeState(state);
     const bool cascades = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
-    if (cascades && newValue != oldValue) {
-        // Children's styles are updated before the parent's. A copy: a handler may change the list.
-        const UIWidgetList children = m_children;
-        for (const UIWidgetPtr& child : children)
-            child->updateState(state);
+    if (!cascades) {
+        storeState(state, computeState(state));
+        return;
     }
 
-    if (!setState(state, newValue))
+    // A change of these states reaches every descendant whose own value changes,
+    // children before their parent. The walk keeps its own stack, so a tree of
+    // any depth is updated without deep recursion.
+    struct Pending
+    {
+        UIWidgetPtr widget;
+        bool value;
+        // A copy: a handler may change the list.
+        UIWidgetList children;
+        size_t next{ 0 };
+    };
+    const auto enter = [state](const UIWidgetPtr& widget) {
+        const bool value = widget->computeState(state);
+        Pending pending{ widget, value, {}, 0 };
+        if (value != widget->hasState(state))
+            pending.children = widget->m_children;
+        return pending;
+    };
+
+    std::vector<Pending> stack;
+    stack.push_back(enter(selfPtr()));
+    while (!stack.empty()) {
+        Pending& top = stack.back();
+        if (top.next < top.children.size()) {
+            const UIWidgetPtr& child = top.children[top.next++];
+            if (!child->isDestroyed())
+                stack.push_back(enter(child));
+            continue;
+        }
+        const UIWidgetPtr widget = std::move(top.widget);
+        const bool value = top.value;
+        stack.pop_back();
+        widget->storeState(state, value);
+    }
+}
+
+void UIWidget::storeState(int32_t state, bool value)
+{
+    if (!setState(state, value))
         return;
-    if (state == Fw::DisabledState && !newValue && hasState(Fw::HoverState))
+    if (state == Fw::DisabledState && !value && hasState(Fw::HoverState))
         g_ui.updateHoveredWidget();
     else if (state == Fw::HiddenState)
-        onVisibilityChange(!newValue);
+        onVisibilityChange(!value);
 }
 
 void UIWidget::updateStates()

@@ -111,6 +111,10 @@ TEST_F(UITest, AVeryDeepTreeIsBuiltSearchedAndDestroyedWithoutExhaustingTheStack
     EXPECT_EQ(top->recursiveGetChildrenByPos(Point(5, 5)).front(), deepest);
     deepest->focusChain(Fw::FocusByMouse);
     EXPECT_TRUE(top->getChildren().front()->isFocused());
+    top->setEnabled(false);
+    top->setVisible(false);
+    EXPECT_TRUE(deepest->isDisabled());
+    EXPECT_TRUE(deepest->isHidden());
     top->destroy();
     EXPECT_TRUE(deepest->isDestroyed());
     EXPECT_EQ(deepest->getParent(), nullptr);
