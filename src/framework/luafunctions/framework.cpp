@@ -7,4 +7,7 @@ void luafunctions::registerFramework()
     registerWindow();
     registerResources();
     registerOs();
+    registerLogin();
+    registerHttp();
+    registerProxy();
 }

@@ -11,4 +11,7 @@ namespace luafunctions
     void registerWindow();
     void registerResources();
     void registerOs();
+    void registerLogin();
+    void registerHttp();
+    void registerProxy();
 }
