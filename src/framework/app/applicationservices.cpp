@@ -13,6 +13,7 @@
 #include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/crashhandler.h>
 #include <framework/platform/platform.h>
@@ -64,6 +65,7 @@ void connectApplicationServices()
     hooks.preparingDrawPool = [] { return DrawPoolManager::getCurrentType() != DrawPoolType::LAST; };
     hooks.organizationName = [] { return g_app.getOrganizationName(); };
     hooks.compactName = [] { return g_app.getCompactName(); };
+    hooks.downloads = g_http.getDownloadTable();
     g_resources.setHooks(std::move(hooks));
 
     CryptKeySource keySource = CryptKeySource::linuxDefaults();

@@ -21,4 +21,7 @@ void luafunctions::registerFramework()
     registerOs();
     registerUi();
     registerNet();
+    registerLogin();
+    registerHttp();
+    registerProxy();
 }

@@ -25,4 +25,7 @@ namespace luafunctions
     void registerOs();
     void registerUi();
     void registerNet();
+    void registerLogin();
+    void registerHttp();
+    void registerProxy();
 }

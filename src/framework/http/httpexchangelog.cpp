@@ -1,0 +1,120 @@
+#include "httpexchangelog.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <framework/http/jsonlimits.h>
+#include <framework/stdext/logger.h>
+
+namespace
+{
+    std::string lowerName(std::string_view text)
+    {
+        std::string result(text);
+        for (char& c : result)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return result;
+    }
+
+    bool containsAny(std::string_view text, std::initializer_list<std::string_view> words)
+    {
+        for (const std::string_view word : words)
+            if (text.find(word) != std::string_view::npos)
+                return true;
+        return false;
+    }
+
+    void maskValue(nlohmann::json& value, bool requestSide, int depth)
+    {
+        if (depth > HttpExchangeLog::MaxDepth) {
+            value = "***";
+            return;
+        }
+        if (value.is_object()) {
+            for (auto& [key, member] : value.items()) {
+                const std::string name = lowerName(key);
+                const bool sensitive = requestSide ? HttpExchangeLog::isSensitiveRequestKey(name)
+                                                   : HttpExchangeLog::isSensitiveResponseKey(name);
+                if (sensitive)
+                    member = "***";
+                else
+                    maskValue(member, requestSide, depth + 1);
+            }
+        } else if (value.is_array()) {
+            for (nlohmann::json& element : value)
+                maskValue(element, requestSide, depth + 1);
+        }
+    }
+
+    // A body that is not JSON cannot be masked and may still carry a secret: only its size is logged.
+    std::string unparsed(std::string_view body)
+    {
+        return fmt::format("[unparsed-body] ({} bytes)", body.size());
+    }
+}
+
+bool HttpExchangeLog::isSensitiveRequestKey(std::string_view key)
+{
+    return containsAny(key, { "password", "token", "session" });
+}
+
+bool HttpExchangeLog::isSensitiveResponseKey(std::string_view key)
+{
+    // Passwords too: an answer that echoes one must not log it.
+    return containsAny(key, { "token", "session", "cookie", "password" });
+}
+
+bool HttpExchangeLog::isSensitiveHeader(std::string_view name)
+{
+    const std::string lower = lowerName(name);
+    return lower == "authorization" || lower == "proxy-authorization" || lower == "cookie" || lower == "set-cookie"
+        || lower == "x-auth-token";
+}
+
+std::string HttpExchangeLog::maskHeaderValue(std::string_view name, std::string_view value)
+{
+    return isSensitiveHeader(name) ? std::string("***") : std::string(value);
+}
+
+void HttpExchangeLog::maskJsonValue(nlohmann::json& value, bool requestSide)
+{
+    maskValue(value, requestSide, 0);
+}
+
+std::string HttpExchangeLog::maskJsonBody(std::string_view body, bool requestSide)
+{
+    if (body.empty())
+        return {};
+    try {
+        if (!JsonLimits::depthWithin(body, MaxDepth))
+            return unparsed(body);
+        nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, true, false);
+        maskJsonValue(value, requestSide);
+        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception&) {
+        return unparsed(body);
+    }
+}
+
+void HttpExchangeLog::log(const httplib::Request& request, const httplib::Response& response)
+{
+    if (g_logger.getLevel() > Fw::LogDebug)
+        return;
+    g_logger.debug("======= HTTP LOG =======");
+    g_logger.debug("-- REQUEST --");
+    g_logger.debug(request.method);
+    g_logger.debug(request.path);
+    g_logger.debug(maskJsonBody(request.body, true));
+    for (const auto& [name, value] : request.headers)
+        g_logger.debug("{}\t{}", name, maskHeaderValue(name, value));
+    g_logger.debug("-- RESPONSE --");
+    g_logger.debug(response.version);
+    g_logger.debug("{}", response.status);
+    g_logger.debug(response.reason);
+    g_logger.debug(maskJsonBody(response.body, false));
+    g_logger.debug(response.location);
+    for (const auto& [name, value] : response.headers)
+        g_logger.debug("{}\t{}", name, maskHeaderValue(name, value));
+    g_logger.debug("=========");
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace httplib
+{
+    struct Request;
+    struct Response;
+}
+
+// The debug log of one login exchange: request and answer line by line, with
+// every credential, token, session value and cookie replaced whole by "***"
+// (a shortened secret still gives part of it away).
+class HttpExchangeLog
+{
+public:
+    // Writes nothing (and parses nothing) unless debug messages are logged.
+    static void log(const httplib::Request& request, const httplib::Response& response);
+
+    static std::string maskJsonBody(std::string_view body, bool requestSide);
+    static void maskJsonValue(nlohmann::json& value, bool requestSide);
+    static std::string maskHeaderValue(std::string_view name, std::string_view value);
+
+    // The name tests, on lower-cased names.
+    static bool isSensitiveRequestKey(std::string_view key);
+    static bool isSensitiveResponseKey(std::string_view key);
+    static bool isSensitiveHeader(std::string_view name);
+
+    // Bodies nested deeper are not parsed; they are logged like unparsed ones.
+    static constexpr int MaxDepth = 64;
+};

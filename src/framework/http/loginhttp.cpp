@@ -1,0 +1,127 @@
+#include "loginhttp.h"
+
+#include <httplib.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/threadpool.h>
+#include <framework/http/httpexchangelog.h>
+#include <framework/http/tlstrust.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/stdext/logger.h>
+
+namespace
+{
+    constexpr const char* UserAgent = "Mozilla/5.0";
+    constexpr const char* InvalidCredentials = "Invalid credentials (they must be UTF-8 text).";
+
+    template<typename Client>
+    LoginAnswer::Response postLogin(Client& client, const std::string& path, const std::string& body, bool secure,
+                               std::string& errorMessage)
+    {
+        const char* scheme = secure ? "HTTPS" : "HTTP";
+        client.set_logger([](const httplib::Request& request, const httplib::Response& response) { HttpExchangeLog::log(request, response); });
+        const httplib::Headers headers{ { "User-Agent", UserAgent } };
+        const httplib::Result result = client.Post(path, headers, body, "application/json");
+        LoginAnswer::Response response;
+        if (!result) {
+            g_logger.warning("{} error: {}", scheme, httplib::to_string(result.error()));
+            errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+            return response;
+        }
+        response.hasResponse = true;
+        response.status = result->status;
+        response.reason = result->reason;
+        response.body = result->body;
+        if (response.status == 200)
+            g_logger.debug("{} status: HTTP {}", scheme, response.status);
+        else {
+            g_logger.warning("{} request returned HTTP {} {}", scheme, response.status, response.reason);
+            errorMessage = LoginAnswer::statusText(response.status, response.reason);
+        }
+        return response;
+    }
+}
+
+void LoginHttp::setTimeouts(Timeouts timeouts)
+{
+    s_connectTimeout = timeouts.connect;
+    s_readTimeout = timeouts.read;
+    s_writeTimeout = timeouts.write;
+}
+
+void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
+                          const std::string& password, int32_t requestId, bool httpOnly, const std::string& token)
+{
+    m_errorMessage.clear();
+    if (!httpOnly)
+        TlsTrust::locateBundles();
+    auto self = std::static_pointer_cast<LoginHttp>(asLuaObject());
+    Task task{ host, path, port, email, password, token, requestId, httpOnly };
+    g_threadPool->detach([self, task = std::move(task)] {
+        // A failure of any kind still ends in one event: the script waits for it.
+        try {
+            self->httpLoginTask(task);
+        } catch (const std::exception& e) {
+            g_logger.error("Login request failed: {}", e.what());
+            const int32_t requestId = task.requestId;
+            g_dispatcher.addEvent([self, requestId] {
+                g_lua.callGlobalField("EnterGame", "loginFailed", requestId, std::string("Login request failed."), -1);
+            });
+        }
+    });
+}
+
+LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
+{
+    const std::optional<std::string> body = LoginAnswer::requestBody(task.email, task.password, task.token, secure);
+    if (!body) {
+        m_errorMessage = InvalidCredentials;
+        return {};
+    }
+    const auto setTimeouts = [](auto& client) {
+        client.set_connection_timeout(s_connectTimeout.load(), 0);
+        client.set_read_timeout(s_readTimeout.load(), 0);
+        client.set_write_timeout(s_writeTimeout.load(), 0);
+        client.set_keep_alive(false);
+        client.set_follow_location(false);
+    };
+    if (!secure) {
+        httplib::Client client(task.host, task.port);
+        setTimeouts(client);
+        return postLogin(client, task.path, *body, false, m_errorMessage);
+    }
+    httplib::SSLClient client(task.host, task.port);
+    setTimeouts(client);
+    client.enable_server_certificate_verification(true);
+    if (!TlsTrust::configure(client.ssl_context())) {
+        g_logger.warning("HTTPS error: the TLS context could not be set up");
+        m_errorMessage = "Failed to connect to server (HTTPS). Check the address and port.";
+        return {};
+    }
+    return postLogin(client, task.path, *body, true, m_errorMessage);
+}
+
+void LoginHttp::httpLoginTask(const Task& task)
+{
+    const LoginAnswer::Response response = post(task, !task.httpOnly);
+    if (response.hasResponse && response.status == 200) {
+        LoginAnswer::Reading reading = LoginAnswer::read(response.body);
+        if (reading.success) {
+            m_session = std::move(reading.session);
+            m_characters = std::move(reading.characters);
+            m_worlds = std::move(reading.worlds);
+            auto self = std::static_pointer_cast<LoginHttp>(asLuaObject());
+            const int32_t requestId = task.requestId;
+            g_dispatcher.addEvent([self, requestId] {
+                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, self->m_session, self->m_worlds, self->m_characters);
+            });
+            return;
+        }
+        m_errorMessage = reading.errorMessage;
+    }
+    const LoginAnswer::Failure failure = LoginAnswer::failure(response, m_errorMessage);
+    const int32_t requestId = task.requestId;
+    g_dispatcher.addEvent([requestId, failure] {
+        g_lua.callGlobalField("EnterGame", "loginFailed", requestId, failure.message, failure.code);
+    });
+}

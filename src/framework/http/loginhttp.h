@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <framework/http/loginanswer.h>
+#include <framework/luaengine/luaobject.h>
+
+// The login screen's JSON login: one POST of the credentials on a worker,
+// over TLS unless the script asks for plain HTTP, and one event back on the
+// logic thread: "EnterGame".loginSuccess or "EnterGame".loginFailed. A failed
+// TLS attempt is never repeated in plain HTTP, which would expose the password.
+class LoginHttp : public LuaObject
+{
+public:
+    // Client time-outs in seconds, each set on every request.
+    struct Timeouts
+    {
+        int connect{ 300 };
+        int read{ 300 };
+        int write{ 5 };
+    };
+
+    ~LoginHttp() override = default;
+
+    void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
+                   const std::string& password, int32_t requestId, bool httpOnly, const std::string& token);
+
+    // For tests: shorter waits.
+    static void setTimeouts(Timeouts timeouts);
+
+private:
+    struct Task
+    {
+        std::string host;
+        std::string path;
+        uint16_t port{ 0 };
+        std::string email;
+        std::string password;
+        std::string token;
+        int32_t requestId{ 0 };
+        bool httpOnly{ false };
+    };
+
+    void httpLoginTask(const Task& task);
+    LoginAnswer::Response post(const Task& task, bool secure);
+
+    std::string m_characters;
+    std::string m_worlds;
+    std::string m_session;
+    std::string m_errorMessage;
+
+    static inline std::atomic<int> s_connectTimeout{ 300 };
+    static inline std::atomic<int> s_readTimeout{ 300 };
+    static inline std::atomic<int> s_writeTimeout{ 5 };
+};

@@ -1,0 +1,16 @@
+#include <memory>
+
+#include <framework/http/loginhttp.h>
+#include <framework/luaengine/luabinder.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
+
+BRISQUEL_LUA_CLASS_TEXT(LoginHttp);
+
+// LoginHttp: the login screen's JSON login object.
+void luafunctions::registerLogin()
+{
+    g_lua.registerClass<LoginHttp>();
+    g_lua.registerClassStatic<LoginHttp>("create", luabinder::make_callable_binding([] { return std::make_shared<LoginHttp>(); }));
+    g_lua.registerClassMethod<LoginHttp>("httpLogin", luabinder::make_member_binding(&LoginHttp::httpLogin));
+}

@@ -1,0 +1,325 @@
+#include <gmock/gmock.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/http/http.h>
+#include <framework/http/tlstrust.h>
+#include <framework/luafunctions/frameworkbindings.h>
+
+#include "framework/luaengine/luatestsupport.h"
+#include "loopbackserver.h"
+#include "testcertificates.h"
+#include "websocketechoserver.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace
+{
+    // Every g_http event, as one '|'-joined line per call, in Lua's `events`.
+    constexpr const char* RecordEvents = R"(
+        events = {}
+        for _, name in ipairs({ 'onGet', 'onGetProgress', 'onPost', 'onPostProgress', 'onDownload', 'onDownloadProgress',
+                                'onWsOpen', 'onWsMessage', 'onWsError', 'onWsClose' }) do
+          g_http[name] = function(...)
+            local parts = { name }
+            for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end
+            table.insert(events, table.concat(parts, '|'))
+          end
+        end
+        function eventsNamed(name)
+          local found = {}
+          for _, e in ipairs(events) do if e:sub(1, #name + 1) == name .. '|' then found[#found + 1] = e end end
+          return found
+        end)";
+
+    class HttpTest : public LuaStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LuaStateTest::SetUp();
+            g_dispatcher.init();
+            luafunctions::registerHttp();
+            run(RecordEvents);
+            TlsTrust::setExtraBundles({ s_certificates->authority() });
+            g_http.init();
+        }
+
+        void TearDown() override
+        {
+            g_http.terminate();
+            g_dispatcher.poll();
+            g_http.setMaxBodySize(Http::DefaultMaxBodySize);
+            g_http.setEnableTimeOutOnReadWrite(false);
+            TlsTrust::setExtraBundles({});
+            LuaStateTest::TearDown();
+        }
+
+        static void SetUpTestSuite() { s_certificates = new TestCertificates(); }
+        static void TearDownTestSuite()
+        {
+            delete s_certificates;
+            s_certificates = nullptr;
+        }
+
+        // The first recorded event of that name, once one arrived.
+        std::string waitEvent(const std::string& name, int index = 1)
+        {
+            const std::string count = "return #eventsNamed('" + name + "')";
+            EXPECT_TRUE(pollUntil([&] { return std::stoi(eval(count)) >= index; })) << "no " << name << " event; got: " << allEvents();
+            return eval("return eventsNamed('" + name + "')[" + std::to_string(index) + "] or ''");
+        }
+        std::string allEvents() { return eval("return table.concat(events, '\\n')"); }
+        int countEvents(const std::string& name) { return std::stoi(eval("return #eventsNamed('" + name + "')")); }
+
+        static inline TestCertificates* s_certificates = nullptr;
+    };
+
+    void serve(LoopbackServer& server)
+    {
+        server.on("/hello", [](const httplib::Request&, httplib::Response& response) { response.set_content("hello world", "text/plain"); });
+        server.on("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Content-Type") + "|" + request.get_header_value("User-Agent") + "|"
+                                     + request.get_header_value("X-Extra") + "|" + request.body,
+                                 "text/plain");
+        });
+        server.on("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("not here", "text/plain");
+        });
+        server.on("/empty", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+        server.on("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hello"); });
+        server.on("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+        server.on("/big", [](const httplib::Request&, httplib::Response& response) { response.set_content(std::string(300000, 'b'), "text/plain"); });
+        server.on("/slow", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 20)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                sink.write("x", 1);
+                if (offset + 1 >= 20)
+                    sink.done();
+                return true;
+            });
+        });
+    }
+}
+
+TEST_F(HttpTest, GetAndPostRaiseTheirEvents)
+{
+    LoopbackServer server;
+    serve(server);
+    g_http.addCustomHeader("X-Extra", "yes");
+
+    const int get = g_http.get(server.url("http", "/hello"), 5);
+    EXPECT_EQ(waitEvent("onGet"), fmt::format("onGet|{}|{}||hello world", get, server.url("http", "/hello")));
+
+    // Scripts call the table; a custom Content-Type does not win over the post's own.
+    g_http.addCustomHeader("content-type", "text/html");
+    run(fmt::format("postId = g_http.post('{}', 'a=1', 5, false)", server.url("http", "/echo")));
+    const int post = std::stoi(eval("return postId"));
+    EXPECT_EQ(post, get + 1);
+    EXPECT_EQ(waitEvent("onPost"),
+              fmt::format("onPost|{}|{}||application/x-www-form-urlencoded|{}|yes|a=1", post, server.url("http", "/echo"), Http::DefaultUserAgent));
+
+    g_http.setUserAgent("agent/1");
+    const int json = g_http.post(server.url("http", "/echo"), "{}", 5, true, false);
+    EXPECT_EQ(waitEvent("onPost", 2), fmt::format("onPost|{}|{}||application/json|agent/1|yes|{{}}", json, server.url("http", "/echo")));
+    g_http.addCustomHeader("User-Agent", "custom/2");
+    const int custom = g_http.get(server.url("http", "/echo"), 5);
+    EXPECT_THAT(waitEvent("onGet", 2), HasSubstr(fmt::format("onGet|{}|", custom) + server.url("http", "/echo") + "|||custom/2|yes|"));
+    g_http.setUserAgent(Http::DefaultUserAgent);
+}
+
+TEST_F(HttpTest, ErrorsReachTheScriptsAsTexts)
+{
+    LoopbackServer server;
+    serve(server);
+    g_http.setMaxBodySize(100000);
+    const auto url = [&](const char* path) { return server.url("http", path); };
+    struct Case
+    {
+        std::string url;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        { url("/missing"), "http_status::404" },
+        { url("/empty"), "" },
+        { url("/moved"), "" },
+        { url("/loop"), "too many redirects" },
+        { url("/big"), "response body too large" },
+        { "ftp://127.0.0.1/x", "invalid URL" },
+        { "http://127.0.0.1:1/x", "Connection refused" },
+    };
+    for (const Case& c : cases) {
+        run("events = {}");
+        const int id = g_http.get(c.url, 5);
+        const std::string event = waitEvent("onGet");
+        EXPECT_THAT(event, StartsWith(fmt::format("onGet|{}|{}|{}|", id, c.url, c.error))) << c.url;
+    }
+    EXPECT_EQ(g_http.post(url("/echo"), "", 5, false, false), -1);
+}
+
+TEST_F(HttpTest, DownloadIsFoundThroughTheResourceLayer)
+{
+    LoopbackServer server;
+    serve(server);
+    ResourceHooks hooks = g_resources.hooks();
+    hooks.downloads = g_http.getDownloadTable();
+    g_resources.setHooks(hooks);
+
+    const int id = g_http.download(server.url("http", "/hello"), "/files/hello.txt", 5);
+    EXPECT_EQ(waitEvent("onDownload"), fmt::format("onDownload|{}|{}||/files/hello.txt|{}", id, server.url("http", "/hello"), "d4a1185"));
+    ASSERT_TRUE(g_resources.getDownload("files/hello.txt"));
+    EXPECT_EQ(*g_resources.getDownloadedFile("/downloads/files/hello.txt"), "hello world");
+    EXPECT_EQ(g_http.getFile("files/hello.txt"), g_http.getFile("/files/hello.txt"));
+
+    // A failed download is reported with its body's checksum and not stored.
+    const int missing = g_http.download(server.url("http", "/missing"), "gone.txt", 5);
+    EXPECT_THAT(waitEvent("onDownload", 2), StartsWith(fmt::format("onDownload|{}|{}|http_status::404|gone.txt|", missing, server.url("http", "/missing"))));
+    EXPECT_FALSE(g_resources.getDownload("gone.txt"));
+
+    g_http.terminate();
+    EXPECT_FALSE(g_resources.getDownload("files/hello.txt"));
+    hooks.downloads = nullptr;
+    g_resources.setHooks(hooks);
+}
+
+// A body of unknown length reports 0 percent while it arrives; progress that
+// finds its request finished raises nothing.
+TEST_F(HttpTest, SlowDownloadReportsProgress)
+{
+    LoopbackServer server;
+    serve(server);
+    const int id = g_http.download(server.url("http", "/slow"), "slow.txt", 5);
+    EXPECT_EQ(waitEvent("onDownload"), fmt::format("onDownload|{}|{}||slow.txt|{}", id, server.url("http", "/slow"), "27ad4247"));
+    const int progress = countEvents("onDownloadProgress");
+    EXPECT_GE(progress, 1);
+    EXPECT_LE(progress, 20);
+    EXPECT_THAT(waitEvent("onDownloadProgress"), StartsWith(fmt::format("onDownloadProgress|{}|{}|0|", id, server.url("http", "/slow"))));
+}
+
+TEST_F(HttpTest, CancelEndsARunningRequest)
+{
+    LoopbackServer server;
+    serve(server);
+    const int id = g_http.download(server.url("http", "/slow"), "slow.txt", 5);
+    EXPECT_TRUE(g_http.cancel(id));
+    EXPECT_TRUE(g_http.cancel(id));
+    EXPECT_TRUE(g_http.cancel(12345));
+    EXPECT_EQ(waitEvent("onDownload"), fmt::format("onDownload|{}|{}|canceled|slow.txt|0", id, server.url("http", "/slow")));
+    EXPECT_EQ(countEvents("onDownloadProgress"), 0);
+    EXPECT_FALSE(g_http.hasOperation(id));
+
+    // The transfer time-out bounds a slow answer once it is switched on.
+    g_http.setEnableTimeOutOnReadWrite(true);
+    const int slow = g_http.get(server.url("http", "/slow"), 1);
+    EXPECT_THAT(waitEvent("onGet"), StartsWith(fmt::format("onGet|{}|{}|timed out|", slow, server.url("http", "/slow"))));
+}
+
+TEST_F(HttpTest, SecureRequestsVerifyTheServer)
+{
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    const auto stranger = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1", false);
+    const auto elsewhere = s_certificates->server("elsewhere", "DNS:elsewhere.test");
+    LoopbackServer trusted(good.certificate, good.key);
+    LoopbackServer untrusted(stranger.certificate, stranger.key);
+    LoopbackServer misnamed(elsewhere.certificate, elsewhere.key);
+    for (LoopbackServer* server : { &trusted, &untrusted, &misnamed })
+        serve(*server);
+
+    const int ok = g_http.get(trusted.url("https", "/hello"), 5);
+    EXPECT_EQ(waitEvent("onGet"), fmt::format("onGet|{}|{}||hello world", ok, trusted.url("https", "/hello")));
+    g_http.get(untrusted.url("https", "/hello"), 5);
+    EXPECT_THAT(waitEvent("onGet", 2), HasSubstr("certificate verification failed"));
+    g_http.get(misnamed.url("https", "/hello"), 5);
+    EXPECT_THAT(waitEvent("onGet", 3), HasSubstr("certificate verification failed"));
+    EXPECT_TRUE(untrusted.received().empty());
+    EXPECT_TRUE(misnamed.received().empty());
+}
+
+TEST_F(HttpTest, WebSocketsEchoPlainAndSecure)
+{
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    WebSocketEchoServer plain;
+    WebSocketEchoServer secure(good.certificate, good.key);
+    for (WebSocketEchoServer* server : { &plain, &secure }) {
+        run("events = {}");
+        run(fmt::format("wsId = g_http.ws('{}', 5)", server->url("/chat")));
+        const int id = std::stoi(eval("return wsId"));
+        EXPECT_EQ(waitEvent("onWsOpen"), fmt::format("onWsOpen|{}|code::websocket_open", id));
+        EXPECT_EQ(server->userAgent(), Http::DefaultUserAgent);
+        EXPECT_TRUE(g_http.wsSend(id, "ping me"));
+        EXPECT_EQ(waitEvent("onWsMessage"), fmt::format("onWsMessage|{}|ping me", id));
+        EXPECT_TRUE(g_http.wsSend(id, "zeros"));
+        waitEvent("onWsMessage", 2);
+        g_lua.loadBuffer("return eventsNamed('onWsMessage')[2]", "=test");
+        g_lua.safeCall(0, 1);
+        EXPECT_EQ(g_lua.popString(), fmt::format("onWsMessage|{}|", id) + std::string("a\0b\xff", 4));
+        EXPECT_TRUE(g_http.wsClose(id));
+        EXPECT_EQ(waitEvent("onWsClose"), fmt::format("onWsClose|{}|close_code::normal", id));
+        EXPECT_FALSE(g_http.wsSend(id, "late"));
+        EXPECT_EQ(countEvents("onWsError"), 0);
+    }
+
+    // The server's own close is a close too; a refused connection is an error.
+    run("events = {}");
+    const int id = g_http.ws(plain.url(), 5);
+    waitEvent("onWsOpen");
+    g_http.wsSend(id, "bye");
+    EXPECT_EQ(waitEvent("onWsClose"), fmt::format("onWsClose|{}|close_code::normal", id));
+    const int refused = g_http.ws("ws://127.0.0.1:1/", 5);
+    EXPECT_THAT(waitEvent("onWsError"), StartsWith(fmt::format("onWsError|{}|close_code::error ", refused)));
+    EXPECT_EQ(countEvents("onWsOpen"), 1);
+}
+
+TEST_F(HttpTest, StoppedServiceRefusesAndRestarts)
+{
+    g_http.terminate();
+    LogCapture log;
+    EXPECT_EQ(g_http.get("http://127.0.0.1:1/", 0), -1);
+    EXPECT_EQ(g_http.download("http://127.0.0.1:1/", "x", 0), -1);
+    EXPECT_EQ(g_http.ws("ws://127.0.0.1:1/", 0), -1);
+    EXPECT_EQ(g_http.post("http://127.0.0.1:1/", "", 0, false, false), -1);
+    EXPECT_THAT(log.text(), HasSubstr("Http::get called while the client is not running (http://127.0.0.1:1/)"));
+    EXPECT_THAT(log.text(), HasSubstr("Invalid post request for http://127.0.0.1:1/, empty data, use get instead"));
+    g_http.init();
+    const auto [id, result] = g_http.newOperation("x");
+    g_http.removeOperation(id);
+    EXPECT_EQ(g_http.newOperation("y").first, id + 1);
+}
+
+TEST(HttpPiecesTest, ErrorTextsPercentagesAndThrottle)
+{
+    const auto response = [](int code, const std::string& message, int status) {
+        auto r = std::make_shared<HttpResponse>();
+        r->errorCode = code;
+        r->errorMessage = message;
+        r->status = status;
+        return r;
+    };
+    EXPECT_EQ(Http::errorText(nullptr, false), "http_error::no_response");
+    EXPECT_EQ(Http::errorText(response(0, "", 200), true), "canceled");
+    EXPECT_EQ(Http::errorText(response(HttpErrorCancelled, "", 0), false), "canceled");
+    EXPECT_EQ(Http::errorText(response(3, "", 0), false), "http_error_code::3");
+    EXPECT_EQ(Http::errorText(response(3, "refused", 0), false), "refused");
+    EXPECT_EQ(Http::errorText(response(0, "", 204), false), "");
+    EXPECT_EQ(Http::errorText(response(0, "", 404), false), "http_status::404");
+
+    EXPECT_EQ(Http::progressPercent(1, 3), 33);
+    EXPECT_EQ(Http::progressPercent(5, 3), 100);
+    EXPECT_EQ(Http::progressPercent(5, 0), 0);
+    EXPECT_EQ(Http::progressPercent(-5, 3), 0);
+
+    int64_t last = 0;
+    EXPECT_TRUE(Http::shouldReportProgress(last, 10, 1000));
+    EXPECT_FALSE(Http::shouldReportProgress(last, 20, 1050));
+    EXPECT_TRUE(Http::shouldReportProgress(last, 100, 1060));
+    EXPECT_TRUE(Http::shouldReportProgress(last, 30, 1160));
+
+    const auto request = g_http.prepareRequest("http://h/", "GET", 2);
+    EXPECT_EQ(request->connectTimeout, 2);
+    EXPECT_EQ(request->transferTimeout, 1800);
+    EXPECT_TRUE(request->followRedirects);
+}

@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <framework/http/httpexchangelog.h>
+
+#include "framework/luaengine/luatestsupport.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(HttpExchangeLogTest, NameTests)
+{
+    struct Case
+    {
+        const char* name;
+        bool request;
+        bool response;
+    };
+    for (const Case& c : { Case{ "password", true, true }, Case{ "authenticatortoken", true, true }, Case{ "sessionkey", true, true },
+                           Case{ "cookies", false, true }, Case{ "email", false, false }, Case{ "type", false, false } }) {
+        EXPECT_EQ(HttpExchangeLog::isSensitiveRequestKey(c.name), c.request) << c.name;
+        EXPECT_EQ(HttpExchangeLog::isSensitiveResponseKey(c.name), c.response) << c.name;
+    }
+    for (const char* name : { "Authorization", "proxy-authorization", "Cookie", "Set-Cookie", "X-Auth-Token" }) {
+        EXPECT_TRUE(HttpExchangeLog::isSensitiveHeader(name)) << name;
+        EXPECT_EQ(HttpExchangeLog::maskHeaderValue(name, "Bearer abc"), "***") << name;
+    }
+    // Header names match whole.
+    EXPECT_FALSE(HttpExchangeLog::isSensitiveHeader("X-Cookie-Policy"));
+    EXPECT_EQ(HttpExchangeLog::maskHeaderValue("Content-Type", "text/plain"), "text/plain");
+}
+
+TEST(HttpExchangeLogTest, BodiesAreMaskedWhole)
+{
+    struct Case
+    {
+        std::string body;
+        bool request;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        { R"({"email":"a@b","password":"pw","stayloggedin":true,"token":"t","authenticatorToken":"t","type":"login"})", true,
+          R"({"authenticatorToken":"***","email":"a@b","password":"***","stayloggedin":true,"token":"***","type":"login"})" },
+        { R"({"session":{"sessionkey":"0123456789abcdef0123456789abcdef","ispremium":true}})", false, R"({"session":"***"})" },
+        { R"({"Session":12,"x":{"deep":[{"sessionKey":"abc","name":"n"}]}})", false, R"({"Session":"***","x":{"deep":[{"name":"n","sessionKey":"***"}]}})" },
+        { R"({"playdata":{"characters":[{"name":"c","cookie":"x","password":"p"}]}})", false,
+          R"({"playdata":{"characters":[{"cookie":"***","name":"c","password":"***"}]}})" },
+        { R"({"cookie":"x"})", true, R"({"cookie":"x"})" },
+        { "", false, "" },
+        { "[1,2]", false, "[1,2]" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HttpExchangeLog::maskJsonBody(c.body, c.request), c.logged) << c.body;
+}
+
+// A body that cannot be parsed may hold a secret anywhere: only its size is logged.
+TEST(HttpExchangeLogTest, UnparsedBodiesAreNeverLoggedVerbatim)
+{
+    const std::string answer = "sessionkey=abcdef; " + std::string(3000, 'x');
+    EXPECT_EQ(HttpExchangeLog::maskJsonBody(answer, false), "[unparsed-body] (3019 bytes)");
+    EXPECT_EQ(HttpExchangeLog::maskJsonBody("password=pw", true), "[unparsed-body] (11 bytes)");
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    EXPECT_EQ(HttpExchangeLog::maskJsonBody(deep, false), "[unparsed-body] (10000 bytes)");
+}
+
+TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
+{
+    httplib::Request request;
+    request.method = "POST";
+    request.path = "/login";
+    request.body = R"({"email":"a@b","password":"hunter22"})";
+    request.headers.emplace("Authorization", "Basic c2VjcmV0");
+    request.headers.emplace("Accept", "*/*");
+    httplib::Response response;
+    response.version = "HTTP/1.1";
+    response.status = 200;
+    response.reason = "OK";
+    response.body = R"({"session":{"sessionkey":"topsecretkey"}})";
+    response.headers.emplace("Set-Cookie", "id=topsecretcookie");
+
+    const Fw::LogLevel previous = g_logger.getLevel();
+    {
+        g_logger.setLevel(Fw::LogInfo);
+        LogCapture log;
+        HttpExchangeLog::log(request, response);
+        EXPECT_THAT(log.text(), Not(HasSubstr("HTTP LOG")));
+    }
+    g_logger.setLevel(Fw::LogDebug);
+    LogCapture log;
+    HttpExchangeLog::log(request, response);
+    const std::string text = log.text();
+    g_logger.setLevel(previous);
+    for (const char* line : { "======= HTTP LOG =======", "-- REQUEST --", "POST", "/login", R"({"email":"a@b","password":"***"})",
+                              "Accept\t*/*", "Authorization\t***", "-- RESPONSE --", "HTTP/1.1", "200", "OK", R"({"session":"***"})",
+                              "Set-Cookie\t***", "=========" })
+        EXPECT_THAT(text, HasSubstr(line));
+    for (const char* secret : { "hunter22", "c2VjcmV0", "topsecret" })
+        EXPECT_THAT(text, Not(HasSubstr(secret)));
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <framework/http/loginanswer.h>
+
+TEST(LoginAnswerTest, RequestBodyIsCompactAndSorted)
+{
+    EXPECT_EQ(LoginAnswer::requestBody("e", "p", "", true), R"({"email":"e","password":"p","stayloggedin":true,"type":"login"})");
+    EXPECT_EQ(LoginAnswer::requestBody("e", "p\"\n", "t", false), R"({"email":"e","password":"p\"\n","stayloggedin":true,"token":"t","type":"login"})");
+    EXPECT_EQ(LoginAnswer::requestBody("e", "p", "t", true),
+              R"({"authenticatorToken":"t","email":"e","password":"p","stayloggedin":true,"token":"t","type":"login"})");
+    EXPECT_EQ(LoginAnswer::requestBody("\xc3\x28", "p", "", true), std::nullopt);
+    EXPECT_EQ(LoginAnswer::requestBody("e", "p", "\xff", false), std::nullopt);
+}
+
+TEST(LoginAnswerTest, ReadingTable)
+{
+    struct Case
+    {
+        std::string body;
+        bool success;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        { R"({"errorCode":0,"session":{},"playdata":{"characters":[],"worlds":[]}})", true, "" },
+        { R"({"errorCode":3})", false, "Authenticator token required." },
+        { R"({"errorCode":3,"errorMessage":""})", false, "" },
+        { R"({"errorCode":2.9,"errorMessage":"m"})", false, "m" },
+        { R"({"errorCode":false,"session":1,"playdata":{"characters":2,"worlds":3}})", true, "" },
+        { R"({"errorCode":0.5,"session":1,"playdata":{"characters":2,"worlds":3}})", true, "" },
+        { R"({"session":1,"playdata":[]})", false, "Missing characters or worlds." },
+        { R"({"session":1})", false, "Missing session or playdata." },
+        { "[]", false, "Missing session or playdata." },
+        { "OK", false, "Invalid response received from server (expected JSON)." },
+        { "{} // comment", false, "Invalid response received from server (expected JSON)." },
+        { R"({"errorCode":null})", false, "Invalid response received from server (expected JSON)." },
+        { R"({"errorCode":1e300})", false, "Invalid response received from server (expected JSON)." },
+    };
+    for (const Case& c : cases) {
+        const LoginAnswer::Reading reading = LoginAnswer::read(c.body);
+        EXPECT_EQ(reading.success, c.success) << c.body;
+        EXPECT_EQ(reading.errorMessage, c.message) << c.body;
+    }
+    const LoginAnswer::Reading reading = LoginAnswer::read(R"({"session":{"b":1,"a":[1, 2]},"playdata":{"worlds":"w","characters":{}}})");
+    EXPECT_EQ(reading.session, R"({"a":[1,2],"b":1})");
+    EXPECT_EQ(reading.worlds, R"("w")");
+    EXPECT_EQ(reading.characters, "{}");
+}
+
+TEST(LoginAnswerTest, StatusText)
+{
+    EXPECT_EQ(LoginAnswer::statusText(503, "Service Unavailable"), "HTTP 503 - Service Unavailable");
+    EXPECT_EQ(LoginAnswer::statusText(503, ""), "HTTP 503");
+    const LoginAnswer::Failure failure = LoginAnswer::failure({ true, 500, "", "x" }, "");
+    EXPECT_EQ(failure.message, "HTTP 500 - Unknown status");
+    EXPECT_EQ(failure.code, 500);
+}

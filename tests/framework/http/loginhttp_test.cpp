@@ -1,0 +1,187 @@
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/http/loginhttp.h>
+#include <framework/http/tlstrust.h>
+
+#include "framework/luaengine/luatestsupport.h"
+#include "loopbackserver.h"
+#include "testcertificates.h"
+
+using ::testing::HasSubstr;
+
+namespace
+{
+    constexpr const char* GoodAnswer = R"({"session":{"sessionkey":"k"},"playdata":{"worlds":[{"id":1}],"characters":[]}})";
+
+    class LoginHttpTest : public LuaStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LuaStateTest::SetUp();
+            g_dispatcher.init();
+            run(R"(
+                events = {}
+                EnterGame = {
+                  loginSuccess = function(id, session, worlds, characters)
+                    table.insert(events, table.concat({ 'success', id, session, worlds, characters }, '|'))
+                  end,
+                  loginFailed = function(id, message, code)
+                    table.insert(events, table.concat({ 'failed', id, message, code }, '|'))
+                  end,
+                })");
+            TlsTrust::setExtraBundles({ s_certificates->authority() });
+            LoginHttp::setTimeouts({ 5, 5, 5 });
+        }
+
+        void TearDown() override
+        {
+            TlsTrust::setExtraBundles({});
+            LoginHttp::setTimeouts({});
+            LuaStateTest::TearDown();
+        }
+
+        static void SetUpTestSuite() { s_certificates = new TestCertificates(); }
+        static void TearDownTestSuite()
+        {
+            delete s_certificates;
+            s_certificates = nullptr;
+        }
+
+        // Runs one login and answers the one event it raised.
+        std::string login(const std::string& host, int port, bool httpOnly, const std::string& password = "secret",
+                          const std::string& token = {})
+        {
+            auto login = std::make_shared<LoginHttp>();
+            login->httpLogin(host, "/login", static_cast<uint16_t>(port), "a@b.c", password, 42, httpOnly, token);
+            login.reset();
+            EXPECT_TRUE(pollUntil([&] { return eval("return #events") != "0"; })) << "no login event";
+            const std::string event = eval("return events[1] or ''");
+            run("events = {}");
+            return event;
+        }
+
+        static inline TestCertificates* s_certificates = nullptr;
+    };
+
+    void answer(httplib::Response& response, int status, const std::string& body)
+    {
+        response.status = status;
+        response.set_content(body, "application/json");
+    }
+}
+
+TEST_F(LoginHttpTest, PlainRequestCarriesTheExactBodyAndHeaders)
+{
+    LoopbackServer server;
+    server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+
+    EXPECT_EQ(login("127.0.0.1", server.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "T0K"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].path, "/login");
+    EXPECT_EQ(received[0].body, R"({"email":"a@b.c","password":"secret","stayloggedin":true,"type":"login"})");
+    EXPECT_EQ(received[1].body, R"({"email":"a@b.c","password":"pw","stayloggedin":true,"token":"T0K","type":"login"})");
+    const auto header = [&](const std::string& name) {
+        const auto found = received[0].headers.find(name);
+        return found == received[0].headers.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(header("User-Agent"), "Mozilla/5.0");
+    EXPECT_EQ(header("Content-Type"), "application/json");
+}
+
+TEST_F(LoginHttpTest, TlsRequestIsVerifiedAndCarriesTheAuthenticatorToken)
+{
+    const auto certificate = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    LoopbackServer server(certificate.certificate, certificate.key);
+    server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+
+    EXPECT_EQ(login("127.0.0.1", server.port(), false, "pw", "T"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].body, R"({"authenticatorToken":"T","email":"a@b.c","password":"pw","stayloggedin":true,"token":"T","type":"login"})");
+}
+
+// A TLS attempt that fails never sends the credentials again in plain HTTP.
+TEST_F(LoginHttpTest, FailedTlsIsNotRetriedInPlainHttp)
+{
+    LoopbackServer plain;
+    plain.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+    const std::string event = login("127.0.0.1", plain.port(), false);
+    EXPECT_EQ(event, "failed|42|Failed to connect to server (HTTPS). Check the address and port.|-1");
+
+    const auto certificate = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    LoopbackServer secure(certificate.certificate, certificate.key);
+    secure.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 401, R"({"errorMessage":"bad password"})"); });
+    EXPECT_EQ(login("127.0.0.1", secure.port(), false), "failed|42|HTTP 401 - Unauthorized|401");
+    EXPECT_EQ(secure.received().size(), 1u);
+    EXPECT_TRUE(plain.received().empty());
+}
+
+TEST_F(LoginHttpTest, UntrustedOrMisnamedCertificateFails)
+{
+    struct Case
+    {
+        const char* name;
+        bool trusted;
+        const char* names;
+    };
+    for (const Case& c : { Case{ "stranger", false, "DNS:localhost,IP:127.0.0.1" }, Case{ "elsewhere", true, "DNS:elsewhere.test" } }) {
+        const auto certificate = s_certificates->server(c.name, c.names, c.trusted);
+        LoopbackServer server(certificate.certificate, certificate.key);
+        server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+        EXPECT_EQ(login("127.0.0.1", server.port(), false), "failed|42|Failed to connect to server (HTTPS). Check the address and port.|-1") << c.name;
+        EXPECT_TRUE(server.received().empty()) << c.name;
+    }
+}
+
+TEST_F(LoginHttpTest, AnswersEndInOneEvent)
+{
+    struct Case
+    {
+        int status;
+        std::string body;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        { 404, R"({"errorCode":7})", "failed|42|HTTP 404 - Not Found|7" },
+        { 404, "nope", "failed|42|HTTP 404 - Not Found|404" },
+        { 200, R"({"errorCode":5})", "failed|42|Authenticator token required.|5" },
+        { 200, R"({"errorCode":5,"errorMessage":""})", "failed|42|HTTP 5 - OK|5" },
+        { 200, "OK", "failed|42|Invalid response received from server (expected JSON).|200" },
+        { 200, R"({"session":{},"playdata":[]})", "failed|42|Missing characters or worlds.|200" },
+        { 200, "[1]", "failed|42|Missing session or playdata.|200" },
+        // Shapes the reading cannot use still end in an event.
+        { 200, R"({"errorCode":"x"})", "failed|42|Invalid response received from server (expected JSON).|200" },
+        { 200, R"({"errorCode":3,"errorMessage":{}})", "failed|42|Invalid response received from server (expected JSON).|3" },
+        { 200, std::string(100000, '[') + std::string(100000, ']'), "failed|42|Invalid response received from server (expected JSON).|200" },
+        { 200, R"({"errorCode":0,"session":{},"playdata":{"characters":[],"worlds":[]}})", "success|42|{}|[]|[]" },
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        server.on("/login", [&](const httplib::Request&, httplib::Response& response) { answer(response, c.status, c.body); });
+        EXPECT_EQ(login("127.0.0.1", server.port(), true), c.event) << c.body.substr(0, 40);
+    }
+}
+
+TEST_F(LoginHttpTest, NoServerAndBadCredentialsFail)
+{
+    // A port that was free a moment ago: nothing listens there now.
+    int port = 0;
+    {
+        LoopbackServer closed;
+        port = closed.port();
+    }
+    EXPECT_EQ(login("127.0.0.1", port, true), "failed|42|Failed to connect to server (HTTP). Check the address and port.|-1");
+
+    LoopbackServer server;
+    server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+    EXPECT_THAT(login("127.0.0.1", server.port(), true, "bad\xff"), HasSubstr("failed|42|Invalid credentials"));
+    EXPECT_TRUE(server.received().empty());
+}
