@@ -7,8 +7,7 @@
 
 #include "soundsettings.h"
 
-typedef struct ALCdevice ALCdevice;
-typedef struct ALCcontext ALCcontext;
+#include <AL/alc.h>
 
 // The one sound manager (g_sounds). Built before main with nothing open: the
 // device, the context and the sound catalogue come with init.
