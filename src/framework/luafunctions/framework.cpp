@@ -7,4 +7,5 @@ void luafunctions::registerFramework()
     registerWindow();
     registerResources();
     registerOs();
+    registerSound();
 }

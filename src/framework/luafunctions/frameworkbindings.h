@@ -11,4 +11,5 @@ namespace luafunctions
     void registerWindow();
     void registerResources();
     void registerOs();
+    void registerSound();
 }
