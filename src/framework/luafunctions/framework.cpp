@@ -24,4 +24,5 @@ void luafunctions::registerFramework()
     registerLogin();
     registerHttp();
     registerProxy();
+    registerSound();
 }

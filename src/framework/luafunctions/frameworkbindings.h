@@ -28,4 +28,5 @@ namespace luafunctions
     void registerLogin();
     void registerHttp();
     void registerProxy();
+    void registerSound();
 }

@@ -1,0 +1,121 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <AL/al.h>
+
+#include <cstring>
+#include <vector>
+
+#include <framework/sound/oggsoundfile.h>
+#include <framework/sound/soundbuffer.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+
+#include "oggfixture.h"
+#include "openalfixture.h"
+
+namespace
+{
+    SoundFilePtr openOgg(const std::string& bytes, const std::string& name = "tone.ogg")
+    {
+        return SoundFile::fromStream(std::make_shared<FileStream>(name, bytes));
+    }
+
+    std::vector<char> readAll(SoundFile& file)
+    {
+        std::vector<char> all;
+        std::vector<char> chunk(4096);
+        int got;
+        while ((got = file.read(chunk.data(), static_cast<int>(chunk.size()))) > 0)
+            all.insert(all.end(), chunk.begin(), chunk.begin() + got);
+        return all;
+    }
+
+    std::string lastLogMessage()
+    {
+        const auto messages = g_logger.getLogMessages();
+        return messages.empty() ? std::string() : messages.back().message;
+    }
+}
+
+TEST(SoundFile, FormatSizeAndResetOfGeneratedOggFiles)
+{
+    struct Case { int channels; int rate; long frames; int32_t format; };
+    const Case cases[] = {
+        { 1, 22050, 3000, AL_FORMAT_MONO16 },
+        { 2, 44100, 5000, AL_FORMAT_STEREO16 },
+    };
+    for (const auto& c : cases) {
+        const auto file = openOgg(soundtest::makeOgg({ .channels = c.channels, .rate = c.rate, .frames = c.frames }));
+        ASSERT_NE(file, nullptr) << c.channels;
+        EXPECT_EQ(file->getSampleFormat(), c.format);
+        EXPECT_EQ(file->getChannels(), c.channels);
+        EXPECT_EQ(file->getRate(), c.rate);
+        EXPECT_EQ(file->getBps(), 16);
+        EXPECT_EQ(file->getSize(), c.frames * c.channels * 2);
+        EXPECT_EQ(file->getName(), "tone.ogg");
+
+        const auto first = readAll(*file);
+        EXPECT_EQ(static_cast<long>(first.size()), c.frames * c.channels * 2);
+        char byte;
+        EXPECT_EQ(file->read(&byte, 1), 0) << "at the end";
+        file->reset();
+        EXPECT_EQ(readAll(*file), first) << "a reset reads the same bytes again";
+    }
+}
+
+TEST(SoundFile, RefusedInputs)
+{
+    EXPECT_THROW(
+        {
+            try {
+                openOgg("just some text, long enough", "notes.ogg");
+            } catch (const stdext::exception& e) {
+                EXPECT_STREQ(e.what(), "unknown sound file format notes.ogg");
+                throw;
+            }
+        },
+        stdext::exception);
+    EXPECT_THROW(openOgg("Og", "short.ogg"), stdext::exception);
+
+    EXPECT_EQ(openOgg(soundtest::makeNonVorbisOgg(), "other.ogg"), nullptr);
+    EXPECT_THAT(lastLogMessage(), testing::EndsWith("Ogg file not supported: other.ogg"));
+
+    // A Vorbis stream without a single sample is refused, not handed on as size 0.
+    EXPECT_EQ(openOgg(soundtest::makeOgg({ .frames = 0 }), "empty.ogg"), nullptr);
+    EXPECT_THAT(lastLogMessage(), testing::HasSubstr("Ogg file not supported: empty.ogg"));
+
+    // Cut off after the headers: the length cannot be told.
+    const std::string whole = soundtest::makeOgg({ .frames = 20000 });
+    EXPECT_EQ(openOgg(whole.substr(0, 200), "cut.ogg"), nullptr);
+}
+
+using SoundBufferTest = OpenAlTest;
+
+TEST_F(SoundBufferTest, FillsFromAFileAndRefusesFilesWithoutFormat)
+{
+    const auto file = openOgg(soundtest::makeOgg({ .channels = 2, .rate = 32000, .frames = 1000 }));
+    ASSERT_NE(file, nullptr);
+    SoundBuffer buffer;
+    ASSERT_NE(buffer.getBufferId(), 0u);
+    ASSERT_TRUE(buffer.fillBuffer(file));
+    ALint size = 0, frequency = 0, channels = 0, bits = 0;
+    alGetBufferi(buffer.getBufferId(), AL_SIZE, &size);
+    alGetBufferi(buffer.getBufferId(), AL_FREQUENCY, &frequency);
+    alGetBufferi(buffer.getBufferId(), AL_CHANNELS, &channels);
+    alGetBufferi(buffer.getBufferId(), AL_BITS, &bits);
+    EXPECT_EQ(size, 4000);
+    EXPECT_EQ(frequency, 32000);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(bits, 16);
+
+    struct NoFormat : SoundFile
+    {
+        NoFormat() : SoundFile(std::make_shared<FileStream>("odd.raw", std::string_view())) { m_channels = 3; m_bps = 16; m_size = 6; }
+    };
+    EXPECT_FALSE(buffer.fillBuffer(std::make_shared<NoFormat>()));
+    EXPECT_THAT(lastLogMessage(), testing::EndsWith("Unable to determine sample format for 'odd.raw'"));
+
+    EXPECT_FALSE(buffer.fillBuffer(AL_FORMAT_MONO16, "\0\0\0", 3, 8000));
+    EXPECT_THAT(lastLogMessage(), testing::HasSubstr("Unable to fill audio buffer data: "));
+}
