@@ -100,7 +100,8 @@ namespace
     void BM_DispatcherAddPollThreads(benchmark::State& state)
     {
         addAndPoll(state, sharedDispatcher(), addToDispatcher);
-        state.counters["target_ratio"] = 2;
+        // Counters of several threads are summed unless averaged.
+        state.counters["target_ratio"] = benchmark::Counter(2, benchmark::Counter::kAvgThreads);
     }
 
     void BM_DispatcherAddPollThreads_Baseline(benchmark::State& state)

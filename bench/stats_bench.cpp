@@ -35,7 +35,7 @@ namespace
             work();
             const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
             const std::lock_guard guard(mutex);
-            totals[name] += micros;
+            totals[absl::string_view(name.data(), name.size())] += micros;
         }
     };
 

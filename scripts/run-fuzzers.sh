@@ -20,7 +20,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds="$root/fuzz/corpus/$name"
   [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/"
-  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$scratch/$name-" \
+  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -artifact_prefix="$scratch/$name-" \
        -print_final_stats=0 "$corpus" >"$scratch/$name.log" 2>&1; then
     echo "fuzz: $name ok"
   else

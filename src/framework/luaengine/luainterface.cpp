@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 
@@ -99,6 +100,21 @@ namespace
             return function(...) return results(resume(co, ...)) end
         end
     )";
+
+    // "get_" and the field's name, built on the stack for the usual short names.
+    void pushGetterName(std::string_view field)
+    {
+        lua_State* L = g_lua.getState();
+        char name[64];
+        if (field.size() > sizeof(name) - 4) {
+            const std::string longName = fmt::format("get_{}", field);
+            lua_pushlstring(L, longName.data(), longName.size());
+            return;
+        }
+        std::memcpy(name, "get_", 4);
+        std::memcpy(name + 4, field.data(), field.size());
+        lua_pushlstring(L, name, field.size() + 4);
+    }
 
     int panicHandler(lua_State* L)
     {
@@ -434,9 +450,7 @@ bool LuaInterface::pushFieldForCall(const LuaObjectPtr& object, std::string_view
         pushString("fieldmethods");
         rawGet(self + 1);
         if (isTable(-1)) {
-            fmt::memory_buffer getterName;
-            fmt::format_to(std::back_inserter(getterName), "get_{}", field);
-            pushString(getterName.data(), getterName.size());
+            pushGetterName(field);
             getTable(-2);
             if (!isNil(-1)) {
                 lua_replace(m_state, self + 1);
@@ -528,9 +542,15 @@ int LuaInterface::objectIndexHook()
         remove(-2);
     };
 
-    fmt::memory_buffer getterName;
-    fmt::format_to(std::back_inserter(getterName), "get_{}", key);
-    pushFromMetatableField("fieldmethods", std::string_view(getterName.data(), getterName.size()));
+    char getterName[64];
+    const bool shortKey = key.size() <= sizeof(getterName) - 4;
+    std::string longName;
+    if (shortKey) {
+        std::memcpy(getterName, "get_", 4);
+        std::memcpy(getterName + 4, key.data(), key.size());
+    } else
+        longName = fmt::format("get_{}", key);
+    pushFromMetatableField("fieldmethods", shortKey ? std::string_view(getterName, key.size() + 4) : std::string_view(longName));
     if (!isNil(-1)) {
         remove(2);
         insert(-2);
