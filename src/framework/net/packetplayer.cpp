@@ -8,22 +8,12 @@
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/net/recordingpath.h>
+#include <framework/stdext/hex.h>
 #include <framework/stdext/logger.h>
 
 namespace
 {
     constexpr size_t MaxPacketSize = 65535;
-
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     bool parseHex(std::string_view text, RelayPacket& bytes)
     {
@@ -33,8 +23,8 @@ namespace
             return false;
         bytes.reserve(text.size() / 2);
         for (size_t i = 0; i < text.size(); i += 2) {
-            const int high = hexDigit(text[i]);
-            const int low = hexDigit(text[i + 1]);
+            const int high = stdext::hexDigitValue(text[i]);
+            const int low = stdext::hexDigitValue(text[i + 1]);
             if (high < 0 || low < 0)
                 return false;
             bytes.push_back(static_cast<uint8_t>(high << 4 | low));
