@@ -30,6 +30,10 @@ namespace
             for (int i = 0; i < Quads; ++i)
                 coords.addRect(Rect(i % 60, (i / 60) % 60, 2, 2), Rect(0, 0, 8, 8));
             g_painter->setTexture(texture.get());
+            // The driver compiles its shader variants at the first draws.
+            for (int i = 0; i < 3; ++i)
+                g_painter->drawCoords(coords, GL_TRIANGLES);
+            glFinish();
         }
         std::shared_ptr<FrameBuffer> framebuffer;
         TexturePtr texture;
