@@ -21,7 +21,7 @@ namespace
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-bench-XXXXXX").string();
             directory = mkdtemp(pattern.data());
-            Image(Size(1, 1), 4).savePNG((directory / "bench.png").string());
+            std::ofstream(directory / "bench.png", std::ios::binary) << Image(Size(1, 1), 4).encodePNG();
             g_resources.init(nullptr);
             g_resources.addSearchPath(directory.string(), true);
             texture = g_textures.getTexture("/bench");

@@ -4,6 +4,8 @@
 
 #include <framework/graphics/initorder.h>
 
+#include "painter.h"
+
 DrawPoolManager g_atlas BRISQUEL_INIT_ORDER(InitOrder::DrawPools);
 
 namespace
@@ -27,6 +29,11 @@ void DrawPoolManager::terminate()
 
 void DrawPoolManager::draw()
 {
+    // The whole screen is cleared, alpha included.
+    if (g_painter) {
+        g_painter->setAlphaWriting(true);
+        g_painter->setClipRect(Rect());
+    }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     for (Pool& pool : m_pools) {

@@ -6,6 +6,7 @@
 
 #include <framework/stdext/logger.h>
 
+#include "painter.h"
 #include "texturemanager.h"
 
 Graphics g_graphics BRISQUEL_INIT_ORDER(InitOrder::Graphics);
@@ -65,6 +66,14 @@ void Graphics::init()
     m_alive.store(true, std::memory_order_release);
 
     g_textures.init();
+    g_painter = std::make_unique<Painter>();
+    // Until the draw pools set their own state, the window keeps GL's default
+    // colour mask: clears and reads of the screen include alpha.
+    g_painter->setAlphaWriting(true);
+    Texture::setNameDeletedListener([](uint32_t id) {
+        if (g_painter)
+            g_painter->forgetTexture(id);
+    });
     if (m_services.createPainter)
         m_services.createPainter();
     if (m_services.initTextures)
@@ -75,6 +84,8 @@ void Graphics::init()
 
 void Graphics::terminate()
 {
+    g_painter.reset();
+    Texture::setNameDeletedListener(nullptr);
     if (m_services.deletePainter)
         m_services.deletePainter();
     if (m_services.terminateFonts)

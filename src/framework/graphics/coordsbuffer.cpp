@@ -1,0 +1,88 @@
+#include "coordsbuffer.h"
+
+#include <algorithm>
+
+namespace
+{
+    float edge(int value) { return static_cast<float>(value); }
+}
+
+void CoordsBuffer::addQuad(std::vector<float>& out, float l, float t, float r, float b)
+{
+    out.insert(out.end(), { l, t, r, t, l, b, l, b, r, t, r, b });
+}
+
+void CoordsBuffer::addRect(const Rect& dest)
+{
+    addQuad(m_vertices, edge(dest.left()), edge(dest.top()), edge(dest.right() + 1), edge(dest.bottom() + 1));
+}
+
+void CoordsBuffer::addRect(const Rect& dest, const Rect& src)
+{
+    addRect(dest);
+    addQuad(m_textureCoords, edge(src.left()), edge(src.top()), edge(src.right() + 1), edge(src.bottom() + 1));
+}
+
+void CoordsBuffer::addRect(const RectF& dest)
+{
+    addQuad(m_vertices, dest.left(), dest.top(), dest.right(), dest.bottom());
+}
+
+void CoordsBuffer::addRect(const RectF& dest, const RectF& src)
+{
+    addRect(dest);
+    addQuad(m_textureCoords, src.left(), src.top(), src.right(), src.bottom());
+}
+
+void CoordsBuffer::addUpsideDownRect(const Rect& dest, const Rect& src)
+{
+    addRect(dest);
+    addQuad(m_textureCoords, edge(src.left()), edge(src.bottom() + 1), edge(src.right() + 1), edge(src.top()));
+}
+
+void CoordsBuffer::addMirroredRect(const Rect& dest, const Rect& src)
+{
+    addRect(dest);
+    addQuad(m_textureCoords, edge(src.right() + 1), edge(src.top()), edge(src.left()), edge(src.bottom() + 1));
+}
+
+void CoordsBuffer::addTriangle(const Point& a, const Point& b, const Point& c)
+{
+    m_vertices.insert(m_vertices.end(), { edge(a.x), edge(a.y), edge(b.x), edge(b.y), edge(c.x), edge(c.y) });
+}
+
+void CoordsBuffer::addBoudingRect(const Rect& dest, int innerLineWidth)
+{
+    const float l = edge(dest.left()), t = edge(dest.top()), r = edge(dest.right() + 1), b = edge(dest.bottom() + 1);
+    const float w = edge(innerLineWidth);
+    addQuad(m_vertices, l, t, r - w, t + w);
+    addQuad(m_vertices, r - w, t, r, b - w);
+    addQuad(m_vertices, l + w, b - w, r, b);
+    addQuad(m_vertices, l, t + w, l + w, b);
+}
+
+void CoordsBuffer::addRepeatedRects(const Rect& dest, const Rect& src)
+{
+    if (!dest.isValid() || !src.isValid())
+        return;
+    const int tileWidth = src.width(), tileHeight = src.height();
+    for (int y = 0; y <= dest.height() - 1; y += tileHeight) {
+        for (int x = 0; x <= dest.width() - 1; x += tileWidth) {
+            const int width = std::min(tileWidth, dest.width() - x);
+            const int height = std::min(tileHeight, dest.height() - y);
+            addRect(Rect(dest.left() + x, dest.top() + y, width, height), Rect(src.left(), src.top(), width, height));
+        }
+    }
+}
+
+void CoordsBuffer::append(const CoordsBuffer& other)
+{
+    m_vertices.insert(m_vertices.end(), other.m_vertices.begin(), other.m_vertices.end());
+    m_textureCoords.insert(m_textureCoords.end(), other.m_textureCoords.begin(), other.m_textureCoords.end());
+}
+
+void CoordsBuffer::clear()
+{
+    m_vertices.clear();
+    m_textureCoords.clear();
+}

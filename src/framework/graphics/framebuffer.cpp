@@ -1,0 +1,210 @@
+#include "framebuffer.h"
+
+#include <vector>
+
+#include <GL/glew.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/threadpool.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+
+#include "image.h"
+#include "painter.h"
+
+namespace
+{
+    uint32_t s_boundName = 0;
+}
+
+uint32_t FrameBuffer::getBoundName() { return s_boundName; }
+
+bool FrameBuffer::postedFromElsewhere(std::function<void(FrameBuffer&)> work)
+{
+    if (GlName::onMainThread())
+        return false;
+    if (auto self = weak_from_this().lock())
+        g_graphicsDispatcher.addEvent([self, work = std::move(work)] { work(*self); });
+    return true;
+}
+
+FrameBuffer::FrameBuffer()
+    : m_name([] {
+          GLuint name = 0;
+          glGenFramebuffers(1, &name);
+          if (name == 0)
+              g_logger.warning("Unable to create framebuffer object");
+          return name;
+      },
+      [](uint32_t name) {
+          const GLuint id = name;
+          if (s_boundName == name)
+              s_boundName = 0;
+          glDeleteFramebuffers(1, &id);
+      })
+{
+}
+
+bool FrameBuffer::resize(const Size& size)
+{
+    if (postedFromElsewhere([size](FrameBuffer& f) { f.resize(size); }))
+        return false;
+    if (m_texture && m_texture->getSize() == size)
+        return false;
+    m_texture = std::make_shared<Texture>(size);
+    m_texture->setSmooth(m_smooth);
+    m_texture->setUpsideDown();
+    m_projection = Painter::calcProjectionMatrix(size);
+    m_screenCoordsBuffer.clear();
+    m_screenCoordsBuffer.addRect(RectF::fromEdges(0.0f, 0.0f, static_cast<float>(size.width()), static_cast<float>(size.height())));
+
+    internalBind();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getId(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        g_logger.warning("Unable to setup framebuffer object");
+    internalRelease();
+    return true;
+}
+
+void FrameBuffer::bind()
+{
+    if (postedFromElsewhere([](FrameBuffer& f) { f.bind(); }))
+        return;
+    internalBind();
+    if (m_resetPainterState)
+        g_painter->resetState();
+    m_savedResolution = g_painter->getResolution();
+    m_savedProjection = g_painter->getProjectionMatrix();
+    g_painter->setResolution(getSize(), m_projection);
+    g_painter->setAlphaWriting(m_alphaWriting);
+    if (!m_autoClear)
+        return;
+    if (m_color.rgba() == Color(0.0f, 0.0f, 0.0f, 0.0f).rgba()) {
+        g_painter->clear(m_color);
+        return;
+    }
+    g_painter->setTexture(nullptr);
+    g_painter->setColor(m_color);
+    g_painter->drawCoords(m_screenCoordsBuffer, GL_TRIANGLE_STRIP);
+}
+
+void FrameBuffer::release()
+{
+    if (postedFromElsewhere([](FrameBuffer& f) { f.release(); }))
+        return;
+    internalRelease();
+    g_painter->setResolution(m_savedResolution, m_savedProjection);
+}
+
+void FrameBuffer::internalBind()
+{
+    m_previousName = s_boundName;
+    s_boundName = getName();
+    glBindFramebuffer(GL_FRAMEBUFFER, s_boundName);
+}
+
+void FrameBuffer::internalRelease()
+{
+    s_boundName = m_previousName;
+    glBindFramebuffer(GL_FRAMEBUFFER, s_boundName);
+}
+
+void FrameBuffer::prepare(const Rect& dest, const Rect& src, const Color& color, uint8_t flipDirection)
+{
+    const Size size = getSize();
+    const Rect whole(0, 0, size.width(), size.height());
+    const Rect d = dest.isValid() ? dest : whole;
+    const Rect s = src.isValid() ? src : whole;
+    m_coordsBuffer.clear();
+    switch (flipDirection) {
+    case FlipHorizontal: m_coordsBuffer.addMirroredRect(d, s); break;
+    case FlipVertical: m_coordsBuffer.addUpsideDownRect(d, s); break;
+    default: m_coordsBuffer.addRect(d, s); break;
+    }
+    if (color.rgba() != m_color.rgba())
+        m_color = color;
+}
+
+void FrameBuffer::draw()
+{
+    if (postedFromElsewhere([](FrameBuffer& f) { f.draw(); }))
+        return;
+    if (m_disableBlend)
+        glDisable(GL_BLEND);
+    g_painter->setCompositionMode(m_compositionMode);
+    g_painter->setTexture(m_texture.get());
+    g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLE_STRIP);
+    g_painter->setCompositionMode(Painter::CompositionMode_Normal);
+    if (m_disableBlend)
+        glEnable(GL_BLEND);
+}
+
+void FrameBuffer::draw(const Rect& dest)
+{
+    prepare(dest, Rect());
+    draw();
+}
+
+void FrameBuffer::draw(const Rect& dest, uint8_t flipDirection)
+{
+    prepare(dest, Rect(), Color(0.0f, 0.0f, 0.0f, 0.0f), flipDirection);
+    draw();
+}
+
+TexturePtr FrameBuffer::extractTexture()
+{
+    if (postedFromElsewhere([](FrameBuffer& f) { f.extractTexture(); }))
+        return nullptr;
+    const Size size = getSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        return nullptr;
+    std::vector<uint8_t> pixels(static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4, 0);
+    internalBind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    internalRelease();
+    auto texture = std::make_shared<Texture>(std::make_shared<Image>(size, 4, pixels.data()), false, false);
+    texture->setUpsideDown();
+    return texture;
+}
+
+void FrameBuffer::setSmooth(bool enabled)
+{
+    m_smooth = enabled;
+    m_texture.reset();
+}
+
+void FrameBuffer::doScreenshot(std::string fileName, uint16_t x, uint16_t y)
+{
+    if (fileName.empty())
+        return;
+    // The read runs later on the main thread: it keeps the frame buffer alive.
+    std::shared_ptr<FrameBuffer> self = weak_from_this().lock();
+    if (!self && !GlName::onMainThread())
+        return;
+    g_graphicsDispatcher.addEvent([this, self, fileName = std::move(fileName), x, y] {
+        const Size size = getSize();
+        const int width = size.width() - x;
+        const int height = size.height() - y;
+        // An offset beyond the picture leaves nothing to read.
+        if (width <= 0 || height <= 0) {
+            g_logger.error("Can't do map screenshot: {}", "nothing to read");
+            return;
+        }
+        auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        internalBind();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x / 3, static_cast<int>(y / 1.5), width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+        internalRelease();
+        g_threadPool->detach([pixels, width, height, fileName] {
+            try {
+                Image image(Size(width, height), 4, pixels->data());
+                image.flipVertically();
+                image.setOpaque();
+                image.savePNG(fileName);
+            } catch (const stdext::exception& e) {
+                g_logger.error("Can't do map screenshot: {}", e.what());
+            }
+        });
+    });
+}

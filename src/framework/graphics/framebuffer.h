@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <framework/core/color.h>
+#include <framework/core/rect.h>
+#include <framework/core/size.h>
+
+#include "coordsbuffer.h"
+#include "glname.h"
+#include "matrix3.h"
+#include "texture.h"
+
+class FrameBuffer;
+using FrameBufferPtr = std::shared_ptr<FrameBuffer>;
+
+// An off-screen render target: a GL framebuffer object with one colour
+// texture, the quad that draws the texture back, and screenshots of it.
+// Main thread, except the destructor and the screenshot request, which post.
+class FrameBuffer : public std::enable_shared_from_this<FrameBuffer>
+{
+public:
+    enum FlipDirection : uint8_t
+    {
+        FlipNone = 0,
+        FlipHorizontal = 1,
+        FlipVertical = 2
+    };
+
+    FrameBuffer();
+
+    FrameBuffer(const FrameBuffer&) = delete;
+    FrameBuffer& operator=(const FrameBuffer&) = delete;
+
+    bool resize(const Size& size);
+    void bind();
+    void release();
+    void prepare(const Rect& dest, const Rect& src, const Color& color = Color(0.0f, 0.0f, 0.0f, 0.0f), uint8_t flipDirection = FlipNone);
+    void draw();
+    void draw(const Rect& dest);
+    void draw(const Rect& dest, uint8_t flipDirection);
+    TexturePtr extractTexture();
+    void doScreenshot(std::string fileName, uint16_t x = 0, uint16_t y = 0);
+
+    void setSmooth(bool enabled);
+    void setAutoClear(bool enabled) { m_autoClear = enabled; }
+    void disableBlend() { m_disableBlend = true; }
+    void setAutoResetState(bool enabled) { m_resetPainterState = enabled; }
+    void setAlphaWriting(bool enabled) { m_alphaWriting = enabled; }
+    void setCompositionMode(uint32_t mode) { m_compositionMode = mode; }
+    void setColor(const Color& color) { m_color = color; }
+
+    const TexturePtr& getTexture() const { return m_texture; }
+    Size getSize() const { return m_texture ? m_texture->getSize() : Size(-1, -1); }
+    bool isValid() const { return m_texture != nullptr; }
+    bool canDraw() const { return m_texture && m_coordsBuffer.getVertexCount() > 0; }
+    const CoordsBuffer& getCoords() const { return m_coordsBuffer; }
+    uint32_t getName() const { return m_name.get(); }
+
+    // The GL framebuffer now bound (0 for the window); main thread.
+    static uint32_t getBoundName();
+
+private:
+    // Off the main thread: posts the work there (keeping the frame buffer alive) and answers true.
+    bool postedFromElsewhere(std::function<void(FrameBuffer&)> work);
+    void internalBind();
+    void internalRelease();
+
+    Color m_color{ 0.0f, 0.0f, 0.0f, 0.0f };
+    Size m_savedResolution{ -1, -1 };
+    Matrix3 m_projection;
+    Matrix3 m_savedProjection;
+    TexturePtr m_texture;
+    GlName m_name;
+    uint32_t m_previousName{ 0 };
+    uint32_t m_compositionMode{ 0 };
+    bool m_smooth{ true };
+    bool m_alphaWriting{ true };
+    bool m_disableBlend{ false };
+    bool m_resetPainterState{ false };
+    bool m_autoClear{ true };
+    CoordsBuffer m_coordsBuffer;
+    CoordsBuffer m_screenCoordsBuffer;
+};

@@ -1,0 +1,255 @@
+#include "painter.h"
+
+#include <algorithm>
+
+#include <GL/glew.h>
+
+#include <framework/graphics/initorder.h>
+
+#include "graphics.h"
+#include "texturemanager.h"
+
+std::unique_ptr<Painter> g_painter BRISQUEL_INIT_ORDER(InitOrder::Painter);
+
+// The painter lives until the graphics device ends, after the posted work ran.
+bool Painter::postedFromElsewhere(std::function<void()> work)
+{
+    if (GlName::onMainThread())
+        return false;
+    GlName::runOnMainThread(std::move(work));
+    return true;
+}
+
+Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
+{
+    setResolution(g_graphics.getViewportSize());
+    using P = PainterShaderProgram;
+    m_drawTexturedProgram = makeProgram(P::vertexMainTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentTextureSource);
+    m_drawSolidColorProgram = makeProgram(P::vertexMainSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentSolidColorSource);
+    m_drawReplaceColorProgram = makeProgram(P::vertexMainTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentAlphaMaskColorSource);
+    m_drawLineProgram = makeProgram(P::vertexStandaloneSource, {}, P::fragmentStandaloneColorSource, {});
+    ShaderProgram::release();
+    refreshState();
+    glEnableVertexAttribArray(P::VERTEX_ATTR);
+    glEnableVertexAttribArray(P::TEXCOORD_ATTR);
+}
+
+PainterShaderProgramPtr Painter::makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB)
+{
+    auto program = std::make_shared<PainterShaderProgram>();
+    program->addShaderFromSource(GL_VERTEX_SHADER, std::string(vertexA) + std::string(vertexB));
+    program->addShaderFromSource(GL_FRAGMENT_SHADER, std::string(fragmentA) + std::string(fragmentB));
+    program->link();
+    return program;
+}
+
+Matrix3 Painter::calcProjectionMatrix(const Size& size)
+{
+    const float w = static_cast<float>(size.width()), h = static_cast<float>(size.height());
+    return { 2.0f / w, 0.0f, -1.0f,
+             0.0f, -2.0f / h, 1.0f,
+             0.0f, 0.0f, 1.0f };
+}
+
+void Painter::setResolution(const Size& resolution, const Matrix3& projection)
+{
+    if (postedFromElsewhere([this, resolution, projection] { setResolution(resolution, projection); }))
+        return;
+    if (resolution == m_resolution)
+        return;
+    m_projectionMatrix = projection == Matrix3() ? calcProjectionMatrix(resolution) : projection;
+    m_resolution = resolution;
+    // Before the window reports a size there is no viewport to set.
+    if (resolution.width() >= 0 && resolution.height() >= 0)
+        glViewport(0, 0, resolution.width(), resolution.height());
+}
+
+void Painter::setCompositionMode(uint32_t mode)
+{
+    if (postedFromElsewhere([this, mode] { setCompositionMode(mode); }))
+        return;
+    if (mode == m_compositionMode)
+        return;
+    m_compositionMode = mode;
+    updateGlCompositionMode();
+}
+
+void Painter::updateGlCompositionMode() const
+{
+    switch (m_compositionMode) {
+    case CompositionMode_Normal: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE); break;
+    case CompositionMode_Multiply: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+    case CompositionMode_Add: glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR); break;
+    case CompositionMode_Replace: glBlendFunc(GL_ONE, GL_ZERO); break;
+    case CompositionMode_DestBlending: glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA); break;
+    case CompositionMode_Light: glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
+    default: break;
+    }
+}
+
+void Painter::setBlendEquation(uint32_t equation)
+{
+    if (postedFromElsewhere([this, equation] { setBlendEquation(equation); }))
+        return;
+    if (equation == m_blendEquation)
+        return;
+    m_blendEquation = equation;
+    glBlendEquation(equation);
+}
+
+void Painter::setClipRect(const Rect& rect)
+{
+    if (postedFromElsewhere([this, rect] { setClipRect(rect); }))
+        return;
+    if (rect == m_clipRect)
+        return;
+    m_clipRect = rect;
+    updateGlClipRect();
+}
+
+void Painter::updateGlClipRect() const
+{
+    if (!m_clipRect.isValid()) {
+        glScissor(0, 0, std::max(m_resolution.width(), 0), std::max(m_resolution.height(), 0));
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_clipRect.left(), m_resolution.height() - m_clipRect.bottom() - 1, m_clipRect.width(), m_clipRect.height());
+}
+
+void Painter::setTexture(uint32_t textureId, uint16_t matrixId)
+{
+    if (postedFromElsewhere([this, textureId, matrixId] { setTexture(textureId, matrixId); }))
+        return;
+    if (textureId == m_texture)
+        return;
+    m_texture = textureId;
+    if (textureId == 0)
+        return;
+    m_textureMatrix = g_textures.getMatrix(matrixId);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+}
+
+void Painter::setTexture(const Texture* texture)
+{
+    if (texture)
+        setTexture(texture->getId(), texture->getMatrixId());
+    else
+        setTexture(0, 0);
+}
+
+void Painter::forgetTexture(uint32_t textureId)
+{
+    if (textureId == m_texture)
+        m_texture = 0;
+}
+
+void Painter::setAlphaWriting(bool enable)
+{
+    if (postedFromElsewhere([this, enable] { setAlphaWriting(enable); }))
+        return;
+    if (enable == m_alphaWriting)
+        return;
+    m_alphaWriting = enable;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, enable ? GL_TRUE : GL_FALSE);
+}
+
+void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
+{
+    if (postedFromElsewhere([this, coordsBuffer, drawMode] { drawCoords(coordsBuffer, drawMode); }))
+        return;
+    const int vertexCount = coordsBuffer.getVertexCount();
+    if (vertexCount == 0)
+        return;
+    const bool textured = coordsBuffer.isTextured();
+    if (textured && m_texture == 0)
+        return;
+    // A textured buffer with fewer coordinates than vertices would read past its end.
+    if (textured && coordsBuffer.getTextureCoords().size() < coordsBuffer.getVertices().size())
+        return;
+
+    PainterShaderProgram* program = m_shaderProgram ? m_shaderProgram : (textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get());
+    m_programInUse = program;
+    program->bind();
+    program->setTransformMatrix(m_transformMatrix);
+    program->setProjectionMatrix(m_projectionMatrix);
+    program->setOpacity(m_opacity);
+    program->setColor(m_color);
+    program->setResolution(m_resolution);
+    program->updateTime();
+    if (textured) {
+        program->setTextureMatrix(m_textureMatrix);
+        program->bindMultiTextures();
+        glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, coordsBuffer.getTextureCoordArray());
+    } else {
+        glDisableVertexAttribArray(PainterShaderProgram::TEXCOORD_ATTR);
+    }
+    glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, coordsBuffer.getVertexArray());
+    glDrawArrays(drawMode, 0, vertexCount);
+    if (!textured)
+        glEnableVertexAttribArray(PainterShaderProgram::TEXCOORD_ATTR);
+}
+
+void Painter::drawLine(const float* vertices, int count, int width)
+{
+    PainterShaderProgram* program = m_drawLineProgram.get();
+    m_programInUse = program;
+    program->bind();
+    program->setTransformMatrix(m_transformMatrix);
+    program->setProjectionMatrix(m_projectionMatrix);
+    program->setTextureMatrix(m_textureMatrix);
+    program->setColor(m_color);
+    glEnable(GL_LINE_SMOOTH);
+    glLineWidth(static_cast<float>(width));
+    glDisableVertexAttribArray(PainterShaderProgram::TEXCOORD_ATTR);
+    glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    glDrawArrays(GL_LINE_STRIP, 0, count);
+    glEnableVertexAttribArray(PainterShaderProgram::TEXCOORD_ATTR);
+    glDisable(GL_LINE_SMOOTH);
+}
+
+void Painter::clear(const Color& color)
+{
+    if (postedFromElsewhere([this, color] { clear(color); }))
+        return;
+    glClearColor(color.r(), color.g(), color.b(), color.a());
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Painter::clearRect(const Rect& rect)
+{
+    if (postedFromElsewhere([this, rect] { clearRect(rect); }))
+        return;
+    const Rect previous = m_clipRect;
+    setClipRect(rect);
+    clear(Color(0.0f, 0.0f, 0.0f, 0.0f));
+    setClipRect(previous);
+}
+
+void Painter::resetState()
+{
+    if (postedFromElsewhere([this] { resetState(); }))
+        return;
+    m_color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m_opacity = 1.0f;
+    setCompositionMode(CompositionMode_Normal);
+    setBlendEquation(GL_FUNC_ADD);
+    setClipRect(Rect());
+    m_shaderProgram = nullptr;
+    setAlphaWriting(false);
+    m_transformMatrix = Matrix3();
+}
+
+void Painter::refreshState()
+{
+    if (postedFromElsewhere([this] { refreshState(); }))
+        return;
+    if (m_resolution.width() >= 0 && m_resolution.height() >= 0)
+        glViewport(0, 0, m_resolution.width(), m_resolution.height());
+    updateGlCompositionMode();
+    glBlendEquation(m_blendEquation);
+    updateGlClipRect();
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, m_alphaWriting ? GL_TRUE : GL_FALSE);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <framework/core/color.h>
+#include <framework/core/rect.h>
+#include <framework/core/size.h>
+
+#include "coordsbuffer.h"
+#include "matrix3.h"
+#include "paintershaderprogram.h"
+#include "texture.h"
+
+// The 2D renderer's GL state: every setter compares with the value it holds
+// and touches GL only on a change. Its GL work runs on the main thread; a
+// call from elsewhere is posted there.
+class Painter
+{
+public:
+    enum CompositionMode : uint32_t
+    {
+        CompositionMode_Normal = 0,
+        CompositionMode_Multiply = 1,
+        CompositionMode_Add = 2,
+        CompositionMode_Replace = 3,
+        CompositionMode_DestBlending = 4,
+        CompositionMode_Light = 5
+    };
+
+    Painter();
+
+    void setResolution(const Size& resolution, const Matrix3& projection = Matrix3());
+    static Matrix3 calcProjectionMatrix(const Size& size);
+    void setCompositionMode(uint32_t mode);
+    void setBlendEquation(uint32_t equation);
+    void setClipRect(const Rect& rect);
+    void setTexture(uint32_t textureId, uint16_t matrixId);
+    void setTexture(const Texture* texture);
+    void setAlphaWriting(bool enable);
+
+    void setColor(const Color& color) { m_color = color; }
+    void setOpacity(float opacity) { m_opacity = opacity; }
+    void setTransformMatrix(const Matrix3& matrix) { m_transformMatrix = matrix; }
+    void setProjectionMatrix(const Matrix3& matrix) { m_projectionMatrix = matrix; }
+    void setShaderProgram(PainterShaderProgram* program) { m_shaderProgram = program; }
+
+    void drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode);
+    void drawLine(const float* vertices, int count, int width);
+    void clear(const Color& color);
+    void clearRect(const Rect& rect);
+    void resetState();
+    void refreshState();
+
+    // A texture name was deleted: GL unbound it and may hand it out again.
+    void forgetTexture(uint32_t textureId);
+
+    const Size& getResolution() const { return m_resolution; }
+    const Matrix3& getProjectionMatrix() const { return m_projectionMatrix; }
+    const Matrix3& getTransformMatrix() const { return m_transformMatrix; }
+    const Matrix3* getTextureMatrix() const { return m_textureMatrix; }
+    uint32_t getTexture() const { return m_texture; }
+    uint32_t getCompositionMode() const { return m_compositionMode; }
+    uint32_t getBlendEquation() const { return m_blendEquation; }
+    const Rect& getClipRect() const { return m_clipRect; }
+    const Color& getColor() const { return m_color; }
+    float getOpacity() const { return m_opacity; }
+    bool getAlphaWriting() const { return m_alphaWriting; }
+    PainterShaderProgram* getShaderProgram() const { return m_shaderProgram; }
+    PainterShaderProgram* getProgramInUse() const { return m_programInUse; }
+    PainterShaderProgram* getTexturedProgram() const { return m_drawTexturedProgram.get(); }
+    PainterShaderProgram* getSolidColorProgram() const { return m_drawSolidColorProgram.get(); }
+    PainterShaderProgram* getReplaceColorProgram() const { return m_drawReplaceColorProgram.get(); }
+    PainterShaderProgram* getLineProgram() const { return m_drawLineProgram.get(); }
+
+private:
+    // Off the main thread a GL call is posted there instead of made.
+    static bool postedFromElsewhere(std::function<void()> work);
+    static PainterShaderProgramPtr makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB);
+    void updateGlCompositionMode() const;
+    void updateGlClipRect() const;
+
+    Matrix3 m_transformMatrix;
+    Matrix3 m_projectionMatrix;
+    const Matrix3* m_textureMatrix{ nullptr };
+    uint32_t m_blendEquation;
+    bool m_alphaWriting{ false };
+    uint32_t m_texture{ 0 };
+    float m_opacity{ 1.0f };
+    PainterShaderProgram* m_shaderProgram{ nullptr };
+    uint32_t m_compositionMode{ CompositionMode_Normal };
+    Color m_color{ 1.0f, 1.0f, 1.0f, 1.0f };
+    Size m_resolution{ -1, -1 };
+    Rect m_clipRect;
+    PainterShaderProgram* m_programInUse{ nullptr };
+    PainterShaderProgramPtr m_drawTexturedProgram;
+    PainterShaderProgramPtr m_drawSolidColorProgram;
+    PainterShaderProgramPtr m_drawReplaceColorProgram;
+    PainterShaderProgramPtr m_drawLineProgram;
+};
+
+// Made by the graphics device's init once the GL context is ready; none before.
+extern std::unique_ptr<Painter> g_painter;

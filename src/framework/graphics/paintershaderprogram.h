@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <framework/core/color.h>
+#include <framework/core/size.h>
+
+#include "shaderprogram.h"
+#include "texture.h"
+
+class PainterShaderProgram;
+using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
+
+// The program the painter draws with: the two attributes it feeds, the
+// standard uniforms by fixed slot with the last value sent for each, a clock
+// for animated shaders and up to three extra textures.
+class PainterShaderProgram : public ShaderProgram
+{
+public:
+    enum Slot : int
+    {
+        PROJECTION_MATRIX_UNIFORM = 0,
+        TEXTURE_MATRIX_UNIFORM = 1,
+        COLOR_UNIFORM = 2,
+        OPACITY_UNIFORM = 3,
+        TIME_UNIFORM = 4,
+        TEX0_UNIFORM = 5,
+        TEX1_UNIFORM = 6,
+        TEX2_UNIFORM = 7,
+        TEX3_UNIFORM = 8,
+        RESOLUTION_UNIFORM = 9,
+        TRANSFORM_MATRIX_UNIFORM = 10
+    };
+    enum Attribute : int
+    {
+        VERTEX_ATTR = 0,
+        TEXCOORD_ATTR = 1
+    };
+    static constexpr size_t MaxMultiTextures = 3;
+
+    static constexpr std::string_view vertexMainSource = "\n    highp vec4 calculatePosition();\n    void main() {\n        gl_Position = calculatePosition();\n    }\n";
+    static constexpr std::string_view vertexMainTexCoordSource = "\n    attribute highp vec2 a_TexCoord;\n    uniform highp mat3 u_TextureMatrix;\n    varying highp vec2 v_TexCoord;\n    highp vec4 calculatePosition();\n    void main()\n    {\n        gl_Position = calculatePosition();\n        v_TexCoord = (u_TextureMatrix * vec3(a_TexCoord,1.0)).xy;\n    }\n";
+    static constexpr std::string_view vertexPositionSource = "\n    attribute highp vec2 a_Vertex;\n    uniform highp mat3 u_TransformMatrix;\n    uniform highp mat3 u_ProjectionMatrix;\n    highp vec4 calculatePosition() {\n        return vec4(u_ProjectionMatrix * u_TransformMatrix * vec3(a_Vertex.xy, 1.0), 1.0);\n    }\n";
+    static constexpr std::string_view fragmentMainSource = "\n    uniform lowp float u_Opacity;\n    lowp vec4 calculatePixel();\n    void main()\n    {\n        gl_FragColor = calculatePixel();\n        gl_FragColor.a *= u_Opacity;\n    }\n";
+    static constexpr std::string_view fragmentTextureSource = "\n    varying mediump vec2 v_TexCoord;\n    uniform lowp vec4 u_Color;\n    uniform sampler2D u_Tex0;\n    lowp vec4 calculatePixel() {\n        return texture2D(u_Tex0, v_TexCoord) * u_Color;\n    }\n";
+    static constexpr std::string_view fragmentSolidColorSource = "\n    uniform lowp vec4 u_Color;\n    lowp vec4 calculatePixel() {\n        return u_Color;\n    }\n";
+    static constexpr std::string_view fragmentAlphaMaskColorSource = "\n    uniform vec4 u_Color;\n    varying vec2 v_TexCoord;\n    uniform sampler2D u_Tex0;\n    vec4 calculatePixel() {\n        if(texture2D(u_Tex0, v_TexCoord).a > 0.01)\n            return u_Color;\n        return vec4(0,0,0,0);\n    }\n";
+    static constexpr std::string_view vertexStandaloneSource = "\n    attribute vec2 a_Vertex;\n    uniform mat3 u_TransformMatrix;\n    uniform mat3 u_ProjectionMatrix;\n    void main()\n    {\n        gl_Position = vec4((u_ProjectionMatrix * u_TransformMatrix * vec3(a_Vertex.xy, 1.0)).xy, 1.0, 1.0);\n    }\n";
+    static constexpr std::string_view fragmentStandaloneColorSource = "\n    uniform vec4 u_Color;\n    void main()\n    {\n        gl_FragColor = u_Color;\n    }\n";
+
+    PainterShaderProgram();
+
+    bool link() override;
+    virtual void setupUniforms();
+
+    void setTransformMatrix(const Matrix3& matrix);
+    void setProjectionMatrix(const Matrix3& matrix);
+    void setTextureMatrix(const Matrix3* matrix);
+    void setColor(const Color& color);
+    void setOpacity(float opacity);
+    void setResolution(const Size& resolution);
+    void updateTime();
+
+    void addMultiTexture(const std::string& file);
+    void bindMultiTextures() const;
+    size_t getMultiTextureCount() const { return m_multiTextures.size(); }
+
+    uint8_t getId() const { return m_id; }
+    void setId(uint8_t id) { m_id = id; }
+    bool useFramebuffer() const { return m_useFramebuffer; }
+    void setUseFramebuffer(bool use) { m_useFramebuffer = use; }
+
+private:
+    uint8_t m_id{ 0 };
+    bool m_useFramebuffer{ false };
+    float m_startTime;
+    float m_opacity{ 1.0f };
+    float m_time{ 0.0f };
+    Color m_color{ 1.0f, 1.0f, 1.0f, 1.0f };
+    Matrix3 m_transformMatrix;
+    Matrix3 m_projectionMatrix;
+    const Matrix3* m_textureMatrix{ nullptr };
+    Size m_resolution{ -1, -1 };
+    std::vector<TexturePtr> m_multiTextures;
+};

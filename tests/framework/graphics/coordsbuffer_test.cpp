@@ -1,0 +1,100 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <framework/graphics/coordsbuffer.h>
+
+namespace
+{
+    using Floats = std::vector<float>;
+
+    Floats quad(float l, float t, float r, float b) { return { l, t, r, t, l, b, l, b, r, t, r, b }; }
+
+    Floats join(std::initializer_list<Floats> parts)
+    {
+        Floats out;
+        for (const Floats& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    }
+}
+
+TEST(CoordsBuffer, RectanglesCoverWholePixelsWithTextureCornersInTheSameOrder)
+{
+    CoordsBuffer plain;
+    plain.addRect(Rect::fromEdges(0, 0, 9, 9));
+    EXPECT_EQ(plain.getVertices(), quad(0, 0, 10, 10));
+    EXPECT_FALSE(plain.isTextured());
+    EXPECT_EQ(plain.getVertexCount(), 6);
+
+    struct Case
+    {
+        const char* name;
+        void (CoordsBuffer::*add)(const Rect&, const Rect&);
+        Floats texture;
+    };
+    for (const Case& c : { Case{ "plain", &CoordsBuffer::addRect, quad(2, 3, 6, 8) },
+                           Case{ "upside down", &CoordsBuffer::addUpsideDownRect, quad(2, 8, 6, 3) },
+                           Case{ "mirrored", &CoordsBuffer::addMirroredRect, quad(6, 3, 2, 8) } }) {
+        CoordsBuffer buffer;
+        (buffer.*c.add)(Rect::fromEdges(10, 20, 13, 24), Rect::fromEdges(2, 3, 5, 7));
+        EXPECT_EQ(buffer.getVertices(), quad(10, 20, 14, 25)) << c.name;
+        EXPECT_EQ(buffer.getTextureCoords(), c.texture) << c.name;
+    }
+
+    CoordsBuffer floats;
+    floats.addRect(RectF::fromEdges(0.5f, 1.5f, 2.5f, 3.5f), RectF::fromEdges(0, 0, 1, 1));
+    EXPECT_EQ(floats.getVertices(), quad(0.5f, 1.5f, 2.5f, 3.5f));
+    EXPECT_EQ(floats.getTextureCoords(), quad(0, 0, 1, 1));
+}
+
+TEST(CoordsBuffer, TrianglesAndBoundingBarsDoNotOverlap)
+{
+    CoordsBuffer triangle;
+    triangle.addTriangle(Point(1, 2), Point(3, 4), Point(5, 6));
+    EXPECT_EQ(triangle.getVertices(), (Floats{ 1, 2, 3, 4, 5, 6 }));
+
+    CoordsBuffer bars;
+    bars.addBoudingRect(Rect::fromEdges(0, 0, 9, 9), 1);
+    EXPECT_EQ(bars.getVertices(), join({ quad(0, 0, 9, 1), quad(9, 0, 10, 9), quad(1, 9, 10, 10), quad(0, 1, 1, 10) }));
+    EXPECT_TRUE(bars.getTextureCoords().empty());
+}
+
+TEST(CoordsBuffer, RepeatedRectsClipTheLastTilesToTheirTopLeftPart)
+{
+    CoordsBuffer row;
+    row.addRepeatedRects(Rect::fromEdges(0, 0, 24, 9), Rect::fromEdges(0, 0, 9, 9));
+    EXPECT_EQ(row.getVertices(), join({ quad(0, 0, 10, 10), quad(10, 0, 20, 10), quad(20, 0, 25, 10) }));
+    EXPECT_EQ(row.getTextureCoords(), join({ quad(0, 0, 10, 10), quad(0, 0, 10, 10), quad(0, 0, 5, 10) }));
+
+    CoordsBuffer grid;
+    grid.addRepeatedRects(Rect::fromEdges(100, 50, 106, 54), Rect::fromEdges(8, 8, 11, 10));
+    // Rows from the top, left to right within a row: 4x3 tiles over 7x5.
+    EXPECT_EQ(grid.getVertices(), join({ quad(100, 50, 104, 53), quad(104, 50, 107, 53), quad(100, 53, 104, 55), quad(104, 53, 107, 55) }));
+    EXPECT_EQ(grid.getTextureCoords(), join({ quad(8, 8, 12, 11), quad(8, 8, 11, 11), quad(8, 8, 12, 10), quad(8, 8, 11, 10) }));
+
+    CoordsBuffer none;
+    none.addRepeatedRects(Rect(), Rect::fromEdges(0, 0, 9, 9));
+    none.addRepeatedRects(Rect::fromEdges(0, 0, 9, 9), Rect());
+    EXPECT_EQ(none.size(), 0u);
+}
+
+TEST(CoordsBuffer, AppendAndClearKeepStorage)
+{
+    CoordsBuffer buffer;
+    buffer.addRect(Rect::fromEdges(0, 0, 0, 0), Rect::fromEdges(0, 0, 0, 0));
+    const Floats before = buffer.getVertices();
+    buffer.append(CoordsBuffer());
+    EXPECT_EQ(buffer.getVertices(), before);
+
+    CoordsBuffer other;
+    other.addRect(Rect::fromEdges(5, 5, 5, 5), Rect::fromEdges(1, 1, 1, 1));
+    buffer.append(other);
+    EXPECT_EQ(buffer.getVertexCount(), 12);
+    EXPECT_EQ(buffer.size(), 24u);
+
+    const size_t capacity = buffer.getVertices().capacity();
+    buffer.clear();
+    EXPECT_EQ(buffer.getVertexCount(), 0);
+    EXPECT_EQ(buffer.getVertices().capacity(), capacity);
+}
