@@ -201,7 +201,11 @@ int32_t Http::start(Kind kind, const std::shared_ptr<HttpRequestArgs>& request, 
             int64_t lastReport{ 0 };
         };
         auto measure = std::make_shared<Measure>(Measure{ stdext::millis() });
-        request->onProgress = [result, measure](int32_t received, int32_t total) {
+        // Weak: the record holds the request, which holds this handler.
+        request->onProgress = [weak = std::weak_ptr<HttpResult>(result), measure](int32_t received, int32_t total) {
+            const HttpResultPtr result = weak.lock();
+            if (!result)
+                return false;
             const int64_t now = stdext::millis();
             const int32_t percent = progressPercent(received, total);
             if (result->finished || result->canceled)
@@ -223,7 +227,10 @@ int32_t Http::start(Kind kind, const std::shared_ptr<HttpRequestArgs>& request, 
         };
     } else {
         auto lastReport = std::make_shared<int64_t>(0);
-        request->onProgress = [result, lastReport, kindIndex](int32_t received, int32_t total) {
+        request->onProgress = [weak = std::weak_ptr<HttpResult>(result), lastReport, kindIndex](int32_t received, int32_t total) {
+            const HttpResultPtr result = weak.lock();
+            if (!result)
+                return false;
             const int32_t percent = progressPercent(received, total);
             if (result->finished || result->canceled)
                 return false;

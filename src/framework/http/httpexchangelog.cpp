@@ -101,20 +101,20 @@ void HttpExchangeLog::log(const httplib::Request& request, const httplib::Respon
 {
     if (g_logger.getLevel() > Fw::LogDebug)
         return;
-    g_logger.debug("======= HTTP LOG =======");
-    g_logger.debug("-- REQUEST --");
-    g_logger.debug(request.method);
-    g_logger.debug(request.path);
-    g_logger.debug(maskJsonBody(request.body, true));
+    for (const std::string& line : lines(request, response))
+        g_logger.debug(line);
+}
+
+std::vector<std::string> HttpExchangeLog::lines(const httplib::Request& request, const httplib::Response& response)
+{
+    std::vector<std::string> lines{ "======= HTTP LOG =======", "-- REQUEST --", request.method, request.path,
+                                    maskJsonBody(request.body, true) };
     for (const auto& [name, value] : request.headers)
-        g_logger.debug("{}\t{}", name, maskHeaderValue(name, value));
-    g_logger.debug("-- RESPONSE --");
-    g_logger.debug(response.version);
-    g_logger.debug("{}", response.status);
-    g_logger.debug(response.reason);
-    g_logger.debug(maskJsonBody(response.body, false));
-    g_logger.debug(response.location);
+        lines.push_back(fmt::format("{}\t{}", name, maskHeaderValue(name, value)));
+    lines.insert(lines.end(), { "-- RESPONSE --", response.version, std::to_string(response.status), response.reason,
+                                maskJsonBody(response.body, false), response.location });
     for (const auto& [name, value] : response.headers)
-        g_logger.debug("{}\t{}", name, maskHeaderValue(name, value));
-    g_logger.debug("=========");
+        lines.push_back(fmt::format("{}\t{}", name, maskHeaderValue(name, value)));
+    lines.push_back("=========");
+    return lines;
 }

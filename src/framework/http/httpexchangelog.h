@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -19,6 +20,8 @@ class HttpExchangeLog
 public:
     // Writes nothing (and parses nothing) unless debug messages are logged.
     static void log(const httplib::Request& request, const httplib::Response& response);
+    // The lines that `log` writes, in order.
+    static std::vector<std::string> lines(const httplib::Request& request, const httplib::Response& response);
 
     static std::string maskJsonBody(std::string_view body, bool requestSide);
     static void maskJsonValue(nlohmann::json& value, bool requestSide);

@@ -80,22 +80,20 @@ TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
     response.body = R"({"session":{"sessionkey":"topsecretkey"}})";
     response.headers.emplace("Set-Cookie", "id=topsecretcookie");
 
-    const Fw::LogLevel previous = g_logger.getLevel();
     {
+        const Fw::LogLevel previous = g_logger.getLevel();
         g_logger.setLevel(Fw::LogInfo);
         LogCapture log;
         HttpExchangeLog::log(request, response);
+        g_logger.setLevel(previous);
         EXPECT_THAT(log.text(), Not(HasSubstr("HTTP LOG")));
     }
-    g_logger.setLevel(Fw::LogDebug);
-    LogCapture log;
-    HttpExchangeLog::log(request, response);
-    const std::string text = log.text();
-    g_logger.setLevel(previous);
-    for (const char* line : { "======= HTTP LOG =======", "-- REQUEST --", "POST", "/login", R"({"email":"a@b","password":"***"})",
-                              "Accept\t*/*", "Authorization\t***", "-- RESPONSE --", "HTTP/1.1", "200", "OK", R"({"session":"***"})",
-                              "Set-Cookie\t***", "=========" })
-        EXPECT_THAT(text, HasSubstr(line));
-    for (const char* secret : { "hunter22", "c2VjcmV0", "topsecret" })
-        EXPECT_THAT(text, Not(HasSubstr(secret)));
+    const std::vector<std::string> lines = HttpExchangeLog::lines(request, response);
+    const std::vector<std::string> expected = { "======= HTTP LOG =======", "-- REQUEST --", "POST", "/login", R"({"email":"a@b","password":"***"})",
+                                                "Accept\t*/*", "Authorization\t***", "-- RESPONSE --", "HTTP/1.1", "200", "OK",
+                                                R"({"session":"***"})", "", "Set-Cookie\t***", "=========" };
+    EXPECT_EQ(lines, expected);
+    for (const std::string& line : lines)
+        for (const char* secret : { "hunter22", "c2VjcmV0", "topsecret" })
+            EXPECT_THAT(line, Not(HasSubstr(secret)));
 }

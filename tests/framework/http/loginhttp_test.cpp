@@ -172,13 +172,8 @@ TEST_F(LoginHttpTest, AnswersEndInOneEvent)
 
 TEST_F(LoginHttpTest, NoServerAndBadCredentialsFail)
 {
-    // A port that was free a moment ago: nothing listens there now.
-    int port = 0;
-    {
-        LoopbackServer closed;
-        port = closed.port();
-    }
-    EXPECT_EQ(login("127.0.0.1", port, true), "failed|42|Failed to connect to server (HTTP). Check the address and port.|-1");
+    // Nothing listens on port 1 here.
+    EXPECT_EQ(login("127.0.0.1", 1, true), "failed|42|Failed to connect to server (HTTP). Check the address and port.|-1");
 
     LoopbackServer server;
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });

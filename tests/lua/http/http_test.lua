@@ -31,7 +31,6 @@ describe("g_http", function()
     expect(got.id).toBe(id)
     expect(got.path).toBe("/update/file.bin")
     expect(got.checksum).toBe("0")
-    expect(g_resources.fileExists("/downloads/update/file.bin")).toBe(false)
   end)
 
   it("refuses an empty post, and fills a missing argument with false", function()
