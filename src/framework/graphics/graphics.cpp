@@ -45,8 +45,10 @@ void Graphics::init()
     g_logger.info("GPU {}", m_renderer);
     g_logger.info("OpenGL {}", m_version);
 
+    // The GL entry points are loaded before GLEW looks for a GLX display; a
+    // context the windowing library made through EGL has none, and is usable.
     const GLenum result = glewInit();
-    if (result != GLEW_OK) {
+    if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
         g_logger.fatal("Unable to init GLEW: {}", reinterpret_cast<const char*>(glewGetErrorString(result)));
         return;
     }
