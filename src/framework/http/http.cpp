@@ -151,7 +151,10 @@ int32_t Http::get(const std::string& url, int timeout)
         g_logger.error("Http::get called while the client is not running ({})", url);
         return -1;
     }
-    auto [id, result] = newOperation(url);
+    // Plain variables, not a structured binding: the callbacks capture them.
+    auto operation = newOperation(url);
+    const int32_t id = operation.first;
+    HttpResultPtr result = std::move(operation.second);
     return start(Kind::Get, prepareRequest(url, "GET", timeout), result, {});
 }
 
@@ -167,7 +170,10 @@ int32_t Http::post(const std::string& url, const std::string& data, int timeout,
         g_logger.error("Http::post called while the client is not running ({})", url);
         return -1;
     }
-    auto [id, result] = newOperation(url);
+    // Plain variables, not a structured binding: the callbacks capture them.
+    auto operation = newOperation(url);
+    const int32_t id = operation.first;
+    HttpResultPtr result = std::move(operation.second);
     result->postData = data;
     auto request = prepareRequest(url, "POST", timeout);
     request->body = data;
@@ -185,7 +191,10 @@ int32_t Http::download(const std::string& url, const std::string& path, int time
         g_logger.error("Http::download called while the client is not running ({})", url);
         return -1;
     }
-    auto [id, result] = newOperation(url);
+    // Plain variables, not a structured binding: the callbacks capture them.
+    auto operation = newOperation(url);
+    const int32_t id = operation.first;
+    HttpResultPtr result = std::move(operation.second);
     return start(Kind::Download, prepareRequest(url, "GET", timeout), result, path);
 }
 
@@ -315,7 +324,10 @@ int32_t Http::ws(const std::string& url, int timeout)
         g_logger.error("Http::ws called while the client is not running ({})", url);
         return -1;
     }
-    auto [id, result] = newOperation(url);
+    // Plain variables, not a structured binding: the callbacks capture them.
+    auto operation = newOperation(url);
+    const int32_t id = operation.first;
+    HttpResultPtr result = std::move(operation.second);
     WebSocketSession::Settings settings;
     settings.url = url;
     settings.handshakeTimeout = timeout;
