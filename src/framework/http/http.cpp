@@ -153,7 +153,6 @@ int32_t Http::get(const std::string& url, int timeout)
     }
     // Plain variables, not a structured binding: the callbacks capture them.
     auto operation = newOperation(url);
-    const int32_t id = operation.first;
     HttpResultPtr result = std::move(operation.second);
     return start(Kind::Get, prepareRequest(url, "GET", timeout), result, {});
 }
@@ -172,7 +171,6 @@ int32_t Http::post(const std::string& url, const std::string& data, int timeout,
     }
     // Plain variables, not a structured binding: the callbacks capture them.
     auto operation = newOperation(url);
-    const int32_t id = operation.first;
     HttpResultPtr result = std::move(operation.second);
     result->postData = data;
     auto request = prepareRequest(url, "POST", timeout);
@@ -193,7 +191,6 @@ int32_t Http::download(const std::string& url, const std::string& path, int time
     }
     // Plain variables, not a structured binding: the callbacks capture them.
     auto operation = newOperation(url);
-    const int32_t id = operation.first;
     HttpResultPtr result = std::move(operation.second);
     return start(Kind::Download, prepareRequest(url, "GET", timeout), result, path);
 }
