@@ -6,6 +6,7 @@ FUZZ_SECONDS ?= 4
 export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
+export TSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/tsan.supp
 
 .PHONY: all deps run build test tsan fuzz-smoke bench fuzz clean
 

@@ -15,6 +15,8 @@ testfile=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 workdir="$here/../lua"
 display="$here/../../scripts/with-display.sh"
+# Sound plays into the audio library's silent back end unless a test picks another.
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
 rm -rf "$userdir" && mkdir -p "$userdir" || exit 2
 log="$userdir/output.log"

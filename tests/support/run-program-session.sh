@@ -17,6 +17,8 @@ export HOME="$work" BRISQUEL_UNDER_TEST=1
 # The software GL driver's own threads are not instrumented, and their locking
 # reads as races; rendering on the calling thread keeps the report to ours.
 export LP_NUM_THREADS=0
+# No sound server: the audio library's silent back end is enough here.
+export ALSOFT_DRIVERS=null
 cd "$work"
 bash "$here/../../scripts/with-display.sh" "$program" >"$work/output.log" 2>&1
 status=$?
