@@ -29,12 +29,15 @@ $(BUILD)/asan/build.ninja: | deps
 	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_WERROR=ON -DBRISQUEL_UNITY=ON
 
 # The fuzz targets and the ThreadSanitizer tests run first, so that the
-# closing lines are those of the main suite.
+# closing lines are those of the main suite. The main suite renders with
+# Mesa's non-JIT software driver: the JIT one registers its code's unwind
+# tables while AddressSanitizer unwinds, which can deadlock, and its
+# allocations from JIT frames cannot be told apart in leak reports.
 test: deps $(BUILD)/asan/build.ninja
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory tsan
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	@bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
+	@GALLIUM_DRIVER=softpipe bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
 
 $(BUILD)/tsan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
