@@ -21,6 +21,9 @@ namespace
         void SetUp() override
         {
             RecordingPath::overrideDirectory(m_dir.str());
+            // A replay starts at the clock's last reading: a stale one would
+            // make later records due at once.
+            g_clock.update();
             g_dispatcher.init();
         }
         void TearDown() override
