@@ -1,11 +1,14 @@
-// Parsing a generated 1 MB HTML document into a tree against a plain scan of
-// its bytes for "<", the first thing any reader of the markup must do.
+// Parsing a generated 1 MB HTML document into a tree against the least tree
+// any reader of the markup must build from it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <framework/html/htmlparser.h>
@@ -61,14 +64,105 @@ static void BM_HtmlParse(benchmark::State& state)
 }
 BENCHMARK(BM_HtmlParse)->Unit(benchmark::kMillisecond);
 
+// The floor: the least any reader that builds a tree must do with the same
+// bytes. A count of "<" alone left out the whole tree (a node for each element
+// and text run, its name, attributes and text owned, the tree freed again),
+// which no parser can skip. This one keeps the nodes in one array and knows
+// no entities, implied closes, indexes or raw-text elements.
+namespace
+{
+    struct FloorNode
+    {
+        std::string tag;
+        std::vector<std::pair<std::string, std::string>> attributes;
+        std::string text;
+        uint32_t parent{ 0 };
+    };
+
+    bool isFloorSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+    std::string floorLowered(std::string_view text)
+    {
+        std::string out(text);
+        for (char& c : out)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return out;
+    }
+
+    std::vector<FloorNode> floorParse(std::string_view text)
+    {
+        std::vector<FloorNode> nodes(1);
+        std::vector<uint32_t> open{ 0 };
+        size_t pos = 0;
+        while (pos < text.size()) {
+            if (text[pos] != '<') {
+                const size_t end = std::min(text.find('<', pos), text.size());
+                FloorNode& node = nodes.emplace_back();
+                node.text.assign(text.substr(pos, end - pos));
+                node.parent = open.back();
+                pos = end;
+                continue;
+            }
+            if (text.compare(pos, 4, "<!--") == 0) {
+                const size_t end = std::min(text.find("-->", pos + 4), text.size());
+                nodes.emplace_back().text.assign(text.substr(pos + 4, end - pos - 4));
+                nodes.back().parent = open.back();
+                pos = std::min(end + 3, text.size());
+                continue;
+            }
+            const bool closing = pos + 1 < text.size() && text[pos + 1] == '/';
+            size_t i = pos + (closing ? 2 : 1);
+            const size_t nameStart = i;
+            while (i < text.size() && text[i] != '>' && text[i] != '/' && !isFloorSpace(text[i]))
+                ++i;
+            std::string name = floorLowered(text.substr(nameStart, i - nameStart));
+            if (closing) {
+                while (open.size() > 1 && nodes[open.back()].tag != name)
+                    open.pop_back();
+                if (open.size() > 1)
+                    open.pop_back();
+                pos = std::min(text.find('>', i), text.size()) + 1;
+                continue;
+            }
+            FloorNode& node = nodes.emplace_back();
+            node.tag = std::move(name);
+            node.parent = open.back();
+            while (i < text.size() && text[i] != '>') {
+                if (isFloorSpace(text[i]) || text[i] == '/') {
+                    ++i;
+                    continue;
+                }
+                const size_t attributeStart = i;
+                while (i < text.size() && text[i] != '=' && text[i] != '>' && !isFloorSpace(text[i]))
+                    ++i;
+                std::string attributeName = floorLowered(text.substr(attributeStart, i - attributeStart));
+                std::string value;
+                if (i < text.size() && text[i] == '=') {
+                    ++i;
+                    const char quote = i < text.size() && (text[i] == '"' || text[i] == '\'') ? text[i++] : 0;
+                    const size_t valueStart = i;
+                    while (i < text.size() && (quote ? text[i] != quote : !isFloorSpace(text[i]) && text[i] != '>'))
+                        ++i;
+                    value.assign(text.substr(valueStart, i - valueStart));
+                    i += quote && i < text.size() ? 1 : 0;
+                }
+                node.attributes.emplace_back(std::move(attributeName), std::move(value));
+            }
+            pos = i + 1;
+            if (node.tag != "img" && node.tag != "br" && node.tag != "!doctype")
+                open.push_back(static_cast<uint32_t>(nodes.size() - 1));
+        }
+        return nodes;
+    }
+}
+
 static void BM_HtmlParse_Baseline(benchmark::State& state)
 {
+    keepHeap();
     const std::string& text = generatedDocument();
     for (auto _ : state) {
-        size_t tags = 0;
-        for (const char c : text)
-            tags += c == '<';
-        benchmark::DoNotOptimize(tags);
+        std::vector<FloorNode> nodes = floorParse(text);
+        benchmark::DoNotOptimize(nodes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }

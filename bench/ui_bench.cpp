@@ -128,6 +128,8 @@ static void BM_StateChangeWithStateStyle(benchmark::State& state)
 BENCHMARK(BM_StateChangeWithStateStyle);
 
 // The floor: applying the same properties directly, without choosing blocks.
+// Applying rewrites evaluated ("!") properties in place, so every application
+// must be handed its own copy of the properties: the floor copies them too.
 static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
 {
     UIBenchSession session;
@@ -135,7 +137,7 @@ static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
     auto applied = QVMLNode::create("$on", true);
     applied->addChild(property("color", "red"));
     for (auto _ : state)
-        widget->applyStyle(applied);
+        widget->applyStyle(applied->clone());
     widget->destroy();
 }
 BENCHMARK(BM_StateChangeWithStateStyle_Baseline);

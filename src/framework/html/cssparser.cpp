@@ -6,6 +6,8 @@
 
 #include <framework/stdext/logger.h>
 
+#include <framework/html/cssscanner.h>
+
 namespace css
 {
     namespace
@@ -32,57 +34,23 @@ namespace css
             return out;
         }
 
-        // From an opening quote at `i`, the position just after its closing one.
-        size_t skipQuoted(std::string_view text, size_t i)
-        {
-            const char quote = text[i++];
-            while (i < text.size() && text[i] != quote)
-                i += text[i] == '\\' ? 2 : 1;
-            return std::min(i + 1, text.size());
-        }
+        using scanner::skipQuoted;
 
         // From "[" at `i`, the position after its matching "]".
         size_t skipBracketGroup(std::string_view text, size_t i)
         {
-            int depth = 0;
-            while (i < text.size()) {
-                const char c = text[i];
-                if (c == '"' || c == '\'') {
-                    i = skipQuoted(text, i);
-                    continue;
-                }
-                ++i;
-                if (c == '[')
-                    ++depth;
-                else if (c == ']' && --depth == 0)
-                    break;
-            }
-            return i;
+            const size_t close = scanner::findClosing(text, i, '[', ']', false);
+            return close == std::string_view::npos ? text.size() : close + 1;
         }
 
         // From "(" at `i`: the argument and the position after the matching ")".
         std::string_view readArgument(std::string_view text, size_t& i)
         {
             const size_t start = i + 1;
-            int depth = 0;
-            size_t j = i;
-            while (j < text.size()) {
-                const char c = text[j];
-                if (c == '"' || c == '\'') {
-                    j = skipQuoted(text, j);
-                    continue;
-                }
-                if (c == '\\') {
-                    j += 2;
-                    continue;
-                }
-                if (c == '(') {
-                    ++depth;
-                } else if (c == ')' && --depth == 0) {
-                    i = j + 1;
-                    return text.substr(start, j - start);
-                }
-                ++j;
+            const size_t close = scanner::findClosing(text, i, '(', ')', true);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                return text.substr(start, close - start);
             }
             i = text.size();
             return start < text.size() ? text.substr(start) : std::string_view();
@@ -92,21 +60,10 @@ namespace css
         std::string_view readBody(std::string_view text, size_t& i)
         {
             const size_t start = i;
-            int depth = 1;
-            size_t j = i;
-            while (j < text.size()) {
-                const char c = text[j];
-                if (c == '"' || c == '\'') {
-                    j = skipQuoted(text, j);
-                    continue;
-                }
-                if (c == '{') {
-                    ++depth;
-                } else if (c == '}' && --depth == 0) {
-                    i = j + 1;
-                    return text.substr(start, j - start);
-                }
-                ++j;
+            const size_t close = scanner::findClosing(text, i - 1, '{', '}', false);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                return text.substr(start, close - start);
             }
             i = text.size();
             return text.substr(start);
@@ -217,41 +174,27 @@ namespace css
         {
             std::vector<std::string> pieces;
             std::string piece;
-            char quote = 0;
-            int parentheses = 0;
-            int brackets = 0;
-            int braces = 0;
+            scanner::Nesting nesting;
             const auto finish = [&] {
                 std::string item = trimmed(piece);
                 if (!item.empty())
                     pieces.push_back(std::move(item));
                 piece.clear();
             };
-            for (size_t i = 0; i < text.size(); ++i) {
+            size_t i = 0;
+            while (i < text.size()) {
                 const char c = text[i];
-                if (quote) {
-                    piece += c;
-                    if (c == '\\' && i + 1 < text.size())
-                        piece += text[++i];
-                    else if (c == quote)
-                        quote = 0;
+                if (c == '"' || c == '\'') {
+                    const size_t end = skipQuoted(text, i);
+                    piece.append(text.substr(i, end - i));
+                    i = end;
                     continue;
                 }
-                switch (c) {
-                    case '"': case '\'': quote = c; break;
-                    case '(': ++parentheses; break;
-                    case ')': --parentheses; break;
-                    case '[': ++brackets; break;
-                    case ']': --brackets; break;
-                    case '{': ++braces; break;
-                    case '}': --braces; break;
-                    case ',':
-                        if (parentheses == 0 && brackets == 0 && braces == 0) {
-                            finish();
-                            continue;
-                        }
-                        break;
-                    default: break;
+                nesting.count(c);
+                ++i;
+                if (c == ',' && !nesting.inAny()) {
+                    finish();
+                    continue;
                 }
                 piece += c;
             }
@@ -412,20 +355,16 @@ namespace css
                 }
 
                 size_t end = stop + 1;
-                int parentheses = 0;
-                int brackets = 0;
-                int braces = 0;
+                scanner::Nesting nesting;
                 while (end < body.size()) {
                     const char c = body[end];
                     if (c == '"' || c == '\'') {
                         end = skipQuoted(body, end);
                         continue;
                     }
-                    if (c == ';' && parentheses == 0 && brackets == 0 && braces == 0)
+                    if (c == ';' && !nesting.inAny())
                         break;
-                    parentheses += c == '(' ? 1 : c == ')' ? -1 : 0;
-                    brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
-                    braces += c == '{' ? 1 : c == '}' ? -1 : 0;
+                    nesting.count(c);
                     ++end;
                 }
                 Declaration declaration;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include <framework/html/cssscanner.h>
 #include <framework/stdext/logger.h>
 
 namespace css
@@ -36,13 +37,11 @@ namespace css
 
         int parenthesisNesting(std::string_view text)
         {
-            int depth = 0;
+            scanner::Nesting nesting;
             int deepest = 0;
             for (const char c : text) {
-                if (c == '(')
-                    deepest = std::max(deepest, ++depth);
-                else if (c == ')')
-                    --depth;
+                nesting.count(c);
+                deepest = std::max(deepest, nesting.parentheses);
             }
             return deepest;
         }
@@ -112,18 +111,10 @@ namespace css
     {
         std::vector<std::string> parts;
         std::string piece;
-        int parentheses = 0;
-        int brackets = 0;
+        scanner::Nesting nesting;
         for (const char c : text) {
-            if (c == '(')
-                ++parentheses;
-            else if (c == ')')
-                --parentheses;
-            else if (c == '[')
-                ++brackets;
-            else if (c == ']')
-                --brackets;
-            if (c == ',' && parentheses == 0 && brackets == 0) {
+            nesting.count(c);
+            if (c == ',' && !nesting.inGroup()) {
                 if (!piece.empty())
                     parts.push_back(std::move(piece));
                 piece.clear();
@@ -140,23 +131,15 @@ namespace css
     {
         std::vector<std::string> tokens;
         std::string token;
-        int parentheses = 0;
-        int brackets = 0;
+        scanner::Nesting nesting;
         const auto emit = [&] {
             if (!token.empty())
                 tokens.push_back(std::move(token));
             token.clear();
         };
         for (const char c : text) {
-            if (c == '(')
-                ++parentheses;
-            else if (c == ')')
-                --parentheses;
-            else if (c == '[')
-                ++brackets;
-            else if (c == ']')
-                --brackets;
-            if (parentheses != 0 || brackets != 0) {
+            nesting.count(c);
+            if (nesting.inGroup()) {
                 token += c;
                 continue;
             }
@@ -195,15 +178,12 @@ namespace css
                 compound.attributes.push_back(parseAttribute(token, i));
             } else if (c == ':') {
                 // Up to the next colon outside parentheses: pseudo-classes come last in a compound.
-                int depth = 0;
+                scanner::Nesting nesting;
                 size_t end = i;
                 for (; end < token.size(); ++end) {
-                    if (token[end] == '(')
-                        ++depth;
-                    else if (token[end] == ')')
-                        --depth;
-                    else if (token[end] == ':' && depth == 0)
+                    if (token[end] == ':' && nesting.parentheses == 0)
                         break;
+                    nesting.count(token[end]);
                 }
                 compound.pseudos.emplace_back(token.substr(i, end - i));
                 i = end;

@@ -4,11 +4,18 @@
 
 #include "uilayout.h"
 
-// The common part of the layouts that stack their visible children one after another.
+// The common part of the layouts that stack their visible children one after
+// another along one axis, from its start or from its far end.
 class UIBoxLayout : public UILayout
 {
 public:
-    explicit UIBoxLayout(UIWidgetPtr parentWidget);
+    enum class Axis : uint8_t
+    {
+        Horizontal,
+        Vertical
+    };
+
+    UIBoxLayout(UIWidgetPtr parentWidget, Axis axis);
 
     void applyStyle(const QVMLNodePtr& styleNode) override;
     void addWidget(const UIWidgetPtr&) override { update(); }
@@ -23,6 +30,15 @@ public:
     bool isUIBoxLayout() const override { return true; }
 
 protected:
+    bool internalUpdate() override;
+
+    void setAlignToEnd(bool alignToEnd);
+    bool isAlignToEnd() const { return m_alignToEnd; }
+
     bool m_fitChildren{ false };
     int8_t m_spacing{ 0 };
+
+private:
+    Axis m_axis;
+    bool m_alignToEnd{ false };
 };

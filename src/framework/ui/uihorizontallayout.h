@@ -1,22 +1,17 @@
 #pragma once
 
+#include <utility>
+
 #include "uiboxlayout.h"
 
 // Stacks the visible children from left to right, or from the right leftwards.
 class UIHorizontalLayout : public UIBoxLayout
 {
 public:
-    explicit UIHorizontalLayout(UIWidgetPtr parentWidget);
+    explicit UIHorizontalLayout(UIWidgetPtr parentWidget) : UIBoxLayout(std::move(parentWidget), Axis::Horizontal) {}
 
-    void applyStyle(const QVMLNodePtr& styleNode) override;
-    void setAlignRight(bool alignRight);
-    bool isAlignRight() const { return m_alignRight; }
+    void setAlignRight(bool alignRight) { setAlignToEnd(alignRight); }
+    bool isAlignRight() const { return isAlignToEnd(); }
 
     bool isUIHorizontalLayout() const override { return true; }
-
-protected:
-    bool internalUpdate() override;
-
-private:
-    bool m_alignRight{ false };
 };

@@ -1,22 +1,17 @@
 #pragma once
 
+#include <utility>
+
 #include "uiboxlayout.h"
 
 // Stacks the visible children from top to bottom, or from the bottom up.
 class UIVerticalLayout : public UIBoxLayout
 {
 public:
-    explicit UIVerticalLayout(UIWidgetPtr parentWidget);
+    explicit UIVerticalLayout(UIWidgetPtr parentWidget) : UIBoxLayout(std::move(parentWidget), Axis::Vertical) {}
 
-    void applyStyle(const QVMLNodePtr& styleNode) override;
-    void setAlignBottom(bool alignBottom);
-    bool isAlignBottom() const { return m_alignBottom; }
+    void setAlignBottom(bool alignBottom) { setAlignToEnd(alignBottom); }
+    bool isAlignBottom() const { return isAlignToEnd(); }
 
     bool isUIVerticalLayout() const override { return true; }
-
-protected:
-    bool internalUpdate() override;
-
-private:
-    bool m_alignBottom{ false };
 };

@@ -339,6 +339,9 @@ private:
     bool isFocusEligible(const UIWidgetPtr& child) const;
     // Points the id's entry at the last child that still carries the id, or drops it.
     void rebindChildId(const std::string& id);
+    // The bookkeeping of a child just placed in the children, and of one just taken out.
+    void attachChild(const UIWidgetPtr& child);
+    void detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout);
     void notifyGeometry(const Rect& oldRect);
 
     // Identity.

@@ -65,7 +65,64 @@ namespace
         }
     }
 
+    // Visits `root` and then its subtree, each widget before its children and
+    // children first to last. `visit` answers true to end the walk.
+    template<typename Visitor>
+    void walkPreOrder(const UIWidget& root, Visitor visit)
+    {
+        std::vector<const UIWidget*> stack{ &root };
+        while (!stack.empty()) {
+            const UIWidget* widget = stack.back();
+            stack.pop_back();
+            if (visit(*widget))
+                return;
+            const UIWidgetList& children = widget->getChildren();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                stack.push_back(it->get());
+        }
+    }
+
     bool clipsOut(const UIWidget& widget, const Point& point) { return widget.isClipping() && !widget.getPaddingRect().contains(point); }
+
+    // What a search by position makes of a child: hidden ones are passed over,
+    // and one that clips the point out is tested without its children.
+    auto choosePointed(const Point& point)
+    {
+        return [&point](const UIWidget& child) {
+            if (!child.isExplicitlyVisible())
+                return Visit::Skip;
+            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
+        };
+    }
+
+    // Every widget the walk reports that `keep` takes, in the walk's order.
+    template<typename Choose, typename Keep>
+    UIWidgetList collectPostOrder(const UIWidget& root, bool topMostFirst, Choose choose, Keep keep)
+    {
+        UIWidgetList result;
+        walkPostOrder(root, topMostFirst, choose, [&](const UIWidgetPtr& child) {
+            if (keep(*child))
+                result.push_back(child);
+            return false;
+        });
+        return result;
+    }
+
+    bool keepAll(const UIWidget&) { return true; }
+
+    // The widgets below `root` that hold the point as `holds` tells, deepest and
+    // top-most first; a point that `root` clips out finds none.
+    template<typename Holds>
+    UIWidgetList collectPointed(const UIWidget& root, const Point& point, Holds holds)
+    {
+        return clipsOut(root, point) ? UIWidgetList() : collectPostOrder(root, true, choosePointed(point), holds);
+    }
+
+    // What a search by state makes of a child: only the ones in the state, and their children.
+    auto chooseInState(int32_t state)
+    {
+        return [state](const UIWidget& child) { return child.hasState(state) ? Visit::Enter : Visit::Skip; };
+    }
 }
 
 Rect UIWidget::getPaddingRect() const
@@ -222,16 +279,12 @@ UIWidgetPtr UIWidget::getChildByStyleName(std::string_view styleName) const
 UIWidgetPtr UIWidget::recursiveGetChildById(std::string_view childId) const
 {
     // Each widget's own index first, then its children's subtrees first to last.
-    std::vector<const UIWidget*> stack{ this };
-    while (!stack.empty()) {
-        const UIWidget* widget = stack.back();
-        stack.pop_back();
-        if (UIWidgetPtr found = widget->getChildById(childId))
-            return found;
-        for (auto it = widget->m_children.rbegin(); it != widget->m_children.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    return nullptr;
+    UIWidgetPtr found;
+    walkPreOrder(*this, [&](const UIWidget& widget) {
+        found = widget.getChildById(childId);
+        return found != nullptr;
+    });
+    return found;
 }
 
 UIWidgetPtr UIWidget::recursiveGetChildByPos(const Point& point, bool wantsPhantom) const
@@ -241,11 +294,7 @@ UIWidgetPtr UIWidget::recursiveGetChildByPos(const Point& point, bool wantsPhant
     UIWidgetPtr result;
     walkPostOrder(
         *this, true,
-        [&](const UIWidget& child) {
-            if (!child.isExplicitlyVisible())
-                return Visit::Skip;
-            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
-        },
+        choosePointed(point),
         [&](const UIWidgetPtr& child) {
             if (child->getRect().contains(point) && (wantsPhantom || !child->isPhantom()))
                 result = child;
@@ -258,7 +307,7 @@ UIWidgetPtr UIWidget::recursiveGetChildByState(int32_t state, bool wantsPhantom)
 {
     UIWidgetPtr result;
     walkPostOrder(
-        *this, true, [&](const UIWidget& child) { return child.hasState(state) ? Visit::Enter : Visit::Skip; },
+        *this, true, chooseInState(state),
         [&](const UIWidgetPtr& child) {
             if (wantsPhantom || !child->isPhantom())
                 result = child;
@@ -269,81 +318,33 @@ UIWidgetPtr UIWidget::recursiveGetChildByState(int32_t state, bool wantsPhantom)
 
 UIWidgetList UIWidget::recursiveGetChildren() const
 {
-    UIWidgetList result;
-    walkPostOrder(
-        *this, false, [](const UIWidget&) { return Visit::Enter; },
-        [&](const UIWidgetPtr& child) {
-            result.push_back(child);
-            return false;
-        });
-    return result;
+    return collectPostOrder(*this, false, [](const UIWidget&) { return Visit::Enter; }, keepAll);
 }
 
 UIWidgetList UIWidget::recursiveGetChildrenByPos(const Point& point) const
 {
-    UIWidgetList result;
-    if (clipsOut(*this, point))
-        return result;
-    walkPostOrder(
-        *this, true,
-        [&](const UIWidget& child) {
-            if (!child.isExplicitlyVisible())
-                return Visit::Skip;
-            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
-        },
-        [&](const UIWidgetPtr& child) {
-            if (child->getRect().contains(point))
-                result.push_back(child);
-            return false;
-        });
-    return result;
+    return collectPointed(*this, point, [&](const UIWidget& child) { return child.getRect().contains(point); });
 }
 
 UIWidgetList UIWidget::recursiveGetChildrenByMarginPos(const Point& point) const
 {
-    UIWidgetList result;
-    if (clipsOut(*this, point))
-        return result;
-    walkPostOrder(
-        *this, true,
-        [&](const UIWidget& child) {
-            if (!child.isExplicitlyVisible())
-                return Visit::Skip;
-            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
-        },
-        [&](const UIWidgetPtr& child) {
-            if (child->containsMarginPoint(point))
-                result.push_back(child);
-            return false;
-        });
-    return result;
+    return collectPointed(*this, point, [&](const UIWidget& child) { return child.containsMarginPoint(point); });
 }
 
 UIWidgetList UIWidget::recursiveGetChildrenByState(int32_t state) const
 {
-    UIWidgetList result;
-    walkPostOrder(
-        *this, true, [&](const UIWidget& child) { return child.hasState(state) ? Visit::Enter : Visit::Skip; },
-        [&](const UIWidgetPtr& child) {
-            result.push_back(child);
-            return false;
-        });
-    return result;
+    return collectPostOrder(*this, true, chooseInState(state), keepAll);
 }
 
 UIWidgetList UIWidget::recursiveGetChildrenByStyleName(std::string_view styleName) const
 {
     // A matching widget comes before its matching descendants.
     UIWidgetList result;
-    std::vector<const UIWidget*> stack{ this };
-    while (!stack.empty()) {
-        const UIWidget* widget = stack.back();
-        stack.pop_back();
-        if (widget != this && widget->getStyleName() == styleName)
-            result.push_back(widget->selfConst());
-        for (auto it = widget->m_children.rbegin(); it != widget->m_children.rend(); ++it)
-            stack.push_back(it->get());
-    }
+    walkPreOrder(*this, [&](const UIWidget& widget) {
+        if (&widget != this && widget.getStyleName() == styleName)
+            result.push_back(widget.selfConst());
+        return false;
+    });
     return result;
 }
 

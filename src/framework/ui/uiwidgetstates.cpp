@@ -2,10 +2,15 @@
 
 #include "uiwidget.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include <absl/container/flat_hash_map.h>
+
 #include <framework/core/eventdispatcher.h>
 #include <framework/platform/platform.h>
 #include <framework/qvml/qvmlnode.h>
-#include <framework/stdext/string.h>
 
 #include "uimanager.h"
 
@@ -157,19 +162,59 @@ void UIWidget::updateChildrenIndexStates()
 
 namespace
 {
-    // A state block's tag ("$hover !disabled") matches when every plain word's
-    // state is set and every "!" word's state is clear.
-    bool stateBlockMatches(const UIWidget& widget, std::string_view condition)
+    // A state block's tag ("$hover !disabled") as the states it needs set and
+    // clear; a plain word naming no state can never be met.
+    struct StateCondition
     {
-        for (const std::string& piece : stdext::split(std::string(condition), " ")) {
+        uint32_t set{ 0 };
+        uint32_t clear{ 0 };
+        bool unmet{ false };
+
+        bool matches(uint32_t states) const { return !unmet && (states & set) == set && (states & clear) == 0; }
+    };
+
+    StateCondition readStateCondition(std::string_view condition)
+    {
+        StateCondition result;
+        size_t pos = 0;
+        while (pos < condition.size()) {
+            const size_t end = std::min(condition.find(' ', pos), condition.size());
+            const std::string_view piece = condition.substr(pos, end - pos);
+            pos = end + 1;
             if (piece.empty())
                 continue;
             const bool negated = piece.front() == '!';
-            const bool set = widget.hasState(Fw::translateState(negated ? std::string_view(piece).substr(1) : std::string_view(piece)));
-            if (set == negated)
-                return false;
+            const Fw::WidgetState state = Fw::translateState(negated ? piece.substr(1) : piece);
+            if (state == Fw::InvalidState)
+                result.unmet = result.unmet || !negated;
+            else
+                (negated ? result.clear : result.set) |= static_cast<uint32_t>(state);
         }
-        return true;
+        return result;
+    }
+
+    // As QVMLNode::get, without taking a share of the node.
+    const QVMLNode* findProperty(const QVMLNode& style, std::string_view tag)
+    {
+        for (const QVMLNodePtr& child : style.childNodes())
+            if (!child->isNull() && child->tag() == tag)
+                return child.get();
+        return nullptr;
+    }
+
+    // Every state change tests every state block, so each tag is read once.
+    // Style files hold few distinct tags; past the bound they are read each time.
+    const StateCondition& stateCondition(std::string_view tag)
+    {
+        constexpr size_t MaxRemembered = 1024;
+        thread_local absl::flat_hash_map<std::string, StateCondition> remembered;
+        thread_local StateCondition unremembered;
+        const auto it = remembered.find(absl::string_view(tag.data(), tag.size()));
+        if (it != remembered.end())
+            return it->second;
+        if (remembered.size() >= MaxRemembered)
+            return unremembered = readStateCondition(tag);
+        return remembered.emplace(std::string(tag), readStateCondition(tag)).first->second;
     }
 }
 
@@ -190,22 +235,24 @@ void UIWidget::updateStyle()
     if (!m_style)
         return;
 
-    const QVMLNodePtr newStateStyle = QVMLNode::create();
+    QVMLNodePtr newStateStyle = QVMLNode::create();
     // Properties a previous state block changed return to their base values.
+    // The child lists are read in place, not copied: only newStateStyle changes here.
     if (m_stateStyle) {
-        for (const QVMLNodePtr& property : m_stateStyle->children())
-            if (const QVMLNodePtr base = m_style->get(property->tag()))
-                newStateStyle->addChild(base->clone());
+        for (const QVMLNodePtr& property : m_stateStyle->childNodes())
+            if (!property->isNull())
+                if (const QVMLNode* base = findProperty(*m_style, property->tag()))
+                    newStateStyle->addChild(base->clone());
     }
 
-    for (const QVMLNodePtr& block : m_style->children()) {
+    for (const QVMLNodePtr& block : m_style->childNodes()) {
         const std::string& tag = block->tag();
-        if (tag.empty() || tag.front() != '$')
+        if (block->isNull() || tag.empty() || tag.front() != '$')
             continue;
-        if (stateBlockMatches(*this, std::string_view(tag).substr(1)))
+        if (stateCondition(std::string_view(tag).substr(1)).matches(m_states))
             newStateStyle->merge(block);
     }
 
     applyStyle(newStateStyle);
-    m_stateStyle = newStateStyle;
+    m_stateStyle = std::move(newStateStyle);
 }

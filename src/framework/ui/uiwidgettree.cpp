@@ -3,6 +3,8 @@
 #include "uiwidget.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include <absl/container/flat_hash_set.h>
 
@@ -17,6 +19,61 @@ namespace
     UIWidgetList::const_iterator findChild(const UIWidgetList& children, const UIWidgetPtr& child)
     {
         return std::find(children.begin(), children.end(), child);
+    }
+
+    // The child's place, or the end with an error logged.
+    UIWidgetList::const_iterator findChildOrComplain(const UIWidgetList& children, const UIWidgetPtr& child)
+    {
+        const auto found = findChild(children, child);
+        if (found == children.end())
+            g_logger.traceError("cannot find child");
+        return found;
+    }
+
+    // True, with a warning, when the child cannot join the parent; `verb` names the attempt.
+    bool refuseNewChild(const UIWidget& parent, const UIWidgetPtr& child, std::string_view verb)
+    {
+        const char* fault = !child                 ? "a null child"
+                            : child->isDestroyed() ? "a destroyed child"
+                            : parent.hasChild(child) ? "a child again"
+                                                     : nullptr;
+        if (!fault)
+            return false;
+        g_logger.traceWarning(fmt::format("attempt to {} {} into a UIWidget", verb, fault));
+        return true;
+    }
+
+    bool hasCustomIdField(UIWidget& parent, const UIWidgetPtr& child)
+    {
+        return child->hasProp(UIWidget::PropCustomId) && g_lua.isInitialized() && parent.hasScriptField(child->getId());
+    }
+
+    void dropCustomIdField(UIWidget& parent, const UIWidgetPtr& child)
+    {
+        if (hasCustomIdField(parent, child))
+            parent.clearScriptField(child->getId());
+    }
+
+    // The indices of the children in the order a focus move tries them, from the
+    // focused one at `at` (`count` when none is: from the first or the last).
+    // Built forwards; the backward order is its mirror image.
+    std::vector<size_t> focusOrder(size_t count, size_t at, bool rotate, bool backwards)
+    {
+        const auto mirrored = [&](size_t i) { return backwards ? count - 1 - i : i; };
+        std::vector<size_t> order;
+        order.reserve(count);
+        if (at == count) {
+            for (size_t i = 0; i < count; ++i)
+                order.push_back(mirrored(i));
+            return order;
+        }
+        const size_t from = mirrored(at);
+        for (size_t i = rotate ? from + 1 : from; i < count; ++i)
+            order.push_back(mirrored(i));
+        if (rotate)
+            for (size_t i = 0; i < from; ++i)
+                order.push_back(mirrored(i));
+        return order;
     }
 }
 
@@ -60,30 +117,13 @@ void UIWidget::rebindChildId(const std::string& id)
 
 void UIWidget::addChild(const UIWidgetPtr& child)
 {
-    if (!child) {
-        g_logger.traceWarning("attempt to add a null child into a UIWidget");
+    if (refuseNewChild(*this, child, "add"))
         return;
-    }
-    if (child->isDestroyed()) {
-        g_logger.traceWarning("attempt to add a destroyed child into a UIWidget");
-        return;
-    }
-    if (hasChild(child)) {
-        g_logger.traceWarning("attempt to add a child again into a UIWidget");
-        return;
-    }
 
     const UIWidgetPtr oldLastChild = getLastChild();
     m_children.push_back(child);
-    m_childrenById[child->getId()] = child;
     child->m_childIndex = static_cast<int16_t>(m_children.size());
-    child->setParent(selfPtr());
-
-    if (!m_layout)
-        m_layout = std::make_shared<UIAnchorLayout>(selfPtr());
-    m_layout->addWidget(child);
-
-    child->updateStates();
+    attachChild(child);
 
     if (child->hasProp(PropCustomId) && g_lua.isInitialized() && !hasScriptField(child->getId())) {
         g_lua.pushObject(child);
@@ -99,19 +139,9 @@ void UIWidget::addChild(const UIWidgetPtr& child)
 
 void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
 {
-    if (!child) {
-        g_logger.traceWarning("attempt to insert a null child into a UIWidget");
-        return;
-    }
     // A destroyed child is refused as addChild refuses it: it could never leave the tree again.
-    if (child->isDestroyed()) {
-        g_logger.traceWarning("attempt to insert a destroyed child into a UIWidget");
+    if (refuseNewChild(*this, child, "insert"))
         return;
-    }
-    if (hasChild(child)) {
-        g_logger.traceWarning("attempt to insert a child again into a UIWidget");
-        return;
-    }
 
     const int32_t count = getChildCount();
     const int32_t position = std::clamp(index > 0 ? index - 1 : index + count, 0, count);
@@ -121,8 +151,16 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
         child->m_parent->removeChild(child);
 
     m_children.insert(m_children.begin() + position, child);
-    m_childrenById[child->getId()] = child;
     renumberChildren(static_cast<size_t>(position));
+    attachChild(child);
+
+    updateChildrenIndexStates();
+    g_ui.onWidgetShown(child);
+}
+
+void UIWidget::attachChild(const UIWidgetPtr& child)
+{
+    m_childrenById[child->getId()] = child;
     child->setParent(selfPtr());
 
     if (!m_layout)
@@ -130,8 +168,14 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
     m_layout->addWidget(child);
 
     child->updateStates();
-    updateChildrenIndexStates();
-    g_ui.onWidgetShown(child);
+}
+
+void UIWidget::detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout)
+{
+    child->m_childIndex = -1;
+    child->setParent(nullptr);
+    if (layout)
+        layout->removeWidget(child);
 }
 
 void UIWidget::removeChild(const UIWidgetPtr& child)
@@ -156,14 +200,8 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
     if (byId != m_childrenById.end() && byId->second == child)
         rebindChildId(child->getId());
     renumberChildren(position);
-    child->m_childIndex = -1;
-
-    child->setParent(nullptr);
-    if (m_layout)
-        m_layout->removeWidget(child);
-
-    if (child->hasProp(PropCustomId) && g_lua.isInitialized() && hasScriptField(child->getId()))
-        clearScriptField(child->getId());
+    detachChild(child, m_layout);
+    dropCustomIdField(*this, child);
 
     child->updateStates();
     updateChildrenIndexStates();
@@ -216,26 +254,9 @@ void UIWidget::focusNextChild(Fw::FocusReason reason, bool rotate)
 {
     if (isDestroyed())
         return;
-    const size_t count = m_children.size();
     const auto focused = m_focusedChild ? findChild(m_children, m_focusedChild) : m_children.end();
-    std::vector<size_t> order;
-    order.reserve(count);
-    if (focused == m_children.end()) {
-        for (size_t i = 0; i < count; ++i)
-            order.push_back(i);
-    } else {
-        const auto at = static_cast<size_t>(focused - m_children.begin());
-        if (rotate) {
-            for (size_t i = at + 1; i < count; ++i)
-                order.push_back(i);
-            for (size_t i = 0; i < at; ++i)
-                order.push_back(i);
-        } else {
-            for (size_t i = at; i < count; ++i)
-                order.push_back(i);
-        }
-    }
-    for (const size_t i : order) {
+    const auto at = static_cast<size_t>(focused - m_children.begin());
+    for (const size_t i : focusOrder(m_children.size(), at, rotate, false)) {
         if (isFocusEligible(m_children[i])) {
             focusChild(m_children[i], reason);
             return;
@@ -247,26 +268,9 @@ void UIWidget::focusPreviousChild(Fw::FocusReason reason, bool rotate)
 {
     if (isDestroyed())
         return;
-    const size_t count = m_children.size();
     const auto focused = m_focusedChild ? findChild(m_children, m_focusedChild) : m_children.end();
-    std::vector<size_t> order;
-    order.reserve(count);
-    if (focused == m_children.end()) {
-        for (size_t i = count; i-- > 0;)
-            order.push_back(i);
-    } else {
-        const auto at = static_cast<size_t>(focused - m_children.begin());
-        if (rotate) {
-            for (size_t i = at; i-- > 0;)
-                order.push_back(i);
-            for (size_t i = count; i-- > at + 1;)
-                order.push_back(i);
-        } else {
-            for (size_t i = at + 1; i-- > 0;)
-                order.push_back(i);
-        }
-    }
-    for (const size_t i : order) {
+    const auto at = static_cast<size_t>(focused - m_children.begin());
+    for (const size_t i : focusOrder(m_children.size(), at, rotate, true)) {
         if (isFocusEligible(m_children[i])) {
             focusChild(m_children[i], reason);
             return;
@@ -296,11 +300,9 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
 {
     if (isDestroyed() || !child)
         return;
-    const auto found = findChild(m_children, child);
-    if (found == m_children.end()) {
-        g_logger.traceError("cannot find child");
+    const auto found = findChildOrComplain(m_children, child);
+    if (found == m_children.end())
         return;
-    }
     if (found == m_children.begin())
         return;
     const UIWidgetPtr keep = child;
@@ -314,11 +316,9 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
 {
     if (isDestroyed() || !child)
         return;
-    const auto found = findChild(m_children, child);
-    if (found == m_children.end()) {
-        g_logger.traceError("cannot find child");
+    const auto found = findChildOrComplain(m_children, child);
+    if (found == m_children.end())
         return;
-    }
     const UIWidgetPtr keep = child;
     const auto position = static_cast<size_t>(found - m_children.begin());
     m_children.erase(found);
@@ -335,11 +335,9 @@ void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
         g_logger.traceError("moving {} to index {} on {}", child->getId(), index, m_id);
         return;
     }
-    const auto found = findChild(m_children, child);
-    if (found == m_children.end()) {
-        g_logger.traceError("cannot find child");
+    const auto found = findChildOrComplain(m_children, child);
+    if (found == m_children.end())
         return;
-    }
     const UIWidgetPtr keep = child;
     const auto from = static_cast<size_t>(found - m_children.begin());
     const auto to = static_cast<size_t>(index - 1);
@@ -473,13 +471,9 @@ void UIWidget::destroyChildren()
     while (!m_children.empty()) {
         const UIWidgetPtr child = m_children.front();
         m_children.pop_front();
-        child->m_childIndex = -1;
-        child->setParent(nullptr);
-        if (layout)
-            layout->removeWidget(child);
+        detachChild(child, layout);
         child->destroy();
-        if (child->hasProp(PropCustomId) && g_lua.isInitialized() && hasScriptField(child->getId()))
-            clearScriptField(child->getId());
+        dropCustomIdField(*this, child);
     }
 
     if (layout)

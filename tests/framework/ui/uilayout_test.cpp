@@ -403,6 +403,40 @@ TEST_F(UITest, HorizontalLayoutStretchesAcrossByHalfTheMargins)
     EXPECT_EQ(parent->getWidth(), 52);
 }
 
+TEST_F(UITest, BoxLayoutsTakeSpacingAndOnlyTheirOwnEndAlignmentFromStyle)
+{
+    struct Case
+    {
+        bool horizontal;
+        const char* tag;
+        bool toEnd;
+    };
+    const std::vector<Case> cases = {
+        { true, "align-right", true }, { true, "align-bottom", false }, { false, "align-bottom", true }, { false, "align-right", false },
+    };
+    for (const Case& c : cases) {
+        const auto parent = make("parent");
+        parent->setRect(Rect(0, 0, 100, 100));
+        const UIBoxLayoutPtr layout = c.horizontal ? UIBoxLayoutPtr(std::make_shared<UIHorizontalLayout>(parent))
+                                                   : UIBoxLayoutPtr(std::make_shared<UIVerticalLayout>(parent));
+        parent->setLayout(layout);
+        const auto a = make("a", parent);
+        const auto b = make("b", parent);
+        a->setRect(Rect(0, 0, 10, 10));
+        b->setRect(Rect(0, 0, 10, 10));
+        auto style = QVMLNode::create("Layout", true);
+        style->addChild(QVMLNode::create("spacing", "4"));
+        style->addChild(QVMLNode::create(c.tag, "true"));
+        layout->applyStyle(style);
+
+        // From the far end the last child comes first, one pixel inside the padding edge.
+        const auto along = [&](const UIWidgetPtr& w) { return c.horizontal ? w->getX() : w->getY(); };
+        EXPECT_EQ(along(a), c.toEnd ? 75 : 0) << c.tag << (c.horizontal ? " in a row" : " in a column");
+        EXPECT_EQ(along(b), c.toEnd ? 89 : 14) << c.tag << (c.horizontal ? " in a row" : " in a column");
+        parent->destroy();
+    }
+}
+
 TEST_F(UITest, GridLayoutPlacesCellsRowByRow)
 {
     const auto parent = make("parent");
