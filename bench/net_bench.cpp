@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +168,20 @@ namespace
     };
 }
 
+namespace
+{
+    // Waiting on the peer: one poll, then a block on the connections' I/O of
+    // at most a millisecond instead of spinning, as the floor's blocking
+    // connect and join spend no CPU time on the wait either.
+    void waitForConnections()
+    {
+        Connection::poll();
+        asio::io_context& context = Connection::getIoContext();
+        context.restart();
+        context.run_one_for(std::chrono::milliseconds(1));
+    }
+}
+
 // Building 100,000 small messages and sending them through a protocol, the
 // logic loop polling between batches as the program does.
 static void BM_SendSmallMessages(benchmark::State& state)
@@ -177,7 +192,7 @@ static void BM_SendSmallMessages(benchmark::State& state)
         auto protocol = std::make_shared<SilentProtocol>();
         protocol->connect("127.0.0.1", drain.port());
         while (!protocol->isConnected())
-            Connection::poll();
+            waitForConnections();
         auto message = std::make_shared<OutputMessage>();
         for (int i = 0; i < SmallMessages; ++i) {
             message->addU16(0x1234);
@@ -187,7 +202,7 @@ static void BM_SendSmallMessages(benchmark::State& state)
                 Connection::poll();
         }
         while (!drain.done())
-            Connection::poll();
+            waitForConnections();
         drain.join();
         protocol->disconnect();
         Connection::poll();

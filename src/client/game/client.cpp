@@ -4,6 +4,7 @@
 #include <client/game/initorder.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/sound/soundmanager.h>
 
 Client g_client BRISQUEL_INIT_ORDER(InitOrder::Client);
 
@@ -19,9 +20,18 @@ float Client::getEffectAlpha(int source) const
     return m_effectAlpha[static_cast<std::size_t>(source)];
 }
 
-void Client::init() {}
+void Client::init()
+{
+    // The sound system picks its versioned sound folder and catalogue by the game's versions.
+    g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
+    g_sounds.setClientVersionSource([] { return static_cast<int32_t>(g_game.getClientVersion()); });
+}
 
-void Client::terminate() {}
+void Client::terminate()
+{
+    g_sounds.setProtocolVersionSource(nullptr);
+    g_sounds.setClientVersionSource(nullptr);
+}
 
 void Client::draw(DrawPoolType type)
 {

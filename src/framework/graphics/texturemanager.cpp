@@ -22,6 +22,9 @@ namespace
 {
     constexpr std::string_view DownloadsPrefix = "/downloads/";
 
+    // What resolvePath answers unchanged: absolute, with no doubled separator.
+    bool isResolvedPath(std::string_view name) { return !name.empty() && name.front() == '/' && name.find("//") == std::string_view::npos; }
+
     // Frees the codec's buffers on every way out.
     struct ApngGuard
     {
@@ -54,7 +57,12 @@ void TextureManager::terminate()
 TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
 {
     TexturePtr texture;
-    const std::string path = g_resources.resolvePath(fileName);
+    // Most names come absolute and clean, and resolve to themselves: a
+    // cache hit then builds no path at all.
+    std::string resolved;
+    if (!isResolvedPath(fileName))
+        resolved = g_resources.resolvePath(fileName);
+    const std::string& path = resolved.empty() ? fileName : resolved;
     {
         const std::shared_lock guard(m_lock);
         if (const auto it = m_cache.find(path); it != m_cache.end())

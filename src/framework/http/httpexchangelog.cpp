@@ -3,8 +3,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <spdlog/spdlog.h>
+
+#include <framework/core/eventdispatcher.h>
 #include <framework/http/jsonlimits.h>
 #include <framework/stdext/logger.h>
+#include <framework/stdext/thread.h>
 
 namespace
 {
@@ -99,10 +103,21 @@ std::string HttpExchangeLog::maskJsonBody(std::string_view body, bool requestSid
 
 void HttpExchangeLog::log(const httplib::Request& request, const httplib::Response& response)
 {
-    if (g_logger.getLevel() > Fw::LogDebug)
+    // The logger's front end drops every debug message: these lines go to its
+    // back end, and only while that takes debug messages.
+    if (!spdlog::default_logger_raw()->should_log(spdlog::level::debug))
         return;
-    for (const std::string& line : lines(request, response))
-        g_logger.debug(line);
+    auto write = [text = lines(request, response)] {
+        spdlog::logger* backEnd = spdlog::default_logger_raw();
+        for (const std::string& line : text)
+            backEnd->debug("{}", line);
+    };
+    // Like every log line: once the logic thread runs, the sinks are its own.
+    const int16_t logicThread = g_dispatcherThreadId.load();
+    if (logicThread != -1 && logicThread != stdext::getThreadId())
+        g_dispatcher.addEvent(std::move(write));
+    else
+        write();
 }
 
 std::vector<std::string> HttpExchangeLog::lines(const httplib::Request& request, const httplib::Response& response)

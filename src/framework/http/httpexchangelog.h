@@ -18,7 +18,7 @@ namespace httplib
 class HttpExchangeLog
 {
 public:
-    // Writes nothing (and parses nothing) unless debug messages are logged.
+    // Writes nothing (and parses nothing) unless the log back end takes debug messages.
     static void log(const httplib::Request& request, const httplib::Response& response);
     // The lines that `log` writes, in order.
     static std::vector<std::string> lines(const httplib::Request& request, const httplib::Response& response);

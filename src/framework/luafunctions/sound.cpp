@@ -1,3 +1,4 @@
+#include <framework/core/luavalueforms.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luaengine/luatypetext.h>
@@ -30,11 +31,14 @@ void luafunctions::registerSound()
     bindSounds("getAudioDevices", make_singleton_binding(&SoundManager::getAudioDevices, &g_sounds));
     bindSounds("getAudioDevice", make_singleton_binding(&SoundManager::getAudioDevice, &g_sounds));
     bindSounds("setAudioDevice", make_singleton_binding(&SoundManager::setAudioDevice, &g_sounds));
+    bindSounds("setPosition", make_singleton_binding(&SoundManager::setPosition, &g_sounds));
     bindSounds("createSoundEffect", make_singleton_binding(&SoundManager::createSoundEffect, &g_sounds));
     bindSounds("isEaxEnabled", make_singleton_binding(&SoundManager::isEaxEnabled, &g_sounds));
     bindSounds("loadClientFiles", make_singleton_binding(&SoundManager::loadClientFiles, &g_sounds));
     bindSounds("getAudioFileNameById", make_singleton_binding(&SoundManager::getAudioFileNameById, &g_sounds));
     bindSounds("getRandomSoundIds", make_singleton_binding(&SoundManager::getRandomSoundIds, &g_sounds));
+    bindSounds("getSoundEffectType", make_singleton_binding(&SoundManager::getSoundEffectType, &g_sounds));
+    bindSounds("refreshProtocolSoundSettings", make_singleton_binding(&SoundManager::refreshProtocolSoundSettings, &g_sounds));
     bindSounds("toggleDebugMode", make_singleton_binding(&SoundManager::toggleDebugMode, &g_sounds));
     bindSounds("isDebugMode", make_singleton_binding(&SoundManager::isDebugMode, &g_sounds));
 
@@ -45,6 +49,8 @@ void luafunctions::registerSound()
     g_lua.registerClassMethod<SoundSource>("stop", make_member_binding(&SoundSource::stop));
     g_lua.registerClassMethod<SoundSource>("isPlaying", make_member_binding(&SoundSource::isPlaying));
     g_lua.registerClassMethod<SoundSource>("setGain", make_member_binding(&SoundSource::setGain));
+    g_lua.registerClassMethod<SoundSource>("setPosition", make_member_binding(&SoundSource::setPosition));
+    g_lua.registerClassMethod<SoundSource>("setVelocity", make_member_binding(&SoundSource::setVelocity));
     g_lua.registerClassMethod<SoundSource>("setFading", make_member_binding(&SoundSource::setFading));
     g_lua.registerClassMethod<SoundSource>("setLooping", make_member_binding(&SoundSource::setLooping));
     g_lua.registerClassMethod<SoundSource>("setRelative", make_member_binding(&SoundSource::setRelative));

@@ -13,6 +13,8 @@ namespace
         asio::io_context ioContext;
         // Output buffers of finished writes, reused by the next ones.
         std::vector<std::shared_ptr<Connection::Buffer>> outputPool;
+        // Connections that collected bytes since the last poll, in order.
+        std::vector<std::weak_ptr<Connection>> pendingFlushes;
     };
 
     ConnectionContext s_context BRISQUEL_INIT_ORDER(InitOrder::ConnectionContext);
@@ -28,6 +30,15 @@ void Connection::poll()
 {
     const bool measured = !g_stats.isPaused();
     const int64_t start = measured ? stdext::micros() : 0;
+    // Each connection's bytes since the last poll leave first, in one write.
+    // Flushed here rather than from a posted handler, the poll runs the
+    // network once instead of again for the handler and its completion.
+    std::vector<std::weak_ptr<Connection>> flushes;
+    flushes.swap(s_context.pendingFlushes);
+    for (const auto& entry : flushes) {
+        if (const auto connection = entry.lock())
+            connection->guarded("write", [&] { connection->onDelayedWrite(); });
+    }
     // poll() leaves the context stopped when it ran out of work.
     s_context.ioContext.restart();
     s_context.ioContext.poll();
@@ -43,10 +54,11 @@ void Connection::terminate()
 {
     s_context.ioContext.stop();
     s_context.outputPool.clear();
+    s_context.pendingFlushes.clear();
 }
 
 Connection::Connection()
-    : m_readTimer(s_context.ioContext), m_writeTimer(s_context.ioContext), m_delayedWriteTimer(s_context.ioContext),
+    : m_readTimer(s_context.ioContext), m_writeTimer(s_context.ioContext),
       m_resolver(s_context.ioContext), m_socket(s_context.ioContext), m_lastActivity(stdext::micros())
 {}
 
@@ -137,45 +149,94 @@ void Connection::write(const uint8_t* bytes, size_t size)
         } else {
             m_outputBuffer = std::make_shared<Buffer>();
         }
-        m_delayedWriteTimer.cancel();
-        m_delayedWriteTimer.expires_after(std::chrono::milliseconds(0));
-        m_delayedWriteTimer.async_wait([self = sharedFromThis<Connection>()](const boost::system::error_code& error) {
-            self->guarded("write", [&] { self->onDelayedWrite(error); });
-        });
+        // Flushed by the next poll; no timer, whose arming costs a system call
+        // on every batch.
+        s_context.pendingFlushes.push_back(sharedFromThis<Connection>());
     }
     m_outputBuffer->insert(m_outputBuffer->end(), bytes, bytes + size);
 }
 
-void Connection::onDelayedWrite(const boost::system::error_code& error)
+void Connection::onDelayedWrite()
 {
-    m_delayedWriteTimer.cancel();
-    if (aborted(error) || !m_connected)
+    // A connection closed since finds nothing to write.
+    if (!m_connected)
         return;
     internalWrite();
 }
 
 void Connection::internalWrite()
 {
-    if (!m_connected || !m_outputBuffer)
+    // One write at a time: two in flight on a stream may interleave their
+    // parts. What collects meanwhile follows when the first one is done.
+    if (!m_connected || !m_outputBuffer || m_writing)
         return;
     std::shared_ptr<Buffer> buffer = std::move(m_outputBuffer);
     m_outputBuffer.reset();
+    // Most batches fit the socket's buffer at once: written straight away,
+    // they need no completion round through the I/O loop.
+    boost::system::error_code error;
+    if (!m_socket.non_blocking())
+        m_socket.non_blocking(true, error);
+    const size_t written = error ? 0 : m_socket.write_some(asio::buffer(*buffer), error);
+    if (error == asio::error::would_block || error == asio::error::try_again)
+        error = {};
+    if (error)
+        return handleError(error);
+    if (written == buffer->size()) {
+        buffer->clear();
+        s_context.outputPool.push_back(std::move(buffer));
+        return;
+    }
+    buffer->erase(buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(written));
+    m_writing = true;
     asio::async_write(m_socket, asio::buffer(*buffer),
                       [self = sharedFromThis<Connection>(), buffer](const boost::system::error_code& error, size_t bytes) {
                           self->guarded("write", [&] { self->onWrite(error, bytes, buffer); });
                       });
-    restartTimer(m_writeTimer);
+    // The timer is armed once and moves with the deadline, instead of being
+    // set again (a system call) for every write.
+    m_writeDeadline = std::chrono::steady_clock::now() + m_timeout;
+    if (!m_writeTimerArmed)
+        armWriteTimer();
+}
+
+void Connection::armWriteTimer()
+{
+    m_writeTimerArmed = true;
+    m_writeTimer.expires_at(m_writeDeadline);
+    // Weak: a timer left armed past the last write must not keep the connection.
+    m_writeTimer.async_wait([weakSelf = std::weak_ptr<Connection>(sharedFromThis<Connection>())](const boost::system::error_code& error) {
+        if (const auto self = weakSelf.lock())
+            self->guarded("write", [&] { self->onWriteTimer(error); });
+    });
+}
+
+void Connection::onWriteTimer(const boost::system::error_code& error)
+{
+    if (aborted(error))
+        return;
+    m_writeTimerArmed = false;
+    if (!m_writing || !m_connected)
+        return;
+    if (std::chrono::steady_clock::now() < m_writeDeadline) {
+        armWriteTimer();
+        return;
+    }
+    handleError(asio::error::timed_out);
 }
 
 void Connection::onWrite(const boost::system::error_code& error, size_t bytes, const std::shared_ptr<Buffer>& buffer)
 {
-    m_writeTimer.cancel();
     if (aborted(error))
         return;
+    m_writing = false;
     buffer->erase(buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(std::min(bytes, buffer->size())));
     s_context.outputPool.push_back(buffer);
-    if (m_connected && error)
+    if (m_connected && error) {
         handleError(error);
+        return;
+    }
+    internalWrite();
 }
 
 void Connection::read(uint16_t size, ReadCallback callback)
@@ -237,8 +298,9 @@ void Connection::close()
 {
     if (m_connected) {
         // Collected bytes are handed to the socket before it is shut down,
-        // without waiting for room in it.
-        if (!m_error && m_outputBuffer && !m_outputBuffer->empty()) {
+        // without waiting for room in it; not behind a write still in flight,
+        // whose rest the shutdown cuts off.
+        if (!m_error && !m_writing && m_outputBuffer && !m_outputBuffer->empty()) {
             boost::system::error_code ignored;
             m_socket.non_blocking(true, ignored);
             m_socket.write_some(asio::buffer(*m_outputBuffer), ignored);
@@ -255,7 +317,8 @@ void Connection::close()
     m_resolver.cancel();
     m_readTimer.cancel();
     m_writeTimer.cancel();
-    m_delayedWriteTimer.cancel();
+    m_writeTimerArmed = false;
+    m_writing = false;
     if (m_socket.is_open()) {
         boost::system::error_code ignored;
         m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

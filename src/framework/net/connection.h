@@ -55,9 +55,11 @@ private:
     void onResolve(const boost::system::error_code& error, const asio::ip::tcp::resolver::results_type& results);
     void internalConnect(const asio::ip::tcp::endpoint& endpoint);
     void onConnect(const boost::system::error_code& error);
-    void onDelayedWrite(const boost::system::error_code& error);
+    void onDelayedWrite();
     void internalWrite();
     void onWrite(const boost::system::error_code& error, size_t bytes, const std::shared_ptr<Buffer>& buffer);
+    void armWriteTimer();
+    void onWriteTimer(const boost::system::error_code& error);
     void onRead(const boost::system::error_code& error, size_t bytes);
     void onTimeout(const boost::system::error_code& error);
     void handleError(const boost::system::error_code& error);
@@ -71,12 +73,14 @@ private:
     ReadCallback m_readCallback;
     asio::steady_timer m_readTimer;
     asio::steady_timer m_writeTimer;
-    asio::steady_timer m_delayedWriteTimer;
     asio::ip::tcp::resolver m_resolver;
     asio::ip::tcp::socket m_socket;
     std::shared_ptr<Buffer> m_outputBuffer;
     Buffer m_inputBuffer;
     Buffer m_receivedBuffer;
+    std::chrono::steady_clock::time_point m_writeDeadline;
+    bool m_writing{ false };
+    bool m_writeTimerArmed{ false };
     bool m_connected{ false };
     bool m_connecting{ false };
     boost::system::error_code m_error;

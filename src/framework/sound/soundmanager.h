@@ -94,6 +94,8 @@ public:
     bool loadSoundbank(const std::string& directory, const std::string& file);
     std::string getAudioFileNameById(uint32_t id) const { return m_catalogue.getAudioFileNameById(id); }
     std::vector<uint32_t> getRandomSoundIds(uint32_t effectId) const { return m_catalogue.getRandomSoundIds(effectId); }
+    // 0 for an effect the catalogue does not hold.
+    int32_t getSoundEffectType(uint32_t effectId) const { return m_catalogue.getSoundEffectType(effectId); }
     const SoundCatalogue& getCatalogue() const { return m_catalogue; }
     // The versioned sounds directory followed by the name, or the bare name.
     std::string getSoundPath(const std::string& fileName);

@@ -359,6 +359,7 @@ TEST_F(GraphicsOnDisplay, TextureCacheNamesHitTheCacheAndSmoothingFollowsTheLast
     const TexturePtr second = g_textures.getTexture("/hit", true);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first->isSmooth());
+    EXPECT_EQ(g_textures.getTexture("//hit", true), first) << "a name that resolves to the same path shares the entry";
     EXPECT_EQ(g_textures.getCacheSize(), 1u);
     // The key is the name asked for; the guessed extension is only for reading.
     EXPECT_NE(g_textures.getTexture("/hit.png"), first);

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
 
 #include <framework/http/httpexchangelog.h>
 
@@ -81,11 +82,22 @@ TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
     response.headers.emplace("Set-Cookie", "id=topsecretcookie");
 
     {
-        const Fw::LogLevel previous = g_logger.getLevel();
-        g_logger.setLevel(Fw::LogInfo);
+        // The front end drops debug messages; the lines reach the back end, which takes them.
+        LogCapture log;
+        g_logger.info("the first line puts the console back end in place");
+        HttpExchangeLog::log(request, response);
+        const std::string text = log.text();
+        EXPECT_THAT(text, HasSubstr("======= HTTP LOG ======="));
+        EXPECT_THAT(text, HasSubstr("Authorization\t***"));
+        EXPECT_THAT(text, Not(HasSubstr("hunter22")));
+    }
+    {
+        spdlog::logger& backEnd = *spdlog::default_logger_raw();
+        const auto previous = backEnd.level();
+        backEnd.set_level(spdlog::level::info);
         LogCapture log;
         HttpExchangeLog::log(request, response);
-        g_logger.setLevel(previous);
+        backEnd.set_level(previous);
         EXPECT_THAT(log.text(), Not(HasSubstr("HTTP LOG")));
     }
     const std::vector<std::string> lines = HttpExchangeLog::lines(request, response);

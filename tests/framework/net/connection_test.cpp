@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <framework/net/connection.h>
 
 #include "nettestsupport.h"
@@ -137,5 +139,52 @@ TEST(NetConnection, AThrowingReadCallbackBecomesAnErrorNotAnEscape)
     peer.write(bytesOf("x"));
     ASSERT_TRUE(pollUntil([&] { return !events.errors.empty(); }));
     EXPECT_EQ(events.errors[0], boost::system::errc::bad_message);
+    EXPECT_FALSE(connection->isConnected());
+}
+
+namespace
+{
+    // More than the loopback socket buffers hold, so that writes queue behind a full socket.
+    constexpr int FillChunks = 256;
+    constexpr size_t FillChunkSize = 1 << 16;
+
+    std::vector<uint8_t> writeFillingChunks(Connection& connection)
+    {
+        std::vector<uint8_t> sent;
+        std::vector<uint8_t> chunk(FillChunkSize);
+        for (int i = 0; i < FillChunks; ++i) {
+            std::fill(chunk.begin(), chunk.end(), static_cast<uint8_t>(i * 7 + 1));
+            connection.write(chunk.data(), chunk.size());
+            sent.insert(sent.end(), chunk.begin(), chunk.end());
+            Connection::poll();
+        }
+        return sent;
+    }
+}
+
+TEST(NetConnection, WritesBehindAFullSocketLeaveWholeAndInOrder)
+{
+    nettest::LoopbackPeer peer;
+    Events events;
+    auto connection = connectTo(peer, events);
+    const std::vector<uint8_t> sent = writeFillingChunks(*connection);
+    const std::vector<uint8_t> got = peer.read(sent.size(), std::chrono::seconds(30));
+    ASSERT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent) << "the chunks arrive one after the other, none cut into another";
+    EXPECT_TRUE(events.errors.empty());
+}
+
+TEST(NetConnection, AWriteThePeerNeverTakesTimesOutOnce)
+{
+    nettest::LoopbackPeer peer;
+    Events events;
+    auto connection = connectTo(peer, events);
+    connection->setTimeout(std::chrono::milliseconds(100));
+    writeFillingChunks(*connection);
+    ASSERT_TRUE(pollUntil([&] { return !events.errors.empty(); }));
+    for (int i = 0; i < 50; ++i)
+        Connection::poll();
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0], asio::error::timed_out);
     EXPECT_FALSE(connection->isConnected());
 }

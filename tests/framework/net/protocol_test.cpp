@@ -110,6 +110,25 @@ TEST(NetXtea, MatchesThePublishedVector)
     EXPECT_EQ(word(block, 0), 0x41424344u);
 }
 
+TEST(NetXtea, RunsOfBlocksMatchBlockByBlock)
+{
+    // Lengths that take every path: several blocks at once, fewer, then single ones.
+    const xtea::Key key{ 0x9E3779B9, 0x01234567, 0x89ABCDEF, 0xFEDCBA98 };
+    for (const size_t blocks : { 3u, 4u, 8u, 13u, 29u }) {
+        std::vector<uint8_t> plain(blocks * 8);
+        for (size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<uint8_t>(i * 37 + blocks);
+        std::vector<uint8_t> single = plain;
+        for (size_t b = 0; b < blocks; ++b)
+            xtea::encrypt(single.data() + b * 8, 8, key);
+        std::vector<uint8_t> whole = plain;
+        xtea::encrypt(whole.data(), whole.size(), key);
+        EXPECT_EQ(whole, single) << blocks;
+        xtea::decrypt(whole.data(), whole.size(), key);
+        EXPECT_EQ(whole, plain) << blocks;
+    }
+}
+
 TEST(NetProtocolFraming, OlderFramingWithXteaAndChecksum)
 {
     nettest::ClientVersion version(1404);

@@ -90,6 +90,47 @@ TEST(SoundFile, RefusedInputs)
     EXPECT_EQ(openOgg(whole.substr(0, 200), "cut.ogg"), nullptr);
 }
 
+namespace
+{
+    // The byte offsets of the Ogg pages of a stream, in order, and its end.
+    std::vector<size_t> pageOffsets(const std::string& bytes)
+    {
+        std::vector<size_t> offsets;
+        size_t at = 0;
+        while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+            offsets.push_back(at);
+            const auto segments = static_cast<uint8_t>(bytes[at + 26]);
+            size_t body = 0;
+            for (size_t i = 0; i < segments; ++i)
+                body += static_cast<uint8_t>(bytes[at + 27 + i]);
+            at += 27 + segments + body;
+        }
+        offsets.push_back(at);
+        return offsets;
+    }
+}
+
+// A page lost from the middle of a stream is a hole the decoder reports once;
+// reading goes on past it instead of ending the sound there.
+TEST(SoundFile, ReadsOnPastAHoleInTheStream)
+{
+    const std::string whole = soundtest::makeOgg({ .channels = 2, .frames = 44100 * 20, .frequency = 1234.5f });
+    const std::vector<size_t> pages = pageOffsets(whole);
+    ASSERT_EQ(pages.back(), whole.size());
+    ASSERT_GE(pages.size(), 9u) << "enough pages that one from the middle is sound, not a header";
+    const size_t lost = pages.size() / 2;
+    const std::string holed = whole.substr(0, pages[lost]) + whole.substr(pages[lost + 1]);
+
+    const auto file = openOgg(holed, "holed.ogg");
+    ASSERT_NE(file, nullptr);
+    const int size = file->getSize();
+    std::vector<char> buffer(static_cast<size_t>(size));
+    // One read for the whole sound: an early stop at the hole would leave about half.
+    const int got = file->read(buffer.data(), size);
+    EXPECT_GT(got, size / 3 * 2) << pages.size() - 1 << " pages";
+    EXPECT_LT(got, size) << "the lost page's samples are not made up";
+}
+
 using SoundBufferTest = OpenAlTest;
 
 TEST_F(SoundBufferTest, FillsFromAFileAndRefusesFilesWithoutFormat)
