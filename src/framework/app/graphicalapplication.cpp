@@ -10,6 +10,7 @@
 
 #include <framework/app/graphicalapplicationcontext.h>
 #include <framework/app/initorder.h>
+#include <framework/app/modulemanager.h>
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
@@ -112,15 +113,13 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
         else
             resize(size);
     });
-    g_window.setOnInputEvent([this](const InputEvent& event) {
-        if (isRunning())
-            g_dispatcher.addEvent([this, event] { inputEvent(event); });
-        else
-            inputEvent(event);
-    });
+    // Widgets and scripts live on the logic thread: input always goes through
+    // its queue, which keeps the order in which it arrived.
+    g_window.setOnInputEvent([this](const InputEvent& event) { g_dispatcher.addEvent([this, event] { inputEvent(event); }); });
     g_window.setOnClose([this] { g_dispatcher.addEvent([this] { close(); }); });
 
     g_ui.init();
+    g_ui.setLeftoverCheckQuery([] { return g_modules.isAutoReloadEnabled(); });
     g_graphics.init();
     g_atlas.init(spriteSize);
     resize(g_window.getSize());

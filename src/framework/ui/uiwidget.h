@@ -314,6 +314,20 @@ public:
     virtual void onFontChange(std::string_view font);
     virtual void parseCustomStyle(const QVMLNodePtr&) {}
 
+    // Input propagation: keys down the focus chain, the deepest focused widget
+    // first; mouse walks collect the widgets under a point, deepest first.
+    bool propagateOnKeyText(std::string_view keyText);
+    bool propagateOnKeyDown(Fw::Key keyCode, int keyboardModifiers);
+    bool propagateOnKeyPress(Fw::Key keyCode, int keyboardModifiers, int autoRepeatTicks);
+    bool propagateOnKeyUp(Fw::Key keyCode, int keyboardModifiers);
+    bool propagateOnMouseEvent(const Point& mousePos, UIWidgetList& widgetList, bool checkContainment);
+    bool propagateOnMouseMove(const Point& mousePos, UIWidgetList& widgetList);
+
+    // The position at which the next widget made from markup for this parent
+    // is inserted; -1 appends.
+    void setInsertionIndex(int32_t index) { m_insertionIndex = index; }
+    int32_t getInsertionIndex() const { return m_insertionIndex; }
+
 protected:
     void tearDown();
 
@@ -383,4 +397,7 @@ private:
     uint16_t m_autoRepeatDelay{ 500 };
 
     absl::flat_hash_map<int32_t, int32_t> m_sounds;
+
+    // Markup creation.
+    int32_t m_insertionIndex{ -1 };
 };
