@@ -1,6 +1,7 @@
 #include "uimanager.h"
 
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/graphics.h>
 #include <framework/ui/initorder.h>
 
 #include "uiwidget.h"
@@ -42,9 +43,9 @@ void UIManager::inputEvent(const InputEvent&) { ++m_inputEvents; }
 
 void UIManager::render()
 {
-    DrawPoolManager::setCurrentType(DrawPoolType::FOREGROUND);
-    g_atlas.setPendingFrame(DrawPoolType::FOREGROUND, true);
-    DrawPoolManager::setCurrentType(DrawPoolType::LAST);
+    // The interface's picture is scaled up to the whole window.
+    const Size screen = g_graphics.getViewportSize();
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, nullptr, nullptr, Rect(0, 0, screen.width(), screen.height()));
     m_renders.fetch_add(1, std::memory_order_relaxed);
 }
 
