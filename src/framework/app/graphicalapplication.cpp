@@ -188,14 +188,17 @@ void GraphicalApplication::run()
         guarded("The main loop", [this] {
             mainPoll();
             if (!g_window.isVisible()) {
+                // Shown again, the window needs its picture back.
+                g_atlas.markRedraw();
                 stdext::millisleep(HiddenWindowSleepMillis);
                 return;
             }
-            {
-                StatsScope scope(DrawStatsKind, "DrawPool");
-                g_atlas.draw();
-            }
-            {
+            // A frame that did not change is neither drawn nor presented again.
+            if (g_atlas.needsDraw()) {
+                {
+                    StatsScope scope(DrawStatsKind, "DrawPool");
+                    g_atlas.draw();
+                }
                 StatsScope scope(DrawStatsKind, "SwapBuffers");
                 g_window.swapBuffers();
             }

@@ -6,6 +6,7 @@
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/graphics.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/statsscope.h>
@@ -59,9 +60,16 @@ void UIManager::resize(const Size& size)
 
 void UIManager::render()
 {
-    DrawPoolManager::setCurrentType(DrawPoolType::FOREGROUND);
-    g_atlas.setPendingFrame(DrawPoolType::FOREGROUND, true);
-    DrawPoolManager::setCurrentType(DrawPoolType::LAST);
+    // The interface's picture is scaled up to the whole window.
+    const Size screen = g_graphics.getViewportSize();
+    const UIWidgetPtr root = m_rootWidget;
+    g_atlas.preDraw(
+        DrawPoolType::FOREGROUND,
+        [root] {
+            if (root)
+                root->draw(root->getRect(), DrawPoolType::FOREGROUND);
+        },
+        nullptr, Rect(0, 0, screen.width(), screen.height()));
     m_renders.fetch_add(1, std::memory_order_relaxed);
 }
 

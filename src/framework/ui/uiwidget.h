@@ -13,6 +13,7 @@
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
+#include <framework/graphics/drawpooltype.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/platform/inputcodes.h>
 #include <framework/qvml/declarations.h>
@@ -322,6 +323,12 @@ public:
     bool propagateOnKeyUp(Fw::Key keyCode, int keyboardModifiers);
     bool propagateOnMouseEvent(const Point& mousePos, UIWidgetList& widgetList, bool checkContainment);
     bool propagateOnMouseMove(const Point& mousePos, UIWidgetList& widgetList);
+
+    // Drawing: the widget and its subtree into the current draw pool, what lies
+    // outside the visible rectangle left out.
+    virtual void draw(const Rect& visibleRect, DrawPoolType type);
+    virtual void drawSelf(DrawPoolType type);
+    virtual void drawChildren(const Rect& visibleRect, DrawPoolType type);
 
     // The position at which the next widget made from markup for this parent
     // is inserted; -1 appends.
