@@ -66,7 +66,7 @@ void UIManager::importStyleFromQVML(const QVMLNodePtr& declaration)
     if (name.starts_with('#')) {
         name.erase(0, 1);
         declaration->setTag(name);
-        declaration->setChildValue("__unique", true);
+        declaration->setChildValue("__unique", "true");
         unique = true;
     }
 

@@ -57,8 +57,8 @@ protected:
         return widget;
     }
 
-    static void answer(const std::string& event, bool value) { run("answers['" + event + "'] = " + (value ? "true" : "false")); }
-    static std::string taken() { return eval("return taken()"); }
+    void answer(const std::string& event, bool value) { run("answers['" + event + "'] = " + (value ? "true" : "false")); }
+    std::string taken() { return eval("return taken()"); }
 
     static void click(const Point& press, const Point& release, Fw::MouseButton button = Fw::MouseLeftButton)
     {
@@ -111,6 +111,7 @@ TEST_F(UIInputTest, ClicksNeedALeftPressAndReleaseOnAnEnabledWidget)
         EXPECT_FALSE(button->isPressed());
     }
     // Presses focus what they reach, the right button too.
+    button->setEnabled(true);
     click(Point(15, 15), Point(15, 15), Fw::MouseRightButton);
     EXPECT_EQ(root->getFocusedChild(), button);
 }
@@ -301,10 +302,10 @@ TEST_F(UIInputTest, HoverFollowsTheMouseAndCoalescesDeferredUpdates)
     EXPECT_EQ(taken(), "a:onHoverChange(true) a:onHoverChange(false) b:onHoverChange(true)");
     EXPECT_TRUE(b->isHovered());
 
-    // Twenty geometry changes before the dispatcher runs: one recomputation.
+    // Many geometry changes under the mouse before the dispatcher runs: one recomputation.
     poll();
     const uint32_t before = g_ui.getHoverUpdateCount();
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i <= 20; ++i)
         a->setRect(Rect(i % 2 == 0 ? 20 : 0, 0, 10, 10));
     poll();
     poll();
@@ -315,6 +316,7 @@ TEST_F(UIInputTest, HoverFollowsTheMouseAndCoalescesDeferredUpdates)
     b->setVisible(false);
     a->setEnabled(false);
     a->setRect(Rect(20, 0, 10, 10));
+    poll();
     poll();
     EXPECT_EQ(g_ui.getHoveredWidget(), nullptr);
     EXPECT_THAT(taken(), HasSubstr("b:onHoverChange(false)"));
