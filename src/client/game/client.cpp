@@ -35,12 +35,11 @@ void Client::terminate()
 
 void Client::draw(DrawPoolType type)
 {
-    DrawPoolManager::setCurrentType(type);
-    // The draw dispatcher is drained while the window is visible.
-    if (type == DrawPoolType::FOREGROUND_MAP)
-        g_drawDispatcher.poll();
-    g_atlas.setPendingFrame(type, true);
-    DrawPoolManager::setCurrentType(DrawPoolType::LAST);
+    g_atlas.preDraw(type, [type] {
+        // The draw dispatcher is drained while the window is visible.
+        if (type == DrawPoolType::FOREGROUND_MAP)
+            g_drawDispatcher.poll();
+    });
 }
 
 bool Client::canDraw(DrawPoolType type) const
@@ -49,10 +48,10 @@ bool Client::canDraw(DrawPoolType type) const
         case DrawPoolType::MAP:
             return g_game.isOnline();
         case DrawPoolType::FOREGROUND:
-            return g_atlas.isEnabled(type) && !g_atlas.hasPendingFrame(type);
+            return g_atlas.canRepaint(type);
         case DrawPoolType::CREATURE_INFORMATION:
         case DrawPoolType::FOREGROUND_MAP:
-            return g_game.isOnline() && g_atlas.isEnabled(type) && !g_atlas.hasPendingFrame(type);
+            return g_game.isOnline() && g_atlas.canRepaint(type);
         default:
             return false;
     }

@@ -10,6 +10,7 @@
 
 #include <framework/app/graphicalapplicationcontext.h>
 #include <framework/app/initorder.h>
+#include <framework/app/modulemanager.h>
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
@@ -112,15 +113,13 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
         else
             resize(size);
     });
-    g_window.setOnInputEvent([this](const InputEvent& event) {
-        if (isRunning())
-            g_dispatcher.addEvent([this, event] { inputEvent(event); });
-        else
-            inputEvent(event);
-    });
+    // Widgets and scripts live on the logic thread: input always goes through
+    // its queue, which keeps the order in which it arrived.
+    g_window.setOnInputEvent([this](const InputEvent& event) { g_dispatcher.addEvent([this, event] { inputEvent(event); }); });
     g_window.setOnClose([this] { g_dispatcher.addEvent([this] { close(); }); });
 
     g_ui.init();
+    g_ui.setLeftoverCheckQuery([] { return g_modules.isAutoReloadEnabled(); });
     g_graphics.init();
     g_atlas.init(spriteSize);
     resize(g_window.getSize());
@@ -189,14 +188,17 @@ void GraphicalApplication::run()
         guarded("The main loop", [this] {
             mainPoll();
             if (!g_window.isVisible()) {
+                // Shown again, the window needs its picture back.
+                g_atlas.markRedraw();
                 stdext::millisleep(HiddenWindowSleepMillis);
                 return;
             }
-            {
-                StatsScope scope(DrawStatsKind, "DrawPool");
-                g_atlas.draw();
-            }
-            {
+            // A frame that did not change is neither drawn nor presented again.
+            if (g_atlas.needsDraw()) {
+                {
+                    StatsScope scope(DrawStatsKind, "DrawPool");
+                    g_atlas.draw();
+                }
                 StatsScope scope(DrawStatsKind, "SwapBuffers");
                 g_window.swapBuffers();
             }

@@ -2,77 +2,412 @@
 
 #include <GL/glew.h>
 
+#include <framework/core/configmanager.h>
 #include <framework/graphics/initorder.h>
+#include <framework/stdext/logger.h>
 
+#include "graphics.h"
 #include "painter.h"
+#include "textureatlas.h"
 
 DrawPoolManager g_atlas BRISQUEL_INIT_ORDER(InitOrder::DrawPools);
 
 namespace
 {
     thread_local DrawPoolType t_currentType = DrawPoolType::LAST;
+
+    // Restores "no pool selected" however the recording ends.
+    struct SelectionGuard
+    {
+        SelectionGuard(const SelectionGuard&) = delete;
+        SelectionGuard& operator=(const SelectionGuard&) = delete;
+        explicit SelectionGuard(DrawPoolType type) { DrawPoolManager::select(type); }
+        ~SelectionGuard() { DrawPoolManager::resetSelectedType(); }
+    };
+
+    int atlasSize(int setting)
+    {
+        if (setting == 0)
+            return g_graphics.getMaxTextureSize();
+        return setting;
+    }
 }
 
-void DrawPoolManager::init(uint8_t spriteSize)
+void DrawPoolManager::init(uint16_t spriteSize)
 {
     if (spriteSize != 0)
         m_spriteSize = spriteSize;
-    m_initialized = true;
+
+    TextureAtlasPtr mapAtlas, foregroundAtlas;
+    if (const int size = atlasSize(g_configs.getMapAtlasSize()); size > 0)
+        mapAtlas = std::make_shared<TextureAtlas>(0, size, false);
+    if (const int size = atlasSize(g_configs.getForegroundAtlasSize()); size > 0)
+        foregroundAtlas = std::make_shared<TextureAtlas>(1, size, true);
+
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        const auto type = static_cast<DrawPoolType>(i);
+        auto pool = DrawPool::create(type);
+        if (type == DrawPoolType::MAP)
+            pool->setAtlas(mapAtlas);
+        else if (type != DrawPoolType::LIGHT)
+            pool->setAtlas(foregroundAtlas);
+        m_pools[i] = std::move(pool);
+    }
+    // A deleted texture's place in the atlases is free for one of the same size.
+    Texture::setNameDeletedListener([](uint32_t id) {
+        if (g_painter)
+            g_painter->forgetTexture(id);
+        g_atlas.removeTextureFromAtlas(id, false);
+    });
+    m_initialized.store(true, std::memory_order_release);
 }
 
 void DrawPoolManager::terminate()
 {
-    for (Pool& pool : m_pools)
-        pool.pending = false;
-    m_initialized = false;
+    m_initialized.store(false, std::memory_order_release);
+    Texture::setNameDeletedListener([](uint32_t id) {
+        if (g_painter)
+            g_painter->forgetTexture(id);
+    });
+    m_screenShader.reset();
+    m_screenFrameBuffer.reset();
+    for (auto& pool : m_pools) {
+        if (pool)
+            pool->terminate();
+        pool.reset();
+    }
+    m_size = Size(-1, -1);
+}
+
+void DrawPoolManager::select(DrawPoolType type) { t_currentType = type; }
+void DrawPoolManager::resetSelectedType() { t_currentType = DrawPoolType::LAST; }
+DrawPoolType DrawPoolManager::getCurrentType() { return t_currentType; }
+bool DrawPoolManager::isValid() { return t_currentType < DrawPoolType::LAST; }
+
+DrawPool* DrawPoolManager::get(DrawPoolType type) const { return type < DrawPoolType::LAST ? m_pools[index(type)].get() : nullptr; }
+
+DrawPool* DrawPoolManager::getCurrentPool() const { return get(t_currentType); }
+
+bool DrawPoolManager::isDrawingShader() const
+{
+    const DrawPool* pool = getCurrentPool();
+    return pool && pool->getCurrentState().shaderProgram && pool->getCurrentState().shaderProgram->useFramebuffer();
+}
+
+void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f, const std::function<void()>& beforeRelease,
+                              const Rect& dest, const Rect& src, const Color& color)
+{
+    const SelectionGuard selection(type);
+    DrawPool* pool = getCurrentPool();
+    if (!pool)
+        return;
+    pool->resetState();
+    if (f)
+        f();
+    if (beforeRelease)
+        beforeRelease();
+    if (pool->hasFrameBuffer())
+        pool->addAction([pool, dest, src, color] { pool->prepareFrameBuffer(dest, src, color); });
+    pool->publish();
+}
+
+namespace
+{
+    // Recording needs a pool selected on the calling thread.
+    DrawPool* recordingPool(const DrawPoolManager& manager)
+    {
+        DrawPool* pool = manager.getCurrentPool();
+        if (!pool)
+            g_logger.warning("DrawPool: drawing with no pool selected on this thread ignored");
+        return pool;
+    }
+}
+
+void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (!dest.isValid() || !src.isValid() || !texture) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    DrawMethod method;
+    method.kind = DrawMethod::RECT;
+    method.dest = dest;
+    method.src = src;
+    pool->add(color, texture, method);
+}
+
+void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
+{
+    if (!texture) {
+        addTexturedRect(dest, texture, Rect(), color);
+        return;
+    }
+    addTexturedRect(dest, texture, Rect(0, 0, texture->getWidth(), texture->getHeight()), color);
+}
+
+void DrawPoolManager::addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (!dest.isValid() || !src.isValid() || !texture) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    DrawMethod method;
+    method.kind = DrawMethod::REPEATED_RECT;
+    method.dest = dest;
+    method.src = src;
+    pool->add(color, texture, method);
+}
+
+void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color)
+{
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (!coordsBuffer) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    pool->add(color, texture, DrawMethod(), coordsBuffer);
+}
+
+void DrawPoolManager::addFilledRect(const Rect& dest, const Color& color)
+{
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (!dest.isValid()) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    DrawMethod method;
+    method.dest = dest;
+    pool->add(color, nullptr, method);
+}
+
+void DrawPoolManager::addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color)
+{
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (a == b || a == c || b == c) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    DrawMethod method;
+    method.kind = DrawMethod::TRIANGLE;
+    method.a = a;
+    method.b = b;
+    method.c = c;
+    pool->add(color, nullptr, method);
+}
+
+void DrawPoolManager::addBoundingRect(const Rect& dest, const Color& color, uint16_t innerLineWidth)
+{
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (!dest.isValid() || innerLineWidth == 0) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    DrawMethod method;
+    method.kind = DrawMethod::BOUNDING_RECT;
+    method.dest = dest;
+    method.innerLineWidth = innerLineWidth;
+    pool->add(color, nullptr, method);
+}
+
+void DrawPoolManager::addAction(std::function<void()> action)
+{
+    if (DrawPool* pool = recordingPool(*this))
+        pool->addAction(std::move(action));
+}
+
+#define BRISQUEL_ON_POOL(call)                    \
+    do {                                          \
+        if (DrawPool* pool = recordingPool(*this)) \
+            pool->call;                           \
+    } while (false)
+
+void DrawPoolManager::setOpacity(float opacity, bool onlyOnce) { BRISQUEL_ON_POOL(setOpacity(opacity, onlyOnce)); }
+void DrawPoolManager::setClipRect(const Rect& clipRect) { BRISQUEL_ON_POOL(setClipRect(clipRect)); }
+void DrawPoolManager::setBlendEquation(uint32_t equation, bool onlyOnce) { BRISQUEL_ON_POOL(setBlendEquation(equation, onlyOnce)); }
+void DrawPoolManager::setCompositionMode(uint32_t mode, bool onlyOnce) { BRISQUEL_ON_POOL(setCompositionMode(mode, onlyOnce)); }
+void DrawPoolManager::setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce, const std::function<void()>& action) { BRISQUEL_ON_POOL(setShaderProgram(program, onlyOnce, action)); }
+void DrawPoolManager::pushState() { BRISQUEL_ON_POOL(nextState()); }
+void DrawPoolManager::popState() { BRISQUEL_ON_POOL(backState()); }
+void DrawPoolManager::pushTransformMatrix() { BRISQUEL_ON_POOL(pushTransformMatrix()); }
+void DrawPoolManager::popTransformMatrix() { BRISQUEL_ON_POOL(popTransformMatrix()); }
+void DrawPoolManager::translate(int x, int y) { BRISQUEL_ON_POOL(translate(x, y)); }
+void DrawPoolManager::rotate(float angle) { BRISQUEL_ON_POOL(rotate(angle)); }
+void DrawPoolManager::rotate(int x, int y, float angle) { BRISQUEL_ON_POOL(rotate(x, y, angle)); }
+void DrawPoolManager::scale(float factor) { BRISQUEL_ON_POOL(scale(factor)); }
+void DrawPoolManager::setDrawOrder(DrawOrder order) { BRISQUEL_ON_POOL(setDrawOrder(order)); }
+void DrawPoolManager::bindFrameBuffer(const Size& size) { BRISQUEL_ON_POOL(bindFrameBuffer(size)); }
+void DrawPoolManager::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection) { BRISQUEL_ON_POOL(releaseFrameBuffer(dest, flipDirection)); }
+void DrawPoolManager::flush() { BRISQUEL_ON_POOL(flush()); }
+
+#undef BRISQUEL_ON_POOL
+
+float DrawPoolManager::getOpacity() const
+{
+    const DrawPool* pool = getCurrentPool();
+    return pool ? pool->getOpacity() : 1.0f;
+}
+
+Rect DrawPoolManager::getClipRect() const
+{
+    const DrawPool* pool = getCurrentPool();
+    return pool ? pool->getClipRect() : Rect();
 }
 
 void DrawPoolManager::draw()
 {
-    // The whole screen is cleared, alpha included.
-    if (g_painter) {
+    if (!g_painter)
+        return;
+    const Size viewport = g_graphics.getViewportSize();
+    if (viewport != m_size) {
+        m_size = viewport;
+        m_projection = Painter::calcProjectionMatrix(viewport);
+        g_painter->setResolution(viewport, m_projection);
+        m_redraw = true;
+    }
+
+    const bool throughShader = m_screenShader && m_size.width() >= 1 && m_size.height() >= 1;
+    if (throughShader) {
+        if (!m_screenFrameBuffer) {
+            m_screenFrameBuffer = std::make_shared<FrameBuffer>();
+            m_screenFrameBuffer->setSmooth(false);
+            m_screenFrameBuffer->setAutoClear(false);
+            m_screenFrameBuffer->disableBlend();
+            m_screenFrameBuffer->setAutoResetState(true);
+        }
+        if (!m_screenFrameBuffer->isValid() || m_screenFrameBuffer->getSize() != m_size)
+            m_screenFrameBuffer->resize(m_size);
+        m_screenFrameBuffer->bind();
+        g_painter->clear(Color::black);
+    } else {
+        // The whole window is cleared, alpha included: the pools draw over it.
         g_painter->setAlphaWriting(true);
         g_painter->setClipRect(Rect());
+        g_painter->clear(Color::black);
     }
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (Pool& pool : m_pools) {
-        if (pool.enabled)
-            pool.pending = false;
+
+    for (size_t i = 0; i < m_pools.size(); ++i)
+        drawPool(static_cast<DrawPoolType>(i));
+
+    if (throughShader) {
+        m_screenFrameBuffer->release();
+        g_painter->resetState();
+        g_painter->setAlphaWriting(true);
+        g_painter->setShaderProgram(m_screenShader.get());
+        if (m_screenShader->bind())
+            m_screenShader->setUniformValue(15, 0.0f, 0.0f);
+        const Size size = m_screenFrameBuffer->getSize();
+        m_screenFrameBuffer->prepare(Rect(0, 0, m_size.width(), m_size.height()), Rect(0, 0, size.width(), size.height()), Color::alpha);
+        m_screenFrameBuffer->draw();
+        g_painter->setShaderProgram(nullptr);
     }
+    m_redraw = false;
     m_drawnFrames.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool DrawPoolManager::isEnabled(DrawPoolType type) const { return type < DrawPoolType::LAST && m_pools[index(type)].enabled; }
-void DrawPoolManager::setEnabled(DrawPoolType type, bool enabled)
+bool DrawPoolManager::needsDraw() const
 {
-    if (type < DrawPoolType::LAST)
-        m_pools[index(type)].enabled = enabled;
+    if (m_redraw || m_screenShader || g_graphics.getViewportSize() != m_size)
+        return true;
+    for (const auto& pool : m_pools) {
+        if (pool && pool->isEnabled() && pool->isFrameReady())
+            return true;
+    }
+    return false;
+}
+
+void DrawPoolManager::drawPool(DrawPoolType type)
+{
+    DrawPool* pool = get(type);
+    if (!pool || !pool->isEnabled())
+        return;
+    pool->drawObjects();
+    if (!pool->hasFrameBuffer())
+        return;
+    const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
+    if (!frameBuffer || !frameBuffer->canDraw())
+        return;
+    g_painter->resetState();
+    if (pool->getBeforeDraw())
+        pool->getBeforeDraw()();
+    frameBuffer->draw();
+    if (pool->getAfterDraw())
+        pool->getAfterDraw()();
 }
 
 void DrawPoolManager::repaint(DrawPoolType type)
 {
-    if (type < DrawPoolType::LAST)
-        m_pools[index(type)].repaint.store(true, std::memory_order_release);
+    if (DrawPool* pool = get(type))
+        pool->repaint();
 }
 
 bool DrawPoolManager::takeRepaint(DrawPoolType type)
 {
-    return type < DrawPoolType::LAST && m_pools[index(type)].repaint.exchange(false, std::memory_order_acq_rel);
+    DrawPool* pool = get(type);
+    return pool && pool->takeRepaintRequest();
 }
 
-bool DrawPoolManager::hasPendingFrame(DrawPoolType type) const { return type < DrawPoolType::LAST && m_pools[index(type)].pending; }
-void DrawPoolManager::setPendingFrame(DrawPoolType type, bool pending)
+bool DrawPoolManager::canRepaint(DrawPoolType type) const
 {
-    if (type < DrawPoolType::LAST)
-        m_pools[index(type)].pending = pending;
+    const DrawPool* pool = get(type);
+    return pool && pool->canRepaint();
 }
 
-DrawPoolType DrawPoolManager::getCurrentType() { return t_currentType; }
-void DrawPoolManager::setCurrentType(DrawPoolType type) { t_currentType = type; }
+bool DrawPoolManager::isEnabled(DrawPoolType type) const
+{
+    const DrawPool* pool = get(type);
+    return pool && pool->isEnabled();
+}
+
+void DrawPoolManager::setEnabled(DrawPoolType type, bool enabled)
+{
+    if (DrawPool* pool = get(type))
+        pool->setEnabled(enabled);
+}
+
+bool DrawPoolManager::hasPendingFrame(DrawPoolType type) const
+{
+    const DrawPool* pool = get(type);
+    return pool && pool->isFrameReady();
+}
+
+void DrawPoolManager::removeTextureFromAtlas(uint32_t textureId, bool smooth)
+{
+    for (const auto& pool : m_pools) {
+        if (pool && pool->getAtlas())
+            pool->getAtlas()->removeTexture(textureId, smooth);
+    }
+}
+
+std::string DrawPoolManager::getStats() const
+{
+    const auto atlasText = [this](DrawPoolType type) -> std::string {
+        const DrawPool* pool = get(type);
+        return pool && pool->getAtlas() ? pool->getAtlas()->getStats() : "disabled";
+    };
+    return "map=" + atlasText(DrawPoolType::MAP) + " | fg=" + atlasText(DrawPoolType::FOREGROUND);
+}
 
 void DrawPoolManager::resizeForeground(const Size& size, float scale)
 {
     m_foregroundSize = size;
     m_foregroundScale = scale;
+    if (DrawPool* pool = get(DrawPoolType::FOREGROUND)) {
+        pool->resize(size);
+        pool->repaint();
+    }
+    m_redraw = true;
 }

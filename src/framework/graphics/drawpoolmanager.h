@@ -3,67 +3,141 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include <framework/core/color.h>
+#include <framework/core/point.h>
+#include <framework/core/rect.h>
 #include <framework/core/size.h>
 
+#include "coordsbuffer.h"
+#include "drawpool.h"
 #include "drawpooltype.h"
+#include "framebuffer.h"
 #include "matrix3.h"
+#include "paintershaderprogram.h"
+#include "texture.h"
 
-// The draw pools: the logic side marks a pool as holding a prepared frame,
-// the main thread draws it and clears the mark. Until the painter exists the
-// pools record nothing, so a frame is a cleared screen.
+// Owns the five draw pools and is the entry of all 2D drawing. A preparing
+// thread selects a pool for itself (preDraw does it) and records through the
+// primitives, which always reach the calling thread's pool; the main thread
+// draws the pools in the order of their types.
 class DrawPoolManager
 {
 public:
-    static constexpr uint8_t DefaultSpriteSize = 32;
+    static constexpr uint16_t DefaultSpriteSize = 32;
 
-    void init(uint8_t spriteSize);
+    void init(uint16_t spriteSize);
     void terminate();
-    // Main thread: draws the prepared frames of the pools 0 to 4.
-    void draw();
 
+    // The calling thread's pool.
+    static void select(DrawPoolType type);
+    static void resetSelectedType();
+    static DrawPoolType getCurrentType();
+    static bool isValid();
+    static bool isValid(DrawPoolType type) { return type < DrawPoolType::LAST; }
+    DrawPool* getCurrentPool() const;
+    DrawPool* get(DrawPoolType type) const;
+    bool isDrawingShader() const;
+
+    // Prepares one pool's frame on the calling thread: f and beforeRelease
+    // record it; a frame-buffer pool's picture goes to dest (whole when invalid).
+    void preDraw(DrawPoolType type, const std::function<void()>& f, const std::function<void()>& beforeRelease = nullptr,
+                 const Rect& dest = Rect(), const Rect& src = Rect(), const Color& color = Color::alpha);
+
+    // Recording primitives on the calling thread's pool.
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color = Color::white);
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color = Color::white);
+    void addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color = Color::white);
+    void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color = Color::white);
+    void addFilledRect(const Rect& dest, const Color& color = Color::white);
+    void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
+    void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);
+    void addAction(std::function<void()> action);
+
+    // State of the calling thread's pool.
+    void setOpacity(float opacity, bool onlyOnce = false);
+    void setClipRect(const Rect& clipRect);
+    void setBlendEquation(uint32_t equation, bool onlyOnce = false);
+    void setCompositionMode(uint32_t mode, bool onlyOnce = false);
+    void setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce = false, const std::function<void()>& action = nullptr);
+    void resetOpacity() { setOpacity(1.0f); }
+    void resetClipRect() { setClipRect(Rect()); }
+    void resetBlendEquation() { setBlendEquation(DrawState::BlendFuncAdd); }
+    void resetCompositionMode() { setCompositionMode(0); }
+    void resetShaderProgram() { setShaderProgram(nullptr); }
+    float getOpacity() const;
+    Rect getClipRect() const;
+    // A fresh default state on top of the current one / back to the one below.
+    void pushState();
+    void popState();
+    void pushTransformMatrix();
+    void popTransformMatrix();
+    void translate(int x, int y);
+    void translate(const Point& point) { translate(point.x, point.y); }
+    void rotate(float angle);
+    void rotate(int x, int y, float angle);
+    void scale(float factor);
+    void setDrawOrder(DrawOrder order);
+    void bindFrameBuffer(const Size& size);
+    void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
+    void flush();
+
+    // Main thread, once a frame.
+    void draw();
+    void drawPool(DrawPoolType type);
+    // Whether the picture on screen is out of date: a pool has a new frame,
+    // the window changed or a screen shader animates it. A frame that did not
+    // change is not drawn again.
+    bool needsDraw() const;
+    // The window's picture was lost (exposed, restored): draw the next frame.
+    void markRedraw() { m_redraw = true; }
+
+    // Any thread.
+    void repaint(DrawPoolType type);
+    // Reads and clears a repaint request that no preparation has taken yet.
+    bool takeRepaint(DrawPoolType type);
+    bool canRepaint(DrawPoolType type) const;
     bool isEnabled(DrawPoolType type) const;
     void setEnabled(DrawPoolType type, bool enabled);
-    // Any thread: asks for the pool to be prepared again (an animation moved).
-    void repaint(DrawPoolType type);
-    // Reads and clears the request.
-    bool takeRepaint(DrawPoolType type);
+    // A prepared frame waits for the main thread.
     bool hasPendingFrame(DrawPoolType type) const;
-    void setPendingFrame(DrawPoolType type, bool pending);
 
-    // The calling thread's pool while it records one; LAST otherwise.
-    static DrawPoolType getCurrentType();
-    static void setCurrentType(DrawPoolType type);
+    // Main thread.
+    void removeTextureFromAtlas(uint32_t textureId, bool smooth);
+    std::string getStats() const;
 
-    uint8_t getSpriteSize() const { return m_spriteSize; }
-    bool isInitialized() const { return m_initialized; }
+    const PainterShaderProgramPtr& getScreenShader() const { return m_screenShader; }
+    void setScreenShader(const PainterShaderProgramPtr& shader) { m_screenShader = shader; }
+    const Size& getSize() const { return m_size; }
+    uint16_t getSpriteSize() const { return m_spriteSize; }
+    bool isInitialized() const { return m_initialized.load(std::memory_order_acquire); }
     uint32_t getDrawnFrames() const { return m_drawnFrames.load(std::memory_order_relaxed); }
+    // The projection of the screen size; the identity until the first draw.
+    const Matrix3& getProjection() const { return m_projection; }
 
-    // Main thread only.
+    // Main thread: the window changed size; the interface is drawn at the scale.
     void resizeForeground(const Size& size, float scale);
     Size getForegroundSize() const { return m_foregroundSize; }
     float getForegroundScale() const { return m_foregroundScale; }
 
-    // The projection of the screen size; the identity until the first draw.
-    const Matrix3& getProjection() const { return m_projection; }
-
 private:
-    struct Pool
-    {
-        std::atomic<bool> enabled{ true };
-        std::atomic<bool> pending{ false };
-        std::atomic<bool> repaint{ false };
-    };
-
     static size_t index(DrawPoolType type) { return static_cast<size_t>(type); }
+    void drawScreenShader();
 
-    std::array<Pool, 5> m_pools;
-    uint8_t m_spriteSize{ DefaultSpriteSize };
-    bool m_initialized{ false };
+    std::array<std::unique_ptr<DrawPool>, 5> m_pools;
+    Size m_size{ -1, -1 };
+    Matrix3 m_projection;
+    FrameBufferPtr m_screenFrameBuffer;
+    PainterShaderProgramPtr m_screenShader;
+    uint16_t m_spriteSize{ DefaultSpriteSize };
+    bool m_redraw{ true };
+    std::atomic<bool> m_initialized{ false };
     std::atomic<uint32_t> m_drawnFrames{ 0 };
     Size m_foregroundSize;
     float m_foregroundScale{ 1.0f };
-    Matrix3 m_projection;
 };
 
 extern DrawPoolManager g_atlas;

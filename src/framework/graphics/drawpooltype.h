@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The five pools through which the logic thread hands frames to the main thread.
+// The five pools through which the logic thread hands frames to the main
+// thread; the values are also the order in which they are drawn.
 enum class DrawPoolType : uint8_t
 {
     MAP = 0,
@@ -10,5 +11,17 @@ enum class DrawPoolType : uint8_t
     LIGHT = 2,
     FOREGROUND_MAP = 3,
     FOREGROUND = 4,
+    LAST = 5
+};
+
+// The recording order within one pool: everything of a lower order is drawn
+// before everything of a higher one, whatever the recording sequence.
+enum class DrawOrder : uint8_t
+{
+    FIRST = 0,
+    SECOND = 1,
+    THIRD = 2,
+    FOURTH = 3,
+    FIFTH = 4,
     LAST = 5
 };

@@ -35,13 +35,13 @@ namespace
         }
     };
 
-    struct Rect
+    struct FrameArea
     {
         int left = 0, top = 0, width = 0, height = 0;
     };
 
     // The part of a frame rectangle that lies on the screen.
-    Rect clip(const Rect& r, int width, int height)
+    FrameArea clip(const FrameArea& r, int width, int height)
     {
         const int left = std::clamp(r.left, 0, width), top = std::clamp(r.top, 0, height);
         const int right = std::clamp(r.left + r.width, 0, width), bottom = std::clamp(r.top + r.height, 0, height);
@@ -76,7 +76,7 @@ namespace
         // The previous frame's disposal, before the next frame is drawn.
         void dispose()
         {
-            const Rect area = clip(m_last, m_width, m_height);
+            const FrameArea area = clip(m_last, m_width, m_height);
             if (m_lastDisposal == DISPOSE_BACKGROUND) {
                 for (int y = area.top; y < area.top + area.height; ++y)
                     std::memset(pixel(area.left, y), 0, size_t(area.width) * 4);
@@ -91,7 +91,7 @@ namespace
 
         // A frame to be restored to the previous picture keeps a copy of it;
         // with nothing drawn before, that is the empty background.
-        void begin(const Rect& frame, int disposal)
+        void begin(const FrameArea& frame, int disposal)
         {
             m_last = frame;
             m_lastDisposal = disposal;
@@ -131,7 +131,7 @@ namespace
         int m_width, m_height;
         std::vector<uint8_t> m_canvas;
         std::vector<uint8_t> m_saved;
-        Rect m_last;
+        FrameArea m_last;
         int m_lastDisposal = DISPOSAL_UNSPECIFIED;
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "image.h"
 
 class Texture;
+struct TextureRegion;
 using TexturePtr = std::shared_ptr<Texture>;
 
 // A 2D GL texture. Built on any thread; its pixels are uploaded lazily by
@@ -77,6 +79,16 @@ public:
     bool isRepeat() const { return hasFlag(Repeat); }
     bool canAtlas() const { return hasFlag(AtlasAllowed); }
 
+    // The texture's place in each texture atlas, owned by the atlas; the
+    // atlas writes it on the main thread, the pools read it while recording.
+    static constexpr size_t AtlasTypes = 2;
+    TextureRegion* getAtlasRegion(size_t atlasType) const { return atlasType < AtlasTypes ? m_atlasRegions[atlasType].load(std::memory_order_acquire) : nullptr; }
+    void setAtlasRegion(size_t atlasType, TextureRegion* region)
+    {
+        if (atlasType < AtlasTypes)
+            m_atlasRegions[atlasType].store(region, std::memory_order_release);
+    }
+
     static uint64_t mixId(uint64_t id);
     // Told of every GL name deleted (main thread), so that a cached binding is dropped.
     using NameDeleted = void (*)(uint32_t id);
@@ -112,4 +124,5 @@ private:
     uint16_t m_matrixId{ 0 };
     ImagePtr m_image;
     std::atomic<uint16_t> m_flags{ 0 };
+    std::array<std::atomic<TextureRegion*>, AtlasTypes> m_atlasRegions{};
 };

@@ -24,6 +24,8 @@ namespace luafunctions
     void registerWindow();
     void registerOs();
     void registerUi();
+    // Part of registerUi: the g_ui table.
+    void registerUiManager();
     void registerNet();
     void registerLogin();
     void registerHttp();

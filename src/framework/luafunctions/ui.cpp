@@ -15,12 +15,7 @@ void luafunctions::registerUi()
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;
 
-    g_lua.registerSingletonClass("g_ui");
-    g_lua.bindClassMemberFunction("g_ui", "getRootWidget", make_callable_binding([] { return g_ui.getRootWidget(); }));
-    g_lua.bindClassMemberFunction("g_ui", "getPressedWidget", make_callable_binding([] { return g_ui.getPressedWidget(); }));
-    g_lua.bindClassMemberFunction("g_ui", "getDraggingWidget", make_callable_binding([] { return g_ui.getDraggingWidget(); }));
-    g_lua.bindClassMemberFunction("g_ui", "isMouseGrabbed", make_callable_binding([] { return g_ui.isMouseGrabbed(); }));
-    g_lua.bindClassMemberFunction("g_ui", "isKeyboardGrabbed", make_callable_binding([] { return g_ui.isKeyboardGrabbed(); }));
+    registerUiManager();
 
     g_lua.registerClass<UIWidget>();
     g_lua.registerClassStatic<UIWidget>("create", make_callable_binding([] { return std::make_shared<UIWidget>(); }));

@@ -1,11 +1,27 @@
+// The UI manager's life, drawing and the bookkeeping of destroyed widgets.
+
 #include "uimanager.h"
 
+#include <fmt/format.h>
+
+#include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/graphics.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/statsscope.h>
 #include <framework/ui/initorder.h>
 
 #include "uiwidget.h"
 
 UIManager g_ui BRISQUEL_INIT_ORDER(InitOrder::Ui);
+
+namespace
+{
+    // The statistics kind of the UI's bookkeeping.
+    constexpr int UiStatsKind = 1;
+    constexpr int LeftoverCheckDelayMs = 1000;
+}
 
 void UIManager::init()
 {
@@ -18,15 +34,19 @@ void UIManager::init()
 
 void UIManager::terminate()
 {
-    m_hoveredWidget = nullptr;
-    m_pressedWidget = nullptr;
-    m_draggingWidget = nullptr;
-    m_mouseReceiver = nullptr;
-    m_keyboardReceiver = nullptr;
-    m_styles.clear();
     if (m_rootWidget)
         m_rootWidget->destroy();
+    m_mouseReceiver = nullptr;
+    m_keyboardReceiver = nullptr;
     m_rootWidget = nullptr;
+    m_draggingWidget = nullptr;
+    m_hoveredWidget = nullptr;
+    m_pressedWidget = nullptr;
+    m_styles.clear();
+    m_globalVariables.clear();
+    m_destroyedWidgets.clear();
+    m_checkEvent = nullptr;
+    m_hoverUpdatePending = false;
     m_rootSize = {};
 }
 
@@ -38,64 +58,71 @@ void UIManager::resize(const Size& size)
     m_rootWidget->setSize(size);
 }
 
-void UIManager::inputEvent(const InputEvent&) { ++m_inputEvents; }
-
 void UIManager::render()
 {
-    DrawPoolManager::setCurrentType(DrawPoolType::FOREGROUND);
-    g_atlas.setPendingFrame(DrawPoolType::FOREGROUND, true);
-    DrawPoolManager::setCurrentType(DrawPoolType::LAST);
+    // The interface's picture is scaled up to the whole window.
+    const Size screen = g_graphics.getViewportSize();
+    const UIWidgetPtr root = m_rootWidget;
+    g_atlas.preDraw(
+        DrawPoolType::FOREGROUND,
+        [root] {
+            if (root)
+                root->draw(root->getRect(), DrawPoolType::FOREGROUND);
+        },
+        nullptr, Rect(0, 0, screen.width(), screen.height()));
     m_renders.fetch_add(1, std::memory_order_relaxed);
 }
 
-namespace
+void UIManager::onWidgetShown(const UIWidgetPtr& widget)
 {
-    void replaceRecord(UIWidgetPtr& record, const UIWidgetPtr& widget, Fw::WidgetState state)
-    {
-        if (record == widget)
-            return;
-        const UIWidgetPtr old = std::exchange(record, widget);
-        if (old)
-            old->updateState(state);
-        if (widget)
-            widget->updateState(state);
-    }
+    if (widget && widget->getRect().contains(m_mousePos))
+        updateHoveredWidget(false);
 }
 
-void UIManager::setHoveredWidget(const UIWidgetPtr& widget)
-{
-    const UIWidgetPtr old = m_hoveredWidget;
-    replaceRecord(m_hoveredWidget, widget, Fw::HoverState);
-    if (old != m_hoveredWidget) {
-        if (old)
-            old->onHoverChange(false);
-        if (m_hoveredWidget)
-            m_hoveredWidget->onHoverChange(true);
-    }
-}
-
-void UIManager::setPressedWidget(const UIWidgetPtr& widget) { replaceRecord(m_pressedWidget, widget, Fw::PressedState); }
-
-void UIManager::setDraggingWidget(const UIWidgetPtr& widget) { replaceRecord(m_draggingWidget, widget, Fw::DraggingState); }
-
-QVMLNodePtr UIManager::getStyle(std::string_view name) const
-{
-    const auto it = m_styles.find(absl::string_view(name.data(), name.size()));
-    return it == m_styles.end() ? nullptr : it->second;
-}
-
-void UIManager::addStyle(const std::string& name, const QVMLNodePtr& style) { m_styles[name] = style; }
+void UIManager::onWidgetHidden(const UIWidgetPtr& widget) { onWidgetShown(widget); }
 
 void UIManager::onWidgetDestroy(const UIWidgetPtr& widget)
 {
-    if (m_hoveredWidget == widget)
-        m_hoveredWidget = nullptr;
-    if (m_pressedWidget == widget)
-        m_pressedWidget = nullptr;
-    if (m_draggingWidget == widget)
-        m_draggingWidget = nullptr;
-    if (m_mouseReceiver == widget)
-        m_mouseReceiver = m_rootWidget;
-    if (m_keyboardReceiver == widget)
-        m_keyboardReceiver = m_rootWidget;
+    if (!widget)
+        return;
+    std::string detail = widget->getId();
+    if (const UIWidgetPtr parent = widget->getParent())
+        detail += fmt::format(" ({})", parent->getId());
+    StatsScope scope(UiStatsKind, "UIManager::onWidgetDestroy", detail);
+
+    if (widget == m_keyboardReceiver)
+        resetKeyboardReceiver();
+    if (widget == m_mouseReceiver)
+        resetMouseReceiver();
+    if (widget == m_hoveredWidget)
+        updateHoveredWidget(false);
+    // The click ends without a position: a destroyed widget is never clicked.
+    if (widget == m_pressedWidget)
+        updatePressedWidget(nullptr, std::nullopt, true);
+    if (widget == m_draggingWidget)
+        updateDraggingWidget(nullptr, std::nullopt);
+
+    if (!m_leftoverCheckQuery || !m_leftoverCheckQuery() || widget == m_rootWidget || !m_rootWidget)
+        return;
+    m_destroyedWidgets.push_back(widget);
+    if (m_checkEvent && !m_checkEvent->isExecuted())
+        return;
+    m_checkEvent = g_dispatcher.scheduleEvent([this] { checkLeftoverReferences(); }, LeftoverCheckDelayMs);
+}
+
+void UIManager::checkLeftoverReferences()
+{
+    g_lua.collectGarbage();
+    auto widgets = std::make_shared<UIWidgetList>(std::move(m_destroyedWidgets));
+    m_destroyedWidgets.clear();
+    g_dispatcher.scheduleEvent(
+        [widgets] {
+            g_lua.collectGarbage();
+            for (const UIWidgetPtr& widget : *widgets) {
+                const long count = widget.use_count();
+                if (count != 1)
+                    g_logger.warning("Widget '{}' destroyed but still have {} reference(s) left", widget->getId(), count - 1);
+            }
+        },
+        1);
 }

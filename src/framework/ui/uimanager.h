@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <absl/container/flat_hash_map.h>
 
+#include <framework/core/point.h>
+#include <framework/core/scheduledevent.h>
 #include <framework/core/size.h>
 #include <framework/platform/inputevent.h>
 #include <framework/qvml/declarations.h>
@@ -16,7 +20,8 @@
 // The widget UI as the application drives it: a root sized to the window,
 // input routed to it and its tree recorded into the FOREGROUND pool. It also
 // keeps the records the widgets consult: the hovered, pressed and dragged
-// widgets, the mouse and keyboard receivers and the styles by name.
+// widgets, the mouse and keyboard receivers, the styles by name and the
+// global markup variables. Logic thread only.
 class UIManager
 {
 public:
@@ -39,36 +44,91 @@ public:
     UIWidgetPtr getKeyboardReceiver() const { return m_keyboardReceiver; }
     void setMouseReceiver(const UIWidgetPtr& widget) { m_mouseReceiver = widget; }
     void setKeyboardReceiver(const UIWidgetPtr& widget) { m_keyboardReceiver = widget; }
+    void resetMouseReceiver() { m_mouseReceiver = m_rootWidget; }
+    void resetKeyboardReceiver() { m_keyboardReceiver = m_rootWidget; }
     bool isMouseGrabbed() const { return m_mouseReceiver != m_rootWidget; }
     bool isKeyboardGrabbed() const { return m_keyboardReceiver != m_rootWidget; }
 
-    // The records change the widgets' hover, pressed and dragging states.
-    void setHoveredWidget(const UIWidgetPtr& widget);
-    void setPressedWidget(const UIWidgetPtr& widget);
-    void setDraggingWidget(const UIWidgetPtr& widget);
-    // Re-evaluated from the last mouse position once input is routed here.
-    void updateHoveredWidget() {}
+    void setDebugBoxesDrawing(bool enabled) { m_drawDebugBoxes = enabled; }
+    bool isDrawingDebugBoxes() const { return m_drawDebugBoxes; }
 
-    QVMLNodePtr getStyle(std::string_view name) const;
-    void addStyle(const std::string& name, const QVMLNodePtr& style);
-    void clearStyles() { m_styles.clear(); }
+    // Recomputes the widget under the window's mouse position; deferred and
+    // coalesced unless `now`.
+    void updateHoveredWidget(bool now = false);
+    uint32_t getHoverUpdateCount() const { return m_hoverUpdates; }
+    // The mouse position of the last mouse event routed here. Hover follows
+    // it rather than the window's live position, which the main thread moves
+    // ahead of the events still queued for the logic thread.
+    const Point& getMousePosition() const { return m_mousePos; }
 
-    // A destroyed widget leaves every record; a hidden one stops being hovered.
+    // Hover follows widgets that appear or vanish under the mouse.
+    void onWidgetShown(const UIWidgetPtr& widget);
+    void onWidgetHidden(const UIWidgetPtr& widget);
+    // A destroyed widget leaves every record.
     void onWidgetDestroy(const UIWidgetPtr& widget);
-    void onWidgetShown(const UIWidgetPtr&) {}
-    void onWidgetHidden(const UIWidgetPtr&) {}
+
+    // Whether destroyed widgets are checked for references left behind (the
+    // modules' automatic reload); handed down by the application.
+    void setLeftoverCheckQuery(std::function<bool()> query) { m_leftoverCheckQuery = std::move(query); }
+
+    // Style registry.
+    bool importStyle(const std::string& file, bool checkDeviceStyles = false);
+    void importStyleFromQVML(const QVMLNodePtr& declaration);
+    void importStylesFromDocument(const QVMLDocumentPtr& document);
+    QVMLNodePtr getStyle(std::string_view name);
+    std::string getStyleName(std::string_view name);
+    std::string getStyleClass(std::string_view name);
+    void clearStyles();
+    const QVMLVariables& getGlobalVariables() const { return m_globalVariables; }
+    void resolveGlobalVariables(const QVMLNodePtr& node) const;
+
+    // UI files and widgets from markup.
+    UIWidgetPtr loadUI(const std::string& file, const UIWidgetPtr& parent);
+    UIWidgetPtr displayUI(const std::string& file) { return loadUI(file, m_rootWidget); }
+    UIWidgetPtr loadUIFromString(const std::string& text, const UIWidgetPtr& parent);
+    UIWidgetPtr createWidget(const std::string& styleName, const UIWidgetPtr& parent);
+    UIWidgetPtr createWidgetFromQVML(const QVMLNodePtr& node, const UIWidgetPtr& parent);
+    static QVMLNodePtr findMainWidgetNode(const QVMLDocumentPtr& document);
+    QVMLNodePtr loadDeviceUI(const std::string& file, int deviceType);
+    QVMLNodePtr loadOsUI(const std::string& file, int operatingSystem);
 
 private:
+    void mousePress(const InputEvent& event);
+    void mouseRelease(const InputEvent& event);
+    void mouseMove(const InputEvent& event);
+    void mouseWheel(const InputEvent& event);
+    // The click position is absent when the click ended without the mouse
+    // (the pressed widget was destroyed): no click is raised then.
+    void updatePressedWidget(const UIWidgetPtr& widget, const std::optional<Point>& clickPos, bool fireClicks);
+    // Without a position nothing is offered a drop.
+    bool updateDraggingWidget(const UIWidgetPtr& widget, const std::optional<Point>& pos);
+    void runHoverUpdate();
+    void checkLeftoverReferences();
+    void copyVariables(const QVMLDocumentPtr& document);
+    // Under the name as written and its lower-case form.
+    void storeStyle(const std::string& name, const QVMLNodePtr& style);
+    // Registers the declarations of a parsed UI file and answers its main widget node.
+    QVMLNodePtr readUIDocument(const QVMLDocumentPtr& document);
+    QVMLNodePtr loadVariantUI(const std::string& file, const std::string& shortName, std::string_view kind);
+
     UIWidgetPtr m_rootWidget;
-    UIWidgetPtr m_hoveredWidget;
-    UIWidgetPtr m_pressedWidget;
-    UIWidgetPtr m_draggingWidget;
     UIWidgetPtr m_mouseReceiver;
     UIWidgetPtr m_keyboardReceiver;
+    UIWidgetPtr m_draggingWidget;
+    UIWidgetPtr m_hoveredWidget;
+    UIWidgetPtr m_pressedWidget;
+    bool m_hoverUpdatePending{ false };
+    bool m_drawDebugBoxes{ false };
     absl::flat_hash_map<std::string, QVMLNodePtr> m_styles;
+    QVMLVariables m_globalVariables;
+    UIWidgetList m_destroyedWidgets;
+    ScheduledEventPtr m_checkEvent;
+    std::function<bool()> m_leftoverCheckQuery;
+    Point m_mousePos;
     Size m_rootSize;
     std::atomic<uint32_t> m_renders{ 0 };
     uint32_t m_inputEvents{ 0 };
+    uint32_t m_hoverUpdates{ 0 };
 };
 
 extern UIManager g_ui;

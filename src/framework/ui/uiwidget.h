@@ -13,6 +13,7 @@
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
+#include <framework/graphics/drawpooltype.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/platform/inputcodes.h>
 #include <framework/qvml/declarations.h>
@@ -314,6 +315,26 @@ public:
     virtual void onFontChange(std::string_view font);
     virtual void parseCustomStyle(const QVMLNodePtr&) {}
 
+    // Input propagation: keys down the focus chain, the deepest focused widget
+    // first; mouse walks collect the widgets under a point, deepest first.
+    bool propagateOnKeyText(std::string_view keyText);
+    bool propagateOnKeyDown(Fw::Key keyCode, int keyboardModifiers);
+    bool propagateOnKeyPress(Fw::Key keyCode, int keyboardModifiers, int autoRepeatTicks);
+    bool propagateOnKeyUp(Fw::Key keyCode, int keyboardModifiers);
+    bool propagateOnMouseEvent(const Point& mousePos, UIWidgetList& widgetList, bool checkContainment);
+    bool propagateOnMouseMove(const Point& mousePos, UIWidgetList& widgetList);
+
+    // Drawing: the widget and its subtree into the current draw pool, what lies
+    // outside the visible rectangle left out.
+    virtual void draw(const Rect& visibleRect, DrawPoolType type);
+    virtual void drawSelf(DrawPoolType type);
+    virtual void drawChildren(const Rect& visibleRect, DrawPoolType type);
+
+    // The position at which the next widget made from markup for this parent
+    // is inserted; -1 appends.
+    void setInsertionIndex(int32_t index) { m_insertionIndex = index; }
+    int32_t getInsertionIndex() const { return m_insertionIndex; }
+
 protected:
     void tearDown();
 
@@ -386,4 +407,7 @@ private:
     uint16_t m_autoRepeatDelay{ 500 };
 
     absl::flat_hash_map<int32_t, int32_t> m_sounds;
+
+    // Markup creation.
+    int32_t m_insertionIndex{ -1 };
 };

@@ -51,7 +51,7 @@ void UIWidget::notifyGeometry(const Rect& oldRect)
 {
     setProp(PropUpdateGeometryScheduled, false);
     if (m_rect != oldRect) {
-        if (m_rect.contains(g_window.getMousePosition()))
+        if (m_rect.contains(g_ui.getMousePosition()))
             g_ui.updateHoveredWidget();
         if (m_rect.width() != oldRect.width())
             uievents::notify(*this, "onWidthChange", m_rect.width(), oldRect.width());

@@ -259,6 +259,7 @@ namespace
 
 TEST_F(GraphicsOnDisplay, AnimationFramesFollowTheirDelays)
 {
+    g_atlas.init(0);
     auto animation = makeAnimation({ 100, 200 }, 0);
     g_atlas.takeRepaint(DrawPoolType::FOREGROUND);
     animation->update();
@@ -280,6 +281,7 @@ TEST_F(GraphicsOnDisplay, AnimationFramesFollowTheirDelays)
     EXPECT_EQ(animation->getCurrentFrameIndex(), 0u);
     EXPECT_TRUE(g_atlas.takeRepaint(DrawPoolType::MAP));
     EXPECT_FALSE(animation->isFinished()) << "a play count of 0 never stops";
+    g_atlas.terminate();
 }
 
 TEST_F(GraphicsOnDisplay, AnimationPlayCountsStopOnTheFirstFrameUntilRestarted)

@@ -39,6 +39,7 @@ TEST(TextureConcurrency, AnimationPhaseIsMovedByPollAndRestartWithoutRace)
     for (int i = 0; i < 3; ++i)
         images.push_back(std::make_shared<Image>(Size(1, 1), 4));
     auto animation = std::make_shared<AnimatedTexture>(Size(1, 1), images, std::vector<uint16_t>{ 0, 0, 0 }, 0);
+    g_atlas.init(0);
     std::atomic<bool> stop{ false };
     std::thread poll([&] {
         while (!stop)
@@ -64,4 +65,5 @@ TEST(TextureConcurrency, AnimationPhaseIsMovedByPollAndRestartWithoutRace)
     stop = true;
     poll.join();
     EXPECT_LT(animation->getCurrentFrameIndex(), 3u);
+    g_atlas.terminate();
 }

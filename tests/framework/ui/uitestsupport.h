@@ -59,5 +59,16 @@ protected:
         g_lua.setGlobal(name);
     }
 
+    // A mouse event as the window hands it on, routed through g_ui.
+    static void mouse(Fw::InputEventType type, const Point& pos, Fw::MouseButton button = Fw::MouseLeftButton, const Point& moved = {})
+    {
+        InputEvent event;
+        event.reset(type);
+        event.mousePos = pos;
+        event.mouseButton = button;
+        event.mouseMoved = moved;
+        g_ui.inputEvent(event);
+    }
+
     static inline std::vector<UIWidgetPtr> s_made;
 };

@@ -322,11 +322,13 @@ TEST_F(UITest, StateStylesMergeTheMatchingBlocksInOrder)
     EXPECT_EQ(valueOf(widget->getStateStyle(), "negated"), "yes");
     EXPECT_EQ(widget->getStateStyle()->get("never"), nullptr);
 
-    g_ui.setHoveredWidget(widget);
+    widget->setRect(Rect(0, 0, 10, 10));
+    mouse(Fw::MouseMoveInputEvent, Point(5, 5));
+    ASSERT_EQ(g_ui.getHoveredWidget(), widget);
     EXPECT_EQ(color(), "red");
     widget->setChecked(true);
     EXPECT_EQ(color(), "yellow");
-    g_ui.setHoveredWidget(nullptr);
+    mouse(Fw::MouseMoveInputEvent, Point(50, 50));
     EXPECT_EQ(color(), "white");
 
     // A property only a state block sets keeps its last value.
@@ -358,7 +360,7 @@ TEST_F(UITest, StyleApplicationEvaluatesExpressionsAndReportsFailures)
         widget->setStyle("NoSuchStyle");
         EXPECT_THAT(log.text(), HasSubstr("unable to retrieve style 'NoSuchStyle': not a defined style"));
     }
-    g_ui.addStyle("Panel", block("Panel", { property("id", "panel") }));
+    g_ui.importStyleFromQVML(block("Panel < UIWidget", { property("id", "panel") }));
     widget->setStyle("Panel");
     EXPECT_EQ(widget->getId(), "panel");
     EXPECT_EQ(widget->getStyleName(), "Panel");

@@ -1,0 +1,103 @@
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/rect.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/frameworkbindings.h>
+#include <framework/platform/inputevent.h>
+#include <framework/ui/uimanager.h>
+#include <framework/ui/uiwidget.h>
+
+namespace
+{
+    constexpr int MovesPerRun = 10000;
+
+    struct UIManagerBenchSession
+    {
+        UIManagerBenchSession()
+        {
+            g_lua.init();
+            luafunctions::registerUi();
+            g_dispatcher.init();
+            g_ui.init();
+            g_ui.resize(Size(1000, 1000));
+        }
+        ~UIManagerBenchSession()
+        {
+            g_ui.terminate();
+            g_dispatcher.poll();
+            g_lua.terminate();
+        }
+    };
+
+    // Ten windows of nine rows of ten cells: 1,000 widgets under the root,
+    // laid out like an inventory screen.
+    std::vector<Rect> buildTree(const UIWidgetPtr& root)
+    {
+        std::vector<Rect> rects;
+        const auto add = [&](const UIWidgetPtr& parent, const Rect& rect) {
+            auto widget = std::make_shared<UIWidget>();
+            parent->addChild(widget);
+            widget->setRect(rect);
+            rects.push_back(rect);
+            return widget;
+        };
+        for (int w = 0; w < 10; ++w) {
+            const Rect windowRect((w % 5) * 200, (w / 5) * 500, 190, 490);
+            const auto window = add(root, windowRect);
+            for (int r = 0; r < 9; ++r) {
+                const Rect rowRect(windowRect.left(), windowRect.top() + r * 54, 190, 52);
+                const auto row = add(window, rowRect);
+                for (int c = 0; c < 10; ++c)
+                    add(row, Rect(rowRect.left() + c * 19, rowRect.top() + 4, 18, 44));
+            }
+        }
+        return rects;
+    }
+
+    Point movePoint(int i) { return Point((i * 37) % 1000, (i * 53) % 1000); }
+}
+
+// 10,000 mouse moves routed over a tree of 1,000 widgets: hover, the walk
+// under the cursor and the move handlers.
+static void BM_RouteMouseMoves(benchmark::State& state)
+{
+    UIManagerBenchSession session;
+    buildTree(g_ui.getRootWidget());
+    g_dispatcher.poll();
+    InputEvent event;
+    for (auto _ : state) {
+        for (int i = 0; i < MovesPerRun; ++i) {
+            event.reset(Fw::MouseMoveInputEvent);
+            const Point pos = movePoint(i);
+            event.mouseMoved = pos - event.mousePos;
+            event.mousePos = pos;
+            g_ui.inputEvent(event);
+        }
+        g_dispatcher.poll();
+    }
+    state.counters["target_ratio"] = 5;
+}
+BENCHMARK(BM_RouteMouseMoves)->Unit(benchmark::kMillisecond);
+
+// The floor: each move tests the point against one flat list of the same
+// 1,000 rectangles, which is all a hit test without a tree can do.
+static void BM_RouteMouseMoves_Baseline(benchmark::State& state)
+{
+    UIManagerBenchSession session;
+    const std::vector<Rect> rects = buildTree(g_ui.getRootWidget());
+    for (auto _ : state) {
+        for (int i = 0; i < MovesPerRun; ++i) {
+            const Point pos = movePoint(i);
+            const Rect* hit = nullptr;
+            for (const Rect& rect : rects)
+                if (rect.contains(pos))
+                    hit = &rect;
+            benchmark::DoNotOptimize(hit);
+        }
+    }
+}
+BENCHMARK(BM_RouteMouseMoves_Baseline)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,685 @@
+#include "drawpool.h"
+
+#include <cmath>
+#include <mutex>
+
+#include <GL/glew.h>
+
+#include <framework/stdext/logger.h>
+
+#include "drawhash.h"
+#include "graphics.h"
+#include "painter.h"
+#include "textureatlas.h"
+
+namespace
+{
+    enum OnlyOnce : uint32_t
+    {
+        ONLY_ONCE_OPACITY = 1 << 0,
+        ONLY_ONCE_BLEND_EQUATION = 1 << 1,
+        ONLY_ONCE_CLIP_RECT = 1 << 2,
+        ONLY_ONCE_COMPOSITION_MODE = 1 << 3,
+        ONLY_ONCE_SHADER = 1 << 4
+    };
+
+    // Free buffers kept for the next frames; beyond this they are deleted.
+    constexpr size_t MaxFreeBuffers = 4096;
+
+    Matrix3 multiply(const Matrix3& a, const Matrix3& b)
+    {
+        float r[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r[i][j] = a.at(i, 0) * b.at(0, j) + a.at(i, 1) * b.at(1, j) + a.at(i, 2) * b.at(2, j);
+        return { r[0][0], r[0][1], r[0][2], r[1][0], r[1][1], r[1][2], r[2][0], r[2][1], r[2][2] };
+    }
+
+    size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawPool::DrawOrders - 1); }
+}
+
+// Buffers come back from whichever thread drops the last object holding
+// them, so the list is guarded and outlives the pool.
+struct DrawPool::FreeBuffers
+{
+    SpinLock lock;
+    std::vector<std::unique_ptr<CoordsBuffer>> buffers;
+    std::atomic<bool> open{ true };
+};
+
+std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
+{
+    auto pool = std::make_unique<DrawPool>(type);
+    switch (type) {
+        case DrawPoolType::MAP:
+            pool->m_wantsFrameBuffer = true;
+            break;
+        case DrawPoolType::CREATURE_INFORMATION:
+        case DrawPoolType::FOREGROUND_MAP:
+            pool->m_alwaysGroupDrawings = true;
+            pool->m_refreshDelay = 2;
+            break;
+        case DrawPoolType::FOREGROUND:
+            pool->m_wantsFrameBuffer = true;
+            pool->m_refreshDelay = 100;
+            break;
+        default:
+            break;
+    }
+    pool->resize(Size(-1, -1));
+    return pool;
+}
+
+DrawPool::DrawPool(DrawPoolType type) : m_type(type), m_freeBuffers(std::make_shared<FreeBuffers>())
+{
+    m_transformStack.reserve(MaxTransforms);
+}
+
+DrawPool::~DrawPool()
+{
+    m_enabled.store(false, std::memory_order_relaxed);
+    m_freeBuffers->open.store(false, std::memory_order_release);
+    clearRecording();
+    m_publishList.clear();
+    m_drawingList.clear();
+}
+
+bool DrawPool::ensureFrameBuffer()
+{
+    if (m_frameBuffer)
+        return true;
+    // Frame buffers are GL objects: made once the device is up, on the main thread.
+    if (!m_wantsFrameBuffer || !g_graphics.isAlive() || !GlName::onMainThread())
+        return false;
+    m_frameBuffer = std::make_shared<FrameBuffer>();
+    m_frameBuffer->setAutoResetState(true);
+    if (m_type == DrawPoolType::MAP) {
+        m_frameBuffer->setAlphaWriting(false);
+        m_frameBuffer->disableBlend();
+    } else if (m_type == DrawPoolType::FOREGROUND && m_temporaryFrameBuffers.empty()) {
+        auto temporary = std::make_shared<FrameBuffer>();
+        temporary->setSmooth(false);
+        m_temporaryFrameBuffers.push_back(std::move(temporary));
+    }
+    return true;
+}
+
+void DrawPool::resize(const Size& size)
+{
+    if (!ensureFrameBuffer())
+        return;
+    if (size.width() < 0 || size.height() < 0)
+        return;
+    if (m_frameBuffer->resize(size)) {
+        m_frameBuffer->prepare(Rect(), Rect(), Color::alpha, FrameBuffer::FlipNone);
+        repaint();
+    }
+}
+
+void DrawPool::repaint() { m_repaintRequested.store(true, std::memory_order_release); }
+
+void DrawPool::setFPS(uint16_t fps)
+{
+    if (fps == 0)
+        return;
+    m_refreshDelay = static_cast<uint16_t>(1000 / fps);
+}
+
+void DrawPool::rememberOnlyOnce(uint32_t flag)
+{
+    if (m_onlyOnceFlags & flag)
+        return;
+    const DrawState& s = state();
+    switch (flag) {
+        case ONLY_ONCE_OPACITY: m_savedOpacity = s.opacity; break;
+        case ONLY_ONCE_BLEND_EQUATION: m_savedBlendEquation = s.blendEquation; break;
+        case ONLY_ONCE_CLIP_RECT: m_savedClipRect = s.clipRect; break;
+        case ONLY_ONCE_COMPOSITION_MODE: m_savedCompositionMode = s.compositionMode; break;
+        case ONLY_ONCE_SHADER:
+            m_savedShaderProgram = s.shaderProgram;
+            m_savedShaderAction = s.action;
+            break;
+        default: return;
+    }
+    m_onlyOnceFlags |= flag;
+}
+
+void DrawPool::setOpacity(float opacity, bool onlyOnce)
+{
+    if (onlyOnce)
+        rememberOnlyOnce(ONLY_ONCE_OPACITY);
+    state().opacity = opacity;
+}
+
+void DrawPool::setCompositionMode(uint32_t mode, bool onlyOnce)
+{
+    if (onlyOnce)
+        rememberOnlyOnce(ONLY_ONCE_COMPOSITION_MODE);
+    state().compositionMode = mode;
+}
+
+void DrawPool::setBlendEquation(uint32_t equation, bool onlyOnce)
+{
+    if (onlyOnce)
+        rememberOnlyOnce(ONLY_ONCE_BLEND_EQUATION);
+    state().blendEquation = equation;
+}
+
+void DrawPool::setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce, const std::function<void()>& action)
+{
+    setShaderProgram(program.get(), onlyOnce, action);
+}
+
+void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, const std::function<void()>& action)
+{
+    PainterShaderProgram* replaceColor = g_painter ? g_painter->getReplaceColorProgram() : nullptr;
+    DrawState& s = state();
+    // Whatever draws with the replace-colour program keeps it.
+    if (replaceColor && s.shaderProgram == replaceColor)
+        return;
+    if (onlyOnce)
+        rememberOnlyOnce(ONLY_ONCE_SHADER);
+    if (program) {
+        if (program != replaceColor)
+            m_shaderRefreshDelay = 50;
+        s.shaderProgram = program;
+        s.action = action;
+    } else {
+        s.shaderProgram = nullptr;
+        s.action = nullptr;
+    }
+}
+
+void DrawPool::setClipRect(const Rect& clipRect) { state().clipRect = clipRect; }
+
+void DrawPool::setTransform(const Matrix3& matrix) { state().transformMatrix = matrix; }
+
+void DrawPool::setScaleFactor(float scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    setTransform(Matrix3(scale, 0, 0, 0, scale, 0, 0, 0, 1));
+}
+
+void DrawPool::translate(int x, int y)
+{
+    const Matrix3 move(1, 0, static_cast<float>(x), 0, 1, static_cast<float>(y), 0, 0, 1);
+    setTransform(multiply(move, state().transformMatrix));
+}
+
+void DrawPool::rotate(float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const Matrix3 rotation(c, -s, 0, s, c, 0, 0, 0, 1);
+    setTransform(multiply(rotation, state().transformMatrix));
+}
+
+void DrawPool::rotate(int x, int y, float angle)
+{
+    translate(-x, -y);
+    rotate(angle);
+    translate(x, y);
+}
+
+void DrawPool::scale(float factor)
+{
+    const Matrix3 scaling(factor, 0, 0, 0, factor, 0, 0, 0, 1);
+    setTransform(multiply(scaling, state().transformMatrix));
+}
+
+void DrawPool::pushTransformMatrix()
+{
+    if (m_transformStack.size() >= MaxTransforms) {
+        g_logger.warning("DrawPool: transform stack full ({} matrices), push ignored", MaxTransforms);
+        return;
+    }
+    m_transformStack.push_back(state().transformMatrix);
+}
+
+void DrawPool::popTransformMatrix()
+{
+    if (m_transformStack.empty()) {
+        g_logger.warning("DrawPool: pop of an empty transform stack ignored");
+        return;
+    }
+    setTransform(m_transformStack.back());
+    m_transformStack.pop_back();
+}
+
+bool DrawPool::nextState()
+{
+    if (m_stateIndex + 1u >= MaxStates) {
+        g_logger.warning("DrawPool: state stack full ({} states), push ignored", MaxStates);
+        return false;
+    }
+    ++m_stateIndex;
+    state() = DrawState();
+    return true;
+}
+
+bool DrawPool::backState()
+{
+    if (m_stateIndex == 0) {
+        g_logger.warning("DrawPool: pop of the last draw state ignored");
+        return false;
+    }
+    --m_stateIndex;
+    return true;
+}
+
+void DrawPool::resetOnlyOnce()
+{
+    if (m_onlyOnceFlags == 0)
+        return;
+    DrawState& s = state();
+    if (m_onlyOnceFlags & ONLY_ONCE_OPACITY)
+        s.opacity = m_savedOpacity;
+    if (m_onlyOnceFlags & ONLY_ONCE_BLEND_EQUATION)
+        s.blendEquation = m_savedBlendEquation;
+    if (m_onlyOnceFlags & ONLY_ONCE_CLIP_RECT)
+        s.clipRect = m_savedClipRect;
+    if (m_onlyOnceFlags & ONLY_ONCE_COMPOSITION_MODE)
+        s.compositionMode = m_savedCompositionMode;
+    if (m_onlyOnceFlags & ONLY_ONCE_SHADER) {
+        s.shaderProgram = m_savedShaderProgram;
+        s.action = std::move(m_savedShaderAction);
+        m_savedShaderAction = nullptr;
+    }
+    m_onlyOnceFlags = 0;
+}
+
+void DrawPool::setDrawOrder(DrawOrder order)
+{
+    if (order >= DrawOrder::LAST)
+        return;
+    m_currentDrawOrder = order;
+}
+
+bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords)
+{
+    DrawState& s = state();
+    uint64_t hash = 0;
+    // Draws into different temporary frame buffers never merge.
+    if (m_boundDepth >= 0)
+        drawhash::combine(hash, drawhash::ofInt(m_frameBufferSequence));
+    if (s.blendEquation != DrawState::BlendFuncAdd)
+        drawhash::combine(hash, drawhash::ofInt(s.blendEquation));
+    if (s.compositionMode != 0)
+        drawhash::combine(hash, drawhash::ofInt(s.compositionMode));
+    if (s.opacity < 1.0f)
+        drawhash::combine(hash, drawhash::ofFloat(s.opacity));
+    if (s.clipRect.isValid())
+        drawhash::combine(hash, drawhash::ofRect(s.clipRect));
+    if (s.shaderProgram)
+        drawhash::combine(hash, s.shaderProgram->getHash());
+    if (!s.transformMatrix.isIdentity())
+        drawhash::combine(hash, s.transformMatrix.hash());
+    if (color.rgba() != Color::white.rgba())
+        drawhash::combine(hash, drawhash::ofInt(color.rgba()));
+    if (texture) {
+        // A texture without a GL name yet still keeps its draws apart from untextured ones.
+        const uint64_t textureHash = texture->getHash();
+        drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | texture->getUniqueId()));
+    }
+    s.hash = hash;
+
+    if (!m_wantsFrameBuffer)
+        return true;
+
+    uint64_t geometry = hash;
+    switch (method.kind) {
+        case DrawMethod::TRIANGLE:
+            drawhash::combine(geometry, drawhash::ofPoint(method.a));
+            drawhash::combine(geometry, drawhash::ofPoint(method.b));
+            drawhash::combine(geometry, drawhash::ofPoint(method.c));
+            break;
+        case DrawMethod::BOUNDING_RECT:
+            if (method.dest.isValid())
+                drawhash::combine(geometry, drawhash::ofRect(method.dest));
+            if (method.innerLineWidth != 0)
+                drawhash::combine(geometry, drawhash::ofInt(method.innerLineWidth));
+            break;
+        default:
+            if (method.dest.isValid())
+                drawhash::combine(geometry, drawhash::ofRect(method.dest));
+            if (method.src.isValid())
+                drawhash::combine(geometry, drawhash::ofRect(method.src));
+            break;
+    }
+    if (!hasCoords && geometry == m_frameHash.lastObject)
+        return false;
+    m_frameHash.put(geometry);
+    return true;
+}
+
+void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+{
+    if (texture && !method.src.isValid() && (!coordsBuffer || coordsBuffer->size() == 0)) {
+        resetOnlyOnce();
+        return;
+    }
+
+    const Texture* hashTexture = texture.get();
+    const DrawMethod* drawn = &method;
+    DrawMethod moved;
+    const TextureRegion* region = nullptr;
+    // A prepared coordinates buffer carries the texture's own coordinates,
+    // so only a source rectangle can be moved into the atlas.
+    if (texture && m_atlas && !coordsBuffer) {
+        region = m_atlas->findRegion(*texture);
+        if (region && region->ready.load(std::memory_order_acquire) && region->atlasTexture) {
+            hashTexture = region->atlasTexture;
+            moved = method;
+            moved.src.translate(region->x, region->y);
+            drawn = &moved;
+        } else {
+            region = nullptr;
+        }
+    }
+
+    if (!updateHash(*drawn, hashTexture, color, coordsBuffer != nullptr)) {
+        resetOnlyOnce();
+        return;
+    }
+
+    DrawState& s = state();
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    CoordsBuffer* target = nullptr;
+    uint64_t groupKey = 0;
+    if (!list.empty() && list.back().coords && list.back().state.hash == s.hash) {
+        target = list.back().coords.get();
+    } else if (m_alwaysGroupDrawings) {
+        groupKey = s.hash;
+        drawhash::combine(groupKey, static_cast<uint64_t>(m_currentDrawOrder));
+        if (const auto it = m_groups.find(groupKey); it != m_groups.end() && it->second)
+            target = it->second;
+    }
+
+    if (!target) {
+        DrawObject object;
+        object.coords = getCoordsBuffer();
+        object.state = s;
+        object.state.color = color;
+        if (region) {
+            object.state.textureId = region->atlasTexture->getId();
+            object.state.textureMatrixId = region->atlasTexture->getMatrixId();
+        } else if (texture && texture->getId() != 0 && texture->canAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
+            object.state.textureId = texture->getId();
+            object.state.textureMatrixId = texture->getMatrixId();
+        } else {
+            object.state.texture = texture;
+        }
+        target = object.coords.get();
+        if (m_alwaysGroupDrawings)
+            m_groups[groupKey] = target;
+        list.push_back(std::move(object));
+    }
+
+    addGeometry(*target, *drawn, coordsBuffer);
+    resetOnlyOnce();
+}
+
+void DrawPool::addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+{
+    if (coordsBuffer) {
+        buffer.append(*coordsBuffer);
+        return;
+    }
+    switch (method.kind) {
+        case DrawMethod::RECT:
+            if (method.src.isValid())
+                buffer.addRect(method.dest, method.src);
+            else
+                buffer.addRect(method.dest);
+            break;
+        case DrawMethod::TRIANGLE:
+            buffer.addTriangle(method.a, method.b, method.c);
+            break;
+        case DrawMethod::REPEATED_RECT:
+            buffer.addRepeatedRects(method.dest, method.src);
+            break;
+        case DrawMethod::BOUNDING_RECT:
+            buffer.addBoudingRect(method.dest, method.innerLineWidth);
+            break;
+    }
+}
+
+void DrawPool::addAction(std::function<void()> action)
+{
+    if (!action)
+        return;
+    const DrawOrder order = m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST;
+    DrawObject object;
+    object.action = std::move(action);
+    m_objects[orderIndex(order)].push_back(std::move(object));
+}
+
+void DrawPool::bindFrameBuffer(const Size& size)
+{
+    if (!nextState()) {
+        ++m_refusedBinds;
+        return;
+    }
+    ++m_boundDepth;
+    ++m_frameBufferSequence;
+    const auto depth = static_cast<size_t>(m_boundDepth);
+    addAction([this, size, depth] {
+        DrawState().execute(*this);
+        while (m_temporaryFrameBuffers.size() <= depth) {
+            auto frameBuffer = std::make_shared<FrameBuffer>();
+            frameBuffer->setSmooth(false);
+            m_temporaryFrameBuffers.push_back(std::move(frameBuffer));
+        }
+        const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
+        frameBuffer->resize(size);
+        frameBuffer->bind();
+    });
+}
+
+void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
+{
+    if (m_refusedBinds > 0) {
+        --m_refusedBinds;
+        return;
+    }
+    if (m_boundDepth < 0) {
+        g_logger.warning("DrawPool: release of a frame buffer that was not bound ignored");
+        return;
+    }
+    backState();
+    const auto depth = static_cast<size_t>(m_boundDepth);
+    addAction([this, captured = state(), dest, flipDirection, depth] {
+        if (depth >= m_temporaryFrameBuffers.size())
+            return;
+        const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
+        frameBuffer->release();
+        captured.execute(*this);
+        const Size size = frameBuffer->getSize();
+        frameBuffer->prepare(dest, Rect(0, 0, size.width(), size.height()), Color::alpha, flipDirection);
+        frameBuffer->draw();
+    });
+    if (m_wantsFrameBuffer && (dest.width() != 0 || dest.height() != 0))
+        m_frameHash.put(drawhash::ofRect(dest));
+    --m_boundDepth;
+}
+
+CoordsBufferPtr DrawPool::getCoordsBuffer()
+{
+    std::unique_ptr<CoordsBuffer> buffer;
+    {
+        const std::lock_guard guard(m_freeBuffers->lock);
+        if (!m_freeBuffers->buffers.empty()) {
+            buffer = std::move(m_freeBuffers->buffers.back());
+            m_freeBuffers->buffers.pop_back();
+        }
+    }
+    if (!buffer)
+        buffer = std::make_unique<CoordsBuffer>();
+    return { buffer.release(), [free = m_freeBuffers](CoordsBuffer* returned) {
+                std::unique_ptr<CoordsBuffer> owned(returned);
+                if (!free->open.load(std::memory_order_acquire))
+                    return;
+                owned->clear();
+                const std::lock_guard guard(free->lock);
+                if (free->buffers.size() < MaxFreeBuffers)
+                    free->buffers.push_back(std::move(owned));
+            } };
+}
+
+void DrawPool::appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source)
+{
+    if (source.empty())
+        return;
+    size_t first = 0;
+    if (!target.empty() && target.back().coords && source.front().coords && target.back().state.hash == source.front().state.hash) {
+        target.back().coords->append(*source.front().coords);
+        first = 1;
+    }
+    if (target.empty()) {
+        target.swap(source);
+    } else {
+        target.insert(target.end(), std::make_move_iterator(source.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(source.end()));
+    }
+    source.clear();
+}
+
+void DrawPool::flush()
+{
+    for (auto& list : m_objects)
+        appendMerging(m_flushedObjects, list);
+    // Later draws must not join buffers that are already drawn earlier.
+    m_groups.clear();
+}
+
+bool DrawPool::repaintDelayElapsed() const
+{
+    const uint16_t refresh = m_refreshDelay, shader = m_shaderRefreshDelay;
+    const uint16_t delay = shader != 0 && (refresh == 0 || shader < refresh) ? shader : refresh;
+    if (delay == 0)
+        return false;
+    return m_refreshTimer.ticksElapsed() >= delay;
+}
+
+bool DrawPool::canRepaint() const
+{
+    if (!isEnabled() || isFrameReady())
+        return false;
+    if (m_repaintRequested.load(std::memory_order_acquire))
+        return true;
+    // A pool without any refresh delay is prepared every frame.
+    if (m_refreshDelay == 0 && m_shaderRefreshDelay == 0)
+        return true;
+    return repaintDelayElapsed();
+}
+
+void DrawPool::clearRecording()
+{
+    for (auto& list : m_objects)
+        list.clear();
+    m_flushedObjects.clear();
+    m_groups.clear();
+}
+
+void DrawPool::resetState()
+{
+    m_forcePublish = m_repaintRequested.exchange(false, std::memory_order_acq_rel);
+    if (m_forcePublish) {
+        m_refreshTimer.restart(1000);
+        m_frameHash.current = 1;
+    }
+    clearRecording();
+    m_parameters.clear();
+    m_frameHash.reset();
+    m_stateIndex = 0;
+    m_states[0] = DrawState();
+    m_onlyOnceFlags = 0;
+    m_savedShaderAction = nullptr;
+    m_transformStack.clear();
+    m_boundDepth = -1;
+    m_refusedBinds = 0;
+    m_frameBufferSequence = 0;
+    m_shaderRefreshDelay = 0;
+    m_scale = 1.0f;
+    m_currentDrawOrder = DrawOrder::FIRST;
+}
+
+void DrawPool::publish()
+{
+    const bool publishing = !m_wantsFrameBuffer || m_forcePublish || m_frameHash.changed() || repaintDelayElapsed();
+    m_forcePublish = false;
+    if (!publishing) {
+        clearRecording();
+        return;
+    }
+    m_refreshTimer.restart();
+    std::vector<DrawObject> next;
+    next.swap(m_flushedObjects);
+    for (auto& list : m_objects)
+        appendMerging(next, list);
+    m_groups.clear();
+    {
+        const std::lock_guard guard(m_lock);
+        // The list swapped out is what the main thread drew last, or a frame
+        // it never took: both are superseded.
+        m_publishList.swap(next);
+        m_frameReady.store(true, std::memory_order_release);
+    }
+}
+
+void DrawPool::drawObjects()
+{
+    const bool ready = isFrameReady();
+    if (m_wantsFrameBuffer) {
+        if (!ready)
+            return;
+        ensureFrameBuffer();
+    }
+    const bool toFrameBuffer = m_frameBuffer && m_frameBuffer->isValid();
+    if (toFrameBuffer)
+        m_frameBuffer->bind();
+    if (ready) {
+        const std::lock_guard guard(m_lock);
+        m_publishList.swap(m_drawingList);
+        m_frameReady.store(false, std::memory_order_release);
+    }
+    // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
+    if (!m_wantsFrameBuffer || toFrameBuffer) {
+        for (const DrawObject& object : m_drawingList) {
+            if (object.action) {
+                object.action();
+            } else if (object.coords) {
+                object.state.execute(*this);
+                g_painter->drawCoords(*object.coords, GL_TRIANGLES);
+            }
+        }
+    }
+    if (toFrameBuffer)
+        m_frameBuffer->release();
+    if (m_atlas)
+        m_atlas->flush();
+}
+
+void DrawPool::prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color)
+{
+    if (m_frameBuffer)
+        m_frameBuffer->prepare(dest, src, color, FrameBuffer::FlipNone);
+}
+
+void DrawPool::terminate()
+{
+    m_enabled.store(false, std::memory_order_relaxed);
+    m_freeBuffers->open.store(false, std::memory_order_release);
+    m_beforeDraw = nullptr;
+    m_afterDraw = nullptr;
+    {
+        const std::lock_guard guard(m_lock);
+        m_publishList.clear();
+        m_frameReady.store(false, std::memory_order_release);
+    }
+    m_drawingList.clear();
+    clearRecording();
+    m_temporaryFrameBuffers.clear();
+    m_frameBuffer.reset();
+    m_atlas.reset();
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <any>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include <framework/core/color.h>
+#include <framework/core/rect.h>
+#include <framework/core/size.h>
+#include <framework/core/spinlock.h>
+#include <framework/core/timer.h>
+
+#include "drawmethod.h"
+#include "drawobject.h"
+#include "drawpooltype.h"
+#include "drawstate.h"
+#include "framebuffer.h"
+#include "framehash.h"
+#include "matrix3.h"
+#include "paintershaderprogram.h"
+#include "texture.h"
+
+class TextureAtlas;
+using TextureAtlasPtr = std::shared_ptr<TextureAtlas>;
+
+// Records the drawing of one layer of the screen on a preparing thread and
+// replays it with the painter on the main thread. Consecutive draws with the
+// same state share one coordinates buffer and so one GL draw call.
+class DrawPool
+{
+public:
+    static constexpr size_t MaxStates = 10;
+    static constexpr size_t MaxTransforms = 32;
+    static constexpr size_t DrawOrders = 5;
+
+    static std::unique_ptr<DrawPool> create(DrawPoolType type);
+
+    explicit DrawPool(DrawPoolType type);
+    ~DrawPool();
+
+    DrawPool(const DrawPool&) = delete;
+    DrawPool& operator=(const DrawPool&) = delete;
+
+    // Main thread.
+    void resize(const Size& size);
+    // Any preparing thread: the next frame is published whatever its content.
+    void repaint();
+    bool takeRepaintRequest() { return m_repaintRequested.exchange(false, std::memory_order_acq_rel); }
+    void setFPS(uint16_t fps);
+
+    void setOpacity(float opacity, bool onlyOnce = false);
+    void setCompositionMode(uint32_t mode, bool onlyOnce = false);
+    void setBlendEquation(uint32_t equation, bool onlyOnce = false);
+    void setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce = false, const std::function<void()>& action = nullptr);
+    void setShaderProgram(PainterShaderProgram* program, bool onlyOnce = false, const std::function<void()>& action = nullptr);
+    void setClipRect(const Rect& clipRect);
+    void setScaleFactor(float scale);
+    void translate(int x, int y);
+    void translate(const Point& point) { translate(point.x, point.y); }
+    void rotate(float angle);
+    void rotate(int x, int y, float angle);
+    void scale(float factor);
+    void pushTransformMatrix();
+    void popTransformMatrix();
+    // Both answer false, and log, past the ends of the stack.
+    bool nextState();
+    bool backState();
+    void resetOnlyOnce();
+
+    void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer = nullptr);
+    void addAction(std::function<void()> action);
+    void bindFrameBuffer(const Size& size);
+    void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
+    CoordsBufferPtr getCoordsBuffer();
+    void flush();
+    // Main thread: the frame buffer's quad for the manager's draw.
+    void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
+    // Disables the pool and drops its frame buffers, callables and atlas.
+    void terminate();
+
+    bool canRepaint() const;
+    bool repaintDelayElapsed() const;
+    void resetState();
+    void publish();
+    // Main thread.
+    void drawObjects();
+
+    DrawPoolType getType() const { return m_type; }
+    bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
+    void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_relaxed); }
+    bool hasFrameBuffer() const { return m_wantsFrameBuffer; }
+    const FrameBufferPtr& getFrameBuffer() const { return m_frameBuffer; }
+    const TextureAtlasPtr& getAtlas() const { return m_atlas; }
+    void setAtlas(const TextureAtlasPtr& atlas) { m_atlas = atlas; }
+    bool isFrameReady() const { return m_frameReady.load(std::memory_order_acquire); }
+    bool isAlwaysGroupDrawings() const { return m_alwaysGroupDrawings; }
+
+    float getScaleFactor() const { return m_scaleFactor; }
+    void setScaleFactorValue(float factor) { m_scaleFactor = factor; }
+    float getScale() const { return m_scale; }
+    DrawOrder getDrawOrder() const { return m_currentDrawOrder; }
+    void setDrawOrder(DrawOrder order);
+    uint16_t getRefreshDelay() const { return m_refreshDelay; }
+    uint16_t getShaderRefreshDelay() const { return m_shaderRefreshDelay; }
+
+    void setBeforeDraw(std::function<void()> f) { m_beforeDraw = std::move(f); }
+    void setAfterDraw(std::function<void()> f) { m_afterDraw = std::move(f); }
+    const std::function<void()>& getBeforeDraw() const { return m_beforeDraw; }
+    const std::function<void()>& getAfterDraw() const { return m_afterDraw; }
+    std::unordered_map<std::string, std::any>& getParameters() { return m_parameters; }
+
+    const DrawState& getCurrentState() const { return m_states[m_stateIndex]; }
+    float getOpacity() const { return getCurrentState().opacity; }
+    const Rect& getClipRect() const { return getCurrentState().clipRect; }
+    const FrameHash& getFrameHash() const { return m_frameHash; }
+    size_t getStateDepth() const { return m_stateIndex; }
+    size_t getTransformDepth() const { return m_transformStack.size(); }
+
+    // The list waiting for the main thread; read it only while no main
+    // thread draws the pool (inspection in tests and tools).
+    const std::vector<DrawObject>& getPublishedObjects() const { return m_publishList; }
+
+private:
+    friend struct DrawState;
+    void rememberOnlyOnce(uint32_t flag);
+    bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords);
+    bool ensureFrameBuffer();
+    static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
+    void clearRecording();
+    void setTransform(const Matrix3& matrix);
+    DrawState& state() { return m_states[m_stateIndex]; }
+
+    std::atomic<bool> m_enabled{ true };
+    bool m_alwaysGroupDrawings{ false };
+    bool m_wantsFrameBuffer{ false };
+    bool m_forcePublish{ false };
+    std::atomic<bool> m_repaintRequested{ false };
+    int8_t m_boundDepth{ -1 };
+    uint16_t m_refusedBinds{ 0 };
+    uint16_t m_refreshDelay{ 0 };
+    uint16_t m_shaderRefreshDelay{ 0 };
+
+    uint32_t m_onlyOnceFlags{ 0 };
+    float m_savedOpacity{ 1.0f };
+    uint32_t m_savedBlendEquation{ DrawState::BlendFuncAdd };
+    uint32_t m_savedCompositionMode{ 0 };
+    Rect m_savedClipRect;
+    PainterShaderProgram* m_savedShaderProgram{ nullptr };
+    std::function<void()> m_savedShaderAction;
+
+    uint64_t m_frameBufferSequence{ 0 };
+    std::array<DrawState, MaxStates> m_states;
+    uint8_t m_stateIndex{ 0 };
+    DrawPoolType m_type;
+    DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
+    Timer m_refreshTimer;
+    FrameHash m_frameHash;
+    std::vector<Matrix3> m_transformStack;
+    std::vector<FrameBufferPtr> m_temporaryFrameBuffers;
+
+    std::array<std::vector<DrawObject>, DrawOrders> m_objects;
+    std::vector<DrawObject> m_flushedObjects;
+    std::vector<DrawObject> m_publishList;
+    std::vector<DrawObject> m_drawingList;
+
+    struct FreeBuffers;
+    std::shared_ptr<FreeBuffers> m_freeBuffers;
+    absl::flat_hash_map<uint64_t, CoordsBuffer*> m_groups;
+    std::unordered_map<std::string, std::any> m_parameters;
+
+    float m_scaleFactor{ 1.0f };
+    float m_scale{ 1.0f };
+    FrameBufferPtr m_frameBuffer;
+    std::function<void()> m_beforeDraw;
+    std::function<void()> m_afterDraw;
+    TextureAtlasPtr m_atlas;
+    std::atomic<bool> m_frameReady{ false };
+    alignas(64) SpinLock m_lock;
+    char m_lockPadding[64 - sizeof(SpinLock)]{};
+};

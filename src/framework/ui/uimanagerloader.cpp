@@ -1,0 +1,182 @@
+// UI files: their style declarations, their one main widget node with its
+// device and system variants, and the widgets built from markup nodes.
+
+#include "uimanager.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include <framework/core/resourcemanager.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/platform/platform.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+
+#include "uievents.h"
+#include "uiluavalues.h"
+#include "uiwidget.h"
+
+namespace
+{
+    bool isMainWidgetNode(const QVMLNode& node)
+    {
+        const std::string& tag = node.tag();
+        return tag.empty() || (tag.front() != '&' && tag.find('<') == std::string::npos);
+    }
+
+    const char* const MultipleMainWidgets = "cannot have multiple main widgets in qvui files";
+
+    // "dir/main.qvui" gives "dir/main.<shortName>"; the extension is what
+    // follows the last '.' of the last path element.
+    std::string variantBase(const std::string& file, const std::string& shortName)
+    {
+        const size_t slash = file.rfind('/');
+        const size_t dot = file.rfind('.');
+        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        return (hasExtension ? file.substr(0, dot) : file) + "." + shortName;
+    }
+}
+
+QVMLNodePtr UIManager::findMainWidgetNode(const QVMLDocumentPtr& document)
+{
+    QVMLNodePtr main;
+    for (const QVMLNodePtr& node : document->children()) {
+        if (!isMainWidgetNode(*node))
+            continue;
+        if (main)
+            throw stdext::exception(MultipleMainWidgets);
+        main = node;
+    }
+    return main;
+}
+
+QVMLNodePtr UIManager::readUIDocument(const QVMLDocumentPtr& document)
+{
+    QVMLNodePtr main;
+    for (const QVMLNodePtr& node : document->children()) {
+        const std::string& tag = node->tag();
+        if (!tag.empty() && tag.front() == '&')
+            continue;
+        if (tag.find('<') != std::string::npos) {
+            importStyleFromQVML(node);
+            continue;
+        }
+        if (main)
+            throw stdext::exception(MultipleMainWidgets);
+        main = node;
+    }
+    copyVariables(document);
+    return main;
+}
+
+QVMLNodePtr UIManager::loadVariantUI(const std::string& file, const std::string& shortName, std::string_view kind)
+{
+    const std::string path = ResourceManager::guessFilePath(variantBase(file, shortName), "qvui");
+    const QVMLDocumentPtr document = QVMLDocument::parse(path, m_globalVariables);
+    g_logger.info("Found {} style '{}' for '{}'", kind, shortName, file);
+    importStylesFromDocument(document);
+    return findMainWidgetNode(document);
+}
+
+QVMLNodePtr UIManager::loadDeviceUI(const std::string& file, int deviceType)
+{
+    return loadVariantUI(file, g_platform.getDeviceShortName(static_cast<Platform::DeviceType>(deviceType)), "device");
+}
+
+QVMLNodePtr UIManager::loadOsUI(const std::string& file, int operatingSystem)
+{
+    return loadVariantUI(file, g_platform.getOsShortName(static_cast<Platform::OperatingSystem>(operatingSystem)), "os");
+}
+
+UIWidgetPtr UIManager::loadUI(const std::string& file, const UIWidgetPtr& parent)
+{
+    try {
+        const std::string path = ResourceManager::guessFilePath(file, "qvui");
+        QVMLNodePtr main = readUIDocument(QVMLDocument::parse(path, m_globalVariables));
+
+        // The system's variant wins over the device's, which wins over the file's own.
+        try {
+            if (QVMLNodePtr node = loadDeviceUI(file, g_platform.getDevice().type))
+                main = std::move(node);
+        } catch (const std::exception& e) {
+            g_logger.log(Fw::LogTrace, fmt::format("No device ui found for '{}', reason: '{}'", file, e.what()));
+        }
+        try {
+            if (QVMLNodePtr node = loadOsUI(file, g_platform.getDevice().os))
+                main = std::move(node);
+        } catch (const std::exception& e) {
+            g_logger.log(Fw::LogTrace, fmt::format("No os ui found for '{}', reason: '{}'", file, e.what()));
+        }
+
+        if (!main) {
+            g_logger.debug("Failed to load a widget from '{}'", file);
+            return nullptr;
+        }
+        return createWidgetFromQVML(main, parent);
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load UI from '{}': {}", file, e.what());
+        return nullptr;
+    }
+}
+
+UIWidgetPtr UIManager::loadUIFromString(const std::string& text, const UIWidgetPtr& parent)
+{
+    try {
+        const QVMLNodePtr main = readUIDocument(QVMLDocument::parseText(text, "(string)", m_globalVariables));
+        return main ? createWidgetFromQVML(main, parent) : nullptr;
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load UI from string: {}", e.what());
+        return nullptr;
+    }
+}
+
+UIWidgetPtr UIManager::createWidget(const std::string& styleName, const UIWidgetPtr& parent)
+{
+    try {
+        return createWidgetFromQVML(QVMLNode::create(styleName), parent);
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to create widget from style '{}': {}", styleName, e.what());
+        return nullptr;
+    }
+}
+
+UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWidgetPtr& parent)
+{
+    const QVMLNodePtr base = getStyle(node->tag());
+    if (!base)
+        throw stdext::exception(fmt::format("'{}' is not a defined style", node->tag()));
+    const QVMLNodePtr style = base->clone();
+    style->merge(node);
+
+    const std::string className = style->valueAt("__class");
+    const UIWidgetPtr widget = g_lua.callGlobalField<UIWidgetPtr>(className, "create");
+    if (!widget)
+        throw stdext::exception(fmt::format("unable to create widget of type '{}'", className));
+
+    if (parent) {
+        const int32_t index = parent->getInsertionIndex();
+        if (index >= 0) {
+            parent->insertChild(index, widget);
+            parent->setInsertionIndex(-1);
+        } else {
+            parent->addChild(widget);
+        }
+    }
+
+    uievents::notify(*widget, "onCreate");
+    widget->setStyleFromNode(style);
+
+    // The style keeps its properties; its child widget nodes become widgets.
+    for (const QVMLNodePtr& child : style->children()) {
+        if (child->isUnique())
+            continue;
+        createWidgetFromQVML(child, widget);
+        style->removeChild(child);
+    }
+
+    uievents::notify(*widget, "onSetup");
+    return widget;
+}
