@@ -24,6 +24,7 @@ namespace luafunctions
     void registerWindow();
     void registerOs();
     void registerUi();
+    void registerUiWidgetProperties();
     void registerNet();
     void registerLogin();
     void registerHttp();
