@@ -31,6 +31,7 @@
 #include <framework/stdext/thread.h>
 #include <framework/stdext/time.h>
 #include <framework/ui/uimanager.h>
+#include <framework/ui/uisounds.h>
 
 GraphicalApplication g_app BRISQUEL_INIT_ORDER(InitOrder::Application);
 
@@ -124,6 +125,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_atlas.init(spriteSize);
     resize(g_window.getSize());
     g_sounds.init();
+    uisounds::setPlayer([](int32_t soundId) { g_sounds.playUISound(soundId); });
 
     m_processingFrameCounter.resetLastFrame();
     m_graphicsFrameCounter.resetLastFrame();
@@ -144,6 +146,7 @@ void GraphicalApplication::terminate()
     Application::terminate();
     setTerminated(false);
 
+    uisounds::setPlayer(nullptr);
     g_sounds.terminate();
     g_mouse.terminate();
     g_atlas.terminate();

@@ -26,6 +26,7 @@ namespace luafunctions
     void registerUi();
     // Part of registerUi: the g_ui table.
     void registerUiManager();
+    void registerUiWidgetProperties();
     void registerNet();
     void registerLogin();
     void registerHttp();

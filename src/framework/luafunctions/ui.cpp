@@ -18,6 +18,7 @@ void luafunctions::registerUi()
     registerUiManager();
 
     g_lua.registerClass<UIWidget>();
+    registerUiWidgetProperties();
     g_lua.registerClassStatic<UIWidget>("create", make_callable_binding([] { return std::make_shared<UIWidget>(); }));
     const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UIWidget>(name, function); };
 

@@ -52,6 +52,18 @@ namespace
         { "horizontalcenter", Fw::AnchorHorizontalCenter },
     } };
 
+    constexpr std::array<std::pair<std::string_view, uint16_t>, 9> alignmentWords{ {
+        { "topleft", Fw::AlignTop | Fw::AlignLeft },
+        { "topright", Fw::AlignTop | Fw::AlignRight },
+        { "bottomleft", Fw::AlignBottom | Fw::AlignLeft },
+        { "bottomright", Fw::AlignBottom | Fw::AlignRight },
+        { "left", Fw::AlignLeft | Fw::AlignVerticalCenter },
+        { "right", Fw::AlignRight | Fw::AlignVerticalCenter },
+        { "top", Fw::AlignTop | Fw::AlignHorizontalCenter },
+        { "bottom", Fw::AlignBottom | Fw::AlignHorizontalCenter },
+        { "center", Fw::AlignCenter },
+    } };
+
     template<typename Table, typename Value>
     Value lookUp(const Table& table, const std::string& word, Value none)
     {
@@ -78,4 +90,9 @@ Fw::AutoFocusPolicy Fw::translateAutoFocusPolicy(std::string_view word)
 Fw::AnchorEdge Fw::translateAnchorEdge(std::string_view word)
 {
     return lookUp(edgeWords, lowered(word, true), AnchorNone);
+}
+
+Fw::AlignmentFlag Fw::translateAlignment(std::string_view word)
+{
+    return static_cast<AlignmentFlag>(lookUp(alignmentWords, lowered(word, true), uint16_t{ AlignNone }));
 }

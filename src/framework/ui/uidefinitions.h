@@ -70,6 +70,8 @@ namespace Fw
     AutoFocusPolicy translateAutoFocusPolicy(std::string_view word);
     // The word lower-cased without any white space; an unknown word is AnchorNone.
     AnchorEdge translateAnchorEdge(std::string_view word);
+    // The word lower-cased without any white space ("topleft", "center", ...); an unknown word is AlignNone.
+    AlignmentFlag translateAlignment(std::string_view word);
 
     inline bool isVerticalAnchor(AnchorEdge edge) { return edge == AnchorTop || edge == AnchorBottom || edge == AnchorVerticalCenter; }
 }

@@ -158,10 +158,12 @@ void UIWidget::setVisible(bool visible)
     updateParentLayout();
     updateState(Fw::ActiveState);
     updateState(Fw::HiddenState);
-    if (visible)
+    if (visible) {
+        playSound(SoundShown);
         g_ui.onWidgetShown(selfPtr());
-    else
+    } else {
         g_ui.onWidgetHidden(selfPtr());
+    }
 }
 
 void UIWidget::setChecked(bool checked)

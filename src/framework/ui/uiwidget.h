@@ -9,6 +9,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
@@ -18,8 +19,12 @@
 #include <framework/platform/inputcodes.h>
 #include <framework/qvml/declarations.h>
 
+#include "uicsstypes.h"
 #include "uideclarations.h"
 #include "uidefinitions.h"
+
+class PainterShaderProgram;
+using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 
 // The base of every element of the interface: a node of the widget tree with
 // its states, style, geometry and the events it raises into its Lua object.
@@ -103,7 +108,10 @@ public:
     bool isPhantom() const { return hasProp(PropPhantom); }
     bool isDraggable() const { return hasProp(PropDraggable); }
     bool isFixedSize() const { return hasProp(PropFixedSize); }
-    bool isClipping() const { return hasProp(PropClipping); }
+    bool isClipping() const
+    {
+        return hasProp(PropClipping) || (isOnHtml() && (m_overflow == Css::OverflowScroll || m_overflow == Css::OverflowClip));
+    }
     Fw::FocusReason getLastFocusReason() const { return m_lastFocusReason; }
     Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
     const Point& getVirtualOffset() const { return m_virtualOffset; }
@@ -286,6 +294,192 @@ public:
     // Markup documents are not attached to widgets yet.
     bool isOnHtml() const { return false; }
 
+    // Deferred moves, shaders, update suspension and event sounds.
+    void move(int x, int y);
+    virtual void setShader(const std::string& name);
+    const PainterShaderProgramPtr& getShader() const { return m_shader; }
+    // The name the current shader was asked for; empty without one.
+    const std::string& getShaderName() const { return m_shaderName; }
+    void disableUpdateTemporarily();
+    void playSound(int32_t kind);
+
+    // Appearance properties; each setter makes the follow-up work its value needs.
+    void setX(int x) { move(x, m_rect.top()); }
+    void setY(int y) { move(m_rect.left(), y); }
+    void setPosition(const Point& position) { move(position.x, position.y); }
+    void setWidth(const std::string& length) { setCssDimension(true, length); }
+    void setHeight(const std::string& length) { setCssDimension(false, length); }
+    void setMarginTopAuto();
+    void setMarginRightAuto();
+    void setMarginBottomAuto();
+    void setMarginLeftAuto();
+    bool isMarginTopAuto() const { return m_autoMargin.top != 0; }
+    bool isMarginRightAuto() const { return m_autoMargin.right != 0; }
+    bool isMarginBottomAuto() const { return m_autoMargin.bottom != 0; }
+    bool isMarginLeftAuto() const { return m_autoMargin.left != 0; }
+    void setBackgroundDrawOrder(uint8_t order);
+    void setBorderDrawOrder(uint8_t order);
+    void setIconDrawOrder(uint8_t order);
+    void setImageDrawOrder(uint8_t order);
+    void setTextDrawOrder(uint8_t order);
+    uint8_t getBackgroundDrawOrder() const { return m_drawOrders[0]; }
+    uint8_t getBorderDrawOrder() const { return m_drawOrders[1]; }
+    uint8_t getIconDrawOrder() const { return m_drawOrders[2]; }
+    uint8_t getImageDrawOrder() const { return m_drawOrders[3]; }
+    uint8_t getTextDrawOrder() const { return m_drawOrders[4]; }
+    void setBorderWidth(int width);
+    void setBorderWidthTop(int width);
+    void setBorderWidthRight(int width);
+    void setBorderWidthBottom(int width);
+    void setBorderWidthLeft(int width);
+    void setBorderColor(const Color& color);
+    void setBorderColorTop(const Color& color);
+    void setBorderColorRight(const Color& color);
+    void setBorderColorBottom(const Color& color);
+    void setBorderColorLeft(const Color& color);
+    int getBorderTopWidth() const { return m_borderWidth.top; }
+    int getBorderRightWidth() const { return m_borderWidth.right; }
+    int getBorderBottomWidth() const { return m_borderWidth.bottom; }
+    int getBorderLeftWidth() const { return m_borderWidth.left; }
+    const Color& getBorderTopColor() const { return m_borderColors[0]; }
+    const Color& getBorderRightColor() const { return m_borderColors[1]; }
+    const Color& getBorderBottomColor() const { return m_borderColors[2]; }
+    const Color& getBorderLeftColor() const { return m_borderColors[3]; }
+    void setBackgroundColor(const Color& color);
+    void setBackgroundOffsetX(int x);
+    void setBackgroundOffsetY(int y);
+    void setBackgroundOffset(const Point& offset);
+    void setBackgroundWidth(int width);
+    void setBackgroundHeight(int height);
+    void setBackgroundSize(const Size& size);
+    void setBackgroundRect(const Rect& rect);
+    const Color& getBackgroundColor() const { return m_backgroundColor; }
+    const Rect& getBackgroundRect() const { return m_backgroundRect; }
+    void setIconColor(const Color& color);
+    void setIconOffsetX(int x);
+    void setIconOffsetY(int y);
+    void setIconOffset(const Point& offset);
+    void setIconWidth(int width);
+    void setIconHeight(int height);
+    void setIconSize(const Size& size);
+    void setIconRect(const Rect& rect);
+    void setIconClip(const Rect& rect);
+    void setIconAlign(Fw::AlignmentFlag align);
+    const Color& getIconColor() const { return m_iconColor; }
+    const Point& getIconOffset() const { return m_iconOffset; }
+    const Rect& getIconRect() const { return m_iconRect; }
+    const Rect& getIconClip() const { return m_iconClip; }
+    Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
+    void setImageClip(const Rect& rect);
+    void setImageOffsetX(int x);
+    void setImageOffsetY(int y);
+    void setImageOffset(const Point& offset);
+    void setImageWidth(int width);
+    void setImageHeight(int height);
+    void setImageSize(const Size& size);
+    void setImageRect(const Rect& rect);
+    void setImageColor(const Color& color);
+    void setImageFixedRatio(bool fixedRatio);
+    void setImageRepeated(bool repeated);
+    void setImageSmooth(bool smooth) { setProp(PropImageSmooth, smooth); }
+    void setImageAutoResize(bool autoResize) { setProp(PropImageAutoResize, autoResize); }
+    void setImageIndividualAnimation(bool individual) { setProp(PropImageIndividualAnimation, individual); }
+    void setImageBorderTop(int border);
+    void setImageBorderRight(int border);
+    void setImageBorderBottom(int border);
+    void setImageBorderLeft(int border);
+    void setImageBorder(int border);
+    void setImageBordered();
+    const Rect& getImageClip() const { return m_imageClip; }
+    const Rect& getImageRect() const { return m_imageRect; }
+    const Color& getImageColor() const { return m_imageColor; }
+    // The drawing rectangle the image computed last; empty until its next draw.
+    const Rect& getImageCachedRect() const { return m_imageCachedRect; }
+    void setImageCachedRect(const Rect& rect) { m_imageCachedRect = rect; }
+    int getImageBorderTop() const { return m_imageBorder.top; }
+    int getImageBorderRight() const { return m_imageBorder.right; }
+    int getImageBorderBottom() const { return m_imageBorder.bottom; }
+    int getImageBorderLeft() const { return m_imageBorder.left; }
+    bool isImageBordered() const { return hasProp(PropImageBordered); }
+    bool isImageFixedRatio() const { return hasProp(PropImageFixedRatio); }
+    bool isImageRepeated() const { return hasProp(PropImageRepeated); }
+    bool isImageSmooth() const { return hasProp(PropImageSmooth); }
+    bool isImageAutoResize() const { return hasProp(PropImageAutoResize); }
+    bool isImageIndividualAnimation() const { return hasProp(PropImageIndividualAnimation); }
+    void setTextOffset(const Point& offset);
+    void setTextWrap(bool wrap);
+    void setTextAutoResize(bool autoResize);
+    void setTextHorizontalAutoResize(bool autoResize);
+    void setTextVerticalAutoResize(bool autoResize);
+    void setFontScale(float scale);
+    void setTextOverflowLength(uint16_t length);
+    void setTextOverflowCharacter(const std::string& text);
+    const Point& getTextOffset() const { return m_textOffset; }
+    bool isTextWrap() const { return hasProp(PropTextWrap); }
+    bool isTextHorizontalAutoResize() const { return hasProp(PropTextHorizontalAutoResize); }
+    bool isTextVerticalAutoResize() const { return hasProp(PropTextVerticalAutoResize); }
+    float getFontScale() const { return m_fontScale; }
+    uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
+    const std::string& getTextOverflowCharacter() const { return m_textOverflowCharacter; }
+    void setColor(const Color& color);
+    void setOpacity(float opacity);
+    void setRotation(float degrees);
+    const Color& getColor() const { return m_color; }
+    float getOpacity() const { return m_opacity; }
+    float getRotation() const { return m_rotation; }
+
+    // CSS inputs of the HTML and flex placement.
+    void setDisplay(Css::DisplayType display);
+    void setOverflow(std::string text);
+    void setCssDimension(bool width, std::string text);
+    void setCssLineHeight(std::string text);
+    void setCssOffset(Css::Edge edge, std::string text);
+    void setPositionType(Css::PositionType type);
+    void setFloat(uint8_t value);
+    void setClear(uint8_t value);
+    void setJustifyItems(uint8_t value);
+    void setFlexDirection(uint8_t value);
+    void setFlexWrap(uint8_t value);
+    void setJustifyContent(uint8_t value);
+    void setAlignItems(uint8_t value);
+    void setAlignContent(uint8_t value);
+    void setRowGap(int gap);
+    void setColumnGap(int gap);
+    void setGap(int rowGap, int columnGap);
+    void setOrder(int order);
+    void setFlexGrow(float grow);
+    void setFlexShrink(float shrink);
+    void setFlexBasis(Css::FlexBasisKind kind, float value);
+    void setAlignSelf(uint8_t value);
+    // Only widgets of a markup document take part in its layout pass.
+    void scheduleHtmlTask(uint64_t pendingBit);
+    const Css::FlexStyle& captureFlexStyle();
+    Css::DisplayType getDisplay() const { return m_display; }
+    Css::OverflowMode getOverflow() const { return m_overflow; }
+    Css::PositionType getPositionType() const { return m_positionType; }
+    uint8_t getFloat() const { return m_css.floatKind; }
+    uint8_t getClear() const { return m_css.clear; }
+    uint8_t getJustifyItems() const { return m_css.justifyItems; }
+    uint8_t getFlexDirection() const { return m_css.direction; }
+    uint8_t getFlexWrap() const { return m_css.wrap; }
+    uint8_t getJustifyContent() const { return m_css.justifyContent; }
+    uint8_t getAlignItems() const { return m_css.alignItems; }
+    uint8_t getAlignContent() const { return m_css.alignContent; }
+    int getRowGap() const { return m_css.rowGap; }
+    int getColumnGap() const { return m_css.columnGap; }
+    int getOrder() const { return m_css.order; }
+    float getFlexGrow() const { return m_css.grow; }
+    float getFlexShrink() const { return m_css.shrink; }
+    const Css::FlexBasis& getFlexBasis() const { return m_css.basis; }
+    uint8_t getAlignSelf() const { return m_css.alignSelf; }
+    const Css::Length& getCssWidth() const { return m_cssWidth; }
+    const Css::Length& getCssHeight() const { return m_cssHeight; }
+    const Css::Length& getCssLineHeight() const { return m_cssLineHeight; }
+    const Css::Length& getCssOffset(Css::Edge edge) const { return m_cssOffsets[edge]; }
+
+    // The style passes of onStyleApply; the base pass owns most of the vocabulary.
+    void parseBaseStyle(const QVMLNodePtr& styleNode);
+
     // Events (virtual so that subclasses take part in the routing).
     virtual void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode);
     virtual void onGeometryChange(const Rect& oldRect, const Rect& newRect);
@@ -410,4 +604,74 @@ private:
 
     // Markup creation.
     int32_t m_insertionIndex{ -1 };
+    // Deferred work of moves and shaders.
+    void finishMove();
+    void requestParentFlexPass();
+    void recomputeImage();
+    Rect m_rectBeforeMove;
+    PainterShaderProgramPtr m_shader;
+    std::string m_shaderName;
+    uint32_t m_shaderRequest{ 0 };
+
+    // Appearance.
+    struct Flags4
+    {
+        uint8_t top{ 0 };
+        uint8_t right{ 0 };
+        uint8_t bottom{ 0 };
+        uint8_t left{ 0 };
+    };
+    Flags4 m_autoMargin;
+    uint8_t m_drawOrders[5]{};
+    Sides m_borderWidth;
+    Color m_borderColors[4]{ Color::black, Color::black, Color::black, Color::black };
+    Color m_backgroundColor{ Color::alpha };
+    Rect m_backgroundRect;
+    Color m_iconColor{ Color::white };
+    Point m_iconOffset;
+    Rect m_iconRect;
+    Rect m_iconClip;
+    Fw::AlignmentFlag m_iconAlign{ Fw::AlignNone };
+    Rect m_imageClip;
+    Rect m_imageRect;
+    Color m_imageColor{ Color::white };
+    Sides m_imageBorder;
+    Rect m_imageCachedRect;
+    Point m_textOffset;
+    float m_fontScale{ 1.0f };
+    uint16_t m_textOverflowLength{ 0 };
+    std::string m_textOverflowCharacter{ "..." };
+    Rect m_textCachedRect;
+    Color m_color{ Color::white };
+    float m_opacity{ 1.0f };
+    float m_rotation{ 0.0f };
+
+    // CSS inputs.
+    struct CssFlexProperties
+    {
+        uint8_t floatKind{ 0 };
+        uint8_t clear{ 0 };
+        uint8_t justifyItems{ 0 };
+        uint8_t direction{ 0 };
+        uint8_t wrap{ 0 };
+        uint8_t justifyContent{ 0 };
+        uint8_t alignItems{ 0 };
+        uint8_t alignContent{ 0 };
+        uint8_t alignSelf{ 0 };
+        int32_t rowGap{ 0 };
+        int32_t columnGap{ 0 };
+        int32_t order{ 0 };
+        float grow{ 0.0f };
+        float shrink{ 1.0f };
+        Css::FlexBasis basis;
+    };
+    CssFlexProperties m_css;
+    Css::DisplayType m_display{ Css::DisplayBlock };
+    Css::OverflowMode m_overflow{ Css::OverflowHidden };
+    Css::PositionType m_positionType{ Css::PositionStatic };
+    Css::Length m_cssWidth;
+    Css::Length m_cssHeight;
+    Css::Length m_cssLineHeight;
+    Css::Length m_cssOffsets[4];
+    Css::FlexStyle m_flexStyle;
 };

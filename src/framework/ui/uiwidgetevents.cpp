@@ -12,6 +12,7 @@ void UIWidget::onStyleApply(const std::string&, const QVMLNodePtr& styleNode)
         return;
     if (const QVMLNodePtr idNode = styleNode->get("id"))
         setId(idNode->value<std::string>());
+    parseBaseStyle(styleNode);
     parseCustomStyle(styleNode);
     uirepaint::request();
 }
@@ -90,7 +91,11 @@ bool UIWidget::onMouseMove(const Point& mousePos, const Point& mouseMoved) { ret
 
 bool UIWidget::onMouseWheel(const Point& mousePos, Fw::MouseWheelDirection direction) { return uievents::decide(*this, "onMouseWheel", mousePos, direction); }
 
-bool UIWidget::onClick(const Point& mousePos) { return uievents::decide(*this, "onClick", mousePos); }
+bool UIWidget::onClick(const Point& mousePos)
+{
+    playSound(SoundClick);
+    return uievents::decide(*this, "onClick", mousePos);
+}
 
 bool UIWidget::onDoubleClick(const Point& mousePos) { return uievents::decide(*this, "onDoubleClick", mousePos); }
 

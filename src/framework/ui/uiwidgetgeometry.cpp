@@ -114,25 +114,33 @@ void UIWidget::setMaxSize(const Size& size)
 void UIWidget::setMarginTop(int margin)
 {
     m_margin.top = margin;
+    m_autoMargin.top = 0;
     updateParentLayout();
+    requestParentFlexPass();
 }
 
 void UIWidget::setMarginRight(int margin)
 {
     m_margin.right = margin;
+    m_autoMargin.right = 0;
     updateParentLayout();
+    requestParentFlexPass();
 }
 
 void UIWidget::setMarginBottom(int margin)
 {
     m_margin.bottom = margin;
+    m_autoMargin.bottom = 0;
     updateParentLayout();
+    requestParentFlexPass();
 }
 
 void UIWidget::setMarginLeft(int margin)
 {
     m_margin.left = margin;
+    m_autoMargin.left = 0;
     updateParentLayout();
+    requestParentFlexPass();
 }
 
 void UIWidget::setPaddingTop(int padding)

@@ -1,0 +1,499 @@
+// The base style pass: Lua fields declared in styles, then the base properties.
+
+#include "uiwidget.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+#include <fmt/format.h>
+
+#include <framework/luaengine/luainterface.h>
+#include <framework/qvml/qvmlexception.h>
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/cast.h>
+#include <framework/stdext/numbers.h>
+#include <framework/stdext/string.h>
+
+#include "uianchorlayout.h"
+#include "uigridlayout.h"
+#include "uihorizontallayout.h"
+#include "uistylevalues.h"
+#include "uiverticallayout.h"
+
+namespace
+{
+    using Handler = void (*)(UIWidget&, const QVMLNodePtr&);
+    using WordTable = absl::flat_hash_map<std::string_view, uint8_t>;
+
+    std::string text(const QVMLNodePtr& node) { return node->value<std::string>(); }
+
+    std::string lowerText(const QVMLNodePtr& node)
+    {
+        std::string word = text(node);
+        stdext::tolower(word);
+        return word;
+    }
+
+    int lenient(std::string_view value) { return static_cast<int>(stdext::toRoundedInteger(value)); }
+    int lenient(const QVMLNodePtr& node) { return lenient(text(node)); }
+
+    // The node's float reader, without the C library's locale-bound conversion.
+    float number(const QVMLNodePtr& node)
+    {
+        const std::string& raw = node->rawValue();
+        if (stdext::detail::isDecimalText(raw))
+            if (const auto value = uistylevalues::wholeFloat(raw))
+                return *value;
+        // Unreadable texts get the reader's own error; "" and "-" are 0 there.
+        return node->value<float>();
+    }
+
+    // A flex factor: a C-style number when it is the whole text, else the plain float reader.
+    float factor(const QVMLNodePtr& node)
+    {
+        const auto value = uistylevalues::wholeFloat(text(node));
+        return value ? *value : number(node);
+    }
+
+    uint8_t drawOrder(const QVMLNodePtr& node) { return static_cast<uint8_t>(node->value<int>() & 0xFF); }
+
+    uint8_t wordValue(const WordTable& table, const std::string& word, uint8_t otherwise)
+    {
+        const auto it = table.find(word);
+        return it == table.end() ? otherwise : it->second;
+    }
+
+    // Pieces between spaces, each trimmed, none empty.
+    std::vector<std::string> pieces(const std::string& value)
+    {
+        std::vector<std::string> parts = stdext::split(value, " ");
+        for (std::string& part : parts)
+            stdext::trim(part);
+        std::erase_if(parts, [](const std::string& part) { return part.empty(); });
+        return parts;
+    }
+
+    const WordTable positionWords{ { "absolute", Css::PositionAbsolute }, { "relative", Css::PositionRelative } };
+    const WordTable floatWords{ { "left", 1 }, { "right", 2 }, { "inline-start", 3 }, { "inline-end", 4 } };
+    const WordTable clearWords{ { "left", 1 }, { "right", 2 }, { "both", 3 }, { "inline-start", 4 }, { "inline-end", 5 } };
+    const WordTable justifyItemsWords{ { "center", 1 }, { "left", 2 },  { "flex-start", 2 }, { "start", 2 }, { "inline-start", 2 },
+                                       { "right", 3 },  { "flex-end", 3 }, { "end", 3 },       { "inline-end", 3 } };
+    const WordTable directionWords{ { "row", 0 }, { "row-reverse", 1 }, { "column", 2 }, { "column-reverse", 3 } };
+    const WordTable wrapWords{ { "nowrap", 0 }, { "wrap", 1 }, { "wrap-reverse", 2 } };
+    const WordTable justifyContentWords{ { "flex-end", 1 },      { "end", 1 },          { "right", 1 },
+                                         { "center", 2 },        { "space-between", 3 }, { "space-around", 4 },
+                                         { "space-evenly", 5 } };
+    const WordTable alignItemsWords{ { "flex-start", 1 }, { "start", 1 },  { "top", 1 },    { "flex-end", 2 },
+                                     { "end", 2 },        { "bottom", 2 }, { "center", 3 }, { "baseline", 4 } };
+    const WordTable alignContentWords{ { "flex-start", 1 },    { "start", 1 },        { "top", 1 },          { "flex-end", 2 },
+                                       { "end", 2 },           { "bottom", 2 },       { "center", 3 },       { "space-between", 4 },
+                                       { "space-around", 5 },  { "space-evenly", 6 } };
+    const WordTable alignSelfWords{ { "auto", 0 },     { "flex-start", 2 }, { "start", 2 },  { "top", 2 },    { "flex-end", 3 },
+                                    { "end", 3 },      { "bottom", 3 },     { "center", 4 }, { "baseline", 5 } };
+
+    bool isLineStyle(std::string_view word)
+    {
+        for (const std::string_view style : { "solid", "dashed", "dotted", "double", "groove", "ridge", "inset", "outset", "hidden", "none" })
+            if (word == style)
+                return true;
+        return false;
+    }
+
+    void applyBorder(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const std::vector<std::string> parts = pieces(text(node));
+        if (parts.size() == 1) {
+            std::string word = parts.front();
+            stdext::tolower(word);
+            if (word == "none" || word == "hidden") {
+                widget.setBorderWidth(0);
+                widget.setBorderColor(Color::alpha);
+                return;
+            }
+        }
+        int width = 0;
+        Color color = Color::black;
+        bool hasWidth = false;
+        bool hasColor = false;
+        for (const std::string& part : parts) {
+            std::string word = part;
+            stdext::tolower(word);
+            if (isLineStyle(word))
+                continue;
+            if (!hasColor) {
+                Color read;
+                if (stdext::cast(std::string_view(part), read)) {
+                    color = read;
+                    hasColor = true;
+                    continue;
+                }
+            }
+            if (hasWidth)
+                continue;
+            if (word == "thin" || word == "medium" || word == "thick") {
+                width = word == "thin" ? 1 : word == "medium" ? 2 : 3;
+                hasWidth = true;
+            } else if (word.find_first_of("0123456789") != std::string::npos) {
+                width = lenient(word);
+                hasWidth = true;
+            }
+        }
+        if (!hasWidth || !hasColor)
+            throw QVMLException(node, "border param must include width and color");
+        widget.setBorderWidth(width);
+        widget.setBorderColor(color);
+    }
+
+    // One side's margin value: "auto", or a lenient number that also clears the automatic mark.
+    void applyMarginSide(UIWidget& widget, Css::Edge edge, std::string value)
+    {
+        stdext::trim(value);
+        stdext::tolower(value);
+        const bool automatic = value == "auto";
+        const int margin = automatic ? 0 : lenient(value);
+        switch (edge) {
+            case Css::EdgeTop:
+                automatic ? widget.setMarginTopAuto() : widget.setMarginTop(margin);
+                break;
+            case Css::EdgeRight:
+                automatic ? widget.setMarginRightAuto() : widget.setMarginRight(margin);
+                break;
+            case Css::EdgeBottom:
+                automatic ? widget.setMarginBottomAuto() : widget.setMarginBottom(margin);
+                break;
+            case Css::EdgeLeft:
+                automatic ? widget.setMarginLeftAuto() : widget.setMarginLeft(margin);
+                break;
+        }
+    }
+
+    void applyMargin(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const std::vector<std::string> parts = pieces(text(node));
+        if (parts.empty())
+            return;
+        const size_t n = parts.size();
+        const std::string& top = parts[0];
+        const std::string& right = n >= 2 ? parts[1] : parts[0];
+        const std::string& bottom = n >= 3 ? parts[2] : parts[0];
+        const std::string& left = n >= 4 ? parts[3] : right;
+        applyMarginSide(widget, Css::EdgeTop, top);
+        applyMarginSide(widget, Css::EdgeBottom, bottom);
+        applyMarginSide(widget, Css::EdgeRight, right);
+        applyMarginSide(widget, Css::EdgeLeft, left);
+    }
+
+    void applyPadding(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const std::vector<std::string> parts = stdext::split(text(node), " ");
+        const size_t n = parts.size();
+        if (n == 0 || n > 4)
+            return;
+        const int top = lenient(parts[0]);
+        const int right = lenient(n >= 2 ? parts[1] : parts[0]);
+        const int bottom = lenient(n >= 3 ? parts[2] : parts[0]);
+        const int left = n == 4 ? lenient(parts[3]) : right;
+        widget.setPaddingTop(top);
+        widget.setPaddingRight(right);
+        widget.setPaddingBottom(bottom);
+        widget.setPaddingLeft(left);
+    }
+
+    void applyFlex(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const std::vector<std::string> parts = pieces(text(node));
+        if (parts.empty())
+            return;
+        float grow = 0.0f;
+        float shrink = 1.0f;
+        Css::FlexBasis basis{ Css::BasisPixels, 0.0f };
+        std::string single = parts.front();
+        stdext::tolower(single);
+        if (parts.size() == 1 && (single == "auto" || single == "none")) {
+            grow = shrink = single == "auto" ? 1.0f : 0.0f;
+            basis = { Css::BasisAuto, 0.0f };
+        } else {
+            size_t index = 0;
+            // A factor is the number a piece starts with; only a whole number uses the piece up.
+            const auto factor = [&]() {
+                const auto number = uistylevalues::leadingFloat(parts[index]);
+                if (number && number->length == parts[index].size())
+                    ++index;
+                return number ? number->value : 0.0f;
+            };
+            grow = factor();
+            if (index < parts.size())
+                shrink = factor();
+            if (index < parts.size())
+                basis = uistylevalues::flexBasis(parts[index]);
+        }
+        widget.setFlexGrow(grow);
+        widget.setFlexShrink(shrink);
+        widget.setFlexBasis(basis.kind, basis.value);
+    }
+
+    void applyFlexFlow(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        for (std::string part : pieces(text(node))) {
+            stdext::tolower(part);
+            if (const auto it = directionWords.find(part); it != directionWords.end())
+                widget.setFlexDirection(it->second);
+            else if (const auto wrap = wrapWords.find(part); wrap != wrapWords.end())
+                widget.setFlexWrap(wrap->second);
+        }
+    }
+
+    void applyDisplay(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const std::string word = lowerText(node);
+        Css::DisplayType display = Css::DisplayBlock;
+        if (!Css::translateDisplay(word, display))
+            throw QVMLException(node, fmt::format("Invalid display value '{}'", word));
+        widget.setDisplay(display);
+    }
+
+    void applyLayout(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        std::string type;
+        if (node->hasValue())
+            type = text(node);
+        else if (const QVMLNodePtr typeNode = node->get("type"))
+            type = text(typeNode);
+        if (!type.empty()) {
+            const UIWidgetPtr self = widget.selfPtr();
+            UILayoutPtr layout;
+            if (type == "horizontalBox")
+                layout = std::make_shared<UIHorizontalLayout>(self);
+            else if (type == "verticalBox")
+                layout = std::make_shared<UIVerticalLayout>(self);
+            else if (type == "grid")
+                layout = std::make_shared<UIGridLayout>(self);
+            else if (type == "anchor")
+                layout = std::make_shared<UIAnchorLayout>(self);
+            else
+                throw QVMLException(node, "cannot determine layout type");
+            widget.setLayout(layout);
+        }
+        if (node->hasChildren())
+            if (const UILayoutPtr layout = widget.getLayout())
+                layout->applyStyle(node);
+    }
+
+    void applyAnchor(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const UIWidgetPtr parent = widget.getParent();
+        if (!parent) {
+            // Later applications of a style may find the widget taken out of the tree.
+            if (widget.hasProp(UIWidget::PropFirstOnStyle))
+                throw QVMLException(node, "cannot create anchor, there is no parent widget!");
+            return;
+        }
+        const UILayoutPtr layout = parent->getLayout();
+        if (!layout || !layout->isUIAnchorLayout())
+            throw QVMLException(node, "cannot create anchor, the parent widget doesn't use anchor layout!");
+
+        const std::string what = node->tag().substr(std::string_view("anchors.").size());
+        const std::string value = text(node);
+        if (what == "fill") {
+            widget.fill(value);
+            return;
+        }
+        if (what == "centerIn") {
+            widget.centerIn(value);
+            return;
+        }
+        const Fw::AnchorEdge anchoredEdge = Fw::translateAnchorEdge(what);
+        if (value == "none") {
+            widget.removeAnchor(anchoredEdge);
+            return;
+        }
+        const std::vector<std::string> target = stdext::split(value, ".");
+        if (target.size() != 2)
+            throw QVMLException(node, "invalid anchor description");
+        if (anchoredEdge == Fw::AnchorNone)
+            throw QVMLException(node, "invalid anchor edge");
+        const Fw::AnchorEdge hookedEdge = Fw::translateAnchorEdge(target[1]);
+        if (hookedEdge == Fw::AnchorNone)
+            throw QVMLException(node, "invalid anchor target edge");
+        widget.addAnchor(anchoredEdge, target[0], hookedEdge);
+    }
+
+    template<Css::Edge edge>
+    void applyCssOffset(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        widget.setCssOffset(edge, text(node));
+    }
+
+    template<Css::Edge edge>
+    void applyMarginTag(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        applyMarginSide(widget, edge, text(node));
+    }
+
+    const absl::flat_hash_map<std::string_view, Handler>& properties()
+    {
+        // clang-format off
+        static const absl::flat_hash_map<std::string_view, Handler> table{
+            { "background-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundDrawOrder(drawOrder(n)); } },
+            { "border-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderDrawOrder(drawOrder(n)); } },
+            { "icon-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconDrawOrder(drawOrder(n)); } },
+            { "image-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setImageDrawOrder(drawOrder(n)); } },
+            { "text-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setTextDrawOrder(drawOrder(n)); } },
+            { "color", [](UIWidget& w, const QVMLNodePtr& n) { w.setColor(n->value<Color>()); } },
+            { "shader", [](UIWidget& w, const QVMLNodePtr& n) { w.setShader(text(n)); } },
+            { "x", [](UIWidget& w, const QVMLNodePtr& n) { w.setX(n->value<int>()); } },
+            { "y", [](UIWidget& w, const QVMLNodePtr& n) { w.setY(n->value<int>()); } },
+            { "pos", [](UIWidget& w, const QVMLNodePtr& n) { w.setPosition(n->value<Point>()); } },
+            { "width", [](UIWidget& w, const QVMLNodePtr& n) { w.setCssDimension(true, text(n)); } },
+            { "height", [](UIWidget& w, const QVMLNodePtr& n) { w.setCssDimension(false, text(n)); } },
+            { "min-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinWidth(lenient(n)); } },
+            { "max-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setMaxWidth(lenient(n)); } },
+            { "min-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinHeight(lenient(n)); } },
+            { "max-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setMaxHeight(lenient(n)); } },
+            { "rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setRect(n->value<Rect>()); } },
+            { "background", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(n->value<Color>()); } },
+            { "background-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(n->value<Color>()); } },
+            { "background-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetX(n->value<int>()); } },
+            { "background-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetY(n->value<int>()); } },
+            { "background-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffset(n->value<Point>()); } },
+            { "background-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundWidth(n->value<int>()); } },
+            { "background-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundHeight(n->value<int>()); } },
+            { "background-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundSize(n->value<Size>()); } },
+            { "background-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundRect(n->value<Rect>()); } },
+            { "icon-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconColor(n->value<Color>()); } },
+            { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(n->value<int>()); } },
+            { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(n->value<int>()); } },
+            { "icon-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffset(n->value<Point>()); } },
+            { "icon-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconWidth(n->value<int>()); } },
+            { "icon-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconHeight(n->value<int>()); } },
+            { "icon-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconSize(n->value<Size>()); } },
+            { "icon-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconRect(n->value<Rect>()); } },
+            { "icon-clip", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconClip(n->value<Rect>()); } },
+            { "icon-align", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconAlign(Fw::translateAlignment(text(n))); } },
+            { "opacity", [](UIWidget& w, const QVMLNodePtr& n) { w.setOpacity(number(n)); } },
+            { "rotation", [](UIWidget& w, const QVMLNodePtr& n) { w.setRotation(number(n)); } },
+            { "enabled", [](UIWidget& w, const QVMLNodePtr& n) { w.setEnabled(n->value<bool>()); } },
+            { "visible", [](UIWidget& w, const QVMLNodePtr& n) { w.setVisible(n->value<bool>()); } },
+            { "click-sound", [](UIWidget& w, const QVMLNodePtr& n) { w.setClickSound(n->value<int>()); } },
+            { "display-sound", [](UIWidget& w, const QVMLNodePtr& n) { w.addSound(UIWidget::SoundShown, n->value<int>()); } },
+            { "visibility", [](UIWidget& w, const QVMLNodePtr& n) { w.setVisible(text(n) == "visible"); } },
+            { "checked", [](UIWidget& w, const QVMLNodePtr& n) { w.setChecked(n->value<bool>()); } },
+            { "draggable", [](UIWidget& w, const QVMLNodePtr& n) { w.setDraggable(n->value<bool>()); } },
+            { "on", [](UIWidget& w, const QVMLNodePtr& n) { w.setOn(n->value<bool>()); } },
+            { "focusable", [](UIWidget& w, const QVMLNodePtr& n) { w.setFocusable(n->value<bool>()); } },
+            { "auto-focus", [](UIWidget& w, const QVMLNodePtr& n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(text(n))); } },
+            { "phantom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(n->value<bool>()); } },
+            { "pointer-events", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(text(n) == "none"); } },
+            { "size", [](UIWidget& w, const QVMLNodePtr& n) { w.setSize(n->value<Size>()); } },
+            { "fixed-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setFixedSize(n->value<bool>()); } },
+            { "min-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinSize(n->value<Size>()); } },
+            { "max-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setMaxSize(n->value<Size>()); } },
+            { "clipping", [](UIWidget& w, const QVMLNodePtr& n) { w.setClipping(n->value<bool>()); } },
+            { "border", applyBorder },
+            { "border-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidth(lenient(n)); } },
+            { "border-width-top", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthTop(lenient(n)); } },
+            { "border-top-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthTop(lenient(n)); } },
+            { "border-width-right", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthRight(lenient(n)); } },
+            { "border-right-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthRight(lenient(n)); } },
+            { "border-width-bottom", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthBottom(lenient(n)); } },
+            { "border-bottom-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthBottom(lenient(n)); } },
+            { "border-width-left", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthLeft(lenient(n)); } },
+            { "border-left-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthLeft(lenient(n)); } },
+            { "border-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColor(n->value<Color>()); } },
+            { "border-color-top", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorTop(n->value<Color>()); } },
+            { "border-color-right", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorRight(n->value<Color>()); } },
+            { "border-color-bottom", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorBottom(n->value<Color>()); } },
+            { "border-color-left", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorLeft(n->value<Color>()); } },
+            { "top", applyCssOffset<Css::EdgeTop> },
+            { "bottom", applyCssOffset<Css::EdgeBottom> },
+            { "left", applyCssOffset<Css::EdgeLeft> },
+            { "right", applyCssOffset<Css::EdgeRight> },
+            { "display", applyDisplay },
+            { "flex-direction", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexDirection(wordValue(directionWords, lowerText(n), 0)); } },
+            { "flex-wrap", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexWrap(wordValue(wrapWords, lowerText(n), 0)); } },
+            { "flex-flow", applyFlexFlow },
+            { "justify-content", [](UIWidget& w, const QVMLNodePtr& n) { w.setJustifyContent(wordValue(justifyContentWords, lowerText(n), 0)); } },
+            { "align-items", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignItems(wordValue(alignItemsWords, lowerText(n), 0)); } },
+            { "align-content", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignContent(wordValue(alignContentWords, lowerText(n), 0)); } },
+            { "gap", [](UIWidget& w, const QVMLNodePtr& n) { const int gap = uistylevalues::gapLength(text(n)); w.setGap(gap, gap); } },
+            { "row-gap", [](UIWidget& w, const QVMLNodePtr& n) { w.setRowGap(uistylevalues::gapLength(text(n))); } },
+            { "column-gap", [](UIWidget& w, const QVMLNodePtr& n) { w.setColumnGap(uistylevalues::gapLength(text(n))); } },
+            { "flex", applyFlex },
+            { "flex-grow", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexGrow(factor(n)); } },
+            { "flex-shrink", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexShrink(factor(n)); } },
+            { "flex-basis", [](UIWidget& w, const QVMLNodePtr& n) { const Css::FlexBasis b = uistylevalues::flexBasis(text(n)); w.setFlexBasis(b.kind, b.value); } },
+            { "order", [](UIWidget& w, const QVMLNodePtr& n) { const auto order = uistylevalues::wholeInteger(text(n)); w.setOrder(order ? *order : n->value<int>()); } },
+            { "align-self", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignSelf(wordValue(alignSelfWords, lowerText(n), 1)); } },
+            { "overflow", [](UIWidget& w, const QVMLNodePtr& n) { w.setOverflow(text(n)); } },
+            { "position", [](UIWidget& w, const QVMLNodePtr& n) { w.setPositionType(static_cast<Css::PositionType>(wordValue(positionWords, lowerText(n), 0))); } },
+            { "float", [](UIWidget& w, const QVMLNodePtr& n) { w.setFloat(wordValue(floatWords, lowerText(n), 0)); } },
+            { "clear", [](UIWidget& w, const QVMLNodePtr& n) { w.setClear(wordValue(clearWords, lowerText(n), 0)); } },
+            { "justify-items", [](UIWidget& w, const QVMLNodePtr& n) { w.setJustifyItems(wordValue(justifyItemsWords, text(n), 0)); } },
+            { "line-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setCssLineHeight(text(n)); } },
+            { "margin-top", applyMarginTag<Css::EdgeTop> },
+            { "margin-right", applyMarginTag<Css::EdgeRight> },
+            { "margin-bottom", applyMarginTag<Css::EdgeBottom> },
+            { "margin-left", applyMarginTag<Css::EdgeLeft> },
+            { "margin", applyMargin },
+            { "padding-top", [](UIWidget& w, const QVMLNodePtr& n) { w.setPaddingTop(lenient(n)); } },
+            { "padding-right", [](UIWidget& w, const QVMLNodePtr& n) { w.setPaddingRight(lenient(n)); } },
+            { "padding-bottom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPaddingBottom(lenient(n)); } },
+            { "padding-left", [](UIWidget& w, const QVMLNodePtr& n) { w.setPaddingLeft(lenient(n)); } },
+            { "padding", applyPadding },
+            { "layout", applyLayout },
+        };
+        // clang-format on
+        return table;
+    }
+
+    std::string chunkName(const QVMLNodePtr& node) { return fmt::format("@{}: [{}]", node->source(), node->tag()); }
+
+    // "@name" installs a function (once per widget), "&name" stores a value (every time).
+    void applyLuaField(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const std::string& tag = node->tag();
+        const std::string field = tag.substr(1);
+        if (tag.front() == '@') {
+            if (!widget.hasProp(UIWidget::PropFirstOnStyle))
+                return;
+            g_lua.loadFunction(text(node), chunkName(node));
+            widget.setScriptField(field);
+            if (field.size() > 1 && field.starts_with("on"))
+                widget.markScriptFieldPresent(field);
+            return;
+        }
+        std::string value = text(node);
+        stdext::trim(value);
+        if (!value.empty() && value.front() == '#')
+            g_lua.pushString(value);
+        else
+            g_lua.evaluateExpression(value, chunkName(node));
+        widget.setScriptField(field);
+    }
+}
+
+void UIWidget::parseBaseStyle(const QVMLNodePtr& styleNode)
+{
+    const QVMLNodeList& children = styleNode->childNodes();
+    if (g_lua.isInitialized()) {
+        for (const QVMLNodePtr& node : children) {
+            const std::string& tag = node->tag();
+            if (!tag.empty() && (tag.front() == '@' || tag.front() == '&'))
+                applyLuaField(*this, node);
+        }
+    }
+
+    const auto& table = properties();
+    for (const QVMLNodePtr& node : children) {
+        const std::string& tag = node->tag();
+        // The size of a widget in a markup document is the document's to decide.
+        if (tag == "size" && isOnHtml())
+            return;
+        if (const auto it = table.find(tag); it != table.end())
+            it->second(*this, node);
+        else if (tag.starts_with("anchors."))
+            applyAnchor(*this, node);
+    }
+}

@@ -1,0 +1,485 @@
+// Deferred moves, shaders, update suspension, sounds and the appearance setters.
+
+#include "uiwidget.h"
+
+#include <algorithm>
+
+#include <framework/core/eventdispatcher.h>
+
+#include "uilayout.h"
+#include "uirepaint.h"
+#include "uishaders.h"
+#include "uisounds.h"
+
+void UIWidget::move(int x, int y)
+{
+    if (isDestroyed() || (x == m_rect.left() && y == m_rect.top()))
+        return;
+    if (!hasProp(PropUpdateMoveScheduled)) {
+        setProp(PropUpdateMoveScheduled, true);
+        m_rectBeforeMove = m_rect;
+        g_dispatcher.deferEvent([self = selfPtr()] { self->finishMove(); });
+    }
+    // Drawn at the new place from the next frame; layouts and scripts hear of it once, later.
+    m_rect.moveTo(x, y);
+}
+
+void UIWidget::finishMove()
+{
+    // The change is announced from where the widget stood before the first move,
+    // so a pure move reports no change of size.
+    const Rect moved = m_rect;
+    m_rect = m_rectBeforeMove;
+    setRect(moved);
+    setProp(PropUpdateMoveScheduled, false);
+}
+
+void UIWidget::setShader(const std::string& name)
+{
+    // Only the latest request counts: an earlier one still queued is dropped.
+    const uint32_t request = ++m_shaderRequest;
+    if (name.empty()) {
+        m_shader = nullptr;
+        m_shaderName.clear();
+        uirepaint::request();
+        return;
+    }
+    g_dispatcher.addEvent([self = selfPtr(), name, request] {
+        if (self->m_shaderRequest != request)
+            return;
+        self->m_shader = uishaders::find(name);
+        self->m_shaderName = name;
+        uirepaint::request();
+    });
+}
+
+void UIWidget::disableUpdateTemporarily()
+{
+    if (hasProp(PropDisableUpdateTemporarily) || !m_layout)
+        return;
+    setProp(PropDisableUpdateTemporarily, true);
+    m_layout->disableUpdates();
+    g_dispatcher.deferEvent([self = selfPtr()] {
+        if (self->m_layout) {
+            self->m_layout->enableUpdates();
+            self->updateLayout();
+        }
+        self->setProp(PropDisableUpdateTemporarily, false);
+    });
+}
+
+void UIWidget::playSound(int32_t kind)
+{
+    if (kind > 0)
+        uisounds::play(getSound(kind));
+}
+
+void UIWidget::requestParentFlexPass()
+{
+    if (m_positionType == Css::PositionAbsolute || !m_parent)
+        return;
+    const Css::DisplayType display = m_parent->getDisplay();
+    if (display == Css::DisplayFlex || display == Css::DisplayInlineFlex)
+        m_parent->scheduleHtmlTask(PropHtmlChildrenPending);
+}
+
+void UIWidget::recomputeImage()
+{
+    if (m_imageCachedRect.width() != 0 || m_imageCachedRect.height() != 0)
+        m_imageCachedRect = Rect();
+}
+
+void UIWidget::setMarginTopAuto()
+{
+    // An automatic margin keeps no number of its own.
+    m_margin.top = 0;
+    m_autoMargin.top = 1;
+    updateParentLayout();
+    requestParentFlexPass();
+}
+
+void UIWidget::setMarginBottomAuto()
+{
+    // An automatic margin keeps no number of its own.
+    m_margin.bottom = 0;
+    m_autoMargin.bottom = 1;
+    updateParentLayout();
+    requestParentFlexPass();
+}
+
+void UIWidget::setMarginRightAuto()
+{
+    // An automatic margin keeps no number of its own.
+    m_margin.right = 0;
+    m_autoMargin.right = 1;
+    updateParentLayout();
+}
+
+void UIWidget::setMarginLeftAuto()
+{
+    // An automatic margin keeps no number of its own.
+    m_margin.left = 0;
+    m_autoMargin.left = 1;
+    updateParentLayout();
+}
+
+namespace
+{
+    constexpr uint8_t MaxDrawOrder = 4;
+}
+
+void UIWidget::setBackgroundDrawOrder(uint8_t order) { m_drawOrders[0] = std::min(order, MaxDrawOrder); }
+void UIWidget::setBorderDrawOrder(uint8_t order) { m_drawOrders[1] = std::min(order, MaxDrawOrder); }
+void UIWidget::setIconDrawOrder(uint8_t order) { m_drawOrders[2] = std::min(order, MaxDrawOrder); }
+void UIWidget::setImageDrawOrder(uint8_t order) { m_drawOrders[3] = std::min(order, MaxDrawOrder); }
+void UIWidget::setTextDrawOrder(uint8_t order) { m_drawOrders[4] = std::min(order, MaxDrawOrder); }
+
+void UIWidget::setBorderWidth(int width)
+{
+    m_borderWidth = { width, width, width, width };
+    updateLayout();
+}
+
+void UIWidget::setBorderWidthTop(int width)
+{
+    m_borderWidth.top = width;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderWidthRight(int width)
+{
+    m_borderWidth.right = width;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderWidthBottom(int width)
+{
+    m_borderWidth.bottom = width;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderWidthLeft(int width)
+{
+    m_borderWidth.left = width;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderColor(const Color& color)
+{
+    std::fill(std::begin(m_borderColors), std::end(m_borderColors), color);
+    updateLayout();
+}
+
+void UIWidget::setBorderColorTop(const Color& color)
+{
+    m_borderColors[0] = color;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderColorRight(const Color& color)
+{
+    m_borderColors[1] = color;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderColorBottom(const Color& color)
+{
+    m_borderColors[2] = color;
+    uirepaint::request();
+}
+
+void UIWidget::setBorderColorLeft(const Color& color)
+{
+    m_borderColors[3] = color;
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundColor(const Color& color)
+{
+    m_backgroundColor = color;
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundOffsetX(int x)
+{
+    m_backgroundRect.setLeft(x);
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundOffsetY(int y)
+{
+    m_backgroundRect.setTop(y);
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundOffset(const Point& offset)
+{
+    m_backgroundRect.moveTo(offset);
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundWidth(int width)
+{
+    m_backgroundRect.setWidth(width);
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundHeight(int height)
+{
+    m_backgroundRect.setHeight(height);
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundSize(const Size& size)
+{
+    m_backgroundRect.resize(size);
+    uirepaint::request();
+}
+
+void UIWidget::setBackgroundRect(const Rect& rect)
+{
+    m_backgroundRect = rect;
+    uirepaint::request();
+}
+
+void UIWidget::setIconColor(const Color& color)
+{
+    m_iconColor = color;
+    uirepaint::request();
+}
+
+void UIWidget::setIconOffsetX(int x)
+{
+    m_iconOffset.x = x;
+    uirepaint::request();
+}
+
+void UIWidget::setIconOffsetY(int y)
+{
+    m_iconOffset.y = y;
+    uirepaint::request();
+}
+
+void UIWidget::setIconOffset(const Point& offset)
+{
+    m_iconOffset = offset;
+    uirepaint::request();
+}
+
+void UIWidget::setIconWidth(int width)
+{
+    m_iconRect.setWidth(width);
+    uirepaint::request();
+}
+
+void UIWidget::setIconHeight(int height)
+{
+    m_iconRect.setHeight(height);
+    uirepaint::request();
+}
+
+void UIWidget::setIconSize(const Size& size)
+{
+    m_iconRect.resize(size);
+    uirepaint::request();
+}
+
+void UIWidget::setIconRect(const Rect& rect)
+{
+    m_iconRect = rect;
+    uirepaint::request();
+}
+
+void UIWidget::setIconClip(const Rect& rect)
+{
+    m_iconClip = rect;
+    uirepaint::request();
+}
+
+void UIWidget::setIconAlign(Fw::AlignmentFlag align)
+{
+    m_iconAlign = align;
+    uirepaint::request();
+}
+
+void UIWidget::setImageClip(const Rect& rect)
+{
+    m_imageClip = rect;
+    recomputeImage();
+}
+
+void UIWidget::setImageOffsetX(int x)
+{
+    m_imageRect.setLeft(x);
+    recomputeImage();
+}
+
+void UIWidget::setImageOffsetY(int y)
+{
+    m_imageRect.setTop(y);
+    recomputeImage();
+}
+
+void UIWidget::setImageOffset(const Point& offset)
+{
+    m_imageRect.moveTo(offset);
+    recomputeImage();
+}
+
+void UIWidget::setImageWidth(int width)
+{
+    m_imageRect.setWidth(width);
+    recomputeImage();
+}
+
+void UIWidget::setImageHeight(int height)
+{
+    m_imageRect.setHeight(height);
+    recomputeImage();
+}
+
+void UIWidget::setImageSize(const Size& size)
+{
+    m_imageRect.resize(size);
+    recomputeImage();
+}
+
+void UIWidget::setImageRect(const Rect& rect)
+{
+    m_imageRect = rect;
+    recomputeImage();
+}
+
+void UIWidget::setImageColor(const Color& color)
+{
+    m_imageColor = color;
+    recomputeImage();
+}
+
+void UIWidget::setImageFixedRatio(bool fixedRatio)
+{
+    setProp(PropImageFixedRatio, fixedRatio);
+    recomputeImage();
+}
+
+void UIWidget::setImageRepeated(bool repeated)
+{
+    setProp(PropImageRepeated, repeated);
+    recomputeImage();
+}
+
+void UIWidget::setImageBorderTop(int border)
+{
+    m_imageBorder.top = border;
+    setImageBordered();
+}
+
+void UIWidget::setImageBorderRight(int border)
+{
+    m_imageBorder.right = border;
+    setImageBordered();
+}
+
+void UIWidget::setImageBorderBottom(int border)
+{
+    m_imageBorder.bottom = border;
+    setImageBordered();
+}
+
+void UIWidget::setImageBorderLeft(int border)
+{
+    m_imageBorder.left = border;
+    setImageBordered();
+}
+
+void UIWidget::setImageBorder(int border)
+{
+    m_imageBorder = { border, border, border, border };
+    setImageBordered();
+}
+
+void UIWidget::setImageBordered()
+{
+    setProp(PropImageBordered, true);
+    recomputeImage();
+}
+
+void UIWidget::setTextOffset(const Point& offset)
+{
+    if (offset == m_textOffset)
+        return;
+    m_textOffset = offset;
+    updateText();
+}
+
+void UIWidget::setTextWrap(bool wrap)
+{
+    if (hasProp(PropTextWrap) == wrap)
+        return;
+    setProp(PropTextWrap, wrap);
+    updateText();
+}
+
+void UIWidget::setTextAutoResize(bool autoResize)
+{
+    if (hasProp(PropTextHorizontalAutoResize) == autoResize && hasProp(PropTextVerticalAutoResize) == autoResize)
+        return;
+    setProp(PropTextHorizontalAutoResize | PropTextVerticalAutoResize, autoResize);
+    updateText();
+}
+
+void UIWidget::setTextHorizontalAutoResize(bool autoResize)
+{
+    if (hasProp(PropTextHorizontalAutoResize) == autoResize)
+        return;
+    setProp(PropTextHorizontalAutoResize, autoResize);
+    updateText();
+}
+
+void UIWidget::setTextVerticalAutoResize(bool autoResize)
+{
+    if (hasProp(PropTextVerticalAutoResize) == autoResize)
+        return;
+    setProp(PropTextVerticalAutoResize, autoResize);
+    updateText();
+}
+
+void UIWidget::setFontScale(float scale)
+{
+    m_fontScale = scale;
+    m_textCachedRect = Rect();
+    updateText();
+}
+
+void UIWidget::setTextOverflowLength(uint16_t length)
+{
+    m_textOverflowLength = length;
+    updateText();
+}
+
+void UIWidget::setTextOverflowCharacter(const std::string& text)
+{
+    m_textOverflowCharacter = text;
+    updateText();
+}
+
+void UIWidget::setColor(const Color& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    uirepaint::request();
+}
+
+void UIWidget::setOpacity(float opacity)
+{
+    // Not-a-number is no opacity at all: it draws as fully transparent.
+    m_opacity = opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+    uirepaint::request();
+}
+
+void UIWidget::setRotation(float degrees)
+{
+    m_rotation = degrees;
+    uirepaint::request();
+}

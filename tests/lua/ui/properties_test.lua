@@ -1,0 +1,63 @@
+-- Widget property setters and getters as scripts use them.
+
+describe("widget properties", function()
+  local root, w
+  beforeEach(function()
+    root = UIWidget.create()
+    g_ui.getRootWidget():addChild(root)
+    w = UIWidget.create()
+    root:addChild(w)
+  end)
+  afterEach(function() root:destroy() end)
+
+  it("keep clamped values", function()
+    w:setOpacity(1.5)
+    expect(w:getOpacity()).toBe(1)
+    w:setOpacity(-0.2)
+    expect(w:getOpacity()).toBe(0)
+    w:setBackgroundDrawOrder(9)
+    w:setTextDrawOrder(3)
+    expect(w:getBackgroundDrawOrder()).toBe(4)
+    expect(w:getTextDrawOrder()).toBe(3)
+  end)
+
+  it("move one edge or the whole background rectangle", function()
+    w:setBackgroundRect({ x = 0, y = 0, width = 100, height = 50 })
+    w:setBackgroundOffsetX(10)
+    expect(w:getBackgroundRect()).toEqual({ x = 10, y = 0, width = 90, height = 50 })
+    w:setBackgroundOffset({ x = 20, y = 5 })
+    expect(w:getBackgroundRect()).toEqual({ x = 20, y = 5, width = 90, height = 50 })
+  end)
+
+  it("store colours, borders and margins", function()
+    w:setColor("#ff0000")
+    w:setBorderWidth(2)
+    w:setBorderColorTop("blue")
+    w:setMarginLeft(4)
+    expect(w:getColor()).toEqual({ r = 255, g = 0, b = 0, a = 255 })
+    expect(w:getBorderLeftWidth()).toBe(2)
+    expect(w:getBorderTopColor()).toEqual({ r = 0, g = 0, b = 255, a = 255 })
+    expect(w:getMarginLeft()).toBe(4)
+  end)
+
+  it("announce a move once, from where the widget started", function()
+    w:setRect({ x = 0, y = 0, width = 10, height = 20 })
+    waitTicks(1)
+    local changes, widthChanges = {}, 0
+    w.onGeometryChange = function(self, new, old) changes[#changes + 1] = old.x .. "," .. old.y .. ">" .. new.x .. "," .. new.y end
+    w.onWidthChange = function() widthChanges = widthChanges + 1 end
+    w:move(5, 5)
+    w:setX(7)
+    expect(w:getX()).toBe(7)
+    waitUntil(function() return #changes > 0 end, 5, "no geometry change")
+    expect(table.concat(changes, " ")).toBe("0,0>7,5")
+    expect(widthChanges).toBe(0)
+  end)
+
+  it("take a shader by name and drop it with an empty one", function()
+    w:setShader("missing")
+    w:setShader("")
+    waitTicks(1)
+    w:disableUpdateTemporarily()
+  end)
+end)
