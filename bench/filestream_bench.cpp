@@ -1,8 +1,10 @@
-// Cached typed reads against copying the same bytes out of a plain buffer:
-// the price of the stream's bounds checks and position bookkeeping.
+// Cached typed reads against the floor a reader of outside data would write:
+// a cursor over a plain buffer that checks each read against the end (an
+// unchecked copy would not be the same job) and keeps its position.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include <framework/core/filestream.h>
@@ -18,6 +20,28 @@ namespace
             bytes[i] = static_cast<char>(i * 131 + 7);
         return bytes;
     }
+
+    class CheckedCursor
+    {
+    public:
+        CheckedCursor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+        template<typename T>
+        T read()
+        {
+            if (m_size - m_pos < sizeof(T))
+                throw std::out_of_range("read past the end");
+            T value;
+            std::memcpy(&value, m_data + m_pos, sizeof(T));
+            m_pos += sizeof(T);
+            return value;
+        }
+
+    private:
+        const uint8_t* m_data;
+        size_t m_size;
+        size_t m_pos = 0;
+    };
 }
 
 static void BM_FileStreamRead(benchmark::State& state)
@@ -45,16 +69,14 @@ static void BM_FileStreamRead_Baseline(benchmark::State& state)
     const std::string bytes = sampleBytes();
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     for (auto _ : state) {
+        CheckedCursor cursor(data, bytes.size());
         uint64_t sum = 0;
-        size_t pos = 0;
         for (size_t i = 0; i < Bytes / 16; ++i) {
-            uint8_t a; uint16_t b; uint32_t c; uint64_t d; uint8_t e;
-            std::memcpy(&a, data + pos, 1); pos += 1;
-            std::memcpy(&b, data + pos, 2); pos += 2;
-            std::memcpy(&c, data + pos, 4); pos += 4;
-            std::memcpy(&d, data + pos, 8); pos += 8;
-            std::memcpy(&e, data + pos, 1); pos += 1;
-            sum += a + b + c + d + e;
+            sum += cursor.read<uint8_t>();
+            sum += cursor.read<uint16_t>();
+            sum += cursor.read<uint32_t>();
+            sum += cursor.read<uint64_t>();
+            sum += cursor.read<uint8_t>();
             benchmark::ClobberMemory();
         }
         benchmark::DoNotOptimize(sum);

@@ -48,7 +48,7 @@ void Event::execute()
     if (isCanceled() || isExecuted() || !callback)
         return;
     callback();
-    m_executed = true;
+    m_executed.store(true, std::memory_order_release);
 }
 
 void Event::cancel()

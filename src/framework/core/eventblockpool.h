@@ -6,16 +6,19 @@
 // Memory for shared events, kept for reuse: posting an event in the steady
 // state allocates nothing, and a polled batch is not handed back to the
 // system (which trimmed the heap on every poll). Any thread may take or give
-// back a block; at most MaxFreeBlocks are kept, the rest are freed.
+// back a block; at most MaxFreeBlocks are kept in the shared list and at most
+// MaxLocalBlocks by each thread, the rest are freed.
 class EventBlockPool
 {
 public:
     static constexpr size_t BlockSize = 256;
     static constexpr size_t MaxFreeBlocks = 4096;
+    static constexpr size_t LocalBatch = 64;
+    static constexpr size_t MaxLocalBlocks = 2 * LocalBatch;
 
     static void* allocate();
     static void deallocate(void* block) noexcept;
-    // Blocks kept for reuse at the moment of the call.
+    // Blocks kept for reuse at the moment of the call: the shared ones and the calling thread's.
     static size_t freeBlocks();
 };
 

@@ -94,6 +94,7 @@ EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
         // Checked under the lock: shutdown empties each queue under it after disabling.
         if (!isDisabled()) {
             queue.events.push_back(event);
+            queue.markPending(PendingImmediate);
             return event;
         }
     }
@@ -112,6 +113,7 @@ ScheduledEventPtr EventDispatcher::addScheduled(std::string name, Event::Callbac
         const std::lock_guard guard(queue.lock);
         if (!isDisabled()) {
             queue.scheduledEvents.push_back(event);
+            queue.markPending(PendingImmediate);
             return event;
         }
     }
@@ -136,8 +138,10 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
     ThreadQueue& queue = getThreadQueue();
     Event event(std::move(name), std::move(callback));
     const std::lock_guard guard(queue.lock);
-    if (!isDisabled())
+    if (!isDisabled()) {
         queue.deferredEvents.push_back(std::move(event));
+        queue.markPending(PendingDeferred);
+    }
 }
 
 void EventDispatcher::moveImmediateEvents(ThreadQueue& queue)
@@ -148,11 +152,15 @@ void EventDispatcher::moveImmediateEvents(ThreadQueue& queue)
     for (auto& event : queue.events)
         m_eventList.push_back(std::move(event));
     queue.events.clear();
+    if (queue.scheduledEvents.empty())
+        queue.clearPending(PendingImmediate);
 }
 
 void EventDispatcher::mergeEvents()
 {
     for (const auto& queue : m_threadQueues) {
+        if (!queue->hasPending(PendingImmediate))
+            continue;
         {
             const std::lock_guard guard(queue->lock);
             moveImmediateEvents(*queue);
@@ -160,6 +168,7 @@ void EventDispatcher::mergeEvents()
                 continue;
             // The queue gets the spare list's reserved storage in exchange.
             m_incomingScheduled.swap(queue->scheduledEvents);
+            queue->clearPending(PendingImmediate);
         }
         // Inserted outside the lock: the set allocates.
         for (auto& event : m_incomingScheduled)
@@ -181,8 +190,10 @@ void EventDispatcher::requeueCycle(const ScheduledEventPtr& event)
         return;
     ThreadQueue& queue = getThreadQueue();
     const std::lock_guard guard(queue.lock);
-    if (!isDisabled())
+    if (!isDisabled()) {
         queue.scheduledEvents.push_back(event);
+        queue.markPending(PendingImmediate);
+    }
 }
 
 void EventDispatcher::executeScheduledEvents()
@@ -208,12 +219,15 @@ void EventDispatcher::executeDeferredEvents()
             runList(m_deferredEvents, [](Event& event) { executeTimed(event); });
 
         for (const auto& queue : m_threadQueues) {
+            if (!queue->hasPending(PendingDeferred))
+                continue;
             const std::lock_guard guard(queue->lock);
             if (queue->deferredEvents.size() > m_deferredEvents.size())
                 queue->deferredEvents.swap(m_deferredEvents);
             for (auto& event : queue->deferredEvents)
                 m_deferredEvents.push_back(std::move(event));
             queue->deferredEvents.clear();
+            queue->clearPending(PendingDeferred);
         }
         if (m_deferredEvents.empty())
             return;

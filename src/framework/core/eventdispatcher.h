@@ -58,11 +58,26 @@ public:
     void releasePollThread() const { m_pollOwner.release(); }
 
 private:
+    // What a thread queue holds, so that a poll passes over empty queues
+    // without taking their locks.
+    enum PendingWork : uint8_t
+    {
+        PendingImmediate = 1, // events and scheduled events
+        PendingDeferred = 2
+    };
+
     struct alignas(64) ThreadQueue
     {
         ThreadQueue();
 
+        // Set by producers and cleared by the poller, both under the lock; read
+        // unlocked by the poller, which sees a set bit at the latest on its next poll.
+        void markPending(PendingWork work) { pending.store(pending.load(std::memory_order_relaxed) | work, std::memory_order_relaxed); }
+        bool hasPending(PendingWork work) const { return (pending.load(std::memory_order_relaxed) & work) != 0; }
+        void clearPending(PendingWork work) { pending.store(pending.load(std::memory_order_relaxed) & ~work, std::memory_order_relaxed); }
+
         alignas(64) SpinLock lock;
+        std::atomic<uint8_t> pending{ 0 };
         alignas(64) std::vector<EventPtr> events;
         std::vector<Event> deferredEvents;
         std::vector<ScheduledEventPtr> scheduledEvents;

@@ -321,7 +321,7 @@ TEST_F(EventDispatcherTest, PolledEventsLeaveTheirBlocksForTheNext)
     dispatcher.poll();
     const size_t kept = EventBlockPool::freeBlocks();
     EXPECT_GE(kept, 8u);
-    EXPECT_LE(kept, EventBlockPool::MaxFreeBlocks);
+    EXPECT_LE(kept, EventBlockPool::MaxFreeBlocks + EventBlockPool::MaxLocalBlocks);
     {
         const EventPtr event = dispatcher.addEvent(record("f"));
         EXPECT_EQ(EventBlockPool::freeBlocks(), kept - 1);
@@ -336,5 +336,36 @@ TEST_F(EventDispatcherTest, PolledEventsLeaveTheirBlocksForTheNext)
         blocks.push_back(EventBlockPool::allocate());
     for (void* block : blocks)
         EventBlockPool::deallocate(block);
-    EXPECT_EQ(EventBlockPool::freeBlocks(), EventBlockPool::MaxFreeBlocks);
+    EXPECT_GE(EventBlockPool::freeBlocks(), EventBlockPool::MaxFreeBlocks);
+    EXPECT_LE(EventBlockPool::freeBlocks(), EventBlockPool::MaxFreeBlocks + EventBlockPool::MaxLocalBlocks);
+}
+
+// Each thread keeps a few blocks of its own; a thread that ends hands them
+// back (LeakSanitizer reports any it drops), and blocks freed by one thread
+// serve the next events of another.
+TEST(EventBlockPoolTest, BlocksOfAnEndedThreadGoBackToTheSharedList)
+{
+    const size_t before = EventBlockPool::freeBlocks();
+    std::vector<void*> blocks;
+    std::thread([&blocks] {
+        for (size_t i = 0; i < EventBlockPool::MaxLocalBlocks / 2; ++i)
+            blocks.push_back(EventBlockPool::allocate());
+        for (void* block : blocks)
+            EventBlockPool::deallocate(block);
+    }).join();
+    EXPECT_GE(EventBlockPool::freeBlocks(), std::min(std::max(before, blocks.size()), EventBlockPool::MaxFreeBlocks));
+
+    // Freed here, taken there: the dispatcher's own pattern.
+    std::vector<void*> mine;
+    for (int i = 0; i < 8; ++i)
+        mine.push_back(EventBlockPool::allocate());
+    std::thread([&mine] {
+        for (void* block : mine)
+            EventBlockPool::deallocate(block);
+    }).join();
+    std::thread([] {
+        void* block = EventBlockPool::allocate();
+        EXPECT_NE(block, nullptr);
+        EventBlockPool::deallocate(block);
+    }).join();
 }
