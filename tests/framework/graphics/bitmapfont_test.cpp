@@ -35,8 +35,9 @@ namespace
         font->layoutGlyphs(c.text, c.align, positions, &box);
         ASSERT_GE(positions.size(), c.text.size());
         // An empty text leaves the positions alone.
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_GE(positions.capacity(), 1024u);
+        }
         for (const auto& [index, expected] : c.positions)
             EXPECT_EQ(positions[index], expected) << "byte " << index;
         EXPECT_EQ(box, c.box);
