@@ -15,6 +15,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/fontmanager.h>
 #include <framework/graphics/garbagecollection.h>
 #include <framework/graphics/graphics.h>
 #include <framework/graphics/image.h>
@@ -122,6 +123,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_ui.init();
     g_ui.setLeftoverCheckQuery([] { return g_modules.isAutoReloadEnabled(); });
     g_graphics.init();
+    g_fonts.init();
     g_atlas.init(spriteSize);
     resize(g_window.getSize());
     g_sounds.init();
@@ -150,6 +152,7 @@ void GraphicalApplication::terminate()
     g_sounds.terminate();
     g_mouse.terminate();
     g_atlas.terminate();
+    g_fonts.terminate();
     g_graphics.terminate();
     g_window.terminate();
 

@@ -32,4 +32,6 @@ namespace luafunctions
     void registerHttp();
     void registerProxy();
     void registerSound();
+    void registerFonts();
+    void registerParticles();
 }

@@ -1,0 +1,344 @@
+#include "bitmapfont.h"
+
+#include <algorithm>
+
+#include <absl/container/flat_hash_map.h>
+
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/path.h>
+
+#include "drawpoolmanager.h"
+#include "image.h"
+#include "texturemanager.h"
+
+namespace
+{
+    constexpr size_t ScratchEntries = 1024;
+
+    // Line widths of the text being laid out, per thread: pool tasks lay out text too.
+    std::vector<int>& lineWidthScratch()
+    {
+        thread_local std::vector<int> widths = [] {
+            std::vector<int> v;
+            v.reserve(ScratchEntries);
+            return v;
+        }();
+        return widths;
+    }
+
+    bool hasAlign(int align, int flag) { return (align & flag) != 0; }
+}
+
+BitmapFont::BitmapFont(std::string name) : m_name(std::move(name))
+{
+    m_glyphsSize.fill(Size(-1, -1));
+}
+
+void BitmapFont::setGlyph(int code, const Rect& textureRect, const Size& size, const Point& offset, int advance)
+{
+    if (code < 0 || code >= GlyphCount)
+        return;
+    m_glyphsTextureCoords[code] = textureRect;
+    m_glyphsSize[code] = size;
+    m_glyphsOffset[code] = offset;
+    m_glyphsAdvance[code] = advance;
+}
+
+void BitmapFont::load(const QVMLNodePtr& fontNode)
+{
+    const QVMLNodePtr textureNode = fontNode->at("texture");
+    const std::string texturePath = stdext::resolvePath(textureNode->value<std::string>(), textureNode->source());
+    const Size glyphSize = fontNode->valueAt<Size>("glyph-size");
+    const QVMLNodePtr spaceNode = fontNode->get("space-width");
+    const int spaceWidth = spaceNode ? spaceNode->value<int>() : glyphSize.width();
+    m_glyphHeight = fontNode->valueAt<int>("height");
+    const QVMLNodePtr yOffsetNode = fontNode->get("y-offset");
+    m_yOffset = yOffsetNode ? yOffsetNode->value<int>() : 0;
+    const QVMLNodePtr firstNode = fontNode->get("first-glyph");
+    m_firstGlyph = firstNode ? firstNode->value<int>() : 32;
+    const QVMLNodePtr spacingNode = fontNode->get("spacing");
+    m_glyphSpacing = spacingNode ? spacingNode->value<Size>() : Size(0, 0);
+
+    // A cell of no width would divide by zero below, and a huge one makes the
+    // sheet scan unbounded: both come from an untrusted file.
+    if (glyphSize.width() < 1 || glyphSize.height() < 1 || glyphSize.width() > MaxGlyphSize || glyphSize.height() > MaxGlyphSize)
+        throw stdext::exception("glyph-size {} {} must be between 1 and {}", glyphSize.width(), glyphSize.height(), MaxGlyphSize);
+    if (m_glyphHeight < 0 || m_glyphHeight > MaxGlyphSize)
+        throw stdext::exception("height {} must be between 0 and {}", m_glyphHeight, MaxGlyphSize);
+    if (m_firstGlyph < 0)
+        throw stdext::exception("first-glyph {} must not be negative", m_firstGlyph);
+
+    m_texture = g_textures.getTexture(texturePath);
+    if (!m_texture || !m_texture->getSize().isValid() || m_texture->getSize().isEmpty()) {
+        m_texture = nullptr;
+        return;
+    }
+    // The upload waits for the first draw on the main thread: importing may run anywhere.
+    const Size sheetSize = m_texture->getSize();
+    if (sheetSize.width() < glyphSize.width()) {
+        g_logger.error("Font '{}': its sheet '{}' is narrower than one glyph cell", m_name, texturePath);
+        m_texture = nullptr;
+        return;
+    }
+
+    if (const QVMLNodePtr fixed = fontNode->get("fixed-glyph-width")) {
+        const int width = std::clamp(fixed->value<int>(), 0, MaxGlyphSize);
+        for (int i = m_firstGlyph; i < GlyphCount; ++i)
+            m_glyphsSize[i] = Size(width, m_glyphHeight);
+    } else {
+        measureGlyphsFromSheet(texturePath, glyphSize);
+    }
+
+    m_glyphsSize[32].setWidth(spaceWidth);
+    m_glyphsSize[127].setWidth(1);
+    m_glyphsSize[10] = Size(1, m_glyphHeight);
+
+    const int columns = sheetSize.width() / glyphSize.width();
+    for (int i = m_firstGlyph; i < GlyphCount; ++i) {
+        const int cell = i - m_firstGlyph;
+        const int x = (cell % columns) * glyphSize.width();
+        const int y = (cell / columns) * glyphSize.height();
+        m_glyphsTextureCoords[i] = Rect(x, y, m_glyphsSize[i].width(), m_glyphHeight);
+        m_glyphsOffset[i] = Point(0, 0);
+        m_glyphsAdvance[i] = m_glyphsSize[i].width();
+    }
+    for (int i = 0; i < std::min(m_firstGlyph, GlyphCount); ++i) {
+        m_glyphsOffset[i] = Point(0, 0);
+        m_glyphsAdvance[i] = 0;
+    }
+}
+
+void BitmapFont::measureGlyphsFromSheet(const std::string& sheetPath, const Size& glyphSize)
+{
+    const ImagePtr image = Image::load(sheetPath);
+    if (!image || image->getChannels() != 4)
+        return;
+    const int imageWidth = image->getWidth();
+    const int imageHeight = image->getHeight();
+    const int columns = imageWidth / glyphSize.width();
+    if (columns < 1)
+        return;
+    const uint8_t* pixels = image->getPixelData();
+    for (int i = m_firstGlyph; i < GlyphCount; ++i) {
+        const int cell = i - m_firstGlyph;
+        const int cellLeft = (cell % columns) * glyphSize.width();
+        const int cellTop = (cell / columns) * glyphSize.height();
+        // Cells past the sheet's bottom are never read: they stay empty.
+        if (cellTop >= imageHeight) {
+            m_glyphsSize[i] = Size(0, m_glyphHeight);
+            continue;
+        }
+        const int rows = std::min(m_glyphHeight, imageHeight - cellTop);
+        int width = glyphSize.width();
+        int rightmost = -1;
+        for (int x = cellLeft; x < cellLeft + glyphSize.width() && x < imageWidth; ++x) {
+            for (int y = cellTop; y < cellTop + rows; ++y) {
+                if (pixels[(size_t(y) * size_t(imageWidth) + size_t(x)) * 4 + 3] != 0) {
+                    rightmost = x;
+                    break;
+                }
+            }
+        }
+        if (rightmost >= 0)
+            width = rightmost - cellLeft + 1;
+        m_glyphsSize[i] = Size(width, m_glyphHeight);
+    }
+}
+
+void BitmapFont::layoutGlyphs(std::string_view text, int align, std::vector<Point>& positions, Size* textBoxSize) const
+{
+    if (text.empty()) {
+        if (textBoxSize)
+            *textBoxSize = Size(0, m_yOffset + m_glyphHeight);
+        return;
+    }
+    if (positions.capacity() < ScratchEntries)
+        positions.reserve(ScratchEntries);
+    if (positions.size() < text.size())
+        positions.resize(text.size(), Point(0, 0));
+
+    const bool alignRight = hasAlign(align, AlignRight);
+    const bool alignCenter = hasAlign(align, AlignHorizontalCenter);
+    std::vector<int>& lineWidths = lineWidthScratch();
+    lineWidths.clear();
+    int textWidth = 0;
+    if (alignRight || alignCenter || textBoxSize) {
+        int lineWidth = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<uint8_t>(text[i]);
+            if (c == '\n') {
+                lineWidths.push_back(lineWidth);
+                textWidth = std::max(textWidth, lineWidth);
+                lineWidth = 0;
+                continue;
+            }
+            if (c < 32)
+                continue;
+            lineWidth += m_glyphsAdvance[c];
+            if (i + 1 < text.size() && text[i + 1] != '\n')
+                lineWidth += m_glyphSpacing.width();
+        }
+        lineWidths.push_back(lineWidth);
+        textWidth = std::max(textWidth, lineWidth);
+    }
+
+    const auto lineStart = [&](size_t line) {
+        if (line >= lineWidths.size())
+            return 0;
+        if (alignRight)
+            return textWidth - lineWidths[line];
+        if (alignCenter)
+            return (textWidth - lineWidths[line]) / 2;
+        return 0;
+    };
+
+    Point pen(lineStart(0), 0);
+    size_t line = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        if (c == '\n') {
+            pen.y += m_glyphHeight + m_glyphSpacing.height();
+            pen.x = lineStart(++line);
+        } else if (c >= 32) {
+            positions[i] = pen;
+            pen.x += m_glyphsAdvance[c] + m_glyphSpacing.width();
+        }
+    }
+    if (textBoxSize)
+        *textBoxSize = Size(textWidth, m_yOffset + m_glyphHeight + pen.y);
+}
+
+void BitmapFont::drawText(std::string_view text, const Rect& screenRect, const Color& color, int align) const
+{
+    if (!screenRect.isValid() || !m_texture || text.empty())
+        return;
+    thread_local std::vector<Point> positions;
+    Size box;
+    layoutGlyphs(text, align, positions, &box);
+    forEachGlyphQuad(text, box, align, screenRect, positions,
+                     [&](size_t, const Rect& glyph, const Rect& source) { g_atlas.addTexturedRect(glyph, m_texture, source, color); });
+}
+
+void BitmapFont::drawText(std::string_view text, const Point& startPos, const Color& color) const
+{
+    const Size screen = g_atlas.getSize();
+    drawText(text, Rect::fromEdges(startPos.x, startPos.y, screen.width() - 1, screen.height() - 1), color, AlignTopLeft);
+}
+
+Size BitmapFont::measureText(std::string_view text) const
+{
+    thread_local std::vector<Point> positions;
+    Size box;
+    layoutGlyphs(text, AlignTopLeft, positions, &box);
+    return box;
+}
+
+Point BitmapFont::getAtlasOffset() const
+{
+    return Point(0, 0);
+}
+
+template<typename Emit>
+void BitmapFont::forEachGlyphQuad(std::string_view text, const Size& textBoxSize, int align, const Rect& screenRect,
+                                  const std::vector<Point>& positions, Emit&& emit) const
+{
+    if (!screenRect.isValid() || !m_texture)
+        return;
+    int dx = 0;
+    int dy = 0;
+    if (hasAlign(align, AlignBottom))
+        dy = screenRect.height() - textBoxSize.height();
+    else if (hasAlign(align, AlignVerticalCenter))
+        dy = (screenRect.height() - textBoxSize.height()) / 2;
+    if (hasAlign(align, AlignRight))
+        dx = screenRect.width() - textBoxSize.width();
+    else if (hasAlign(align, AlignHorizontalCenter))
+        dx = (screenRect.width() - textBoxSize.width()) / 2;
+
+    // Positions laid out for another text must not be read past their end.
+    const size_t count = std::min(text.size(), positions.size());
+    for (size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        const Size& size = m_glyphsSize[c];
+        if (c < 32 || size.width() <= 0 || size.height() <= 0)
+            continue;
+        Rect glyph(positions[i] + m_glyphsOffset[c] + Point(dx, dy), size);
+        Rect source = m_glyphsTextureCoords[c];
+        if (glyph.right() < 0 || glyph.bottom() < 0)
+            continue;
+        if (glyph.left() < 0) {
+            source.setLeft(source.left() - glyph.left());
+            glyph.setLeft(0);
+        }
+        if (glyph.top() < 0) {
+            source.setTop(source.top() - glyph.top());
+            glyph.setTop(0);
+        }
+        glyph.translate(screenRect.topLeft());
+        if (glyph.left() > screenRect.right() || glyph.top() > screenRect.bottom())
+            continue;
+        if (glyph.right() > screenRect.right()) {
+            source.setRight(source.right() - (glyph.right() - screenRect.right()));
+            glyph.setRight(screenRect.right());
+        }
+        if (glyph.bottom() > screenRect.bottom()) {
+            source.setBottom(source.bottom() - (glyph.bottom() - screenRect.bottom()));
+            glyph.setBottom(screenRect.bottom());
+        }
+        emit(i, glyph, source);
+    }
+}
+
+std::vector<BitmapFont::GlyphQuad> BitmapFont::buildGlyphQuads(std::string_view text, const Size& textBoxSize, int align,
+                                                               const Rect& screenRect, const std::vector<Point>& positions) const
+{
+    std::vector<GlyphQuad> quads;
+    forEachGlyphQuad(text, textBoxSize, align, screenRect, positions,
+                     [&](size_t, const Rect& glyph, const Rect& source) { quads.emplace_back(glyph, source); });
+    return quads;
+}
+
+void BitmapFont::fillCoordsBuffer(CoordsBuffer& coords, std::string_view text, const Size& textBoxSize, int align,
+                                  const Rect& screenRect, const std::vector<Point>& positions) const
+{
+    coords.clear();
+    const Point atlas = getAtlasOffset();
+    forEachGlyphQuad(text, textBoxSize, align, screenRect, positions, [&](size_t, const Rect& glyph, Rect source) {
+        if (source.isValid()) {
+            source.translate(atlas);
+            coords.addRect(glyph, source);
+        } else {
+            coords.addRect(glyph);
+        }
+    });
+}
+
+std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> BitmapFont::fillColoredCoordsBuffers(
+    std::string_view text, const std::vector<ColorRun>& colors, const Size& textBoxSize, int align, const Rect& screenRect,
+    const std::vector<Point>& positions) const
+{
+    std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> result;
+    if (colors.empty())
+        return result;
+    absl::flat_hash_map<uint32_t, size_t> bufferOfColor;
+    size_t run = 0;
+    const Point atlas = getAtlasOffset();
+    forEachGlyphQuad(text, textBoxSize, align, screenRect, positions, [&](size_t index, const Rect& glyph, Rect source) {
+        while (run + 1 < colors.size() && static_cast<size_t>(std::max(colors[run + 1].first, 0)) <= index)
+            ++run;
+        const uint32_t rgba = colors[run].second.rgba();
+        auto [it, added] = bufferOfColor.try_emplace(rgba, result.size());
+        if (added)
+            result.emplace_back(Color(rgba), std::make_shared<CoordsBuffer>());
+        CoordsBuffer& coords = *result[it->second].second;
+        if (source.isValid()) {
+            source.translate(atlas);
+            coords.addRect(glyph, source);
+        } else {
+            coords.addRect(glyph);
+        }
+    });
+    return result;
+}

@@ -1,0 +1,67 @@
+#include "cachedtext.h"
+
+#include "drawpoolmanager.h"
+
+void CachedText::setText(const std::string& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    update();
+}
+
+void CachedText::setFont(const BitmapFontPtr& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    update();
+}
+
+void CachedText::setAlign(int align)
+{
+    if (align == m_align)
+        return;
+    m_align = align;
+    update();
+}
+
+void CachedText::wrapText()
+{
+    if (!m_font)
+        return;
+    m_text = m_font->wrapText(m_text, WrapWidth);
+    update();
+}
+
+void CachedText::update()
+{
+    if (m_font) {
+        m_font->layoutGlyphs(m_text, m_align, m_glyphsPositions, &m_textSize);
+        ++m_layouts;
+    }
+    m_cachedRect = Rect();
+}
+
+void CachedText::rebuild(const Rect& rect)
+{
+    const Point atlasOffset = m_font->getAtlasOffset();
+    if (atlasOffset != m_cachedAtlasOffset) {
+        m_cachedAtlasOffset = atlasOffset;
+        m_cachedRect = Rect();
+    }
+    if (rect == m_cachedRect)
+        return;
+    m_cachedRect = rect;
+    m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions);
+    ++m_rebuilds;
+}
+
+void CachedText::draw(const Rect& rect, const Color& color)
+{
+    if (!m_font)
+        return;
+    rebuild(rect);
+    // The pool copies the geometry: the cached quads stay ours for the next frame.
+    g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color);
+}

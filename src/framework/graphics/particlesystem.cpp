@@ -1,0 +1,96 @@
+#include "particlesystem.h"
+
+#include <cmath>
+
+#include <framework/qvml/qvmlnode.h>
+
+#include "attractionaffector.h"
+#include "drawpoolmanager.h"
+#include "gravityaffector.h"
+
+ParticleSystem::ParticleSystem(float now) : m_lastUpdateTime(now)
+{
+}
+
+void ParticleSystem::load(const QVMLNodePtr& node)
+{
+    for (const QVMLNodePtr& child : node->children()) {
+        const std::string& tag = child->tag();
+        if (tag == "Emitter") {
+            auto emitter = std::make_shared<ParticleEmitter>();
+            emitter->load(child);
+            m_emitters.push_back(std::move(emitter));
+        } else if (tag.find("Affector") != std::string::npos) {
+            ParticleAffectorPtr affector;
+            if (tag == "GravityAffector")
+                affector = std::make_shared<GravityAffector>();
+            else if (tag == "AttractionAffector")
+                affector = std::make_shared<AttractionAffector>();
+            if (affector) {
+                affector->load(child);
+                m_affectors.push_back(std::move(affector));
+            }
+        }
+    }
+}
+
+void ParticleSystem::addParticle(const ParticlePtr& particle)
+{
+    if (m_particles.size() < MaxParticles)
+        m_particles.push_back(particle);
+}
+
+void ParticleSystem::update(float now)
+{
+    const float elapsed = now - m_lastUpdateTime;
+    if (!(elapsed >= StepSeconds))
+        return;
+    if (m_particles.empty() && m_emitters.empty()) {
+        m_finished = true;
+        return;
+    }
+    m_lastUpdateTime = now - std::fmod(elapsed, StepSeconds);
+    const float steps = std::floor(elapsed / StepSeconds);
+    const int count = steps > static_cast<float>(MaxCatchUpSteps) ? MaxCatchUpSteps : static_cast<int>(steps);
+    for (int i = 0; i < count; ++i)
+        step();
+    g_atlas.repaint(DrawPoolType::FOREGROUND);
+}
+
+void ParticleSystem::step()
+{
+    const ParticleSystemPtr self = shared_from_this();
+    for (auto it = m_emitters.begin(); it != m_emitters.end();) {
+        if ((*it)->hasFinished()) {
+            it = m_emitters.erase(it);
+            continue;
+        }
+        (*it)->update(StepSeconds, self);
+        ++it;
+    }
+    for (auto it = m_affectors.begin(); it != m_affectors.end();) {
+        if ((*it)->hasFinished()) {
+            it = m_affectors.erase(it);
+            continue;
+        }
+        (*it)->update(StepSeconds);
+        ++it;
+    }
+    for (auto it = m_particles.begin(); it != m_particles.end();) {
+        Particle& particle = **it;
+        if (particle.hasFinished()) {
+            it = m_particles.erase(it);
+            continue;
+        }
+        for (const ParticleAffectorPtr& affector : m_affectors)
+            affector->updateParticle(particle, StepSeconds);
+        particle.update(StepSeconds);
+        ++it;
+    }
+}
+
+void ParticleSystem::render() const
+{
+    for (const ParticlePtr& particle : m_particles)
+        particle->render();
+}

@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <framework/graphics/bitmapfont.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/fontmanager.h>
+#include <framework/graphics/framebuffer.h>
+#include <framework/graphics/painter.h>
+#include <framework/graphics/particlemanager.h>
+#include <framework/qvml/qvmldocument.h>
+
+#include "graphicsfixture.h"
+
+namespace
+{
+    // GL rows count from the bottom of the 64 × 32 target.
+    std::array<int, 4> screenPixel(int x, int y)
+    {
+        std::array<uint8_t, 4> rgba{};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, 31 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return { rgba[0], rgba[1], rgba[2], rgba[3] };
+    }
+
+    void drawText(const BitmapFont& font, const std::string& text, const Rect& dest, const Color& color)
+    {
+        std::vector<Point> positions;
+        Size box;
+        font.layoutGlyphs(text, BitmapFont::AlignTopLeft, positions, &box);
+        CoordsBuffer coords;
+        font.fillCoordsBuffer(coords, text, box, BitmapFont::AlignTopLeft, dest, positions);
+        const gfxtest::DriverAllocations driver;
+        font.getTexture()->create();
+        g_painter->setTexture(font.getTexture().get());
+        g_painter->setColor(color);
+        g_painter->drawCoords(coords, GL_TRIANGLES);
+        g_painter->setTexture(nullptr);
+    }
+}
+
+// A sheet whose "A" is a 4 × 6 block with a clear left column and "B" a solid
+// 4 × 6 block: "AB" in red must come out as exactly those pixels.
+TEST_F(GraphicsOnDisplay, ALineOfBitmapTextDrawsItsGlyphPixels)
+{
+    auto sheet = std::make_shared<Image>(Size(64, 96), 4);
+    const auto opaque = [&](int x, int y) {
+        uint8_t* p = sheet->getPixelData() + (size_t(y) * 64 + size_t(x)) * 4;
+        p[0] = p[1] = p[2] = p[3] = 255;
+    };
+    auto font = std::make_shared<BitmapFont>("blocks");
+    font->setGlyphHeight(6);
+    font->setGlyphSpacing(Size(1, 0));
+    font->setTexture(std::make_shared<Texture>(sheet));
+    for (const int code : { int('A'), int('B') }) {
+        const Point cell((code % 16) * 4, (code / 16) * 6);
+        for (int y = 0; y < 6; ++y)
+            for (int x = code == 'A' ? 1 : 0; x < 4; ++x)
+                opaque(cell.x + x, cell.y + y);
+        font->setGlyph(code, Rect(cell.x, cell.y, 4, 6), Size(4, 6), Point(0, 0), 4);
+    }
+
+    auto target = std::make_shared<FrameBuffer>();
+    target->resize(Size(64, 32));
+    target->bind();
+    drawText(*font, "AB", Rect(10, 5, 40, 20), Color(255, 0, 0));
+    int inked = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool inA = x >= 11 && x < 14 && y >= 5 && y < 11;
+            const bool inB = x >= 15 && x < 19 && y >= 5 && y < 11;
+            const auto pixel = screenPixel(x, y);
+            if (inA || inB) {
+                EXPECT_NEAR(pixel[0], 255, 2) << x << "," << y;
+                EXPECT_NEAR(pixel[1], 0, 2) << x << "," << y;
+                ++inked;
+            } else {
+                EXPECT_NEAR(pixel[0], 0, 2) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(inked, 3 * 6 + 4 * 6);
+    target->release();
+    EXPECT_TRUE(gfxtest::logged().empty());
+}
+
+// DejaVu Sans at 14 px: the ink of "Zerth" lies inside its text box and covers a plausible share of it.
+TEST_F(GraphicsOnDisplay, ATrueTypeLineDrawsInsideItsBox)
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::ofstream(work->path() / "DejaVuSans.ttf", std::ios::binary) << bytes.str();
+    g_fonts.init();
+    const std::string name = g_fonts.importTTFFont("DejaVuSans.ttf", 14);
+    ASSERT_EQ(name, "DejaVuSans_14");
+    const BitmapFontPtr font = g_fonts.getFont(name);
+    const Size box = font->measureText("Zerth");
+
+    auto target = std::make_shared<FrameBuffer>();
+    target->resize(Size(64, 32));
+    target->bind();
+    drawText(*font, "Zerth", Rect(2, 2, 60, 28), Color::white);
+    int inked = 0;
+    int outside = 0;
+    int brightest = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int value = screenPixel(x, y)[0];
+            if (value < 16)
+                continue;
+            brightest = std::max(brightest, value);
+            if (x >= 2 && x < 2 + box.width() && y >= 2 && y < 2 + box.height())
+                ++inked;
+            else
+                ++outside;
+        }
+    }
+    target->release();
+    g_fonts.terminate();
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(brightest, 240);
+    EXPECT_GT(inked, box.width() * box.height() / 10);
+    EXPECT_LT(inked, box.width() * box.height() / 2);
+}
+
+// Text and a particle recorded through a draw pool, then replayed into a frame
+// buffer on the main thread: a red "B" block and an 8 × 8 green particle.
+TEST_F(GraphicsOnDisplay, TextAndAParticleEffectRecordedInAPoolDrawTheirPixels)
+{
+    auto sheet = std::make_shared<Image>(Size(64, 96), 4);
+    std::fill(sheet->getPixels().begin(), sheet->getPixels().end(), uint8_t(255));
+    auto font = std::make_shared<BitmapFont>("solid");
+    font->setGlyphHeight(6);
+    font->setGlyphSpacing(Size(0, 0));
+    font->setTexture(std::make_shared<Texture>(sheet));
+    font->setGlyph('B', Rect(8, 24, 4, 6), Size(4, 6), Point(0, 0), 4);
+
+    float now = 0;
+    g_particles.setClock([&now] { return now; });
+    g_particles.importTypes(QVMLDocument::parseText(
+        "Particle\n  name: block\n  size: 8 8\n  colors: #00ff00ff\n  duration: -1\n  velocity: 0\n  acceleration: 0\n"
+        "  position-radius: 0\n"
+        "Effect\n  name: still\n  System\n    Emitter\n      position: 40 20\n      particle-type: block\n"
+        "      burst-count: 1\n      burst-rate: 0\n", "/display.qvps"));
+    const ParticleEffectPtr effect = g_particles.createEffect("still");
+    ASSERT_TRUE(effect);
+    now = 0.02f;
+    g_particles.update();
+
+    g_atlas.init(32);
+    auto target = std::make_shared<FrameBuffer>();
+    target->resize(Size(64, 32));
+    target->bind();
+    {
+        const gfxtest::DriverAllocations driver;
+        g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
+            font->drawText("B", Rect(10, 5, 20, 10), Color(255, 0, 0));
+            effect->render();
+        });
+        g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
+    }
+    int red = 0;
+    int green = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const auto pixel = screenPixel(x, y);
+            const bool inText = x >= 10 && x < 14 && y >= 5 && y < 11;
+            const bool inParticle = x >= 36 && x < 44 && y >= 16 && y < 24;
+            if (pixel[0] > 200 && pixel[1] < 50)
+                red += inText ? 1 : 1000;
+            if (pixel[1] > 200 && pixel[0] < 50)
+                green += inParticle ? 1 : 1000;
+        }
+    }
+    target->release();
+    g_atlas.terminate();
+    g_particles.terminate();
+    g_particles.setClock(nullptr);
+    EXPECT_EQ(red, 4 * 6);
+    EXPECT_EQ(green, 8 * 8);
+}
