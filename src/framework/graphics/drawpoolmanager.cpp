@@ -288,8 +288,8 @@ void DrawPoolManager::draw()
             m_screenFrameBuffer->disableBlend();
             m_screenFrameBuffer->setAutoResetState(true);
         }
-        if (!m_screenFrameBuffer->isValid() || m_screenFrameBuffer->getSize() != m_size)
-            m_screenFrameBuffer->resize(m_size);
+        if ((!m_screenFrameBuffer->isValid() || m_screenFrameBuffer->getSize() != m_size) && m_screenFrameBuffer->resize(m_size))
+            g_painter->setTexture(nullptr);
         m_screenFrameBuffer->bind();
         g_painter->clear(Color::black);
     } else {

@@ -25,4 +25,6 @@ void luafunctions::registerFramework()
     registerHttp();
     registerProxy();
     registerSound();
+    registerDrawPools();
+    registerShaders();
 }

@@ -29,4 +29,6 @@ namespace luafunctions
     void registerHttp();
     void registerProxy();
     void registerSound();
+    void registerDrawPools();
+    void registerShaders();
 }
