@@ -1,5 +1,6 @@
 #include "drawpool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -650,6 +651,7 @@ void DrawPool::drawObjects()
         m_publishList.swap(m_drawingList);
         m_frameReady.store(false, std::memory_order_release);
     }
+    m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
     if (g_painter && (!m_wantsFrameBuffer || toFrameBuffer)) {
         for (const DrawObject& object : m_drawingList) {

@@ -338,7 +338,8 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if (!pool->hasFrameBuffer())
         return;
     const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
-    if (!frameBuffer || !frameBuffer->canDraw())
+    // An empty frame leaves the frame buffer transparent: drawing it changes nothing.
+    if (!frameBuffer || !frameBuffer->canDraw() || !pool->hasDrawnContent())
         return;
     g_painter->resetState();
     if (pool->getBeforeDraw())
