@@ -20,8 +20,11 @@ namespace
     {
         Scene()
         {
-            g_window.init();
-            g_graphics.init();
+            // One window for every display benchmark of the binary.
+            if (!g_graphics.isAlive()) {
+                g_window.init();
+                g_graphics.init();
+            }
             framebuffer = std::make_shared<FrameBuffer>();
             framebuffer->resize(Size(64, 64));
             framebuffer->bind();

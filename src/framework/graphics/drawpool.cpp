@@ -1,5 +1,6 @@
 #include "drawpool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -111,6 +112,9 @@ void DrawPool::resize(const Size& size)
     if (size.width() < 0 || size.height() < 0)
         return;
     if (m_frameBuffer->resize(size)) {
+        // Making the texture bound it behind the painter's back.
+        if (g_painter)
+            g_painter->setTexture(nullptr);
         m_frameBuffer->prepare(Rect(), Rect(), Color::alpha, FrameBuffer::FlipNone);
         repaint();
     }
@@ -364,12 +368,15 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     const DrawMethod* drawn = &method;
     DrawMethod moved;
     const TextureRegion* region = nullptr;
+    Texture* layerTexture = nullptr;
     // A prepared coordinates buffer carries the texture's own coordinates,
     // so only a source rectangle can be moved into the atlas.
     if (texture && m_atlas && !coordsBuffer) {
         region = m_atlas->findRegion(*texture);
-        if (region && region->ready.load(std::memory_order_acquire) && region->atlasTexture) {
-            hashTexture = region->atlasTexture;
+        if (region && region->ready.load(std::memory_order_acquire))
+            layerTexture = region->atlasTexture.load(std::memory_order_relaxed);
+        if (layerTexture) {
+            hashTexture = layerTexture;
             moved = method;
             moved.src.translate(region->x, region->y);
             drawn = &moved;
@@ -402,8 +409,8 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         object.state = s;
         object.state.color = color;
         if (region) {
-            object.state.textureId = region->atlasTexture->getId();
-            object.state.textureMatrixId = region->atlasTexture->getMatrixId();
+            object.state.textureId = layerTexture->getId();
+            object.state.textureMatrixId = layerTexture->getMatrixId();
         } else if (texture && texture->getId() != 0 && texture->canAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
             object.state.textureId = texture->getId();
             object.state.textureMatrixId = texture->getMatrixId();
@@ -472,7 +479,8 @@ void DrawPool::bindFrameBuffer(const Size& size)
             m_temporaryFrameBuffers.push_back(std::move(frameBuffer));
         }
         const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
-        frameBuffer->resize(size);
+        if (frameBuffer->resize(size) && g_painter)
+            g_painter->setTexture(nullptr);
         frameBuffer->bind();
     });
 }
@@ -643,8 +651,9 @@ void DrawPool::drawObjects()
         m_publishList.swap(m_drawingList);
         m_frameReady.store(false, std::memory_order_release);
     }
+    m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
-    if (!m_wantsFrameBuffer || toFrameBuffer) {
+    if (g_painter && (!m_wantsFrameBuffer || toFrameBuffer)) {
         for (const DrawObject& object : m_drawingList) {
             if (object.action) {
                 object.action();

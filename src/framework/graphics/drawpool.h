@@ -101,6 +101,8 @@ public:
     const TextureAtlasPtr& getAtlas() const { return m_atlas; }
     void setAtlas(const TextureAtlasPtr& atlas) { m_atlas = atlas; }
     bool isFrameReady() const { return m_frameReady.load(std::memory_order_acquire); }
+    // Main thread: whether the frame drawn last had any geometry.
+    bool hasDrawnContent() const { return m_drawnContent; }
     bool isAlwaysGroupDrawings() const { return m_alwaysGroupDrawings; }
 
     float getScaleFactor() const { return m_scaleFactor; }
@@ -183,6 +185,7 @@ private:
     std::function<void()> m_beforeDraw;
     std::function<void()> m_afterDraw;
     TextureAtlasPtr m_atlas;
+    bool m_drawnContent{ false };
     std::atomic<bool> m_frameReady{ false };
     alignas(64) SpinLock m_lock;
     char m_lockPadding[64 - sizeof(SpinLock)]{};

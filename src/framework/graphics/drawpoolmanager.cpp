@@ -288,8 +288,8 @@ void DrawPoolManager::draw()
             m_screenFrameBuffer->disableBlend();
             m_screenFrameBuffer->setAutoResetState(true);
         }
-        if (!m_screenFrameBuffer->isValid() || m_screenFrameBuffer->getSize() != m_size)
-            m_screenFrameBuffer->resize(m_size);
+        if ((!m_screenFrameBuffer->isValid() || m_screenFrameBuffer->getSize() != m_size) && m_screenFrameBuffer->resize(m_size))
+            g_painter->setTexture(nullptr);
         m_screenFrameBuffer->bind();
         g_painter->clear(Color::black);
     } else {
@@ -338,7 +338,8 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if (!pool->hasFrameBuffer())
         return;
     const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
-    if (!frameBuffer || !frameBuffer->canDraw())
+    // An empty frame leaves the frame buffer transparent: drawing it changes nothing.
+    if (!frameBuffer || !frameBuffer->canDraw() || !pool->hasDrawnContent())
         return;
     g_painter->resetState();
     if (pool->getBeforeDraw())

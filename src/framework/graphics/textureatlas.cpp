@@ -42,16 +42,10 @@ bool TextureAtlas::createLayer(int group)
     FilterGroup& g = m_groups[group];
     if (g.layers.size() >= MaxLayersPerGroup || m_width <= 0 || m_height <= 0)
         return false;
+    // The layer's frame buffer is made at its first flush: an unused layer
+    // costs no video memory, and without a device the atlas still keeps its
+    // books (placing, reuse, statistics).
     Layer layer;
-    // The layer's GL side exists only with a device; without one the atlas
-    // still keeps its books (placing, reuse, statistics).
-    if (g_graphics.isAlive() && GlName::onMainThread()) {
-        layer.frameBuffer = std::make_shared<FrameBuffer>();
-        layer.frameBuffer->setAutoResetState(true);
-        layer.frameBuffer->setAutoClear(false);
-        layer.frameBuffer->setSmooth(group == 1);
-        layer.frameBuffer->resize(Size(m_width, m_height));
-    }
     const int index = static_cast<int>(g.layers.size());
     g.layers.push_back(std::move(layer));
     insertFree(g, FreeRect{ 0, 0, m_width, m_height, index });
@@ -163,7 +157,6 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
     region->height = static_cast<uint16_t>(texture->getHeight());
     region->matrixId.store(texture->getMatrixId(), std::memory_order_relaxed);
     Layer& layer = g.layers[static_cast<size_t>(r.layer)];
-    region->atlasTexture = layerTexture(layer);
     TextureRegion* placed = region.get();
     texture->setAtlasRegion(m_type, placed);
     layer.pending.push_back(placed);
@@ -190,11 +183,22 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
 
 void TextureAtlas::flushLayer(Layer& layer, int group)
 {
-    if (!layer.frameBuffer || !g_painter) {
-        layer.pending.clear();
+    // Without a device nothing can be copied: the regions stay pending.
+    if (!g_painter || !g_graphics.isAlive() || !GlName::onMainThread())
         return;
+    if (!layer.frameBuffer) {
+        layer.frameBuffer = std::make_shared<FrameBuffer>();
+        layer.frameBuffer->setAutoResetState(true);
+        layer.frameBuffer->setAutoClear(false);
+        layer.frameBuffer->setSmooth(group == 1);
+        layer.frameBuffer->resize(Size(m_width, m_height));
     }
+    Texture* const target = layerTexture(layer);
+    if (!target)
+        return;
     layer.frameBuffer->bind();
+    // Making a texture binds it behind the painter's back: forget its binding.
+    g_painter->setTexture(nullptr);
     glDisable(GL_BLEND);
     const int b = group == 1 ? 2 : 0;
     CoordsBuffer coords;
@@ -212,6 +216,8 @@ void TextureAtlas::flushLayer(Layer& layer, int group)
             drawQuad(*region, fx - 2, fy - 2, fx + fw + 2, fy + fh + 2, -2, -2, fw + 2, fh + 2);
         if (w >= 1 && h >= 1)
             drawQuad(*region, fx, fy, fx + fw, fy + fh, 0, 0, fw, fh);
+        // Published with the flag: a pool that sees it ready sees the layer texture too.
+        region->atlasTexture.store(target, std::memory_order_relaxed);
         region->ready.store(true, std::memory_order_release);
     }
     glEnable(GL_BLEND);

@@ -18,7 +18,7 @@ struct TextureRegion
     uint16_t width{ 0 };
     uint16_t height{ 0 };
     std::atomic<uint16_t> matrixId{ 0 };
-    Texture* atlasTexture{ nullptr };
+    std::atomic<Texture*> atlasTexture{ nullptr };
     // Set once the texture's pixels are in the layer.
     std::atomic<bool> ready{ false };
 };

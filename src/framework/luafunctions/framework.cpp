@@ -27,4 +27,6 @@ void luafunctions::registerFramework()
     registerSound();
     registerFonts();
     registerParticles();
+    registerDrawPools();
+    registerShaders();
 }

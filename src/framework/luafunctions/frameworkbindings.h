@@ -34,4 +34,6 @@ namespace luafunctions
     void registerSound();
     void registerFonts();
     void registerParticles();
+    void registerDrawPools();
+    void registerShaders();
 }

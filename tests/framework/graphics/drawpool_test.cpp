@@ -1,0 +1,337 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+
+#include "drawpoolfixtures.h"
+
+using drawpooltest::ClockScope;
+
+namespace
+{
+    const Color colorA(255, 0, 0, 255);
+    const Color colorB(0, 0, 255, 255);
+
+    DrawMethod rect(int x, int y, int w = 10, int h = 10, const Rect& src = Rect())
+    {
+        DrawMethod method;
+        method.dest = Rect(x, y, w, h);
+        method.src = src;
+        return method;
+    }
+
+    // Records one frame and publishes it; the objects are then the pool's published list.
+    template<typename F>
+    const std::vector<DrawObject>& frame(DrawPool& pool, F&& record)
+    {
+        pool.resetState();
+        record();
+        pool.publish();
+        return pool.getPublishedObjects();
+    }
+
+    // What the main thread would do without GL: take the frame, draw nothing.
+    void consume(DrawPool& pool) { pool.drawObjects(); }
+
+    int vertices(const DrawObject& object) { return object.coords ? object.coords->getVertexCount() : 0; }
+}
+
+TEST(DrawPool, StatesAbaMergeThroughTheGroupingMapOnlyWhereThePoolGroups)
+{
+    struct Case
+    {
+        DrawPoolType type;
+        size_t objects;
+    };
+    for (const Case& c : { Case{ DrawPoolType::CREATURE_INFORMATION, 2 }, Case{ DrawPoolType::FOREGROUND_MAP, 2 },
+                           Case{ DrawPoolType::FOREGROUND, 3 }, Case{ DrawPoolType::LIGHT, 3 }, Case{ DrawPoolType::MAP, 3 } }) {
+        auto pool = DrawPool::create(c.type);
+        const auto& objects = frame(*pool, [&] {
+            pool->add(colorA, nullptr, rect(0, 0));
+            pool->add(colorB, nullptr, rect(20, 0));
+            pool->add(colorA, nullptr, rect(40, 0));
+        });
+        ASSERT_EQ(objects.size(), c.objects) << static_cast<int>(c.type);
+        EXPECT_EQ(vertices(objects[0]), c.objects == 2 ? 12 : 6);
+    }
+}
+
+TEST(DrawPool, ConsecutiveDrawsOfOneTextureAndStateShareOneBuffer)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto texture = drawpooltest::texture(32, 32, 7, false, false);
+    const auto& objects = frame(*pool, [&] {
+        pool->add(Color::white, texture, rect(0, 0, 32, 32, Rect(0, 0, 32, 32)));
+        pool->add(Color::white, texture, rect(32, 0, 32, 32, Rect(0, 0, 32, 32)));
+        // Same state without the texture: never in the textured buffer.
+        pool->add(Color::white, nullptr, rect(64, 0));
+    });
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(vertices(objects[0]), 12);
+    EXPECT_TRUE(objects[0].coords->isTextured());
+    EXPECT_EQ(objects[0].state.texture, texture);
+    EXPECT_FALSE(objects[1].coords->isTextured());
+}
+
+TEST(DrawPool, TexturedDrawWithoutSourceOrCoordinatesRecordsNothingButEndsTheOneShotState)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto texture = drawpooltest::texture(8, 8, 3);
+    const auto& objects = frame(*pool, [&] {
+        pool->setOpacity(0.5f, true);
+        pool->add(Color::white, texture, rect(0, 0));
+        pool->add(Color::white, texture, DrawMethod(), std::make_shared<CoordsBuffer>());
+        EXPECT_EQ(pool->getOpacity(), 1.0f);
+    });
+    EXPECT_TRUE(objects.empty());
+}
+
+TEST(DrawPool, FrameBufferPoolDropsOnlyAnExactRepeat)
+{
+    auto pool = DrawPool::create(DrawPoolType::FOREGROUND);
+    auto coords = std::make_shared<CoordsBuffer>();
+    coords->addRect(Rect(0, 0, 4, 4));
+    const auto& objects = frame(*pool, [&] {
+        pool->add(colorA, nullptr, rect(0, 0));
+        pool->add(colorA, nullptr, rect(0, 0));
+        // Same corner, other size: a different draw.
+        pool->add(colorA, nullptr, rect(0, 0, 20, 10));
+        pool->add(colorA, nullptr, rect(0, 0, 20, 10));
+        // Prepared buffers are never dropped.
+        pool->add(colorA, nullptr, DrawMethod(), coords);
+        pool->add(colorA, nullptr, DrawMethod(), coords);
+    });
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(vertices(objects[0]), 6 * 4);
+}
+
+TEST(DrawPool, ClipRectsDifferingOnlyInSizeKeepTheirDrawsApart)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& objects = frame(*pool, [&] {
+        pool->setClipRect(Rect(0, 0, 50, 50));
+        pool->add(colorA, nullptr, rect(0, 0));
+        pool->setClipRect(Rect(0, 0, 80, 50));
+        pool->add(colorA, nullptr, rect(20, 0));
+    });
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].state.clipRect, Rect(0, 0, 50, 50));
+    EXPECT_EQ(objects[1].state.clipRect, Rect(0, 0, 80, 50));
+}
+
+TEST(DrawPool, DrawOrdersAreDrawnInOrderAndJoinAtTheirSeam)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& objects = frame(*pool, [&] {
+        pool->setDrawOrder(DrawOrder::SECOND);
+        pool->add(colorA, nullptr, rect(0, 0));
+        pool->add(colorB, nullptr, rect(10, 0));
+        pool->setDrawOrder(DrawOrder::FIRST);
+        pool->add(colorB, nullptr, rect(20, 0));
+        pool->add(colorA, nullptr, rect(30, 0));
+    });
+    // Order 0 (B, A) then order 1 (A, B): the two A objects meet and become one.
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].state.color.rgba(), colorB.rgba());
+    EXPECT_EQ(objects[1].state.color.rgba(), colorA.rgba());
+    EXPECT_EQ(vertices(objects[1]), 12);
+    EXPECT_EQ(objects[2].state.color.rgba(), colorB.rgba());
+}
+
+TEST(DrawPool, FlushedDrawsComeBeforeLaterOnesWhateverTheirOrder)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& objects = frame(*pool, [&] {
+        pool->setDrawOrder(DrawOrder::FIFTH);
+        pool->add(colorA, nullptr, rect(0, 0));
+        pool->flush();
+        pool->setDrawOrder(DrawOrder::FIRST);
+        pool->add(colorB, nullptr, rect(10, 0));
+    });
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].state.color.rgba(), colorA.rgba());
+}
+
+TEST(DrawPool, ForegroundPublishesOnChangeOnDelayOrOnRepaint)
+{
+    const ClockScope clock;
+    auto pool = DrawPool::create(DrawPoolType::FOREGROUND);
+    const auto record = [&](int width) {
+        pool->resetState();
+        pool->add(colorA, nullptr, rect(0, 0, width, 10));
+        pool->publish();
+        const bool published = pool->isFrameReady();
+        consume(*pool);
+        return published;
+    };
+    EXPECT_TRUE(record(10)) << "first frame";
+    EXPECT_FALSE(pool->canRepaint()) << "within the 100 ms delay";
+    ClockScope::advance(50);
+    EXPECT_FALSE(record(10)) << "unchanged within the delay: discarded";
+    EXPECT_TRUE(record(11)) << "a size-only change repaints";
+    ClockScope::advance(100);
+    EXPECT_TRUE(pool->canRepaint());
+    EXPECT_TRUE(record(11)) << "delay elapsed";
+    ClockScope::advance(10);
+    pool->repaint();
+    EXPECT_TRUE(pool->canRepaint());
+    EXPECT_TRUE(record(11)) << "after repaint even unchanged";
+    ClockScope::advance(10);
+    EXPECT_FALSE(record(11)) << "the repaint is spent";
+}
+
+TEST(DrawPool, AWaitingFrameBlocksPreparationUntilTheMainThreadTakesIt)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    EXPECT_TRUE(pool->canRepaint());
+    frame(*pool, [&] { pool->add(colorA, nullptr, rect(0, 0)); });
+    EXPECT_FALSE(pool->canRepaint());
+    consume(*pool);
+    EXPECT_TRUE(pool->canRepaint());
+    pool->setEnabled(false);
+    EXPECT_FALSE(pool->canRepaint());
+}
+
+TEST(DrawPool, StacksRefuseOverrunsAndEmptyPops)
+{
+    auto pool = DrawPool::create(DrawPoolType::FOREGROUND);
+    pool->resetState();
+    for (size_t i = 1; i < DrawPool::MaxStates; ++i)
+        ASSERT_TRUE(pool->nextState());
+    EXPECT_FALSE(pool->nextState());
+    EXPECT_EQ(pool->getStateDepth(), DrawPool::MaxStates - 1);
+    for (size_t i = 1; i < DrawPool::MaxStates; ++i)
+        ASSERT_TRUE(pool->backState());
+    EXPECT_FALSE(pool->backState());
+    EXPECT_EQ(pool->getStateDepth(), 0u);
+
+    pool->translate(5, 0);
+    const Matrix3 moved = pool->getCurrentState().transformMatrix;
+    pool->popTransformMatrix();
+    EXPECT_EQ(pool->getCurrentState().transformMatrix, moved) << "an empty pop changes nothing";
+    for (size_t i = 0; i < DrawPool::MaxTransforms + 3; ++i)
+        pool->pushTransformMatrix();
+    EXPECT_EQ(pool->getTransformDepth(), DrawPool::MaxTransforms);
+
+    // Frame buffers bound past the state stack are refused, and their releases with them.
+    pool->resetState();
+    for (size_t i = 0; i < DrawPool::MaxStates + 2; ++i)
+        pool->bindFrameBuffer(Size(8, 8));
+    for (size_t i = 0; i < DrawPool::MaxStates + 3; ++i)
+        pool->releaseFrameBuffer(Rect(0, 0, 8, 8));
+    EXPECT_EQ(pool->getStateDepth(), 0u);
+}
+
+TEST(DrawPool, TransformsComposeLeftToRight)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    pool->resetState();
+    pool->pushTransformMatrix();
+    pool->rotate(10, 20, 3.14159265f / 2);
+    const PointF p = pool->getCurrentState().transformMatrix.transform(PointF(11, 20));
+    EXPECT_NEAR(p.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 21.0f, 1e-4f);
+    pool->popTransformMatrix();
+    EXPECT_TRUE(pool->getCurrentState().transformMatrix.isIdentity());
+    pool->setScaleFactor(2.0f);
+    EXPECT_EQ(pool->getCurrentState().transformMatrix.transform(PointF(3, 4)).x, 6.0f);
+}
+
+TEST(DrawPool, OneShotOpacityAffectsExactlyTheNextDraw)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& objects = frame(*pool, [&] {
+        pool->setOpacity(0.8f);
+        pool->setOpacity(0.5f, true);
+        pool->setOpacity(0.25f, true);
+        pool->add(colorA, nullptr, rect(0, 0));
+        pool->add(colorA, nullptr, rect(10, 0));
+    });
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].state.opacity, 0.25f);
+    EXPECT_EQ(objects[1].state.opacity, 0.8f) << "the value before the first one-shot comes back";
+}
+
+TEST(DrawPool, CoordinatesBuffersComeBackOnceTheMainThreadIsDoneWithThem)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const CoordsBuffer* first = frame(*pool, [&] { pool->add(colorA, nullptr, rect(0, 0)); })[0].coords.get();
+    consume(*pool);
+    frame(*pool, [&] { pool->add(colorB, nullptr, rect(0, 0)); });
+    consume(*pool);
+    // This publish drops the first frame's list, which the main thread has let go.
+    frame(*pool, [&] { pool->add(colorB, nullptr, rect(0, 0)); });
+    const CoordsBufferPtr reused = pool->getCoordsBuffer();
+    EXPECT_EQ(reused.get(), first);
+    EXPECT_EQ(reused->getVertexCount(), 0);
+}
+
+class DrawPoolManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_atlas.init(0); }
+    void TearDown() override { g_atlas.terminate(); }
+
+    static size_t recorded(const std::function<void()>& record)
+    {
+        g_atlas.preDraw(DrawPoolType::LIGHT, record);
+        const size_t count = g_atlas.get(DrawPoolType::LIGHT)->getPublishedObjects().size();
+        g_atlas.get(DrawPoolType::LIGHT)->drawObjects();
+        return count;
+    }
+};
+
+TEST_F(DrawPoolManagerTest, PrimitivesSkipDegenerateGeometry)
+{
+    const auto texture = drawpooltest::texture(8, 8, 5, false, false);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> record;
+        size_t objects;
+    };
+    const Case cases[] = {
+        { "triangle", [] { g_atlas.addFilledTriangle(Point(0, 0), Point(10, 0), Point(0, 10)); }, 1 },
+        { "triangle with two equal points", [] { g_atlas.addFilledTriangle(Point(0, 0), Point(10, 0), Point(0, 0)); }, 0 },
+        { "bounding rect", [] { g_atlas.addBoundingRect(Rect(0, 0, 10, 10), Color::white, 1); }, 1 },
+        { "bounding rect of width 0", [] { g_atlas.addBoundingRect(Rect(0, 0, 10, 10), Color::white, 0); }, 0 },
+        { "filled rect", [] { g_atlas.addFilledRect(Rect(0, 0, 1, 1)); }, 1 },
+        { "invalid filled rect", [] { g_atlas.addFilledRect(Rect()); }, 0 },
+        { "textured rect", [&] { g_atlas.addTexturedRect(Rect(0, 0, 8, 8), texture); }, 1 },
+        { "textured rect without source", [&] { g_atlas.addTexturedRect(Rect(0, 0, 8, 8), texture, Rect()); }, 0 },
+        { "textured rect without texture", [] { g_atlas.addTexturedRect(Rect(0, 0, 8, 8), nullptr, Rect(0, 0, 8, 8)); }, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recorded(c.record), c.objects) << c.what;
+}
+
+TEST_F(DrawPoolManagerTest, RecordingNeedsASelectedPoolAndPreDrawLeavesNone)
+{
+    g_atlas.addFilledRect(Rect(0, 0, 10, 10));
+    EXPECT_FALSE(DrawPoolManager::isValid());
+    DrawPoolType during = DrawPoolType::LAST;
+    g_atlas.preDraw(DrawPoolType::FOREGROUND_MAP, [&] { during = DrawPoolManager::getCurrentType(); });
+    EXPECT_EQ(during, DrawPoolType::FOREGROUND_MAP);
+    EXPECT_FALSE(DrawPoolManager::isValid());
+    EXPECT_TRUE(g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND_MAP));
+    EXPECT_FALSE(g_atlas.hasPendingFrame(DrawPoolType::LIGHT));
+}
+
+TEST_F(DrawPoolManagerTest, ForegroundFrameBufferPoolGetsItsPictureAction)
+{
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, [] { g_atlas.addFilledRect(Rect(0, 0, 10, 10)); });
+    const auto& objects = g_atlas.get(DrawPoolType::FOREGROUND)->getPublishedObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(objects[1].action != nullptr);
+}
+
+TEST_F(DrawPoolManagerTest, StatsNameBothAtlasesOrDisabled)
+{
+    // No device: the map atlas falls back to an unknown maximum and is left out.
+    EXPECT_EQ(g_atlas.getStats(), "map=disabled | fg=size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0"
+                                  " | linear:layers=1 textures=0 free=1 inactive=0");
+}

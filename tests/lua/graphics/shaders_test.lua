@@ -1,0 +1,35 @@
+-- The shader registry and the atlas statistics as scripts reach them.
+
+describe("g_shaders", function()
+  afterEach(function()
+    g_shaders.setScreenShader("")
+    g_shaders.clear()
+  end)
+
+  it("creates a program on the main thread, found by name afterwards", function()
+    g_shaders.createFragmentShaderFromCode("lua-effect", [[
+      varying vec2 v_TexCoord;
+      uniform sampler2D u_Tex0;
+      uniform float u_Opacity;
+      void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord) * u_Opacity; }
+    ]], false)
+    g_shaders.setupOutfitShader("lua-effect")
+    expect(g_shaders.getShader("lua-effect")).toBeNil()
+    waitUntil(function() return g_shaders.getShader("lua-effect") ~= nil end, 5, "the program was registered")
+    expect(g_shaders.getShader("other")).toBeNil()
+  end)
+
+  it("starts over after clear", function()
+    g_shaders.createShader("lua-empty", true)
+    waitUntil(function() return g_shaders.getShader("lua-empty") ~= nil end, 5, "registered")
+    g_shaders.clear()
+    waitUntil(function() return g_shaders.getShader("lua-empty") == nil end, 5, "cleared")
+  end)
+end)
+
+test("g_atlas reports both atlases", function()
+  local stats = g_atlas.getStats()
+  expect(stats).toMatch("^map=")
+  expect(stats).toContain(" | fg=size=")
+  expect(stats).toContain("nearest:layers=")
+end)
