@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <framework/graphics/shadermanager.h>
+
 namespace
 {
     uishaders::Resolver& resolver()
@@ -13,4 +15,4 @@ namespace
 
 void uishaders::setResolver(Resolver newResolver) { resolver() = std::move(newResolver); }
 
-PainterShaderProgramPtr uishaders::find(const std::string& name) { return resolver() ? resolver()(name) : nullptr; }
+PainterShaderProgramPtr uishaders::find(const std::string& name) { return resolver() ? resolver()(name) : g_shaders.getShader(name); }

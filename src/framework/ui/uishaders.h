@@ -5,8 +5,8 @@
 
 #include <framework/graphics/paintershaderprogram.h>
 
-// How a widget finds the shader program registered under a name. The shader
-// registry answers once it is handed in; until then no name has a program.
+// How a widget finds the shader program registered under a name: the shader
+// manager answers, unless a resolver was handed in (tests give their own).
 namespace uishaders
 {
     using Resolver = std::function<PainterShaderProgramPtr(const std::string& name)>;
