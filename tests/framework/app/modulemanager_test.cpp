@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <framework/core/threadpool.h>
 
 #include "framework/core/fakeclock.h"
@@ -104,73 +106,78 @@ TEST_F(ModuleManagerDeathTest, EnsureModuleLoadedEndsTheProgramWhenTheModuleIsMi
     EXPECT_EXIT((showFatalOnStderr(), g_modules.ensureModuleLoaded("bad")), testing::ExitedWithCode(255), "Unable to load 'bad' module");
 }
 
-TEST_F(ModuleManagerTest, LiveReloadReloadsAModuleAfterItsFileChanges)
+// Live reload cannot be switched off and its check keeps running on the worker
+// pool, so the scenario runs in a child process that later tests never meet.
+TEST_F(ModuleManagerDeathTest, LiveReloadReloadsAModuleAfterItsFileChanges)
 {
-    if (g_modules.isAutoReloadEnabled())
-        GTEST_SKIP() << "live reload cannot be switched off again within one process";
-    FakeClock clock;
-    writeFile("a/a.lua", "table.insert(events, 'run:a')");
-    writeModule("a", "a", "  scripts: [a]\n");
-    writeFile("b/b.lua", "table.insert(events, 'run:b')");
-    writeModule("b", "b", "  scripts: [b]\n");
-    writeModule("fixed", "fixed", "  reloadable: false\n");
-    writeFile("misc/x.qvmod", "Module\n  name: elsewhere\n");
-    g_modules.discoverModules();
-    g_modules.ensureModuleLoaded("a");
-    ASSERT_EQ(takeEvents(), "run:a");
+    const auto scenario = [&] {
+        FakeClock clock;
+        writeFile("a/a.lua", "table.insert(events, 'run:a')");
+        writeModule("a", "a", "  scripts: [a]\n");
+        writeFile("b/b.lua", "table.insert(events, 'run:b')");
+        writeModule("b", "b", "  scripts: [b]\n");
+        writeModule("fixed", "fixed", "  reloadable: false\n");
+        writeFile("misc/x.qvmod", "Module\n  name: elsewhere\n");
+        g_modules.discoverModules();
+        g_modules.ensureModuleLoaded("a");
+        ASSERT_EQ(takeEvents(), "run:a");
 
-    std::vector<std::string> titles;
-    g_modules.setHooks({ [&](const std::string& title) { titles.push_back(title); }, [] { return std::string("Brisquel"); } });
-    {
-        LogCapture log;
-        g_modules.enableAutoReload();
-        g_modules.enableAutoReload();
-        EXPECT_EQ(log.count("ERROR: unable to find any file for module(elsewhere)"), 1) << log.text();
-    }
-    EXPECT_EQ(titles, (std::vector<std::string>{ "Brisquel (LIVE RELOAD ENABLED)" }));
-    EXPECT_TRUE(g_modules.isAutoReloadEnabled());
+        std::vector<std::string> titles;
+        g_modules.setHooks({ [&](const std::string& title) { titles.push_back(title); }, [] { return std::string("Brisquel"); } });
+        {
+            LogCapture log;
+            g_modules.enableAutoReload();
+            g_modules.enableAutoReload();
+            EXPECT_EQ(log.count("ERROR: unable to find any file for module(elsewhere)"), 1) << log.text();
+        }
+        EXPECT_EQ(titles, (std::vector<std::string>{ "Brisquel (LIVE RELOAD ENABLED)" }));
+        EXPECT_TRUE(g_modules.isAutoReloadEnabled());
 
-    // One 500 ms cycle: the check runs on the pool and posts what it found.
-    const auto cycle = [&] {
-        clock.advance(500);
-        g_dispatcher.poll();
-        g_threadPool->waitForTasks();
-        g_dispatcher.poll();
+        // One 500 ms cycle: the check runs on the pool and posts what it found.
+        const auto cycle = [&] {
+            clock.advance(500);
+            g_dispatcher.poll();
+            g_threadPool->waitForTasks();
+            g_dispatcher.poll();
+        };
+        const auto touch = [&](const std::string& relative, int seconds) {
+            const auto path = work / relative;
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+        };
+
+        cycle();
+        EXPECT_EQ(takeEvents(), "");
+
+        touch("a/a.lua", 10);
+        cycle();
+        EXPECT_EQ(takeEvents(), "run:a");
+        cycle();
+        EXPECT_EQ(takeEvents(), "");
+
+        // Two changed files of one module: one reload per check.
+        touch("a/a.lua", 20);
+        touch("a/a.qvmod", 20);
+        cycle();
+        EXPECT_EQ(takeEvents(), "run:a");
+        cycle();
+        EXPECT_EQ(takeEvents(), "run:a");
+
+        // A module that was not loaded is loaded by its first change; modules in watch-list order.
+        touch("b/b.lua", 30);
+        touch("a/a.lua", 30);
+        cycle();
+        EXPECT_EQ(takeEvents(), "run:a");
+        cycle();
+        EXPECT_EQ(takeEvents(), "run:b");
+        EXPECT_TRUE(g_modules.getModule("b")->isLoaded());
+
+        // A file that vanished is no longer seen as changed.
+        std::filesystem::remove(work / "a/a.lua");
+        cycle();
+        EXPECT_EQ(takeEvents(), "");
+        EXPECT_FALSE(ModuleManager::isReloadCheckRunning());
+        std::_Exit(testing::Test::HasFailure() ? 1 : 0);
     };
-    const auto touch = [&](const std::string& relative, int seconds) {
-        const auto path = work / relative;
-        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
-    };
+    EXPECT_EXIT(scenario(), testing::ExitedWithCode(0), "");
 
-    cycle();
-    EXPECT_EQ(takeEvents(), "");
-
-    touch("a/a.lua", 10);
-    cycle();
-    EXPECT_EQ(takeEvents(), "run:a");
-    cycle();
-    EXPECT_EQ(takeEvents(), "");
-
-    // Two changed files of one module: one reload per check.
-    touch("a/a.lua", 20);
-    touch("a/a.qvmod", 20);
-    cycle();
-    EXPECT_EQ(takeEvents(), "run:a");
-    cycle();
-    EXPECT_EQ(takeEvents(), "run:a");
-
-    // A module that was not loaded is loaded by its first change; modules in watch-list order.
-    touch("b/b.lua", 30);
-    touch("a/a.lua", 30);
-    cycle();
-    EXPECT_EQ(takeEvents(), "run:a");
-    cycle();
-    EXPECT_EQ(takeEvents(), "run:b");
-    EXPECT_TRUE(g_modules.getModule("b")->isLoaded());
-
-    // A file that vanished is no longer seen as changed.
-    std::filesystem::remove(work / "a/a.lua");
-    cycle();
-    EXPECT_EQ(takeEvents(), "");
-    EXPECT_FALSE(ModuleManager::isReloadCheckRunning());
 }
