@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <framework/core/resourcemanager.h>
 #include <framework/graphics/bitmapfont.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/stdext/exception.h>
@@ -27,6 +28,13 @@ namespace
         }();
         return font;
     }
+}
+
+// A descriptor names its sheet, which is looked up in the file system.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_resources.init(nullptr);
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+#include <sanitizer/lsan_interface.h>
+
 #include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
@@ -15,17 +17,27 @@
 #include <framework/ui/uimanager.h>
 #include <framework/ui/uiwidget.h>
 
+// Set up before the first input. The bindings live as long as the Lua state,
+// referenced only from the Lua heap, which the leak checker does not scan: its
+// check after each input would report them, so they are made outside it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_logger.setLevel(Fw::LogFatal);
+    __lsan_disable();
+    g_lua.init();
+    luafunctions::registerUi();
+    g_dispatcher.init();
+    g_ui.init();
+    __lsan_enable();
+    std::atexit([] {
+        g_ui.terminate();
+        g_lua.terminate();
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        g_logger.setLevel(Fw::LogFatal);
-        g_lua.init();
-        luafunctions::registerUi();
-        g_dispatcher.init();
-        g_ui.init();
-        return true;
-    }();
-    (void)ready;
 
     // "!" properties are Lua expressions that UI files may run; the input is
     // not a module, so its expressions stay plain text.
