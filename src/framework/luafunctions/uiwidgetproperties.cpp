@@ -1,6 +1,8 @@
+#include <framework/core/luavalueforms.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
+#include <framework/ui/uiluavalues.h>
 #include <framework/ui/uiwidget.h>
 
 // The widget's appearance and geometry setters and their getters.
