@@ -121,22 +121,29 @@ namespace
             g_logger.warning("DrawPool: drawing with no pool selected on this thread ignored");
         return pool;
     }
+
+    // A textured rectangle drawn once (RECT) or tiled (REPEATED_RECT).
+    void addTexturedMethod(const DrawPoolManager& manager, DrawMethod::Kind kind, const Rect& dest, const TexturePtr& texture,
+                           const Rect& src, const Color& color)
+    {
+        DrawPool* pool = recordingPool(manager);
+        if (!pool)
+            return;
+        if (!dest.isValid() || !src.isValid() || !texture) {
+            pool->resetOnlyOnce();
+            return;
+        }
+        DrawMethod method;
+        method.kind = kind;
+        method.dest = dest;
+        method.src = src;
+        pool->add(color, texture, method);
+    }
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    DrawPool* pool = recordingPool(*this);
-    if (!pool)
-        return;
-    if (!dest.isValid() || !src.isValid() || !texture) {
-        pool->resetOnlyOnce();
-        return;
-    }
-    DrawMethod method;
-    method.kind = DrawMethod::RECT;
-    method.dest = dest;
-    method.src = src;
-    pool->add(color, texture, method);
+    addTexturedMethod(*this, DrawMethod::RECT, dest, texture, src, color);
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -150,18 +157,7 @@ void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& textur
 
 void DrawPoolManager::addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    DrawPool* pool = recordingPool(*this);
-    if (!pool)
-        return;
-    if (!dest.isValid() || !src.isValid() || !texture) {
-        pool->resetOnlyOnce();
-        return;
-    }
-    DrawMethod method;
-    method.kind = DrawMethod::REPEATED_RECT;
-    method.dest = dest;
-    method.src = src;
-    pool->add(color, texture, method);
+    addTexturedMethod(*this, DrawMethod::REPEATED_RECT, dest, texture, src, color);
 }
 
 void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color)

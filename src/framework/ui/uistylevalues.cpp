@@ -17,6 +17,14 @@ namespace
         return pos;
     }
 
+    // Steps past one leading sign; true for a minus.
+    bool takeSign(std::string_view text, size_t& pos)
+    {
+        if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-'))
+            return false;
+        return text[pos++] == '-';
+    }
+
     std::string trimmedLower(std::string_view text)
     {
         std::string word(text);
@@ -29,11 +37,7 @@ namespace
 std::optional<uistylevalues::LeadingNumber> uistylevalues::leadingFloat(std::string_view text)
 {
     size_t pos = skipSpaces(text);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    const bool negative = takeSign(text, pos);
     // The sign is taken here so that from_chars never sees a second one.
     if (pos >= text.size() || text[pos] == '+' || text[pos] == '-')
         return std::nullopt;
@@ -64,11 +68,7 @@ std::optional<float> uistylevalues::wholeFloat(std::string_view text)
 std::optional<int32_t> uistylevalues::wholeInteger(std::string_view text)
 {
     size_t pos = skipSpaces(text);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    const bool negative = takeSign(text, pos);
     if (pos >= text.size() || text[pos] == '+' || text[pos] == '-')
         return std::nullopt;
     uint64_t magnitude = 0;
