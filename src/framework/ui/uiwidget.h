@@ -524,6 +524,13 @@ public:
     virtual void drawSelf(DrawPoolType type);
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType type);
 
+    // The widget's own layers, each recorded into the current pool at its draw order.
+    void drawBackground(const Rect& screenCoords);
+    void drawBorder(const Rect& screenCoords);
+    void drawImage(const Rect& screenCoords);
+    void drawIcon(const Rect& screenCoords);
+    void drawText(const Rect& screenCoords);
+
     // The position at which the next widget made from markup for this parent
     // is inserted; -1 appends.
     void setInsertionIndex(int32_t index) { m_insertionIndex = index; }

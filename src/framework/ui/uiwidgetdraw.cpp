@@ -41,7 +41,20 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
         pool->setClipRect(savedClip);
 }
 
-void UIWidget::drawSelf(DrawPoolType) {}
+void UIWidget::drawSelf(DrawPoolType type)
+{
+    if (type != DrawPoolType::FOREGROUND)
+        return;
+    drawBackground(m_rect);
+    drawImage(m_rect);
+    drawIcon(m_rect);
+    drawText(m_rect);
+    drawBorder(m_rect);
+}
+
+void UIWidget::drawBackground(const Rect&) {}
+
+void UIWidget::drawBorder(const Rect&) {}
 
 void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType type)
 {
