@@ -60,18 +60,22 @@ namespace
         return queue;
     }
 
+    // What the callbacks count. It outlives every run: the first thread's last
+    // poll runs callbacks of threads that have already left their run, so a
+    // counter on a producer's stack would be written after its frame is gone.
+    std::atomic<int64_t> ranCallbacks{ 0 };
+
     template<typename Queue, typename Add>
     void addAndPoll(benchmark::State& state, Queue& queue, Add add)
     {
         const auto batch = state.range(0);
-        std::atomic<int64_t> counter{ 0 };
         for (auto _ : state) {
             for (int64_t i = 0; i < batch; ++i)
-                benchmark::DoNotOptimize(add(queue, [&counter] { counter.fetch_add(1, std::memory_order_relaxed); }));
+                benchmark::DoNotOptimize(add(queue, [] { ranCallbacks.fetch_add(1, std::memory_order_relaxed); }));
             if (state.thread_index() == 0)
                 queue.poll();
         }
-        // What other threads added after the last poll runs before their counter goes.
+        // What other threads added after the last poll.
         if (state.thread_index() == 0)
             queue.poll();
         state.SetItemsProcessed(state.iterations() * batch);
