@@ -264,10 +264,27 @@ namespace
         return -1;
     }
 
+    // Each byte's channel value, as Color(int, int, int, int) divides it: a
+    // colour read from its bytes is the same colour, without four divisions
+    // and the packing it would redo. Packing such a channel again gives back
+    // its byte, so the packed form is the bytes themselves.
+    constexpr std::array<float, 256> byteChannels = [] {
+        std::array<float, 256> channels{};
+        for (int i = 0; i < 256; ++i)
+            channels[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return channels;
+    }();
+
+    uint32_t packBytes(int r, int g, int b, int a)
+    {
+        return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24;
+    }
+
     // The colour reader's answer for the common forms (hex words, program
-    // colour names, CSS keywords) without a stream; false for the forms left
-    // to it (functions, damaged hex words, white space after "#").
-    bool readDirect(std::string_view text, Color& color)
+    // colour names, CSS keywords) without a stream, as its packed bytes;
+    // false for the forms left to it (functions, damaged hex words, white
+    // space after "#").
+    bool readDirect(std::string_view text, uint32_t& rgba)
     {
         if (!text.empty() && text.front() == '#') {
             size_t end = 1;
@@ -287,7 +304,7 @@ namespace
                 return shortForm ? digits[index] * 17 : digits[index * 2] * 16 + digits[index * 2 + 1];
             };
             const bool withAlpha = length == 4 || length == 8;
-            color = Color(channel(0), channel(1), channel(2), withAlpha ? channel(3) : 255);
+            rgba = packBytes(channel(0), channel(1), channel(2), withAlpha ? channel(3) : 255);
             return true;
         }
 
@@ -298,13 +315,15 @@ namespace
         while (end < text.size() && !isStreamSpace(text[end]))
             ++end;
         const std::string_view word = text.substr(start, end - start);
+        rgba = Color::white.rgba();
         if (word.empty())
             return true;
         if (startsWith(word, "rgb(") || startsWith(word, "rgba(") || startsWith(word, "hsl(") || startsWith(word, "hsla("))
             return false;
+        // The program colours are made from bytes, so their packed form is exact.
         for (const auto& named : namedColors) {
             if (word == named.name) {
-                color = *named.color;
+                rgba = named.color->rgba();
                 return true;
             }
         }
@@ -316,17 +335,24 @@ namespace
             keyword[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         }
         if (const auto packed = CssColors::find(std::string_view(keyword, word.size())))
-            color = Color(*packed);
+            rgba = *packed;
         return true;
     }
 }
 
 Color::Color(std::string_view text)
 {
-    if (!readDirect(text, *this)) {
-        std::istringstream in{ std::string(text) };
-        in >> *this;
+    uint32_t rgba = 0;
+    if (readDirect(text, rgba)) {
+        m_r = byteChannels[rgba & 0xFF];
+        m_g = byteChannels[(rgba >> 8) & 0xFF];
+        m_b = byteChannels[(rgba >> 16) & 0xFF];
+        m_a = byteChannels[rgba >> 24];
+        m_rgba = rgba;
+        return;
     }
+    std::istringstream in{ std::string(text) };
+    in >> *this;
     updateRgba();
 }
 
