@@ -72,21 +72,21 @@ namespace luaengine
 template<typename... T>
 int LuaObject::callOwnField(std::string_view field, const T&... args)
 {
-    const LuaObjectPtr self = weak_from_this().lock();
-    if (!self) {
-        g_logger.log(Fw::LogWarning, fmt::format("({}):luaCallLuaField: Calling lua during object construction is not allowed.", getClassName()));
-        return -1;
+    // The class name is only looked up while statistics record. Ownership is
+    // checked by the push, through the object's kept value, without touching
+    // the shared count on every call.
+    std::optional<StatsScope> stats;
+    if (!g_stats.isPaused()) {
+        if (countOwners() == 0)
+            return warnNotOwned();
+        luaengine::startLuaCallStats(stats, getClassName(), field);
     }
 
-    // The class name is only looked up while statistics record.
-    std::optional<StatsScope> stats;
-    if (!g_stats.isPaused())
-        luaengine::startLuaCallStats(stats, getClassName(), field);
-
     luaengine::StackRestore restore;
-    if (!g_lua.pushFieldForCall(self, field)) {
+    const LuaInterface::FieldCall found = g_lua.pushFieldForCall(*this, field);
+    if (found != LuaInterface::FieldCall::Pushed) {
         restore.release();
-        return -1;
+        return found == LuaInterface::FieldCall::NotOwned ? warnNotOwned() : -1;
     }
     const int pushed = g_lua.pushValues(args...);
     restore.release();
@@ -108,16 +108,22 @@ R LuaObject::callLuaField(std::string_view field, const T&... args)
         return R();
 
     if constexpr (std::is_void_v<R>) {
-        const auto recorded = m_missingFieldCache.find(absl::string_view(field.data(), field.size()));
-        const bool known = recorded != m_missingFieldCache.end();
-        if (known && !recorded->second)
-            return;
+        bool known = false;
+        if (m_missingFieldCache) {
+            const auto recorded = m_missingFieldCache->find(absl::string_view(field.data(), field.size()));
+            known = recorded != m_missingFieldCache->end();
+            if (known && !recorded->second)
+                return;
+        }
         const int results = callOwnField(field, args...);
         if (results > 0)
             g_lua.pop(results);
         // A name assigned by the handler meanwhile is already recorded present.
-        if (!known)
-            m_missingFieldCache.try_emplace(std::string(field), results >= 0);
+        if (!known) {
+            if (!m_missingFieldCache)
+                m_missingFieldCache = std::make_unique<absl::flat_hash_map<std::string, bool>>();
+            m_missingFieldCache->try_emplace(std::string(field), results >= 0);
+        }
     } else {
         return luaengine::popLastResult<R>(callOwnField(field, args...));
     }

@@ -37,6 +37,9 @@ namespace
     // Object values for calls into their fields, by object address; weak, so
     // an object's value still goes when nothing else holds it.
     int g_callValuesRef = LUA_NOREF;
+    // The metatable keys of a class's getters and methods, as kept Lua strings.
+    int g_fieldMethodsKeyRef = LUA_NOREF;
+    int g_methodsKeyRef = LUA_NOREF;
     bool g_collecting = false;
     // Its address marks the blocks of object userdata.
     const char g_objectTag = 0;
@@ -180,6 +183,7 @@ void LuaInterface::init()
 
 void LuaInterface::createLuaState()
 {
+    m_fieldKeys.clear();
     m_state = luaL_newstate();
     if (!m_state) {
         g_logger.fatal("Unable to create lua state");
@@ -212,6 +216,10 @@ void LuaInterface::createLuaState()
     setField("__mode", -2);
     setMetatable(-2);
     g_callValuesRef = ref();
+    pushString("fieldmethods");
+    g_fieldMethodsKeyRef = ref();
+    pushString("methods");
+    g_methodsKeyRef = ref();
 
     // Entries 1 to 4 stay, so the engine's searcher is asked last.
     getGlobal("package");
@@ -241,6 +249,9 @@ void LuaInterface::terminate()
     m_globalsRef = LUA_NOREF;
     g_errorHandlerRef = LUA_NOREF;
     g_callValuesRef = LUA_NOREF;
+    g_fieldMethodsKeyRef = LUA_NOREF;
+    g_methodsKeyRef = LUA_NOREF;
+    m_fieldKeys.clear();
     m_nativeCallDepth = 0;
     m_liveObjectUserdata = 0;
     m_liveFunctionUserdata = 0;
@@ -421,36 +432,105 @@ void LuaInterface::pushObject(const LuaObjectPtr& object)
     setMetatable(-2);
 }
 
-void LuaInterface::pushCallValue(const LuaObjectPtr& object)
+bool LuaInterface::pushCallValue(LuaObject& object)
 {
-    getRef(g_callValuesRef);
-    lua_pushlightuserdata(m_state, object.get());
-    lua_rawget(m_state, -2);
-    if (const ObjectUserdata* block = objectBlockAt(-1); block && block->object == object) {
-        remove(-2);
+    lua_State* L = m_state;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, g_callValuesRef);
+    lua_pushlightuserdata(L, &object);
+    lua_rawget(L, -2);
+    // The table holds only the values pushed here, so the block alone is
+    // checked. A kept value co-owns its object: finding it proves ownership.
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        const auto* block = static_cast<const ObjectUserdata*>(lua_touserdata(L, -1));
+        if (block->tag == &g_objectTag && block->object.get() == &object) {
+            lua_remove(L, -2);
+            return true;
+        }
+    }
+    lua_pop(L, 1);
+    const LuaObjectPtr owner = object.weak_from_this().lock();
+    if (!owner) {
+        lua_pop(L, 1);
+        return false;
+    }
+    pushObject(owner);
+    lua_pushlightuserdata(L, &object);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+    return true;
+}
+
+LuaInterface::FieldKeys LuaInterface::fieldKeys(std::string_view field)
+{
+    if (const auto found = m_fieldKeys.find(absl::string_view(field.data(), field.size())); found != m_fieldKeys.end())
+        return found->second;
+    if (m_fieldKeys.size() >= MaxFieldKeys)
+        return {};
+    FieldKeys keys;
+    pushString(field);
+    keys.name = ref();
+    pushGetterName(field);
+    keys.getter = ref();
+    m_fieldKeys.emplace(std::string(field), keys);
+    return keys;
+}
+
+void LuaInterface::pushFieldKey(const FieldKeys& keys, std::string_view field)
+{
+    if (keys.name != LUA_NOREF)
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.name);
+    else
+        pushString(field);
+}
+
+void LuaInterface::pushGetterKey(const FieldKeys& keys, std::string_view field)
+{
+    if (keys.getter != LUA_NOREF)
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.getter);
+    else
+        pushGetterName(field);
+}
+
+// As LuaObject::pushScriptField; a field table without a metatable is read raw.
+void LuaInterface::pushScriptFieldOf(const LuaObject& object, const FieldKeys& keys, std::string_view field)
+{
+    const int fields = object.getFieldsTableRef();
+    if (fields == -1) {
+        pushNil();
         return;
     }
-    pop(1);
-    pushObject(object);
-    lua_pushlightuserdata(m_state, object.get());
-    pushValue(-2);
-    lua_rawset(m_state, -4);
+    getRef(fields);
+    bool plainTable = false;
+    if (lua_type(m_state, -1) == LUA_TTABLE) {
+        plainTable = !lua_getmetatable(m_state, -1);
+        if (!plainTable)
+            pop(1);
+    }
+    if (plainTable) {
+        pushFieldKey(keys, field);
+        lua_rawget(m_state, -2);
+    } else {
+        getField(field, -1);
+    }
     remove(-2);
 }
 
-bool LuaInterface::pushFieldForCall(const LuaObjectPtr& object, std::string_view field)
+LuaInterface::FieldCall LuaInterface::pushFieldForCall(LuaObject& object, std::string_view field)
 {
     // The order of objectIndexHook (a field getter, the object's field table,
     // the class methods), read here without a call through the metamethod.
-    pushCallValue(object);
+    if (!pushCallValue(object))
+        return FieldCall::NotOwned;
     const int self = stackSize();
+    const FieldKeys keys = fieldKeys(field);
     const bool hasMetatable = getMetatable(self);
     bool found = false;
     if (hasMetatable) {
-        pushString("fieldmethods");
+        getRef(g_fieldMethodsKeyRef);
         rawGet(self + 1);
         if (isTable(-1)) {
-            pushGetterName(field);
+            pushGetterKey(keys, field);
             getTable(-2);
             if (!isNil(-1)) {
                 lua_replace(m_state, self + 1);
@@ -464,10 +544,10 @@ bool LuaInterface::pushFieldForCall(const LuaObjectPtr& object, std::string_view
             lua_settop(m_state, self + 1);
     }
     if (!found) {
-        object->pushScriptField(field);
+        pushScriptFieldOf(object, keys, field);
         if (isNil(-1) && hasMetatable) {
             pop(1);
-            pushString("methods");
+            getRef(g_methodsKeyRef);
             rawGet(self + 1);
             if (isTable(-1))
                 getField(field, -1);
@@ -482,10 +562,10 @@ bool LuaInterface::pushFieldForCall(const LuaObjectPtr& object, std::string_view
     }
     if (isNil(-1)) {
         lua_settop(m_state, self - 1);
-        return false;
+        return FieldCall::Missing;
     }
     insert(-2);
-    return true;
+    return FieldCall::Pushed;
 }
 
 LuaInterface::ObjectUserdata* LuaInterface::objectBlockAt(int index)

@@ -83,9 +83,15 @@ public:
     LuaObjectPtr toObject(int index = -1);
     // For a call into one of the object's fields: pushes the field's value, read
     // as the object's "__index" reads it, and the object's value; pushes nothing
-    // and answers false when the field is nil. The object's value is kept
-    // (weakly) for the next call.
-    bool pushFieldForCall(const LuaObjectPtr& object, std::string_view field);
+    // and answers Missing when the field is nil, NotOwned when no shared pointer
+    // owns the object. The object's value is kept (weakly) for the next call.
+    enum class FieldCall : uint8_t
+    {
+        Pushed,
+        Missing,
+        NotOwned
+    };
+    FieldCall pushFieldForCall(LuaObject& object, std::string_view field);
     LuaObjectPtr popObject();
     LuaObject* toObjectPointer(int index = -1);
 
@@ -223,7 +229,21 @@ private:
     class StateSwap;
 
     void createLuaState();
-    void pushCallValue(const LuaObjectPtr& object);
+    // False, with nothing pushed, when no shared pointer owns the object.
+    bool pushCallValue(LuaObject& object);
+    // Registry references of a field name's Lua string and of its getter's
+    // name, made on the first call into that name and kept: a call then
+    // neither builds nor allocates them. LUA_NOREF past MaxFieldKeys names.
+    struct FieldKeys
+    {
+        int name{ LUA_NOREF };
+        int getter{ LUA_NOREF };
+    };
+    static constexpr size_t MaxFieldKeys = 1024;
+    FieldKeys fieldKeys(std::string_view field);
+    void pushFieldKey(const FieldKeys& keys, std::string_view field);
+    void pushGetterKey(const FieldKeys& keys, std::string_view field);
+    void pushScriptFieldOf(const LuaObject& object, const FieldKeys& keys, std::string_view field);
     ObjectUserdata* objectBlockAt(int index);
     int classMetatableRef(const LuaObject& object);
     std::string resolveScriptPath(const std::string& name);
@@ -255,6 +275,7 @@ private:
     absl::flat_hash_map<std::type_index, int> m_metatableCache;
     absl::flat_hash_map<std::string, int> m_classMetatableRefs;
     absl::flat_hash_set<const void*> m_classMetatables;
+    absl::flat_hash_map<std::string, FieldKeys> m_fieldKeys;
 
     const FileSystem& files() const;
 

@@ -18,7 +18,6 @@ LuaObject::LuaObject(LuaObject&& other) noexcept :
     m_missingFieldCache(std::move(other.m_missingFieldCache))
 {
     other.m_fieldsTableRef = -1;
-    other.m_missingFieldCache.clear();
 }
 
 LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
@@ -28,7 +27,6 @@ LuaObject& LuaObject::operator=(LuaObject&& other) noexcept
         m_fieldsTableRef = other.m_fieldsTableRef;
         m_missingFieldCache = std::move(other.m_missingFieldCache);
         other.m_fieldsTableRef = -1;
-        other.m_missingFieldCache.clear();
     }
     return *this;
 }
@@ -106,9 +104,17 @@ bool LuaObject::mayCallLua(std::string_view field)
     return false;
 }
 
+int LuaObject::warnNotOwned() const
+{
+    g_logger.log(Fw::LogWarning, fmt::format("({}):luaCallLuaField: Calling lua during object construction is not allowed.", getClassName()));
+    return -1;
+}
+
 void LuaObject::markScriptFieldPresent(std::string_view key)
 {
-    m_missingFieldCache[std::string(key)] = true;
+    if (!m_missingFieldCache)
+        m_missingFieldCache = std::make_unique<absl::flat_hash_map<std::string, bool>>();
+    (*m_missingFieldCache)[std::string(key)] = true;
 }
 
 int LuaObject::countOwners() const

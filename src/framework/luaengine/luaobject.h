@@ -65,12 +65,16 @@ protected:
     LuaObject& operator=(LuaObject&& other) noexcept;
 
     int m_fieldsTableRef{ -1 };
-    // Per event name: whether its field was present at the first call.
-    absl::flat_hash_map<std::string, bool> m_missingFieldCache;
+    // Per event name: whether its field was present at the first call. Made on
+    // the first event raised, so that objects that never raise one (queued
+    // events above all) carry a pointer instead of an empty map.
+    std::unique_ptr<absl::flat_hash_map<std::string, bool>> m_missingFieldCache;
 
 private:
     // False, after the warning, on a thread other than the Lua thread.
     static bool mayCallLua(std::string_view field);
+    // The warning of a call made while no shared pointer owns the object; answers -1.
+    int warnNotOwned() const;
     template<typename... T>
     int callOwnField(std::string_view field, const T&... args);
 };

@@ -22,7 +22,7 @@ class ScriptSquare : public ScriptShape
 class ScriptProbe : public ScriptShape
 {
 public:
-    bool marked(const std::string& key) const { return m_missingFieldCache.contains(key); }
+    bool marked(const std::string& key) const { return m_missingFieldCache && m_missingFieldCache->contains(key); }
 };
 
 class ScriptUnbound : public LuaObject

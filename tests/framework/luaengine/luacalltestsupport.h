@@ -23,10 +23,12 @@ public:
     // -1 when the name is not recorded, otherwise whether it was found present.
     int recorded(const std::string& field) const
     {
-        const auto found = m_missingFieldCache.find(field);
-        return found == m_missingFieldCache.end() ? -1 : found->second;
+        if (!m_missingFieldCache)
+            return -1;
+        const auto found = m_missingFieldCache->find(field);
+        return found == m_missingFieldCache->end() ? -1 : found->second;
     }
-    size_t recordSize() const { return m_missingFieldCache.size(); }
+    size_t recordSize() const { return m_missingFieldCache ? m_missingFieldCache->size() : 0; }
 };
 BRISQUEL_LUA_CLASS_TEXT(ScriptCreature);
 

@@ -271,3 +271,22 @@ TEST_F(LuaObjectCallTest, HandlerIsReadAsTheObjectsIndexReadsIt)
     EXPECT_EQ(eval("return table.concat(calls, ', ')"), "method 1, field 2 true, getter 3");
     EXPECT_EQ(eval("return tostring(#seen == 2 and rawequal(seen[1], seen[2]))"), "true");
 }
+
+// The names a call reads are kept between calls: the same names reach the
+// same handlers as the object changes, and a field table that a script gave
+// a metatable is still read through it.
+TEST_F(LuaObjectCallTest, KeptNamesFollowTheHandlersAndTheFieldTablesMetatable)
+{
+    const auto creature = makeCreature();
+    const auto other = makeCreature("other");
+    run("calls = {} creature.onStep = function(self) table.insert(calls, 'one') end");
+    creature->callLuaFieldUncached("onStep");
+    run("creature.onStep = function(self) table.insert(calls, 'two') end");
+    creature->callLuaFieldUncached("onStep");
+    run("other.onStep = function(self) table.insert(calls, tostring(self == other)) end");
+    other->callLuaFieldUncached("onStep");
+    run("setmetatable(LuaObject.getFieldsTable(creature), { __index = function(_, k) return function() table.insert(calls, 'meta ' .. k) end end })");
+    creature->callLuaFieldUncached("onJump");
+    EXPECT_EQ(eval("return table.concat(calls, ', ')"), "one, two, true, meta onJump");
+    EXPECT_EQ(g_lua.stackSize(), 0);
+}
