@@ -11,7 +11,9 @@
 class EventBlockPool
 {
 public:
-    static constexpr size_t BlockSize = 256;
+    // Fits a shared event and a shared scheduled event with their counts (128
+    // and 152 bytes): a larger block only spreads a long queue over more memory.
+    static constexpr size_t BlockSize = 160;
     static constexpr size_t MaxFreeBlocks = 4096;
     static constexpr size_t LocalBatch = 64;
     static constexpr size_t MaxLocalBlocks = 2 * LocalBatch;

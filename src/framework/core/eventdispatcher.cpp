@@ -17,6 +17,11 @@ EventDispatcher g_dispatcher BRISQUEL_INIT_ORDER(InitOrder::Dispatchers){ Dispat
 EventDispatcher g_drawDispatcher BRISQUEL_INIT_ORDER(InitOrder::Dispatchers){ DispatcherRole::Draw };
 EventDispatcher g_graphicsDispatcher BRISQUEL_INIT_ORDER(InitOrder::Dispatchers){ DispatcherRole::Graphics };
 
+// A shared event's block holds its two counts and the counts' table pointer
+// besides the event; one that outgrew the pool's blocks would quietly take
+// the allocator's path.
+static_assert(sizeof(Event) + 16 <= EventBlockPool::BlockSize && sizeof(ScheduledEvent) + 16 <= EventBlockPool::BlockSize);
+
 namespace
 {
     constexpr size_t ReservedEvents = 2000;
