@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BRISQUEL_XTEA_AVX2 1
+#endif
 
 namespace
 {
@@ -125,28 +129,114 @@ namespace
         storeLanes(data + LaneBytes, y0, y1);
     }
 
-    // Whole groups of eight blocks in place; a shorter rest of two or more
-    // blocks through a scratch group, which costs less than one block at a
-    // time. Answers how far it got.
-    template<void (*Eight)(uint8_t*, const RoundKeys&)>
+    // Whole groups of blocks in place; a shorter rest of two or more blocks
+    // through a scratch group, which costs less than one block at a time.
+    // Answers how far it got.
+    template<size_t GroupBytes, void (*Group)(uint8_t*, const RoundKeys&)>
     size_t wide(uint8_t* data, size_t size, const RoundKeys& keys)
     {
         size_t offset = 0;
-        for (; offset + WideBytes <= size; offset += WideBytes)
-            Eight(data + offset, keys);
+        for (; offset + GroupBytes <= size; offset += GroupBytes)
+            Group(data + offset, keys);
         const size_t rest = (size - offset) / 8 * 8;
         if (rest >= 16) {
-            uint8_t scratch[WideBytes] = {};
+            uint8_t scratch[GroupBytes] = {};
             std::memcpy(scratch, data + offset, rest);
-            Eight(scratch, keys);
+            Group(scratch, keys);
             std::memcpy(data + offset, scratch, rest);
             offset += rest;
         }
         return offset;
     }
 
-    size_t encryptWide(uint8_t* data, size_t size, const RoundKeys& keys) { return wide<encryptEight>(data, size, keys); }
-    size_t decryptWide(uint8_t* data, size_t size, const RoundKeys& keys) { return wide<decryptEight>(data, size, keys); }
+#if defined(BRISQUEL_XTEA_AVX2)
+    // Where the processor has them, sixteen blocks at once in 256-bit
+    // registers: a message's blocks mostly fit one group, whose 32 cycles
+    // take as long as those of the eight-block group.
+#define BRISQUEL_AVX2 __attribute__((target("avx2")))
+    constexpr size_t Lane256Bytes = 64;
+    constexpr size_t Wide256Bytes = 2 * Lane256Bytes;
+
+    BRISQUEL_AVX2 inline __m256i mix(__m256i v)
+    {
+        return _mm256_add_epi32(_mm256_xor_si256(_mm256_slli_epi32(v, 4), _mm256_srli_epi32(v, 5)), v);
+    }
+
+    // As loadLanes within each 128-bit half: the blocks' order inside a
+    // register differs, the same for both words, and the store undoes it.
+    BRISQUEL_AVX2 inline void loadLanes(const uint8_t* data, __m256i& left, __m256i& right)
+    {
+        const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)));
+        const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32)));
+        left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+
+    BRISQUEL_AVX2 inline void storeLanes(uint8_t* data, __m256i left, __m256i right)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data), _mm256_unpacklo_epi32(left, right));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + 32), _mm256_unpackhi_epi32(left, right));
+    }
+
+    BRISQUEL_AVX2 void encryptSixteen(uint8_t* data, const RoundKeys& keys)
+    {
+        __m256i x0, x1, y0, y1;
+        loadLanes(data, x0, x1);
+        loadLanes(data + Lane256Bytes, y0, y1);
+        for (int i = 0; i < Cycles; ++i) {
+            const __m256i first = _mm256_set1_epi32(static_cast<int>(keys.first[i]));
+            const __m256i second = _mm256_set1_epi32(static_cast<int>(keys.second[i]));
+            x0 = _mm256_add_epi32(x0, _mm256_xor_si256(mix(x1), first));
+            y0 = _mm256_add_epi32(y0, _mm256_xor_si256(mix(y1), first));
+            x1 = _mm256_add_epi32(x1, _mm256_xor_si256(mix(x0), second));
+            y1 = _mm256_add_epi32(y1, _mm256_xor_si256(mix(y0), second));
+        }
+        storeLanes(data, x0, x1);
+        storeLanes(data + Lane256Bytes, y0, y1);
+    }
+
+    BRISQUEL_AVX2 void decryptSixteen(uint8_t* data, const RoundKeys& keys)
+    {
+        __m256i x0, x1, y0, y1;
+        loadLanes(data, x0, x1);
+        loadLanes(data + Lane256Bytes, y0, y1);
+        for (int i = Cycles - 1; i >= 0; --i) {
+            const __m256i first = _mm256_set1_epi32(static_cast<int>(keys.first[i]));
+            const __m256i second = _mm256_set1_epi32(static_cast<int>(keys.second[i]));
+            x1 = _mm256_sub_epi32(x1, _mm256_xor_si256(mix(x0), second));
+            y1 = _mm256_sub_epi32(y1, _mm256_xor_si256(mix(y0), second));
+            x0 = _mm256_sub_epi32(x0, _mm256_xor_si256(mix(x1), first));
+            y0 = _mm256_sub_epi32(y0, _mm256_xor_si256(mix(y1), first));
+        }
+        storeLanes(data, x0, x1);
+        storeLanes(data + Lane256Bytes, y0, y1);
+    }
+#undef BRISQUEL_AVX2
+
+    bool hasAvx2()
+    {
+        static const bool supported = __builtin_cpu_supports("avx2");
+        return supported;
+    }
+#endif
+
+    size_t encryptWide(uint8_t* data, size_t size, const RoundKeys& keys)
+    {
+#if defined(BRISQUEL_XTEA_AVX2)
+        if (hasAvx2())
+            return wide<Wide256Bytes, encryptSixteen>(data, size, keys);
+#endif
+        return wide<WideBytes, encryptEight>(data, size, keys);
+    }
+
+    size_t decryptWide(uint8_t* data, size_t size, const RoundKeys& keys)
+    {
+#if defined(BRISQUEL_XTEA_AVX2)
+        if (hasAvx2())
+            return wide<Wide256Bytes, decryptSixteen>(data, size, keys);
+#endif
+        return wide<WideBytes, decryptEight>(data, size, keys);
+    }
 #else
     size_t encryptWide(uint8_t*, size_t, const RoundKeys&) { return 0; }
     size_t decryptWide(uint8_t*, size_t, const RoundKeys&) { return 0; }
