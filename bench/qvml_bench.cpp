@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,31 +55,133 @@ static void BM_QvmlParse(benchmark::State& state)
 }
 BENCHMARK(BM_QvmlParse)->Unit(benchmark::kMillisecond);
 
-// The floor: the text split into lines, each looked at once: its indentation
-// measured and its text trimmed, and the lines kept in a reused list, the
-// form a line-oriented reader takes them in (counting line feeds alone would
-// not split the text).
-static void BM_QvmlParse_Baseline(benchmark::State& state)
+namespace
 {
-    const std::string_view text = styleText();
-    std::vector<std::pair<size_t, std::string_view>> lines;
-    for (auto _ : state) {
-        lines.clear();
+    // The least tree the same text makes: one list of nodes linked by index
+    // (parent, first and last child, next sibling), each owning its tag and
+    // value, with what makes the nodes the same as the parser's: comments
+    // skipped, the lines of a "|" block joined into its value, "[a, b]" lists
+    // split into child entries, "$name" values replaced from the "&name"
+    // definitions above them, and a tag given with ':' kept once per parent
+    // (a later one takes the earlier one's place and drops its children).
+    struct LeastNode
+    {
+        std::string tag, value;
+        uint32_t firstChild = 0, lastChild = 0, nextSibling = 0; // 0: none (the root is never a child)
+        int line = 0;
+        bool unique = false;
+    };
+
+    std::string_view trimBlanks(std::string_view text)
+    {
+        const size_t begin = text.find_first_not_of(' ');
+        if (begin == std::string_view::npos)
+            return {};
+        return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+    }
+
+    uint32_t appendLeastChild(std::vector<LeastNode>& nodes, uint32_t parent)
+    {
+        const auto index = static_cast<uint32_t>(nodes.size());
+        nodes.emplace_back();
+        LeastNode& owner = nodes[parent];
+        if (owner.lastChild != 0)
+            nodes[owner.lastChild].nextSibling = index;
+        else
+            owner.firstChild = index;
+        owner.lastChild = index;
+        return index;
+    }
+
+    // The node a line makes under the parent: a unique tag's earlier node, emptied, or a new one.
+    uint32_t leastNodeFor(std::vector<LeastNode>& nodes, uint32_t parent, std::string_view tag, bool unique)
+    {
+        if (unique) {
+            for (uint32_t child = nodes[parent].firstChild; child != 0; child = nodes[child].nextSibling) {
+                LeastNode& earlier = nodes[child];
+                if (earlier.unique && earlier.tag == tag) {
+                    earlier.value.clear();
+                    earlier.firstChild = earlier.lastChild = 0;
+                    return child;
+                }
+            }
+        }
+        const uint32_t index = appendLeastChild(nodes, parent);
+        nodes[index].tag = tag;
+        nodes[index].unique = unique;
+        return index;
+    }
+
+    std::vector<LeastNode> buildLeastTree(std::string_view text)
+    {
+        std::vector<LeastNode> nodes(1);
+        absl::flat_hash_map<std::string, std::string> variables;
+        std::vector<std::pair<size_t, uint32_t>> parents{ { 0, 0 } };
+        uint32_t block = 0;
+        size_t blockIndent = 0;
+        int lineNumber = 0;
         for (size_t start = 0; start < text.size();) {
             size_t end = text.find('\n', start);
             if (end == std::string_view::npos)
                 end = text.size();
             std::string_view line = text.substr(start, end - start);
             start = end + 1;
+            ++lineNumber;
             const size_t indent = line.find_first_not_of(' ');
             if (indent == std::string_view::npos)
                 continue;
             line.remove_prefix(indent);
-            while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
-                line.remove_suffix(1);
-            lines.emplace_back(indent, line);
+            if (block != 0 && indent > blockIndent) {
+                nodes[block].value.append(line).append(1, '\n');
+                continue;
+            }
+            block = 0;
+            if (line.starts_with("//"))
+                continue;
+            const size_t colon = line.find(':');
+            const std::string_view tag = trimBlanks(line.substr(0, colon));
+            std::string_view value;
+            if (colon != std::string_view::npos)
+                value = trimBlanks(line.substr(colon + 1));
+            if (value.starts_with('$')) {
+                if (const auto found = variables.find(absl::string_view(value.data() + 1, value.size() - 1)); found != variables.end())
+                    value = found->second;
+            }
+            while (parents.size() > 1 && parents.back().first >= indent + 1)
+                parents.pop_back();
+            const uint32_t index = leastNodeFor(nodes, parents.back().second, tag, colon != std::string_view::npos);
+            nodes[index].line = lineNumber;
+            if (value.size() >= 2 && value.front() == '[' && value.back() == ']') {
+                const std::string_view inner = value.substr(1, value.size() - 2);
+                for (size_t from = 0; from <= inner.size();) {
+                    size_t comma = inner.find(',', from);
+                    if (comma == std::string_view::npos)
+                        comma = inner.size();
+                    const uint32_t entry = appendLeastChild(nodes, index);
+                    nodes[entry].value = trimBlanks(inner.substr(from, comma - from));
+                    from = comma + 1;
+                }
+            } else if (value == "|") {
+                block = index;
+                blockIndent = indent;
+            } else {
+                nodes[index].value = value;
+            }
+            if (indent == 0 && tag.starts_with('&'))
+                variables[std::string(tag.substr(1))] = nodes[index].value;
+            parents.emplace_back(indent + 1, index);
         }
-        benchmark::DoNotOptimize(lines.data());
+        return nodes;
+    }
+}
+
+// The floor: the least node tree of the same text, built by one pass over its lines.
+static void BM_QvmlParse_Baseline(benchmark::State& state)
+{
+    const std::string& text = styleText();
+    for (auto _ : state) {
+        auto tree = buildLeastTree(text);
+        benchmark::DoNotOptimize(tree.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
