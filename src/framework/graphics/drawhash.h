@@ -10,9 +10,9 @@
 // position and size, so draws that differ only in size never merge.
 namespace drawhash
 {
-    inline void combine(uint64_t& seed, uint64_t value) { seed ^= value + 0x9E3779B9ull + (seed << 6) + (seed >> 2); }
+    [[gnu::always_inline]] inline void combine(uint64_t& seed, uint64_t value) { seed ^= value + 0x9E3779B9ull + (seed << 6) + (seed >> 2); }
 
-    inline uint64_t ofInt(uint64_t value)
+    [[gnu::always_inline]] inline uint64_t ofInt(uint64_t value)
     {
         // splitmix64's finaliser spreads small integers over all bits.
         value ^= value >> 30;
@@ -38,10 +38,19 @@ namespace drawhash
 
     inline uint64_t ofPoint(const Point& point) { return ofPoint(point.x, point.y); }
 
-    inline uint64_t ofRect(const Rect& rect)
+    inline uint64_t packed(int high, int low) { return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low); }
+
+    // Corner and size as two packed words, folded into one and finalised:
+    // every coordinate and both dimensions count.
+    [[gnu::always_inline]] inline uint64_t ofRect(const Rect& rect)
     {
-        uint64_t seed = ofPoint(rect.left(), rect.top());
-        combine(seed, ofPoint(rect.width(), rect.height()));
-        return seed;
+        return ofInt(packed(rect.left(), rect.top()) + packed(rect.width(), rect.height()) * 0x9E3779B97F4A7C15ull);
+    }
+
+    // A destination and a source together, each whole, with one finalisation.
+    [[gnu::always_inline]] inline uint64_t ofRects(const Rect& dest, const Rect& src)
+    {
+        return ofInt(packed(dest.left(), dest.top()) + packed(dest.width(), dest.height()) * 0x9E3779B97F4A7C15ull +
+                     packed(src.left(), src.top()) * 0xC2B2AE3D27D4EB4Full + packed(src.width(), src.height()) * 0x165667B19E3779F9ull);
     }
 }

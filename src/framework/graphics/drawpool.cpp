@@ -269,13 +269,12 @@ bool DrawPool::backState()
         return false;
     }
     --m_stateIndex;
+    m_stateHashStale = true;
     return true;
 }
 
-void DrawPool::resetOnlyOnce()
+void DrawPool::restoreOnlyOnce()
 {
-    if (m_onlyOnceFlags == 0)
-        return;
     DrawState& s = state();
     if (m_onlyOnceFlags & ONLY_ONCE_OPACITY)
         s.opacity = m_savedOpacity;
@@ -300,9 +299,9 @@ void DrawPool::setDrawOrder(DrawOrder order)
     m_currentDrawOrder = order;
 }
 
-bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords)
+uint64_t DrawPool::computeStateHash()
 {
-    DrawState& s = state();
+    const DrawState& s = m_states[m_stateIndex];
     uint64_t hash = 0;
     // Draws into different temporary frame buffers never merge.
     if (m_boundDepth >= 0)
@@ -319,6 +318,14 @@ bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, cons
         drawhash::combine(hash, s.shaderProgram->getHash());
     if (!s.transformMatrix.isIdentity())
         drawhash::combine(hash, s.transformMatrix.hash());
+    m_stateHash = hash;
+    m_stateHashStale = false;
+    return hash;
+}
+
+inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash)
+{
+    hash = stateHash();
     if (color.rgba() != Color::white.rgba())
         drawhash::combine(hash, drawhash::ofInt(color.rgba()));
     if (texture) {
@@ -326,7 +333,6 @@ bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, cons
         const uint64_t textureHash = texture->getHash();
         drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | texture->getUniqueId()));
     }
-    s.hash = hash;
 
     if (!m_wantsFrameBuffer)
         return true;
@@ -345,15 +351,21 @@ bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, cons
                 drawhash::combine(geometry, drawhash::ofInt(method.innerLineWidth));
             break;
         default:
-            if (method.dest.isValid())
-                drawhash::combine(geometry, drawhash::ofRect(method.dest));
-            if (method.src.isValid())
-                drawhash::combine(geometry, drawhash::ofRect(method.src));
+            if (method.dest.isValid() && method.src.isValid()) {
+                drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src));
+            } else {
+                if (method.dest.isValid())
+                    drawhash::combine(geometry, drawhash::ofRect(method.dest));
+                if (method.src.isValid())
+                    drawhash::combine(geometry, drawhash::ofRect(method.src));
+            }
             break;
     }
-    if (!hasCoords && geometry == m_frameHash.lastObject)
-        return false;
-    m_frameHash.put(geometry);
+    // A prepared coordinates buffer may hold other geometry than its rectangles tell.
+    if (geometry == m_frameHash.lastObject)
+        return hasCoords;
+    m_frameHash.lastObject = geometry;
+    drawhash::combine(m_frameHash.current, geometry);
     return true;
 }
 
@@ -363,41 +375,36 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         resetOnlyOnce();
         return;
     }
-
-    const Texture* hashTexture = texture.get();
-    const DrawMethod* drawn = &method;
-    DrawMethod moved;
-    const TextureRegion* region = nullptr;
-    Texture* layerTexture = nullptr;
     // A prepared coordinates buffer carries the texture's own coordinates,
     // so only a source rectangle can be moved into the atlas.
     if (texture && m_atlas && !coordsBuffer) {
-        region = m_atlas->findRegion(*texture);
-        if (region && region->ready.load(std::memory_order_acquire))
-            layerTexture = region->atlasTexture.load(std::memory_order_relaxed);
-        if (layerTexture) {
-            hashTexture = layerTexture;
-            moved = method;
-            moved.src.translate(region->x, region->y);
-            drawn = &moved;
-        } else {
-            region = nullptr;
+        if (const TextureRegion* region = m_atlas->findRegion(*texture); region && region->ready.load(std::memory_order_acquire)) {
+            if (Texture* layerTexture = region->atlasTexture.load(std::memory_order_relaxed)) {
+                DrawMethod moved = method;
+                moved.src.translate(region->x, region->y);
+                record(color, texture, layerTexture, moved, coordsBuffer);
+                return;
+            }
         }
     }
+    record(color, texture, nullptr, method, coordsBuffer);
+}
 
-    if (!updateHash(*drawn, hashTexture, color, coordsBuffer != nullptr)) {
+void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+{
+    uint64_t hash = 0;
+    if (!updateHash(method, layerTexture ? layerTexture : texture.get(), color, coordsBuffer != nullptr, hash)) {
         resetOnlyOnce();
         return;
     }
 
-    DrawState& s = state();
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     CoordsBuffer* target = nullptr;
     uint64_t groupKey = 0;
-    if (!list.empty() && list.back().coords && list.back().state.hash == s.hash) {
+    if (!list.empty() && list.back().coords && list.back().state.hash == hash) {
         target = list.back().coords.get();
     } else if (m_alwaysGroupDrawings) {
-        groupKey = s.hash;
+        groupKey = hash;
         drawhash::combine(groupKey, static_cast<uint64_t>(m_currentDrawOrder));
         if (const auto it = m_groups.find(groupKey); it != m_groups.end() && it->second)
             target = it->second;
@@ -406,9 +413,10 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     if (!target) {
         DrawObject object;
         object.coords = getCoordsBuffer();
-        object.state = s;
+        object.state = m_states[m_stateIndex];
+        object.state.hash = hash;
         object.state.color = color;
-        if (region) {
+        if (layerTexture) {
             object.state.textureId = layerTexture->getId();
             object.state.textureMatrixId = layerTexture->getMatrixId();
         } else if (texture && texture->getId() != 0 && texture->canAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
@@ -423,7 +431,14 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         list.push_back(std::move(object));
     }
 
-    addGeometry(*target, *drawn, coordsBuffer);
+    if (!coordsBuffer && method.kind == DrawMethod::RECT) {
+        if (method.src.isValid())
+            target->addRect(method.dest, method.src);
+        else
+            target->addRect(method.dest);
+    } else {
+        addGeometry(*target, method, coordsBuffer);
+    }
     resetOnlyOnce();
 }
 
@@ -601,6 +616,7 @@ void DrawPool::resetState()
     m_frameHash.reset();
     m_stateIndex = 0;
     m_states[0] = DrawState();
+    m_stateHashStale = true;
     m_onlyOnceFlags = 0;
     m_savedShaderAction = nullptr;
     m_transformStack.clear();

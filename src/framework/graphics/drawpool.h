@@ -73,7 +73,11 @@ public:
     // Both answer false, and log, past the ends of the stack.
     bool nextState();
     bool backState();
-    void resetOnlyOnce();
+    void resetOnlyOnce()
+    {
+        if (m_onlyOnceFlags != 0)
+            restoreOnlyOnce();
+    }
 
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer = nullptr);
     void addAction(std::function<void()> action);
@@ -133,13 +137,25 @@ public:
 private:
     friend struct DrawState;
     void rememberOnlyOnce(uint32_t flag);
-    bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords);
+    void restoreOnlyOnce();
+    // The draw's merge hash in `hash`; false for an exact repeat that a
+    // frame-buffer pool drops.
+    [[gnu::always_inline]] bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash);
+    uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
+    uint64_t computeStateHash();
+    // `layerTexture` is the atlas layer a texture's region was moved to, or null.
+    void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     bool ensureFrameBuffer();
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
     void clearRecording();
     void setTransform(const Matrix3& matrix);
-    DrawState& state() { return m_states[m_stateIndex]; }
+    // Whoever may change the state makes its cached hash stale.
+    DrawState& state()
+    {
+        m_stateHashStale = true;
+        return m_states[m_stateIndex];
+    }
 
     std::atomic<bool> m_enabled{ true };
     bool m_alwaysGroupDrawings{ false };
@@ -162,6 +178,10 @@ private:
     uint64_t m_frameBufferSequence{ 0 };
     std::array<DrawState, MaxStates> m_states;
     uint8_t m_stateIndex{ 0 };
+    // The hash of the current state's settings, kept between draws: a frame
+    // records thousands of draws for every change of state.
+    bool m_stateHashStale{ true };
+    uint64_t m_stateHash{ 0 };
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
     Timer m_refreshTimer;

@@ -115,29 +115,32 @@ bool UIWidget::propagateOnMouseEvent(const Point& mousePos, UIWidgetList& widget
 
 bool UIWidget::propagateOnMouseMove(const Point& mousePos, UIWidgetList& widgetList)
 {
+    // The walk only reads the tree, so it holds pointers into the children
+    // lists rather than counted copies; only the widgets found are copied.
     struct Frame
     {
-        UIWidgetPtr widget;
+        const UIWidgetPtr* widget;
         size_t next;
     };
 
+    const UIWidgetPtr self = selfPtr();
     std::vector<Frame> stack;
-    const auto enter = [&](UIWidgetPtr widget) {
+    const auto enter = [&](const UIWidgetPtr& widget) {
         // Outside the padding no child is looked at: start past the last one.
         const size_t next = widget->getPaddingRect().contains(mousePos) ? 0 : widget->getChildren().size();
-        stack.push_back(Frame{ std::move(widget), next });
+        stack.push_back(Frame{ &widget, next });
     };
-    enter(selfPtr());
+    enter(self);
     while (!stack.empty()) {
         Frame& top = stack.back();
-        const auto& children = top.widget->getChildren();
+        const auto& children = (*top.widget)->getChildren();
         if (top.next < children.size()) {
-            const UIWidgetPtr child = children[top.next++];
+            const UIWidgetPtr& child = children[top.next++];
             if (isReachable(*child) && child->getRect().contains(mousePos))
                 enter(child);
             continue;
         }
-        widgetList.push_back(top.widget);
+        widgetList.push_back(*top.widget);
         stack.pop_back();
     }
     return true;

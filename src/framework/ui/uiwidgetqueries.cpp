@@ -33,14 +33,17 @@ namespace
             size_t visited;
         };
         std::vector<Frame> stack{ { &root, 0 } };
-        std::vector<UIWidgetPtr> entered;
+        // Pointers into the children lists, which the walk does not change:
+        // a move of the mouse walks the whole tree, and copies of the shared
+        // pointers would cost two atomic counts for every widget.
+        std::vector<const UIWidgetPtr*> entered;
         while (!stack.empty()) {
             Frame& top = stack.back();
             const UIWidgetList& children = top.widget->getChildren();
             if (top.visited == children.size()) {
                 stack.pop_back();
                 if (!entered.empty() && !stack.empty()) {
-                    const UIWidgetPtr child = std::move(entered.back());
+                    const UIWidgetPtr& child = *entered.back();
                     entered.pop_back();
                     if (report(child))
                         return;
@@ -58,7 +61,7 @@ namespace
                         return;
                     break;
                 case Visit::Enter:
-                    entered.push_back(child);
+                    entered.push_back(&child);
                     stack.push_back({ child.get(), 0 });
                     break;
             }
