@@ -108,6 +108,9 @@ void luafunctions::registerUiWidgetProperties()
     method("isImageRepeated", make_member_binding(&UIWidget::isImageRepeated));
     method("isImageAutoResize", make_member_binding(&UIWidget::isImageAutoResize));
     method("isImageBordered", make_member_binding(&UIWidget::isImageBordered));
+    method("setImageSource", make_member_binding(&UIWidget::setImageSource));
+    method("getImageSource", make_member_binding(&UIWidget::getImageSource));
+    method("setIcon", make_member_binding(&UIWidget::setIcon));
     method("setTextOffset", make_member_binding(&UIWidget::setTextOffset));
     method("setTextWrap", make_member_binding(&UIWidget::setTextWrap));
     method("setTextAutoResize", make_member_binding(&UIWidget::setTextAutoResize));

@@ -25,6 +25,9 @@
 
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+class CoordsBuffer;
 
 // The base of every element of the interface: a node of the widget tree with
 // its states, style, geometry and the events it raises into its Lua object.
@@ -531,6 +534,18 @@ public:
     void drawIcon(const Rect& screenCoords);
     void drawText(const Rect& screenCoords);
 
+    // The image and the icon: their sources, their style pass and what was loaded.
+    void parseImageStyle(const QVMLNodePtr& styleNode);
+    // Base64 data is decoded and loaded from memory; an empty source removes the image.
+    void setImageSource(const std::string& source, bool base64 = false);
+    const std::string& getImageSource() const { return m_imageSource; }
+    const TexturePtr& getImageTexture() const { return m_imageTexture; }
+    // Loaded at the next dispatcher turn; an empty path removes the icon.
+    void setIcon(const std::string& path);
+    const TexturePtr& getIconTexture() const { return m_iconTexture; }
+    // How many times the image quads were built (they are kept while nothing changes).
+    uint32_t getImageCoordsBuilds() const { return m_imageCoordsBuilds; }
+
     // The position at which the next widget made from markup for this parent
     // is inserted; -1 appends.
     void setInsertionIndex(int32_t index) { m_insertionIndex = index; }
@@ -681,4 +696,16 @@ private:
     Css::Length m_cssLineHeight;
     Css::Length m_cssOffsets[4];
     Css::FlexStyle m_flexStyle;
+
+    // Image and icon.
+    void loadIcon(const std::string& path);
+    void fitImageSize();
+    void buildImageCoords(const Rect& screenCoords);
+    std::string m_imageSource;
+    TexturePtr m_imageTexture;
+    std::shared_ptr<CoordsBuffer> m_imageCoords;
+    uint32_t m_imageCoordsBuilds{ 0 };
+    Timer m_imageAnimationTimer;
+    uint32_t m_imageFrameIndex{ 0 };
+    TexturePtr m_iconTexture;
 };

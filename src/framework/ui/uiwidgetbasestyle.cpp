@@ -14,6 +14,7 @@
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/cast.h>
 #include <framework/stdext/numbers.h>
+#include <framework/stdext/path.h>
 #include <framework/stdext/string.h>
 
 #include "uianchorlayout.h"
@@ -362,6 +363,8 @@ namespace
             { "background-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundHeight(n->value<int>()); } },
             { "background-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundSize(n->value<Size>()); } },
             { "background-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundRect(n->value<Rect>()); } },
+            { "icon", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
+            { "icon-source", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
             { "icon-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconColor(n->value<Color>()); } },
             { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(n->value<int>()); } },
             { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(n->value<int>()); } },

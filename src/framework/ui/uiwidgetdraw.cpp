@@ -7,12 +7,16 @@
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 
+#include "uidraworderscope.h"
 #include "uimanager.h"
 
 namespace
 {
     // The empty rectangle of the toolkit: (0, 0) to (-1, -1).
     constexpr Rect NothingVisible = Rect(0, 0, 0, 0);
+    // Below this a widget or a background cannot be seen.
+    constexpr float MinimumVisibleAlpha = 0.003f;
+    constexpr float RadiansPerDegree = 0.017453293f;
 }
 
 void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
@@ -27,6 +31,16 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
         pool->setClipRect(visibleRect);
     }
 
+    // A full transform stack refuses the push: then there is nothing of ours to pop.
+    bool rotated = false;
+    if (m_rotation != 0.0f) {
+        const size_t depth = pool->getTransformDepth();
+        pool->pushTransformMatrix();
+        rotated = pool->getTransformDepth() > depth;
+        if (rotated)
+            pool->rotate((m_rect.left() + m_rect.right()) / 2, (m_rect.top() + m_rect.bottom()) / 2, m_rotation * RadiansPerDegree);
+    }
+
     drawSelf(type);
 
     if (!m_children.empty()) {
@@ -37,6 +51,8 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
         drawChildren(visibleRect, type);
     }
 
+    if (rotated)
+        pool->popTransformMatrix();
     if (clips)
         pool->setClipRect(savedClip);
 }
@@ -45,30 +61,95 @@ void UIWidget::drawSelf(DrawPoolType type)
 {
     if (type != DrawPoolType::FOREGROUND)
         return;
-    drawBackground(m_rect);
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (!pool)
+        return;
+    // The shader stays on for every layer the widget records.
+    const bool shaded = m_shader != nullptr;
+    if (shaded)
+        pool->setShaderProgram(m_shader);
+    if (m_backgroundColor.a() > MinimumVisibleAlpha)
+        drawBackground(m_rect);
     drawImage(m_rect);
     drawIcon(m_rect);
     drawText(m_rect);
     drawBorder(m_rect);
+    if (shaded)
+        pool->setShaderProgram(PainterShaderProgramPtr());
 }
 
-void UIWidget::drawBackground(const Rect&) {}
+void UIWidget::drawBackground(const Rect& screenCoords)
+{
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (!pool || m_backgroundColor.a() <= 0.0f)
+        return;
+    // The background rectangle is relative to the widget; without a size of
+    // its own it is the widget's rectangle moved by its offset.
+    const Rect& offset = m_backgroundRect;
+    Rect drawn = screenCoords;
+    drawn.setLeft(screenCoords.left() + offset.left());
+    drawn.setTop(screenCoords.top() + offset.top());
+    if (offset.isValid()) {
+        drawn.setRight(screenCoords.left() + offset.right());
+        drawn.setBottom(screenCoords.top() + offset.bottom());
+    } else {
+        drawn.setRight(screenCoords.right() + offset.left());
+        drawn.setBottom(screenCoords.bottom() + offset.top());
+    }
+    const UIDrawOrderScope order(*pool, getBackgroundDrawOrder());
+    g_atlas.addFilledRect(drawn, m_backgroundColor);
+}
 
-void UIWidget::drawBorder(const Rect&) {}
+void UIWidget::drawBorder(const Rect& screenCoords)
+{
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (!pool)
+        return;
+    const Rect& r = screenCoords;
+    const UIDrawOrderScope order(*pool, getBorderDrawOrder());
+    // Top and bottom first, so the side strips cover the corners.
+    if (const int w = m_borderWidth.top; w > 0)
+        g_atlas.addFilledRect(Rect::fromEdges(r.left(), r.top(), r.right(), r.top() + w - 1), m_borderColors[0]);
+    if (const int w = m_borderWidth.right; w > 0)
+        g_atlas.addFilledRect(Rect::fromEdges(r.right() - w + 1, r.top(), r.right(), r.bottom()), m_borderColors[1]);
+    if (const int w = m_borderWidth.bottom; w > 0)
+        g_atlas.addFilledRect(Rect::fromEdges(r.left(), r.bottom() - w + 1, r.right(), r.bottom()), m_borderColors[2]);
+    if (const int w = m_borderWidth.left; w > 0)
+        g_atlas.addFilledRect(Rect::fromEdges(r.left(), r.top(), r.left() + w - 1, r.bottom()), m_borderColors[3]);
+}
 
 void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType type)
 {
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (!pool)
+        return;
     // A copy: a subclass's drawing may change the list.
     const UIWidgetList children = m_children;
     for (const UIWidgetPtr& child : children) {
-        if (!child->isExplicitlyVisible() || !child->getRect().isValid())
-            continue;
-        // Content outside the visible rectangle is not drawn: the default overflow hides it.
         const Rect& rect = child->getRect();
-        if (!rect.intersects(visibleRect))
+        if (!child->isExplicitlyVisible() || child->getOpacity() <= MinimumVisibleAlpha || child->getDisplay() == Css::DisplayNone)
             continue;
-        child->draw(rect.intersection(visibleRect), type);
+        if (!child->isOnHtml() && !rect.isValid())
+            continue;
+
+        Rect childVisible;
+        if (rect.intersects(visibleRect))
+            childVisible = rect.intersection(visibleRect);
+        else if (m_overflow == Css::OverflowVisible)
+            childVisible = visibleRect;
+        else
+            continue;
+
+        // The smallest opacity on the path wins, not the product.
+        const float savedOpacity = pool->getOpacity();
+        if (child->getOpacity() < savedOpacity)
+            pool->setOpacity(child->getOpacity());
+
+        child->draw(childVisible, type);
+
         if (g_ui.isDrawingDebugBoxes() && type == DrawPoolType::FOREGROUND)
             g_atlas.addBoundingRect(rect, child->hasState(Fw::FocusState) ? Color::yellow : Color::green);
+
+        pool->setOpacity(savedOpacity);
     }
 }

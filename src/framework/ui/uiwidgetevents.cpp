@@ -13,6 +13,7 @@ void UIWidget::onStyleApply(const std::string&, const QVMLNodePtr& styleNode)
     if (const QVMLNodePtr idNode = styleNode->get("id"))
         setId(idNode->value<std::string>());
     parseBaseStyle(styleNode);
+    parseImageStyle(styleNode);
     parseCustomStyle(styleNode);
     uirepaint::request();
 }
