@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_logger.setLevel(Fw::LogFatal);
     __lsan_disable();
     g_lua.init();
+    luafunctions::registerUiManager();
     luafunctions::registerUi();
+    luafunctions::registerUiLayouts();
     g_dispatcher.init();
     g_ui.init();
     __lsan_enable();

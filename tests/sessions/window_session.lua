@@ -13,7 +13,7 @@ local function say(text) g_logger.info("window session: " .. text) end
 local steps = {
     function()
         g_window.setTitle("session")
-        g_window.resize(800, 600)
+        g_window.resize({ width = 800, height = 600 })
         g_window.hideMouse()
         g_window.setClipboardText(Text)
         -- Read back at once, before the main thread applied the set.
@@ -24,14 +24,14 @@ local steps = {
         -- The resize arrives through the window system's events.
         if g_window.getWidth() ~= 800 or g_window.getHeight() ~= 600 then return false end
         say("resized to " .. g_window.getWidth() .. "x" .. g_window.getHeight())
-        g_window.move(20, 30)
+        g_window.move({ x = 20, y = 30 })
         g_window.showMouse()
         return true
     end,
     function()
         g_window.hide()
         g_window.show()
-        g_window.resize(640, 480)
+        g_window.resize({ width = 640, height = 480 })
         return true
     end,
     function()

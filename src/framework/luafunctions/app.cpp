@@ -41,28 +41,30 @@ void luafunctions::registerGraphicalApp()
 {
     using luabinder::make_singleton_binding;
 
-    const auto bindApp = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("g_app", name, function); };
-    bindApp("getFps", make_singleton_binding(&GraphicalApplication::getFps, &g_app));
-    bindApp("getGraphicsFps", make_singleton_binding(&GraphicalApplication::getGraphicsFps, &g_app));
-    bindApp("getProcessingFps", make_singleton_binding(&GraphicalApplication::getProcessingFps, &g_app));
-    bindApp("getMaxFps", make_singleton_binding(&GraphicalApplication::getMaxFps, &g_app));
-    bindApp("setMaxFps", make_singleton_binding(&GraphicalApplication::setMaxFps, &g_app));
-    bindApp("getTargetFps", make_singleton_binding(&GraphicalApplication::getTargetFps, &g_app));
-    bindApp("setTargetFps", make_singleton_binding(&GraphicalApplication::setTargetFps, &g_app));
-    bindApp("resetTargetFps", make_singleton_binding(&GraphicalApplication::resetTargetFps, &g_app));
-    bindApp("isOnInputEvent", make_singleton_binding(&GraphicalApplication::isOnInputEvent, &g_app));
-    bindApp("optimize", make_singleton_binding(&GraphicalApplication::optimize, &g_app));
-    bindApp("forceEffectOptimization", make_singleton_binding(&GraphicalApplication::forceEffectOptimization, &g_app));
-    bindApp("setDrawEffectOnTop", make_singleton_binding(&GraphicalApplication::setDrawEffectOnTop, &g_app));
-    bindApp("isDrawingTexts", make_singleton_binding(&GraphicalApplication::isDrawingTexts, &g_app));
-    bindApp("setDrawTexts", make_singleton_binding(&GraphicalApplication::setDrawTexts, &g_app));
-    bindApp("setCreatureInformationScale", make_singleton_binding(&GraphicalApplication::setCreatureInformationScale, &g_app));
-    bindApp("setAnimatedTextScale", make_singleton_binding(&GraphicalApplication::setAnimatedTextScale, &g_app));
-    bindApp("setStaticTextScale", make_singleton_binding(&GraphicalApplication::setStaticTextScale, &g_app));
-    bindApp("setLoadingAsyncTexture", make_singleton_binding(&GraphicalApplication::setLoadingAsyncTexture, &g_app));
-    bindApp("isEncrypted", make_singleton_binding(&GraphicalApplication::isEncrypted, &g_app));
-    bindApp("isScaled", make_singleton_binding(&GraphicalApplication::isScaled, &g_app));
-    bindApp("setHUDScale", make_singleton_binding(&GraphicalApplication::setHUDScale, &g_app));
-    bindApp("doScreenshot", make_singleton_binding(&GraphicalApplication::doScreenshot, &g_app));
-    bindApp("doMapScreenshot", make_singleton_binding(&GraphicalApplication::doMapScreenshot, &g_app));
+    GraphicalApplication* const app = &g_app;
+    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_app", name, function); };
+    bind("isOnInputEvent", make_singleton_binding(&GraphicalApplication::isOnInputEvent, app));
+    bind("optimize", make_singleton_binding(&GraphicalApplication::optimize, app));
+    bind("forceEffectOptimization", make_singleton_binding(&GraphicalApplication::forceEffectOptimization, app));
+    bind("setDrawEffectOnTop", make_singleton_binding(&GraphicalApplication::setDrawEffectOnTop, app));
+    bind("getFps", make_singleton_binding(&GraphicalApplication::getFps, app));
+    bind("getGraphicsFps", make_singleton_binding(&GraphicalApplication::getGraphicsFps, app));
+    bind("getProcessingFps", make_singleton_binding(&GraphicalApplication::getProcessingFps, app));
+    // The limits are 16-bit values and reach scripts whole.
+    bind("getMaxFps", make_singleton_binding(&GraphicalApplication::getMaxFps, app));
+    bind("setMaxFps", make_singleton_binding(&GraphicalApplication::setMaxFps, app));
+    bind("getTargetFps", make_singleton_binding(&GraphicalApplication::getTargetFps, app));
+    bind("setTargetFps", make_singleton_binding(&GraphicalApplication::setTargetFps, app));
+    bind("resetTargetFps", make_singleton_binding(&GraphicalApplication::resetTargetFps, app));
+    bind("isDrawingTexts", make_singleton_binding(&GraphicalApplication::isDrawingTexts, app));
+    bind("setDrawTexts", make_singleton_binding(&GraphicalApplication::setDrawTexts, app));
+    bind("setLoadingAsyncTexture", make_singleton_binding(&GraphicalApplication::setLoadingAsyncTexture, app));
+    bind("isEncrypted", make_singleton_binding(&GraphicalApplication::isEncrypted, app));
+    bind("isScaled", make_singleton_binding(&GraphicalApplication::isScaled, app));
+    bind("setHUDScale", make_singleton_binding(&GraphicalApplication::setHUDScale, app));
+    bind("setCreatureInformationScale", make_singleton_binding(&GraphicalApplication::setCreatureInformationScale, app));
+    bind("setAnimatedTextScale", make_singleton_binding(&GraphicalApplication::setAnimatedTextScale, app));
+    bind("setStaticTextScale", make_singleton_binding(&GraphicalApplication::setStaticTextScale, app));
+    bind("doScreenshot", make_singleton_binding(&GraphicalApplication::doScreenshot, app));
+    bind("doMapScreenshot", make_singleton_binding(&GraphicalApplication::doMapScreenshot, app));
 }

@@ -18,15 +18,20 @@ void luafunctions::registerFramework()
     registerEvents();
     registerGraphicalApp();
     registerWindow();
+    registerMouse();
     registerOs();
+    registerGraphics();
+    registerUiManager();
+    registerFonts();
+    registerParticles();
+    registerShaders();
     registerUi();
+    registerUiLayouts();
+    registerShaderClasses();
+    registerParticleClasses();
     registerNet();
     registerLogin();
     registerHttp();
     registerProxy();
     registerSound();
-    registerFonts();
-    registerParticles();
-    registerDrawPools();
-    registerShaders();
 }

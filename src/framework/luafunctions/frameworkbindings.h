@@ -22,18 +22,24 @@ namespace luafunctions
     void registerEvents();
     void registerGraphicalApp();
     void registerWindow();
+    void registerMouse();
     void registerOs();
-    void registerUi();
-    // Part of registerUi: the g_ui table.
+    // g_graphics, g_atlas and g_textures.
+    void registerGraphics();
     void registerUiManager();
+    void registerFonts();
+    void registerParticles();
+    void registerShaders();
+    // The class UIWidget; registerUiWidgetProperties is its second half.
+    void registerUi();
     void registerUiWidgetProperties();
+    void registerUiLayouts();
+    // ShaderProgram and PainterShaderProgram.
+    void registerShaderClasses();
+    void registerParticleClasses();
     void registerNet();
     void registerLogin();
     void registerHttp();
     void registerProxy();
     void registerSound();
-    void registerFonts();
-    void registerParticles();
-    void registerDrawPools();
-    void registerShaders();
 }

@@ -1,44 +1,75 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/graphics.h>
 #include <framework/graphics/paintershaderprogram.h>
 #include <framework/graphics/shadermanager.h>
+#include <framework/graphics/texturemanager.h>
 #include <framework/luaengine/luabinder.h>
+#include <framework/luaengine/luatypetext.h>
 #include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
-// g_atlas: the draw pools' atlas statistics.
-void luafunctions::registerDrawPools()
+BRISQUEL_LUA_CLASS_TEXT(PainterShaderProgram);
+
+// g_graphics (the device's texts and viewport), g_atlas (the draw pools' atlas
+// statistics) and g_textures (the texture cache).
+void luafunctions::registerGraphics()
 {
-    using luabinder::make_callable_binding;
+    using luabinder::make_singleton_binding;
+
+    declareSingleton("g_graphics");
+    const auto bindGraphics = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_graphics", name, function); };
+    bindGraphics("getViewportSize", make_singleton_binding(&Graphics::getViewportSize, &g_graphics));
+    bindGraphics("getVendor", make_singleton_binding(&Graphics::getVendor, &g_graphics));
+    bindGraphics("getRenderer", make_singleton_binding(&Graphics::getRenderer, &g_graphics));
+    bindGraphics("getVersion", make_singleton_binding(&Graphics::getVersion, &g_graphics));
 
     declareSingleton("g_atlas");
-    bindSingleton("g_atlas", "getStats", make_callable_binding([] { return g_atlas.getStats(); }));
+    bindSingleton("g_atlas", "getStats", make_singleton_binding(&DrawPoolManager::getStats, &g_atlas));
+
+    declareSingleton("g_textures");
+    const auto bindTextures = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_textures", name, function); };
+    bindTextures("preload", make_singleton_binding(&TextureManager::preload, &g_textures));
+    bindTextures("clearCache", make_singleton_binding(&TextureManager::clearCache, &g_textures));
+    bindTextures("liveReload", make_singleton_binding(&TextureManager::liveReload, &g_textures));
 }
 
 // g_shaders: shader programs created by name; their GL work runs on the main thread.
 void luafunctions::registerShaders()
 {
     using luabinder::make_callable_binding;
-
-    declareClass("ShaderProgram", "LuaObject");
-    declareClass("PainterShaderProgram", "ShaderProgram");
+    using luabinder::make_singleton_binding;
 
     declareSingleton("g_shaders");
     const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_shaders", name, function); };
-    bind("createShader", make_callable_binding([](const std::string& name, bool useFramebuffer) { g_shaders.createShader(name, useFramebuffer); }));
-    bind("createFragmentShader", make_callable_binding([](const std::string& name, const std::string& file, bool useFramebuffer) {
-             g_shaders.createFragmentShader(name, file, useFramebuffer);
-         }));
-    bind("createFragmentShaderFromCode", make_callable_binding([](const std::string& name, const std::string& code, bool useFramebuffer) {
-             g_shaders.createFragmentShaderFromCode(name, code, useFramebuffer);
-         }));
-    bind("setupMapShader", make_callable_binding([](const std::string& name) { g_shaders.setupMapShader(name); }));
-    bind("setupTextShader", make_callable_binding([](const std::string& name) { g_shaders.setupTextShader(name); }));
-    bind("setupItemShader", make_callable_binding([](const std::string& name) { g_shaders.setupItemShader(name); }));
-    bind("setupOutfitShader", make_callable_binding([](const std::string& name) { g_shaders.setupOutfitShader(name); }));
-    bind("setupMountShader", make_callable_binding([](const std::string& name) { g_shaders.setupMountShader(name); }));
-    bind("addMultiTexture", make_callable_binding([](const std::string& name, const std::string& file) { g_shaders.addMultiTexture(name, file); }));
-    bind("setScreenShader", make_callable_binding([](const std::string& name) { g_shaders.setScreenShader(name); }));
-    bind("getShader", make_callable_binding([](const std::string& name) { return g_shaders.getShader(name); }));
+    bind("createShader", make_singleton_binding(&ShaderManager::createShader, &g_shaders));
+    bind("createFragmentShader", make_singleton_binding(&ShaderManager::createFragmentShader, &g_shaders));
+    bind("createFragmentShaderFromCode", make_singleton_binding(&ShaderManager::createFragmentShaderFromCode, &g_shaders));
+    bind("setupMapShader", make_singleton_binding(&ShaderManager::setupMapShader, &g_shaders));
+    bind("setupTextShader", make_singleton_binding(&ShaderManager::setupTextShader, &g_shaders));
+    bind("setupItemShader", make_singleton_binding(&ShaderManager::setupItemShader, &g_shaders));
+    bind("setupOutfitShader", make_singleton_binding(&ShaderManager::setupOutfitShader, &g_shaders));
+    bind("setupMountShader", make_singleton_binding(&ShaderManager::setupMountShader, &g_shaders));
+    bind("addMultiTexture", make_singleton_binding(&ShaderManager::addMultiTexture, &g_shaders));
+    bind("setScreenShader", make_singleton_binding(&ShaderManager::setScreenShader, &g_shaders));
+    bind("getShader", make_singleton_binding(&ShaderManager::getShader, &g_shaders));
     bind("clear", make_callable_binding([] { g_graphicsDispatcher.addEvent([] { g_shaders.clear(); }); }));
+}
+
+// ShaderProgram has a class table and nothing else; the painter's programs
+// stand beside it under LuaObject.
+void luafunctions::registerShaderClasses()
+{
+    using luabinder::make_callable_binding;
+
+    declareClass("ShaderProgram", "LuaObject");
+    declareClass("PainterShaderProgram", "LuaObject");
+    // The program's textures are read while it draws: they change on the main thread.
+    bindMember("PainterShaderProgram", "addMultiTexture", make_callable_binding([](const PainterShaderProgramPtr& program, const std::string& file) {
+                   if (!program) {
+                       g_logger.warning(luabinder::nilObjectWarning);
+                       return;
+                   }
+                   g_graphicsDispatcher.addEvent([program, file] { program->addMultiTexture(file); });
+               }));
 }

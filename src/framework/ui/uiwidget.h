@@ -120,7 +120,8 @@ public:
     const Point& getVirtualOffset() const { return m_virtualOffset; }
     const Point& getLastClickPosition() const { return m_lastClickPosition; }
     uint16_t getAutoRepeatDelay() const { return m_autoRepeatDelay; }
-    void setAutoRepeatDelay(uint16_t delay) { m_autoRepeatDelay = delay; }
+    // Scripts pass any int: the delay keeps its low 16 bits.
+    void setAutoRepeatDelay(int delay) { m_autoRepeatDelay = static_cast<uint16_t>(delay); }
 
     // Sounds by event kind.
     void setClickSound(int32_t soundId) { addSound(SoundClick, soundId); }
@@ -551,6 +552,51 @@ public:
     void setInsertionIndex(int32_t index) { m_insertionIndex = index; }
     int32_t getInsertionIndex() const { return m_insertionIndex; }
 
+    // Script accessors: the small reads and rules the bindings reach (uiwidgetaccessors.cpp).
+    void setDisabled(bool disabled) { setEnabled(!disabled); }
+    void disable() { setEnabled(false); }
+    void enable() { setEnabled(true); }
+    void rotate(float degrees) { setRotation(degrees); }
+    void setConditionIf(bool condition);
+    bool isEffectivelyVisible() const { return isVisible() || m_display != Css::DisplayNone; }
+    bool isFirstOnStyle() const { return hasProp(PropFirstOnStyle); }
+    bool hasChildren() const { return !m_children.empty(); }
+    bool intersects(const Rect& other) const;
+    bool intersectsMargin(const Rect& other) const;
+    bool intersectsPadding(const Rect& other) const;
+    UIWidgetList getReverseChildren() const { return { m_children.rbegin(), m_children.rend() }; }
+    UIWidgetPtr getFirstChild() const { return getChildByIndex(1); }
+    void setMargin(int margin);
+    void setMarginHorizontal(int margin);
+    void setMarginVertical(int margin);
+    void setPadding(int padding);
+    void setPaddingHorizontal(int padding);
+    void setPaddingVertical(int padding);
+    void setTop(int offset) { setPixelOffset(Css::EdgeTop, offset); }
+    void setRight(int offset) { setPixelOffset(Css::EdgeRight, offset); }
+    void setBottom(int offset) { setPixelOffset(Css::EdgeBottom, offset); }
+    void setLeft(int offset) { setPixelOffset(Css::EdgeLeft, offset); }
+    Point getCenter() const;
+    const Size& getMinSize() const { return m_minSize; }
+    const Size& getMaxSize() const { return m_maxSize; }
+    int getBackgroundOffsetX() const { return m_backgroundRect.x(); }
+    int getBackgroundOffsetY() const { return m_backgroundRect.y(); }
+    Point getBackgroundOffset() const { return m_backgroundRect.topLeft(); }
+    int getBackgroundWidth() const { return m_backgroundRect.width(); }
+    int getBackgroundHeight() const { return m_backgroundRect.height(); }
+    Size getBackgroundSize() const { return m_backgroundRect.size(); }
+    int getIconOffsetX() const { return m_iconOffset.x; }
+    int getIconOffsetY() const { return m_iconOffset.y; }
+    int getIconWidth() const { return m_iconRect.width(); }
+    int getIconHeight() const { return m_iconRect.height(); }
+    Size getIconSize() const { return m_iconRect.size(); }
+    int getImageOffsetX() const { return m_imageRect.x(); }
+    int getImageOffsetY() const { return m_imageRect.y(); }
+    Point getImageOffset() const { return m_imageRect.topLeft(); }
+    int getImageWidth() const { return m_imageRect.width(); }
+    int getImageHeight() const { return m_imageRect.height(); }
+    Size getImageSize() const { return m_imageRect.size(); }
+
 protected:
     void tearDown();
 
@@ -708,4 +754,7 @@ private:
     Timer m_imageAnimationTimer;
     uint32_t m_imageFrameIndex{ 0 };
     TexturePtr m_iconTexture;
+    // Script accessors: the display that setConditionIf(false) hid.
+    Css::DisplayType m_rememberedDisplay{ Css::DisplayBlock };
+    void setPixelOffset(Css::Edge edge, int offset);
 };

@@ -21,7 +21,9 @@ protected:
     void SetUp() override
     {
         LuaStateTest::SetUp();
+        luafunctions::registerUiManager();
         luafunctions::registerUi();
+        luafunctions::registerUiLayouts();
         g_dispatcher.init();
         g_ui.init();
     }
