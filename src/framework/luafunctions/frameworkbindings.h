@@ -27,6 +27,8 @@ namespace luafunctions
     // Part of registerUi: the g_ui table.
     void registerUiManager();
     void registerUiWidgetProperties();
+    // Part of registerUi: the text edit class.
+    void registerUiTextEdit();
     void registerNet();
     void registerLogin();
     void registerHttp();

@@ -19,6 +19,7 @@ void luafunctions::registerUi()
 
     g_lua.registerClass<UIWidget>();
     registerUiWidgetProperties();
+    registerUiTextEdit();
     g_lua.registerClassStatic<UIWidget>("create", make_callable_binding([] { return std::make_shared<UIWidget>(); }));
     const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UIWidget>(name, function); };
 
