@@ -27,6 +27,7 @@ void luafunctions::registerFramework()
     registerShaders();
     registerUi();
     registerUiLayouts();
+    registerUiTextEdit();
     registerShaderClasses();
     registerParticleClasses();
     registerNet();

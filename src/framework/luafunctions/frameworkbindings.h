@@ -37,6 +37,8 @@ namespace luafunctions
     // ShaderProgram and PainterShaderProgram.
     void registerShaderClasses();
     void registerParticleClasses();
+    // Part of registerUi: the text edit class.
+    void registerUiTextEdit();
     void registerNet();
     void registerLogin();
     void registerHttp();
