@@ -27,6 +27,9 @@ namespace luafunctions
     // Part of registerUi: the g_ui table.
     void registerUiManager();
     void registerUiWidgetProperties();
+    void registerUiWidgetText();
+    void registerUiParticles();
+    void registerUiQrCode();
     void registerNet();
     void registerLogin();
     void registerHttp();

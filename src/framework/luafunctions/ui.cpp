@@ -19,6 +19,7 @@ void luafunctions::registerUi()
 
     g_lua.registerClass<UIWidget>();
     registerUiWidgetProperties();
+    registerUiWidgetText();
     g_lua.registerClassStatic<UIWidget>("create", make_callable_binding([] { return std::make_shared<UIWidget>(); }));
     const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UIWidget>(name, function); };
 
@@ -241,4 +242,7 @@ void luafunctions::registerUi()
     gridMethod("getCellSpacing", make_member_binding(&UIGridLayout::getCellSpacing));
     gridMethod("getNumColumns", make_member_binding(&UIGridLayout::getNumColumns));
     gridMethod("getNumLines", make_member_binding(&UIGridLayout::getNumLines));
+
+    registerUiParticles();
+    registerUiQrCode();
 }
