@@ -34,4 +34,7 @@ void luafunctions::registerUiWidgetText()
     method("setTTFFont", make_member_binding(&UIWidget::setTTFFont));
     method("setStroke", make_member_binding(&UIWidget::setStroke));
     method("getTextByPos", make_member_binding(&UIWidget::getTextByPos));
+    method("setEventListener", make_member_binding(&UIWidget::setEventListener));
+    method("removeEventListener", make_member_binding(&UIWidget::removeEventListener));
+    method("hasEventListener", make_member_binding(&UIWidget::hasEventListener));
 }

@@ -13,6 +13,9 @@
 class UIParticles : public UIWidget
 {
 public:
+    // A destroyed widget's effects stop running: nothing could show them any more.
+    ~UIParticles() override { clearEffects(); }
+
     void drawSelf(DrawPoolType type) override;
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
 

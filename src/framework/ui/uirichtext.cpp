@@ -178,7 +178,8 @@ namespace uirichtext
                 ++j;
             }
         }
-        map[text.size()] = std::min(i, drawn.size());
+        // The rest of the drawn text is passed over.
+    map[text.size()] = drawn.size();
         return map;
     }
 }

@@ -581,11 +581,10 @@ public:
     void updateTextEventAreas(const std::vector<Rect>& glyphRects);
     void parseTextStyle(const QVMLNodePtr& styleNode);
 
-    // Text listeners (Fw::TextEventListener bits): clicks and hovers over text events.
-    uint8_t getTextEventListeners() const { return m_textEventListeners; }
-    bool hasTextEventListener(uint8_t flag) const { return (m_textEventListeners & flag) != 0; }
-    void addTextEventListener(uint8_t flags);
-    void removeTextEventListener(uint8_t flags);
+    // Event listeners (Fw::TextEventListener bits 1 and 2: clicks and hovers over text events).
+    bool hasEventListener(uint8_t type) const { return (m_textEventListeners & type) != 0; }
+    void setEventListener(uint8_t type);
+    void removeEventListener(uint8_t type);
 
 protected:
     void tearDown();

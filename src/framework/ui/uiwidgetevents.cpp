@@ -96,7 +96,7 @@ bool UIWidget::onMouseWheel(const Point& mousePos, Fw::MouseWheelDirection direc
 bool UIWidget::onClick(const Point& mousePos)
 {
     playSound(SoundClick);
-    if (hasTextEventListener(Fw::EventTextClick)) {
+    if (hasEventListener(Fw::EventTextClick)) {
         if (const std::string text = getTextByPos(mousePos); !text.empty())
             uievents::notify(*this, "onTextClick", text, mousePos);
     }

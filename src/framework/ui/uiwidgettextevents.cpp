@@ -50,17 +50,21 @@ std::string UIWidget::getTextByPos(const Point& point) const
     return {};
 }
 
-void UIWidget::addTextEventListener(uint8_t flags)
+void UIWidget::setEventListener(uint8_t type)
 {
-    m_textEventListeners |= flags;
-    if (m_textEventAreas.empty() && (flags & (Fw::EventTextClick | Fw::EventTextHover)) != 0)
+    if (hasEventListener(type))
+        return;
+    m_textEventListeners |= type;
+    if ((type == Fw::EventTextClick || type == Fw::EventTextHover) && m_textEventAreas.empty())
         updateGlyphRects();
 }
 
-void UIWidget::removeTextEventListener(uint8_t flags)
+void UIWidget::removeEventListener(uint8_t type)
 {
-    m_textEventListeners &= static_cast<uint8_t>(~flags);
-    if ((flags & (Fw::EventTextClick | Fw::EventTextHover)) != 0) {
+    if (!hasEventListener(type))
+        return;
+    m_textEventListeners &= static_cast<uint8_t>(~type);
+    if (type == Fw::EventTextClick || type == Fw::EventTextHover) {
         std::vector<TextEventArea>().swap(m_textEventAreas);
         m_textEventUnderline = std::make_shared<CoordsBuffer>();
     }
