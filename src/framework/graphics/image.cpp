@@ -9,7 +9,6 @@
 #include <framework/stdext/logger.h>
 
 #include <physfs.h>
-#include <qrcodegen.hpp>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -203,32 +202,6 @@ ImagePtr Image::loadGif(const uint8_t* data, size_t length)
     }
     image->m_loopCount = scan.loopCount;
     return image;
-}
-
-ImagePtr Image::fromQRCode(const std::string& text, int border)
-{
-    try {
-        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
-        // A negative border draws none, like 0.
-        const int margin = std::max(border, 0);
-        const int64_t side = int64_t(code.getSize()) + 2 * int64_t(margin);
-        if (side * side > int64_t(maxPixels))
-            throw std::length_error("border too large");
-        const int s = int(side);
-        auto image = std::make_shared<Image>(Size(s, s), 4);
-        uint8_t* p = image->m_pixels.data();
-        for (int y = 0; y < s; ++y) {
-            for (int x = 0; x < s; ++x, p += 4) {
-                const uint8_t value = code.getModule(x - margin, y - margin) ? 0 : 255;
-                p[0] = p[1] = p[2] = value;
-                p[3] = 255;
-            }
-        }
-        return image;
-    } catch (const std::exception& e) {
-        g_logger.error("Failed to encode qr-code: '{}': {}", text, e.what());
-        return nullptr;
-    }
 }
 
 std::string Image::encodePNG() const

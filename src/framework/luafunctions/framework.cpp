@@ -28,6 +28,8 @@ void luafunctions::registerFramework()
     registerUi();
     registerUiLayouts();
     registerUiTextEdit();
+    registerUiParticles();
+    registerUiQrCode();
     registerShaderClasses();
     registerParticleClasses();
     registerNet();

@@ -39,6 +39,9 @@ namespace luafunctions
     void registerParticleClasses();
     // Part of registerUi: the text edit class.
     void registerUiTextEdit();
+    void registerUiWidgetText();
+    void registerUiParticles();
+    void registerUiQrCode();
     void registerNet();
     void registerLogin();
     void registerHttp();

@@ -171,4 +171,5 @@ void luafunctions::registerUi()
     method("getLastClickPosition", make_member_binding(&UIWidget::getLastClickPosition));
 
     registerUiWidgetProperties();
+    registerUiWidgetText();
 }

@@ -61,6 +61,14 @@ namespace Fw
         AlignBottom = 8,
         AlignHorizontalCenter = 16,
         AlignVerticalCenter = 32,
+        AlignTopLeft = AlignTop | AlignLeft,
+        AlignTopRight = AlignTop | AlignRight,
+        AlignBottomLeft = AlignBottom | AlignLeft,
+        AlignBottomRight = AlignBottom | AlignRight,
+        AlignLeftCenter = AlignLeft | AlignVerticalCenter,
+        AlignRightCenter = AlignRight | AlignVerticalCenter,
+        AlignTopCenter = AlignTop | AlignHorizontalCenter,
+        AlignBottomCenter = AlignBottom | AlignHorizontalCenter,
         AlignCenter = AlignHorizontalCenter | AlignVerticalCenter
     };
 

@@ -56,6 +56,9 @@ public:
     // coalesced unless `now`.
     void updateHoveredWidget(bool now = false);
     uint32_t getHoverUpdateCount() const { return m_hoverUpdates; }
+    // Reports the text event under the mouse to a hovered widget that listens for text hovers.
+    void updateHoveredText();
+    const std::string& getHoveredText() const { return m_hoveredText; }
     // The mouse position of the last mouse event routed here. Hover follows
     // it rather than the window's live position, which the main thread moves
     // ahead of the events still queued for the logic thread.
@@ -118,6 +121,7 @@ private:
     UIWidgetPtr m_hoveredWidget;
     UIWidgetPtr m_pressedWidget;
     bool m_hoverUpdatePending{ false };
+    std::string m_hoveredText;
     bool m_drawDebugBoxes{ false };
     absl::flat_hash_map<std::string, QVMLNodePtr> m_styles;
     QVMLVariables m_globalVariables;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <framework/core/eventdispatcher.h>
 
+#include "texteventnames.h"
 #include "uiwidget.h"
 
 namespace
@@ -113,6 +115,7 @@ void UIManager::mouseMove(const InputEvent& event)
     }
 
     updateHoveredWidget(true);
+    updateHoveredText();
 
     // A drag or a press may end inside the handlers: each keeps its widget.
     if (const UIWidgetPtr dragging = m_draggingWidget; dragging && dragging->onDragMove(event.mousePos, event.mouseMoved))
@@ -201,9 +204,26 @@ void UIManager::runHoverUpdate()
     if (old) {
         old->updateState(Fw::HoverState, false);
         old->onHoverChange(false);
+        if (old->hasEventListener(Fw::EventTextHover) && !m_hoveredText.empty())
+            old->onTextHoverChange(std::exchange(m_hoveredText, {}), false);
     }
     if (candidate) {
         candidate->updateState(Fw::HoverState, true);
         candidate->onHoverChange(true);
     }
+}
+
+void UIManager::updateHoveredText()
+{
+    if (!m_rootWidget || !m_hoveredWidget || !m_hoveredWidget->hasEventListener(Fw::EventTextHover))
+        return;
+    const UIWidgetPtr hovered = m_hoveredWidget;
+    std::string text = hovered->getTextByPos(m_mousePos);
+    if (text == m_hoveredText)
+        return;
+    const std::string old = std::exchange(m_hoveredText, std::move(text));
+    if (!old.empty())
+        hovered->onTextHoverChange(old, false);
+    if (!m_hoveredText.empty())
+        hovered->onTextHoverChange(m_hoveredText, true);
 }

@@ -43,6 +43,7 @@ UIWidget::UIWidget() : m_source(creatorSource())
     m_clickTimer.stop();
     m_id = "widget" + std::to_string(widgetCounter.fetch_add(1, std::memory_order_relaxed) + 1);
     g_stats.addWidget(this);
+    setupTextDefaults();
 }
 
 UIWidget::~UIWidget()

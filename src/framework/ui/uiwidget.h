@@ -22,11 +22,14 @@
 #include "uicsstypes.h"
 #include "uideclarations.h"
 #include "uidefinitions.h"
+#include "uitexttypes.h"
 
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
+class BitmapFont;
+using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 class CoordsBuffer;
 
 // The base of every element of the interface: a node of the widget tree with
@@ -234,7 +237,7 @@ public:
     int getPaddingBottom() const { return m_padding.bottom; }
     int getPaddingLeft() const { return m_padding.left; }
 
-    void setTextAlign(Fw::AlignmentFlag align) { m_textAlign = align; }
+    void setTextAlign(Fw::AlignmentFlag align);
     Fw::AlignmentFlag getTextAlign() const { return m_textAlign; }
 
     // Layouts.
@@ -507,7 +510,7 @@ public:
     virtual bool onClick(const Point& mousePos);
     virtual bool onDoubleClick(const Point& mousePos);
     virtual void onTextHoverChange(std::string_view text, bool hovered);
-    virtual void updateText() {}
+    virtual void updateText();
     virtual bool isTextEdit() const { return false; }
     virtual void onTextChange(std::string_view text, std::string_view oldText);
     virtual void onFontChange(std::string_view font);
@@ -596,6 +599,51 @@ public:
     int getImageWidth() const { return m_imageRect.width(); }
     int getImageHeight() const { return m_imageRect.height(); }
     Size getImageSize() const { return m_imageRect.size(); }
+    // Text: the text as set, the drawn text after the overflow cut and
+    // wrapping, the font, colour spans and clickable text events.
+    void setText(std::string_view text, bool dontFireEvent = false);
+    void clearText() { setText({}); }
+    const std::string& getText() const { return m_text; }
+    const std::string& getDrawText() const { return m_drawText; }
+    void setColoredText(std::string_view text, bool dontFireEvent = false);
+    const Size& getTextSize() const { return m_textSize; }
+    void resizeToText();
+    // The name under which the font manager knows the font; empty without a font.
+    std::string getFont() const;
+    const BitmapFontPtr& getFontPtr() const { return m_font; }
+    void setFont(const std::string& fontName);
+    void setTTFFont(const std::string& file, int size, int strokeWidth = 0, const Color& strokeColor = Color::black);
+    void setStroke(int width, const Color& color);
+    int getStrokeWidth() const { return m_strokeWidth; }
+    const Color& getStrokeColor() const { return m_strokeColor; }
+    const std::string& getTTFFile() const { return m_ttfFile; }
+    int getTTFSize() const { return m_ttfSize; }
+    void setTextOnlyUpperCase(bool upperCase) { setProp(PropTextOnlyUpperCase, upperCase); }
+    bool isTextOnlyUpperCase() const { return hasProp(PropTextOnlyUpperCase); }
+    const Size& getNaturalTextSize() const { return m_naturalTextSize; }
+    void updateNaturalTextSize();
+    // The options record the wrapper uses: a markup text node takes its parent's.
+    TextLayoutOptions& getTextLayoutOptions();
+    TextLayoutOptions& getOwnTextLayoutOptions() { return m_textLayoutOptions; }
+    const std::vector<Point>& getGlyphPositions() const { return m_glyphsPositions; }
+    const std::vector<TextColorSpan>& getColorSpans() const { return m_colorSpans; }
+    const std::vector<TextColorSpan>& getDrawnColorSpans() const { return m_drawnColorSpans; }
+    const Color& getTextDefaultColor() const { return m_textDefaultColor; }
+    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
+    const std::vector<TextEventArea>& getTextEventAreas() const { return m_textEventAreas; }
+    const std::vector<Rect>& getGlyphRects() const { return m_glyphRects; }
+    const std::shared_ptr<CoordsBuffer>& getTextEventUnderline() const { return m_textEventUnderline; }
+    // The event text under the point; empty when no text event is there.
+    std::string getTextByPos(const Point& point) const;
+    void parseTextEvents();
+    void updateGlyphRects();
+    void updateTextEventAreas(const std::vector<Rect>& glyphRects);
+    void parseTextStyle(const QVMLNodePtr& styleNode);
+
+    // Event listeners (Fw::TextEventListener bits 1 and 2: clicks and hovers over text events).
+    bool hasEventListener(uint8_t type) const { return (m_textEventListeners & type) != 0; }
+    void setEventListener(uint8_t type);
+    void removeEventListener(uint8_t type);
 
 protected:
     void tearDown();
@@ -713,6 +761,34 @@ private:
     Color m_color{ Color::white };
     float m_opacity{ 1.0f };
     float m_rotation{ 0.0f };
+
+    // Text state (uiwidgettext*.cpp).
+    void setupTextDefaults();
+    void recolorDefaultTextSpans(const Color& newColor);
+    void autoResizeToText(const Size& textSize, float scale);
+    std::string m_text;
+    std::string m_drawText;
+    BitmapFontPtr m_font;
+    Size m_textSize{ -1, -1 };
+    Size m_naturalTextSize{ -1, -1 };
+    std::vector<Point> m_glyphsPositions;
+    Point m_textAtlasOffset;
+    std::shared_ptr<CoordsBuffer> m_textCoords;
+    std::string m_ttfFile;
+    std::string m_ttfBaseName;
+    int32_t m_ttfSize{ 0 };
+    int32_t m_strokeWidth{ 0 };
+    Color m_strokeColor{ Color::black };
+    TextLayoutOptions m_textLayoutOptions;
+    std::vector<TextColorSpan> m_colorSpans;
+    std::vector<TextColorSpan> m_drawnColorSpans;
+    Color m_textDefaultColor{ Color::white };
+    std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> m_coloredTextCoords;
+    std::vector<TextEvent> m_textEvents;
+    std::vector<TextEventArea> m_textEventAreas;
+    std::vector<Rect> m_glyphRects;
+    std::shared_ptr<CoordsBuffer> m_textEventUnderline;
+    uint8_t m_textEventListeners{ 0 };
 
     // CSS inputs.
     struct CssFlexProperties

@@ -17,6 +17,7 @@
 #include <framework/stdext/path.h>
 #include <framework/stdext/string.h>
 
+#include "texteventnames.h"
 #include "uianchorlayout.h"
 #include "uigridlayout.h"
 #include "uihorizontallayout.h"
@@ -389,6 +390,7 @@ namespace
             { "auto-focus", [](UIWidget& w, const QVMLNodePtr& n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(text(n))); } },
             { "phantom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(n->value<bool>()); } },
             { "pointer-events", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(text(n) == "none"); } },
+            { "events", [](UIWidget& w, const QVMLNodePtr& n) { for (const uint8_t flag : texteventnames::flagsOf(text(n))) w.setEventListener(flag); } },
             { "size", [](UIWidget& w, const QVMLNodePtr& n) { w.setSize(n->value<Size>()); } },
             { "fixed-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setFixedSize(n->value<bool>()); } },
             { "min-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinSize(n->value<Size>()); } },

@@ -5,6 +5,7 @@
 #include "uianchorlayout.h"
 #include "uievents.h"
 #include "uirepaint.h"
+#include "texteventnames.h"
 
 void UIWidget::onStyleApply(const std::string&, const QVMLNodePtr& styleNode)
 {
@@ -14,6 +15,7 @@ void UIWidget::onStyleApply(const std::string&, const QVMLNodePtr& styleNode)
         setId(idNode->value<std::string>());
     parseBaseStyle(styleNode);
     parseImageStyle(styleNode);
+    parseTextStyle(styleNode);
     parseCustomStyle(styleNode);
     uirepaint::request();
 }
@@ -95,6 +97,10 @@ bool UIWidget::onMouseWheel(const Point& mousePos, Fw::MouseWheelDirection direc
 bool UIWidget::onClick(const Point& mousePos)
 {
     playSound(SoundClick);
+    if (hasEventListener(Fw::EventTextClick)) {
+        if (const std::string text = getTextByPos(mousePos); !text.empty())
+            uievents::notify(*this, "onTextClick", text, mousePos);
+    }
     return uievents::decide(*this, "onClick", mousePos);
 }
 

@@ -467,6 +467,7 @@ void UIWidget::setColor(const Color& color)
 {
     if (color == m_color)
         return;
+    recolorDefaultTextSpans(color);
     m_color = color;
     uirepaint::request();
 }

@@ -425,6 +425,8 @@ TEST(ImageQr, SizeAndBorder)
     EXPECT_FALSE(Image::fromQRCode(std::string(5000, 'x'), 1));
     EXPECT_FALSE(Image::fromQRCode("hello", 1 << 20));
     ASSERT_EQ(log.lines().size(), 2u);
+    // The code may be a login link: only its start reaches the log.
+    EXPECT_EQ(log.lines()[0].rfind("Failed to encode qr-code: '" + std::string(16, 'x') + "...': ", 0), 0u);
     EXPECT_EQ(log.lines()[1].rfind("Failed to encode qr-code: 'hello': ", 0), 0u);
 }
 

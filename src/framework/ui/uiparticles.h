@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <framework/core/point.h>
+#include <framework/graphics/particleeffect.h>
+
+#include "uiwidget.h"
+
+// A widget that shows particle effects inside its padding rectangle, their
+// origin at a reference point of the widget. The particle manager runs them.
+class UIParticles : public UIWidget
+{
+public:
+    // A destroyed widget's effects stop running: nothing could show them any more.
+    ~UIParticles() override { clearEffects(); }
+
+    void drawSelf(DrawPoolType type) override;
+    void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+
+    void addEffect(const std::string& name);
+    void setEffect(const std::string& name);
+    void clearEffects();
+
+    const std::vector<ParticleEffectPtr>& getEffects() const { return m_effects; }
+    // Fractions of the width and height; both negative: the centre.
+    void setReferencePos(const PointF& position) { m_referencePos = position; }
+    const PointF& getReferencePos() const { return m_referencePos; }
+    // Where the effects' origin lies on the screen.
+    PointF getEffectOrigin() const;
+
+private:
+    std::vector<ParticleEffectPtr> m_effects;
+    PointF m_referencePos{ -1.0f, -1.0f };
+};

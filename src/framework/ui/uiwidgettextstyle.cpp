@@ -1,0 +1,92 @@
+// The text tags of a style: the TrueType font first, then the rest in any order.
+
+#include "uiwidget.h"
+
+#include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/numbers.h>
+
+#include "uitextlayout.h"
+
+namespace
+{
+    int32_t wordBreakOf(const std::string& word) { return word == "break-all" ? 1 : word == "keep-all" ? 2 : 0; }
+    int32_t overflowWrapOf(const std::string& word) { return word == "anywhere" ? 2 : word == "break-word" ? 1 : 0; }
+    int32_t hyphensOf(const std::string& word) { return word == "none" ? 0 : word == "auto" ? 2 : 1; }
+
+    int channelByte(float channel) { return static_cast<int>(channel * 255.0f); }
+}
+
+void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
+{
+    int ttfSize = 12;
+    int strokeWidth = 0;
+    Color strokeColor = Color::black;
+    std::string ttfFile;
+    for (const QVMLNodePtr& node : styleNode->children()) {
+        const std::string& tag = node->tag();
+        if (tag == "ttf-font-size") {
+            ttfSize = node->value<int>();
+        } else if (tag == "ttf-font") {
+            ttfFile = node->value<std::string>();
+        } else if (tag == "ttf-stroke" || tag == "stroke") {
+            const uitextlayout::Stroke stroke = uitextlayout::parseStroke(node->value<std::string>());
+            strokeWidth = stroke.width;
+            if (stroke.color)
+                strokeColor = *stroke.color;
+        } else if (tag == "ttf-stroke-width") {
+            strokeWidth = node->value<int>();
+        } else if (tag == "ttf-stroke-color") {
+            strokeColor = node->value<Color>();
+        }
+    }
+    if (!ttfFile.empty()) {
+        g_logger.debug("ParseTextStyle: setting TTF font '{}' size {} stroke {} rgba({},{},{},{})", ttfFile, ttfSize, strokeWidth,
+                       channelByte(strokeColor.r()), channelByte(strokeColor.g()), channelByte(strokeColor.b()),
+                       channelByte(strokeColor.a()));
+        setTTFFont(ttfFile, ttfSize, strokeWidth, strokeColor);
+    }
+
+    for (const QVMLNodePtr& node : styleNode->children()) {
+        const std::string& tag = node->tag();
+        if (tag == "text") {
+            setText(node->value<std::string>());
+        } else if (tag == "text-align") {
+            setTextAlign(Fw::translateAlignment(node->value<std::string>()));
+        } else if (tag == "text-offset") {
+            setTextOffset(node->value<Point>());
+        } else if (tag == "text-wrap") {
+            setTextWrap(node->value<bool>());
+        } else if (tag == "text-auto-resize") {
+            setTextAutoResize(node->value<bool>());
+        } else if (tag == "text-horizontal-auto-resize") {
+            setTextHorizontalAutoResize(node->value<bool>());
+        } else if (tag == "text-vertical-auto-resize") {
+            setTextVerticalAutoResize(node->value<bool>());
+        } else if (tag == "text-only-upper-case") {
+            setProp(PropTextOnlyUpperCase, node->value<bool>());
+            setText(m_text);
+        } else if (tag == "font") {
+            if (ttfFile.empty())
+                setFont(node->value<std::string>());
+        } else if (tag == "font-scale") {
+            setFontScale(node->value<float>());
+        } else if (tag == "font-size") {
+            const int64_t size = stdext::toRoundedInteger(node->value<std::string>());
+            if (size > 0)
+                setFontScale(static_cast<float>(size) / 10.0f);
+        } else if (tag == "word-break") {
+            m_textLayoutOptions.wordBreak = wordBreakOf(node->value<std::string>());
+        } else if (tag == "overflow-wrap") {
+            m_textLayoutOptions.overflowWrap = overflowWrapOf(node->value<std::string>());
+        } else if (tag == "hyphens") {
+            m_textLayoutOptions.hyphens = hyphensOf(node->value<std::string>());
+        } else if (tag == "text-lang") {
+            m_textLayoutOptions.lang = node->value<std::string>();
+        } else if (tag == "text-overflow-length") {
+            setTextOverflowLength(static_cast<uint16_t>(node->value<int>()));
+        } else if (tag == "text-overflow-character") {
+            setTextOverflowCharacter(node->value<std::string>());
+        }
+    }
+}
