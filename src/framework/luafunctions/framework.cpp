@@ -29,4 +29,5 @@ void luafunctions::registerFramework()
     registerParticles();
     registerDrawPools();
     registerShaders();
+    registerHtml();
 }

@@ -36,4 +36,5 @@ namespace luafunctions
     void registerParticles();
     void registerDrawPools();
     void registerShaders();
+    void registerHtml();
 }

@@ -99,8 +99,10 @@ void UIWidget::tearDown()
         }
         const UIWidgetPtr widget = std::move(top.widget);
         stack.pop_back();
+        widget->runDestroyCallbacks();
         uievents::notify(*widget, "onDestroy");
         widget->releaseFieldTable();
+        widget->releaseHtmlNode();
         g_ui.onWidgetDestroy(widget);
     }
 }
@@ -164,6 +166,7 @@ void UIWidget::setVisible(bool visible)
     } else {
         g_ui.onWidgetHidden(selfPtr());
     }
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::setChecked(bool checked)

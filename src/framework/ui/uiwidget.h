@@ -23,6 +23,7 @@
 #include "uideclarations.h"
 #include "uidefinitions.h"
 
+class HtmlNode;
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 
@@ -62,7 +63,10 @@ public:
         PropUpdateChildrenIndexStates = 1ULL << 24,
         PropDisableUpdateTemporarily = 1ULL << 25,
         PropHtmlPlacementPending = 1ULL << 26,
-        PropHtmlChildrenPending = 1ULL << 27
+        PropHtmlChildrenPending = 1ULL << 27,
+        // The HTML layout's names of the two pending tasks.
+        PropHtmlFlowPending = PropHtmlPlacementPending,
+        PropHtmlSizePending = PropHtmlChildrenPending
     };
 
     // Sound kinds of the sounds table.
@@ -291,8 +295,44 @@ public:
     UIWidgetPtr getNearestChild(const Point& point) const;
     UIWidgetPtr backwardsGetWidgetById(std::string_view id);
 
-    // Markup documents are not attached to widgets yet.
-    bool isOnHtml() const { return false; }
+    // HTML documents: the node the widget was made for, its document and the
+    // DOM-like operations over it (uiwidgethtml.cpp).
+    bool isOnHtml() const { return m_htmlNode != nullptr; }
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlNode; }
+    void setHtmlNode(std::shared_ptr<HtmlNode> node) { m_htmlNode = std::move(node); }
+    uint32_t getHtmlDocumentId() const { return m_htmlDocumentId; }
+    void setHtmlDocumentId(uint32_t id) { m_htmlDocumentId = id; }
+    std::string getHtmlId() const { return m_htmlId; }
+    void setHtmlId(std::string id) { m_htmlId = std::move(id); }
+    bool isHtmlFlow() const { return m_htmlFlow; }
+    void setHtmlFlow(bool flow) { m_htmlFlow = flow; }
+    bool isFlexLayoutRunning() const { return m_flexLayoutRunning; }
+    void setFlexLayoutRunning(bool running) { m_flexLayoutRunning = running; }
+    const Size& getHtmlTextSize() const { return m_htmlTextSize; }
+    void setHtmlTextSize(const Size& size) { m_htmlTextSize = size; }
+    Fw::AlignmentFlag getPlacement() const { return m_placement; }
+    void setPlacement(std::string word);
+    void updateHtmlId();
+    UIWidgetPtr insert(int32_t index, const std::string& html);
+    UIWidgetPtr append(const std::string& html);
+    UIWidgetPtr prepend(const std::string& html) { return insert(1, html); }
+    UIWidgetPtr html(const std::string& html);
+    int32_t remove(const std::string& selector);
+    UIWidgetPtr querySelector(const std::string& selector);
+    UIWidgetList querySelectorAll(const std::string& selector);
+    // The HTML layout's entry points: sizes given by CSS lengths, and the
+    // re-sizing of fit-content ancestors after a change below them.
+    void applyHtmlSize(bool isWidth, Css::Unit unit, int32_t amount);
+    void refreshHtmlAncestors(bool reflowSiblings);
+    void invalidateHtmlHeights();
+    void applyHtmlOverflow(Css::OverflowMode value);
+    // Event listeners switched by scripts (1 text click, 2 text hover).
+    void setEventListener(uint8_t type);
+    void removeEventListener(uint8_t type);
+    bool hasEventListener(uint8_t type) const { return (m_eventListeners & type) != 0; }
+    // Callbacks run once when the widget is destroyed; the first one of a key stays.
+    void addOnDestroyCallback(const std::string& key, std::function<void()> callback);
+    void removeOnDestroyCallback(const std::string& key);
 
     // Deferred moves, shaders, update suspension and event sounds.
     void move(int x, int y);
@@ -673,7 +713,7 @@ private:
         Css::FlexBasis basis;
     };
     CssFlexProperties m_css;
-    Css::DisplayType m_display{ Css::DisplayBlock };
+    Css::DisplayType m_display{ Css::DisplayInline };
     Css::OverflowMode m_overflow{ Css::OverflowHidden };
     Css::PositionType m_positionType{ Css::PositionStatic };
     Css::Length m_cssWidth;
@@ -681,4 +721,21 @@ private:
     Css::Length m_cssLineHeight;
     Css::Length m_cssOffsets[4];
     Css::FlexStyle m_flexStyle;
+
+    // HTML documents (uiwidgethtml.cpp).
+    void runDestroyCallbacks();
+    void releaseHtmlNode();
+    // Geometry: pixel CSS lengths of widgets outside documents follow the
+    // rectangle; a moved flex container of a document carries its content along.
+    void trackCssLengths(const Rect& rect);
+    void shiftFlexDescendants(const Rect& oldRect);
+    std::shared_ptr<HtmlNode> m_htmlNode;
+    uint32_t m_htmlDocumentId{ 0 };
+    std::string m_htmlId;
+    Size m_htmlTextSize{ -1, -1 };
+    Fw::AlignmentFlag m_placement{ Fw::AlignNone };
+    bool m_htmlFlow{ true };
+    bool m_flexLayoutRunning{ false };
+    uint8_t m_eventListeners{ 0 };
+    absl::flat_hash_map<std::string, std::function<void()>> m_destroyCallbacks;
 };
