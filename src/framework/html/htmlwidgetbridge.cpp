@@ -86,3 +86,34 @@ void HtmlWidgetBridge::releaseWidget(UIWidget& widget)
     if (node->getWidget().get() == &widget)
         node->setWidget(nullptr);
 }
+
+std::string HtmlWidgetBridge::getNodeStyle(const UIWidget& widget, std::string_view property)
+{
+    return widget.getHtmlNode() ? widget.getHtmlNode()->getStyle(property) : std::string();
+}
+
+bool HtmlWidgetBridge::isTextNode(const UIWidget& widget)
+{
+    return widget.getHtmlNode() && widget.getHtmlNode()->getType() == HtmlNodeType::Text;
+}
+
+bool HtmlWidgetBridge::isInlineHtmlNode(const HtmlNode& node)
+{
+    if (node.getType() == HtmlNodeType::Text)
+        return true;
+    if (node.getType() != HtmlNodeType::Element)
+        return false;
+    const std::string display = node.getStyle("display");
+    return display.empty() || display.starts_with("inline");
+}
+
+std::pair<bool, bool> HtmlWidgetBridge::getBoundarySpaces(const UIWidget& widget, std::string_view text)
+{
+    const HtmlNodePtr& node = widget.getHtmlNode();
+    if (!node || !node->getParent() || text.empty())
+        return { false, false };
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    const HtmlNodePtr previous = node->getPrevSibling();
+    const HtmlNodePtr next = node->getNextSibling();
+    return { isSpace(text.front()) && previous && isInlineHtmlNode(*previous), isSpace(text.back()) && next && isInlineHtmlNode(*next) };
+}

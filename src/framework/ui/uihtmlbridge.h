@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "uideclarations.h"
 
@@ -31,6 +32,12 @@ public:
     virtual void recordStyle(UIWidget& widget, const std::string& property, const std::string& value) = 0;
     // Cuts the element's link back to a widget that is being destroyed.
     virtual void releaseWidget(UIWidget& widget) = 0;
+    // What the text code asks of a widget's node: a style value ("" when
+    // none), whether it is a text node, and whether the text's leading and
+    // trailing white space meet inline neighbours (and so survive as a space).
+    virtual std::string getNodeStyle(const UIWidget& widget, std::string_view property) = 0;
+    virtual bool isTextNode(const UIWidget& widget) = 0;
+    virtual std::pair<bool, bool> getBoundarySpaces(const UIWidget& widget, std::string_view text) = 0;
 
 private:
     static inline UIHtmlBridge* s_bridge = nullptr;

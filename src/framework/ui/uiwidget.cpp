@@ -102,8 +102,8 @@ void UIWidget::tearDown()
         widget->runDestroyCallbacks();
         uievents::notify(*widget, "onDestroy");
         widget->releaseFieldTable();
-        widget->releaseHtmlNode();
         g_ui.onWidgetDestroy(widget);
+        widget->releaseHtmlNode();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -326,6 +327,11 @@ public:
     void refreshHtmlAncestors(bool reflowSiblings);
     void invalidateHtmlHeights();
     void applyHtmlOverflow(Css::OverflowMode value);
+    // The text code's questions about the widget's node (empty answers outside documents).
+    std::string getHtmlStyle(std::string_view property) const;
+    bool isHtmlTextNode() const;
+    // Whether the text's leading and trailing white space survive as one space.
+    std::pair<bool, bool> getHtmlBoundarySpaces(std::string_view text) const;
     // Event listeners switched by scripts (1 text click, 2 text hover).
     void setEventListener(uint8_t type);
     void removeEventListener(uint8_t type);
@@ -737,5 +743,6 @@ private:
     bool m_htmlFlow{ true };
     bool m_flexLayoutRunning{ false };
     uint8_t m_eventListeners{ 0 };
+    uint16_t m_scrollBarCount{ 0 };
     absl::flat_hash_map<std::string, std::function<void()>> m_destroyCallbacks;
 };

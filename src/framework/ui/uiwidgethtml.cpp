@@ -4,6 +4,7 @@
 
 #include "uiwidget.h"
 
+#include <string>
 #include <utility>
 
 #include <framework/stdext/string.h>
@@ -210,6 +211,13 @@ void UIWidget::applyHtmlOverflow(Css::OverflowMode value)
     bar->addAnchor(Fw::AnchorBottom, m_id, Fw::AnchorBottom);
     bar->callLuaField("setStep", 48);
     bar->callLuaField("setPixelsScroll", true);
+    // The bar is its owner's: it goes with it even when the parent stays (the UI root).
+    addOnDestroyCallback("html-scroll-bar-" + std::to_string(++m_scrollBarCount), [weak = std::weak_ptr<UIWidget>(bar)] {
+        // A parent that is itself going away tears the bar down with its other children.
+        const UIWidgetPtr companion = weak.lock();
+        if (companion && !companion->isDestroyed() && companion->getParent() && companion->getParent()->hasChild(companion))
+            companion->destroy();
+    });
 }
 
 void UIWidget::setEventListener(uint8_t type)
@@ -281,4 +289,22 @@ void UIWidget::shiftFlexDescendants(const Rect& oldRect)
         widget->m_rect.translate(shift);
         pending.insert(pending.end(), widget->m_children.begin(), widget->m_children.end());
     }
+}
+
+std::string UIWidget::getHtmlStyle(std::string_view property) const
+{
+    UIHtmlBridge* bridge = UIHtmlBridge::get();
+    return isOnHtml() && bridge ? bridge->getNodeStyle(*this, property) : std::string();
+}
+
+bool UIWidget::isHtmlTextNode() const
+{
+    UIHtmlBridge* bridge = UIHtmlBridge::get();
+    return isOnHtml() && bridge && bridge->isTextNode(*this);
+}
+
+std::pair<bool, bool> UIWidget::getHtmlBoundarySpaces(std::string_view text) const
+{
+    UIHtmlBridge* bridge = UIHtmlBridge::get();
+    return isOnHtml() && bridge ? bridge->getBoundarySpaces(*this, text) : std::pair<bool, bool>{ false, false };
 }

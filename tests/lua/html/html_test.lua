@@ -259,6 +259,51 @@ describe("documents", function()
   end)
 end)
 
+describe("overflow", function()
+  it("clips by its keyword and gives a scrolling widget one bar beside it per change to scroll", function()
+    writeModuleFile("scroll.html", '<html><div id="box"><p id="inside"></p></div></html>')
+    local id = load("scroll.html")
+    local box = g_html.getRootWidget(id)
+    local inside = box:getChildByIndex(1)
+    local bars = {}
+    inside.setVerticalScrollBar = function(self, bar)
+      bars[#bars + 1] = bar
+      bar.setStep = function(b, step) b.step = step end
+      bar.setPixelsScroll = function(b, on) b.pixels = on end
+    end
+    local cases = { { " scroll", 0 }, { "SCROLL", 2 }, { "scroll", 2 }, { "auto", 3 }, { "scroll", 2 }, { "clip", 4 }, { "hidden", 1 } }
+    for _, case in ipairs(cases) do
+      inside:setOverflow(case[1])
+      expect(inside:getOverflow()).toBe(case[2])
+    end
+    expect(#bars).toBe(2)
+    -- Each bar follows its owner in the parent and stays out of the flow.
+    expect(bars[2]:getParent()).toBe(box)
+    expect(box:getChildByIndex(2)).toBe(bars[2])
+    expect(bars[1].step).toBe(48)
+    expect(bars[1].pixels).toBe(true)
+    -- The bars go with their owner.
+    inside:destroy()
+    expect(bars[1]:isDestroyed()).toBe(true)
+    expect(box:getChildCount()).toBe(0)
+  end)
+end)
+
+describe("event listeners", function()
+  it("switch their bits on and off as a mask", function()
+    local w = UIWidget.create()
+    w:setEventListener(1)
+    w:setEventListener(3)
+    expect(w:hasEventListener(2)).toBe(false)
+    expect(w:hasEventListener(1)).toBe(true)
+    w:removeEventListener(4)
+    expect(w:hasEventListener(1)).toBe(true)
+    w:removeEventListener(3)
+    expect(w:hasEventListener(1)).toBe(false)
+    w:destroy()
+  end)
+end)
+
 describe("widget placement words", function()
   it("store their alignment, mixed case included", function()
     local w = UIWidget.create()
