@@ -28,7 +28,7 @@ TEST(InitOrder, LayersKeepTheProgramWideOrder)
         HtmlTags, Html, CssTables, Application, CleanupTimers, Mouse, DeviceNames, Platform, Window, Clock,
         ColorConstants, Crypt, Stats, Minimap, SatelliteMap, EmptyRace, Things, Proxy, DrawPools, Fonts, NullTile,
         Map, Particles, Textures, Shaders, MessageModes, Paperdolls, SpriteAppearances, Sprites, LayoutScratch, Ui,
-        TextEvents, ThreadPool, Configs, Dispatchers, Graphics, Painter, ReverbPresets, Sounds, Lua,
+        HtmlLayout, TextEvents, ThreadPool, Configs, Dispatchers, Graphics, Painter, ReverbPresets, Sounds, Lua,
     };
     EXPECT_TRUE(std::adjacent_find(std::begin(order), std::end(order), std::greater_equal<int>()) == std::end(order));
     EXPECT_GE(order[0], 101);

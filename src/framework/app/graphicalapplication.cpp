@@ -121,6 +121,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_window.setOnClose([this] { g_dispatcher.addEvent([this] { close(); }); });
 
     g_ui.init();
+    g_html.init();
     g_ui.setLeftoverCheckQuery([] { return g_modules.isAutoReloadEnabled(); });
     g_graphics.init();
     g_fonts.init();

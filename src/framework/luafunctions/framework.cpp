@@ -37,4 +37,5 @@ void luafunctions::registerFramework()
     registerHttp();
     registerProxy();
     registerSound();
+    registerHtml();
 }

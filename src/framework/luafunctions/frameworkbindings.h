@@ -47,4 +47,5 @@ namespace luafunctions
     void registerHttp();
     void registerProxy();
     void registerSound();
+    void registerHtml();
 }

@@ -9,6 +9,7 @@ namespace InitOrder
     {
         LayoutScratch = 1390,
         Ui = 1400,
+        HtmlLayout = 1405,
         TextEvents = 1410
     };
 }

@@ -75,17 +75,23 @@ namespace Css
         EdgeLeft = 3
     };
 
+    // One CSS length of a widget as the HTML layout keeps it.
     struct Length
     {
         Unit unit{ UnitPx };
-        int32_t value{ 0 };
-        // The pixels last worked out for the length, -1 while unknown.
-        int32_t computed{ -1 };
-        int32_t cached{ 0 };
-        bool dirty{ false };
+        // The number given; for a px or em width or height of a widget on HTML
+        // the applied outer size (the number plus that axis's paddings).
+        int32_t amount{ 0 };
+        // The pixels last settled for the length, -1 while unknown.
+        int32_t resolved{ -1 };
+        // The layout generation in which `resolved` was settled; 0 when a setter stored it.
+        int32_t generation{ 0 };
+        // The size task must (re)resolve the length.
+        bool pending{ false };
 
         bool operator==(const Length&) const = default;
     };
+    using SizeSpec = Length;
 
     struct FlexBasis
     {

@@ -47,6 +47,8 @@ void UIManager::terminate()
     m_destroyedWidgets.clear();
     m_checkEvent = nullptr;
     m_hoverUpdatePending = false;
+    m_hoveredWidgets.clear();
+    m_pressedWidgets.clear();
     m_rootSize = {};
 }
 
@@ -96,6 +98,7 @@ void UIManager::onWidgetDestroy(const UIWidgetPtr& widget)
         resetMouseReceiver();
     if (widget == m_hoveredWidget)
         updateHoveredWidget(false);
+    forgetHtmlWidget(widget);
     // The click ends without a position: a destroyed widget is never clicked.
     if (widget == m_pressedWidget)
         updatePressedWidget(nullptr, std::nullopt, true);

@@ -39,6 +39,9 @@ public:
     UIWidgetPtr getRootWidget() const { return m_rootWidget; }
     UIWidgetPtr getHoveredWidget() const { return m_hoveredWidget; }
     UIWidgetPtr getPressedWidget() const { return m_pressedWidget; }
+    // Every widget of an HTML document under the mouse, and every one the left press holds.
+    bool isHtmlHovered(const UIWidget& widget) const;
+    bool isHtmlPressed(const UIWidget& widget) const;
     UIWidgetPtr getDraggingWidget() const { return m_draggingWidget; }
     UIWidgetPtr getMouseReceiver() const { return m_mouseReceiver; }
     UIWidgetPtr getKeyboardReceiver() const { return m_keyboardReceiver; }
@@ -106,6 +109,11 @@ private:
     // Without a position nothing is offered a drop.
     bool updateDraggingWidget(const UIWidgetPtr& widget, const std::optional<Point>& pos);
     void runHoverUpdate();
+    // Widgets of HTML documents: a press and a hover concern every widget
+    // under the mouse, not only the deepest (uimanagerhtmlinput.cpp).
+    void updatePressedWidgets(const UIWidgetList& widgets, const std::optional<Point>& clickPos, bool fireClicks);
+    void updateHoveredWidgets();
+    void forgetHtmlWidget(const UIWidgetPtr& widget);
     void checkLeftoverReferences();
     void copyVariables(const QVMLDocumentPtr& document);
     // Under the name as written and its lower-case form.
@@ -120,6 +128,8 @@ private:
     UIWidgetPtr m_draggingWidget;
     UIWidgetPtr m_hoveredWidget;
     UIWidgetPtr m_pressedWidget;
+    UIWidgetList m_hoveredWidgets;
+    UIWidgetList m_pressedWidgets;
     bool m_hoverUpdatePending{ false };
     std::string m_hoveredText;
     bool m_drawDebugBoxes{ false };

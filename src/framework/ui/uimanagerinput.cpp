@@ -67,9 +67,13 @@ void UIManager::mousePress(const InputEvent& event)
 
     if (event.mouseButton == Fw::MouseLeftButton && !receiver->hasState(Fw::HiddenState)) {
         UIWidgetPtr clicked = receiver->recursiveGetChildByPos(event.mousePos, false);
+        const bool onHtml = clicked && clicked->isOnHtml();
         if (clicked && clicked->hasState(Fw::DisabledState))
             clicked = nullptr;
-        updatePressedWidget(clicked, event.mousePos, true);
+        if (onHtml)
+            updatePressedWidgets(clicked ? widgets : UIWidgetList{}, event.mousePos, true);
+        else
+            updatePressedWidget(clicked, event.mousePos, true);
     }
 
     for (const UIWidgetPtr& widget : widgets) {
@@ -101,8 +105,12 @@ void UIManager::mouseRelease(const InputEvent& event)
                 break;
     }
 
-    if (m_pressedWidget && event.mouseButton == Fw::MouseLeftButton)
-        updatePressedWidget(nullptr, event.mousePos, !handled);
+    if (m_pressedWidget && event.mouseButton == Fw::MouseLeftButton) {
+        if (m_pressedWidget->isOnHtml())
+            updatePressedWidgets({}, event.mousePos, !handled);
+        else
+            updatePressedWidget(nullptr, event.mousePos, !handled);
+    }
 }
 
 void UIManager::mouseMove(const InputEvent& event)
@@ -196,6 +204,8 @@ void UIManager::runHoverUpdate()
     m_hoverUpdatePending = false;
     ++m_hoverUpdates;
     UIWidgetPtr candidate = m_rootWidget->recursiveGetChildByPos(m_mousePos, false);
+    if (candidate && candidate->isOnHtml())
+        updateHoveredWidgets();
     if (candidate && candidate->hasState(Fw::DisabledState))
         candidate = nullptr;
     if (candidate == m_hoveredWidget)

@@ -100,9 +100,11 @@ void UIWidget::tearDown()
         }
         const UIWidgetPtr widget = std::move(top.widget);
         stack.pop_back();
+        widget->runDestroyCallbacks();
         uievents::notify(*widget, "onDestroy");
         widget->releaseFieldTable();
         g_ui.onWidgetDestroy(widget);
+        widget->releaseHtmlNode();
     }
 }
 
@@ -165,6 +167,7 @@ void UIWidget::setVisible(bool visible)
     } else {
         g_ui.onWidgetHidden(selfPtr());
     }
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::setChecked(bool checked)

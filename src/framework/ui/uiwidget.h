@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -24,6 +25,7 @@
 #include "uidefinitions.h"
 #include "uitexttypes.h"
 
+class HtmlNode;
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 class Texture;
@@ -68,7 +70,10 @@ public:
         PropUpdateChildrenIndexStates = 1ULL << 24,
         PropDisableUpdateTemporarily = 1ULL << 25,
         PropHtmlPlacementPending = 1ULL << 26,
-        PropHtmlChildrenPending = 1ULL << 27
+        PropHtmlChildrenPending = 1ULL << 27,
+        // The HTML layout's names of the two pending tasks.
+        PropHtmlFlowPending = PropHtmlPlacementPending,
+        PropHtmlSizePending = PropHtmlChildrenPending
     };
 
     // Sound kinds of the sounds table.
@@ -298,8 +303,45 @@ public:
     UIWidgetPtr getNearestChild(const Point& point) const;
     UIWidgetPtr backwardsGetWidgetById(std::string_view id);
 
-    // Markup documents are not attached to widgets yet.
-    bool isOnHtml() const { return false; }
+    // HTML documents: the node the widget was made for, its document and the
+    // DOM-like operations over it (uiwidgethtml.cpp).
+    bool isOnHtml() const { return m_htmlNode != nullptr; }
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlNode; }
+    void setHtmlNode(std::shared_ptr<HtmlNode> node) { m_htmlNode = std::move(node); }
+    uint32_t getHtmlDocumentId() const { return m_htmlDocumentId; }
+    void setHtmlDocumentId(uint32_t id) { m_htmlDocumentId = id; }
+    std::string getHtmlId() const { return m_htmlId; }
+    void setHtmlId(std::string id) { m_htmlId = std::move(id); }
+    bool isHtmlFlow() const { return m_htmlFlow; }
+    void setHtmlFlow(bool flow) { m_htmlFlow = flow; }
+    bool isFlexLayoutRunning() const { return m_flexLayoutRunning; }
+    void setFlexLayoutRunning(bool running) { m_flexLayoutRunning = running; }
+    const Size& getHtmlTextSize() const { return m_htmlTextSize; }
+    void setHtmlTextSize(const Size& size) { m_htmlTextSize = size; }
+    Fw::AlignmentFlag getPlacement() const { return m_placement; }
+    void setPlacement(std::string word);
+    void updateHtmlId();
+    UIWidgetPtr insert(int32_t index, const std::string& html);
+    UIWidgetPtr append(const std::string& html);
+    UIWidgetPtr prepend(const std::string& html) { return insert(1, html); }
+    UIWidgetPtr html(const std::string& html);
+    int32_t remove(const std::string& selector);
+    UIWidgetPtr querySelector(const std::string& selector);
+    UIWidgetList querySelectorAll(const std::string& selector);
+    // The HTML layout's entry points: sizes given by CSS lengths, and the
+    // re-sizing of fit-content ancestors after a change below them.
+    void applyHtmlSize(bool isWidth, Css::Unit unit, int32_t amount);
+    void refreshHtmlAncestors(bool reflowSiblings);
+    void invalidateHtmlHeights();
+    void applyHtmlOverflow(Css::OverflowMode value);
+    // The text code's questions about the widget's node (empty answers outside documents).
+    std::string getHtmlStyle(std::string_view property) const;
+    bool isHtmlTextNode() const;
+    // Whether the text's leading and trailing white space survive as one space.
+    std::pair<bool, bool> getHtmlBoundarySpaces(std::string_view text) const;
+    // Callbacks run once when the widget is destroyed; the first one of a key stays.
+    void addOnDestroyCallback(const std::string& key, std::function<void()> callback);
+    void removeOnDestroyCallback(const std::string& key);
 
     // Deferred moves, shaders, update suspension and event sounds.
     void move(int x, int y);
@@ -810,7 +852,7 @@ private:
         Css::FlexBasis basis;
     };
     CssFlexProperties m_css;
-    Css::DisplayType m_display{ Css::DisplayBlock };
+    Css::DisplayType m_display{ Css::DisplayInline };
     Css::OverflowMode m_overflow{ Css::OverflowHidden };
     Css::PositionType m_positionType{ Css::PositionStatic };
     Css::Length m_cssWidth;
@@ -833,4 +875,20 @@ private:
     // Script accessors: the display that setConditionIf(false) hid.
     Css::DisplayType m_rememberedDisplay{ Css::DisplayBlock };
     void setPixelOffset(Css::Edge edge, int offset);
+    // HTML documents (uiwidgethtml.cpp).
+    void runDestroyCallbacks();
+    void releaseHtmlNode();
+    // Geometry: pixel CSS lengths of widgets outside documents follow the
+    // rectangle; a moved flex container of a document carries its content along.
+    void trackCssLengths(const Rect& rect);
+    void shiftFlexDescendants(const Rect& oldRect);
+    std::shared_ptr<HtmlNode> m_htmlNode;
+    uint32_t m_htmlDocumentId{ 0 };
+    std::string m_htmlId;
+    Size m_htmlTextSize{ -1, -1 };
+    Fw::AlignmentFlag m_placement{ Fw::AlignNone };
+    bool m_htmlFlow{ true };
+    bool m_flexLayoutRunning{ false };
+    uint16_t m_scrollBarCount{ 0 };
+    absl::flat_hash_map<std::string, std::function<void()>> m_destroyCallbacks;
 };

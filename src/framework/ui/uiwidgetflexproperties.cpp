@@ -3,6 +3,8 @@
 
 #include "uiwidget.h"
 
+#include "uihtmlbridge.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -21,19 +23,11 @@ namespace
         stdext::tolower(text);
         Css::Length length;
         length.unit = Css::unitOf(text);
-        length.value = static_cast<int32_t>(stdext::toRoundedInteger(text));
+        length.amount = length.unit == Css::UnitAuto || length.unit == Css::UnitFitContent ? 0 : static_cast<int32_t>(stdext::toRoundedInteger(text));
         return length;
     }
 
     float nonNegative(float factor) { return factor > 0.0f ? factor : 0.0f; }
-}
-
-void UIWidget::scheduleHtmlTask(uint64_t pendingBit)
-{
-    // Widgets outside a markup document have no layout pass to ask for.
-    if (!isOnHtml() || hasProp(pendingBit))
-        return;
-    setProp(pendingBit, true);
 }
 
 void UIWidget::setDisplay(Css::DisplayType display)
@@ -52,26 +46,27 @@ void UIWidget::setDisplay(Css::DisplayType display)
 void UIWidget::setOverflow(std::string text)
 {
     stdext::tolower(text);
-    m_overflow = Css::translateOverflow(text);
-    setClipping(m_overflow == Css::OverflowHidden || m_overflow == Css::OverflowScroll || m_overflow == Css::OverflowClip);
+    const Css::OverflowMode mode = Css::translateOverflow(text);
+    applyHtmlOverflow(mode);
+    setClipping(mode == Css::OverflowHidden || mode == Css::OverflowScroll || mode == Css::OverflowClip);
 }
 
 void UIWidget::setCssDimension(bool width, std::string text)
 {
-    Css::Length length = readLength(text);
+    const Css::Length length = readLength(text);
     // Lengths in pixels place the widget at once; the others wait for the
     // document's layout pass, which knows what they are relative to.
-    if (length.unit == Css::UnitPx) {
-        length.computed = length.value;
-        if (width)
-            resize(length.value, m_rect.height());
-        else
-            resize(m_rect.width(), length.value);
-    }
-    (width ? m_cssWidth : m_cssHeight) = length;
+    applyHtmlSize(width, length.unit, length.amount);
+    if (UIHtmlBridge* bridge = UIHtmlBridge::get(); bridge && isOnHtml())
+        bridge->recordStyle(*this, width ? "width" : "height", text);
 }
 
-void UIWidget::setCssLineHeight(std::string text) { m_cssLineHeight = readLength(text); }
+void UIWidget::setCssLineHeight(std::string text)
+{
+    m_cssLineHeight = readLength(text);
+    m_cssLineHeight.resolved = m_cssLineHeight.amount;
+    m_cssLineHeight.pending = true;
+}
 
 void UIWidget::setCssOffset(Css::Edge edge, std::string text) { m_cssOffsets[edge] = readLength(text); }
 
@@ -80,16 +75,12 @@ void UIWidget::setPositionType(Css::PositionType type)
     m_positionType = type;
     if (type == Css::PositionAbsolute) {
         // An absolute box measures its lengths against another block: apply them again.
-        for (const bool width : { true, false }) {
-            const Css::Length length = width ? m_cssWidth : m_cssHeight;
-            if (length.unit == Css::UnitPx) {
-                if (width)
-                    resize(length.value, m_rect.height());
-                else
-                    resize(m_rect.width(), length.value);
-            }
-        }
+        const Css::Length width = m_cssWidth;
+        const Css::Length height = m_cssHeight;
+        applyHtmlSize(true, width.unit, width.resolved >= 0 && width.unit != Css::UnitPercent ? width.resolved : width.amount);
+        applyHtmlSize(false, height.unit, height.resolved >= 0 && height.unit != Css::UnitPercent ? height.resolved : height.amount);
     }
+    refreshHtmlAncestors(false);
 }
 
 void UIWidget::setFloat(uint8_t value)

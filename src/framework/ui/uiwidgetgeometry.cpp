@@ -33,12 +33,14 @@ Rect UIWidget::clampToLimits(const Rect& rect) const
 bool UIWidget::setRect(const Rect& requested)
 {
     const Rect rect = clampToLimits(requested);
+    trackCssLengths(rect);
     if (rect == m_rect)
         return false;
 
     const Rect oldRect = m_rect;
     m_rect = rect;
     updateLayout();
+    shiftFlexDescendants(oldRect);
 
     if (!hasProp(PropUpdateGeometryScheduled)) {
         setProp(PropUpdateGeometryScheduled, true);

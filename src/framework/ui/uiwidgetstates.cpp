@@ -41,9 +41,9 @@ bool UIWidget::computeState(int32_t state) const
         case Fw::FocusState:
             return m_parent && m_parent->m_focusedChild.get() == this;
         case Fw::HoverState:
-            return g_ui.getHoveredWidget().get() == this && !hasState(Fw::DisabledState);
+            return (g_ui.getHoveredWidget().get() == this || g_ui.isHtmlHovered(*this)) && !hasState(Fw::DisabledState);
         case Fw::PressedState:
-            return g_ui.getPressedWidget().get() == this;
+            return g_ui.getPressedWidget().get() == this || g_ui.isHtmlPressed(*this);
         case Fw::DisabledState:
             for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
                 if (!widget->isExplicitlyEnabled())

@@ -12,10 +12,33 @@
 
 #include "uianchorlayout.h"
 #include "uievents.h"
+#include "uihtmlbridge.h"
 #include "uimanager.h"
 
 namespace
 {
+    enum class HtmlChildChange
+    {
+        Appended,
+        Inserted,
+        Removed
+    };
+
+    // Between two widgets of a document the node tree follows the widget tree.
+    void followHtmlChildChange(UIWidget& parent, UIWidget& child, HtmlChildChange change, int32_t position)
+    {
+        if (!parent.isOnHtml() || !child.isOnHtml())
+            return;
+        if (UIHtmlBridge* bridge = UIHtmlBridge::get()) {
+            if (change == HtmlChildChange::Removed)
+                bridge->detachChildNode(parent, child);
+            else
+                bridge->attachChildNode(parent, child, change == HtmlChildChange::Appended ? -1 : position);
+        }
+        if (!parent.isDestroyed())
+            parent.refreshHtmlAncestors(change != HtmlChildChange::Appended);
+    }
+
     UIWidgetList::const_iterator findChild(const UIWidgetList& children, const UIWidgetPtr& child)
     {
         return std::find(children.begin(), children.end(), child);
@@ -135,6 +158,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
         oldLastChild->updateState(Fw::LastState);
     }
     g_ui.onWidgetShown(child);
+    followHtmlChildChange(*this, *child, HtmlChildChange::Appended, -1);
 }
 
 void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
@@ -156,6 +180,7 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
 
     updateChildrenIndexStates();
     g_ui.onWidgetShown(child);
+    followHtmlChildChange(*this, *child, HtmlChildChange::Inserted, position);
 }
 
 void UIWidget::attachChild(const UIWidgetPtr& child)
@@ -210,6 +235,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
         focusPreviousChild(Fw::FocusByCode, true);
 
     g_ui.onWidgetHidden(child);
+    followHtmlChildChange(*this, *child, HtmlChildChange::Removed, -1);
 }
 
 void UIWidget::removeChildByIndex(int32_t index)
@@ -310,6 +336,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
     m_children.push_front(keep);
     renumberChildren(0);
     updateChildrenIndexStates();
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::raiseChild(const UIWidgetPtr& child)
@@ -325,6 +352,7 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
     m_children.push_back(keep);
     renumberChildren(position);
     updateChildrenIndexStates();
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
@@ -346,6 +374,7 @@ void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
     renumberChildren(std::min(from, to));
     updateChildrenIndexStates();
     updateLayout();
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
@@ -370,6 +399,7 @@ void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
     renumberChildren(0);
     updateChildrenIndexStates();
     updateLayout();
+    refreshHtmlAncestors(false);
 }
 
 void UIWidget::lockChild(const UIWidgetPtr& child)

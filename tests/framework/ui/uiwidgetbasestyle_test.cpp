@@ -208,7 +208,7 @@ TEST_F(UITest, BaseStylePropertiesSetWhatTheirTagsName)
         { "width: 50%",
           [](auto& w) {
               EXPECT_EQ(w.getCssWidth().unit, Css::UnitPercent);
-              EXPECT_EQ(w.getCssWidth().value, 50);
+              EXPECT_EQ(w.getCssWidth().amount, 50);
               EXPECT_EQ(w.getWidth(), 0);
           } },
         { "opacity: 1.5\nrotation: -90.5\ncolor: #00ff00\nbackground: red\nicon-align: top left",
@@ -231,7 +231,7 @@ TEST_F(UITest, BaseStylePropertiesSetWhatTheirTagsName)
               EXPECT_EQ(w.getOverflow(), Css::OverflowScroll);
               EXPECT_TRUE(w.isClipping());
               EXPECT_EQ(w.getCssLineHeight().unit, Css::UnitEm);
-              EXPECT_EQ(w.getCssOffset(Css::EdgeTop).value, 4);
+              EXPECT_EQ(w.getCssOffset(Css::EdgeTop).amount, 4);
           } },
         // Unknown tags are ignored; unreadable values of known ones are errors.
         { "no-such-tag: 1\nmargin-top: 2", [](auto& w) { EXPECT_EQ(w.getMarginTop(), 2); } },

@@ -179,7 +179,7 @@ TEST_F(UIPropertiesTest, SettersStoreTheirValuesClamped)
     EXPECT_EQ(style.minWidth, 3);
     EXPECT_EQ(style.minHeight, 4);
     EXPECT_EQ(style.width.unit, Css::UnitPercent);
-    EXPECT_EQ(style.width.value, 50);
+    EXPECT_EQ(style.width.amount, 50);
     EXPECT_EQ(style.autoMargins, (std::array<uint8_t, 4>{ 0, 1, 0, 0 }));
 }
 

@@ -1,0 +1,114 @@
+#include "htmlwidgetfactory.h"
+
+#include <framework/luaengine/luainterface.h>
+#include <framework/stdext/logger.h>
+#include <framework/ui/uiluavalues.h>
+#include <framework/ui/uimanager.h>
+#include <framework/ui/uiwidget.h>
+
+namespace
+{
+    // Deeper documents are cut here: each level of widgets is one more call.
+    constexpr int MaxWidgetDepth = 256;
+
+    UIWidgetPtr createAt(const HtmlNodePtr& node, const UIWidgetPtr& parent, uint32_t documentId, const std::string& moduleName,
+                         std::vector<UIWidgetPtr>& created, int depth)
+    {
+        using namespace htmlwidgetfactory;
+        if (node->getType() == HtmlNodeType::Comment || node->getType() == HtmlNodeType::Doctype || !shouldCreateWidget(*node, parent, moduleName))
+            return nullptr;
+        if (depth > MaxWidgetDepth) {
+            g_logger.warning("[{}] HTML nested deeper than {} elements: the rest gets no widgets", moduleName, MaxWidgetDepth);
+            return nullptr;
+        }
+
+        std::string styleName = g_ui.getStyleName(htmlTagToStyleName(*node));
+        if (styleName.empty())
+            styleName = "UIHTML";
+        const UIWidgetPtr widget = g_ui.createWidget(styleName, parent);
+        if (!widget)
+            return nullptr;
+        created.push_back(widget);
+
+        node->setWidget(widget);
+        widget->setHtmlNode(node);
+        widget->setHtmlDocumentId(documentId);
+        widget->updateHtmlId();
+
+        if (node->getType() == HtmlNodeType::Text) {
+            widget->setTextAlign(static_cast<Fw::AlignmentFlag>(Fw::AlignTop | Fw::AlignLeft));
+            widget->setFocusable(false);
+            widget->setPhantom(true);
+        }
+        if (node->isExpression())
+            node->setAttribute("*text", node->getText());
+
+        // The list is copied: a child handed to the scripts may change it.
+        const HtmlNodeList children = node->getChildren();
+        for (const HtmlNodePtr& child : children)
+            createAt(child, widget, documentId, moduleName, created, depth + 1);
+        return widget;
+    }
+}
+
+std::string htmlwidgetfactory::htmlTagToStyleName(const HtmlNode& node)
+{
+    if (node.getType() == HtmlNodeType::Text)
+        return {};
+    const std::string& tag = node.getTag();
+    if (tag == "hr")
+        return "HorizontalSeparator";
+    if (tag == "input") {
+        const std::string type = node.getAttribute("type");
+        return type == "checkbox" || type == "radio" ? "QtCheckBox" : "TextEdit";
+    }
+    if (tag == "select")
+        return "QtComboBox";
+    if (tag == "textarea")
+        return "MultilineTextEdit";
+    if (tag == "table")
+        return "UIHTML";
+    return tag;
+}
+
+UIWidgetPtr htmlwidgetfactory::createHtmlWidget(const HtmlNodePtr& node, const UIWidgetPtr& parent, uint32_t documentId,
+                                                const std::string& moduleName, std::vector<UIWidgetPtr>& created)
+{
+    return createAt(node, parent, documentId, moduleName, created, 0);
+}
+
+bool htmlwidgetfactory::shouldCreateWidget(HtmlNode& node, const UIWidgetPtr& parent, const std::string& moduleName)
+{
+    if (!parent || !parent->isOnHtml())
+        return true;
+    if (const std::string loop = node.getAttribute("*for"); !loop.empty()) {
+        const std::string finished = node.getAttribute("*for-finished");
+        node.removeAttribute("*for");
+        node.removeAttribute("*for-finished");
+        const int childCount = parent->getChildCount();
+        parent->callLuaField("__childFor", moduleName, loop, node.outerHtml(), childCount, finished);
+        return false;
+    }
+    if (parent->getHtmlNode()->getTag() == "select") {
+        parent->callLuaField("addOptionFromHtml", node.getTextContent(), node.getAttribute("value"));
+        return false;
+    }
+    return true;
+}
+
+void htmlwidgetfactory::joinRadioGroup(HtmlNode& node, RadioGroups& groups)
+{
+    const std::string name = node.getAttribute("name");
+    if (name.empty())
+        return;
+    auto found = groups.find(name);
+    if (found == groups.end()) {
+        UIWidgetPtr group = g_lua.callGlobalField<UIWidgetPtr>("UIRadioGroup", "create");
+        if (!group) {
+            g_logger.warning("UIRadioGroup.create gave no group for the radio inputs named '{}': they join none", name);
+            return;
+        }
+        found = groups.emplace(name, std::move(group)).first;
+    }
+    found->second->callLuaField("addWidget", node.getWidget());
+}

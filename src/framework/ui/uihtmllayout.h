@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "uideclarations.h"
+
+class UIWidget;
+
+// The deferred layout of widgets made from HTML documents. Setters list a
+// widget once with the task it needs (size or flow) and one pass is queued on
+// the logic dispatcher; the pass runs the listed widgets' tasks in rounds, so
+// that tasks scheduled while it runs settle in the same pass, up to a bound of
+// rounds and visits per dispatcher turn. The tasks themselves belong to the
+// HTML layer, which installs them at start-up. Logic thread only.
+class UIHtmlLayout
+{
+public:
+    using Task = void (*)(UIWidget& widget);
+    struct Tasks
+    {
+        Task size{ nullptr };
+        Task flow{ nullptr };
+    };
+
+    static constexpr int MaxRoundsPerPass = 48;
+    static constexpr size_t MaxVisitsPerPass = 2048;
+
+    void setTasks(Tasks tasks) { m_tasks = tasks; }
+    const Tasks& getTasks() const { return m_tasks; }
+
+    // Lists the widget (once) and queues a pass when none is queued.
+    void schedule(UIWidget& widget, uint64_t pendingBit);
+    void runPass();
+    void runSizeTask(UIWidget& widget) const;
+    void runFlowTask(UIWidget& widget) const;
+
+    int32_t getGeneration() const { return m_generation; }
+    bool isPassScheduled() const { return m_passScheduled; }
+    size_t getPendingCount() const { return m_pending.size(); }
+    // Widgets visited by the last pass that ran, destroyed ones included.
+    size_t getLastPassVisits() const { return m_lastPassVisits; }
+
+    // Drops the pending widgets: the widget tree is going away.
+    void terminate();
+
+private:
+    void queuePass();
+
+    Tasks m_tasks;
+    UIWidgetList m_pending;
+    bool m_passScheduled{ false };
+    int32_t m_generation{ 0 };
+    size_t m_lastPassVisits{ 0 };
+};
+
+extern UIHtmlLayout g_htmlLayout;
