@@ -22,6 +22,7 @@
 #include "uicsstypes.h"
 #include "uideclarations.h"
 #include "uidefinitions.h"
+#include "uifloatcontext.h"
 
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
@@ -477,6 +478,24 @@ public:
     const Css::Length& getCssLineHeight() const { return m_cssLineHeight; }
     const Css::Length& getCssOffset(Css::Edge edge) const { return m_cssOffsets[edge]; }
 
+    // Flex placement: a container's pass is not entered twice, and it sets the
+    // CSS length records for the time of one measurement.
+    void setFlexLayoutRunning(bool running) { m_flexLayoutRunning = running; }
+    bool isFlexLayoutRunning() const { return m_flexLayoutRunning; }
+    void setCssLength(bool width, const Css::Length& length) { (width ? m_cssWidth : m_cssHeight) = length; }
+    void markCssLengthDirty(bool width);
+
+    // Normal-flow measurements of the markup layout: the flow flag (cleared on
+    // widgets kept out of the flow), the preceding floats and inline line, the
+    // line-wrap test, clearing below a float, and the width a subtree asks for.
+    bool isHtmlFlow() const { return m_htmlFlow; }
+    void setHtmlFlow(bool flow) { m_htmlFlow = flow; }
+    FloatContext getFloatContext(uint8_t side) const;
+    bool hasInlineSiblings() const;
+    bool startsNewLine(UIWidgetPtr& previousLine) const;
+    bool anchorBelowFloat(const FloatContext& context, uint8_t clearSide);
+    static int intrinsicWidth(const UIWidgetPtr& widget, int depth = 0);
+
     // The style passes of onStyleApply; the base pass owns most of the vocabulary.
     void parseBaseStyle(const QVMLNodePtr& styleNode);
 
@@ -681,4 +700,8 @@ private:
     Css::Length m_cssLineHeight;
     Css::Length m_cssOffsets[4];
     Css::FlexStyle m_flexStyle;
+
+    // Flex placement.
+    bool m_flexLayoutRunning{ false };
+    bool m_htmlFlow{ true };
 };
