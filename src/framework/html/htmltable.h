@@ -18,6 +18,9 @@ namespace HtmlTable
     // Spans above this count as this; the grid never grows past it either.
     constexpr int MaxSpan = 1000;
     constexpr int MaxColumns = 1000;
+    // Settled sizes stay far enough below the int range that a rectangle's
+    // edges can be worked out from them.
+    constexpr int MaxPixels = 1 << 30;
 
     // The markup element a widget was made from; the markup layer installs it.
     using NodeLookup = std::function<HtmlNodePtr(const UIWidget&)>;

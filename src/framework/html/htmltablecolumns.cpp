@@ -171,7 +171,7 @@ namespace HtmlTable
         forEachCell(rows, columns, [&](UIWidget& cell, int column) {
             const int64_t width = std::max<int64_t>(0, needs[column].width - cell.getPaddingLeft() - cell.getPaddingRight());
             const Rect& rect = cell.getRect();
-            cell.setRect(Rect(rect.left(), rect.top(), static_cast<int>(std::min<int64_t>(width, INT32_MAX)), rect.height()));
+            cell.setRect(Rect(rect.left(), rect.top(), static_cast<int>(std::min<int64_t>(width, HtmlTable::MaxPixels)), rect.height()));
         });
     }
 }

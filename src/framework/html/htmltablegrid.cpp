@@ -281,9 +281,9 @@ namespace HtmlTable
                     recordSize(cell, true, clampInt(inner));
                 else if (narrowPixelCells && unit == Css::UnitPx && cell.getWidth() > inner) {
                     const Rect& rect = cell.getRect();
-                    cell.setRect(Rect(rect.left(), rect.top(), clampInt(inner), rect.height()));
+                    cell.setRect(Rect(rect.left(), rect.top(), std::min(clampInt(inner), HtmlTable::MaxPixels), rect.height()));
                 }
-                const int share = record.rowSpan >= 2 ? (record.requiredHeight + record.rowSpan - 1) / record.rowSpan : record.requiredHeight;
+                const int share = record.rowSpan >= 2 ? clampInt((int64_t{ record.requiredHeight } + record.rowSpan - 1) / record.rowSpan) : record.requiredHeight;
                 for (size_t covered = r; covered < r + static_cast<size_t>(record.rowSpan) && covered < rowHeights.size(); ++covered)
                     rowHeights[covered] = std::max(rowHeights[covered], share);
             }

@@ -93,6 +93,7 @@ namespace HtmlTable
 
     void recordSize(UIWidget& widget, bool width, int size)
     {
+        size = std::clamp(size, 0, MaxPixels);
         const Rect& rect = widget.getRect();
         widget.setRect(width ? Rect(rect.left(), rect.top(), size, rect.height()) : Rect(rect.left(), rect.top(), rect.width(), size));
         Css::Length length = width ? widget.getCssWidth() : widget.getCssHeight();

@@ -59,13 +59,20 @@ namespace
     int extentAlong(const UIWidget& widget, bool horizontal) { return horizontal ? widget.getWidth() : widget.getHeight(); }
     int paddingStart(const UIWidget& widget, bool horizontal) { return horizontal ? widget.getPaddingLeft() : widget.getPaddingTop(); }
     int paddingEnd(const UIWidget& widget, bool horizontal) { return horizontal ? widget.getPaddingRight() : widget.getPaddingBottom(); }
-    int borders(const UIWidget& widget, bool horizontal)
+    // Edges are summed in 64 bits: styles may give any int.
+    int64_t borders(const UIWidget& widget, bool horizontal)
     {
-        return horizontal ? widget.getBorderLeftWidth() + widget.getBorderRightWidth() : widget.getBorderTopWidth() + widget.getBorderBottomWidth();
+        return horizontal ? int64_t{ widget.getBorderLeftWidth() } + widget.getBorderRightWidth()
+                          : int64_t{ widget.getBorderTopWidth() } + widget.getBorderBottomWidth();
     }
-    int marginSum(const UIWidget& widget, bool horizontal)
+    int64_t marginSum(const UIWidget& widget, bool horizontal)
     {
-        return horizontal ? widget.getMarginLeft() + widget.getMarginRight() : widget.getMarginTop() + widget.getMarginBottom();
+        return horizontal ? int64_t{ widget.getMarginLeft() } + widget.getMarginRight() : int64_t{ widget.getMarginTop() } + widget.getMarginBottom();
+    }
+    // A size less its borders, as a rectangle can take it.
+    int lessBorders(double size, const UIWidget& widget, bool horizontal)
+    {
+        return toPixels(std::max(0.0, static_cast<double>(toPixels(size)) - static_cast<double>(borders(widget, horizontal))));
     }
     const Css::Length& lengthOf(const UIWidget& widget, bool horizontal) { return horizontal ? widget.getCssWidth() : widget.getCssHeight(); }
     int minimumOf(const UIWidget& widget, bool horizontal) { return horizontal ? widget.getMinWidth() : widget.getMinHeight(); }
@@ -171,8 +178,8 @@ void FlexPass::setUp()
     m_flexParent = parent && m_style.position != Css::PositionAbsolute && isFlex(parent->getDisplay());
 
     const bool h = m_row;
-    const double mainPaddings = paddingStart(c, h) + paddingEnd(c, h);
-    const double crossPaddings = paddingStart(c, !h) + paddingEnd(c, !h);
+    const double mainPaddings = static_cast<double>(paddingStart(c, h)) + paddingEnd(c, h);
+    const double crossPaddings = static_cast<double>(paddingStart(c, !h)) + paddingEnd(c, !h);
     m_available = std::max(0.0, extentAlong(c, h) - mainPaddings);
     m_innerCross = std::max(0.0, extentAlong(c, !h) - crossPaddings);
 
@@ -191,7 +198,7 @@ void FlexPass::setUp()
         m_mainAutomatic = false;
 
     const auto fromAncestors = [&] {
-        const double margins = std::max(0, c.getMarginLeft()) + std::max(0, c.getMarginRight());
+        const double margins = static_cast<double>(std::max(0, c.getMarginLeft())) + std::max(0, c.getMarginRight());
         return std::max(0.0, availableFromAncestors() - margins) - mainPaddings;
     };
     if (m_row && m_style.display == Css::DisplayFlex && !m_flexParent) {
@@ -254,8 +261,7 @@ void FlexPass::measureItem(FlexItem& item)
             const LengthOverride fit(w, true, fitContent(w->getCssWidth()));
             UIFlexLayout::runWidgetPass(w);
         } else if (!m_wrap && m_innerCross > 0 && isAutomatic(crossUnit) && resolvedAlignment(item) == SelfStretch) {
-            const int outer = toPixels(std::max(0.0, m_innerCross - marginSum(*w, true)));
-            const int width = std::max(0, outer - borders(*w, true));
+            const int width = lessBorders(std::max(0.0, m_innerCross - static_cast<double>(marginSum(*w, true))), *w, true);
             setExtent(w, true, width);
             const LengthOverride fixed(w, true, pixelLength(w->getCssWidth(), width));
             if (isAutomatic(w->getCssHeight().unit))
@@ -280,7 +286,7 @@ void FlexPass::measureItem(FlexItem& item)
         else if (length.unit == Css::UnitPercent)
             size = reference > 0 ? reference * length.value / 100.0 : 0.0;
         if (size < 0 || (length.unit != Css::UnitPx && length.unit != Css::UnitPercent))
-            size = extentAlong(*w, horizontal) + borders(*w, horizontal);
+            size = static_cast<double>(extentAlong(*w, horizontal)) + static_cast<double>(borders(*w, horizontal));
         return size;
     };
     item.contentMainSize = measured(h, m_available);
@@ -437,7 +443,7 @@ void FlexPass::remeasureRowItems()
         FlexItem& item = m_items[i];
         if (!item.crossAutomatic)
             continue;
-        const int width = std::max(0, toPixels(item.mainSize) - borders(*item.widget, true));
+        const int width = lessBorders(item.mainSize, *item.widget, true);
         if (width != item.widget->getWidth()) {
             setExtent(item.widget, true, width);
             FlexRemeasure::mark(item.widget);
@@ -461,7 +467,7 @@ void FlexPass::remeasureRowItems()
             for (const auto& child : children)
                 UIFlexLayout::runWidgetPass(child);
         }
-        item.crossSize = w->getHeight() + borders(*w, false);
+        item.crossSize = static_cast<double>(w->getHeight()) + static_cast<double>(borders(*w, false));
         item.finalCrossSize = clampSize(item.crossSize, item.minCross, item.maxCross);
     }
     for (auto& line : m_lines) {
@@ -547,8 +553,8 @@ void FlexPass::writeRects()
         const double height = m_row ? item.finalCrossSize : item.mainSize;
         const int left = toPixels(static_cast<double>(toPixels(x) + originX));
         const int top = toPixels(static_cast<double>(toPixels(y) + originY));
-        const int w1 = std::max(0, toPixels(width) - borders(w, true));
-        const int h1 = std::max(0, toPixels(height) - borders(w, false));
+        const int w1 = lessBorders(width, w, true);
+        const int h1 = lessBorders(height, w, false);
         item.changed = item.widget->setRect(Rect(left, top, w1, h1));
     }
 }
