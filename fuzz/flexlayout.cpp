@@ -29,14 +29,15 @@ namespace
         uint8_t byte() { return empty() ? 0 : m_data[m_offset++]; }
         int32_t number()
         {
-            // Mostly small values, now and then an extreme one.
+            // Mostly small values, now and then a huge one: sixteen million
+            // pixels, a thousand of which overflow 32 bits when summed.
             const uint8_t kind = byte();
             if (kind < 200)
                 return static_cast<int32_t>(byte()) - 20;
             int32_t value = 0;
-            for (int i = 0; i < 4; ++i)
-                value = static_cast<int32_t>((static_cast<uint32_t>(value) << 8) | byte());
-            return value;
+            for (int i = 0; i < 3; ++i)
+                value = (value << 8) | byte();
+            return kind & 1 ? -value : value;
         }
         std::string length()
         {
