@@ -95,7 +95,7 @@ static void BM_FlexLayoutThousand(benchmark::State& state)
         g_dispatcher.poll();
     }
     root->destroy();
-    state.counters["target_ratio"] = 30;
+    state.counters["target_ratio"] = 6;
 }
 BENCHMARK(BM_FlexLayoutThousand);
 
