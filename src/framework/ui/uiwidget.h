@@ -24,6 +24,7 @@
 #include "uideclarations.h"
 #include "uidefinitions.h"
 #include "uitexttypes.h"
+#include "uifloatcontext.h"
 
 class HtmlNode;
 class PainterShaderProgram;
@@ -525,6 +526,20 @@ public:
     const Css::Length& getCssHeight() const { return m_cssHeight; }
     const Css::Length& getCssLineHeight() const { return m_cssLineHeight; }
     const Css::Length& getCssOffset(Css::Edge edge) const { return m_cssOffsets[edge]; }
+
+    // Flex placement: a container's pass is not entered twice, and it sets the
+    // CSS length records for the time of one measurement.
+    void setCssLength(bool width, const Css::Length& length) { (width ? m_cssWidth : m_cssHeight) = length; }
+    void markCssLengthDirty(bool width);
+
+    // Normal-flow measurements of the markup layout: the flow flag (cleared on
+    // widgets kept out of the flow), the preceding floats and inline line, the
+    // line-wrap test, clearing below a float, and the width a subtree asks for.
+    FloatContext getFloatContext(uint8_t side) const;
+    bool hasInlineSiblings() const;
+    bool startsNewLine(UIWidgetPtr& previousLine) const;
+    bool anchorBelowFloat(const FloatContext& context, uint8_t clearSide);
+    static int intrinsicWidth(const UIWidgetPtr& widget, int depth = 0);
 
     // The style passes of onStyleApply; the base pass owns most of the vocabulary.
     void parseBaseStyle(const QVMLNodePtr& styleNode);

@@ -218,3 +218,10 @@ const Css::FlexStyle& UIWidget::captureFlexStyle()
     style.autoMargins = { m_autoMargin.top, m_autoMargin.bottom, m_autoMargin.left, m_autoMargin.right };
     return style;
 }
+
+void UIWidget::markCssLengthDirty(bool width)
+{
+    Css::Length& length = width ? m_cssWidth : m_cssHeight;
+    length.pending = true;
+    length.generation = 0;
+}
