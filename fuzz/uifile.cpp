@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     luafunctions::registerUiManager();
     luafunctions::registerUi();
     luafunctions::registerUiLayouts();
+    luafunctions::registerUiTextEdit();
+    luafunctions::registerUiParticles();
+    luafunctions::registerUiQrCode();
     g_dispatcher.init();
     g_ui.init();
     __lsan_enable();

@@ -1245,10 +1245,8 @@ std::string_view LuaInterface::toStringView(int index)
     const int type = lua_type(m_state, index);
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
         return {};
-    // The length from Lua: a string may hold zero bytes (file contents, for one).
-    size_t length = 0;
-    const char* text = lua_tolstring(m_state, index, &length);
-    return text ? std::string_view(text, length) : std::string_view();
+    const char* text = lua_tostring(m_state, index);
+    return text ? std::string_view(text) : std::string_view();
 }
 
 namespace

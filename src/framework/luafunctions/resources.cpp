@@ -9,6 +9,7 @@
 // finished downloads and the self-update files.
 void luafunctions::registerResources()
 {
+    using luabinder::make_callable_binding;
     using luabinder::make_function_binding;
     using luabinder::make_singleton_binding;
 
@@ -35,7 +36,11 @@ void luafunctions::registerResources()
     bind("getDirectoryFiles", make_singleton_binding(&ResourceManager::getDirectoryFiles, resources));
     bind("readFileContents", make_singleton_binding(&ResourceManager::readFileContents, resources));
     bind("readFileContentsFromWorkDir", make_singleton_binding(&ResourceManager::readFileContentsFromWorkDir, resources));
-    bind("writeFileContents", make_singleton_binding(&ResourceManager::writeFileContents, resources));
+    // File contents are bytes: taken whole as a string, since a view of a Lua
+    // string ends at its first zero byte.
+    bind("writeFileContents", make_callable_binding([resources](const std::string& fileName, const std::string& data) {
+        return resources->writeFileContents(fileName, data);
+    }));
     bind("guessFilePath", make_function_binding(&ResourceManager::guessFilePath));
     bind("isFileType", make_function_binding(&ResourceManager::isFileType));
     bind("getFileName", make_function_binding(&ResourceManager::getFileName));
@@ -51,7 +56,9 @@ void luafunctions::registerResources()
     bind("extractDownloadedArchive", make_singleton_binding(&ResourceDownloads::extractDownloadedArchive, downloads));
     bind("extractDownloadedArchiveToWorkDir", make_singleton_binding(&ResourceDownloads::extractDownloadedArchiveToWorkDir, downloads));
     bind("extractDownloadedZip", make_singleton_binding(&ResourceDownloads::extractDownloadedZip, downloads));
-    bind("writeFileContentsToWorkDir", make_singleton_binding(&ResourceDownloads::writeFileContentsToWorkDir, downloads));
+    bind("writeFileContentsToWorkDir", make_callable_binding([downloads](const std::string& path, const std::string& data) {
+        return downloads->writeFileContentsToWorkDir(path, data);
+    }));
     bind("filesChecksums", make_singleton_binding(&ResourceDownloads::filesChecksums, downloads));
     bind("selfChecksum", make_singleton_binding(&ResourceDownloads::selfChecksum, downloads));
     // Each file name comes with the digest its download must have, and so does the executable.

@@ -21,10 +21,7 @@ void luafunctions::registerUiTextEdit()
     const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UITextEdit>(name, function); };
 
     // The text and its font, held by the edit itself.
-    method("setText", make_callable_binding([](const UITextEditPtr& edit, const std::string& text) {
-               if (edit)
-                   edit->setText(text);
-           }));
+    method("setText", make_member_binding(&UITextEdit::setText));
     method("getText", make_member_binding(&UITextEdit::getText));
     method("setFont", make_member_binding(&UITextEdit::setFont));
 

@@ -8,21 +8,14 @@
 // The widget's text, fonts, coloured text and text events.
 void luafunctions::registerUiWidgetText()
 {
-    using luabinder::make_callable_binding;
     using luabinder::make_member_binding;
     const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UIWidget>(name, function); };
 
-    method("setText", make_callable_binding([](const UIWidgetPtr& widget, const std::string& text, bool dontFireEvent) {
-        if (widget)
-            widget->setText(text, dontFireEvent);
-    }));
+    method("setText", make_member_binding(&UIWidget::setText));
     method("getText", make_member_binding(&UIWidget::getText));
     method("getDrawText", make_member_binding(&UIWidget::getDrawText));
     method("clearText", make_member_binding(&UIWidget::clearText));
-    method("setColoredText", make_callable_binding([](const UIWidgetPtr& widget, const std::string& text, bool dontFireEvent) {
-        if (widget)
-            widget->setColoredText(text, dontFireEvent);
-    }));
+    method("setColoredText", make_member_binding(&UIWidget::setColoredText));
     method("setTextAlign", make_member_binding(&UIWidget::setTextAlign));
     method("getTextAlign", make_member_binding(&UIWidget::getTextAlign));
     method("getTextSize", make_member_binding(&UIWidget::getTextSize));

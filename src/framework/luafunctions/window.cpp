@@ -1,4 +1,5 @@
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/luavalueforms.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>

@@ -73,8 +73,8 @@ void UIWidget::setPaddingVertical(int padding)
 void UIWidget::setPixelOffset(Css::Edge edge, int offset)
 {
     m_cssOffsets[edge].unit = Css::UnitPx;
-    m_cssOffsets[edge].value = offset;
-    m_cssOffsets[edge].computed = -1;
+    m_cssOffsets[edge].amount = offset;
+    m_cssOffsets[edge].resolved = -1;
     scheduleHtmlTask(PropHtmlPlacementPending);
     updateLayout();
 }

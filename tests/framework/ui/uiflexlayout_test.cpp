@@ -287,6 +287,13 @@ TEST_F(FlexLayoutTest, RemeasureMarksAutoLengthsOnceUnderTheFirstRecordedAncesto
     leaf->setCssDimension(true, "auto");
     leaf->setCssDimension(false, "50%");
     fixed->setCssDimension(true, "10px");
+    // Settled lengths: the setters leave them for the size task to resolve.
+    for (const auto& widget : { leaf, fixed })
+        for (const bool width : { true, false }) {
+            Css::Length settled = width ? widget->getCssWidth() : widget->getCssHeight();
+            settled.pending = false;
+            widget->setCssLength(width, settled);
+        }
     // Outside a pass nothing is recorded.
     FlexRemeasure::mark(top);
     FlexRemeasure::flush();

@@ -24,6 +24,9 @@ protected:
         luafunctions::registerUiManager();
         luafunctions::registerUi();
         luafunctions::registerUiLayouts();
+        luafunctions::registerUiTextEdit();
+        luafunctions::registerUiParticles();
+        luafunctions::registerUiQrCode();
         g_dispatcher.init();
         g_ui.init();
     }
