@@ -5,12 +5,6 @@ Client = {}
 local background
 local dialog
 
--- Text and edits come from the widget classes that draw them; until a class
--- draws text the widgets keep their styled boxes.
-local function setText(widget, text)
-  if widget.setText then widget:setText(text) end
-end
-
 function Client.closeDialog()
   if dialog then
     dialog:destroy()
@@ -33,7 +27,7 @@ function Client.openDialog()
     Client.closeDialog()
     return true
   end
-  setText(dialog:getChildById("nameEdit"), g_app.getName())
+  dialog:getChildById("nameEdit"):setText(g_app.getName())
   dialog:getChildById("nameEdit"):focus()
   return dialog
 end
@@ -41,7 +35,17 @@ end
 function Client.getDialog() return dialog end
 function Client.getBackground() return background end
 
+-- The interface font is the system's DejaVu Sans (Debian's fonts-dejavu-core);
+-- the first font imported becomes every widget's default.
+local function importFont()
+  if not g_resources.addSearchPath("/usr/share/fonts/truetype/dejavu") or
+     not g_fonts.importFontWithSize("/DejaVuSans.ttf", 12) then
+    g_logger.warning("client: DejaVu Sans was not found; widgets show no text")
+  end
+end
+
 function Client.init()
+  importFont()
   g_ui.importStyle("/client/styles")
   background = g_ui.displayUI("/client/mainwindow")
   if not background then
