@@ -1,4 +1,5 @@
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/luavalueforms.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/graphics.h>
 #include <framework/graphics/paintershaderprogram.h>
