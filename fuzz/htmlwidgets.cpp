@@ -9,6 +9,7 @@
 #include <sanitizer/lsan_interface.h>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/html/htmlmanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
@@ -23,6 +24,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_logger.setLevel(Fw::LogFatal);
+    // Linked sheets and documents are looked up in the file system.
+    g_resources.init(nullptr);
     __lsan_disable();
     g_lua.init();
     luafunctions::registerUi();

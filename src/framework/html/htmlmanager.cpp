@@ -215,11 +215,15 @@ void HtmlManager::destroy(uint32_t documentId)
     HtmlDocument document = std::move(found->second);
     m_documents.erase(found);
 
+    // Every top-level html element made widgets, not only the first.
     UIWidgetList widgets;
-    if (const HtmlNodePtr html = document.root->querySelector("html"))
+    for (const HtmlNodePtr& html : document.root->getChildren()) {
+        if (!html->isElement() || html->getTag() != "html")
+            continue;
         for (const HtmlNodePtr& child : html->getChildren())
             if (child->getWidget())
                 widgets.push_back(child->getWidget());
+    }
     for (const UIWidgetPtr& widget : widgets)
         if (!widget->isDestroyed())
             widget->destroy();

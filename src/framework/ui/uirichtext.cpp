@@ -1,6 +1,7 @@
 #include "uirichtext.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace uirichtext
 {
@@ -14,6 +15,17 @@ namespace uirichtext
         {
             noUnderline = !inner.empty() && inner.front() == NoUnderlineMark;
             return noUnderline ? inner.substr(1) : inner;
+        }
+
+        // A colour of the text that does not read keeps its piece in the
+        // default colour: the text itself is never lost to a bad colour.
+        Color readColor(std::string_view text, const Color& fallback)
+        {
+            try {
+                return Color(text);
+            } catch (const std::exception&) {
+                return fallback;
+            }
         }
 
         // Removed byte ranges of a piece, in increasing order, to place positions after removal.
@@ -149,7 +161,7 @@ namespace uirichtext
         for (auto match = findColorPiece(text); match; match = findColorPiece(text, at)) {
             if (match->begin > at)
                 appendPiece(text.substr(at, match->begin - at), defaultColor);
-            appendPiece(match->text, Color(match->color));
+            appendPiece(match->text, readColor(match->color, defaultColor));
             at = match->end;
         }
         if (at < text.size())

@@ -49,6 +49,8 @@ TEST(RichText, ColoredTextGivesPlainTextSpansAndEvents)
         { "{, red}", "{, red}", { { 0, Default } }, {} },
         { "{a,}", "{a,}", { { 0, Default } }, {} },
         { "{a, red", "{a, red", { { 0, Default } }, {} },
+        // A colour that does not read keeps its text in the default colour.
+        { "{Hello, #of0000}!", "Hello!", { { 0, Default }, { 5, Default } }, {} },
     };
     for (const ColoredCase& c : cases) {
         std::vector<TextColorSpan> spans;
