@@ -7,21 +7,13 @@
 
 #include <framework/graphics/bitmapfont.h>
 
+#include "benchfont.h"
+
 namespace
 {
     constexpr int Glyphs = 10000;
 
-    BitmapFontPtr benchFont()
-    {
-        auto font = std::make_shared<BitmapFont>("bench");
-        font->setGlyphHeight(14);
-        font->setGlyphSpacing(Size(0, 0));
-        font->setFirstGlyph(32);
-        font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(160, 224), 4)));
-        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
-            font->setGlyph(c, Rect((c % 16) * 10, (c / 16) * 14, 4 + c % 6, 14), Size(4 + c % 6, 14), Point(0, 0), 4 + c % 6);
-        return font;
-    }
+    BitmapFontPtr benchFont() { return makeBenchFont("bench"); }
 
     // Lines of 100 printable bytes: the text wraps inside the destination.
     std::string benchText()

@@ -8,23 +8,15 @@
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/bitmapfont.h>
+
+#include "benchfont.h"
 #include <framework/ui/uitextedit.h>
 
 namespace
 {
     constexpr int WrapWidth = 300;
 
-    BitmapFontPtr typingFont()
-    {
-        auto font = std::make_shared<BitmapFont>("typing");
-        font->setGlyphHeight(14);
-        font->setGlyphSpacing(Size(0, 0));
-        font->setFirstGlyph(32);
-        font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(160, 224), 4)));
-        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
-            font->setGlyph(c, Rect((c % 16) * 10, (c / 16) * 14, 4 + c % 6, 14), Size(4 + c % 6, 14), Point(0, 0), 4 + c % 6);
-        return font;
-    }
+    BitmapFontPtr typingFont() { return makeBenchFont("typing"); }
 
     // Words of five letters, and a line feed every 120 characters: each line wraps in two or three.
     char typedCharacter(int index)
