@@ -906,4 +906,17 @@ private:
     bool m_flexLayoutRunning{ false };
     uint16_t m_scrollBarCount{ 0 };
     absl::flat_hash_map<std::string, std::function<void()>> m_destroyCallbacks;
+
+public:
+    // Hit-test bounds (uiwidgetbounds.cpp): the box of this widget's rectangle
+    // and every descendant's, kept until a rectangle or the children change,
+    // so searches by position pass over subtrees that lie away from the point.
+    const Rect& getSubtreeBounds() const;
+
+private:
+    // Marks this widget and its ancestors for recomputation. A valid box
+    // implies valid boxes below it, so the walk up stops at the first stale one.
+    void invalidateSubtreeBounds();
+    mutable Rect m_subtreeBounds;
+    mutable bool m_subtreeBoundsValid{ false };
 };

@@ -39,6 +39,7 @@ bool UIWidget::setRect(const Rect& requested)
 
     const Rect oldRect = m_rect;
     m_rect = rect;
+    invalidateSubtreeBounds();
     updateLayout();
     shiftFlexDescendants(oldRect);
 

@@ -273,6 +273,7 @@ void UIWidget::shiftFlexDescendants(const Rect& oldRect)
         if (widget->isDestroyed())
             continue;
         widget->m_rect.translate(shift);
+        widget->invalidateSubtreeBounds();
         pending.insert(pending.end(), widget->m_children.begin(), widget->m_children.end());
     }
 }

@@ -22,6 +22,7 @@ void UIWidget::move(int x, int y)
     }
     // Drawn at the new place from the next frame; layouts and scripts hear of it once, later.
     m_rect.moveTo(x, y);
+    invalidateSubtreeBounds();
 }
 
 void UIWidget::finishMove()
@@ -30,6 +31,7 @@ void UIWidget::finishMove()
     // so a pure move reports no change of size.
     const Rect moved = m_rect;
     m_rect = m_rectBeforeMove;
+    invalidateSubtreeBounds();
     setRect(moved);
     setProp(PropUpdateMoveScheduled, false);
 }

@@ -98,6 +98,17 @@ namespace
         };
     }
 
+    // The same for searches of the rectangles themselves: a subtree whose
+    // bounds miss the point holds no widget that contains it.
+    auto chooseHolding(const Point& point)
+    {
+        return [&point](const UIWidget& child) {
+            if (!child.isExplicitlyVisible() || !child.getSubtreeBounds().contains(point))
+                return Visit::Skip;
+            return clipsOut(child, point) ? Visit::Report : Visit::Enter;
+        };
+    }
+
     // Every widget the walk reports that `keep` takes, in the walk's order.
     template<typename Choose, typename Keep>
     UIWidgetList collectPostOrder(const UIWidget& root, bool topMostFirst, Choose choose, Keep keep)
@@ -115,10 +126,10 @@ namespace
 
     // The widgets below `root` that hold the point as `holds` tells, deepest and
     // top-most first; a point that `root` clips out finds none.
-    template<typename Holds>
-    UIWidgetList collectPointed(const UIWidget& root, const Point& point, Holds holds)
+    template<typename Choose, typename Holds>
+    UIWidgetList collectPointed(const UIWidget& root, const Point& point, Choose choose, Holds holds)
     {
-        return clipsOut(root, point) ? UIWidgetList() : collectPostOrder(root, true, choosePointed(point), holds);
+        return clipsOut(root, point) ? UIWidgetList() : collectPostOrder(root, true, choose, holds);
     }
 
     // What a search by state makes of a child: only the ones in the state, and their children.
@@ -297,7 +308,7 @@ UIWidgetPtr UIWidget::recursiveGetChildByPos(const Point& point, bool wantsPhant
     UIWidgetPtr result;
     walkPostOrder(
         *this, true,
-        choosePointed(point),
+        chooseHolding(point),
         [&](const UIWidgetPtr& child) {
             if (child->getRect().contains(point) && (wantsPhantom || !child->isPhantom()))
                 result = child;
@@ -326,12 +337,13 @@ UIWidgetList UIWidget::recursiveGetChildren() const
 
 UIWidgetList UIWidget::recursiveGetChildrenByPos(const Point& point) const
 {
-    return collectPointed(*this, point, [&](const UIWidget& child) { return child.getRect().contains(point); });
+    return collectPointed(*this, point, chooseHolding(point), [&](const UIWidget& child) { return child.getRect().contains(point); });
 }
 
 UIWidgetList UIWidget::recursiveGetChildrenByMarginPos(const Point& point) const
 {
-    return collectPointed(*this, point, [&](const UIWidget& child) { return child.containsMarginPoint(point); });
+    // Margins reach past the rectangles, so no subtree is passed over.
+    return collectPointed(*this, point, choosePointed(point), [&](const UIWidget& child) { return child.containsMarginPoint(point); });
 }
 
 UIWidgetList UIWidget::recursiveGetChildrenByState(int32_t state) const

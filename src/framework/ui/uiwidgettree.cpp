@@ -187,6 +187,7 @@ void UIWidget::attachChild(const UIWidgetPtr& child)
 {
     m_childrenById[child->getId()] = child;
     child->setParent(selfPtr());
+    invalidateSubtreeBounds();
 
     if (!m_layout)
         m_layout = std::make_shared<UIAnchorLayout>(selfPtr());
@@ -199,6 +200,7 @@ void UIWidget::detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout)
 {
     child->m_childIndex = -1;
     child->setParent(nullptr);
+    invalidateSubtreeBounds();
     if (layout)
         layout->removeWidget(child);
 }

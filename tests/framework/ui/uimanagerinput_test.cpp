@@ -322,6 +322,50 @@ TEST_F(UIInputTest, HoverFollowsTheMouseAndCoalescesDeferredUpdates)
     EXPECT_THAT(taken(), HasSubstr("b:onHoverChange(false)"));
 }
 
+// Children may lie outside their parent: the search passes over a subtree only
+// where none of its rectangles can hold the point, whatever changed since.
+TEST_F(UIInputTest, HoverFindsWidgetsOutsideTheirParentAfterEveryTreeChange)
+{
+    const auto parent = make("parent", root);
+    parent->setRect(Rect(0, 0, 10, 10));
+    const auto child = make("child", parent);
+    child->setRect(Rect(50, 50, 10, 10));
+    const auto grandchild = make("grandchild", child);
+    grandchild->setRect(Rect(60, 0, 5, 5));
+    const auto hoveredAt = [](const Point& pos) {
+        mouse(Fw::MouseMoveInputEvent, pos);
+        const UIWidgetPtr hovered = g_ui.getHoveredWidget();
+        return hovered ? hovered->getId() : std::string("none");
+    };
+
+    EXPECT_EQ(hoveredAt(Point(55, 55)), "child");
+    EXPECT_EQ(hoveredAt(Point(62, 2)), "grandchild");
+    EXPECT_EQ(hoveredAt(Point(90, 90)), "none");
+
+    grandchild->setRect(Rect(88, 88, 5, 5));
+    EXPECT_EQ(hoveredAt(Point(90, 90)), "grandchild");
+    EXPECT_EQ(hoveredAt(Point(62, 2)), "none");
+
+    // A deferred move shows at once, before its notifications.
+    child->move(30, 30);
+    EXPECT_EQ(hoveredAt(Point(35, 35)), "child");
+    poll();
+    EXPECT_EQ(hoveredAt(Point(55, 55)), "none");
+
+    const auto added = make("added", grandchild);
+    added->setRect(Rect(70, 5, 5, 5));
+    EXPECT_EQ(hoveredAt(Point(72, 7)), "added");
+
+    // Taken out of one subtree and put into another far away.
+    const auto other = make("other", root);
+    other->setRect(Rect(0, 80, 5, 5));
+    other->addChild(added);
+    EXPECT_EQ(hoveredAt(Point(72, 7)), "added");
+    parent->removeChild(child);
+    EXPECT_EQ(hoveredAt(Point(35, 35)), "none");
+    EXPECT_EQ(hoveredAt(Point(1, 1)), "parent");
+}
+
 TEST_F(UIInputTest, ADestroyedWidgetStillReferencedFromLuaIsReportedOnce)
 {
     dispatcherhooks::setMillisSource(&readFakeMillis);
