@@ -2,11 +2,13 @@
 
 #include "uiwidget.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
 
 #include <framework/luaengine/luainterface.h>
@@ -59,6 +61,45 @@ namespace
         return value ? *value : number(node);
     }
 
+    // The node reader's colour for the words most styles use, without its text
+    // stream: a whole "#" word of 3, 4, 6 or 8 hex digits, or a single
+    // alphabetic name (the program's colours and the CSS keywords) that names
+    // a colour other than white. Both read exactly as the stream reads them;
+    // every other text, white included, goes to the stream.
+    bool readPlainColor(std::string_view text, Color& color)
+    {
+        if (text.empty() || text.size() > 64)
+            return false;
+        if (text.front() == '#') {
+            const size_t digits = text.size() - 1;
+            if (digits != 3 && digits != 4 && digits != 6 && digits != 8)
+                return false;
+            for (const char c : text.substr(1))
+                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+                    return false;
+            color = Color(text);
+            return true;
+        }
+        for (const char c : text)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                return false;
+        const Color named(text);
+        if (named.rgba() == Color::white.rgba())
+            return false;
+        color = named;
+        return true;
+    }
+
+    bool readColor(std::string_view text, Color& color) { return readPlainColor(text, color) || stdext::cast(text, color); }
+
+    Color colorValue(const QVMLNodePtr& node)
+    {
+        Color color;
+        if (readPlainColor(node->rawValue(), color))
+            return color;
+        return node->value<Color>();
+    }
+
     uint8_t drawOrder(const QVMLNodePtr& node) { return static_cast<uint8_t>(node->value<int>() & 0xFF); }
 
     uint8_t wordValue(const WordTable& table, const std::string& word, uint8_t otherwise)
@@ -67,14 +108,46 @@ namespace
         return it == table.end() ? otherwise : it->second;
     }
 
-    // Pieces between spaces, each trimmed, none empty.
-    std::vector<std::string> pieces(const std::string& value)
+    // Views into a value's text; a style value has a handful of words, kept
+    // without an allocation.
+    using Words = absl::InlinedVector<std::string_view, 8>;
+
+    // The runs between spaces, as stdext::split(value, " ") cuts them.
+    Words spaceSplit(std::string_view value)
     {
-        std::vector<std::string> parts = stdext::split(value, " ");
-        for (std::string& part : parts)
-            stdext::trim(part);
-        std::erase_if(parts, [](const std::string& part) { return part.empty(); });
+        Words parts;
+        size_t pos = 0;
+        while (pos < value.size()) {
+            const size_t start = value.find_first_not_of(' ', pos);
+            if (start == std::string_view::npos)
+                break;
+            const size_t end = std::min(value.find(' ', start), value.size());
+            parts.push_back(value.substr(start, end - start));
+            pos = end;
+        }
         return parts;
+    }
+
+    // Pieces between spaces, each trimmed, none empty.
+    Words pieces(std::string_view value)
+    {
+        Words parts;
+        for (std::string_view part : spaceSplit(value)) {
+            while (!part.empty() && stdext::isSpace(part.front()))
+                part.remove_prefix(1);
+            while (!part.empty() && stdext::isSpace(part.back()))
+                part.remove_suffix(1);
+            if (!part.empty())
+                parts.push_back(part);
+        }
+        return parts;
+    }
+
+    std::string lowered(std::string_view text)
+    {
+        std::string word(text);
+        stdext::tolower(word);
+        return word;
     }
 
     const WordTable positionWords{ { "absolute", Css::PositionAbsolute }, { "relative", Css::PositionRelative } };
@@ -105,10 +178,10 @@ namespace
 
     void applyBorder(UIWidget& widget, const QVMLNodePtr& node)
     {
-        const std::vector<std::string> parts = pieces(text(node));
+        const std::string value = text(node);
+        const Words parts = pieces(value);
         if (parts.size() == 1) {
-            std::string word = parts.front();
-            stdext::tolower(word);
+            const std::string word = lowered(parts.front());
             if (word == "none" || word == "hidden") {
                 widget.setBorderWidth(0);
                 widget.setBorderColor(Color::alpha);
@@ -119,14 +192,14 @@ namespace
         Color color = Color::black;
         bool hasWidth = false;
         bool hasColor = false;
-        for (const std::string& part : parts) {
-            std::string word = part;
-            stdext::tolower(word);
+        for (const std::string_view part : parts) {
+            const std::string word = lowered(part);
             if (isLineStyle(word))
                 continue;
-            if (!hasColor) {
+            // No colour word starts with a digit: widths skip the colour reader.
+            if (!hasColor && (part.front() < '0' || part.front() > '9')) {
                 Color read;
-                if (stdext::cast(std::string_view(part), read)) {
+                if (readColor(part, read)) {
                     color = read;
                     hasColor = true;
                     continue;
@@ -149,8 +222,9 @@ namespace
     }
 
     // One side's margin value: "auto", or a lenient number that also clears the automatic mark.
-    void applyMarginSide(UIWidget& widget, Css::Edge edge, std::string value)
+    void applyMarginSide(UIWidget& widget, Css::Edge edge, std::string_view text)
     {
+        std::string value(text);
         stdext::trim(value);
         stdext::tolower(value);
         const bool automatic = value == "auto";
@@ -173,14 +247,15 @@ namespace
 
     void applyMargin(UIWidget& widget, const QVMLNodePtr& node)
     {
-        const std::vector<std::string> parts = pieces(text(node));
+        const std::string value = text(node);
+        const Words parts = pieces(value);
         if (parts.empty())
             return;
         const size_t n = parts.size();
-        const std::string& top = parts[0];
-        const std::string& right = n >= 2 ? parts[1] : parts[0];
-        const std::string& bottom = n >= 3 ? parts[2] : parts[0];
-        const std::string& left = n >= 4 ? parts[3] : right;
+        const std::string_view top = parts[0];
+        const std::string_view right = n >= 2 ? parts[1] : parts[0];
+        const std::string_view bottom = n >= 3 ? parts[2] : parts[0];
+        const std::string_view left = n >= 4 ? parts[3] : right;
         applyMarginSide(widget, Css::EdgeTop, top);
         applyMarginSide(widget, Css::EdgeBottom, bottom);
         applyMarginSide(widget, Css::EdgeRight, right);
@@ -189,7 +264,8 @@ namespace
 
     void applyPadding(UIWidget& widget, const QVMLNodePtr& node)
     {
-        const std::vector<std::string> parts = stdext::split(text(node), " ");
+        const std::string value = text(node);
+        const Words parts = spaceSplit(value);
         const size_t n = parts.size();
         if (n == 0 || n > 4)
             return;
@@ -205,14 +281,14 @@ namespace
 
     void applyFlex(UIWidget& widget, const QVMLNodePtr& node)
     {
-        const std::vector<std::string> parts = pieces(text(node));
+        const std::string value = text(node);
+        const Words parts = pieces(value);
         if (parts.empty())
             return;
         float grow = 0.0f;
         float shrink = 1.0f;
         Css::FlexBasis basis{ Css::BasisPixels, 0.0f };
-        std::string single = parts.front();
-        stdext::tolower(single);
+        const std::string single = lowered(parts.front());
         if (parts.size() == 1 && (single == "auto" || single == "none")) {
             grow = shrink = single == "auto" ? 1.0f : 0.0f;
             basis = { Css::BasisAuto, 0.0f };
@@ -238,8 +314,9 @@ namespace
 
     void applyFlexFlow(UIWidget& widget, const QVMLNodePtr& node)
     {
-        for (std::string part : pieces(text(node))) {
-            stdext::tolower(part);
+        const std::string value = text(node);
+        for (const std::string_view piece : pieces(value)) {
+            const std::string part = lowered(piece);
             if (const auto it = directionWords.find(part); it != directionWords.end())
                 widget.setFlexDirection(it->second);
             else if (const auto wrap = wrapWords.find(part); wrap != wrapWords.end())
@@ -343,7 +420,7 @@ namespace
             { "icon-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconDrawOrder(drawOrder(n)); } },
             { "image-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setImageDrawOrder(drawOrder(n)); } },
             { "text-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setTextDrawOrder(drawOrder(n)); } },
-            { "color", [](UIWidget& w, const QVMLNodePtr& n) { w.setColor(n->value<Color>()); } },
+            { "color", [](UIWidget& w, const QVMLNodePtr& n) { w.setColor(colorValue(n)); } },
             { "shader", [](UIWidget& w, const QVMLNodePtr& n) { w.setShader(text(n)); } },
             { "x", [](UIWidget& w, const QVMLNodePtr& n) { w.setX(n->value<int>()); } },
             { "y", [](UIWidget& w, const QVMLNodePtr& n) { w.setY(n->value<int>()); } },
@@ -355,8 +432,8 @@ namespace
             { "min-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinHeight(lenient(n)); } },
             { "max-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setMaxHeight(lenient(n)); } },
             { "rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setRect(n->value<Rect>()); } },
-            { "background", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(n->value<Color>()); } },
-            { "background-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(n->value<Color>()); } },
+            { "background", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(colorValue(n)); } },
+            { "background-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(colorValue(n)); } },
             { "background-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetX(n->value<int>()); } },
             { "background-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetY(n->value<int>()); } },
             { "background-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffset(n->value<Point>()); } },
@@ -366,7 +443,7 @@ namespace
             { "background-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundRect(n->value<Rect>()); } },
             { "icon", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
             { "icon-source", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
-            { "icon-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconColor(n->value<Color>()); } },
+            { "icon-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconColor(colorValue(n)); } },
             { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(n->value<int>()); } },
             { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(n->value<int>()); } },
             { "icon-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffset(n->value<Point>()); } },
@@ -406,11 +483,11 @@ namespace
             { "border-bottom-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthBottom(lenient(n)); } },
             { "border-width-left", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthLeft(lenient(n)); } },
             { "border-left-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthLeft(lenient(n)); } },
-            { "border-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColor(n->value<Color>()); } },
-            { "border-color-top", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorTop(n->value<Color>()); } },
-            { "border-color-right", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorRight(n->value<Color>()); } },
-            { "border-color-bottom", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorBottom(n->value<Color>()); } },
-            { "border-color-left", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorLeft(n->value<Color>()); } },
+            { "border-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColor(colorValue(n)); } },
+            { "border-color-top", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorTop(colorValue(n)); } },
+            { "border-color-right", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorRight(colorValue(n)); } },
+            { "border-color-bottom", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorBottom(colorValue(n)); } },
+            { "border-color-left", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderColorLeft(colorValue(n)); } },
             { "top", applyCssOffset<Css::EdgeTop> },
             { "bottom", applyCssOffset<Css::EdgeBottom> },
             { "left", applyCssOffset<Css::EdgeLeft> },

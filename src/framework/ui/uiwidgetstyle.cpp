@@ -2,6 +2,7 @@
 
 #include "uiwidget.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <fmt/format.h>
@@ -19,7 +20,13 @@ void UIWidget::applyStyle(const QVMLNodePtr& styleNode)
 
     setProp(PropUpdatingStyle, true);
     try {
-        for (const QVMLNodePtr& node : styleNode->children()) {
+        // Most styles evaluate nothing: only those that do pay for a copy of
+        // the children, which keeps the walk safe from what the scripts run.
+        const QVMLNodeList& nodes = styleNode->childNodes();
+        const bool evaluates = std::any_of(nodes.begin(), nodes.end(), [](const QVMLNodePtr& node) {
+            return !node->isNull() && !node->tag().empty() && node->tag().front() == '!';
+        });
+        for (const QVMLNodePtr& node : evaluates ? styleNode->children() : QVMLNodeList{}) {
             const std::string& tag = node->tag();
             if (tag.empty() || tag.front() != '!' || !g_lua.isInitialized())
                 continue;

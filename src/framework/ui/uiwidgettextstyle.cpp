@@ -2,6 +2,11 @@
 
 #include "uiwidget.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include <absl/container/flat_hash_set.h>
+
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/numbers.h>
@@ -15,16 +20,35 @@ namespace
     int32_t hyphensOf(const std::string& word) { return word == "none" ? 0 : word == "auto" ? 2 : 1; }
 
     int channelByte(float channel) { return static_cast<int>(channel * 255.0f); }
+
+    // Every tag the two passes below read (keep it in step with them): the
+    // others, most of a style, skip the chains of comparisons with one lookup.
+    bool isTextTag(std::string_view tag)
+    {
+        static const absl::flat_hash_set<std::string_view> tags{
+            "ttf-font-size", "ttf-font", "ttf-stroke", "stroke", "ttf-stroke-width", "ttf-stroke-color", "text", "text-align",
+            "text-offset", "text-wrap", "text-auto-resize", "text-horizontal-auto-resize", "text-vertical-auto-resize",
+            "text-only-upper-case", "font", "font-scale", "font-size", "word-break", "overflow-wrap", "hyphens", "text-lang",
+            "text-overflow-length", "text-overflow-character",
+        };
+        return tags.contains(tag);
+    }
 }
 
 void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
 {
+    const QVMLNodeList& nodes = styleNode->childNodes();
+    if (std::none_of(nodes.begin(), nodes.end(), [](const QVMLNodePtr& node) { return !node->isNull() && isTextTag(node->tag()); }))
+        return;
+
     int ttfSize = 12;
     int strokeWidth = 0;
     Color strokeColor = Color::black;
     std::string ttfFile;
     for (const QVMLNodePtr& node : styleNode->children()) {
         const std::string& tag = node->tag();
+        if (!isTextTag(tag))
+            continue;
         if (tag == "ttf-font-size") {
             ttfSize = node->value<int>();
         } else if (tag == "ttf-font") {
@@ -49,6 +73,8 @@ void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
 
     for (const QVMLNodePtr& node : styleNode->children()) {
         const std::string& tag = node->tag();
+        if (!isTextTag(tag))
+            continue;
         if (tag == "text") {
             setText(node->value<std::string>());
         } else if (tag == "text-align") {

@@ -14,6 +14,7 @@
 
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>
+#include <framework/stdext/cast.h>
 #include <framework/ui/uianchorlayout.h>
 #include <framework/ui/uilayout.h>
 
@@ -259,6 +260,30 @@ TEST_F(UITest, BaseStylePropertiesSetWhatTheirTagsName)
         else
             EXPECT_THAT(logged, HasSubstr(c.error));
         c.expect(*widget);
+    }
+}
+
+// Colour values read as the node's own reader reads them, hex words and names
+// included, and a value it refuses is still an error that leaves the colour.
+TEST_F(UITest, StyleColoursReadAsTheNodeReaderReadsThem)
+{
+    const std::vector<std::string> texts = { "#dfdfdf", "#DFDFDF", "#0f08", "#abc", "#00000080", "#1234567", "#12345g",
+                                             "black", "darkGray", "DarkGray", "white", "WHITE", "rebeccapurple",
+                                             "AliceBlue", "nosuchcolour", "alpha", "rgba(1,2,3,0.5)", "#fff extra", "1px" };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Color expected = Color::pink;
+        const bool readable = stdext::cast(std::string_view(text), expected);
+        const auto widget = make();
+        widget->setColor(Color::pink);
+        widget->setBackgroundColor(Color::pink);
+        LogCapture log;
+        widget->applyStyle(styleOf("color: " + text));
+        widget->applyStyle(styleOf("border: 1 " + text));
+        EXPECT_EQ(widget->getColor().rgba(), expected.rgba());
+        if (readable)
+            expectBorder(*widget, 1, expected);
+        EXPECT_EQ(log.text().empty(), readable) << log.text();
     }
 }
 
