@@ -601,6 +601,8 @@ public:
     void setImageSource(const std::string& source, bool base64 = false);
     const std::string& getImageSource() const { return m_imageSource; }
     const TexturePtr& getImageTexture() const { return m_imageTexture; }
+    // A texture made by the program (no source file); null removes the image.
+    void setImageTexture(const TexturePtr& texture);
     // Loaded at the next dispatcher turn; an empty path removes the icon.
     void setIcon(const std::string& path);
     const TexturePtr& getIconTexture() const { return m_iconTexture; }

@@ -87,6 +87,16 @@ void UIWidget::setImageSource(const std::string& source, bool base64)
     fitImageSize();
 }
 
+void UIWidget::setImageTexture(const TexturePtr& texture)
+{
+    recomputeImage();
+    m_imageSource.clear();
+    m_imageTexture = texture;
+    uirepaint::request();
+    if (m_imageTexture)
+        fitImageSize();
+}
+
 void UIWidget::fitImageSize()
 {
     const bool autoResize = isImageAutoResize();
