@@ -26,11 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     __lsan_disable();
     g_lua.init();
     luafunctions::registerUiManager();
-    luafunctions::registerUi();
-    luafunctions::registerUiLayouts();
-    luafunctions::registerUiTextEdit();
-    luafunctions::registerUiParticles();
-    luafunctions::registerUiQrCode();
+    luafunctions::registerUiClasses();
     g_dispatcher.init();
     g_ui.init();
     __lsan_enable();

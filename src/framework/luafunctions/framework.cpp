@@ -22,20 +22,14 @@ void luafunctions::registerFramework()
     registerOs();
     registerGraphics();
     registerUiManager();
+    registerHtml();
     registerFonts();
     registerParticles();
     registerShaders();
-    registerUi();
-    registerUiLayouts();
-    registerUiTextEdit();
-    registerUiParticles();
-    registerUiQrCode();
-    registerShaderClasses();
-    registerParticleClasses();
+    registerUiClasses();
     registerNet();
     registerLogin();
     registerHttp();
     registerProxy();
     registerSound();
-    registerHtml();
 }

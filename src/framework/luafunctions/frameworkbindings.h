@@ -27,25 +27,30 @@ namespace luafunctions
     // g_graphics, g_atlas and g_textures.
     void registerGraphics();
     void registerUiManager();
+    // g_html; the widgets' document operations belong to UIWidget.
+    void registerHtml();
     void registerFonts();
     void registerParticles();
     void registerShaders();
-    // The class UIWidget; registerUiWidgetProperties is its second half.
+    // UIWidget, the layouts, the text edit, QR-code and particle widgets, and
+    // the shader program and particle type classes registered among them.
+    void registerUiClasses();
+    // The class UIWidget; the four functions after it are its later members.
     void registerUi();
     void registerUiWidgetProperties();
+    void registerUiWidgetText();
+    void registerUiWidgetDocument();
+    void registerUiWidgetExtras();
     void registerUiLayouts();
+    void registerUiTextEdit();
+    void registerUiQrCode();
     // ShaderProgram and PainterShaderProgram.
     void registerShaderClasses();
     void registerParticleClasses();
-    // Part of registerUi: the text edit class.
-    void registerUiTextEdit();
-    void registerUiWidgetText();
     void registerUiParticles();
-    void registerUiQrCode();
     void registerNet();
     void registerLogin();
     void registerHttp();
     void registerProxy();
     void registerSound();
-    void registerHtml();
 }

@@ -7,8 +7,8 @@
 #include <framework/ui/uiwidget.h>
 
 // The class UIWidget: create, then the tree, styles, anchors, focus, grabs,
-// flags, sounds, display, queries, states and identity; registerUiWidgetProperties
-// goes on with geometry, appearance and text.
+// flags, sounds, display, queries, states and identity; the functions called
+// at the end go on with geometry, appearance, text and HTML documents.
 void luafunctions::registerUi()
 {
     using luabinder::make_callable_binding;
@@ -172,4 +172,6 @@ void luafunctions::registerUi()
 
     registerUiWidgetProperties();
     registerUiWidgetText();
+    registerUiWidgetDocument();
+    registerUiWidgetExtras();
 }

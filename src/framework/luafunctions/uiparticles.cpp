@@ -2,7 +2,9 @@
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luaengine/luatypetext.h>
+#include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>
+#include <framework/stdext/logger.h>
 #include <framework/ui/uiluavalues.h>
 #include <framework/ui/uiparticles.h>
 
@@ -14,13 +16,18 @@ void luafunctions::registerUiParticles()
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;
 
-    g_lua.registerClass<UIParticles, UIWidget>();
-    g_lua.registerClassStatic<UIParticles>("create", make_callable_binding([] { return std::make_shared<UIParticles>(); }));
-    g_lua.registerClassMethod<UIParticles>("addEffect", make_member_binding(&UIParticles::addEffect));
-    g_lua.registerClassMethod<UIParticles>("setEffect", make_member_binding(&UIParticles::setEffect));
-    g_lua.registerClassMethod<UIParticles>("clearEffects", make_member_binding(&UIParticles::clearEffects));
-    g_lua.registerClassMethod<UIParticles>("getEffectCount",
-                                           make_callable_binding([](const std::shared_ptr<UIParticles>& widget) {
-                                               return widget ? static_cast<int>(widget->getEffects().size()) : 0;
-                                           }));
+    declareClass("UIParticles", "UIWidget");
+    bindStatic("UIParticles", "create", make_callable_binding([] { return std::make_shared<UIParticles>(); }));
+    bindMember("UIParticles", "addEffect", make_member_binding(&UIParticles::addEffect));
+    bindMember("UIParticles", "setEffect", make_member_binding(&UIParticles::setEffect));
+    bindMember("UIParticles", "clearEffects", make_member_binding(&UIParticles::clearEffects));
+
+    // Beyond the catalogue: how many effects the widget runs.
+    bindMember("UIParticles", "getEffectCount", make_callable_binding([](const std::shared_ptr<UIParticles>& widget) {
+                   if (!widget) {
+                       g_logger.warning(luabinder::nilObjectWarning);
+                       return 0;
+                   }
+                   return static_cast<int>(widget->getEffects().size());
+               }));
 }

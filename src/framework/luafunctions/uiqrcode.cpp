@@ -1,6 +1,7 @@
 #include <framework/luaengine/luabinder.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luaengine/luatypetext.h>
+#include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/ui/uiluavalues.h>
 #include <framework/ui/uiqrcode.h>
@@ -13,10 +14,10 @@ void luafunctions::registerUiQrCode()
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;
 
-    g_lua.registerClass<UIQrCode, UIWidget>();
-    g_lua.registerClassStatic<UIQrCode>("create", make_callable_binding([] { return std::make_shared<UIQrCode>(); }));
-    g_lua.registerClassMethod<UIQrCode>("setCode", make_member_binding(&UIQrCode::setCode));
-    g_lua.registerClassMethod<UIQrCode>("getCode", make_member_binding(&UIQrCode::getCode));
-    g_lua.registerClassMethod<UIQrCode>("setCodeBorder", make_member_binding(&UIQrCode::setCodeBorder));
-    g_lua.registerClassMethod<UIQrCode>("getCodeBorder", make_member_binding(&UIQrCode::getCodeBorder));
+    declareClass("UIQrCode", "UIWidget");
+    bindStatic("UIQrCode", "create", make_callable_binding([] { return std::make_shared<UIQrCode>(); }));
+    bindMember("UIQrCode", "getCode", make_member_binding(&UIQrCode::getCode));
+    bindMember("UIQrCode", "getCodeBorder", make_member_binding(&UIQrCode::getCodeBorder));
+    bindMember("UIQrCode", "setCode", make_member_binding(&UIQrCode::setCode));
+    bindMember("UIQrCode", "setCodeBorder", make_member_binding(&UIQrCode::setCodeBorder));
 }

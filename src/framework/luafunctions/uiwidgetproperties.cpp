@@ -4,7 +4,8 @@
 #include <framework/luafunctions/uivalues.h>
 #include <framework/ui/uiwidget.h>
 
-// UIWidget's geometry and box model, appearance, draw orders and text.
+// UIWidget's geometry and box model, placement, colours, background, icon,
+// borders, margins, paddings and image, in the order scripts expect them.
 void luafunctions::registerUiWidgetProperties()
 {
     using luabinder::make_member_binding;
@@ -72,6 +73,7 @@ void luafunctions::registerUiWidgetProperties()
     method("setBottom", make_member_binding(&UIWidget::setBottom));
     method("setRight", make_member_binding(&UIWidget::setRight));
     method("setLeft", make_member_binding(&UIWidget::setLeft));
+    method("setPlacement", make_member_binding(&UIWidget::setPlacement));
     method("getX", make_member_binding(&UIWidget::getX));
     method("getY", make_member_binding(&UIWidget::getY));
     method("getPosition", make_member_binding(&UIWidget::getPosition));
@@ -159,38 +161,6 @@ void luafunctions::registerUiWidgetProperties()
     method("getImageBorderRight", make_member_binding(&UIWidget::getImageBorderRight));
     method("getImageBorderBottom", make_member_binding(&UIWidget::getImageBorderBottom));
     method("getImageBorderLeft", make_member_binding(&UIWidget::getImageBorderLeft));
-    method("setTextAlign", make_member_binding(&UIWidget::setTextAlign));
-    method("setTextOffset", make_member_binding(&UIWidget::setTextOffset));
-    method("setTextWrap", make_member_binding(&UIWidget::setTextWrap));
-    method("setTextAutoResize", make_member_binding(&UIWidget::setTextAutoResize));
-    method("setTextVerticalAutoResize", make_member_binding(&UIWidget::setTextVerticalAutoResize));
-    method("setTextHorizontalAutoResize", make_member_binding(&UIWidget::setTextHorizontalAutoResize));
-    method("setFontScale", make_member_binding(&UIWidget::setFontScale));
-    method("setShader", make_member_binding(&UIWidget::setShader));
-    method("getTextAlign", make_member_binding(&UIWidget::getTextAlign));
-    method("getTextOffset", make_member_binding(&UIWidget::getTextOffset));
-    method("disableUpdateTemporarily", make_member_binding(&UIWidget::disableUpdateTemporarily));
-    method("getNextWidget", make_member_binding(&UIWidget::getNextWidget));
-    method("getPrevWidget", make_member_binding(&UIWidget::getPrevWidget));
-    method("hasAnchoredLayout", make_member_binding(&UIWidget::hasAnchoredLayout));
-    method("isOnHtml", make_member_binding(&UIWidget::isOnHtml));
-    method("setBackgroundDrawOrder", make_member_binding(&UIWidget::setBackgroundDrawOrder));
-    method("setImageDrawOrder", make_member_binding(&UIWidget::setImageDrawOrder));
-    method("setIconDrawOrder", make_member_binding(&UIWidget::setIconDrawOrder));
-    method("setTextDrawOrder", make_member_binding(&UIWidget::setTextDrawOrder));
-    method("setBorderDrawOrder", make_member_binding(&UIWidget::setBorderDrawOrder));
-    method("setTextOverflowLength", make_member_binding(&UIWidget::setTextOverflowLength));
-    method("setTextOverflowCharacter", make_member_binding(&UIWidget::setTextOverflowCharacter));
-
-    // Not in the catalogue, kept for the scripts that already call them.
-    method("getBackgroundDrawOrder", make_member_binding(&UIWidget::getBackgroundDrawOrder));
-    method("getBorderDrawOrder", make_member_binding(&UIWidget::getBorderDrawOrder));
-    method("getIconDrawOrder", make_member_binding(&UIWidget::getIconDrawOrder));
-    method("getImageDrawOrder", make_member_binding(&UIWidget::getImageDrawOrder));
-    method("getTextDrawOrder", make_member_binding(&UIWidget::getTextDrawOrder));
-    method("isImageRepeated", make_member_binding(&UIWidget::isImageRepeated));
-    method("isImageBordered", make_member_binding(&UIWidget::isImageBordered));
-    method("getFontScale", make_member_binding(&UIWidget::getFontScale));
-    method("getTextOverflowLength", make_member_binding(&UIWidget::getTextOverflowLength));
-    method("getTextOverflowCharacter", make_member_binding(&UIWidget::getTextOverflowCharacter));
+    method("getImageTextureWidth", make_member_binding(&UIWidget::getImageTextureWidth));
+    method("getImageTextureHeight", make_member_binding(&UIWidget::getImageTextureHeight));
 }

@@ -1,33 +1,35 @@
-#include <framework/core/luavalueforms.h>
 #include <framework/luaengine/luabinder.h>
-#include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>
-#include <framework/ui/uiluavalues.h>
+#include <framework/luafunctions/uivalues.h>
 #include <framework/ui/uiwidget.h>
 
-// The widget's text, fonts, coloured text and text events.
+// UIWidget's text: content, alignment, wrapping and sizing, fonts and outline;
+// the shader setter sits among them in the registration order.
 void luafunctions::registerUiWidgetText()
 {
     using luabinder::make_member_binding;
-    const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UIWidget>(name, function); };
+    const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };
 
-    method("setText", make_member_binding(&UIWidget::setText));
-    method("getText", make_member_binding(&UIWidget::getText));
-    method("getDrawText", make_member_binding(&UIWidget::getDrawText));
+    method("resizeToText", make_member_binding(&UIWidget::resizeToText));
     method("clearText", make_member_binding(&UIWidget::clearText));
+    method("setText", make_member_binding(&UIWidget::setText));
     method("setColoredText", make_member_binding(&UIWidget::setColoredText));
     method("setTextAlign", make_member_binding(&UIWidget::setTextAlign));
-    method("getTextAlign", make_member_binding(&UIWidget::getTextAlign));
-    method("getTextSize", make_member_binding(&UIWidget::getTextSize));
-    method("resizeToText", make_member_binding(&UIWidget::resizeToText));
-    method("isTextHorizontalAutoResize", make_member_binding(&UIWidget::isTextHorizontalAutoResize));
-    method("isTextVerticalAutoResize", make_member_binding(&UIWidget::isTextVerticalAutoResize));
-    method("getFont", make_member_binding(&UIWidget::getFont));
+    method("setTextOffset", make_member_binding(&UIWidget::setTextOffset));
+    method("setTextWrap", make_member_binding(&UIWidget::setTextWrap));
+    method("setTextAutoResize", make_member_binding(&UIWidget::setTextAutoResize));
+    method("setTextVerticalAutoResize", make_member_binding(&UIWidget::setTextVerticalAutoResize));
+    method("setTextHorizontalAutoResize", make_member_binding(&UIWidget::setTextHorizontalAutoResize));
     method("setFont", make_member_binding(&UIWidget::setFont));
+    method("setFontScale", make_member_binding(&UIWidget::setFontScale));
     method("setTTFFont", make_member_binding(&UIWidget::setTTFFont));
     method("setStroke", make_member_binding(&UIWidget::setStroke));
-    method("getTextByPos", make_member_binding(&UIWidget::getTextByPos));
-    method("setEventListener", make_member_binding(&UIWidget::setEventListener));
-    method("removeEventListener", make_member_binding(&UIWidget::removeEventListener));
-    method("hasEventListener", make_member_binding(&UIWidget::hasEventListener));
+    method("setShader", make_member_binding(&UIWidget::setShader));
+    method("getText", make_member_binding(&UIWidget::getText));
+    method("getDrawText", make_member_binding(&UIWidget::getDrawText));
+    method("getTextAlign", make_member_binding(&UIWidget::getTextAlign));
+    method("getTextOffset", make_member_binding(&UIWidget::getTextOffset));
+    method("getFont", make_member_binding(&UIWidget::getFont));
+    method("getTextSize", make_member_binding(&UIWidget::getTextSize));
 }

@@ -704,6 +704,12 @@ public:
     void setEventListener(uint8_t type);
     void removeEventListener(uint8_t type);
 
+    // Script queries: whether a shader program is in use, and the size of the
+    // loaded image texture (0 without one).
+    virtual bool hasShader() const { return m_shader != nullptr; }
+    int getImageTextureWidth() const;
+    int getImageTextureHeight() const;
+
 protected:
     void tearDown();
 

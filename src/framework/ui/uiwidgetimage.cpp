@@ -253,3 +253,7 @@ void UIWidget::drawIcon(const Rect& screenCoords)
     const UIDrawOrderScope order(*pool, getIconDrawOrder());
     g_atlas.addTexturedRect(dest, m_iconTexture, m_iconClip, m_iconColor);
 }
+
+int UIWidget::getImageTextureWidth() const { return m_imageTexture ? m_imageTexture->getWidth() : 0; }
+
+int UIWidget::getImageTextureHeight() const { return m_imageTexture ? m_imageTexture->getHeight() : 0; }

@@ -52,13 +52,11 @@ namespace
         luafunctions::registerMouse();
         luafunctions::registerGraphics();
         luafunctions::registerUiManager();
+        luafunctions::registerHtml();
         luafunctions::registerFonts();
         luafunctions::registerParticles();
         luafunctions::registerShaders();
-        luafunctions::registerUi();
-        luafunctions::registerUiLayouts();
-        luafunctions::registerShaderClasses();
-        luafunctions::registerParticleClasses();
+        luafunctions::registerUiClasses();
         luafunctions::registerSound();
     }
 
@@ -146,6 +144,7 @@ TEST_F(WindowAndUiBindingListingTest, ClassesKeepTheirBase)
         { "UIAnchorLayout", "UILayout" },      { "ShaderProgram", "LuaObject" },     { "PainterShaderProgram", "LuaObject" },
         { "ParticleEffectType", "LuaObject" }, { "SoundSource", "LuaObject" },       { "CombinedSoundSource", "SoundSource" },
         { "StreamSoundSource", "SoundSource" }, { "SoundEffect", "LuaObject" },      { "SoundChannel", "LuaObject" },
+        { "UITextEdit", "UIWidget" },          { "UIQrCode", "UIWidget" },           { "UIParticles", "UIWidget" },
     };
     for (const auto& [name, base] : bases)
         EXPECT_EQ(eval("return " + name + ".__baseName"), base) << name;

@@ -22,11 +22,7 @@ protected:
     {
         LuaStateTest::SetUp();
         luafunctions::registerUiManager();
-        luafunctions::registerUi();
-        luafunctions::registerUiLayouts();
-        luafunctions::registerUiTextEdit();
-        luafunctions::registerUiParticles();
-        luafunctions::registerUiQrCode();
+        luafunctions::registerUiClasses();
         g_dispatcher.init();
         g_ui.init();
     }

@@ -1,11 +1,13 @@
--- A member called on nil in place of a widget, layout, shader program,
--- particle type or sound object: every member of these classes warns once and
--- answers the empty value of its result type.
+-- A member called on nil in place of a widget (the text edit, QR-code and
+-- particle widgets included), layout, shader program, particle type or sound
+-- object: every member of these classes warns once and answers the empty value
+-- of its result type.
 
 local warningText = "Lua warning: member function call skipped because the passed object is nil"
 local classes = {
   "UIWidget", "UILayout", "UIBoxLayout", "UIVerticalLayout", "UIHorizontalLayout", "UIGridLayout",
-  "UIAnchorLayout", "PainterShaderProgram", "ParticleEffectType", "SoundSource", "SoundEffect", "SoundChannel",
+  "UIAnchorLayout", "UITextEdit", "UIQrCode", "UIParticles", "PainterShaderProgram", "ParticleEffectType",
+  "SoundSource", "SoundEffect", "SoundChannel",
 }
 
 -- The empty values: nothing, false, zero, empty text, or a table (an empty
