@@ -23,7 +23,7 @@ namespace
     struct PlainParticle
     {
         float x, y, vx, vy, ax, ay;
-        int startWidth, startHeight, finalWidth, finalHeight, width, height;
+        int startWidth, startHeight, rateWidth, rateHeight, width, height;
         float duration, elapsed;
         Color from, to, color;
         Rect rect;
@@ -46,22 +46,22 @@ static void BM_ParticleStep(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleStep);
 
-// The floor: the same step on a flat array of plain structs.
+// The floor: the same step on a flat array of plain structs. The size rates
+// are worked out once, when a particle is made, as the particle does.
 static void BM_ParticleStep_Baseline(benchmark::State& state)
 {
     std::vector<PlainParticle> particles(Particles);
     for (int i = 0; i < Particles; ++i)
-        particles[i] = { static_cast<float>(i % 100), static_cast<float>(i / 100), 10, 20, 1, -2, 32, 32, 0, 0, 32, 32, 1.0e6f, 0,
+        particles[i] = { static_cast<float>(i % 100), static_cast<float>(i / 100), 10, 20, 1, -2, 32, 32,
+                         static_cast<int>(-32.0f / 1.0e6f), static_cast<int>(-32.0f / 1.0e6f), 32, 32, 1.0e6f, 0,
                          Color(255, 255, 255), Color(255, 0, 0, 0), Color::white, Rect() };
     for (auto _ : state) {
         for (PlainParticle& p : particles) {
             const float u = p.elapsed / p.duration;
             p.color = Color(p.from.r() * (1 - u) + p.to.r() * u, p.from.g() * (1 - u) + p.to.g() * u, p.from.b() * (1 - u) + p.to.b() * u,
                             p.from.a() * (1 - u) + p.to.a() * u);
-            const int rateWidth = static_cast<int>(static_cast<float>(p.finalWidth - p.startWidth) / p.duration);
-            const int rateHeight = static_cast<int>(static_cast<float>(p.finalHeight - p.startHeight) / p.duration);
-            p.width = p.startWidth + static_cast<int>(static_cast<float>(rateWidth) * p.elapsed);
-            p.height = p.startHeight + static_cast<int>(static_cast<float>(rateHeight) * p.elapsed);
+            p.width = p.startWidth + static_cast<int>(static_cast<float>(p.rateWidth) * p.elapsed);
+            p.height = p.startHeight + static_cast<int>(static_cast<float>(p.rateHeight) * p.elapsed);
             p.x += p.vx * Step;
             p.y -= p.vy * Step;
             p.vx += p.ax * Step;

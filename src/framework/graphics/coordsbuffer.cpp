@@ -2,27 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-    float edge(int value) { return static_cast<float>(value); }
-}
-
-void CoordsBuffer::addQuad(std::vector<float>& out, float l, float t, float r, float b)
-{
-    out.insert(out.end(), { l, t, r, t, l, b, l, b, r, t, r, b });
-}
-
-void CoordsBuffer::addRect(const Rect& dest)
-{
-    addQuad(m_vertices, edge(dest.left()), edge(dest.top()), edge(dest.right() + 1), edge(dest.bottom() + 1));
-}
-
-void CoordsBuffer::addRect(const Rect& dest, const Rect& src)
-{
-    addRect(dest);
-    addQuad(m_textureCoords, edge(src.left()), edge(src.top()), edge(src.right() + 1), edge(src.bottom() + 1));
-}
-
 void CoordsBuffer::addRect(const RectF& dest)
 {
     addQuad(m_vertices, dest.left(), dest.top(), dest.right(), dest.bottom());

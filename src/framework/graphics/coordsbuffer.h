@@ -13,8 +13,16 @@ using RectF = TRect<float>;
 class CoordsBuffer
 {
 public:
-    void addRect(const Rect& dest);
-    void addRect(const Rect& dest, const Rect& src);
+    // Inline: a pool appends one rectangle per recorded draw.
+    void addRect(const Rect& dest)
+    {
+        addQuad(m_vertices, edge(dest.left()), edge(dest.top()), edge(dest.right() + 1), edge(dest.bottom() + 1));
+    }
+    void addRect(const Rect& dest, const Rect& src)
+    {
+        addRect(dest);
+        addQuad(m_textureCoords, edge(src.left()), edge(src.top()), edge(src.right() + 1), edge(src.bottom() + 1));
+    }
     void addRect(const RectF& dest);
     void addRect(const RectF& dest, const RectF& src);
     void addUpsideDownRect(const Rect& dest, const Rect& src);
@@ -36,7 +44,17 @@ public:
     const std::vector<float>& getTextureCoords() const { return m_textureCoords; }
 
 private:
-    static void addQuad(std::vector<float>& out, float left, float top, float right, float bottom);
+    static float edge(int value) { return static_cast<float>(value); }
+    // Grows by a constant count and stores in place: a range insert of the
+    // same twelve floats compiles to a copy loop that costs more than the draw.
+    static void addQuad(std::vector<float>& out, float l, float t, float r, float b)
+    {
+        const size_t n = out.size();
+        out.resize(n + 12);
+        float* p = out.data() + n;
+        p[0] = l; p[1] = t; p[2] = r; p[3] = t; p[4] = l; p[5] = b;
+        p[6] = l; p[7] = b; p[8] = r; p[9] = t; p[10] = r; p[11] = b;
+    }
 
     std::vector<float> m_vertices;
     std::vector<float> m_textureCoords;

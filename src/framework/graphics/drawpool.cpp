@@ -377,33 +377,53 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
     }
     // A prepared coordinates buffer carries the texture's own coordinates,
     // so only a source rectangle can be moved into the atlas.
-    if (texture && m_atlas && !coordsBuffer) {
-        if (const TextureRegion* region = m_atlas->findRegion(*texture); region && region->ready.load(std::memory_order_acquire)) {
-            if (Texture* layerTexture = region->atlasTexture.load(std::memory_order_relaxed)) {
-                DrawMethod moved = method;
-                moved.src.translate(region->x, region->y);
-                record(color, texture, layerTexture, moved, coordsBuffer);
-                return;
-            }
-        }
-    }
+    if (texture && m_atlas && !coordsBuffer && addToAtlasLayer(color, texture, method))
+        return;
     record(color, texture, nullptr, method, coordsBuffer);
 }
 
-void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+bool DrawPool::addToAtlasLayer(const Color& color, const TexturePtr& texture, const DrawMethod& method)
+{
+    const TextureRegion* region = m_atlas->findRegion(*texture);
+    if (!region || !region->ready.load(std::memory_order_acquire))
+        return false;
+    Texture* layerTexture = region->atlasTexture.load(std::memory_order_relaxed);
+    if (!layerTexture)
+        return false;
+    DrawMethod moved = method;
+    moved.src.translate(region->x, region->y);
+    record(color, texture, layerTexture, moved, nullptr);
+    return true;
+}
+
+inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
 {
     uint64_t hash = 0;
     if (!updateHash(method, layerTexture ? layerTexture : texture.get(), color, coordsBuffer != nullptr, hash)) {
         resetOnlyOnce();
         return;
     }
+    // Most draws join the buffer of the draw before: that path stays short,
+    // and whatever starts a new object is kept out of it.
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (!list.empty()) {
+        const DrawObject& last = list.back();
+        if (last.coords && last.state.hash == hash) {
+            appendGeometry(*last.coords, method, coordsBuffer);
+            resetOnlyOnce();
+            return;
+        }
+    }
+    recordNewObject(color, texture, layerTexture, method, coordsBuffer, hash);
+}
 
+void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
+                               const CoordsBufferPtr& coordsBuffer, uint64_t hash)
+{
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     CoordsBuffer* target = nullptr;
     uint64_t groupKey = 0;
-    if (!list.empty() && list.back().coords && list.back().state.hash == hash) {
-        target = list.back().coords.get();
-    } else if (m_alwaysGroupDrawings) {
+    if (m_alwaysGroupDrawings) {
         groupKey = hash;
         drawhash::combine(groupKey, static_cast<uint64_t>(m_currentDrawOrder));
         if (const auto it = m_groups.find(groupKey); it != m_groups.end() && it->second)
@@ -430,16 +450,20 @@ void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* la
             m_groups[groupKey] = target;
         list.push_back(std::move(object));
     }
+    appendGeometry(*target, method, coordsBuffer);
+    resetOnlyOnce();
+}
 
+inline void DrawPool::appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+{
     if (!coordsBuffer && method.kind == DrawMethod::RECT) {
         if (method.src.isValid())
-            target->addRect(method.dest, method.src);
+            buffer.addRect(method.dest, method.src);
         else
-            target->addRect(method.dest);
+            buffer.addRect(method.dest);
     } else {
-        addGeometry(*target, method, coordsBuffer);
+        addGeometry(buffer, method, coordsBuffer);
     }
-    resetOnlyOnce();
 }
 
 void DrawPool::addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)

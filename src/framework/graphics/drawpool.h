@@ -145,6 +145,11 @@ private:
     uint64_t computeStateHash();
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    // False when the texture has no ready region in the atlas.
+    bool addToAtlasLayer(const Color& color, const TexturePtr& texture, const DrawMethod& method);
+    [[gnu::noinline]] void recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
+                                           const CoordsBufferPtr& coordsBuffer, uint64_t hash);
+    static void appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     bool ensureFrameBuffer();
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);

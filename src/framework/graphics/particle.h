@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <framework/core/size.h>
 
 #include "animatedtexture.h"
+#include "particlemath.h"
 
 class Particle;
 using ParticlePtr = std::shared_ptr<Particle>;
@@ -22,8 +25,21 @@ public:
              float duration, float ignorePhysicsAfter, const std::vector<Color>& colors, const std::vector<float>& colorsStops,
              int compositionMode, TexturePtr texture, AnimatedTexturePtr animatedTexture);
 
-    // One simulation step of dt seconds.
-    void update(float dt);
+    // One simulation step of dt seconds. Inline: a system steps thousands of
+    // particles a frame, and the call would cost as much as the arithmetic.
+    void update(float dt)
+    {
+        if (m_duration >= 0 && m_elapsedTime >= m_duration) {
+            m_finished = true;
+            return;
+        }
+        // The animated texture's frame is advanced by the texture manager's poll on
+        // the main thread; the particle only reads the current frame when drawn.
+        updateColor();
+        updateSize();
+        updatePosition(dt);
+        m_elapsedTime += dt;
+    }
     // Records the particle into the calling thread's current draw pool.
     void render() const;
 
@@ -39,9 +55,50 @@ public:
     const TexturePtr& getTexture() const { return m_texture; }
 
 private:
-    void updateColor();
-    void updateSize();
-    void updatePosition(float dt);
+    void updateColor()
+    {
+        if (m_colorsStops.size() >= 2 && m_colors.size() >= 2) {
+            const float t = m_elapsedTime / m_duration;
+            if (t < m_colorsStops[1]) {
+                const float u = (t - m_colorsStops[0]) / (m_colorsStops[1] - m_colorsStops[0]);
+                const Color& a = m_colors[0];
+                const Color& b = m_colors[1];
+                m_color = Color(a.r() * (1 - u) + b.r() * u, a.g() * (1 - u) + b.g() * u, a.b() * (1 - u) + b.b() * u, a.a() * (1 - u) + b.a() * u);
+            } else {
+                advanceColorStop();
+            }
+        } else if (!m_colors.empty() && m_color.rgba() != m_colors[0].rgba()) {
+            m_color = m_colors[0];
+        }
+    }
+
+    void updateSize()
+    {
+        // A particle without an end has no rate to grow at.
+        if (m_duration > 0)
+            m_size = Size(sizeAt(m_startSize.width(), m_sizeRate.width()), sizeAt(m_startSize.height(), m_sizeRate.height()));
+        else
+            m_size = m_startSize;
+        m_rect.resize(m_size);
+    }
+
+    int sizeAt(int start, int rate) const
+    {
+        return static_cast<int>(std::clamp<int64_t>(int64_t(start) + particlemath::truncate(static_cast<float>(rate) * m_elapsedTime), -1000000000, 1000000000));
+    }
+
+    void updatePosition(float dt)
+    {
+        if (m_ignorePhysicsAfter < 0 || m_ignorePhysicsAfter > m_elapsedTime) {
+            m_position.x += m_velocity.x * dt;
+            m_position.y -= m_velocity.y * dt;
+            m_velocity.x += m_acceleration.x * dt;
+            m_velocity.y += m_acceleration.y * dt;
+        }
+        m_rect.moveTo(particlemath::truncate(m_position.x) - m_size.width() / 2, particlemath::truncate(m_position.y) - m_size.height() / 2);
+    }
+
+    void advanceColorStop();
 
     std::vector<Color> m_colors;
     std::vector<float> m_colorsStops;
@@ -55,6 +112,8 @@ private:
     Size m_size{ -1, -1 };
     Size m_startSize;
     Size m_finalSize;
+    // Whole pixels a second; fixed by the sizes and the life, so made once.
+    Size m_sizeRate;
     float m_duration;
     float m_ignorePhysicsAfter;
     float m_elapsedTime{ 0 };

@@ -16,8 +16,11 @@ namespace particlemath
     // Truncation towards zero that stays defined for values no int can hold.
     inline int truncate(float value)
     {
+        // The common case first: one range test, false for NaN.
+        if (value > -1.0e9f && value < 1.0e9f) [[likely]]
+            return static_cast<int>(value);
         if (!std::isfinite(value))
             return 0;
-        return static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
+        return value < 0 ? -1000000000 : 1000000000;
     }
 }

@@ -76,17 +76,33 @@ void ParticleSystem::step()
         (*it)->update(StepSeconds);
         ++it;
     }
-    for (auto it = m_particles.begin(); it != m_particles.end();) {
-        Particle& particle = **it;
-        if (particle.hasFinished()) {
-            it = m_particles.erase(it);
-            continue;
+    // Finished particles are dropped in the same pass, keeping the order.
+    size_t kept = 0;
+    const size_t count = m_particles.size();
+    if (m_affectors.empty()) {
+        for (size_t i = 0; i < count; ++i) {
+            Particle& particle = *m_particles[i];
+            if (particle.hasFinished())
+                continue;
+            particle.update(StepSeconds);
+            if (kept != i)
+                m_particles[kept] = std::move(m_particles[i]);
+            ++kept;
         }
-        for (const ParticleAffectorPtr& affector : m_affectors)
-            affector->updateParticle(particle, StepSeconds);
-        particle.update(StepSeconds);
-        ++it;
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            Particle& particle = *m_particles[i];
+            if (particle.hasFinished())
+                continue;
+            for (const ParticleAffectorPtr& affector : m_affectors)
+                affector->updateParticle(particle, StepSeconds);
+            particle.update(StepSeconds);
+            if (kept != i)
+                m_particles[kept] = std::move(m_particles[i]);
+            ++kept;
+        }
     }
+    m_particles.resize(kept);
 }
 
 void ParticleSystem::render() const

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include <framework/qvml/declarations.h>
 
@@ -35,7 +36,7 @@ public:
 
     bool hasFinished() const { return m_finished; }
     float getLastUpdateTime() const { return m_lastUpdateTime; }
-    const std::list<ParticlePtr>& getParticles() const { return m_particles; }
+    const std::vector<ParticlePtr>& getParticles() const { return m_particles; }
     const std::list<ParticleEmitterPtr>& getEmitters() const { return m_emitters; }
     const std::list<ParticleAffectorPtr>& getAffectors() const { return m_affectors; }
 
@@ -44,7 +45,8 @@ private:
 
     bool m_finished{ false };
     float m_lastUpdateTime;
-    std::list<ParticlePtr> m_particles;
+    // Contiguous: every step walks all of them.
+    std::vector<ParticlePtr> m_particles;
     std::list<ParticleEmitterPtr> m_emitters;
     std::list<ParticleAffectorPtr> m_affectors;
 };

@@ -1,10 +1,12 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <framework/graphics/particle.h>
+#include <framework/graphics/particlemath.h>
 #include <framework/graphics/particletype.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/stdext/exception.h>
@@ -131,5 +133,20 @@ namespace
             endless->update(0.0166f);
         EXPECT_FALSE(endless->hasFinished());
         EXPECT_EQ(endless->getSize(), Size(4, 4));
+    }
+
+    TEST(ParticleMathTest, TruncationTowardsZeroStaysInRange)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        const struct
+        {
+            float value;
+            int expected;
+        } cases[] = {
+            { 2.7f, 2 }, { -2.7f, -2 }, { 0.0f, 0 }, { 999999936.0f, 999999936 }, { 1.0e9f, 1000000000 }, { -1.0e9f, -1000000000 },
+            { 1.0e20f, 1000000000 }, { -1.0e20f, -1000000000 }, { inf, 0 }, { -inf, 0 }, { std::nanf(""), 0 },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(particlemath::truncate(c.value), c.expected) << c.value;
     }
 }
