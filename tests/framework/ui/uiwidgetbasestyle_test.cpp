@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <framework/html/htmlnode.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/cast.h>
@@ -285,6 +286,23 @@ TEST_F(UITest, StyleColoursReadAsTheNodeReaderReadsThem)
             expectBorder(*widget, 1, expected);
         EXPECT_EQ(log.text().empty(), readable) << log.text();
     }
+}
+
+// In a document the size is the document's to decide: a "size" tag ends the
+// base pass there, so the tags after it are not applied; elsewhere it sizes.
+TEST_F(UITest, TheSizeTagEndsTheBasePassOfAWidgetInADocument)
+{
+    const auto plain = make();
+    const auto inDocument = make();
+    inDocument->setHtmlNode(HtmlNode::create());
+    for (const auto& widget : { plain, inDocument })
+        widget->applyStyle(styleOf("margin-top: 1\nsize: 30 20\nmargin-left: 2"));
+    poll();
+    EXPECT_EQ(plain->getSize(), Size(30, 20));
+    EXPECT_EQ(plain->getMarginLeft(), 2);
+    EXPECT_EQ(inDocument->getMarginTop(), 1);
+    EXPECT_NE(inDocument->getSize(), Size(30, 20));
+    EXPECT_EQ(inDocument->getMarginLeft(), 0);
 }
 
 TEST_F(UITest, AnchorTagsNeedAnAnchoredParentAndAWellFormedDescription)
