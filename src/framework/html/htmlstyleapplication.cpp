@@ -83,6 +83,9 @@ void htmlstyleapplication::applyHtmlStyles(const UIWidgetPtr& widget, HtmlNode& 
                 htmlstyle::propagateInheritedStyle(widget->getId(), element, "styles", property, value);
     }
     const auto consumed = htmlcascade::applyPresentationalAttributes(*widget, element);
+    // A text node's text becomes its widget's, under the white-space the cascade gave it.
+    if (!element.textView().empty())
+        widget->setText(element.textView());
 
     const auto declarations = effectiveDeclarations(element);
     const QVMLNodePtr styleNode = buildStyleNode(element, declarations);

@@ -81,4 +81,61 @@ namespace uitextlayout
         parts.baseName = std::string(name.substr(0, underscore));
         return parts;
     }
+    std::string collapseWhiteSpace(std::string_view text, bool keepLineFeeds)
+    {
+        const auto collapses = [keepLineFeeds](char c) {
+            return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || (c == '\n' && !keepLineFeeds);
+        };
+        std::string out;
+        out.reserve(text.size());
+        bool inRun = false;
+        for (const char c : text) {
+            if (collapses(c)) {
+                if (!inRun)
+                    out.push_back(' ');
+                inRun = true;
+                continue;
+            }
+            out.push_back(c);
+            inRun = false;
+        }
+        const std::string_view trimmed = keepLineFeeds ? " \t\r\f\v" : " \t\r\n\f\v";
+        const size_t first = out.find_first_not_of(trimmed);
+        if (first == std::string::npos)
+            return {};
+        return out.substr(first, out.find_last_not_of(trimmed) - first + 1);
+    }
+
+    std::string_view stripLeadingLineBreak(std::string_view text)
+    {
+        if (text.starts_with("\r\n"))
+            return text.substr(2);
+        if (text.starts_with('\n'))
+            return text.substr(1);
+        return text;
+    }
+
+    std::string addBoundarySpaces(std::string text, bool leading, bool trailing)
+    {
+        if (text.empty())
+            return leading || trailing ? " " : "";
+        if (leading)
+            text.insert(text.begin(), ' ');
+        if (trailing)
+            text.push_back(' ');
+        return text;
+    }
+
+    WhiteSpaceRule whiteSpaceRule(std::string_view value)
+    {
+        if (value == "nowrap")
+            return { .wrap = false, .autoResize = true };
+        if (value == "pre")
+            return { .wrap = false, .autoResize = true, .stripLeadingLineBreak = true, .collapse = false };
+        if (value == "pre-wrap")
+            return { .stripLeadingLineBreak = true, .collapse = false };
+        if (value == "pre-line")
+            return { .stripLeadingLineBreak = true, .keepLineFeeds = true };
+        return {};
+    }
 }

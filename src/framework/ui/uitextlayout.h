@@ -40,4 +40,25 @@ namespace uitextlayout
         int size{ 12 };
     };
     FontNameParts splitFontName(std::string_view name);
+
+    // White space of markup text. Runs of space, tab, vertical tab, form feed,
+    // carriage return (and line feed unless line feeds are kept) become one
+    // space, a kept line feed ends a run, and the ends are trimmed.
+    std::string collapseWhiteSpace(std::string_view text, bool keepLineFeeds);
+    // Without one leading CR LF pair, or else one leading LF.
+    std::string_view stripLeadingLineBreak(std::string_view text);
+    // The space that survives before and after the text where it meets inline
+    // neighbours; an empty text with either becomes one space.
+    std::string addBoundarySpaces(std::string text, bool leading, bool trailing);
+
+    // How one "white-space" value lays out markup text.
+    struct WhiteSpaceRule
+    {
+        bool wrap{ true };
+        bool autoResize{ false };
+        bool stripLeadingLineBreak{ false };
+        bool collapse{ true };
+        bool keepLineFeeds{ false };
+    };
+    WhiteSpaceRule whiteSpaceRule(std::string_view value);
 }

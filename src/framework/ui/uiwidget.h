@@ -831,6 +831,8 @@ private:
     void setupTextDefaults();
     void recolorDefaultTextSpans(const Color& newColor);
     void autoResizeToText(const Size& textSize, float scale);
+    // Markup text (uiwidgettexthtml.cpp): the node's "white-space" rule.
+    void applyWhiteSpace();
     std::string m_text;
     std::string m_drawText;
     BitmapFontPtr m_font;

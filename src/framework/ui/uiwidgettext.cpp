@@ -64,8 +64,10 @@ void UIWidget::setText(std::string_view text, bool dontFireEvent)
     if (!isOnHtml() || isTextEdit()) {
         updateText();
     } else {
-        // Markup text waits for the document's layout pass, which applies its white-space rule.
+        // Markup text is laid out by the document's layout pass.
+        applyWhiteSpace();
         scheduleHtmlTask(PropHtmlChildrenPending);
+        refreshHtmlAncestors(true);
     }
 
     if (!dontFireEvent)
@@ -80,7 +82,6 @@ void UIWidget::setTextAlign(Fw::AlignmentFlag align)
     updateText();
 }
 
-TextLayoutOptions& UIWidget::getTextLayoutOptions() { return m_textLayoutOptions; }
 
 void UIWidget::updateText()
 {
@@ -109,8 +110,14 @@ void UIWidget::updateText()
     if (m_font)
         m_font->layoutGlyphs(m_drawText, m_textAlign, m_glyphsPositions, &m_textSize);
 
-    if (!m_rect.isValid() || hasProp(PropTextHorizontalAutoResize | PropTextVerticalAutoResize))
+    if (!m_rect.isValid() || hasProp(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) {
+        const int oldHeight = m_rect.height();
         autoResizeToText(m_textSize, std::max(1.0f, m_fontScale));
+        // A fit-content parent measures its text itself; other ancestors must take the new height.
+        if (m_rect.height() != oldHeight && m_parent && isHtmlTextNode() &&
+            (m_parent->getCssWidth().unit != Css::UnitFitContent || m_parent->getDisplay() == Css::DisplayTableCell))
+            invalidateHtmlHeights();
+    }
 
     m_textCachedRect = Rect();
     uirepaint::request();
@@ -141,6 +148,7 @@ void UIWidget::updateNaturalTextSize()
         return;
     thread_local std::vector<Point> positions;
     m_font->layoutGlyphs(m_text, BitmapFont::AlignTopLeft, positions, &m_naturalTextSize);
+    m_htmlTextSize = m_naturalTextSize;
 }
 
 void UIWidget::drawText(const Rect& screenCoords)
@@ -210,6 +218,7 @@ void UIWidget::setFont(const std::string& fontName)
     updateText();
     onFontChange(fontName);
     scheduleHtmlTask(PropHtmlChildrenPending);
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, const Color& strokeColor)
@@ -236,6 +245,7 @@ void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, co
     updateText();
     onFontChange(file);
     scheduleHtmlTask(PropHtmlChildrenPending);
+    refreshHtmlAncestors(true);
 }
 
 void UIWidget::setStroke(int width, const Color& color)

@@ -75,3 +75,36 @@ TEST(TextLayout, FontNamesAndStrokesReadBack)
     EXPECT_EQ(uitextlayout::parseStroke("thick red").width, 0);
     EXPECT_FALSE(uitextlayout::parseStroke("thick red").color);
 }
+
+TEST(TextLayout, MarkupWhiteSpaceCollapsesAndKeepsBoundarySpaces)
+{
+    struct Case
+    {
+        std::string text;
+        bool keepLineFeeds;
+        std::string collapsed;
+    };
+    const std::vector<Case> cases = {
+        { " \t a \v\f\r\n  b \n", false, "a b" },
+        { "   \n\t ", false, "" },
+        // A kept line feed ends a run: the spaces on each side become one space each.
+        { "a  \n  b", true, "a \n b" },
+        // Trimming stops at a kept line feed.
+        { "\n a \n", true, "\n a \n" },
+        { " \t\na\n ", true, "\na\n" },
+        { "a\n\nb", true, "a\n\nb" },
+        { "\xc2\xa0x", false, "\xc2\xa0x" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uitextlayout::collapseWhiteSpace(c.text, c.keepLineFeeds), c.collapsed) << c.text;
+
+    EXPECT_EQ(uitextlayout::stripLeadingLineBreak("\r\n\nx"), "\nx");
+    EXPECT_EQ(uitextlayout::stripLeadingLineBreak("\n\r\nx"), "\r\nx");
+    EXPECT_EQ(uitextlayout::stripLeadingLineBreak("\rx"), "\rx");
+
+    EXPECT_EQ(uitextlayout::addBoundarySpaces("a", true, true), " a ");
+    EXPECT_EQ(uitextlayout::addBoundarySpaces("a", false, true), "a ");
+    // Text that collapsed to nothing between inline neighbours is one space, not two.
+    EXPECT_EQ(uitextlayout::addBoundarySpaces("", true, true), " ");
+    EXPECT_EQ(uitextlayout::addBoundarySpaces("", false, false), "");
+}
