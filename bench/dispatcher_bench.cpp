@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -65,15 +66,32 @@ namespace
     // counter on a producer's stack would be written after its frame is gone.
     std::atomic<int64_t> ranCallbacks{ 0 };
 
+    // The polls of the current run. A producer runs at most MaxLag batches
+    // ahead of them: unchecked, the other threads outpace the one poller, the
+    // queue grows for as long as the run lasts, and both sides measure the
+    // heap growing instead of posting and polling.
+    std::atomic<int64_t> polls{ 0 };
+    constexpr int64_t MaxLag = 2;
+
     template<typename Queue, typename Add>
     void addAndPoll(benchmark::State& state, Queue& queue, Add add)
     {
         const auto batch = state.range(0);
+        // Reset before the run's threads meet at the start of their loops.
+        if (state.thread_index() == 0)
+            polls.store(0, std::memory_order_relaxed);
+        int64_t batches = 0;
         for (auto _ : state) {
             for (int64_t i = 0; i < batch; ++i)
                 benchmark::DoNotOptimize(add(queue, [] { ranCallbacks.fetch_add(1, std::memory_order_relaxed); }));
-            if (state.thread_index() == 0)
+            if (state.thread_index() == 0) {
                 queue.poll();
+                polls.fetch_add(1, std::memory_order_release);
+            } else {
+                ++batches;
+                while (batches > polls.load(std::memory_order_acquire) + MaxLag)
+                    std::this_thread::yield();
+            }
         }
         // What other threads added after the last poll.
         if (state.thread_index() == 0)

@@ -61,9 +61,11 @@ static void BM_CallLuaFieldPresent(benchmark::State& state)
 }
 BENCHMARK(BM_CallLuaFieldPresent);
 
-// The floor: the object's value and its field table kept in the registry, the
-// field read by name, and a protected call with a traceback handler kept
-// there too, as a hand-written caller of object handlers would do it.
+// The floor: the object's value, its class's getter table and its field table
+// kept in the registry; the getter name probed first (a class getter of that
+// name would answer before the object's own field), then the field read by
+// name, and a protected call with a traceback handler kept there too, as a
+// hand-written caller of object handlers would do it.
 static void BM_CallLuaFieldPresent_Baseline(benchmark::State& state)
 {
     const auto creature = setUpCreature("function(self) end");
@@ -72,11 +74,24 @@ static void BM_CallLuaFieldPresent_Baseline(benchmark::State& state)
     const int object = g_lua.ref();
     creature->pushFieldTable();
     const int fields = g_lua.ref();
+    creature->pushClassMetatable();
+    g_lua.getField("fieldmethods", -1);
+    const int getters = g_lua.ref();
+    g_lua.pop(1);
+    g_lua.pushString("get_onAppear");
+    const int getterKey = g_lua.ref();
     g_lua.getGlobal("debug");
     g_lua.getField("traceback", -1);
     const int handler = g_lua.ref();
     g_lua.pop(1);
     for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, getters);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, getterKey);
+        lua_rawget(L, -2);
+        const bool hasGetter = !lua_isnil(L, -1);
+        lua_pop(L, 2);
+        if (hasGetter)
+            continue;
         lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
         lua_rawgeti(L, LUA_REGISTRYINDEX, fields);
         lua_getfield(L, -1, "onAppear");
@@ -90,6 +105,8 @@ static void BM_CallLuaFieldPresent_Baseline(benchmark::State& state)
             lua_pop(L, 1);
         lua_pop(L, 1);
     }
+    g_lua.unref(getterKey);
+    g_lua.unref(getters);
     g_lua.unref(handler);
     g_lua.unref(fields);
     g_lua.unref(object);

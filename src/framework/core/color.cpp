@@ -253,17 +253,6 @@ namespace
 {
     bool isStreamSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-    int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Each byte's channel value, as Color(int, int, int, int) divides it: a
     // colour read from its bytes is the same colour, without four divisions
     // and the packing it would redo. Packing such a channel again gives back
@@ -296,7 +285,7 @@ namespace
                 return false;
             int digits[8];
             for (size_t i = 0; i < length; ++i) {
-                if ((digits[i] = hexValue(word[i])) < 0)
+                if ((digits[i] = stdext::hexDigitValue(word[i])) < 0)
                     return false;
             }
             const bool shortForm = length <= 4;

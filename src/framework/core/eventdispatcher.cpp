@@ -64,7 +64,8 @@ void EventDispatcher::init()
     m_threadQueues.reserve(count);
     for (size_t i = 0; i < count; ++i)
         m_threadQueues.push_back(std::make_unique<ThreadQueue>());
-    m_eventList.reserve(ReservedEvents);
+    // The batches start empty: each takes its queue's reserved list at the first swap.
+    m_eventBatches.resize(count);
     m_incomingScheduled.reserve(ReservedEvents);
 }
 
@@ -149,31 +150,36 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
     }
 }
 
-void EventDispatcher::moveImmediateEvents(ThreadQueue& queue)
+void EventDispatcher::takeImmediateEvents(ThreadQueue& queue, std::vector<EventPtr>& batch)
 {
-    // Called with the queue locked. Swapping whole lists keeps the copy small.
-    if (queue.events.size() > m_eventList.size())
-        queue.events.swap(m_eventList);
-    for (auto& event : queue.events)
-        m_eventList.push_back(std::move(event));
-    queue.events.clear();
+    // Called with the queue locked. The queue gets the batch's emptied list,
+    // whose storage stays reserved; a batch that still holds events (a pass
+    // threw) keeps them first.
+    if (batch.empty()) {
+        batch.swap(queue.events);
+    } else {
+        for (auto& event : queue.events)
+            batch.push_back(std::move(event));
+        queue.events.clear();
+    }
     if (queue.scheduledEvents.empty())
         queue.clearPending(PendingImmediate);
 }
 
 void EventDispatcher::mergeEvents()
 {
-    for (const auto& queue : m_threadQueues) {
-        if (!queue->hasPending(PendingImmediate))
+    for (size_t i = 0; i < m_threadQueues.size(); ++i) {
+        ThreadQueue& queue = *m_threadQueues[i];
+        if (!queue.hasPending(PendingImmediate))
             continue;
         {
-            const std::lock_guard guard(queue->lock);
-            moveImmediateEvents(*queue);
-            if (queue->scheduledEvents.empty())
+            const std::lock_guard guard(queue.lock);
+            takeImmediateEvents(queue, m_eventBatches[i]);
+            if (queue.scheduledEvents.empty())
                 continue;
             // The queue gets the spare list's reserved storage in exchange.
-            m_incomingScheduled.swap(queue->scheduledEvents);
-            queue->clearPending(PendingImmediate);
+            m_incomingScheduled.swap(queue.scheduledEvents);
+            queue.clearPending(PendingImmediate);
         }
         // Inserted outside the lock: the set allocates.
         for (auto& event : m_incomingScheduled)
@@ -182,11 +188,38 @@ void EventDispatcher::mergeEvents()
     }
 }
 
+bool EventDispatcher::hasImmediateEvents() const
+{
+    if (!m_eventList.empty())
+        return true;
+    for (const auto& batch : m_eventBatches) {
+        if (!batch.empty())
+            return true;
+    }
+    return false;
+}
+
 void EventDispatcher::executeEvents()
 {
-    if (m_eventList.empty())
-        return;
-    runList(m_eventList, [](const EventPtr& event) { executeTimed(*event); });
+    const auto run = [](const EventPtr& event) { executeTimed(*event); };
+    if (!m_eventList.empty())
+        runList(m_eventList, run);
+    for (size_t i = 0; i < m_eventBatches.size(); ++i) {
+        auto& batch = m_eventBatches[i];
+        if (batch.empty())
+            continue;
+        try {
+            runList(batch, run);
+        } catch (...) {
+            // The rest keeps its order and runs before anything newer.
+            for (size_t j = i; j < m_eventBatches.size(); ++j) {
+                for (auto& event : m_eventBatches[j])
+                    m_eventList.push_back(std::move(event));
+                m_eventBatches[j].clear();
+            }
+            throw;
+        }
+    }
 }
 
 void EventDispatcher::requeueCycle(const ScheduledEventPtr& event)
@@ -255,11 +288,12 @@ void EventDispatcher::shutdown()
     // Pending immediate events run, including those they add in turn.
     do {
         executeEvents();
-        for (const auto& queue : m_threadQueues) {
-            const std::lock_guard guard(queue->lock);
-            moveImmediateEvents(*queue);
+        for (size_t i = 0; i < m_threadQueues.size(); ++i) {
+            ThreadQueue& queue = *m_threadQueues[i];
+            const std::lock_guard guard(queue.lock);
+            takeImmediateEvents(queue, m_eventBatches[i]);
         }
-    } while (!m_eventList.empty());
+    } while (hasImmediateEvents());
 
     m_disabled.store(true, std::memory_order_release);
 

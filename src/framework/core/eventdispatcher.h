@@ -90,7 +90,8 @@ private:
 
     ThreadQueue& getThreadQueue();
     ScheduledEventPtr addScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
-    void moveImmediateEvents(ThreadQueue& queue);
+    void takeImmediateEvents(ThreadQueue& queue, std::vector<EventPtr>& batch);
+    bool hasImmediateEvents() const;
     void mergeEvents();
     void executeEvents();
     void executeScheduledEvents();
@@ -104,7 +105,10 @@ private:
     std::atomic<bool> m_disabled{ false };
     // Built by init and never resized afterwards, so producers read it unlocked.
     std::vector<std::unique_ptr<ThreadQueue>> m_threadQueues;
-    // Touched only by the polling thread.
+    // Touched only by the polling thread. One batch per thread queue, taken by
+    // swapping lists under the queue's lock, so a poll copies no event there.
+    std::vector<std::vector<EventPtr>> m_eventBatches;
+    // What a pass that threw left, run ahead of the batches on the next pass.
     std::vector<EventPtr> m_eventList;
     std::vector<Event> m_deferredEvents;
     std::multiset<ScheduledEventPtr, DueOrder> m_scheduledEvents;

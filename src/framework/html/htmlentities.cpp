@@ -3,17 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+#include <framework/stdext/hex.h>
+
 namespace
 {
+    // A non-digit reads as 99, above every base, so one comparison ends a number.
     int digitValue(char c)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return 99;
+        const int value = stdext::hexDigitValue(c);
+        return value < 0 ? 99 : value;
     }
 
     bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -16,17 +16,6 @@ namespace stdext
         return std::string(buffer + start, sizeof(buffer) - start);
     }
 
-    int hexDigitValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     uint64_t fromHex(std::string_view text)
     {
         uint64_t value = 0;

@@ -14,6 +14,16 @@ namespace stdext
     // the value does not fit into 64 bits.
     uint64_t fromHex(std::string_view text);
 
-    // The value of one hexadecimal digit of either case, or -1.
-    int hexDigitValue(char c);
+    // The value of one hexadecimal digit of either case, or -1. Inline: colour
+    // and entity readers call it once per character.
+    constexpr int hexDigitValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 }
