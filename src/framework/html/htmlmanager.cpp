@@ -45,7 +45,7 @@ void HtmlManager::init()
 {
     UIHtmlBridge::install(&bridge);
     HtmlNode::setWidgetChildrenHook([](const UIWidgetPtr& widget) { widget->updateHtmlId(); });
-    g_htmlLayout.setTasks({ &htmllayout::runSizeTask, &htmllayout::runFlowTask });
+    htmllayout::installTasks();
 }
 
 void HtmlManager::terminate()
@@ -57,6 +57,7 @@ void HtmlManager::terminate()
         destroy(id);
     m_globalStyleSheets.clear();
     g_htmlLayout.terminate();
+    htmllayout::uninstallTasks();
     if (UIHtmlBridge::get() == &bridge)
         UIHtmlBridge::install(nullptr);
     HtmlNode::setWidgetChildrenHook(nullptr);

@@ -9,6 +9,7 @@
 
 #include "uianchor.h"
 #include "uianchorgroup.h"
+#include "uianchormarkup.h"
 #include "uiwidget.h"
 
 UIAnchorLayout::UIAnchorLayout(UIWidgetPtr parentWidget) : UILayout(std::move(parentWidget)) {}
@@ -83,15 +84,46 @@ namespace
         Rect rect;
         bool horizontalPlaced{ false };
         bool verticalPlaced{ false };
+        // Widgets of markup documents follow the line-flow rules.
+        bool markup{ false };
+        UIAnchorMarkup::Line line;
     };
 
-    void placeEdge(Placement& p, Fw::AnchorEdge edge, int point)
+    Placement startPlacement(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group, const UIAnchorLayout& layout)
     {
-        const UIWidget& w = *p.widget;
+        Placement placement;
+        placement.widget = widget;
+        placement.group = group;
+        placement.rect = widget->getRect();
+        if (widget->isOnHtml()) {
+            placement.markup = true;
+            placement.line = UIAnchorMarkup::computeLine(*widget, layout);
+        }
+        return placement;
+    }
+
+    // The margin of the anchored edge; for the horizontal and vertical centre
+    // the difference of the two margins.
+    int plainMargin(const UIWidget& w, Fw::AnchorEdge edge)
+    {
+        switch (edge) {
+            case Fw::AnchorLeft: return w.getMarginLeft();
+            case Fw::AnchorRight: return w.getMarginRight();
+            case Fw::AnchorTop: return w.getMarginTop();
+            case Fw::AnchorBottom: return w.getMarginBottom();
+            case Fw::AnchorHorizontalCenter: return w.getMarginLeft() - w.getMarginRight();
+            case Fw::AnchorVerticalCenter: return w.getMarginTop() - w.getMarginBottom();
+            case Fw::AnchorNone: return 0;
+        }
+        return 0;
+    }
+
+    void placeEdge(Placement& p, Fw::AnchorEdge edge, int point, int margin)
+    {
         Rect& r = p.rect;
         switch (edge) {
             case Fw::AnchorLeft: {
-                const int x = point + w.getMarginLeft();
+                const int x = point + margin;
                 if (!p.horizontalPlaced) {
                     r.moveTo(x, r.top());
                     p.horizontalPlaced = true;
@@ -100,7 +132,7 @@ namespace
                 break;
             }
             case Fw::AnchorRight: {
-                const int x = point - w.getMarginRight();
+                const int x = point - margin;
                 if (!p.horizontalPlaced) {
                     r.moveTo(x - (r.right() - r.left()), r.top());
                     p.horizontalPlaced = true;
@@ -109,11 +141,11 @@ namespace
                 break;
             }
             case Fw::AnchorHorizontalCenter:
-                r.moveTo(point - (r.right() - r.left()) / 2 + w.getMarginLeft() - w.getMarginRight(), r.top());
+                r.moveTo(point - (r.right() - r.left()) / 2 + margin, r.top());
                 p.horizontalPlaced = true;
                 break;
             case Fw::AnchorTop: {
-                const int y = point + w.getMarginTop();
+                const int y = point + margin;
                 if (!p.verticalPlaced) {
                     r.moveTo(r.left(), y);
                     p.verticalPlaced = true;
@@ -122,7 +154,7 @@ namespace
                 break;
             }
             case Fw::AnchorBottom: {
-                const int y = point - w.getMarginBottom();
+                const int y = point - margin;
                 if (!p.verticalPlaced) {
                     r.moveTo(r.left(), y - (r.bottom() - r.top()));
                     p.verticalPlaced = true;
@@ -131,7 +163,7 @@ namespace
                 break;
             }
             case Fw::AnchorVerticalCenter:
-                r.moveTo(r.left(), point - (r.bottom() - r.top()) / 2 + w.getMarginTop() - w.getMarginBottom());
+                r.moveTo(r.left(), point - (r.bottom() - r.top()) / 2 + margin);
                 p.verticalPlaced = true;
                 break;
             case Fw::AnchorNone:
@@ -152,7 +184,7 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     // current rectangle is used.
     std::vector<Placement> stack;
     absl::flat_hash_set<const UIWidget*> placing;
-    stack.push_back({ widget, group, 0, widget->getRect() });
+    stack.push_back(startPlacement(widget, group, *this));
     placing.insert(widget.get());
     bool changed = false;
 
@@ -166,7 +198,11 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
                 ++top.nextAnchor;
                 continue;
             }
-            const UIWidgetPtr hooked = anchor->getHookedWidget(top.widget, parent);
+            const Fw::AnchorEdge edge = anchor->getAnchoredEdge();
+            // An absolute box's offsets count from its containing block.
+            const UIWidgetPtr reference =
+                top.markup && UIAnchorMarkup::usesContainingBlock(*top.widget, edge) ? UIAnchorMarkup::containingBlock(*top.widget) : parent;
+            const UIWidgetPtr hooked = anchor->getHookedWidget(top.widget, reference);
             if (!hooked) {
                 ++top.nextAnchor;
                 continue;
@@ -180,13 +216,22 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
                         it->second->setUpdated(true);
                     } else {
                         placing.insert(hooked.get());
-                        stack.push_back({ hooked, it->second, 0, hooked->getRect() });
+                        stack.push_back(startPlacement(hooked, it->second, *this));
                         descended = true;
                         break;
                     }
                 }
             }
-            placeEdge(top, anchor->getAnchoredEdge(), anchor->getHookedPoint(hooked, parent));
+            const int point = anchor->getHookedPoint(hooked, reference);
+            const bool horizontal = edge == Fw::AnchorLeft || edge == Fw::AnchorRight || edge == Fw::AnchorHorizontalCenter;
+            if (top.markup && top.line.autoCentre && hooked == reference && horizontal) {
+                top.rect.moveTo(UIAnchorMarkup::autoCentredLeft(*top.widget, *reference, top.rect.right() - top.rect.left()), top.rect.top());
+                top.horizontalPlaced = true;
+            } else {
+                const int margin = top.markup ? UIAnchorMarkup::edgeMargin(*top.widget, *hooked, hooked == reference, edge, anchor->getHookedEdge(), top.line)
+                                              : plainMargin(*top.widget, edge);
+                placeEdge(top, edge, point, margin);
+            }
             ++top.nextAnchor;
         }
         if (descended)

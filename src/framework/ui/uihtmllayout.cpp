@@ -1,5 +1,6 @@
 #include "uihtmllayout.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <framework/core/eventdispatcher.h>
@@ -57,7 +58,7 @@ void UIHtmlLayout::runPass()
         ++rounds;
     }
     m_lastPassVisits = processed;
-    ++m_generation;
+    m_generation = m_generation == INT32_MAX ? 1 : m_generation + 1;
     if (m_pending.empty())
         m_passScheduled = false;
     else

@@ -51,7 +51,9 @@ private:
     Tasks m_tasks;
     UIWidgetList m_pending;
     bool m_passScheduled{ false };
-    int32_t m_generation{ 0 };
+    // Lengths stored by a setter carry generation 0: counting starts above it,
+    // so that the first pass does not take them as settled already.
+    int32_t m_generation{ 1 };
     size_t m_lastPassVisits{ 0 };
 };
 

@@ -322,7 +322,7 @@ describe("a page on screen", function()
     host:setId("pagehost")
     g_ui.getRootWidget():addChild(host)
     host:setRect({ x = 20, y = 30, width = 300, height = 200 })
-    writeModuleFile("page.css", "div { display: block; height: 40px; background-color: #ff0000 } .second { height: 25px; padding-left: 4px }")
+    writeModuleFile("page.css", "div { display: block; width: auto; height: 40px; background-color: #ff0000 } .second { height: 25px; padding-left: 4px }")
     writeModuleFile("page.html", '<link href="page.css"><html><div id="first"></div><div id="second" class="second"></div></html>')
     local generation = g_html.getLayoutGeneration()
     load("page.html", host)
@@ -330,10 +330,10 @@ describe("a page on screen", function()
     local second = host:recursiveGetChildById("second")
     waitUntil(function() return g_html.getLayoutGeneration() > generation and first:getWidth() == 300 end, 5, "the layout pass ran")
     waitTicks(1)
-    -- Block boxes fill the width of their parent and stack from its top; the
-    -- basic flow hooks each box to the bottom edge of the one before it.
+    -- Block boxes with an auto width fill their parent and stack from its
+    -- top, each starting on the row below the one before it.
     expect(first:getRect()).toEqual({ x = 20, y = 30, width = 300, height = 40 })
-    expect(second:getRect()).toEqual({ x = 20, y = 69, width = 300, height = 25 })
+    expect(second:getRect()).toEqual({ x = 20, y = 70, width = 300, height = 25 })
 
     g_resources.deleteFile("/html-page.png")
     g_app.doScreenshot("html-page.png")

@@ -1,0 +1,206 @@
+// Documents laid out by the deferred pass until the dispatcher is idle: the
+// rectangles their boxes end up with.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <framework/html/htmllayoutsize.h>
+#include <framework/html/htmlmanager.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/ui/uihtmllayout.h>
+
+#include "../ui/uitestsupport.h"
+
+namespace
+{
+    class HtmlLayoutTest : public UITest
+    {
+    protected:
+        void SetUp() override
+        {
+            UITest::SetUp();
+            g_ui.importStylesFromDocument(QVMLDocument::parseText("UIHTML < UIWidget\n", "layout.qvui", g_ui.getGlobalVariables()));
+            g_html.init();
+            m_host = make("host", g_ui.getRootWidget());
+            m_host->setRect(Rect(10, 20, 600, 400));
+        }
+
+        void TearDown() override
+        {
+            for (const uint32_t id : m_documents)
+                g_html.destroy(id);
+            g_html.terminate();
+            UITest::TearDown();
+        }
+
+        // Loads the document into the host and runs the dispatcher until the
+        // layout has nothing left to do.
+        void load(const std::string& text)
+        {
+            const uint32_t id = g_html.loadText("layout", text, m_host);
+            ASSERT_NE(id, 0u);
+            m_documents.push_back(id);
+            for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+                poll();
+            ASSERT_FALSE(g_htmlLayout.isPassScheduled());
+            poll();
+        }
+
+        // The box's rectangle relative to the host.
+        Rect box(const std::string& id) const
+        {
+            const UIWidgetPtr widget = m_host->recursiveGetChildById(id);
+            if (!widget) {
+                ADD_FAILURE() << "no widget " << id;
+                return {};
+            }
+            Rect rect = widget->getRect();
+            rect.translate(Point() - m_host->getRect().topLeft());
+            return rect;
+        }
+
+        UIWidgetPtr m_host;
+        std::vector<uint32_t> m_documents;
+    };
+
+    struct Expected
+    {
+        std::string id;
+        Rect rect;
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* html;
+        std::vector<Expected> boxes;
+    };
+}
+
+// Failed rectangles print as x,y widthxheight (found by argument lookup).
+[[maybe_unused]] static void PrintTo(const Rect& rect, std::ostream* out)
+{
+    *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
+
+TEST_F(HtmlLayoutTest, BoxesOfTheNormalFlowLandWhereTheirRulesPutThem)
+{
+    const Case cases[] = {
+        { "stacked blocks touch without overlapping",
+          R"(<style>div { display: block; width: auto } #a { height: 40px } #b { height: 25px }</style>
+             <html><div id="a"></div><div id="b"></div></html>)",
+          { { "a", Rect(0, 0, 600, 40) }, { "b", Rect(0, 40, 600, 25) } } },
+        { "adjoining block margins collapse to the larger one",
+          R"(<style>div { display: block; width: 100px; height: 10px } #a { margin-bottom: 12px } #b { margin-top: 5px }</style>
+             <html><div id="a"></div><div id="b"></div></html>)",
+          { { "a", Rect(0, 0, 100, 10) }, { "b", Rect(0, 22, 100, 10) } } },
+        { "inline-blocks wrap at the parent's content width",
+          R"(<style>#p { display: block; width: 250px; height: 100px; text-align: left }
+                    .i { display: inline-block; width: 100px; height: 20px }</style>
+             <html><div id="p"><div class="i" id="i1"></div><div class="i" id="i2"></div><div class="i" id="i3"></div></div></html>)",
+          { { "i1", Rect(0, 0, 100, 20) }, { "i2", Rect(100, 0, 100, 20) }, { "i3", Rect(0, 20, 100, 20) } } },
+        { "a block beside a left float fills the rest of the line",
+          R"(<style>#p { display: block; width: 300px; height: 100px } #f { display: block; float: left; width: 50px; height: 30px }
+                    #b { display: block; width: auto; height: 20px }</style>
+             <html><div id="p"><div id="f"></div><div id="b"></div></div></html>)",
+          { { "f", Rect(0, 0, 50, 30) }, { "b", Rect(50, 0, 250, 20) } } },
+        { "half of an odd width rounds away from zero",
+          R"(<style>#p { display: block; width: 201px; height: 50px } #c { display: block; width: 50%; height: 50% }</style>
+             <html><div id="p"><div id="c"></div></div></html>)",
+          { { "c", Rect(0, 0, 101, 25) } } },
+        { "an auto-margined block is centred",
+          R"(<style>#p { display: block; width: 300px; height: 50px } #c { display: block; width: 100px; height: 10px; margin-left: auto; margin-right: auto }</style>
+             <html><div id="p"><div id="c"></div></div></html>)",
+          { { "c", Rect(100, 0, 100, 10) } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.html);
+        for (const Expected& expected : c.boxes)
+            EXPECT_EQ(box(expected.id), expected.rect) << expected.id;
+        g_html.destroy(m_documents.back());
+    }
+}
+
+TEST_F(HtmlLayoutTest, AbsoluteOffsetsBecomeMarginsAgainstTheContainingBlock)
+{
+    load(R"(<style>div { display: block } #rel { position: relative; width: 400px; height: 200px; padding-left: 6px }
+                   #pad { width: 30px; height: 30px }
+                   #abs { position: absolute; left: 10px; top: 5px; right: auto; bottom: auto; width: 100px; height: 50px; margin-left: 3px }
+                   #end { position: absolute; right: 20px; bottom: 10px; left: auto; top: auto; width: 40px; height: 40px }
+                   #fill { position: absolute; left: 0px; right: 0px; top: auto; bottom: auto; width: auto; height: 8px }</style>
+            <html><div id="rel"><div id="pad"></div><div id="abs"></div><div id="end"></div><div id="fill"></div></div></html>)");
+    const UIWidgetPtr abs = m_host->recursiveGetChildById("abs");
+    EXPECT_EQ(abs->getMarginLeft(), 10);
+    EXPECT_EQ(abs->getMarginTop(), 5);
+    EXPECT_EQ(abs->getMarginRight(), 0);
+    EXPECT_EQ(abs->getMarginBottom(), 0);
+    EXPECT_EQ(box("abs"), Rect(10, 5, 100, 50));
+    EXPECT_EQ(box("end").right(), box("rel").right() - 20);
+    EXPECT_EQ(box("end").bottom(), box("rel").bottom() - 10);
+    // Stretched between both offsets: the block's whole width, paddings included.
+    EXPECT_EQ(box("fill").x(), box("rel").x());
+    EXPECT_EQ(box("fill").width(), 406);
+}
+
+TEST_F(HtmlLayoutTest, AnAbsoluteBoxWithoutAPositionedAncestorTakesTheDocumentsTop)
+{
+    load(R"(<style>div { display: block } #outer { width: 300px; height: 100px; margin-left: 15px } #mid { width: 200px; height: 50px }
+                   #lost { position: absolute; left: 7px; top: 3px; right: auto; bottom: auto; width: 20px; height: 20px }</style>
+            <html><div id="outer"><div id="mid"><div id="lost"></div></div></div></html>)");
+    EXPECT_EQ(box("outer").x(), 15);
+    EXPECT_EQ(box("lost"), Rect(15 + 7, 3, 20, 20));
+    EXPECT_EQ(htmllayout::getHtmlContainingBlock(*m_host->recursiveGetChildById("lost")), m_host->recursiveGetChildById("outer"));
+}
+
+TEST_F(HtmlLayoutTest, TablesShareTheirWidthAndSpansShapeTheGrid)
+{
+    load(R"(<style>.t { display: table; width: 400px; height: auto } .r { display: table-row; width: auto; height: auto } .c { display: table-cell; height: 20px }</style>
+            <html><div class="t" id="t"><div class="r" id="r1"><div class="c" id="a"></div><div class="c" id="b"></div></div>
+                                        <div class="r" id="r2"><div class="c" id="wide" colspan="2"></div></div></div></html>)");
+    EXPECT_EQ(box("a").width(), 200);
+    EXPECT_EQ(box("b").width(), 200);
+    EXPECT_EQ(box("b").x(), box("a").x() + 200);
+    // The spanning cell sits in the first column of the grid's next row.
+    EXPECT_EQ(box("wide").x(), box("a").x());
+    EXPECT_EQ(box("r2").y(), box("r1").y() + box("r1").height());
+}
+
+TEST_F(HtmlLayoutTest, FlexContainersGrowShrinkWrapJustifyAndAlignTheirItems)
+{
+    const Case cases[] = {
+        { "grow shares the free space by factor",
+          R"(<style>#f { display: flex; width: 300px; height: 100px } .i { width: 50px; height: 20px } #a { flex-grow: 1 } #b { flex-grow: 3 }</style>
+             <html><div id="f"><div class="i" id="a"></div><div class="i" id="b"></div></div></html>)",
+          { { "a", Rect(0, 0, 100, 20) }, { "b", Rect(100, 0, 200, 20) } } },
+        { "shrink takes the overflow back evenly",
+          R"(<style>#f { display: flex; width: 300px; height: 100px } .i { width: 200px; height: 20px; flex-shrink: 1 }</style>
+             <html><div id="f"><div class="i" id="a"></div><div class="i" id="b"></div></div></html>)",
+          { { "a", Rect(0, 0, 150, 20) }, { "b", Rect(150, 0, 150, 20) } } },
+        { "wrap breaks the line",
+          R"(<style>#f { display: flex; flex-wrap: wrap; width: 300px; height: 100px; align-items: flex-start; align-content: flex-start }
+                    .i { width: 200px; height: 20px; flex-shrink: 0 }</style>
+             <html><div id="f"><div class="i" id="a"></div><div class="i" id="b"></div></div></html>)",
+          { { "a", Rect(0, 0, 200, 20) }, { "b", Rect(0, 20, 200, 20) } } },
+        { "justify centres the line",
+          R"(<style>#f { display: flex; justify-content: center; width: 300px; height: 100px } .i { width: 100px; height: 20px }</style>
+             <html><div id="f"><div class="i" id="a"></div></div></html>)",
+          { { "a", Rect(100, 0, 100, 20) } } },
+        { "align centres across",
+          R"(<style>#f { display: flex; align-items: center; width: 300px; height: 100px } .i { width: 100px; height: 20px }</style>
+             <html><div id="f"><div class="i" id="a"></div></div></html>)",
+          { { "a", Rect(0, 40, 100, 20) } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.html);
+        const Rect container = box("f");
+        for (const Expected& expected : c.boxes) {
+            Rect rect = box(expected.id);
+            rect.translate(Point() - container.topLeft());
+            EXPECT_EQ(rect, expected.rect) << expected.id;
+        }
+        g_html.destroy(m_documents.back());
+    }
+}
