@@ -20,7 +20,7 @@ void luafunctions::registerUiTextEdit()
     g_lua.registerClassStatic<UITextEdit>("create", make_callable_binding([] { return std::make_shared<UITextEdit>(); }));
     const auto method = [](std::string_view name, const LuaCppFunction& function) { g_lua.registerClassMethod<UITextEdit>(name, function); };
 
-    // The text and its font, held by the edit itself.
+    // The text and its font: the widget's own.
     method("setText", make_member_binding(&UITextEdit::setText));
     method("getText", make_member_binding(&UITextEdit::getText));
     method("setFont", make_member_binding(&UITextEdit::setFont));
