@@ -89,9 +89,4 @@ void luafunctions::registerUiTextEdit()
     method("isTextHidden", make_member_binding(&UITextEdit::isTextHidden));
     method("isShiftNavigation", make_member_binding(&UITextEdit::isShiftNavigation));
     method("isMultiline", make_member_binding(&UITextEdit::isMultiline));
-
-    // Beyond the catalogue: the edit holds its own text and font.
-    method("setText", make_member_binding(&UITextEdit::setText));
-    method("getText", make_member_binding(&UITextEdit::getText));
-    method("setFont", make_member_binding(&UITextEdit::setFont));
 }

@@ -8,24 +8,14 @@
 #include <framework/core/clock.h>
 #include <framework/graphics/fontmanager.h>
 
+#include "texteventnames.h"
 #include "uievents.h"
 #include "uirepaint.h"
 #include "uitextutf8.h"
 
-namespace
-{
-    BitmapFontPtr defaultFont()
-    {
-        if (const BitmapFontPtr& font = g_fonts.getDefaultWidgetFont())
-            return font;
-        return g_fonts.getDefaultFont();
-    }
-}
-
 UITextEdit::UITextEdit()
 {
     setTextAlign(static_cast<Fw::AlignmentFlag>(Fw::AlignLeft | Fw::AlignTop));
-    m_font = defaultFont();
     m_placeholderFont = g_fonts.getDefaultFont();
     setFontScale(1.0f);
     blinkCursor();
@@ -42,35 +32,11 @@ UITextEdit::BlinkPhase UITextEdit::blinkPhase(int64_t elapsedMillis)
     return BlinkPhase::Hidden;
 }
 
-void UITextEdit::setText(std::string_view text)
-{
-    if (isDestroyed() || text == m_text)
-        return;
-    commitText(std::string(text));
-}
-
-void UITextEdit::commitText(std::string&& text)
-{
-    if (isDestroyed() || text == m_text)
-        return;
-    const std::string oldText = std::exchange(m_text, std::move(text));
-    updateText();
-    onTextChange(m_text, oldText);
-}
-
-void UITextEdit::setFont(const std::string& name)
-{
-    BitmapFontPtr font = g_fonts.getFont(name);
-    if (!font)
-        return;
-    setBitmapFont(font);
-}
-
 void UITextEdit::setBitmapFont(const BitmapFontPtr& font)
 {
-    if (!font || font == m_font)
+    if (isDestroyed() || !font || font == getFontPtr())
         return;
-    m_font = font;
+    setFontObject(font);
     updateText();
 }
 
@@ -90,6 +56,13 @@ void UITextEdit::updateText()
 {
     if (isDestroyed())
         return;
+    if (hasEventListener(Fw::EventTextClick | Fw::EventTextHover) && getTextEvents().empty()) {
+        // Taking the markup out changes the text under any pending edit: rebuild whole.
+        const int before = textLength();
+        parseTextEvents();
+        if (textLength() != before)
+            m_pendingEdit = {};
+    }
     m_cursorPos = std::clamp(m_cursorPos, 0, textLength());
     m_cursorPos = boundary(m_cursorPos);
     if (isSelectable()) {
@@ -124,9 +97,9 @@ void UITextEdit::setTextVirtualOffset(const Point& offset)
 
 void UITextEdit::wrapText()
 {
-    if (!m_font)
+    if (!getFontPtr())
         return;
-    setText(m_font->wrapText(m_text, getPaddingRect().width() - getTextOffset().x));
+    setText(getFontPtr()->wrapText(getText(), getPaddingRect().width() - getTextOffset().x, getTextLayoutOptions()));
 }
 
 void UITextEdit::onGeometryChange(const Rect& oldRect, const Rect& newRect)
@@ -155,12 +128,12 @@ int UITextEdit::boundary(int index) const
 {
     if (index <= 0)
         return 0;
-    return static_cast<int>(uitextutf8::snapBack(m_text, static_cast<size_t>(index)));
+    return static_cast<int>(uitextutf8::snapBack(getText(), static_cast<size_t>(index)));
 }
 
 int UITextEdit::glyphCount() const
 {
-    return static_cast<int>(std::min({ m_displayedText.size(), m_glyphRects.size(), m_glyphPositions.size() }));
+    return static_cast<int>(std::min({ m_displayedText.size(), m_glyphRects.size(), getGlyphPositions().size() }));
 }
 
 std::vector<UITextEdit::Line> UITextEdit::splitLines(std::string_view text) const

@@ -48,12 +48,9 @@ public:
     UITextEdit();
     ~UITextEdit() override;
 
-    // The edited value and its font. An unchanged text changes nothing.
-    void setText(std::string_view text);
-    const std::string& getText() const { return m_text; }
-    void setFont(const std::string& name);
+    // The edited value is the widget's text and its font the widget's font;
+    // this one takes a font the font manager does not hold.
     void setBitmapFont(const BitmapFontPtr& font);
-    const BitmapFontPtr& getFont() const { return m_font; }
 
     // Cursor and selection.
     void setCursorPos(int pos, bool focusCursor = true, bool keepColumn = false);
@@ -115,6 +112,7 @@ public:
     void setPlaceholderColor(const Color& color) { m_placeholderColor = color; }
     void setPlaceholderAlign(Fw::AlignmentFlag align) { m_placeholderAlign = align; }
     void setPlaceholderFont(const std::string& name);
+    void setPlaceholderBitmapFont(const BitmapFontPtr& font) { m_placeholderFont = font; }
     const std::string& getPlaceholder() const { return m_placeholder; }
     const Color& getPlaceholderColor() const { return m_placeholderColor; }
     Fw::AlignmentFlag getPlaceholderAlign() const { return m_placeholderAlign; }
@@ -131,6 +129,8 @@ public:
     const std::vector<int32_t>& getDisplayToTextIndex() const { return m_displayToTextIndex; }
     const std::vector<GlyphRect>& getGlyphRects() const { return m_glyphRects; }
     int64_t getCursorBlinkStart() const { return m_cursorBlinkStart; }
+    // Moves the blink cycle's start, so that a frame can be drawn at a chosen point of it.
+    void setCursorBlinkStart(int64_t millis) { m_cursorBlinkStart = millis; }
     void wrapText();
     void recomputeTextArea(bool focusCursor, bool suppressEvent);
 
@@ -181,13 +181,15 @@ private:
         std::vector<int32_t> paragraphStarts;
     };
 
-    // Stores the text of an edit, telling the rebuild which bytes changed.
-    void storeEdit(std::string&& newText, int32_t at, int32_t removed, int32_t inserted);
-    // Takes the new text whole and runs the change's follow-up work; an equal text changes nothing.
-    void commitText(std::string&& text);
-    DisplaySegment buildSegment(std::string_view source, size_t first, size_t end, int wrapWidth) const;
+    // Stores the text of an edit through the widget, telling the rebuild which bytes changed.
+    void storeEdit(const std::string& newText, int32_t at, int32_t removed, int32_t inserted);
+    DisplaySegment buildSegment(std::string_view source, size_t first, size_t end, int wrapWidth, const TextWrapOptions& options) const;
     // The rebuild of only the paragraphs an edit touched; false when it cannot be used.
-    bool rebuildParagraphs(const PendingEdit& edit, std::string_view source, int wrapWidth);
+    bool rebuildParagraphs(const PendingEdit& edit, std::string_view source, int wrapWidth, const TextWrapOptions& options);
+    // The drawn colour spans: the widget's colour spans at their displayed indices.
+    void rebuildDrawnColorSpans();
+    // The widget's plain and per-colour glyph buffers from the glyph rectangles.
+    void fillTextBuffers();
     void layoutAll();
     void layoutSegment(int32_t displayStart, int32_t oldDisplayEnd, int32_t newDisplayEnd);
     bool laysOutLeftAligned() const;
@@ -195,7 +197,7 @@ private:
     int lineOf(int displayIndex) const;
     int lineEndOf(int line) const;
 
-    int textLength() const { return static_cast<int>(m_text.size()); }
+    int textLength() const { return static_cast<int>(getText().size()); }
     int displayLength() const { return static_cast<int>(m_displayedText.size()); }
     int glyphCount() const;
     int toDisplay(int textIndex) const;
@@ -215,13 +217,8 @@ private:
     void deleteWordBeforeCursor();
     void extendSelection(int cursorBefore);
     bool handleKey(Fw::Key keyCode, int keyboardModifiers);
-    bool canDelete() const { return hasSelection() || !m_text.empty(); }
+    bool canDelete() const { return hasSelection() || !getText().empty(); }
 
-    // The edited text and its font, held here until widgets carry text themselves.
-    std::string m_text;
-    BitmapFontPtr m_font;
-    std::vector<Point> m_glyphPositions;
-    Size m_textSize;
     // What keeps typing linear in the text's length: the paragraphs and lines
     // of the displayed text, so that an edit lays out only what it touched, and
     // the stretch of glyph rectangles that may be non-empty.
@@ -259,6 +256,4 @@ private:
     Color m_placeholderColor{ 160, 160, 160, 255 };
     Fw::AlignmentFlag m_placeholderAlign{ static_cast<Fw::AlignmentFlag>(Fw::AlignLeft | Fw::AlignVerticalCenter) };
     BitmapFontPtr m_placeholderFont;
-    // The font sheet's place in its texture at the last draw; a move means new glyph sources.
-    Point m_atlasOffsetSeen{ INT32_MIN, INT32_MIN };
 };

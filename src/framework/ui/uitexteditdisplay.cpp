@@ -54,7 +54,8 @@ namespace
     }
 }
 
-UITextEdit::DisplaySegment UITextEdit::buildSegment(std::string_view source, size_t first, size_t end, int wrapWidth) const
+UITextEdit::DisplaySegment UITextEdit::buildSegment(std::string_view source, size_t first, size_t end, int wrapWidth,
+                                                   const TextWrapOptions& options) const
 {
     DisplaySegment segment;
     segment.toDisplay.assign(end - first + 1, 0);
@@ -64,7 +65,7 @@ UITextEdit::DisplaySegment UITextEdit::buildSegment(std::string_view source, siz
         if (feed == std::string_view::npos || feed > end)
             feed = end;
         const std::string_view text = source.substr(paragraph, feed - paragraph);
-        const std::string wrapped = wrapWidth > 0 ? m_font->wrapText(text, wrapWidth) : std::string(text);
+        const std::string wrapped = wrapWidth > 0 ? getFontPtr()->wrapText(text, wrapWidth, options) : std::string(text);
         const size_t base = segment.text.size();
         segment.paragraphStarts.push_back(static_cast<int32_t>(base));
         segment.toText.resize(base + wrapped.size() + 1, 0);
@@ -79,33 +80,48 @@ UITextEdit::DisplaySegment UITextEdit::buildSegment(std::string_view source, siz
     return segment;
 }
 
-void UITextEdit::storeEdit(std::string&& newText, int32_t at, int32_t removed, int32_t inserted)
+void UITextEdit::storeEdit(const std::string& newText, int32_t at, int32_t removed, int32_t inserted)
 {
     m_pendingEdit = { at, removed, inserted };
-    commitText(std::move(newText));
+    setText(newText);
     m_pendingEdit = {};
 }
 
 void UITextEdit::rebuildDisplayedText()
 {
     const PendingEdit edit = std::exchange(m_pendingEdit, PendingEdit{});
-    const std::string hidden = isTextHidden() ? std::string(m_text.size(), '*') : std::string();
-    const std::string_view source = isTextHidden() ? std::string_view(hidden) : std::string_view(m_text);
+    const std::string hidden = isTextHidden() ? std::string(getText().size(), '*') : std::string();
+    const std::string_view source = isTextHidden() ? std::string_view(hidden) : std::string_view(getText());
     // A width below 1 leaves the text unwrapped, as the font's wrapping does.
-    const int wrapWidth = isTextWrap() && getRect().isValid() && m_font ? getPaddingRect().width() - getTextOffset().x : 0;
+    const int wrapWidth = isTextWrap() && getRect().isValid() && getFontPtr() ? getPaddingRect().width() - getTextOffset().x : 0;
 
-    if (edit.at >= 0 && rebuildParagraphs(edit, source, wrapWidth))
-        return;
+    const TextWrapOptions& options = getTextLayoutOptions();
 
-    DisplaySegment whole = buildSegment(source, 0, source.size(), wrapWidth);
-    m_displayedText = std::move(whole.text);
-    m_textToDisplayIndex = std::move(whole.toDisplay);
-    m_displayToTextIndex = std::move(whole.toText);
-    m_paragraphStarts = std::move(whole.paragraphStarts);
-    m_layoutValid = false;
+    if (edit.at < 0 || !rebuildParagraphs(edit, source, wrapWidth, options)) {
+        DisplaySegment whole = buildSegment(source, 0, source.size(), wrapWidth, options);
+        m_displayedText = std::move(whole.text);
+        m_textToDisplayIndex = std::move(whole.toDisplay);
+        m_displayToTextIndex = std::move(whole.toText);
+        m_paragraphStarts = std::move(whole.paragraphStarts);
+        m_layoutValid = false;
+    }
+    rebuildDrawnColorSpans();
 }
 
-bool UITextEdit::rebuildParagraphs(const PendingEdit& edit, std::string_view source, int wrapWidth)
+void UITextEdit::rebuildDrawnColorSpans()
+{
+    std::vector<TextColorSpan>& drawn = drawnColorSpansState();
+    drawn.clear();
+    for (const TextColorSpan& span : getColorSpans()) {
+        const int start = std::clamp(toDisplay(span.start), 0, displayLength());
+        if (!drawn.empty() && drawn.back().start == start)
+            drawn.back().color = span.color;
+        else
+            drawn.push_back({ start, span.color });
+    }
+}
+
+bool UITextEdit::rebuildParagraphs(const PendingEdit& edit, std::string_view source, int wrapWidth, const TextWrapOptions& options)
 {
     const auto n = static_cast<int32_t>(source.size());
     const int32_t oldLength = n - edit.inserted + edit.removed;
@@ -132,7 +148,7 @@ bool UITextEdit::rebuildParagraphs(const PendingEdit& edit, std::string_view sou
         return false;
     const int32_t displayStart = m_paragraphStarts[static_cast<size_t>(firstParagraph)];
 
-    DisplaySegment segment = buildSegment(source, first, end, wrapWidth);
+    DisplaySegment segment = buildSegment(source, first, end, wrapWidth, options);
     const auto segmentLength = static_cast<int32_t>(segment.text.size());
     const int32_t displayShift = segmentLength - (displayOldEnd - displayStart);
     const int32_t textShift = edit.inserted - edit.removed;

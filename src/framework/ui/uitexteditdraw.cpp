@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <framework/core/clock.h>
+#include <framework/graphics/coordsbuffer.h>
 #include <framework/graphics/drawpoolmanager.h>
 
 void UITextEdit::drawSelf(DrawPoolType type)
@@ -17,28 +18,36 @@ void UITextEdit::drawSelf(DrawPoolType type)
     drawBorder(rect);
     drawImage(rect);
     drawIcon(rect);
-    if (!m_font || !m_font->getTexture())
+    if (!getFontPtr() || !getFontPtr()->getTexture())
         return;
 
     const bool selectionDirty = hasEditProp(EditSelectionDirty);
     setEditProp(EditSelectionDirty, false);
-    if (const Point atlas = m_font->getAtlasOffset(); atlas != m_atlasOffsetSeen) {
-        m_atlasOffsetSeen = atlas;
+    if (const Point atlas = getFontPtr()->getAtlasOffset(); atlas != textAtlasOffsetState()) {
+        textAtlasOffsetState() = atlas;
         recomputeTextArea(false, true);
     }
 
-    const TexturePtr& texture = m_font->getTexture();
+    const TexturePtr& texture = getFontPtr()->getTexture();
     const int count = glyphCount();
     if (count == 0 && m_placeholderColor != Color::alpha && !m_placeholder.empty() && m_placeholderFont)
         m_placeholderFont->drawText(m_placeholder, m_textArea, m_placeholderColor, m_placeholderAlign);
 
     if (getColor() != Color::alpha) {
-        // Glyphs outside the stretch that may show have empty rectangles.
-        for (int i = std::max(0, m_visibleFirst); i < std::min(count, m_visibleEnd); ++i) {
-            const auto& [dest, source] = m_glyphRects[static_cast<size_t>(i)];
-            if (dest.isValid() && source.isValid())
-                g_atlas.addTexturedRect(dest, texture, source, getColor());
+        if (!getDrawnColorSpans().empty()) {
+            // Coloured text draws through the widget's buffers, one record per colour.
+            for (const auto& [color, coords] : coloredTextCoordsState())
+                g_atlas.addTexturedCoordsBuffer(texture, coords, color);
+        } else {
+            // Glyphs outside the stretch that may show have empty rectangles.
+            for (int i = std::max(0, m_visibleFirst); i < std::min(count, m_visibleEnd); ++i) {
+                const auto& [dest, source] = m_glyphRects[static_cast<size_t>(i)];
+                if (dest.isValid() && source.isValid())
+                    g_atlas.addTexturedRect(dest, texture, source, getColor());
+            }
         }
+        if (const auto& underline = getTextEventUnderline(); underline && underline->getVertexCount() > 0)
+            g_atlas.addTexturedCoordsBuffer(nullptr, underline, getColor());
     }
 
     if (m_selectionEnd - m_selectionStart >= 1) {
@@ -65,12 +74,12 @@ void UITextEdit::rebuildSelectionLists()
     const int low = std::clamp(toDisplay(start), 0, count);
     const int high = std::clamp(toDisplay(end), 0, count);
 
-    const auto& sizes = m_font->getGlyphsSize();
-    const auto& offsets = m_font->getGlyphsOffset();
-    const int glyphHeight = m_font->getGlyphHeight();
+    const auto& sizes = getFontPtr()->getGlyphsSize();
+    const auto& offsets = getFontPtr()->getGlyphsOffset();
+    const int glyphHeight = getFontPtr()->getGlyphHeight();
     const Rect padding = getPaddingRect();
     const auto code = [this](int k) { return static_cast<uint8_t>(m_displayedText[static_cast<size_t>(k)]); };
-    const auto screenX = [&](int k) { return m_textArea.left() - m_textVirtualOffset.x + m_glyphPositions[static_cast<size_t>(k)].x + offsets[code(k)].x; };
+    const auto screenX = [&](int k) { return m_textArea.left() - m_textVirtualOffset.x + getGlyphPositions()[static_cast<size_t>(k)].x + offsets[code(k)].x; };
 
     for (int i = low; i < high; ++i) {
         const uint8_t c = code(i);
@@ -78,10 +87,10 @@ void UITextEdit::rebuildSelectionLists()
         if (glyph.first.isValid())
             m_selectedGlyphs.push_back(glyph);
         const int x = screenX(i);
-        const int y = m_textArea.top() - m_textVirtualOffset.y + m_glyphPositions[static_cast<size_t>(i)].y;
+        const int y = m_textArea.top() - m_textVirtualOffset.y + getGlyphPositions()[static_cast<size_t>(i)].y;
         int width = 0;
-        const bool nextOnRow = i + 1 < static_cast<int>(m_glyphPositions.size()) && i + 1 < displayLength() &&
-                               m_glyphPositions[static_cast<size_t>(i) + 1].y == m_glyphPositions[static_cast<size_t>(i)].y;
+        const bool nextOnRow = i + 1 < static_cast<int>(getGlyphPositions().size()) && i + 1 < displayLength() &&
+                               getGlyphPositions()[static_cast<size_t>(i) + 1].y == getGlyphPositions()[static_cast<size_t>(i)].y;
         if (nextOnRow && c >= 32)
             width = screenX(i + 1) - x;
         if (width == 0) {
@@ -120,9 +129,9 @@ void UITextEdit::drawCursor()
 
     const int count = glyphCount();
     const int cursor = std::clamp(toDisplay(m_cursorPos), 0, count);
-    const int glyphHeight = m_font->getGlyphHeight();
-    const int spacingHeight = m_font->getGlyphSpacing().height();
-    const auto& offsets = m_font->getGlyphsOffset();
+    const int glyphHeight = getFontPtr()->getGlyphHeight();
+    const int spacingHeight = getFontPtr()->getGlyphSpacing().height();
+    const auto& offsets = getFontPtr()->getGlyphsOffset();
     const auto destAt = [this](int k) -> const Rect& { return m_glyphRects[static_cast<size_t>(k)].first; };
 
     std::vector<Line> lines = splitLines(m_displayedText);

@@ -38,7 +38,7 @@ void UITextEdit::setSelection(int start, int end)
     if (empty)
         end = start;
     else if (boundary(end) != end)
-        end = static_cast<int>(uitextutf8::next(m_text, static_cast<size_t>(end)));
+        end = static_cast<int>(uitextutf8::next(getText(), static_cast<size_t>(end)));
     m_selectionStart = start;
     m_selectionEnd = end;
     invalidateSelection();
@@ -49,16 +49,16 @@ std::string UITextEdit::getSelection() const
 {
     const int start = std::clamp(m_selectionStart, 0, textLength());
     const int count = std::max(0, m_selectionEnd - m_selectionStart);
-    return m_text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    return getText().substr(static_cast<size_t>(start), static_cast<size_t>(count));
 }
 
 void UITextEdit::moveCursorHorizontally(bool right)
 {
     const auto cursor = static_cast<size_t>(m_cursorPos);
     if (right)
-        m_cursorPos = m_cursorPos >= textLength() ? 0 : static_cast<int>(uitextutf8::next(m_text, cursor));
+        m_cursorPos = m_cursorPos >= textLength() ? 0 : static_cast<int>(uitextutf8::next(getText(), cursor));
     else
-        m_cursorPos = m_cursorPos <= 0 ? textLength() : static_cast<int>(uitextutf8::previous(m_text, cursor));
+        m_cursorPos = m_cursorPos <= 0 ? textLength() : static_cast<int>(uitextutf8::previous(getText(), cursor));
     m_preferredColumn = -1;
     blinkCursor();
     recomputeTextArea(true, false);
@@ -87,7 +87,7 @@ void UITextEdit::appendText(std::string_view text)
     }
     if (insert.empty())
         return;
-    if (m_maxLength != 0 && m_text.size() + insert.size() > m_maxLength)
+    if (m_maxLength != 0 && getText().size() + insert.size() > m_maxLength)
         return;
     if (!m_validCharacters.empty() && insert.find_first_not_of(m_validCharacters) != std::string::npos)
         return;
@@ -96,7 +96,7 @@ void UITextEdit::appendText(std::string_view text)
         return;
 
     const auto at = static_cast<size_t>(boundary(std::min(m_cursorPos, textLength())));
-    std::string newText = m_text;
+    std::string newText = getText();
     newText.insert(at, insert);
     m_cursorPos = static_cast<int>(at + insert.size());
     storeEdit(std::move(newText), static_cast<int32_t>(at), 0, static_cast<int32_t>(insert.size()));
@@ -110,12 +110,12 @@ void UITextEdit::insertLineBreak()
         del(false);
     if (m_cursorPos == 0)
         return;
-    if (m_maxLength != 0 && m_text.size() + 1 > m_maxLength)
+    if (m_maxLength != 0 && getText().size() + 1 > m_maxLength)
         return;
     if (!m_validCharacters.empty() && m_validCharacters.find('\n') == std::string::npos)
         return;
     const auto at = static_cast<size_t>(boundary(std::min(m_cursorPos, textLength())));
-    std::string newText = m_text;
+    std::string newText = getText();
     newText.insert(at, 1, '\n');
     m_cursorPos = static_cast<int>(at) + 1;
     storeEdit(std::move(newText), static_cast<int32_t>(at), 0, 1);
@@ -123,9 +123,9 @@ void UITextEdit::insertLineBreak()
 
 void UITextEdit::removeCharacter(bool right)
 {
-    if (m_text.empty())
+    if (getText().empty())
         return;
-    std::string newText = m_text;
+    std::string newText = getText();
     const auto cursor = static_cast<size_t>(std::max(0, m_cursorPos));
     size_t start = 0;
     size_t count = 0;
@@ -153,7 +153,7 @@ void UITextEdit::eraseSelection()
         return;
     const int start = std::min(m_selectionStart, textLength());
     const int end = std::min(m_selectionEnd, textLength());
-    std::string newText = m_text;
+    std::string newText = getText();
     newText.erase(static_cast<size_t>(start), static_cast<size_t>(std::max(0, end - start)));
     setCursorPos(start, true);
     setSelection(0, 0);
@@ -162,7 +162,7 @@ void UITextEdit::eraseSelection()
 
 void UITextEdit::deleteWordBeforeCursor()
 {
-    std::string newText = m_text;
+    std::string newText = getText();
     const auto cursor = static_cast<size_t>(std::clamp(m_cursorPos, 0, textLength()));
     size_t start = cursor;
     size_t count = 0;

@@ -18,8 +18,8 @@ int UITextEdit::getTextPos(const Point& point) const
     if (m_displayedText.empty())
         return 0;
     const int count = glyphCount();
-    const int glyphHeight = glyphHeightOf(m_font);
-    const int spacingHeight = spacingHeightOf(m_font);
+    const int glyphHeight = glyphHeightOf(getFontPtr());
+    const int spacingHeight = spacingHeightOf(getFontPtr());
 
     std::vector<Line> lines = splitLines(m_displayedText);
     for (Line& line : lines) {

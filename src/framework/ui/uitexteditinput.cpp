@@ -131,7 +131,7 @@ bool UITextEdit::handleKey(Fw::Key keyCode, int keyboardModifiers)
                 copy();
                 return true;
             case Fw::KeyA:
-                if (!isSelectable() || m_text.empty())
+                if (!isSelectable() || getText().empty())
                     return false;
                 setSelection(0, textLength());
                 return true;
@@ -231,7 +231,7 @@ bool UITextEdit::onDoubleClick(const Point& mousePos)
 {
     if (UIWidget::onDoubleClick(mousePos))
         return true;
-    if (!isSelectable() || m_text.empty())
+    if (!isSelectable() || getText().empty())
         return false;
     const int pos = getTextPos(mousePos);
     const int at = pos < textLength() ? pos : textLength() - 1;
@@ -242,7 +242,7 @@ bool UITextEdit::onDoubleClick(const Point& mousePos)
         start = 0;
         end = textLength();
     } else {
-        const auto byteAt = [this](int k) { return static_cast<unsigned char>(m_text[static_cast<size_t>(k)]); };
+        const auto byteAt = [this](int k) { return static_cast<unsigned char>(getText()[static_cast<size_t>(k)]); };
         const CharClass wanted = classOf(byteAt(at));
         while (start > 0 && classOf(byteAt(start - 1)) == wanted)
             --start;

@@ -65,27 +65,27 @@ void UITextEdit::layoutAll()
     m_lineWidths.clear();
     m_layoutAlign = getTextAlign();
     m_layoutValid = true;
-    if (!m_font) {
-        m_glyphPositions.clear();
+    if (!getFontPtr()) {
+        glyphPositionsState().clear();
         m_lineStarts.push_back(0);
         m_lineWidths.push_back(0);
-        m_textSize = Size(0, 0);
+        textSizeState() = Size(0, 0);
         return;
     }
-    m_font->layoutGlyphs(m_displayedText, getTextAlign(), m_glyphPositions, &m_textSize);
-    m_glyphPositions.resize(m_displayedText.size());
-    clearControlPositions(m_displayedText, m_glyphPositions);
-    measureLines(*m_font, m_displayedText, 0, m_lineStarts, m_lineWidths);
+    getFontPtr()->layoutGlyphs(m_displayedText, getTextAlign(), glyphPositionsState(), &textSizeState());
+    glyphPositionsState().resize(m_displayedText.size());
+    clearControlPositions(m_displayedText, glyphPositionsState());
+    measureLines(*getFontPtr(), m_displayedText, 0, m_lineStarts, m_lineWidths);
 }
 
 void UITextEdit::layoutSegment(int32_t displayStart, int32_t oldDisplayEnd, int32_t newDisplayEnd)
 {
-    if (!m_font || !laysOutLeftAligned() || m_layoutAlign != getTextAlign() || m_lineStarts.empty() ||
-        m_glyphPositions.size() != static_cast<size_t>(displayLength() - (newDisplayEnd - oldDisplayEnd))) {
+    if (!getFontPtr() || !laysOutLeftAligned() || m_layoutAlign != getTextAlign() || m_lineStarts.empty() ||
+        glyphPositionsState().size() != static_cast<size_t>(displayLength() - (newDisplayEnd - oldDisplayEnd))) {
         m_layoutValid = false;
         return;
     }
-    const int lineHeight = m_font->getGlyphHeight() + m_font->getGlyphSpacing().height();
+    const int lineHeight = getFontPtr()->getGlyphHeight() + getFontPtr()->getGlyphSpacing().height();
     const int firstLine = lineOf(displayStart);
     const int lastLine = lineOf(oldDisplayEnd);
     const std::string_view segment = std::string_view(m_displayedText).substr(static_cast<size_t>(displayStart),
@@ -93,7 +93,7 @@ void UITextEdit::layoutSegment(int32_t displayStart, int32_t oldDisplayEnd, int3
 
     std::vector<Point> positions;
     Size box;
-    m_font->layoutGlyphs(segment, BitmapFont::AlignTopLeft, positions, &box);
+    getFontPtr()->layoutGlyphs(segment, BitmapFont::AlignTopLeft, positions, &box);
     positions.resize(segment.size());
     clearControlPositions(segment, positions);
     for (size_t i = 0; i < segment.size(); ++i)
@@ -102,20 +102,20 @@ void UITextEdit::layoutSegment(int32_t displayStart, int32_t oldDisplayEnd, int3
 
     std::vector<int32_t> starts;
     std::vector<int32_t> widths;
-    measureLines(*m_font, segment, displayStart, starts, widths);
+    measureLines(*getFontPtr(), segment, displayStart, starts, widths);
     const int lineShift = static_cast<int>(starts.size()) - (lastLine - firstLine + 1);
     const int32_t displayShift = newDisplayEnd - oldDisplayEnd;
 
     // Positions: the segment replaces the old stretch, the glyphs below move by the added lines.
-    std::vector<Point> tail(m_glyphPositions.begin() + oldDisplayEnd, m_glyphPositions.end());
-    m_glyphPositions.resize(static_cast<size_t>(displayStart));
-    m_glyphPositions.insert(m_glyphPositions.end(), positions.begin(), positions.end());
-    const size_t tailStart = m_glyphPositions.size();
-    m_glyphPositions.insert(m_glyphPositions.end(), tail.begin(), tail.end());
+    std::vector<Point> tail(glyphPositionsState().begin() + oldDisplayEnd, glyphPositionsState().end());
+    glyphPositionsState().resize(static_cast<size_t>(displayStart));
+    glyphPositionsState().insert(glyphPositionsState().end(), positions.begin(), positions.end());
+    const size_t tailStart = glyphPositionsState().size();
+    glyphPositionsState().insert(glyphPositionsState().end(), tail.begin(), tail.end());
     if (lineShift != 0)
-        for (size_t i = tailStart; i < m_glyphPositions.size(); ++i)
+        for (size_t i = tailStart; i < glyphPositionsState().size(); ++i)
             if (static_cast<uint8_t>(m_displayedText[i]) >= 32)
-                m_glyphPositions[i].y += lineShift * lineHeight;
+                glyphPositionsState()[i].y += lineShift * lineHeight;
 
     std::vector<int32_t> startTail(m_lineStarts.begin() + lastLine + 1, m_lineStarts.end());
     std::vector<int32_t> widthTail(m_lineWidths.begin() + lastLine + 1, m_lineWidths.end());
@@ -129,22 +129,22 @@ void UITextEdit::layoutSegment(int32_t displayStart, int32_t oldDisplayEnd, int3
 
     const int width = *std::max_element(m_lineWidths.begin(), m_lineWidths.end());
     const int lines = static_cast<int>(m_lineStarts.size());
-    m_textSize = Size(width, m_font->getYOffset() + m_font->getGlyphHeight() + (lines - 1) * lineHeight);
+    textSizeState() = Size(width, getFontPtr()->getYOffset() + getFontPtr()->getGlyphHeight() + (lines - 1) * lineHeight);
 }
 
 std::pair<int32_t, int32_t> UITextEdit::visibleGlyphRange(int dy, const Rect& area) const
 {
     const auto whole = std::pair<int32_t, int32_t>(0, displayLength());
-    if (!m_font || !laysOutLeftAligned() || m_lineStarts.empty())
+    if (!getFontPtr() || !laysOutLeftAligned() || m_lineStarts.empty())
         return whole;
-    const int lineHeight = m_font->getGlyphHeight() + m_font->getGlyphSpacing().height();
+    const int lineHeight = getFontPtr()->getGlyphHeight() + getFontPtr()->getGlyphSpacing().height();
     if (lineHeight <= 0)
         return whole;
     // Every glyph's reach around its line, so that no glyph that shows is left out.
     int highest = 0;
     int lowest = 0;
-    const auto& sizes = m_font->getGlyphsSize();
-    const auto& offsets = m_font->getGlyphsOffset();
+    const auto& sizes = getFontPtr()->getGlyphsSize();
+    const auto& offsets = getFontPtr()->getGlyphsOffset();
     for (int c = 32; c < BitmapFont::GlyphCount; ++c) {
         highest = std::min(highest, offsets[c].y);
         lowest = std::max(lowest, offsets[c].y + sizes[c].height() - 1);

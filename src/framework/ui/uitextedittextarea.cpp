@@ -5,18 +5,23 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <tuple>
 
+#include <framework/graphics/coordsbuffer.h>
+
+#include "texteventnames.h"
 #include "uirepaint.h"
 
 Point UITextEdit::layoutCursorPosition(int& lineTop) const
 {
-    const int count = static_cast<int>(std::min(m_displayedText.size(), m_glyphPositions.size()));
+    const int count = static_cast<int>(std::min(m_displayedText.size(), getGlyphPositions().size()));
     const int cursor = std::clamp(toDisplay(m_cursorPos), 0, count);
-    const int glyphHeight = m_font ? m_font->getGlyphHeight() : 0;
-    const int spacingHeight = m_font ? m_font->getGlyphSpacing().height() : 0;
+    const int glyphHeight = getFontPtr() ? getFontPtr()->getGlyphHeight() : 0;
+    const int spacingHeight = getFontPtr() ? getFontPtr()->getGlyphSpacing().height() : 0;
     static const std::array<Size, BitmapFont::GlyphCount> noSizes{};
-    const auto& sizes = m_font ? m_font->getGlyphsSize() : noSizes;
+    const auto& sizes = getFontPtr() ? getFontPtr()->getGlyphsSize() : noSizes;
     const auto code = [this](int k) { return static_cast<uint8_t>(m_displayedText[static_cast<size_t>(k)]); };
 
     // Only the cursor's line is measured, and the lines above it only as far as the last one with glyphs.
@@ -28,7 +33,7 @@ Point UITextEdit::layoutCursorPosition(int& lineTop) const
             const uint8_t c = code(k);
             if (c < 32)
                 continue;
-            const Point& pos = m_glyphPositions[static_cast<size_t>(k)];
+            const Point& pos = getGlyphPositions()[static_cast<size_t>(k)];
             // The first glyph of a line gives its top; the others can only raise it.
             line.top = line.hasGlyph ? std::min(line.top, pos.y) : pos.y;
             line.hasGlyph = true;
@@ -57,11 +62,11 @@ Point UITextEdit::layoutCursorPosition(int& lineTop) const
     int x = cursorLine.left;
     if (cursorLine.hasGlyph) {
         if (cursor < count && code(cursor) >= 32) {
-            x = m_glyphPositions[static_cast<size_t>(cursor)].x;
+            x = getGlyphPositions()[static_cast<size_t>(cursor)].x;
         } else {
             for (int k = cursor < count ? cursor - 1 : count - 1; k >= cursorLine.first; --k) {
                 if (code(k) >= 32) {
-                    x = m_glyphPositions[static_cast<size_t>(k)].x + sizes[code(k)].width();
+                    x = getGlyphPositions()[static_cast<size_t>(k)].x + sizes[code(k)].width();
                     break;
                 }
             }
@@ -73,19 +78,19 @@ Point UITextEdit::layoutCursorPosition(int& lineTop) const
 
 void UITextEdit::layoutGlyphRects(int dx, int dy, const Rect& area, int32_t first, int32_t end)
 {
-    if (!m_font)
+    if (!getFontPtr())
         return;
-    const auto& sizes = m_font->getGlyphsSize();
-    const auto& offsets = m_font->getGlyphsOffset();
-    const auto& sources = m_font->getGlyphsTextureCoords();
+    const auto& sizes = getFontPtr()->getGlyphsSize();
+    const auto& offsets = getFontPtr()->getGlyphsOffset();
+    const auto& sources = getFontPtr()->getGlyphsTextureCoords();
     const Point& offset = m_textVirtualOffset;
     for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
         GlyphRect& entry = m_glyphRects[i];
         entry.first = Rect();
         const auto c = static_cast<uint8_t>(m_displayedText[i]);
-        if (c < 32 || i >= m_glyphPositions.size())
+        if (c < 32 || i >= getGlyphPositions().size())
             continue;
-        const Point& pos = m_glyphPositions[i];
+        const Point& pos = getGlyphPositions()[i];
         int left = pos.x + offsets[c].x + dx;
         int top = pos.y + offsets[c].y + dy;
         int right = left + sizes[c].width() - 1;
@@ -128,11 +133,14 @@ void UITextEdit::recomputeTextArea(bool focusCursor, bool suppressEvent)
     if (isDestroyed() || !hasEditProp(EditTextAreaUpdates) || !rect.isValid())
         return;
     invalidateSelection();
+    // The widget's drawn text is what the edit shows.
+    if (drawTextState() != m_displayedText)
+        drawTextState() = m_displayedText;
 
     if (!m_layoutValid || m_layoutAlign != getTextAlign())
         layoutAll();
     // The laid-out size stays as it is; auto-resizing grows only this copy.
-    Size textSize = m_textSize;
+    Size textSize = getTextSize();
 
     if (isTextHorizontalAutoResize() || isTextVerticalAutoResize()) {
         const Point& textOffset = getTextOffset();
@@ -156,7 +164,7 @@ void UITextEdit::recomputeTextArea(bool focusCursor, bool suppressEvent)
     setEditProp(EditCursorInView, false);
     int lineTop = 0;
     const Point cursor = layoutCursorPosition(lineTop);
-    const int glyphHeight = m_font ? m_font->getGlyphHeight() : 0;
+    const int glyphHeight = getFontPtr() ? getFontPtr()->getGlyphHeight() : 0;
     Point& offset = m_textVirtualOffset;
     if (focusCursor && isAutoScroll()) {
         if (cursor.y - offset.y < 0) {
@@ -210,8 +218,62 @@ void UITextEdit::recomputeTextArea(bool focusCursor, bool suppressEvent)
         m_glyphRects[i].first = Rect();
     std::tie(m_visibleFirst, m_visibleEnd) = visibleGlyphRange(dy, area);
     layoutGlyphRects(dx, dy, area, m_visibleFirst, m_visibleEnd);
+    fillTextBuffers();
+    if (hasEventListener(Fw::EventTextClick | Fw::EventTextHover)) {
+        std::vector<Rect> destinations;
+        destinations.reserve(m_glyphRects.size());
+        for (const GlyphRect& glyph : m_glyphRects)
+            destinations.push_back(glyph.first);
+        updateTextEventAreas(destinations);
+    }
 
     if (!suppressEvent && changed)
         onTextAreaUpdate(m_textVirtualOffset, m_textVirtualSize, m_textTotalSize);
     uirepaint::request();
+}
+
+void UITextEdit::fillTextBuffers()
+{
+    auto& colored = coloredTextCoordsState();
+    colored.clear();
+    if (const std::shared_ptr<CoordsBuffer>& plain = textCoordsState())
+        plain->clear();
+    if (!getFontPtr())
+        return;
+    const std::vector<TextColorSpan>& spans = drawnColorSpansState();
+    const Point atlas = textAtlasOffsetState();
+    const auto add = [&](CoordsBuffer& coords, const GlyphRect& glyph) {
+        if (glyph.second.isValid())
+            coords.addRect(glyph.first, glyph.second.translated(atlas));
+        else
+            coords.addRect(glyph.first);
+    };
+    const auto first = static_cast<size_t>(std::max(0, m_visibleFirst));
+    const size_t end = std::min(static_cast<size_t>(std::max(0, m_visibleEnd)), m_glyphRects.size());
+
+    if (spans.empty()) {
+        if (const std::shared_ptr<CoordsBuffer>& plain = textCoordsState())
+            for (size_t i = first; i < end; ++i)
+                if (m_glyphRects[i].first.isValid())
+                    add(*plain, m_glyphRects[i]);
+        return;
+    }
+    // Ascending packed colour, one buffer each; glyphs before the first span take its colour.
+    std::map<uint32_t, std::shared_ptr<CoordsBuffer>> byColor;
+    auto span = std::upper_bound(spans.begin(), spans.end(), static_cast<int32_t>(first),
+                                 [](int32_t index, const TextColorSpan& s) { return index < s.start; });
+    if (span != spans.begin())
+        --span;
+    for (size_t i = first; i < end; ++i) {
+        while (std::next(span) != spans.end() && static_cast<size_t>(std::max(std::next(span)->start, 0)) <= i)
+            ++span;
+        if (!m_glyphRects[i].first.isValid())
+            continue;
+        std::shared_ptr<CoordsBuffer>& coords = byColor[span->color.rgba()];
+        if (!coords)
+            coords = std::make_shared<CoordsBuffer>();
+        add(*coords, m_glyphRects[i]);
+    }
+    for (auto& [rgba, coords] : byColor)
+        colored.emplace_back(Color(rgba), std::move(coords));
 }

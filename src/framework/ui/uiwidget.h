@@ -713,6 +713,18 @@ public:
 protected:
     void tearDown();
 
+    // The text state a text edit lays out and records itself (uitextedit*.cpp):
+    // it keeps the drawn text, glyph positions, text size, drawn colour spans
+    // and coordinate buffers of this widget in step with its own layout.
+    void setFontObject(const BitmapFontPtr& font) { m_font = font; }
+    std::string& drawTextState() { return m_drawText; }
+    std::vector<Point>& glyphPositionsState() { return m_glyphsPositions; }
+    Size& textSizeState() { return m_textSize; }
+    std::vector<TextColorSpan>& drawnColorSpansState() { return m_drawnColorSpans; }
+    const std::shared_ptr<CoordsBuffer>& textCoordsState() const { return m_textCoords; }
+    std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>>& coloredTextCoordsState() { return m_coloredTextCoords; }
+    Point& textAtlasOffsetState() { return m_textAtlasOffset; }
+
 private:
     struct Sides
     {
