@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <framework/graphics/bitmapfont.h>
+#include <framework/stdext/unicode.h>
 
 namespace
 {
@@ -102,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         next = static_cast<size_t>(at) + 1;
     }
     rest.append(wrapped, next, std::string::npos);
-    check(rest == keptBytes(text, options));
+    // Broken sequences may swallow the bytes of a following zero-width space
+    // or soft hyphen, so only valid text has one exact answer.
+    if (stdext::isValidUtf8(text))
+        check(rest == keptBytes(text, options));
     return 0;
 }
