@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/html/htmlmanager.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/ui/uihtmllayout.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/ui/uiflexlayout.h>
@@ -158,3 +161,150 @@ static void BM_FlexLayoutTenThousand_Baseline(benchmark::State& state)
         root->destroy();
 }
 BENCHMARK(BM_FlexLayoutTenThousand_Baseline);
+
+namespace
+{
+    struct DocumentBenchSession : FlexBenchSession
+    {
+        DocumentBenchSession()
+        {
+            g_ui.importStylesFromDocument(QVMLDocument::parseText("UIHTML < UIWidget\n", "bench.qvui", g_ui.getGlobalVariables()));
+            g_html.init();
+            host = std::make_shared<UIWidget>();
+            g_ui.getRootWidget()->addChild(host);
+            host->setRect(Rect(0, 0, 1200, 800));
+        }
+        ~DocumentBenchSession()
+        {
+            for (const uint32_t id : documents)
+                g_html.destroy(id);
+            host->destroy();
+            g_html.terminate();
+        }
+
+        void settle()
+        {
+            while (g_htmlLayout.isPassScheduled())
+                g_dispatcher.poll();
+            g_dispatcher.poll();
+        }
+
+        // Groups of ten nodes: a block line of inline boxes or a wrapping flex
+        // row of growing items, each group inside the one outer block.
+        std::vector<UIWidgetPtr> load(int nodes)
+        {
+            std::string text = "<style>#root { display: block; width: 1000px; height: auto; text-align: left }"
+                               ".line { display: block; width: auto; height: auto; text-align: left }"
+                               ".box { display: inline-block; width: 90px; height: 12px }"
+                               ".row { display: flex; flex-wrap: wrap; width: auto; height: auto; column-gap: 1px }"
+                               ".item { width: 40px; height: 10px; flex-grow: 1 }</style><html><div id=\"root\">";
+            for (int made = 0; made < nodes; made += LeavesPerGroup + 1) {
+                const bool flex = (made / (LeavesPerGroup + 1)) % 2 == 1;
+                text += flex ? "<div class=\"row\">" : "<div class=\"line\">";
+                for (int i = 0; i < LeavesPerGroup; ++i)
+                    text += flex ? "<div class=\"item\"></div>" : "<div class=\"box\"></div>";
+                text += "</div>";
+            }
+            text += "</div></html>";
+            documents.push_back(g_html.loadText("bench", text, host));
+            settle();
+            std::vector<UIWidgetPtr> widgets;
+            UIWidgetList pending{ g_html.getRootWidget(documents.back()) };
+            while (!pending.empty()) {
+                UIWidgetPtr widget = pending.front();
+                pending.pop_front();
+                pending.insert(pending.end(), widget->getChildren().begin(), widget->getChildren().end());
+                widgets.push_back(std::move(widget));
+            }
+            return widgets;
+        }
+
+        UIWidgetPtr host;
+        std::vector<uint32_t> documents;
+    };
+
+    // A whole relayout: the root changes width and every node's size and
+    // place are worked out again by the deferred pass.
+    void relayoutDocument(DocumentBenchSession& session, const std::vector<UIWidgetPtr>& widgets, int64_t turn)
+    {
+        widgets.front()->setCssDimension(true, turn & 1 ? "1000px" : "1013px");
+        for (const UIWidgetPtr& widget : widgets) {
+            widget->markCssLengthDirty(true);
+            widget->markCssLengthDirty(false);
+            widget->scheduleHtmlTask(UIWidget::PropHtmlSizePending);
+            widget->scheduleHtmlTask(UIWidget::PropHtmlFlowPending);
+        }
+        session.settle();
+    }
+
+    // The floor of a relayout: the rectangles of both widths worked out
+    // beforehand and set directly, with their notifications.
+    void baselineDocument(DocumentBenchSession& session, benchmark::State& state, const std::vector<std::vector<UIWidgetPtr>>& documents)
+    {
+        std::vector<std::vector<Rect>> rects[2];
+        for (int side = 0; side < 2; ++side) {
+            for (const auto& widgets : documents) {
+                relayoutDocument(session, widgets, side);
+                auto& target = rects[side].emplace_back();
+                for (const UIWidgetPtr& widget : widgets)
+                    target.push_back(widget->getRect());
+            }
+        }
+        int64_t turn = 0;
+        for (auto _ : state) {
+            const auto& target = rects[++turn & 1];
+            for (size_t d = 0; d < documents.size(); ++d)
+                for (size_t i = 0; i < documents[d].size(); ++i)
+                    documents[d][i]->setRect(target[d][i]);
+            g_dispatcher.poll();
+        }
+    }
+}
+
+// The document layout of a 1,000-node page of nested inline and flex content.
+static void BM_HtmlDocumentLayoutThousand(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    const auto widgets = session.load(1000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayoutDocument(session, widgets, ++turn);
+    state.counters["target_ratio"] = 40;
+}
+BENCHMARK(BM_HtmlDocumentLayoutThousand);
+
+static void BM_HtmlDocumentLayoutThousand_Baseline(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    baselineDocument(session, state, { session.load(1000) });
+}
+BENCHMARK(BM_HtmlDocumentLayoutThousand_Baseline);
+
+// The same page with 10,000 nodes...
+static void BM_HtmlDocumentLayoutTenThousand(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    const auto widgets = session.load(10000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayoutDocument(session, widgets, ++turn);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_HtmlDocumentLayoutTenThousand);
+
+// ...against ten pages of 1,000.
+static void BM_HtmlDocumentLayoutTenThousand_Baseline(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    std::vector<std::vector<UIWidgetPtr>> documents;
+    for (int i = 0; i < 10; ++i)
+        documents.push_back(session.load(1000));
+    int64_t turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        for (const auto& widgets : documents)
+            relayoutDocument(session, widgets, turn);
+    }
+}
+BENCHMARK(BM_HtmlDocumentLayoutTenThousand_Baseline);
