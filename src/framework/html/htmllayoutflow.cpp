@@ -241,6 +241,26 @@ namespace
             toSibling(widget, Top, prev, Top);
     }
 
+    // The first in-flow box of its parent: beside the last float, else at the
+    // top left. A block beside a left float still reaches the right edge.
+    void placeFirstInFlow(UIWidget& widget, const FloatContext& context, bool cleared, bool reachRight)
+    {
+        if (context.lastLeftFloat) {
+            toSibling(widget, Left, context.lastLeftFloat, Right);
+            if (reachRight)
+                toParent(widget, Right);
+            if (!cleared)
+                toParent(widget, Top);
+        } else if (context.lastRightFloat) {
+            toParent(widget, Right);
+            if (!cleared)
+                toParent(widget, Top);
+        } else {
+            toParent(widget, Left);
+            toParent(widget, Top);
+        }
+    }
+
     void placeInlineBox(UIWidget& widget, const UIWidget& parent, const FloatContext& context, bool cleared)
     {
         const UIWidgetPtr& prev = context.lastNonFloat;
@@ -267,18 +287,7 @@ namespace
             }
             return;
         }
-        if (context.lastLeftFloat) {
-            toSibling(widget, Left, context.lastLeftFloat, Right);
-            if (!cleared)
-                toParent(widget, Top);
-        } else if (context.lastRightFloat) {
-            toParent(widget, Right);
-            if (!cleared)
-                toParent(widget, Top);
-        } else {
-            toParent(widget, Left);
-            toParent(widget, Top);
-        }
+        placeFirstInFlow(widget, context, cleared, false);
     }
 
     void placeBlock(UIWidget& widget, const FloatContext& context, bool cleared)
@@ -294,19 +303,7 @@ namespace
             }
             return;
         }
-        if (context.lastLeftFloat) {
-            toSibling(widget, Left, context.lastLeftFloat, Right);
-            toParent(widget, Right);
-            if (!cleared)
-                toParent(widget, Top);
-        } else if (context.lastRightFloat) {
-            toParent(widget, Right);
-            if (!cleared)
-                toParent(widget, Top);
-        } else {
-            toParent(widget, Left);
-            toParent(widget, Top);
-        }
+        placeFirstInFlow(widget, context, cleared, true);
     }
 
     void placeInTable(UIWidget& widget, const FloatContext& context, bool cleared)
