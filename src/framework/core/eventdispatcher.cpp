@@ -277,6 +277,7 @@ void EventDispatcher::poll()
     if (m_role != DispatcherRole::Draw)
         m_pollOwner.check(m_role == DispatcherRole::Logic ? "the logic dispatcher's poll" : "the graphics dispatcher's poll");
     const StatsScope timing(pollStatsKind(), "PollDispatcher");
+    ++m_pollCount;
     mergeEvents();
     executeEvents();
     executeScheduledEvents();

@@ -49,6 +49,10 @@ public:
 
     bool isDisabled() const { return m_disabled.load(std::memory_order_acquire); }
 
+    // How many polls have started; read by the polling thread's own callbacks
+    // to tell one poll's work from the next.
+    uint64_t getPollCount() const { return m_pollCount; }
+
     // The logic and graphics dispatchers are drained by one thread; debug
     // builds assert it. The first poll takes ownership, a bind hands it over
     // (the logic loop takes the logic dispatcher at its start), and a release
@@ -103,6 +107,7 @@ private:
     const DispatcherRole m_role;
     [[no_unique_address]] stdext::ThreadOwner m_pollOwner;
     std::atomic<bool> m_disabled{ false };
+    uint64_t m_pollCount{ 0 };
     // Built by init and never resized afterwards, so producers read it unlocked.
     std::vector<std::unique_ptr<ThreadQueue>> m_threadQueues;
     // Touched only by the polling thread. One batch per thread queue, taken by

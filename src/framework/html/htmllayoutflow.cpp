@@ -34,7 +34,18 @@ namespace
     bool offsetGiven(const UIWidget& widget, Css::Edge edge) { return widget.getCssOffset(edge).unit != Css::UnitAuto; }
 
     void toParent(UIWidget& widget, Fw::AnchorEdge edge) { widget.addAnchor(edge, Parent, edge); }
-    void toSibling(UIWidget& widget, Fw::AnchorEdge edge, const UIWidgetPtr& sibling, Fw::AnchorEdge hooked) { widget.addAnchor(edge, sibling->getId(), hooked); }
+    // Anchors name their target by id, and the children-by-id map keeps the
+    // last child of an id: a document that repeats an id would tie a box to a
+    // later namesake (or to itself). The previous box is then named "prev".
+    void toSibling(UIWidget& widget, Fw::AnchorEdge edge, const UIWidgetPtr& sibling, Fw::AnchorEdge hooked)
+    {
+        const UIWidgetPtr parent = widget.getParent();
+        if (parent && parent->getChildById(sibling->getId()) != sibling && parent->getChildBefore(widget.selfPtr()) == sibling) {
+            widget.addAnchor(edge, "prev", hooked);
+            return;
+        }
+        widget.addAnchor(edge, sibling->getId(), hooked);
+    }
 
     void placeByPlacement(UIWidget& widget)
     {

@@ -203,6 +203,14 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
             const UIWidgetPtr reference =
                 top.markup && UIAnchorMarkup::usesContainingBlock(*top.widget, edge) ? UIAnchorMarkup::containingBlock(*top.widget) : parent;
             const UIWidgetPtr hooked = anchor->getHookedWidget(top.widget, reference);
+            // A widget tied to itself (its own id, or a sibling's id that it
+            // took over) has no fixed point: each pass would move it by its own
+            // size. The tie is reported and skipped.
+            if (hooked == top.widget) {
+                g_logger.error("Child '{}' of parent widget '{}' is anchored to itself, please fix this", hooked->getId(), parent->getId());
+                ++top.nextAnchor;
+                continue;
+            }
             if (!hooked) {
                 ++top.nextAnchor;
                 continue;

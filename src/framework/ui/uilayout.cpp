@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/stdext/logger.h>
 
 #include "uiwidget.h"
 
@@ -34,7 +35,31 @@ void UILayout::updateLater()
         return;
     g_dispatcher.deferEvent([self = sharedFromThis<UILayout>()] {
         self->m_updateScheduled = false;
-        self->update();
+        self->runDeferredUpdate();
     });
     m_updateScheduled = true;
+}
+
+// A pass that moves children asks for one more, which normally finds nothing
+// left to change. Ties without a fixed point (a cycle of anchors, sizes that
+// feed each other) would ask forever, and deferred events run until none are
+// left: the poll would never return. So a layout runs a bounded number of
+// deferred passes per poll; the rest wait for a fresh request.
+void UILayout::runDeferredUpdate()
+{
+    constexpr uint16_t MaxDeferredPassesPerPoll = 256;
+    const uint64_t poll = g_dispatcher.getPollCount();
+    if (poll != m_deferredPoll) {
+        m_deferredPoll = poll;
+        m_deferredPasses = 0;
+    }
+    if (m_deferredPasses >= MaxDeferredPassesPerPoll) {
+        if (!m_reportedUnsettled && m_parentWidget) {
+            m_reportedUnsettled = true;
+            g_logger.error("The layout of widget '{}' does not settle: its children keep moving each pass", m_parentWidget->getId());
+        }
+        return;
+    }
+    ++m_deferredPasses;
+    update();
 }

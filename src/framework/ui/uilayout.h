@@ -41,6 +41,9 @@ public:
     virtual bool isUIVerticalLayout() const { return false; }
     virtual bool isUIGridLayout() const { return false; }
 
+private:
+    void runDeferredUpdate();
+
 protected:
     // Places the children; true when any child's rectangle changed.
     virtual bool internalUpdate() { return false; }
@@ -48,5 +51,9 @@ protected:
     uint8_t m_updateDisabled{ 0 };
     bool m_updating{ false };
     bool m_updateScheduled{ false };
+    bool m_reportedUnsettled{ false };
+    // Deferred passes run in the current poll (see runDeferredUpdate).
+    uint16_t m_deferredPasses{ 0 };
+    uint64_t m_deferredPoll{ 0 };
     UIWidgetPtr m_parentWidget;
 };

@@ -143,6 +143,8 @@ private:
     std::atomic<uint32_t> m_renders{ 0 };
     uint32_t m_inputEvents{ 0 };
     uint32_t m_hoverUpdates{ 0 };
+    // Widgets being built from markup, outermost first; bounds the nesting.
+    uint16_t m_creationDepth{ 0 };
 };
 
 extern UIManager g_ui;

@@ -145,6 +145,20 @@ UIWidgetPtr UIManager::createWidget(const std::string& styleName, const UIWidget
 
 UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWidgetPtr& parent)
 {
+    // A style that lists a widget of its own kind (directly or through others)
+    // would build forever; no real window nests this deep.
+    constexpr uint16_t MaxWidgetDepth = 256;
+    if (m_creationDepth >= MaxWidgetDepth)
+        throw stdext::exception(fmt::format("'{}' nests widgets deeper than {} levels; does a style hold a widget of its own kind?", node->tag(), MaxWidgetDepth));
+    struct DepthScope
+    {
+        uint16_t& depth;
+        explicit DepthScope(uint16_t& d) : depth(d) { ++depth; }
+        ~DepthScope() { --depth; }
+        DepthScope(const DepthScope&) = delete;
+        DepthScope& operator=(const DepthScope&) = delete;
+    } scope(m_creationDepth);
+
     const QVMLNodePtr base = getStyle(node->tag());
     if (!base)
         throw stdext::exception(fmt::format("'{}' is not a defined style", node->tag()));

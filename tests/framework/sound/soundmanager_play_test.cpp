@@ -179,7 +179,8 @@ TEST_F(SoundManagerTest, StopAllExceptMusic)
 
     const auto music = g_sounds.getChannel(SoundManager::MusicChannel);
     music->enqueue("b", 0, 1, 1);
-    const auto musicSource = music->play("b", 0, 1, 1);
+    // The streamed long sound: the short tone can end before the checks on a busy machine.
+    const auto musicSource = music->play("a", 0, 1, 1);
     const auto effect = g_sounds.playOnChannel(3, "b");
     const auto direct = g_sounds.play("b");
     g_sounds.getChannel(4)->enqueue("b", 0, 1, 1);

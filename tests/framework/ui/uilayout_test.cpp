@@ -196,6 +196,42 @@ TEST_F(UITest, AnchorCyclesEndWithOneErrorLinePerPass)
     }
 }
 
+// Ties with no fixed point move their widgets on every pass, and each move asks
+// for another pass: the poll has to return all the same.
+TEST_F(UITest, TiesWithoutAFixedPointLetThePollReturn)
+{
+    const auto parent = make("parent");
+    parent->setRect(Rect(0, 0, 100, 100));
+    const auto self = make("self", parent);
+    const auto r0 = make("r0", parent);
+    const auto r1 = make("r1", parent);
+    for (const auto& w : { self, r0, r1 })
+        w->setRect(Rect(0, 0, 10, 10));
+
+    {
+        LogCapture log;
+        self->addAnchor(Fw::AnchorLeft, "self", Fw::AnchorRight);
+        poll();
+        EXPECT_EQ(self->getRect(), Rect(0, 0, 10, 10)) << "a widget tied to itself stays where it is";
+        EXPECT_GE(log.count("Child 'self' of parent widget 'parent' is anchored to itself, please fix this"), 1u);
+    }
+    {
+        LogCapture log;
+        r0->addAnchor(Fw::AnchorLeft, "r1", Fw::AnchorRight);
+        r1->addAnchor(Fw::AnchorLeft, "r0", Fw::AnchorRight);
+        poll();
+        EXPECT_EQ(log.count("The layout of widget 'parent' does not settle: its children keep moving each pass"), 1u);
+    }
+    // A later poll still places on request, and reports nothing new.
+    LogCapture log;
+    const Rect before = r0->getRect();
+    parent->getLayout()->updateLater();
+    poll();
+    EXPECT_NE(r0->getRect(), before);
+    EXPECT_EQ(log.count("does not settle"), 0u);
+    parent->destroy();
+}
+
 TEST_F(UITest, AnchorsNeedAnAnchorLayoutInTheParent)
 {
     const auto parent = make("parent");

@@ -145,6 +145,8 @@ describe("UI files", function()
         missing = g_ui.loadUI(dir .. "/no-such-file", parent),
         undefined = g_ui.createWidget("NoSuchStyle", parent),
         classless = g_ui.loadUIFromString("UIWidget\n  id: ok\n  Nowhere\n", parent),
+        -- A style that holds a widget of its own kind would nest forever.
+        selfHolding = g_ui.loadUIFromString("Box < UIWidget\n  Box\n\nBox\n  id: outer\n", parent),
       }
     end)
     expect(results.two).toBeNil()
@@ -152,6 +154,8 @@ describe("UI files", function()
     expect(results.missing).toBeNil()
     expect(results.undefined).toBeNil()
     expect(results.classless).toBeNil()
+    expect(results.selfHolding).toBeNil()
+    expect(logged(lines, "Failed to load UI from string: 'Box' nests widgets deeper than 256 levels; does a style hold a widget of its own kind?", 4)).toBe(true)
     expect(logged(lines, "Failed to load UI from string: cannot have multiple main widgets in qvui files", 4)).toBe(true)
     expect(logged(lines, "Failed to load UI from '" .. dir .. "/no-such-file': ", 4)).toBe(true)
     expect(logged(lines, "Failed to create widget from style 'NoSuchStyle': 'NoSuchStyle' is not a defined style", 4)).toBe(true)
