@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.overflowWrap = size > 2 ? data[2] % 3 : 1;
     options.hyphens = size > 3 ? data[3] % 3 : 1;
     options.keepCjk = size > 4 && (data[4] & 1);
-    std::vector<int> inserted;
-    const std::string wrapped = font->wrapText(text, 1 + (size > 5 ? data[5] : 40), options, &inserted);
-    for (const int at : inserted) {
-        if (at < 0 || static_cast<size_t>(at) >= wrapped.size() || (wrapped[at] != '\n' && wrapped[at] != '-'))
+    std::vector<TextWrapEdit> edits;
+    const std::string wrapped = font->wrapText(text, 1 + (size > 5 ? data[5] : 40), options, &edits);
+    for (const TextWrapEdit& edit : edits) {
+        if (edit.at < 0 || static_cast<size_t>(edit.at) > wrapped.size())
             std::abort();
     }
     return 0;

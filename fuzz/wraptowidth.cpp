@@ -1,7 +1,7 @@
 // Line wrapping at any width and with any break options: the wrapper only
-// inserts line feeds and hyphens (at the positions it reports), drops the
-// zero-width spaces and soft hyphens it handles, turns tabs into spaces, and
-// keeps every other byte in order.
+// inserts line feeds and hyphens and drops the zero-width spaces and soft
+// hyphens it handles, each at the position it reports, turns tabs into
+// spaces, and keeps every other byte in order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,21 +37,22 @@ namespace
             std::abort();
     }
 
-    void removeAll(std::string& text, std::string_view piece)
+    void markAll(std::string& text, std::string_view piece)
     {
-        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
-            text.erase(at, piece.size());
+        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+            text.replace(at, piece.size(), piece.size(), '\x01');
     }
 
-    // What the wrapper keeps of the text, before it adds breaks.
+    // The input as the undone edits give it back: the characters the wrapper
+    // drops marked byte for byte, tabs as spaces.
     std::string keptBytes(std::string_view text, const TextWrapOptions& options)
     {
         std::string kept(text);
         // Neither sequence starts with a continuation byte, so each is found only where a character starts.
         if (options.zeroWidthSpace)
-            removeAll(kept, "\xE2\x80\x8B");
+            markAll(kept, "\xE2\x80\x8B");
         if (options.softHyphen)
-            removeAll(kept, "\xC2\xAD");
+            markAll(kept, "\xC2\xAD");
         for (char& c : kept)
             if (c == '\t')
                 c = ' ';
@@ -84,25 +85,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.keepCjk = (flags & 0x08) != 0;
     const std::string text(reinterpret_cast<const char*>(data + used), size - used);
 
-    std::vector<int> inserted;
-    const std::string wrapped = testFont()->wrapText(text, width, options, &inserted);
+    std::vector<TextWrapEdit> edits;
+    const std::string wrapped = testFont()->wrapText(text, width, options, &edits);
     if (text.empty() || width < 1) {
-        check(wrapped == text && inserted.empty());
+        check(wrapped == text && edits.empty());
         return 0;
     }
 
-    std::string rest;
-    rest.reserve(wrapped.size());
-    size_t next = 0;
-    for (size_t i = 0; i < inserted.size(); ++i) {
-        const int at = inserted[i];
-        check(at >= 0 && static_cast<size_t>(at) < wrapped.size());
-        check(i == 0 || inserted[i - 1] < at);
-        check(wrapped[static_cast<size_t>(at)] == '\n' || wrapped[static_cast<size_t>(at)] == '-');
-        rest.append(wrapped, next, static_cast<size_t>(at) - next);
-        next = static_cast<size_t>(at) + 1;
+    // Undone from the last edit back, the edits give the input again, with
+    // each dropped character as that many 0x01 bytes.
+    std::string rest = wrapped;
+    int lastAt = 0;
+    for (const TextWrapEdit& edit : edits) {
+        check(edit.at >= lastAt && (edit.length == 1 || edit.length == -2 || edit.length == -3));
+        lastAt = edit.at;
     }
-    rest.append(wrapped, next, std::string::npos);
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        const auto at = static_cast<size_t>(it->at);
+        check(at <= rest.size());
+        if (it->length > 0) {
+            check(at < rest.size() && (rest[at] == '\n' || rest[at] == '-'));
+            rest.erase(at, 1);
+        } else {
+            rest.insert(at, static_cast<size_t>(-it->length), '\x01');
+        }
+    }
     // Broken sequences may swallow the bytes of a following zero-width space
     // or soft hyphen, so only valid text has one exact answer.
     if (stdext::isValidUtf8(text))

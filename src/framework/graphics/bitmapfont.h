@@ -67,7 +67,7 @@ public:
         const std::vector<Point>& positions) const;
 
     std::string wrapText(std::string_view text, int maxWidth, const TextWrapOptions& options = {},
-                         std::vector<int>* insertedPositions = nullptr) const;
+                         std::vector<TextWrapEdit>* edits = nullptr) const;
 
     const std::string& getName() const { return m_name; }
     int getGlyphHeight() const { return m_glyphHeight; }

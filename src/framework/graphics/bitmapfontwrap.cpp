@@ -61,7 +61,7 @@ int BitmapFont::charWidth(std::string_view bytes) const
 }
 
 std::string BitmapFont::wrapText(std::string_view text, int maxWidth, const TextWrapOptions& options,
-                                 std::vector<int>* insertedPositions) const
+                                 std::vector<TextWrapEdit>* edits) const
 {
     if (text.empty() || maxWidth < 1)
         return std::string(text);
@@ -74,8 +74,8 @@ std::string BitmapFont::wrapText(std::string_view text, int maxWidth, const Text
     bool hyphenAtOpportunity = false;
 
     const auto record = [&](size_t index) {
-        if (insertedPositions)
-            insertedPositions->push_back(static_cast<int>(index));
+        if (edits)
+            edits->push_back({ static_cast<int32_t>(index), 1 });
     };
     const auto newLine = [&] {
         lineWidth = 0;
@@ -120,6 +120,8 @@ std::string BitmapFont::wrapText(std::string_view text, int maxWidth, const Text
             continue;
         }
         if ((ch.code == 0x200B && options.zeroWidthSpace) || (ch.code == 0xAD && ch.length == 2 && options.softHyphen)) {
+            if (edits)
+                edits->push_back({ static_cast<int32_t>(out.size()), -static_cast<int32_t>(ch.length) });
             markOpportunity(ch.code == 0xAD && (options.hyphens == 1 || options.hyphens == 2));
             continue;
         }

@@ -18,3 +18,15 @@ struct TextWrapOptions
     // false: CJK characters may end a line at any character.
     bool keepCjk{ false };
 };
+
+// One change the wrapper made to the text, at a byte position of its output
+// as it stood then: `length` bytes inserted (a line feed or a hyphen), or,
+// when negative, -length bytes of the input dropped (a zero-width space or a
+// soft hyphen). Applied in order, the edits carry input positions to output ones.
+struct TextWrapEdit
+{
+    int32_t at{ 0 };
+    int32_t length{ 0 };
+
+    bool operator==(const TextWrapEdit&) const = default;
+};

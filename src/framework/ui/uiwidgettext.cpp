@@ -94,13 +94,22 @@ void UIWidget::updateText()
     if (hasProp(PropTextWrap) && m_rect.isValid() && m_font) {
         m_drawnColorSpans = m_colorSpans;
         m_textWrapWidth = m_rect.width();
-        std::vector<int> inserted;
-        m_drawText = m_font->wrapText(source, m_textWrapWidth - m_textOffset.x, getTextLayoutOptions(), &inserted);
-        // Each inserted byte moves the spans that start after it; positions count in the drawn text.
-        for (const int at : inserted) {
-            for (TextColorSpan& span : m_drawnColorSpans)
-                if (span.start >= at)
-                    ++span.start;
+        std::vector<TextWrapEdit> edits;
+        m_drawText = m_font->wrapText(source, m_textWrapWidth - m_textOffset.x, getTextLayoutOptions(), &edits);
+        // Inserted bytes move the spans that start at or after them; dropped
+        // ones move back those after them, and a span that started inside
+        // the dropped bytes starts where they were.
+        for (const TextWrapEdit& edit : edits) {
+            for (TextColorSpan& span : m_drawnColorSpans) {
+                if (edit.length > 0) {
+                    if (span.start >= edit.at)
+                        span.start += edit.length;
+                } else if (span.start >= edit.at - edit.length) {
+                    span.start += edit.length;
+                } else if (span.start > edit.at) {
+                    span.start = edit.at;
+                }
+            }
         }
     } else {
         m_drawText = source;

@@ -168,7 +168,8 @@ namespace
         int width;
         TextWrapOptions options;
         std::string expected;
-        std::vector<int> inserted;
+        // Line feeds and hyphens inserted (1), zero-width spaces and soft hyphens dropped (-3, -2).
+        std::vector<TextWrapEdit> edits;
     };
 
     TextWrapOptions hyphensAlways()
@@ -201,29 +202,31 @@ namespace
     {
         const WrapCase& c = GetParam();
         const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
-        std::vector<int> inserted;
-        EXPECT_EQ(font->wrapText(c.text, c.width, c.options, &inserted), c.expected);
-        EXPECT_EQ(inserted, c.inserted);
+        std::vector<TextWrapEdit> edits;
+        EXPECT_EQ(font->wrapText(c.text, c.width, c.options, &edits), c.expected);
+        EXPECT_EQ(edits, c.edits);
     }
 
     INSTANTIATE_TEST_SUITE_P(Table, BitmapFontWrap, testing::Values(
-        WrapCase{ "AtASpace", "aaa bbb", 50, {}, "aaa \nbbb", { 4 } },
+        WrapCase{ "AtASpace", "aaa bbb", 50, {}, "aaa \nbbb", { { 4, 1 } } },
         WrapCase{ "FitsAlready", "aaa bb", 60, {}, "aaa bb", {} },
         WrapCase{ "NarrowerThanOne", "aaa bbb", 0, {}, "aaa bbb", {} },
-        WrapCase{ "LongWordForced", "aaaaaaa", 50, {}, "aaaaa\naa", { 5 } },
-        WrapCase{ "LongWordHyphenated", "aaaaaaa", 50, hyphensAlways(), "aaaaa-\naa", { 5, 6 } },
+        WrapCase{ "LongWordForced", "aaaaaaa", 50, {}, "aaaaa\naa", { { 5, 1 } } },
+        WrapCase{ "LongWordHyphenated", "aaaaaaa", 50, hyphensAlways(), "aaaaa-\naa", { { 5, 1 }, { 6, 1 } } },
         // Overflow "normal": the word moves on without a hyphen.
-        WrapCase{ "NormalOverflow", "aaaaaaa", 50, normalOverflow(), "aaaaa\naa", { 5 } },
-        WrapCase{ "SoftHyphenShows", "aaa\xc2\xad" "bbb", 50, {}, "aaa-\nbbb", { 3, 4 } },
+        WrapCase{ "NormalOverflow", "aaaaaaa", 50, normalOverflow(), "aaaaa\naa", { { 5, 1 } } },
+        WrapCase{ "SoftHyphenShows", "aaa\xc2\xad" "bbb", 50, {}, "aaa-\nbbb", { { 3, -2 }, { 3, 1 }, { 4, 1 } } },
         WrapCase{ "SoftHyphenOff", "aa\xc2\xad" "b", 50, noSoftHyphen(), "aa\xc2\xad" "b", {} },
-        WrapCase{ "ZeroWidthSpaceHides", "aaa\xe2\x80\x8b" "bbb", 50, {}, "aaa\nbbb", { 3 } },
-        WrapCase{ "HyphenIsABreak", "aa-bbbb", 50, {}, "aa-\nbbbb", { 3 } },
+        WrapCase{ "ZeroWidthSpaceHides", "aaa\xe2\x80\x8b" "bbb", 50, {}, "aaa\nbbb", { { 3, -3 }, { 3, 1 } } },
+        // Dropped where no line breaks too: what follows moves back.
+        WrapCase{ "SoftHyphenWithinALine", "a\xc2\xad" "b\xe2\x80\x8b" "c", 100, {}, "abc", { { 1, -2 }, { 2, -3 } } },
+        WrapCase{ "HyphenIsABreak", "aa-bbbb", 50, {}, "aa-\nbbbb", { { 3, 1 } } },
         WrapCase{ "TabIsASpace", "aa\tbb", 100, {}, "aa bb", {} },
         WrapCase{ "LineFeedStartsAgain", "aaaa\naaaa", 50, {}, "aaaa\naaaa", {} },
         // The no-break space (two bytes, 20 wide here) never offers a break.
-        WrapCase{ "NoBreakSpaceGlues", "aa bb\xc2\xa0" "c", 50, {}, "aa \nbb\xc2\xa0" "c", { 3 } },
+        WrapCase{ "NoBreakSpaceGlues", "aa bb\xc2\xa0" "c", 50, {}, "aa \nbb\xc2\xa0" "c", { { 3, 1 } } },
         // Cut and malformed sequences count byte by byte and stay in the text.
-        WrapCase{ "InvalidUtf8", "a\xe2\x82\xff\xc3", 30, {}, "a\xe2\x82\n\xff\xc3", { 3 } },
+        WrapCase{ "InvalidUtf8", "a\xe2\x82\xff\xc3", 30, {}, "a\xe2\x82\n\xff\xc3", { { 3, 1 } } },
         WrapCase{ "CutAtTheEnd", "ab\xf0\x9f", 100, {}, "ab\xf0\x9f", {} }),
         [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <framework/luaengine/luainterface.h>
 #include <framework/ui/uirichtext.h>
+#include <framework/ui/uiwidget.h>
+
+#include "../graphics/fontfixtures.h"
+#include "uitestsupport.h"
 
 namespace
 {
@@ -119,4 +124,46 @@ TEST(RichText, PositionMapFollowsWrapping)
     };
     for (const MapCase& c : cases)
         EXPECT_EQ(uirichtext::mapTextToDrawnText(c.text, c.drawn), c.map) << c.text << " / " << c.drawn;
+}
+
+namespace
+{
+    // A label with a font of its own, without the font manager.
+    class FontedLabel : public UIWidget
+    {
+    public:
+        using UIWidget::setFontObject;
+    };
+}
+
+// The colours of wrapped text stay on their characters when the wrapper drops
+// soft hyphens and zero-width spaces, whether a line breaks there or not.
+TEST_F(UITest, WrappedColourSpansFollowDroppedBreakCharacters)
+{
+    struct SpanCase
+    {
+        const char* text;
+        int width;
+        std::string drawn;
+        int greenStart;
+    };
+    const std::vector<SpanCase> cases = {
+        { "{a\xc2\xad" "b\xe2\x80\x8b" "c, #ff0000}{de, #00ff00}", 200, "abcde", 3 },
+        { "{aaa\xc2\xad" "bbb, #ff0000}{c, #00ff00}", 50, "aaa-\nbbbc", 8 },
+        { "{aaa\xe2\x80\x8b" "bbb, #ff0000}{c, #00ff00}", 50, "aaa\nbbbc", 7 },
+    };
+    g_lua.registerClass<FontedLabel, UIWidget>();
+    for (const SpanCase& c : cases) {
+        const auto w = std::make_shared<FontedLabel>();
+        g_ui.getRootWidget()->addChild(w);
+        w->setFontObject(fontfixtures::uniformFont(10, 16));
+        w->setRect(Rect(0, 0, c.width, 40));
+        w->setTextWrap(true);
+        w->setColoredText(c.text);
+        EXPECT_EQ(w->getDrawText(), c.drawn) << c.text;
+        ASSERT_EQ(w->getDrawnColorSpans().size(), 2u) << c.text;
+        EXPECT_EQ(w->getDrawnColorSpans()[0].start, 0) << c.text;
+        EXPECT_EQ(w->getDrawnColorSpans()[1].start, c.greenStart) << c.text;
+        w->destroy();
+    }
 }
