@@ -92,9 +92,12 @@ namespace
 Image::Image(const Size& size, int channels, const uint8_t* data)
     : m_size(std::max(size.width(), 0), std::max(size.height(), 0)), m_channels(std::max(channels, 0))
 {
-    m_pixels.assign(getPixelCount() * size_t(m_channels), 0);
-    if (data && !m_pixels.empty())
-        std::memcpy(m_pixels.data(), data, m_pixels.size());
+    const size_t bytes = getPixelCount() * size_t(m_channels);
+    // Copied in one pass; a blank image is zero-filled.
+    if (data)
+        m_pixels.assign(data, data + bytes);
+    else
+        m_pixels.assign(bytes, 0);
 }
 
 void Image::setFileReader(FileReader reader) { fileReader() = reader ? std::move(reader) : FileReader(readDefault); }

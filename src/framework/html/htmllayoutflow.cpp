@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <framework/ui/uianchorlayout.h>
 #include <framework/ui/uifloatcontext.h>
 #include <framework/ui/uihtmlflow.h>
 #include <framework/ui/uiwidget.h>
@@ -383,6 +384,39 @@ namespace
 
 }
 
+namespace htmllayout
+{
+namespace
+{
+    // The anchors of a widget whose old ones were cleared, by its kind of box.
+    void placeInFlow(UIWidget& widget, UIWidget& parent)
+    {
+        if (widget.getPlacement() != 0) {
+            placeByPlacement(widget);
+            return;
+        }
+        if (parent.getDisplay() == Css::DisplayTableCell) {
+            placeInCell(widget, parent);
+            return;
+        }
+        if (widget.getPositionType() == Css::PositionAbsolute) {
+            // A box sized in pixels has no size task of its own to turn its offsets into margins.
+            placeAbsoluteBox(widget);
+            anchorAbsolute(widget);
+            return;
+        }
+        const auto pd = parent.getDisplay();
+        uint8_t floatSide = HtmlFlow::physicalFloatSide(widget.getFloat());
+        if (pd >= Css::DisplayFlex && pd <= Css::DisplayTableRow)
+            floatSide = 0;
+        const FloatContext context = widget.getFloatContext(floatSide);
+        if ((pd == Css::DisplayBlock || pd == Css::DisplayInlineBlock) && placeInline(widget, parent, context))
+            return;
+        placeByDisplay(widget, parent, context, floatSide);
+    }
+}
+}
+
 void htmllayout::updateHtmlFlow(UIWidget& widget)
 {
     const UIWidgetPtr parent = widget.getParent();
@@ -392,26 +426,21 @@ void htmllayout::updateHtmlFlow(UIWidget& widget)
         widget.clearAnchors();
     if (widget.getDisplay() == Css::DisplayNone || !widget.hasAnchoredLayout())
         return;
-    if (widget.getPlacement() != 0) {
-        placeByPlacement(widget);
-        return;
+    // The new anchors go in as one change: the parent's layout places its
+    // children once with all of them rather than once per anchor, which on a
+    // parent of many children made each box cost a pass per anchor.
+    const UIAnchorLayoutPtr layout = widget.getAnchoredLayout();
+    struct Suspended
+    {
+        const UIAnchorLayoutPtr& layout;
+        explicit Suspended(const UIAnchorLayoutPtr& l) : layout(l) { layout->disableUpdates(); }
+        ~Suspended() { layout->enableUpdates(); }
+        Suspended(const Suspended&) = delete;
+        Suspended& operator=(const Suspended&) = delete;
+    };
+    {
+        const Suspended suspended(layout);
+        placeInFlow(widget, *parent);
     }
-    if (parent->getDisplay() == Css::DisplayTableCell) {
-        placeInCell(widget, *parent);
-        return;
-    }
-    if (widget.getPositionType() == Css::PositionAbsolute) {
-        // A box sized in pixels has no size task of its own to turn its offsets into margins.
-        placeAbsoluteBox(widget);
-        anchorAbsolute(widget);
-        return;
-    }
-    const auto pd = parent->getDisplay();
-    uint8_t floatSide = HtmlFlow::physicalFloatSide(widget.getFloat());
-    if (pd >= Css::DisplayFlex && pd <= Css::DisplayTableRow)
-        floatSide = 0;
-    const FloatContext context = widget.getFloatContext(floatSide);
-    if ((pd == Css::DisplayBlock || pd == Css::DisplayInlineBlock) && placeInline(widget, *parent, context))
-        return;
-    placeByDisplay(widget, *parent, context, floatSide);
+    layout->update();
 }

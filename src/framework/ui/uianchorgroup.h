@@ -18,8 +18,13 @@ public:
     const std::vector<UIAnchorPtr>& getAnchors() const { return m_anchors; }
     bool isUpdated() const { return m_updated; }
     void setUpdated(bool updated) { m_updated = updated; }
+    // Set while the layout pass places the child's dependencies: meeting it
+    // again then closes a cycle.
+    bool isPlacing() const { return m_placing; }
+    void setPlacing(bool placing) { m_placing = placing; }
 
 private:
     std::vector<UIAnchorPtr> m_anchors;
     bool m_updated{ false };
+    bool m_placing{ false };
 };

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include <absl/container/flat_hash_set.h>
+#include <absl/container/inlined_vector.h>
 
 #include <framework/stdext/logger.h>
 
@@ -64,12 +64,14 @@ bool UIAnchorLayout::internalUpdate()
 
     // Children order keeps the pass deterministic; every group belongs to a child.
     bool changed = false;
-    const UIWidgetList children = m_parentWidget->getChildren();
-    for (const UIWidgetPtr& child : children) {
+    const UIWidgetList& children = m_parentWidget->getChildren();
+    m_passChildren.assign(children.begin(), children.end());
+    for (const UIWidgetPtr& child : m_passChildren) {
         const auto it = m_anchorsGroups.find(child);
         if (it != m_anchorsGroups.end() && !it->second->isUpdated())
             changed = updateWidget(child, it->second, nullptr) || changed;
     }
+    m_passChildren.clear();
     return changed;
 }
 
@@ -182,10 +184,19 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     // chain of any length is placed without deep recursion. A widget met again
     // while it is being placed closes a cycle: it is reported once and its
     // current rectangle is used.
-    std::vector<Placement> stack;
-    absl::flat_hash_set<const UIWidget*> placing;
+    absl::InlinedVector<Placement, 4> stack;
+    // Whatever throws out of a placement leaves no group marked as being placed.
+    struct ClearMarks
+    {
+        absl::InlinedVector<Placement, 4>& stack;
+        ~ClearMarks()
+        {
+            for (const Placement& p : stack)
+                p.group->setPlacing(false);
+        }
+    } clearMarks{ stack };
     stack.push_back(startPlacement(widget, group, *this));
-    placing.insert(widget.get());
+    group->setPlacing(true);
     bool changed = false;
 
     while (!stack.empty()) {
@@ -218,12 +229,12 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
             if (hooked != parent) {
                 const auto it = m_anchorsGroups.find(hooked);
                 if (it != m_anchorsGroups.end() && !it->second->isUpdated()) {
-                    if (placing.contains(hooked.get())) {
+                    if (it->second->isPlacing()) {
                         g_logger.error("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this", hooked->getId(), parent->getId());
                         // Reported once: the rest of this pass takes its rectangle as it is.
                         it->second->setUpdated(true);
                     } else {
-                        placing.insert(hooked.get());
+                        it->second->setPlacing(true);
                         stack.push_back(startPlacement(hooked, it->second, *this));
                         descended = true;
                         break;
@@ -247,7 +258,7 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
 
         Placement done = std::move(stack.back());
         stack.pop_back();
-        placing.erase(done.widget.get());
+        done.group->setPlacing(false);
         done.group->setUpdated(true);
         const bool moved = done.widget->setRect(done.rect);
         if (stack.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <absl/container/flat_hash_map.h>
 
@@ -34,4 +35,7 @@ protected:
 
 private:
     absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorsGroups;
+    // The children a pass walks, kept between passes so that a pass of a
+    // parent with many children allocates nothing (a pass never re-enters).
+    std::vector<UIWidgetPtr> m_passChildren;
 };

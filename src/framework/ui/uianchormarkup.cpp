@@ -63,8 +63,13 @@ namespace UIAnchorMarkup
         const bool centresLine = inlineBox && (parent->getTextAlign() == Fw::AlignCenter || parent->getJustifyItems() == 1) && (!prev || !isInline(*prev));
         int64_t centring = centresLine ? (int64_t{ widget.getPaddingLeft() } + widget.getPaddingRight()) / 2 : 0;
 
+        // The child index finds the widget at once; a search is the fallback
+        // for an index out of step (it is 16-bit).
         const auto& children = parent->getChildren();
-        const auto at = std::find(children.begin(), children.end(), self);
+        const int32_t index = widget.getChildIndex();
+        auto at = index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1] == self
+                      ? children.begin() + (index - 1)
+                      : std::find(children.begin(), children.end(), self);
         if (at == children.end())
             return line;
         if (startsLine || centresLine) {
