@@ -73,8 +73,11 @@ void QVMLNode::setSourceLine(std::shared_ptr<const std::string> file, int line)
 
 void QVMLNode::setTag(std::string tag)
 {
-    if (m_attached && tag != m_tag)
-        g_tagEpoch.fetch_add(1, std::memory_order_relaxed);
+    if (tag != m_tag) {
+        if (m_attached)
+            g_tagEpoch.fetch_add(1, std::memory_order_relaxed);
+        m_tagKey = 0;
+    }
     m_tag = std::move(tag);
 }
 
@@ -275,6 +278,7 @@ QVMLNodePtr QVMLNode::clone() const
 {
     auto copy = create(m_tag, m_unique);
     copy->m_value = m_value;
+    copy->m_tagKey = m_tagKey;
     copy->m_null = m_null;
     copy->m_source = m_source;
     copy->m_sourceLine = m_sourceLine;
@@ -289,6 +293,7 @@ void QVMLNode::copy(const QVMLNodePtr& other)
     // Taken first: other may be this node.
     const QVMLNodeList otherChildren = other->m_children;
     setTag(other->m_tag);
+    m_tagKey = other->m_tagKey;
     m_value = other->m_value;
     setUnique(other->m_unique);
     m_null = other->m_null;

@@ -51,6 +51,10 @@ public:
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag);
     bool hasTag() const { return !m_tag.empty(); }
+    // What a reader worked out from the tag, kept so that it looks the tag up
+    // once: 0 until it sets one, and cleared whenever the tag changes.
+    uint32_t tagKey() const { return m_tagKey; }
+    void setTagKey(uint32_t key) { m_tagKey = key; }
 
     const std::string& rawValue() const { return m_value; }
     bool hasValue() const { return !m_value.empty(); }
@@ -160,6 +164,7 @@ private:
     // The file of a parsed node (then m_sourceHasLine is set), or the text given to setSource.
     std::shared_ptr<const std::string> m_source;
     int m_sourceLine = 0;
+    uint32_t m_tagKey = 0;
     bool m_sourceHasLine = false;
     bool m_unique = false;
     bool m_null = false;

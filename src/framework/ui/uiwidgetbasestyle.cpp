@@ -3,6 +3,7 @@
 #include "uiwidget.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "uigridlayout.h"
 #include "uihorizontallayout.h"
 #include "uistylevalues.h"
+#include "uistyletagkey.h"
 #include "uiverticallayout.h"
 
 namespace
@@ -530,6 +532,41 @@ namespace
         return table;
     }
 
+    // A tag's code in the base field of its node's key: handlers are numbered
+    // from FirstHandler on, in the order of the table's own walk.
+    enum BaseCode : uint32_t { NotBase = 1, AnchorTag = 2, FirstHandler = 3 };
+
+    struct BaseLookup
+    {
+        std::vector<Handler> handlers;
+        absl::flat_hash_map<std::string_view, uint32_t> codes;
+        uint32_t sizeCode = 0;
+    };
+
+    const BaseLookup& baseLookup()
+    {
+        static const BaseLookup lookup = [] {
+            BaseLookup built;
+            for (const auto& [tag, handler] : properties()) {
+                built.codes.emplace(tag, FirstHandler + static_cast<uint32_t>(built.handlers.size()));
+                built.handlers.push_back(handler);
+            }
+            built.sizeCode = built.codes.at("size");
+            // Every code must fit the key's base field.
+            assert(FirstHandler + built.handlers.size() - 1 <= uistyletagkey::Base.mask);
+            return built;
+        }();
+        return lookup;
+    }
+
+    uint32_t baseCode(std::string_view tag)
+    {
+        const BaseLookup& lookup = baseLookup();
+        if (const auto it = lookup.codes.find(tag); it != lookup.codes.end())
+            return it->second;
+        return tag.starts_with("anchors.") ? AnchorTag : NotBase;
+    }
+
     std::string chunkName(const QVMLNodePtr& node) { return fmt::format("@{}: [{}]", node->source(), node->tag()); }
 
     // "@name" installs a function (once per widget), "&name" stores a value (every time).
@@ -567,15 +604,19 @@ void UIWidget::parseBaseStyle(const QVMLNodePtr& styleNode)
         }
     }
 
-    const auto& table = properties();
-    for (const QVMLNodePtr& node : children) {
-        const std::string& tag = node->tag();
+    const BaseLookup& lookup = baseLookup();
+    // By index: a handler that runs a script may change the list.
+    for (size_t i = 0; i < children.size(); ++i) {
+        const QVMLNodePtr& node = children[i];
+        const uint32_t code = uistyletagkey::code(*node, uistyletagkey::Base, baseCode);
+        if (code == NotBase)
+            continue;
         // The size of a widget in a markup document is the document's to decide.
-        if (tag == "size" && isOnHtml())
+        if (code == lookup.sizeCode && isOnHtml())
             return;
-        if (const auto it = table.find(tag); it != table.end())
-            it->second(*this, node);
-        else if (tag.starts_with("anchors."))
-            applyAnchor(*this, node);
+        if (code == AnchorTag)
+            applyAnchor(*this, QVMLNodePtr(node));
+        else
+            lookup.handlers[code - FirstHandler](*this, QVMLNodePtr(node));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "uiwidget.h"
 
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/path.h>
 #include <framework/stdext/string.h>
+
+#include "uistyletagkey.h"
 
 namespace
 {
@@ -62,16 +65,62 @@ namespace
     }
 }
 
+namespace
+{
+    // A tag's code in the image field of its node's key: handlers are
+    // numbered from FirstImageHandler on, in the order of the table's own walk.
+    enum ImageCode : uint32_t { NotImage = 1, SmoothTag = 2, FirstImageHandler = 3 };
+
+    struct ImageLookup
+    {
+        std::vector<ImageHandler> handlers;
+        absl::flat_hash_map<std::string_view, uint32_t> codes;
+    };
+
+    const ImageLookup& imageLookup()
+    {
+        static const ImageLookup lookup = [] {
+            ImageLookup built;
+            for (const auto& [tag, handler] : imageProperties()) {
+                built.codes.emplace(tag, FirstImageHandler + static_cast<uint32_t>(built.handlers.size()));
+                built.handlers.push_back(handler);
+            }
+            built.codes.emplace("image-smooth", SmoothTag);
+            // Every code must fit the key's image field.
+            assert(FirstImageHandler + built.handlers.size() - 1 <= uistyletagkey::Image.mask);
+            return built;
+        }();
+        return lookup;
+    }
+
+    uint32_t imageCode(std::string_view tag)
+    {
+        const ImageLookup& lookup = imageLookup();
+        const auto it = lookup.codes.find(tag);
+        return it == lookup.codes.end() ? NotImage : it->second;
+    }
+}
+
 void UIWidget::parseImageStyle(const QVMLNodePtr& styleNode)
 {
     const QVMLNodeList& children = styleNode->childNodes();
-    // Smoothing first, wherever it stands: the texture is loaded with it.
-    for (const QVMLNodePtr& node : children)
-        if (node->tag() == "image-smooth")
+    // Smoothing first, wherever it stands: the texture is loaded with it. Most
+    // styles have no image tag at all, which the first walk finds out too.
+    bool hasImageTag = false;
+    for (const QVMLNodePtr& node : children) {
+        const uint32_t code = uistyletagkey::code(*node, uistyletagkey::Image, imageCode);
+        if (code == SmoothTag)
             setImageSmooth(node->value<bool>());
+        hasImageTag = hasImageTag || code >= FirstImageHandler;
+    }
+    if (!hasImageTag)
+        return;
 
-    const auto& table = imageProperties();
-    for (const QVMLNodePtr& node : children)
-        if (const auto it = table.find(node->tag()); it != table.end())
-            it->second(*this, node);
+    const ImageLookup& lookup = imageLookup();
+    // By index: a handler that runs a script may change the list.
+    for (size_t i = 0; i < children.size(); ++i) {
+        const uint32_t code = uistyletagkey::code(*children[i], uistyletagkey::Image, imageCode);
+        if (code >= FirstImageHandler)
+            lookup.handlers[code - FirstImageHandler](*this, QVMLNodePtr(children[i]));
+    }
 }

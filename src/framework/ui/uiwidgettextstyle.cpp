@@ -11,6 +11,7 @@
 #include <framework/stdext/logger.h>
 #include <framework/stdext/numbers.h>
 
+#include "uistyletagkey.h"
 #include "uitextlayout.h"
 
 namespace
@@ -33,22 +34,30 @@ namespace
         };
         return tags.contains(tag);
     }
+
+    enum TextCode : uint32_t { NotText = 1, TextTag = 2 };
+
+    uint32_t textCode(std::string_view tag) { return isTextTag(tag) ? TextTag : NotText; }
+
+    bool hasTextTag(QVMLNode& node) { return uistyletagkey::code(node, uistyletagkey::Text, textCode) == TextTag; }
 }
 
 void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
 {
     const QVMLNodeList& nodes = styleNode->childNodes();
-    if (std::none_of(nodes.begin(), nodes.end(), [](const QVMLNodePtr& node) { return !node->isNull() && isTextTag(node->tag()); }))
+    if (std::none_of(nodes.begin(), nodes.end(), [](const QVMLNodePtr& node) { return !node->isNull() && hasTextTag(*node); }))
         return;
 
     int ttfSize = 12;
     int strokeWidth = 0;
     Color strokeColor = Color::black;
     std::string ttfFile;
-    for (const QVMLNodePtr& node : styleNode->children()) {
-        const std::string& tag = node->tag();
-        if (!isTextTag(tag))
+    // By index, holding each node: a setter that runs a script may change the list.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->isNull() || !hasTextTag(*nodes[i]))
             continue;
+        const QVMLNodePtr node = nodes[i];
+        const std::string& tag = node->tag();
         if (tag == "ttf-font-size") {
             ttfSize = node->value<int>();
         } else if (tag == "ttf-font") {
@@ -71,10 +80,11 @@ void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
         setTTFFont(ttfFile, ttfSize, strokeWidth, strokeColor);
     }
 
-    for (const QVMLNodePtr& node : styleNode->children()) {
-        const std::string& tag = node->tag();
-        if (!isTextTag(tag))
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->isNull() || !hasTextTag(*nodes[i]))
             continue;
+        const QVMLNodePtr node = nodes[i];
+        const std::string& tag = node->tag();
         if (tag == "text") {
             setText(node->value<std::string>());
         } else if (tag == "text-align") {

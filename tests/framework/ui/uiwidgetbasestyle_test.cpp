@@ -405,3 +405,37 @@ TEST_F(UITest, StyleNumbersReadThePointWhateverTheProcessLocale)
     EXPECT_FLOAT_EQ(widget->getRotation(), 12.25f);
     expectFlex(*widget, 2.5f, 0.5f, Css::BasisPixels, 10.5f);
 }
+
+// The passes remember what each tag of a style node means to them: a tag
+// changed after an application is read anew by every pass, and a copy of the
+// node reads as the node it was copied from.
+TEST_F(UITest, AStyleNodeRetaggedAfterAnApplicationAppliesItsNewTags)
+{
+    const QVMLNodePtr style = styleOf("margin-top: 3\nimage-offset-x: 4\ntext-offset: 5 6");
+    const auto expectFirst = [](const UIWidget& w) {
+        EXPECT_EQ(w.getMarginTop(), 3);
+        EXPECT_EQ(w.getImageOffsetX(), 4);
+        EXPECT_EQ(w.getTextOffset(), Point(5, 6));
+    };
+    const auto first = make();
+    first->applyStyle(style);
+    expectFirst(*first);
+
+    const QVMLNodePtr copy = style->clone();
+    style->getIndex(0)->setTag("image-offset-y");
+    style->getIndex(1)->setTag("padding-left");
+    style->getIndex(2)->setTag("icon-offset");
+    const auto retagged = make();
+    retagged->applyStyle(style);
+    EXPECT_EQ(retagged->getMarginTop(), 0);
+    EXPECT_EQ(retagged->getImageOffsetY(), 3);
+    EXPECT_EQ(retagged->getImageOffsetX(), 0);
+    EXPECT_EQ(retagged->getPaddingLeft(), 4);
+    EXPECT_EQ(retagged->getTextOffset(), Point());
+    EXPECT_EQ(retagged->getIconOffset(), Point(5, 6));
+
+    const auto fromCopy = make();
+    fromCopy->applyStyle(copy);
+    expectFirst(*fromCopy);
+    poll();
+}
