@@ -1,12 +1,13 @@
-// Recording 100,000 textured rectangles into a draw pool against pushing the
-// same vertices into plain vectors: what the pool adds is its state hash, its
-// merge test and its buffer bookkeeping.
+// Recording 100,000 textured rectangles into a draw pool against a plain
+// recorder that keeps the same state per batch: what the pool adds is its
+// hashing (merge and frame change) and its buffer bookkeeping.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawstate.h>
 #include <framework/graphics/texture.h>
 
 namespace
@@ -48,16 +49,47 @@ static void BM_DrawPoolAddTexturedRects(benchmark::State& state)
     state.counters["target_ratio"] = 3.0;
 }
 
-// The floor: the same two triangles per rectangle, vertices and texture
-// coordinates, appended to two reused vectors.
+// The floor: the simple recorder a pool stands for. Each draw's state
+// (texture, colour, blend, composition, opacity, clip, shader) is compared
+// field by field with the batch before; a draw with the same state joins it,
+// any other starts a batch. The same two triangles per rectangle, vertices
+// and texture coordinates, go to two reused vectors.
+namespace
+{
+    struct FloorState
+    {
+        const Texture* texture{ nullptr };
+        uint32_t color{ 0 };
+        uint32_t blendEquation{ 0 };
+        uint32_t compositionMode{ 0 };
+        float opacity{ 1.0f };
+        Rect clipRect;
+        const PainterShaderProgram* shader{ nullptr };
+
+        bool operator==(const FloorState&) const = default;
+    };
+
+    struct FloorBatch
+    {
+        FloorState state;
+        size_t firstVertex{ 0 };
+    };
+}
+
 static void BM_DrawPoolAddTexturedRects_Baseline(benchmark::State& state)
 {
+    const TexturePtr texture = std::make_shared<NamedTexture>();
     std::vector<float> vertices, texCoords;
+    std::vector<FloorBatch> batches;
     for (auto _ : state) {
         vertices.clear();
         texCoords.clear();
+        batches.clear();
         for (int i = 0; i < Rects; ++i) {
             const DrawMethod m = rectAt(i);
+            const FloorState drawState{ texture.get(), Color::white.rgba(), DrawState::BlendFuncAdd, 0, 1.0f, Rect(), nullptr };
+            if (batches.empty() || !(batches.back().state == drawState))
+                batches.push_back({ drawState, vertices.size() / 2 });
             const auto l = static_cast<float>(m.dest.left()), t = static_cast<float>(m.dest.top());
             const auto r = static_cast<float>(m.dest.right() + 1), b = static_cast<float>(m.dest.bottom() + 1);
             const auto sl = static_cast<float>(m.src.left()), st = static_cast<float>(m.src.top());
@@ -65,6 +97,7 @@ static void BM_DrawPoolAddTexturedRects_Baseline(benchmark::State& state)
             vertices.insert(vertices.end(), { l, t, r, t, l, b, l, b, r, t, r, b });
             texCoords.insert(texCoords.end(), { sl, st, sr, st, sl, sb, sl, sb, sr, st, sr, sb });
         }
+        benchmark::DoNotOptimize(batches.data());
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(texCoords.data());
     }

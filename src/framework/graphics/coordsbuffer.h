@@ -6,6 +6,8 @@
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
 
+#include "vertexarray.h"
+
 using RectF = TRect<float>;
 
 // The geometry of one draw call: vertices and texture coordinates, two floats
@@ -40,14 +42,15 @@ public:
 
     const float* getVertexArray() const { return m_vertices.data(); }
     const float* getTextureCoordArray() const { return m_textureCoords.data(); }
-    const std::vector<float>& getVertices() const { return m_vertices; }
-    const std::vector<float>& getTextureCoords() const { return m_textureCoords; }
+    const VertexArray& getVertices() const { return m_vertices; }
+    const VertexArray& getTextureCoords() const { return m_textureCoords; }
 
 private:
     static float edge(int value) { return static_cast<float>(value); }
     // Grows by a constant count and stores in place: a range insert of the
-    // same twelve floats compiles to a copy loop that costs more than the draw.
-    static void addQuad(std::vector<float>& out, float l, float t, float r, float b)
+    // same twelve floats compiles to a copy loop that costs more than the draw,
+    // and the array's allocator leaves the new floats unfilled.
+    static void addQuad(VertexArray& out, float l, float t, float r, float b)
     {
         const size_t n = out.size();
         out.resize(n + 12);
@@ -56,6 +59,6 @@ private:
         p[6] = l; p[7] = b; p[8] = r; p[9] = t; p[10] = r; p[11] = b;
     }
 
-    std::vector<float> m_vertices;
-    std::vector<float> m_textureCoords;
+    VertexArray m_vertices;
+    VertexArray m_textureCoords;
 };

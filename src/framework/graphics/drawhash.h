@@ -47,10 +47,11 @@ namespace drawhash
         return ofInt(packed(rect.left(), rect.top()) + packed(rect.width(), rect.height()) * 0x9E3779B97F4A7C15ull);
     }
 
-    // A destination and a source together, each whole, with one finalisation.
+    // A destination and a source together, each by its four edges (which fix
+    // corner and size alike), with one finalisation.
     [[gnu::always_inline]] inline uint64_t ofRects(const Rect& dest, const Rect& src)
     {
-        return ofInt(packed(dest.left(), dest.top()) + packed(dest.width(), dest.height()) * 0x9E3779B97F4A7C15ull +
-                     packed(src.left(), src.top()) * 0xC2B2AE3D27D4EB4Full + packed(src.width(), src.height()) * 0x165667B19E3779F9ull);
+        return ofInt(packed(dest.left(), dest.top()) + packed(dest.right(), dest.bottom()) * 0x9E3779B97F4A7C15ull +
+                     packed(src.left(), src.top()) * 0xC2B2AE3D27D4EB4Full + packed(src.right(), src.bottom()) * 0x165667B19E3779F9ull);
     }
 }

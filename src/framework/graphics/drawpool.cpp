@@ -323,16 +323,35 @@ uint64_t DrawPool::computeStateHash()
     return hash;
 }
 
-inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash)
+uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba)
 {
-    hash = stateHash();
-    if (color.rgba() != Color::white.rgba())
-        drawhash::combine(hash, drawhash::ofInt(color.rgba()));
+    uint64_t hash = stateHash();
+    if (rgba != Color::white.rgba())
+        drawhash::combine(hash, drawhash::ofInt(rgba));
     if (texture) {
         // A texture without a GL name yet still keeps its draws apart from untextured ones.
-        const uint64_t textureHash = texture->getHash();
-        drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | texture->getUniqueId()));
+        drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | textureUniqueId));
     }
+    m_lastTexture = texture;
+    m_lastTextureHash = textureHash;
+    m_lastTextureUniqueId = textureUniqueId;
+    m_lastColor = rgba;
+    m_lastMergeHash = hash;
+    return hash;
+}
+
+inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash)
+{
+    const uint32_t rgba = color.rgba();
+    const uint64_t textureHash = texture ? texture->getHash() : 0;
+    const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
+    // Whatever changes the state marks its hash stale, so an unchanged state
+    // with the same texture and colour as the draw before has its hash too.
+    if (m_stateHashStale || texture != m_lastTexture || textureHash != m_lastTextureHash || textureUniqueId != m_lastTextureUniqueId ||
+        rgba != m_lastColor) [[unlikely]]
+        hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+    else
+        hash = m_lastMergeHash;
 
     if (!m_wantsFrameBuffer)
         return true;
@@ -351,14 +370,8 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
                 drawhash::combine(geometry, drawhash::ofInt(method.innerLineWidth));
             break;
         default:
-            if (method.dest.isValid() && method.src.isValid()) {
-                drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src));
-            } else {
-                if (method.dest.isValid())
-                    drawhash::combine(geometry, drawhash::ofRect(method.dest));
-                if (method.src.isValid())
-                    drawhash::combine(geometry, drawhash::ofRect(method.src));
-            }
+            // An empty rectangle has edges too: hashing them saves the tests.
+            drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src));
             break;
     }
     // A prepared coordinates buffer may hold other geometry than its rectangles tell.

@@ -143,6 +143,7 @@ private:
     [[gnu::always_inline]] bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
+    [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     // False when the texture has no ready region in the atlas.
@@ -187,6 +188,12 @@ private:
     // records thousands of draws for every change of state.
     bool m_stateHashStale{ true };
     uint64_t m_stateHash{ 0 };
+    // What the last merge hash was made of, beside the state.
+    const Texture* m_lastTexture{ nullptr };
+    uint64_t m_lastTextureHash{ 0 };
+    uint32_t m_lastTextureUniqueId{ 0 };
+    uint32_t m_lastColor{ 0 };
+    uint64_t m_lastMergeHash{ 0 };
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
     Timer m_refreshTimer;

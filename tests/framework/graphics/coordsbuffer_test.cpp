@@ -6,7 +6,7 @@
 
 namespace
 {
-    using Floats = std::vector<float>;
+    using Floats = VertexArray;
 
     Floats quad(float l, float t, float r, float b) { return { l, t, r, t, l, b, l, b, r, t, r, b }; }
 

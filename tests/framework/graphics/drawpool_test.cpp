@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,56 @@ TEST(DrawPool, ConsecutiveDrawsOfOneTextureAndStateShareOneBuffer)
     EXPECT_TRUE(objects[0].coords->isTextured());
     EXPECT_EQ(objects[0].state.texture, texture);
     EXPECT_FALSE(objects[1].coords->isTextured());
+}
+
+// The merge hash is kept from one draw to the next: every change in between,
+// whichever path makes it, must still split the buffer, and none must not.
+TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
+{
+    const auto first = drawpooltest::texture(8, 8, 4, false, false);
+    const auto second = drawpooltest::texture(8, 8, 5, false, false);
+    struct Case
+    {
+        const char* name;
+        std::function<void(DrawPool&)> change;
+        TexturePtr texture;
+        Color color;
+        size_t objects;
+    };
+    const std::vector<Case> cases = {
+        { "nothing", [](DrawPool&) {}, first, colorA, 1 },
+        { "same values set again", [](DrawPool& p) { p.setOpacity(1.0f); p.setClipRect(Rect()); }, first, colorA, 1 },
+        { "opacity", [](DrawPool& p) { p.setOpacity(0.5f); }, first, colorA, 2 },
+        { "composition", [](DrawPool& p) { p.setCompositionMode(2); }, first, colorA, 2 },
+        { "blend equation", [](DrawPool& p) { p.setBlendEquation(0x800A); }, first, colorA, 2 },
+        { "clip", [](DrawPool& p) { p.setClipRect(Rect(0, 0, 40, 40)); }, first, colorA, 2 },
+        { "translation", [](DrawPool& p) { p.translate(3, 0); }, first, colorA, 2 },
+        { "state pushed", [](DrawPool& p) { p.nextState(); p.setOpacity(0.5f); }, first, colorA, 2 },
+        { "texture", [](DrawPool&) {}, second, colorA, 2 },
+        { "colour", [](DrawPool&) {}, first, colorB, 2 },
+    };
+    for (const Case& c : cases) {
+        auto pool = DrawPool::create(DrawPoolType::LIGHT);
+        const auto& objects = frame(*pool, [&] {
+            pool->add(colorA, first, rect(0, 0, 8, 8, Rect(0, 0, 8, 8)));
+            c.change(*pool);
+            pool->add(c.color, c.texture, rect(8, 0, 8, 8, Rect(0, 0, 8, 8)));
+        });
+        EXPECT_EQ(objects.size(), c.objects) << c.name;
+    }
+
+    // A one-shot opacity ends after its draw, which restores the state behind
+    // the cached hash's back: the draw after it must not join it.
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& objects = frame(*pool, [&] {
+        pool->add(colorA, first, rect(0, 0, 8, 8, Rect(0, 0, 8, 8)));
+        pool->setOpacity(0.5f, true);
+        pool->add(colorA, first, rect(8, 0, 8, 8, Rect(0, 0, 8, 8)));
+        pool->add(colorA, first, rect(16, 0, 8, 8, Rect(0, 0, 8, 8)));
+    });
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[1].state.opacity, 0.5f);
+    EXPECT_EQ(objects[2].state.opacity, 1.0f);
 }
 
 TEST(DrawPool, TexturedDrawWithoutSourceOrCoordinatesRecordsNothingButEndsTheOneShotState)

@@ -26,7 +26,7 @@ namespace uidrawtest
         const Texture* texture{ nullptr };
     };
 
-    inline Rect quadRect(const std::vector<float>& values, size_t at)
+    inline Rect quadRect(const VertexArray& values, size_t at)
     {
         // Two triangles: (l, t) (r, t) (l, b) (l, b) (r, t) (r, b), right and bottom exclusive.
         const int left = static_cast<int>(std::lround(values[at]));
