@@ -43,41 +43,10 @@ namespace
     {
         return static_cast<int>(std::clamp<int64_t>(int64_t(start) + particlemath::truncate(static_cast<float>(rate) * elapsed), -1000000000, 1000000000));
     }
-}
 
-static void BM_ParticleStep(benchmark::State& state)
-{
-    float now = 0;
-    auto system = std::make_shared<ParticleSystem>(now);
-    const auto ramp = std::make_shared<const ParticleColorRamp>(RampColors, RampStops);
-    for (int i = 0; i < Particles; ++i)
-        system->addParticle(Particle(Point(i % 100, i / 100), Size(32, 32), Size(0, 0), PointF(10, 20), PointF(1, -2), Life, -1.0f, ramp, 0,
-                                     nullptr, nullptr));
-    for (auto _ : state) {
-        now += Step * 1.0001f;
-        system->update(now);
-        benchmark::DoNotOptimize(system->getParticles().back().getRect());
-    }
-    state.SetItemsProcessed(state.iterations() * Particles);
-    state.counters["target_ratio"] = 2;
-}
-BENCHMARK(BM_ParticleStep);
-
-// The floor: one step of the same particles on a flat array of plain records,
-// written as one loop: drop the finished ones in order, end those whose life
-// is over, follow the colour ramp a pair of stops at a time, size at a whole
-// pixel rate (fixed when a particle is made), move unless physics has ended,
-// place the rectangle. Float-to-int conversions use the same range-safe
-// truncation, and the fixed step and catch-up bookkeeping are left out.
-static void BM_ParticleStep_Baseline(benchmark::State& state)
-{
-    const PlainRamp ramp{ RampColors.data(), RampStops.data(), static_cast<uint32_t>(RampColors.size()) };
-    const int rate = particlemath::truncate(-32.0f / Life);
-    std::vector<PlainParticle> particles(Particles);
-    for (int i = 0; i < Particles; ++i)
-        particles[i] = { static_cast<float>(i % 100), static_cast<float>(i / 100), 10, 20, 1, -2, Rect(), Color::white, -1, -1, 32, 32, rate,
-                         rate, Life, -1.0f, 0, &ramp, 0, false };
-    for (auto _ : state) {
+    // Out of line, so that an instruction count can take one step alone.
+    [[gnu::noinline]] void stepPlain(std::vector<PlainParticle>& particles)
+    {
         size_t kept = 0;
         for (size_t i = 0; i < particles.size(); ++i) {
             PlainParticle& p = particles[i];
@@ -123,6 +92,43 @@ static void BM_ParticleStep_Baseline(benchmark::State& state)
             ++kept;
         }
         particles.resize(kept);
+    }
+}
+
+static void BM_ParticleStep(benchmark::State& state)
+{
+    float now = 0;
+    auto system = std::make_shared<ParticleSystem>(now);
+    const auto ramp = std::make_shared<const ParticleColorRamp>(RampColors, RampStops);
+    for (int i = 0; i < Particles; ++i)
+        system->addParticle(Particle(Point(i % 100, i / 100), Size(32, 32), Size(0, 0), PointF(10, 20), PointF(1, -2), Life, -1.0f, ramp, 0,
+                                     nullptr, nullptr));
+    for (auto _ : state) {
+        now += Step * 1.0001f;
+        system->update(now);
+        benchmark::DoNotOptimize(system->getParticles().back().getRect());
+    }
+    state.SetItemsProcessed(state.iterations() * Particles);
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_ParticleStep);
+
+// The floor: one step of the same particles on a flat array of plain records,
+// written as one loop: drop the finished ones in order, end those whose life
+// is over, follow the colour ramp a pair of stops at a time, size at a whole
+// pixel rate (fixed when a particle is made), move unless physics has ended,
+// place the rectangle. Float-to-int conversions use the same range-safe
+// truncation, and the fixed step and catch-up bookkeeping are left out.
+static void BM_ParticleStep_Baseline(benchmark::State& state)
+{
+    const PlainRamp ramp{ RampColors.data(), RampStops.data(), static_cast<uint32_t>(RampColors.size()) };
+    const int rate = particlemath::truncate(-32.0f / Life);
+    std::vector<PlainParticle> particles(Particles);
+    for (int i = 0; i < Particles; ++i)
+        particles[i] = { static_cast<float>(i % 100), static_cast<float>(i / 100), 10, 20, 1, -2, Rect(), Color::white, -1, -1, 32, 32, rate,
+                         rate, Life, -1.0f, 0, &ramp, 0, false };
+    for (auto _ : state) {
+        stepPlain(particles);
         benchmark::DoNotOptimize(particles.back().rect);
     }
     state.SetItemsProcessed(state.iterations() * Particles);
