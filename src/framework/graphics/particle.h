@@ -40,7 +40,8 @@ public:
             m_finished = true;
             return;
         }
-        if (m_animatedTexture) [[unlikely]]
+        // A flag beside the fields a step reads: the shared references stay unread.
+        if (m_animated) [[unlikely]]
             m_animatedTexture->update();
         updateColor();
         updateSize();
@@ -130,6 +131,7 @@ private:
     uint32_t m_stopsLeft;
     int m_compositionMode;
     bool m_finished{ false };
+    bool m_animated;
     ParticleColorRampPtr m_ramp;
     TexturePtr m_texture;
     AnimatedTexturePtr m_animatedTexture;
