@@ -25,10 +25,8 @@ void AttractionAffector::load(const QVMLNodePtr& node)
     }
 }
 
-void AttractionAffector::updateParticle(Particle& particle, float elapsedTime)
+void AttractionAffector::attract(Particle& particle, float elapsedTime) const
 {
-    if (!m_active)
-        return;
     const PointF& position = particle.getPosition();
     // y is taken upwards here, as velocities are.
     const float dx = static_cast<float>(m_position.x) - position.x;
@@ -43,4 +41,20 @@ void AttractionAffector::updateParticle(Particle& particle, float elapsedTime)
     velocity.x -= velocity.x * m_reduction / 100 * elapsedTime;
     velocity.y -= velocity.y * m_reduction / 100 * elapsedTime;
     particle.setVelocity(velocity);
+}
+
+void AttractionAffector::updateParticle(Particle& particle, float elapsedTime)
+{
+    if (m_active)
+        attract(particle, elapsedTime);
+}
+
+void AttractionAffector::updateParticles(std::span<Particle> particles, float elapsedTime)
+{
+    if (!m_active)
+        return;
+    for (Particle& particle : particles) {
+        if (!particle.hasFinished())
+            attract(particle, elapsedTime);
+    }
 }

@@ -5,13 +5,16 @@
 #include "particleaffector.h"
 
 // Pulls particles towards a point (or pushes them away) and damps their speed.
-class AttractionAffector : public ParticleAffector
+class AttractionAffector final : public ParticleAffector
 {
 public:
     void load(const QVMLNodePtr& node) override;
     void updateParticle(Particle& particle, float elapsedTime) override;
+    void updateParticles(std::span<Particle> particles, float elapsedTime) override;
 
 private:
+    void attract(Particle& particle, float elapsedTime) const;
+
     Point m_position;
     float m_acceleration{ 32 };
     float m_reduction{ 0 };

@@ -7,7 +7,6 @@
 #include "particle.h"
 #include "particlemath.h"
 
-
 void GravityAffector::load(const QVMLNodePtr& node)
 {
     ParticleAffector::load(node);
@@ -30,4 +29,22 @@ void GravityAffector::updateParticle(Particle& particle, float elapsedTime)
     velocity.x += std::cos(m_angle) * g;
     velocity.y += std::sin(m_angle) * g;
     particle.setVelocity(velocity);
+}
+
+void GravityAffector::updateParticles(std::span<Particle> particles, float elapsedTime)
+{
+    if (!m_active)
+        return;
+    // The same pull for every particle of the step.
+    const float g = elapsedTime * m_gravity;
+    const float pullX = std::cos(m_angle) * g;
+    const float pullY = std::sin(m_angle) * g;
+    for (Particle& particle : particles) {
+        if (particle.hasFinished())
+            continue;
+        PointF velocity = particle.getVelocity();
+        velocity.x += pullX;
+        velocity.y += pullY;
+        particle.setVelocity(velocity);
+    }
 }

@@ -11,6 +11,7 @@
 #include <framework/core/size.h>
 
 #include "animatedtexture.h"
+#include "particlecolorramp.h"
 #include "particlemath.h"
 
 class Particle;
@@ -18,12 +19,18 @@ using ParticlePtr = std::shared_ptr<Particle>;
 
 // One live particle: a small rectangle that moves, resizes and fades through
 // its colour ramp over its life. Velocities point up, positions down.
+// A plain record: a system keeps its particles by value in one array.
 class Particle
 {
 public:
+    // Copies the colours and stops into a ramp of its own.
     Particle(const Point& position, const Size& startSize, const Size& finalSize, const PointF& velocity, const PointF& acceleration,
              float duration, float ignorePhysicsAfter, const std::vector<Color>& colors, const std::vector<float>& colorsStops,
              int compositionMode, TexturePtr texture, AnimatedTexturePtr animatedTexture);
+    // Shares its type's ramp.
+    Particle(const Point& position, const Size& startSize, const Size& finalSize, const PointF& velocity, const PointF& acceleration,
+             float duration, float ignorePhysicsAfter, ParticleColorRampPtr ramp, int compositionMode, TexturePtr texture,
+             AnimatedTexturePtr animatedTexture);
 
     // One simulation step of dt seconds. Inline: a system steps thousands of
     // particles a frame, and the call would cost as much as the arithmetic.
@@ -33,8 +40,9 @@ public:
             m_finished = true;
             return;
         }
-        // The animated texture's frame is advanced by the texture manager's poll on
-        // the main thread; the particle only reads the current frame when drawn.
+        // A flag beside the fields a step reads: the shared references stay unread.
+        if (m_animated) [[unlikely]]
+            m_animatedTexture->update();
         updateColor();
         updateSize();
         updatePosition(dt);
@@ -57,17 +65,21 @@ public:
 private:
     void updateColor()
     {
-        if (m_colorsStops.size() >= 2 && m_colors.size() >= 2) {
+        // The ramp is consumed from the front: a pair of stops at a time.
+        if (m_stopsLeft >= 2 && m_colorsLeft >= 2) {
             const float t = m_elapsedTime / m_duration;
-            if (t < m_colorsStops[1]) {
-                const float u = (t - m_colorsStops[0]) / (m_colorsStops[1] - m_colorsStops[0]);
+            if (t < m_stops[1]) {
+                const float u = (t - m_stops[0]) / (m_stops[1] - m_stops[0]);
                 const Color& a = m_colors[0];
                 const Color& b = m_colors[1];
                 m_color = Color(a.r() * (1 - u) + b.r() * u, a.g() * (1 - u) + b.g() * u, a.b() * (1 - u) + b.b() * u, a.a() * (1 - u) + b.a() * u);
             } else {
-                advanceColorStop();
+                ++m_colors;
+                ++m_stops;
+                --m_colorsLeft;
+                --m_stopsLeft;
             }
-        } else if (!m_colors.empty() && m_color.rgba() != m_colors[0].rgba()) {
+        } else if (m_colorsLeft != 0 && m_color.rgba() != m_colors[0].rgba()) {
             m_color = m_colors[0];
         }
     }
@@ -79,7 +91,6 @@ private:
             m_size = Size(sizeAt(m_startSize.width(), m_sizeRate.width()), sizeAt(m_startSize.height(), m_sizeRate.height()));
         else
             m_size = m_startSize;
-        m_rect.resize(m_size);
     }
 
     int sizeAt(int start, int rate) const
@@ -95,15 +106,12 @@ private:
             m_velocity.x += m_acceleration.x * dt;
             m_velocity.y += m_acceleration.y * dt;
         }
-        m_rect.moveTo(particlemath::truncate(m_position.x) - m_size.width() / 2, particlemath::truncate(m_position.y) - m_size.height() / 2);
+        // The top-left corner follows the position; the size is this step's.
+        m_rect = Rect(particlemath::truncate(m_position.x) - m_size.width() / 2, particlemath::truncate(m_position.y) - m_size.height() / 2,
+                      m_size.width(), m_size.height());
     }
 
-    void advanceColorStop();
-
-    std::vector<Color> m_colors;
-    std::vector<float> m_colorsStops;
-    TexturePtr m_texture;
-    AnimatedTexturePtr m_animatedTexture;
+    // What every step reads and writes comes first.
     PointF m_position;
     PointF m_velocity;
     PointF m_acceleration;
@@ -111,12 +119,20 @@ private:
     Color m_color{ 1.0f, 1.0f, 1.0f, 1.0f };
     Size m_size{ -1, -1 };
     Size m_startSize;
-    Size m_finalSize;
     // Whole pixels a second; fixed by the sizes and the life, so made once.
     Size m_sizeRate;
     float m_duration;
     float m_ignorePhysicsAfter;
     float m_elapsedTime{ 0 };
+    // The front of the ramp still ahead of the particle.
+    const Color* m_colors;
+    const float* m_stops;
+    uint32_t m_colorsLeft;
+    uint32_t m_stopsLeft;
     int m_compositionMode;
     bool m_finished{ false };
+    bool m_animated;
+    ParticleColorRampPtr m_ramp;
+    TexturePtr m_texture;
+    AnimatedTexturePtr m_animatedTexture;
 };

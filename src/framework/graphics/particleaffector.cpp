@@ -36,3 +36,11 @@ void ParticleAffector::update(float elapsedTime)
         m_active = true;
     m_elapsedTime += elapsedTime;
 }
+
+void ParticleAffector::updateParticles(std::span<Particle> particles, float elapsedTime)
+{
+    for (Particle& particle : particles) {
+        if (!particle.hasFinished())
+            updateParticle(particle, elapsedTime);
+    }
+}

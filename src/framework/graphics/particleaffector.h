@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include <framework/qvml/declarations.h>
 
-class Particle;
+#include "particle.h"
+
 class ParticleAffector;
 using ParticleAffectorPtr = std::shared_ptr<ParticleAffector>;
 
@@ -17,6 +19,8 @@ public:
     // Reads the timing keys; the delay and duration are drawn from their bounds here.
     virtual void load(const QVMLNodePtr& node);
     virtual void updateParticle(Particle& particle, float elapsedTime) = 0;
+    // Acts on every particle that has not finished: one call for the whole array.
+    virtual void updateParticles(std::span<Particle> particles, float elapsedTime);
 
     void update(float elapsedTime);
     bool hasFinished() const { return m_finished; }

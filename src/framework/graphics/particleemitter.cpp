@@ -77,9 +77,8 @@ void ParticleEmitter::update(float elapsedTime, const std::shared_ptr<ParticleSy
             const float m = stdext::randomFloat(type.randomSizeMultiplier.x, type.randomSizeMultiplier.y);
             const Size startSize(particlemath::truncate(static_cast<float>(type.startSize.width()) * m), particlemath::truncate(static_cast<float>(type.startSize.height()) * m));
             const Size finalSize(particlemath::truncate(static_cast<float>(type.finalSize.width()) * m), particlemath::truncate(static_cast<float>(type.finalSize.height()) * m));
-            system->addParticle(std::make_shared<Particle>(spawn, startSize, finalSize, velocity, acceleration, life, type.ignorePhysicsAfter,
-                                                           type.colors, type.colorsStops, type.compositionMode, type.texture,
-                                                           type.animatedTexture));
+            system->addParticle(Particle(spawn, startSize, finalSize, velocity, acceleration, life, type.ignorePhysicsAfter, type.colorRamp,
+                                         type.compositionMode, type.texture, type.animatedTexture));
         }
     }
     m_currentBurst = std::max(m_currentBurst, due);

@@ -34,10 +34,10 @@ void ParticleSystem::load(const QVMLNodePtr& node)
     }
 }
 
-void ParticleSystem::addParticle(const ParticlePtr& particle)
+void ParticleSystem::addParticle(Particle particle)
 {
     if (m_particles.size() < MaxParticles)
-        m_particles.push_back(particle);
+        m_particles.push_back(std::move(particle));
 }
 
 void ParticleSystem::update(float now)
@@ -76,37 +76,28 @@ void ParticleSystem::step()
         (*it)->update(StepSeconds);
         ++it;
     }
+    // Each affector acts on every live particle in turn, before the particles
+    // step: a particle sees its affectors in list order, then its own update.
+    for (const ParticleAffectorPtr& affector : m_affectors)
+        affector->updateParticles(m_particles, StepSeconds);
     // Finished particles are dropped in the same pass, keeping the order.
     size_t kept = 0;
     const size_t count = m_particles.size();
-    if (m_affectors.empty()) {
-        for (size_t i = 0; i < count; ++i) {
-            Particle& particle = *m_particles[i];
-            if (particle.hasFinished())
-                continue;
-            particle.update(StepSeconds);
-            if (kept != i)
-                m_particles[kept] = std::move(m_particles[i]);
-            ++kept;
-        }
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            Particle& particle = *m_particles[i];
-            if (particle.hasFinished())
-                continue;
-            for (const ParticleAffectorPtr& affector : m_affectors)
-                affector->updateParticle(particle, StepSeconds);
-            particle.update(StepSeconds);
-            if (kept != i)
-                m_particles[kept] = std::move(m_particles[i]);
-            ++kept;
-        }
+    for (size_t i = 0; i < count; ++i) {
+        Particle& particle = m_particles[i];
+        if (particle.hasFinished())
+            continue;
+        particle.update(StepSeconds);
+        if (kept != i)
+            m_particles[kept] = std::move(particle);
+        ++kept;
     }
-    m_particles.resize(kept);
+    if (kept != count)
+        m_particles.erase(m_particles.begin() + static_cast<std::ptrdiff_t>(kept), m_particles.end());
 }
 
 void ParticleSystem::render() const
 {
-    for (const ParticlePtr& particle : m_particles)
-        particle->render();
+    for (const Particle& particle : m_particles)
+        particle.render();
 }

@@ -32,11 +32,11 @@ public:
     void load(const QVMLNodePtr& node);
     void update(float now);
     void render() const;
-    void addParticle(const ParticlePtr& particle);
+    void addParticle(Particle particle);
 
     bool hasFinished() const { return m_finished; }
     float getLastUpdateTime() const { return m_lastUpdateTime; }
-    const std::vector<ParticlePtr>& getParticles() const { return m_particles; }
+    const std::vector<Particle>& getParticles() const { return m_particles; }
     const std::list<ParticleEmitterPtr>& getEmitters() const { return m_emitters; }
     const std::list<ParticleAffectorPtr>& getAffectors() const { return m_affectors; }
 
@@ -45,8 +45,8 @@ private:
 
     bool m_finished{ false };
     float m_lastUpdateTime;
-    // Contiguous: every step walks all of them.
-    std::vector<ParticlePtr> m_particles;
+    // By value and contiguous: every step walks all of them.
+    std::vector<Particle> m_particles;
     std::list<ParticleEmitterPtr> m_emitters;
     std::list<ParticleAffectorPtr> m_affectors;
 };

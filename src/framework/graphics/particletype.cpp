@@ -87,6 +87,7 @@ void ParticleType::load(const QVMLNodePtr& node)
         colorsStops.push_back(0.0f);
     if (colors.size() != colorsStops.size())
         throw stdext::exception("particle colors must be equal to colorstops-1");
+    colorRamp = std::make_shared<const ParticleColorRamp>(colors, colorsStops);
 
     // Filtering is set now; the pixels go up on the main thread when first drawn.
     if (texture) {

@@ -10,6 +10,7 @@
 #include <framework/qvml/declarations.h>
 
 #include "animatedtexture.h"
+#include "particlecolorramp.h"
 
 class ParticleType;
 using ParticleTypePtr = std::shared_ptr<ParticleType>;
@@ -32,6 +33,8 @@ public:
     std::string name;
     std::vector<Color> colors;
     std::vector<float> colorsStops;
+    // The colours and stops as one table its particles share; made by `load`.
+    ParticleColorRampPtr colorRamp;
     TexturePtr texture;
     AnimatedTexturePtr animatedTexture;
     int compositionMode{ CompositionNormal };

@@ -11,6 +11,7 @@
 #include <framework/graphics/animatedtexture.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/garbagecollection.h>
+#include <framework/graphics/particlesystem.h>
 #include <framework/graphics/texturemanager.h>
 #include <framework/graphics/thingtexturesource.h>
 #include <framework/stdext/time.h>
@@ -321,6 +322,31 @@ TEST_F(GraphicsOnDisplay, AnimationZeroDelaysAdvanceEveryUpdateAndPrivatePhasesW
     EXPECT_EQ(slow->get(index, timer), slow->getFrames()[0]);
     EXPECT_EQ(index, 0u);
     EXPECT_EQ(slow->getCurrentFrameIndex(), 0u) << "a private phase leaves the shared one alone";
+}
+
+TEST_F(GraphicsOnDisplay, ALiveParticleAdvancesItsAnimatedTexture)
+{
+    g_atlas.init(0);
+    auto animation = makeAnimation({ 100, 100 }, 0);
+    const auto particleOf = [&animation](float life) {
+        return Particle(Point(0, 0), Size(4, 4), Size(4, 4), PointF(), PointF(), life, -1.0f, std::vector<Color>{ Color::white },
+                        std::vector<float>{ 0 }, 0, animation, animation);
+    };
+    Particle particle = particleOf(-1.0f);
+    particle.update(ParticleSystem::StepSeconds);
+    EXPECT_EQ(animation->getId(), animation->getFrames()[0]->getId()) << "the first step shows the first frame";
+    advance(100);
+    particle.update(ParticleSystem::StepSeconds);
+    EXPECT_EQ(animation->getCurrentFrameIndex(), 1u);
+    EXPECT_EQ(animation->getId(), animation->getFrames()[1]->getId());
+
+    // A particle whose life is over leaves the animation where it is.
+    Particle over = particleOf(0.0f);
+    advance(100);
+    over.update(ParticleSystem::StepSeconds);
+    EXPECT_TRUE(over.hasFinished());
+    EXPECT_EQ(animation->getCurrentFrameIndex(), 1u);
+    g_atlas.terminate();
 }
 
 TEST_F(GraphicsOnDisplay, AnimationRefusedSizesLeaveAnEmptyAnimation)

@@ -45,6 +45,8 @@ namespace
         ASSERT_EQ(type.colors.size(), 1u);
         EXPECT_EQ(type.colors[0].rgba(), Color(255, 255, 255, 128).rgba());
         EXPECT_EQ(type.colorsStops, std::vector<float>{ 0.0f });
+        ASSERT_TRUE(type.colorRamp) << "the table its particles share";
+        EXPECT_EQ(type.colorRamp->getColors().size(), 1u);
         EXPECT_EQ(type.startSize, Size(32, 32));
         EXPECT_EQ(type.texture, nullptr);
         EXPECT_EQ(type.maxVelocityAngle, 360.0f);

@@ -85,7 +85,7 @@ namespace
         EXPECT_NEAR(burstSteps[3], 151, 1);
         EXPECT_NEAR(finishedAt, 181, 1);
         // Every particle of a burst starts at one point.
-        EXPECT_EQ(system->getParticles().front()->getPosition(), (*std::next(system->getParticles().begin(), 9))->getPosition());
+        EXPECT_EQ(system->getParticles().front().getPosition(), system->getParticles()[9].getPosition());
     }
 
     TEST_F(ParticleSystemTest, EmitterRatesAndDurations)
@@ -150,6 +150,57 @@ namespace
             EXPECT_NEAR(p->getVelocity().x, c.velocity.x, 1e-5f) << c.text;
             EXPECT_NEAR(p->getVelocity().y, c.velocity.y, 1e-5f) << c.text;
         }
+    }
+
+    // The system applies each affector to the whole array at once; every particle
+    // must still see exactly its affectors in order and then its own step, and a
+    // finished particle none of them.
+    TEST_F(ParticleSystemTest, ASystemStepsEachParticleAsItsAffectorsAndItsOwnUpdateWould)
+    {
+        const char* affectors = "  GravityAffector\n    angle: 200\n    gravity: 30\n"
+                                "  AttractionAffector\n    position: 50 20\n    velocity-reduction-percent: 30\n    duration: 0.2\n"
+                                "  AttractionAffector\n    position: -20 10\n    repelish: true\n";
+        const auto system = std::make_shared<ParticleSystem>(0.0f);
+        system->load(node(std::string("System\n") + affectors));
+        ASSERT_EQ(system->getAffectors().size(), 3u);
+        const QVMLNodePtr copy = node(std::string("System\n") + affectors);
+        std::vector<ParticleAffectorPtr> mine{ std::make_shared<GravityAffector>(), std::make_shared<AttractionAffector>(),
+                                               std::make_shared<AttractionAffector>() };
+        for (size_t i = 0; i < mine.size(); ++i)
+            mine[i]->load(copy->children()[i]);
+
+        const std::vector<Color> colors{ Color::red, Color::green, Color::blue };
+        const std::vector<float> stops{ 0, 0.3f, 1 };
+        std::vector<Particle> expected;
+        for (int i = 0; i < 6; ++i) {
+            // Lives of 0.1 s to 0.6 s: the particles end one after another, out of list order.
+            const float life = i % 2 ? 0.1f * (i + 1) : 0.6f - 0.1f * i;
+            expected.emplace_back(Point(i * 7, -i * 3), Size(16, 8), Size(2, 30), PointF(5.0f * i, 12), PointF(-3, 1), life, 0.35f, colors,
+                                  stops, 0, nullptr, nullptr);
+            system->addParticle(expected.back());
+        }
+        for (int stepIndex = 1; stepIndex <= 50; ++stepIndex) {
+            // An affector that ends in this step still acts in it; it leaves in the next.
+            std::erase_if(mine, [](const ParticleAffectorPtr& affector) { return affector->hasFinished(); });
+            for (const ParticleAffectorPtr& affector : mine)
+                affector->update(Step);
+            std::erase_if(expected, [](const Particle& p) { return p.hasFinished(); });
+            for (Particle& p : expected) {
+                for (const ParticleAffectorPtr& affector : mine)
+                    affector->updateParticle(p, Step);
+                p.update(Step);
+            }
+            system->update(stepIndex * Step + Step / 2);
+            const std::vector<Particle>& got = system->getParticles();
+            ASSERT_EQ(got.size(), expected.size()) << "step " << stepIndex;
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].getVelocity(), expected[i].getVelocity()) << "step " << stepIndex << ", particle " << i;
+                EXPECT_EQ(got[i].getPosition(), expected[i].getPosition()) << "step " << stepIndex << ", particle " << i;
+                EXPECT_EQ(got[i].getRect(), expected[i].getRect()) << "step " << stepIndex << ", particle " << i;
+                EXPECT_EQ(got[i].getColor().rgba(), expected[i].getColor().rgba()) << "step " << stepIndex << ", particle " << i;
+            }
+        }
+        EXPECT_TRUE(system->getParticles().empty());
     }
 
     TEST_F(ParticleSystemTest, SystemsStepInFixedStepsAndCatchUp)
@@ -236,8 +287,8 @@ namespace
             now = 0.5f;
             g_particles.update();
             std::vector<Rect> rects;
-            for (const ParticlePtr& p : effect->getSystems()[0]->getParticles())
-                rects.push_back(p->getRect());
+            for (const Particle& p : effect->getSystems()[0]->getParticles())
+                rects.push_back(p.getRect());
             g_particles.removeEffect(effect);
             return rects;
         };
