@@ -2,6 +2,7 @@
 #include "htmllayoutsize.h"
 
 #include <string>
+#include <vector>
 
 #include <framework/ui/uianchorlayout.h>
 #include <framework/ui/uifloatcontext.h>
@@ -36,13 +37,17 @@ namespace
 
     void toParent(UIWidget& widget, Fw::AnchorEdge edge) { widget.addAnchor(edge, Parent, edge); }
     // Anchors name their target by id, and the children-by-id map keeps the
-    // last child of an id: a document that repeats an id would tie a box to a
-    // later namesake (or to itself). The previous box is then named "prev".
+    // last child of an id: siblings that share an id (documents loaded into
+    // one widget) would tie a box to a later namesake or to itself. The
+    // previous box is then named "prev", any other is tied to itself.
     void toSibling(UIWidget& widget, Fw::AnchorEdge edge, const UIWidgetPtr& sibling, Fw::AnchorEdge hooked)
     {
         const UIWidgetPtr parent = widget.getParent();
-        if (parent && parent->getChildById(sibling->getId()) != sibling && parent->getChildBefore(widget.selfPtr()) == sibling) {
-            widget.addAnchor(edge, "prev", hooked);
+        if (parent && parent->getChildById(sibling->getId()) != sibling) {
+            if (parent->getChildBefore(widget.selfPtr()) == sibling)
+                widget.addAnchor(edge, "prev", hooked);
+            else if (const UIAnchorLayoutPtr layout = widget.getAnchoredLayout())
+                layout->addAnchorTo(widget.selfPtr(), edge, sibling, hooked);
             return;
         }
         widget.addAnchor(edge, sibling->getId(), hooked);
@@ -420,16 +425,20 @@ namespace
 void htmllayout::updateHtmlFlow(UIWidget& widget)
 {
     const UIWidgetPtr parent = widget.getParent();
-    if (!widget.isOnHtml() || !widget.isHtmlFlow() || !parent)
+    if (!widget.isOnHtml() || !widget.isHtmlFlow() || !parent || widget.isDestroyed())
         return;
-    if (!widget.isDestroyed())
-        widget.clearAnchors();
-    if (widget.getDisplay() == Css::DisplayNone || !widget.hasAnchoredLayout())
-        return;
-    // The new anchors go in as one change: the parent's layout places its
-    // children once with all of them rather than once per anchor, which on a
-    // parent of many children made each box cost a pass per anchor.
     const UIAnchorLayoutPtr layout = widget.getAnchoredLayout();
+    if (!layout)
+        return;
+    const UIWidgetPtr self = widget.selfPtr();
+    const std::vector<UIAnchorPtr> previous = layout->takeAnchors(self);
+    if (widget.getDisplay() == Css::DisplayNone) {
+        layout->anchorsReplaced(self, previous, false);
+        return;
+    }
+    // The new anchors go in as one change, and the parent's layout then
+    // places only what it changed: a pass over every child for each box made
+    // the flow of a parent of many children cost the square of their number.
     struct Suspended
     {
         const UIAnchorLayoutPtr& layout;
@@ -442,5 +451,5 @@ void htmllayout::updateHtmlFlow(UIWidget& widget)
         const Suspended suspended(layout);
         placeInFlow(widget, *parent);
     }
-    layout->update();
+    layout->anchorsReplaced(self, previous, true);
 }

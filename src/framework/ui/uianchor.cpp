@@ -15,12 +15,18 @@ void UIAnchor::setHook(std::string hookedWidgetId, Fw::AnchorEdge hookedEdge)
 {
     m_hookedWidgetId = std::move(hookedWidgetId);
     m_hookedEdge = hookedEdge;
+    m_hookedReference.reset();
+    m_hasHookedReference = false;
 }
 
 UIWidgetPtr UIAnchor::getHookedWidget(const UIWidgetPtr& widget, const UIWidgetPtr& parentWidget) const
 {
     if (!parentWidget)
         return nullptr;
+    if (m_hasHookedReference) {
+        UIWidgetPtr hooked = m_hookedReference.lock();
+        return hooked && hooked->getParent() == parentWidget ? hooked : nullptr;
+    }
     if (m_hookedWidgetId == "parent")
         return parentWidget;
     if (m_hookedWidgetId == "next")

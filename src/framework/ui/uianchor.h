@@ -17,6 +17,14 @@ public:
     Fw::AnchorEdge getHookedEdge() const { return m_hookedEdge; }
     const std::string& getHookedWidgetId() const { return m_hookedWidgetId; }
     void setHook(std::string hookedWidgetId, Fw::AnchorEdge hookedEdge);
+    // Ties to this very sibling instead of the one its id names: ids of
+    // documents repeat. The id stays for reading.
+    void setHookedReference(const UIWidgetPtr& widget)
+    {
+        m_hookedReference = widget;
+        m_hasHookedReference = widget != nullptr;
+    }
+    const UIWidget* getHookedReference() const { return m_hookedReference.lock().get(); }
 
     // "parent", "next", "prev" or a sibling's id, searched in the parent-like widget.
     virtual UIWidgetPtr getHookedWidget(const UIWidgetPtr& widget, const UIWidgetPtr& parentWidget) const;
@@ -27,4 +35,6 @@ private:
     Fw::AnchorEdge m_anchoredEdge;
     Fw::AnchorEdge m_hookedEdge;
     std::string m_hookedWidgetId;
+    std::weak_ptr<UIWidget> m_hookedReference;
+    bool m_hasHookedReference{ false };
 };

@@ -29,3 +29,13 @@ void UIAnchorGroup::setAnchor(const UIAnchorPtr& anchor)
     else
         m_anchors.push_back(anchor);
 }
+
+bool UIAnchorGroup::sameAnchors(const std::vector<UIAnchorPtr>& others) const
+{
+    return std::equal(m_anchors.begin(), m_anchors.end(), others.begin(), others.end(), [](const UIAnchorPtr& a, const UIAnchorPtr& b) {
+        return a->getAnchoredEdge() == b->getAnchoredEdge() && a->getHookedEdge() == b->getHookedEdge() && a->getHookedWidgetId() == b->getHookedWidgetId() &&
+               a->getHookedReference() == b->getHookedReference();
+    });
+}
+
+bool UIAnchorGroup::hooks(const UIWidget* widget) const { return std::find(m_hooks.begin(), m_hooks.end(), widget) != m_hooks.end(); }

@@ -1,5 +1,7 @@
 #include "uianchorlayout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -27,10 +29,33 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge
         update();
 }
 
+void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const UIWidgetPtr& hookedWidget, Fw::AnchorEdge hookedEdge)
+{
+    if (!anchoredWidget || !hookedWidget)
+        return;
+    UIAnchorGroupPtr& group = m_anchorsGroups[anchoredWidget];
+    if (!group)
+        group = std::make_shared<UIAnchorGroup>();
+    for (const UIAnchorPtr& anchor : group->getAnchors())
+        if (anchor->getAnchoredEdge() == anchoredEdge && anchor->getHookedEdge() == hookedEdge && anchor->getHookedReference() == hookedWidget.get())
+            return;
+    const auto anchor = std::make_shared<UIAnchor>(anchoredEdge, hookedWidget->getId(), hookedEdge);
+    anchor->setHookedReference(hookedWidget);
+    group->setAnchor(anchor);
+    update();
+}
+
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 {
     if (m_anchorsGroups.erase(anchoredWidget) > 0)
         update();
+}
+
+void UIAnchorLayout::removeWidget(const UIWidgetPtr& widget)
+{
+    m_dependents.erase(widget.get());
+    m_changed.erase(widget);
+    removeAnchors(widget);
 }
 
 bool UIAnchorLayout::hasAnchors(const UIWidgetPtr& anchoredWidget) const { return m_anchorsGroups.contains(anchoredWidget); }
@@ -59,8 +84,11 @@ bool UIAnchorLayout::internalUpdate()
 {
     if (!m_parentWidget)
         return false;
-    for (auto& [widget, group] : m_anchorsGroups)
-        group->setUpdated(false);
+    // A new pass number leaves every group unplaced at once.
+    m_pass = m_pass == UINT32_MAX ? 1 : m_pass + 1;
+    m_partialPass = false;
+    m_wholePassPending = false;
+    m_changed.clear();
 
     // Children order keeps the pass deterministic; every group belongs to a child.
     bool changed = false;
@@ -68,11 +96,217 @@ bool UIAnchorLayout::internalUpdate()
     m_passChildren.assign(children.begin(), children.end());
     for (const UIWidgetPtr& child : m_passChildren) {
         const auto it = m_anchorsGroups.find(child);
-        if (it != m_anchorsGroups.end() && !it->second->isUpdated())
+        if (it != m_anchorsGroups.end() && it->second->getPlacedPass() != m_pass)
             changed = updateWidget(child, it->second, nullptr) || changed;
     }
     m_passChildren.clear();
     return changed;
+}
+
+void UIAnchorLayout::childRectChanged(const UIWidgetPtr& child)
+{
+    // Only document boxes are placed a few at a time (see updateChanged);
+    // other children keep asking for the whole pass.
+    if (!child || !child->isOnHtml()) {
+        updateLater();
+        return;
+    }
+    // The layout's own placements are followed up by the pass itself.
+    if (!m_updating)
+        m_changed.insert(child);
+    scheduleDeferredUpdate();
+}
+
+std::vector<UIAnchorPtr> UIAnchorLayout::takeAnchors(const UIWidgetPtr& child)
+{
+    const auto it = m_anchorsGroups.find(child);
+    if (it == m_anchorsGroups.end())
+        return {};
+    std::vector<UIAnchorPtr> previous = it->second->getAnchors();
+    it->second->clear();
+    return previous;
+}
+
+void UIAnchorLayout::anchorsReplaced(const UIWidgetPtr& child, const std::vector<UIAnchorPtr>& previous, bool place)
+{
+    const auto it = m_anchorsGroups.find(child);
+    const bool differ = it == m_anchorsGroups.end() ? !previous.empty() : !it->second->sameAnchors(previous);
+    if (differ) {
+        if (it != m_anchorsGroups.end())
+            it->second->setAnchorsChanged();
+        m_changed.insert(child);
+    } else if (it != m_anchorsGroups.end() && it->second->movedSincePlaced(child->getRect()))
+        m_changed.insert(child);
+    if (place)
+        updateChanged();
+}
+
+void UIAnchorLayout::updateChanged()
+{
+    if (!m_parentWidget || m_updateDisabled > 0)
+        return;
+    if (m_updating) {
+        updateLater();
+        return;
+    }
+    // Past half of the children the whole pass is the cheaper one.
+    if (m_wholePassPending || m_changed.size() * 2 > m_anchorsGroups.size() + 1) {
+        update();
+        return;
+    }
+    if (m_changed.empty())
+        return;
+    const UIWidgetPtr parent = m_parentWidget;
+    m_updating = true;
+    placeQueued();
+    parent->onLayoutUpdate();
+    m_updating = false;
+}
+
+namespace
+{
+    size_t positionOf(const UIWidgetList& children, const UIWidget& widget)
+    {
+        // The child index finds it at once; a search is the fallback for an
+        // index out of step (it is 16-bit).
+        const int32_t index = widget.getChildIndex();
+        if (index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1].get() == &widget)
+            return static_cast<size_t>(index) - 1;
+        const auto it = std::find_if(children.begin(), children.end(), [&](const UIWidgetPtr& child) { return child.get() == &widget; });
+        return static_cast<size_t>(it - children.begin());
+    }
+
+    bool isInlineBox(const UIWidget& widget) { return widget.getDisplay() == Css::DisplayInline || widget.getDisplay() == Css::DisplayInlineBlock; }
+
+    // Siblings the line rules of an earlier inline box read past.
+    bool isSteppedOver(const UIWidget& widget)
+    {
+        return widget.getPositionType() == Css::PositionAbsolute || widget.getFloat() != 0 || !widget.isVisible();
+    }
+
+    constexpr auto ByIndex = [](const std::pair<int32_t, UIWidget*>& a, const std::pair<int32_t, UIWidget*>& b) { return a.first > b.first; };
+}
+
+bool UIAnchorLayout::isPendingInPass(const UIAnchorGroup& group) const
+{
+    return group.getPlacedPass() != m_pass && (!m_partialPass || group.getQueuedPass() == m_pass);
+}
+
+void UIAnchorLayout::queue(const UIWidget& widget)
+{
+    const auto it = m_anchorsGroups.find(&widget);
+    if (it == m_anchorsGroups.end() || it->second->getPlacedPass() == m_pass || it->second->getQueuedPass() == m_pass)
+        return;
+    it->second->setQueuedPass(m_pass);
+    m_queue.emplace_back(widget.getChildIndex(), it->first.get());
+    std::push_heap(m_queue.begin(), m_queue.end(), ByIndex);
+}
+
+bool UIAnchorLayout::hasVerticalCentreAnchor(const UIWidget& widget) const
+{
+    const auto it = m_anchorsGroups.find(&widget);
+    if (it == m_anchorsGroups.end())
+        return false;
+    return std::ranges::any_of(it->second->getAnchors(), [](const UIAnchorPtr& anchor) {
+        return anchor->getAnchoredEdge() == Fw::AnchorVerticalCenter && anchor->getHookedEdge() == Fw::AnchorVerticalCenter;
+    });
+}
+
+// What a change of the widget can move: the siblings whose last placement
+// read it, and for markup the inline boxes before it whose line rules measure
+// it: the first box of its run while the run's widths still fit the line, and
+// the boxes of the vertically centred chain it may belong to.
+void UIAnchorLayout::queueDependents(const UIWidget& widget)
+{
+    if (const auto it = m_dependents.find(&widget); it != m_dependents.end()) {
+        auto& dependents = it->second;
+        // Entries of children that no longer read it go as they are met.
+        dependents.erase(std::remove_if(dependents.begin(), dependents.end(),
+                                        [&](UIWidget* dependent) {
+                                            const auto group = m_anchorsGroups.find(dependent);
+                                            return group == m_anchorsGroups.end() || !group->second->hooks(&widget);
+                                        }),
+                         dependents.end());
+        for (UIWidget* dependent : dependents)
+            queue(*dependent);
+    }
+    if (!widget.isOnHtml() || !m_parentWidget)
+        return;
+    const UIWidgetList& children = m_parentWidget->getChildren();
+    const size_t position = positionOf(children, widget);
+    if (position >= children.size())
+        return;
+
+    const int64_t content = int64_t{ m_parentWidget->getWidth() } - m_parentWidget->getPaddingLeft() - m_parentWidget->getPaddingRight();
+    int64_t runWidth = 0;
+    for (size_t i = position; i-- > 0;) {
+        const UIWidget& sibling = *children[i];
+        if (!sibling.isHtmlFlow() || sibling.getPositionType() == Css::PositionAbsolute || !isInlineBox(sibling))
+            break;
+        runWidth += int64_t{ sibling.getMarginLeft() } + sibling.getPaddingLeft() + sibling.getPaddingRight() + sibling.getWidth() + sibling.getMarginRight();
+        if (content > 0 && runWidth > content)
+            break;
+        if (i == 0 || !isInlineBox(*children[i - 1]))
+            queue(sibling);
+    }
+    for (size_t i = position; i-- > 0;) {
+        const UIWidget& sibling = *children[i];
+        if (isSteppedOver(sibling))
+            continue;
+        if (!isInlineBox(sibling))
+            break;
+        queue(sibling);
+        if (!hasVerticalCentreAnchor(sibling))
+            break;
+    }
+}
+
+void UIAnchorLayout::placeQueued()
+{
+    m_pass = m_pass == UINT32_MAX ? 1 : m_pass + 1;
+    m_partialPass = true;
+    m_queue.clear();
+    const absl::flat_hash_set<UIWidgetPtr> changed = std::exchange(m_changed, {});
+    for (const UIWidgetPtr& widget : changed) {
+        if (widget->getParent() != m_parentWidget)
+            continue;
+        if (m_anchorsGroups.contains(widget))
+            queue(*widget);
+        else
+            // Not placed here, but moved: what is tied to it follows.
+            queueDependents(*widget);
+    }
+    while (!m_queue.empty()) {
+        std::pop_heap(m_queue.begin(), m_queue.end(), ByIndex);
+        UIWidget* const widget = m_queue.back().second;
+        m_queue.pop_back();
+        const auto it = m_anchorsGroups.find(widget);
+        if (it == m_anchorsGroups.end() || !isPendingInPass(*it->second))
+            continue;
+        // Copies: a placement may run callbacks that change the map.
+        const UIWidgetPtr child = it->first;
+        const UIAnchorGroupPtr group = it->second;
+        updateWidget(child, group, nullptr);
+    }
+    m_partialPass = false;
+}
+
+void UIAnchorLayout::placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks)
+{
+    group.setPlacedPass(m_pass);
+    const bool changed = moved || group.movedSincePlaced(startRect) || group.takeAnchorsChanged();
+    group.setPlacedRect(widget.getRect());
+    if (group.getHooks() != hooks) {
+        for (const UIWidget* hooked : hooks)
+            if (!group.hooks(hooked)) {
+                auto& dependents = m_dependents[hooked];
+                if (std::find(dependents.begin(), dependents.end(), &widget) == dependents.end())
+                    dependents.push_back(&widget);
+            }
+        group.setHooks(hooks);
+    }
+    if (m_partialPass && changed)
+        queueDependents(widget);
 }
 
 namespace
@@ -84,6 +318,8 @@ namespace
         UIAnchorGroupPtr group;
         size_t nextAnchor{ 0 };
         Rect rect;
+        Rect startRect;
+        absl::InlinedVector<const UIWidget*, 4> hooks;
         bool horizontalPlaced{ false };
         bool verticalPlaced{ false };
         // Widgets of markup documents follow the line-flow rules.
@@ -97,6 +333,7 @@ namespace
         placement.widget = widget;
         placement.group = group;
         placement.rect = widget->getRect();
+        placement.startRect = placement.rect;
         if (widget->isOnHtml()) {
             placement.markup = true;
             placement.line = UIAnchorMarkup::computeLine(*widget, layout);
@@ -227,12 +464,14 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
                 continue;
             }
             if (hooked != parent) {
+                if (hooked != reference && std::find(top.hooks.begin(), top.hooks.end(), hooked.get()) == top.hooks.end())
+                    top.hooks.push_back(hooked.get());
                 const auto it = m_anchorsGroups.find(hooked);
-                if (it != m_anchorsGroups.end() && !it->second->isUpdated()) {
+                if (it != m_anchorsGroups.end() && isPendingInPass(*it->second)) {
                     if (it->second->isPlacing()) {
                         g_logger.error("Child '{}' of parent widget '{}' is recursively anchored to itself, please fix this", hooked->getId(), parent->getId());
                         // Reported once: the rest of this pass takes its rectangle as it is.
-                        it->second->setUpdated(true);
+                        it->second->setPlacedPass(m_pass);
                     } else {
                         it->second->setPlacing(true);
                         stack.push_back(startPlacement(hooked, it->second, *this));
@@ -259,8 +498,8 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
         Placement done = std::move(stack.back());
         stack.pop_back();
         done.group->setPlacing(false);
-        done.group->setUpdated(true);
         const bool moved = done.widget->setRect(done.rect);
+        placed(*done.widget, *done.group, done.startRect, moved, done.hooks);
         if (stack.empty())
             changed = moved;
         else if (moved)

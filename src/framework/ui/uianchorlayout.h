@@ -4,6 +4,10 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <absl/container/inlined_vector.h>
+
+#include <framework/core/rect.h>
 
 #include "uilayout.h"
 #include "uidefinitions.h"
@@ -17,6 +21,8 @@ public:
     ~UIAnchorLayout() override;
 
     void addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const std::string& hookedWidgetId, Fw::AnchorEdge hookedEdge);
+    // Ties the edge to this very sibling, whatever its id (ids may repeat).
+    void addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const UIWidgetPtr& hookedWidget, Fw::AnchorEdge hookedEdge);
     void removeAnchors(const UIWidgetPtr& anchoredWidget);
     bool hasAnchors(const UIWidgetPtr& anchoredWidget) const;
     void centerIn(const UIWidgetPtr& anchoredWidget, const std::string& hookedWidgetId);
@@ -24,7 +30,19 @@ public:
     UIAnchorGroupPtr getAnchorGroup(const UIWidgetPtr& anchoredWidget) const;
 
     void addWidget(const UIWidgetPtr&) override { update(); }
-    void removeWidget(const UIWidgetPtr& widget) override { removeAnchors(widget); }
+    void removeWidget(const UIWidgetPtr& widget) override;
+    void childRectChanged(const UIWidgetPtr& child) override;
+
+    // Empties the child's anchors and hands back the old ones, so that the
+    // caller can state its new ones and then report them with anchorsReplaced.
+    std::vector<UIAnchorPtr> takeAnchors(const UIWidgetPtr& child);
+    // Marks the child changed when its anchors differ from the previous ones
+    // and, when asked, places it: the pass then places only what changed (the
+    // child, siblings tied to what moved, the line before it), not every child.
+    void anchorsReplaced(const UIWidgetPtr& child, const std::vector<UIAnchorPtr>& previous, bool place);
+    // Places the changed children and what depends on them; the whole pass
+    // when something else asked for one since the last.
+    void updateChanged();
 
     bool isUIAnchorLayout() const override { return true; }
 
@@ -34,7 +52,22 @@ protected:
     virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group, UIWidgetPtr first);
 
 private:
+    bool isPendingInPass(const UIAnchorGroup& group) const;
+    void placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks);
+    void queue(const UIWidget& widget);
+    void queueDependents(const UIWidget& widget);
+    bool hasVerticalCentreAnchor(const UIWidget& widget) const;
+    void placeQueued();
+
     absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorsGroups;
+    // For each sibling, the children whose last placement read it.
+    absl::flat_hash_map<const UIWidget*, absl::InlinedVector<UIWidget*, 2>> m_dependents;
+    // Children changed since the last pass: new anchors, or moved from outside.
+    absl::flat_hash_set<UIWidgetPtr> m_changed;
+    // The children the running pass has still to place, smallest index first.
+    std::vector<std::pair<int32_t, UIWidget*>> m_queue;
+    uint32_t m_pass{ 0 };
+    bool m_partialPass{ false };
     // The children a pass walks, kept between passes so that a pass of a
     // parent with many children allocates nothing (a pass never re-enters).
     std::vector<UIWidgetPtr> m_passChildren;

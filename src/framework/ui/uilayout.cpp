@@ -31,6 +31,14 @@ void UILayout::update()
 
 void UILayout::updateLater()
 {
+    if (m_updateDisabled > 0 || !m_parentWidget)
+        return;
+    m_wholePassPending = true;
+    scheduleDeferredUpdate();
+}
+
+void UILayout::scheduleDeferredUpdate()
+{
     if (m_updateDisabled > 0 || m_updateScheduled || !m_parentWidget)
         return;
     g_dispatcher.deferEvent([self = sharedFromThis<UILayout>()] {

@@ -21,6 +21,8 @@ public:
     virtual void applyStyle(const QVMLNodePtr&) {}
     virtual void addWidget(const UIWidgetPtr&) {}
     virtual void removeWidget(const UIWidgetPtr&) {}
+    // A child's rectangle changed outside this layout's pass.
+    virtual void childRectChanged(const UIWidgetPtr&) { updateLater(); }
 
     void disableUpdates() { ++m_updateDisabled; }
     void enableUpdates()
@@ -47,11 +49,15 @@ private:
 protected:
     // Places the children; true when any child's rectangle changed.
     virtual bool internalUpdate() { return false; }
+    // Queues a deferred update without asking for a whole pass.
+    void scheduleDeferredUpdate();
 
     uint8_t m_updateDisabled{ 0 };
     bool m_updating{ false };
     bool m_updateScheduled{ false };
     bool m_reportedUnsettled{ false };
+    // Some request since the last pass needs every child placed again.
+    bool m_wholePassPending{ true };
     // Deferred passes run in the current poll (see runDeferredUpdate).
     uint16_t m_deferredPasses{ 0 };
     uint64_t m_deferredPoll{ 0 };

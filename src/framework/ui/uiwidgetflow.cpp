@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "uianchorlayout.h"
 #include "uihtmlflow.h"
 #include "uiwidget.h"
 
@@ -144,7 +145,9 @@ bool UIWidget::anchorBelowFloat(const FloatContext& context, uint8_t clearSide)
         target = context.lastRightFloat;
     if (!target)
         return false;
-    addAnchor(Fw::AnchorTop, target->getId(), Fw::AnchorBottom);
+    // Tied to the float itself: a document may give another sibling its id.
+    if (const UIAnchorLayoutPtr layout = getAnchoredLayout(); layout && !isDestroyed())
+        layout->addAnchorTo(selfPtr(), Fw::AnchorTop, target, Fw::AnchorBottom);
     return true;
 }
 

@@ -40,7 +40,14 @@ bool UIWidget::setRect(const Rect& requested)
     const Rect oldRect = m_rect;
     m_rect = rect;
     invalidateSubtreeBounds();
-    updateLayout();
+    if (!isDestroyed()) {
+        if (m_layout)
+            m_layout->update();
+        // The parent's layout learns which child moved, so that it can place
+        // just what depends on it.
+        if (m_parent && m_parent->m_layout)
+            m_parent->m_layout->childRectChanged(selfPtr());
+    }
     shiftFlexDescendants(oldRect);
 
     if (!hasProp(PropUpdateGeometryScheduled)) {

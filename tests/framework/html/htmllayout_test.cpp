@@ -100,6 +100,16 @@ TEST_F(HtmlLayoutTest, BoxesOfTheNormalFlowLandWhereTheirRulesPutThem)
                     .i { display: inline-block; width: 100px; height: 20px }</style>
              <html><div id="p"><div class="i" id="i1"></div><div class="i" id="i2"></div><div class="i" id="i3"></div></div></html>)",
           { { "i1", Rect(0, 0, 100, 20) }, { "i2", Rect(100, 0, 100, 20) }, { "i3", Rect(0, 20, 100, 20) } } },
+        { "a taller inline box centred on the first moves the first down to share its middle",
+          R"(<style>#p { display: block; width: 300px; height: 100px; text-align: center }
+                    #s { display: inline-block; width: 50px; height: 20px } #t { display: inline-block; width: 50px; height: 40px }</style>
+             <html><div id="p"><div id="s"></div><div id="t"></div></div></html>)",
+          { { "s", Rect(100, 10, 50, 20) }, { "t", Rect(150, 0, 50, 40) } } },
+        { "a chain of centred boxes shifts the first by half of the tallest",
+          R"(<style>#p { display: block; width: 300px; height: 100px; text-align: center } .i { display: inline-block; width: 20px }
+                    #a { height: 10px } #b { height: 30px } #c { height: 50px }</style>
+             <html><div id="p"><div class="i" id="a"></div><div class="i" id="b"></div><div class="i" id="c"></div></div></html>)",
+          { { "a", Rect(120, 20, 20, 10) }, { "b", Rect(140, 10, 20, 30) }, { "c", Rect(160, 0, 20, 50) } } },
         { "a block beside a left float fills the rest of the line",
           R"(<style>#p { display: block; width: 300px; height: 100px } #f { display: block; float: left; width: 50px; height: 30px }
                     #b { display: block; width: auto; height: 20px }</style>
@@ -121,6 +131,59 @@ TEST_F(HtmlLayoutTest, BoxesOfTheNormalFlowLandWhereTheirRulesPutThem)
             EXPECT_EQ(box(expected.id), expected.rect) << expected.id;
         g_html.destroy(m_documents.back());
     }
+}
+
+// A change laid out again must land where a fresh layout of the changed
+// document puts everything: the pass that follows it places only what the
+// change reaches.
+TEST_F(HtmlLayoutTest, ARelayoutAfterAChangeMatchesAFreshLayout)
+{
+    const auto document = [](int middleWidth) {
+        return std::string(R"(<style>#p { display: block; width: 250px; height: auto; text-align: left }
+                                      .i { display: inline-block; width: 60px; height: 20px } #tall { height: 40px }
+                                      .b { display: block; width: auto; height: 15px }</style>
+                               <html><div id="p"><div class="i" id="i1"></div><div class="i" id="i2" style="width: )") +
+               std::to_string(middleWidth) + R"(px"></div><div class="i" id="tall"></div><div class="i" id="i4"></div>
+                               <div class="b" id="b1"></div><div class="i" id="i5"></div></div></html>)";
+    };
+    const std::vector<std::string> ids = { "i1", "i2", "tall", "i4", "b1", "i5" };
+    load(document(150));
+    std::vector<Rect> fresh;
+    for (const std::string& id : ids)
+        fresh.push_back(box(id));
+    g_html.destroy(m_documents.back());
+
+    load(document(60));
+    // The middle box widens: the boxes after it wrap to the next line.
+    const UIWidgetPtr middle = m_host->recursiveGetChildById("i2");
+    middle->setCssDimension(true, "150px");
+    for (const UIWidgetPtr& sibling : middle->getParent()->getChildren())
+        sibling->scheduleHtmlTask(UIWidget::PropHtmlFlowPending);
+    for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+        poll();
+    poll();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(box(ids[i]), fresh[i]) << ids[i];
+}
+
+// Documents that share a host may repeat ids among its children: a box below
+// a float is tied to that float, not to a namesake of another document.
+TEST_F(HtmlLayoutTest, ABoxClearedBelowAFloatFollowsThatFloatWhateverItsId)
+{
+    const auto document = [](int floatHeight) {
+        return R"(<style>#f { display: block; float: left; width: 50px; height: )" + std::to_string(floatHeight) +
+               R"(px } #c { display: block; clear: left; width: 100px; height: 10px }</style><html><div id="f"></div><div id="c"></div></html>)";
+    };
+    load(document(30));
+    const UIWidgetPtr firstFloat = m_host->getChildren().at(0);
+    const UIWidgetPtr firstCleared = m_host->getChildren().at(1);
+    load(document(70));
+    ASSERT_EQ(m_host->getChildren().size(), 4u);
+    const UIWidgetPtr secondFloat = m_host->getChildren().at(2);
+    const UIWidgetPtr secondCleared = m_host->getChildren().at(3);
+    ASSERT_EQ(firstFloat->getId(), secondFloat->getId());
+    EXPECT_EQ(firstCleared->getRect().top(), firstFloat->getRect().bottom() + 1);
+    EXPECT_EQ(secondCleared->getRect().top(), secondFloat->getRect().bottom() + 1);
 }
 
 TEST_F(HtmlLayoutTest, AbsoluteOffsetsBecomeMarginsAgainstTheContainingBlock)
