@@ -7,6 +7,7 @@
 #include <framework/stdext/exception.h>
 #include <framework/stdext/thread.h>
 
+#include <framework/stdext/stats.h>
 #include <framework/stdext/statsscope.h>
 #include "eventblockpool.h"
 #include "threadpool.h"
@@ -29,6 +30,11 @@ namespace
 
     void executeTimed(Event& event)
     {
+        // Checked here too: a paused scope still costs two calls per event.
+        if (g_stats.isPaused()) {
+            event.execute();
+            return;
+        }
         const StatsScope timing(EventStatsKind, event.getName());
         event.execute();
     }
