@@ -7,6 +7,8 @@
 
 #include <framework/core/color.h>
 
+#include "allocationcounter.h"
+
 namespace
 {
     const std::vector<std::string>& hexTexts()
@@ -44,6 +46,7 @@ namespace
 
 static void BM_ColorParse(benchmark::State& state)
 {
+    const benchalloc::Count allocations;
     for (auto _ : state) {
         for (const auto& text : hexTexts()) {
             const Color color(text);
@@ -51,6 +54,7 @@ static void BM_ColorParse(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(hexTexts().size()));
+    state.counters["allocs_per_item"] = allocations.perItem(state.iterations() * static_cast<int64_t>(hexTexts().size()));
     state.counters["target_ratio"] = 2;
 }
 BENCHMARK(BM_ColorParse);

@@ -10,6 +10,8 @@
 
 #include <framework/core/eventdispatcher.h>
 
+#include "allocationcounter.h"
+
 // Posting work through the dispatcher and polling it, against the floor a
 // reader would write for the same job: a mutex-guarded queue of callables,
 // each with a shared cancel flag as its handle, drained by swapping the list.
@@ -81,6 +83,7 @@ namespace
         if (state.thread_index() == 0)
             polls.store(0, std::memory_order_relaxed);
         int64_t batches = 0;
+        const benchalloc::Count allocations;
         for (auto _ : state) {
             for (int64_t i = 0; i < batch; ++i)
                 benchmark::DoNotOptimize(add(queue, [] { ranCallbacks.fetch_add(1, std::memory_order_relaxed); }));
@@ -93,10 +96,13 @@ namespace
                     std::this_thread::yield();
             }
         }
+        const double allocationsPerItem = allocations.perItem(state.iterations() * batch);
         // What other threads added after the last poll.
         if (state.thread_index() == 0)
             queue.poll();
         state.SetItemsProcessed(state.iterations() * batch);
+        // Each thread counts its own: the average over threads is the whole run's figure.
+        state.counters["allocs_per_item"] = benchmark::Counter(allocationsPerItem, benchmark::Counter::kAvgThreads);
     }
 
     auto addToDispatcher = [](EventDispatcher& dispatcher, std::function<void()> callback) {

@@ -7,6 +7,8 @@
 
 #include <framework/luaengine/luainterface.h>
 
+#include "allocationcounter.h"
+
 class BenchCreature : public LuaObject
 {
 };
@@ -21,6 +23,7 @@ namespace
         g_lua.pushObject(creature);
         g_lua.setGlobal("creature");
         g_lua.runBuffer(std::string("creature.onAppear = ") + handler, "=bench");
+        benchalloc::countLuaAllocations(g_lua.getState());
         return creature;
     }
 }
@@ -30,8 +33,10 @@ static void BM_CallLuaFieldMissing(benchmark::State& state)
 {
     const auto creature = setUpCreature("nil");
     creature->callLuaField("onWalk");
+    const benchalloc::Count allocations;
     for (auto _ : state)
         creature->callLuaField("onWalk");
+    state.counters["allocs_per_item"] = allocations.perItem(state.iterations());
     g_lua.terminate();
     state.counters["target_ratio"] = 3;
 }
@@ -53,8 +58,10 @@ static void BM_CallLuaFieldPresent(benchmark::State& state)
 {
     const auto creature = setUpCreature("function(self) end");
     creature->callLuaField("onAppear");
+    const benchalloc::Count allocations;
     for (auto _ : state)
         creature->callLuaField("onAppear");
+    state.counters["allocs_per_item"] = allocations.perItem(state.iterations());
     g_lua.collectGarbage();
     g_lua.terminate();
     state.counters["target_ratio"] = 3;

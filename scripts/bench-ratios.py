@@ -4,7 +4,9 @@ A benchmark "BM_Name/args" is compared with "BM_Name_Baseline/args"; its
 optional target ratio is given by a counter named "target_ratio". Medians of
 repeated runs are used when the run has them; benchmarks of several threads
 compare wall-clock time (a lock that sleeps uses little CPU time), the others
-CPU time. Exits 1 when a benchmark misses its target.
+CPU time. A benchmark's "allocs_per_item" counter (heap allocations per
+item in its timed loop) is printed beside its ratio. Exits 1 when a
+benchmark misses its target.
 """
 import json
 import sys
@@ -32,6 +34,8 @@ def main(path):
         if target:
             verdict = " ok" if ratio <= target else " MISSED (target %.2f)" % target
             missed += ratio > target
+        if "allocs_per_item" in b:
+            verdict += "  allocs/item %.4f" % b["allocs_per_item"]
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
     return 1 if missed else 0

@@ -14,7 +14,10 @@ public:
     // Fits a shared event and a shared scheduled event with their counts (128
     // and 152 bytes): a larger block only spreads a long queue over more memory.
     static constexpr size_t BlockSize = 160;
-    static constexpr size_t MaxFreeBlocks = 4096;
+    // A poll's worth of blocks of several busy producers (2.5 MiB): with fewer,
+    // producers that run a few batches ahead of the poll took the surplus of
+    // each poll from the system allocator again.
+    static constexpr size_t MaxFreeBlocks = 16384;
     static constexpr size_t LocalBatch = 64;
     static constexpr size_t MaxLocalBlocks = 2 * LocalBatch;
 

@@ -2,11 +2,14 @@
 
 #include <framework/core/initorder.h>
 
+#include <bit>
 #include <mutex>
+#include <utility>
 
 #include <framework/stdext/exception.h>
 #include <framework/stdext/thread.h>
 
+#include <framework/stdext/stats.h>
 #include <framework/stdext/statsscope.h>
 #include "eventblockpool.h"
 #include "threadpool.h"
@@ -29,9 +32,18 @@ namespace
 
     void executeTimed(Event& event)
     {
+        // Checked here too: a paused scope still costs two calls per event.
+        if (g_stats.isPaused()) {
+            event.execute();
+            return;
+        }
         const StatsScope timing(EventStatsKind, event.getName());
         event.execute();
     }
+
+    constexpr size_t MaskBits = 64;
+
+    uint64_t maskBitOf(size_t slot) { return uint64_t{ 1 } << (slot % MaskBits); }
 
     // Runs the list in order and empties it. When a callback throws, the events
     // that already ran are dropped and the rest wait for the next pass.
@@ -50,7 +62,7 @@ namespace
     }
 }
 
-EventDispatcher::ThreadQueue::ThreadQueue()
+EventDispatcher::ThreadQueue::ThreadQueue(size_t slot) : maskBit(maskBitOf(slot))
 {
     events.reserve(ReservedEvents);
     scheduledEvents.reserve(ReservedEvents);
@@ -63,7 +75,7 @@ void EventDispatcher::init()
     const size_t count = g_threadPool ? g_threadPool->getThreadCount() : ThreadPool::defaultWorkerCount();
     m_threadQueues.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        m_threadQueues.push_back(std::make_unique<ThreadQueue>());
+        m_threadQueues.push_back(std::make_unique<ThreadQueue>(i));
     // The batches start empty: each takes its queue's reserved list at the first swap.
     m_eventBatches.resize(count);
     m_incomingScheduled.reserve(ReservedEvents);
@@ -75,6 +87,37 @@ EventDispatcher::ThreadQueue& EventDispatcher::getThreadQueue()
         throw stdext::exception("event dispatcher used before init");
     const auto slot = static_cast<uint16_t>(stdext::getThreadId()) % m_threadQueues.size();
     return *m_threadQueues[slot];
+}
+
+namespace
+{
+    // The bits marked since the last take; a plain read first, so that a poll
+    // with nothing marked makes no locked exchange.
+    uint64_t takeMarked(std::atomic<uint64_t>& mask)
+    {
+        if (mask.load(std::memory_order_relaxed) == 0)
+            return 0;
+        return mask.exchange(0, std::memory_order_acquire);
+    }
+}
+
+void EventDispatcher::markPending(ThreadQueue& queue, PendingWork work)
+{
+    // Released after the queue's own mark, so a poll that takes the bit sees the mark.
+    if (queue.markPending(work)) {
+        auto& mask = work == PendingDeferred ? m_pendingMasks.deferred : m_pendingMasks.immediate;
+        mask.fetch_or(queue.maskBit, std::memory_order_release);
+    }
+}
+
+template<typename Visit>
+void EventDispatcher::forEachMarked(uint64_t bits, Visit visit) const
+{
+    const size_t count = m_threadQueues.size();
+    for (; bits != 0; bits &= bits - 1) {
+        for (auto index = static_cast<size_t>(std::countr_zero(bits)); index < count; index += MaskBits)
+            visit(index);
+    }
 }
 
 bool EventDispatcher::runsAtOnce() const
@@ -100,7 +143,7 @@ EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
         // Checked under the lock: shutdown empties each queue under it after disabling.
         if (!isDisabled()) {
             queue.events.push_back(event);
-            queue.markPending(PendingImmediate);
+            markPending(queue, PendingImmediate);
             return event;
         }
     }
@@ -119,7 +162,7 @@ ScheduledEventPtr EventDispatcher::addScheduled(std::string name, Event::Callbac
         const std::lock_guard guard(queue.lock);
         if (!isDisabled()) {
             queue.scheduledEvents.push_back(event);
-            queue.markPending(PendingImmediate);
+            markPending(queue, PendingImmediate);
             return event;
         }
     }
@@ -146,7 +189,7 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
     const std::lock_guard guard(queue.lock);
     if (!isDisabled()) {
         queue.deferredEvents.push_back(std::move(event));
-        queue.markPending(PendingDeferred);
+        markPending(queue, PendingDeferred);
     }
 }
 
@@ -168,15 +211,20 @@ void EventDispatcher::takeImmediateEvents(ThreadQueue& queue, std::vector<EventP
 
 void EventDispatcher::mergeEvents()
 {
-    for (size_t i = 0; i < m_threadQueues.size(); ++i) {
+    // Taken before the queues are locked: a queue that gets work after its
+    // lock is released here marks its bit again for the next poll.
+    const uint64_t marked = takeMarked(m_pendingMasks.immediate);
+    forEachMarked(marked, [this](size_t i) {
         ThreadQueue& queue = *m_threadQueues[i];
         if (!queue.hasPending(PendingImmediate))
-            continue;
+            return;
         {
             const std::lock_guard guard(queue.lock);
             takeImmediateEvents(queue, m_eventBatches[i]);
+            if (!m_eventBatches[i].empty())
+                m_filledBatches |= queue.maskBit;
             if (queue.scheduledEvents.empty())
-                continue;
+                return;
             // The queue gets the spare list's reserved storage in exchange.
             m_incomingScheduled.swap(queue.scheduledEvents);
             queue.clearPending(PendingImmediate);
@@ -185,7 +233,7 @@ void EventDispatcher::mergeEvents()
         for (auto& event : m_incomingScheduled)
             m_scheduledEvents.insert(std::move(event));
         m_incomingScheduled.clear();
-    }
+    });
 }
 
 bool EventDispatcher::hasImmediateEvents() const
@@ -204,22 +252,25 @@ void EventDispatcher::executeEvents()
     const auto run = [](const EventPtr& event) { executeTimed(*event); };
     if (!m_eventList.empty())
         runList(m_eventList, run);
-    for (size_t i = 0; i < m_eventBatches.size(); ++i) {
+    // Every batch that holds events has its bit set.
+    const uint64_t filled = std::exchange(m_filledBatches, 0);
+    forEachMarked(filled, [this, &run](size_t i) {
         auto& batch = m_eventBatches[i];
         if (batch.empty())
-            continue;
+            return;
         try {
             runList(batch, run);
         } catch (...) {
-            // The rest keeps its order and runs before anything newer.
-            for (size_t j = i; j < m_eventBatches.size(); ++j) {
-                for (auto& event : m_eventBatches[j])
+            // The rest keeps its order and runs before anything newer; the
+            // batches that already ran are empty.
+            for (auto& rest : m_eventBatches) {
+                for (auto& event : rest)
                     m_eventList.push_back(std::move(event));
-                m_eventBatches[j].clear();
+                rest.clear();
             }
             throw;
         }
-    }
+    });
 }
 
 void EventDispatcher::requeueCycle(const ScheduledEventPtr& event)
@@ -230,7 +281,7 @@ void EventDispatcher::requeueCycle(const ScheduledEventPtr& event)
     const std::lock_guard guard(queue.lock);
     if (!isDisabled()) {
         queue.scheduledEvents.push_back(event);
-        queue.markPending(PendingImmediate);
+        markPending(queue, PendingImmediate);
     }
 }
 
@@ -256,17 +307,19 @@ void EventDispatcher::executeDeferredEvents()
         if (!m_deferredEvents.empty())
             runList(m_deferredEvents, [](Event& event) { executeTimed(event); });
 
-        for (const auto& queue : m_threadQueues) {
-            if (!queue->hasPending(PendingDeferred))
-                continue;
-            const std::lock_guard guard(queue->lock);
-            if (queue->deferredEvents.size() > m_deferredEvents.size())
-                queue->deferredEvents.swap(m_deferredEvents);
-            for (auto& event : queue->deferredEvents)
+        const uint64_t marked = takeMarked(m_pendingMasks.deferred);
+        forEachMarked(marked, [this](size_t i) {
+            ThreadQueue& queue = *m_threadQueues[i];
+            if (!queue.hasPending(PendingDeferred))
+                return;
+            const std::lock_guard guard(queue.lock);
+            if (queue.deferredEvents.size() > m_deferredEvents.size())
+                queue.deferredEvents.swap(m_deferredEvents);
+            for (auto& event : queue.deferredEvents)
                 m_deferredEvents.push_back(std::move(event));
-            queue->deferredEvents.clear();
-            queue->clearPending(PendingDeferred);
-        }
+            queue.deferredEvents.clear();
+            queue.clearPending(PendingDeferred);
+        });
         if (m_deferredEvents.empty())
             return;
     }
@@ -293,6 +346,8 @@ void EventDispatcher::shutdown()
             ThreadQueue& queue = *m_threadQueues[i];
             const std::lock_guard guard(queue.lock);
             takeImmediateEvents(queue, m_eventBatches[i]);
+            if (!m_eventBatches[i].empty())
+                m_filledBatches |= queue.maskBit;
         }
     } while (hasImmediateEvents());
 

@@ -72,14 +72,22 @@ private:
 
     struct alignas(64) ThreadQueue
     {
-        ThreadQueue();
+        explicit ThreadQueue(size_t slot);
 
         // Set by producers and cleared by the poller, both under the lock; read
-        // unlocked by the poller, which sees a set bit at the latest on its next poll.
-        void markPending(PendingWork work) { pending.store(pending.load(std::memory_order_relaxed) | work, std::memory_order_relaxed); }
+        // unlocked by the poller, which sees a set bit at the latest on its next
+        // poll. True when the queue held no work of that kind before.
+        bool markPending(PendingWork work)
+        {
+            const uint8_t before = pending.load(std::memory_order_relaxed);
+            pending.store(before | work, std::memory_order_relaxed);
+            return (before & work) == 0;
+        }
         bool hasPending(PendingWork work) const { return (pending.load(std::memory_order_relaxed) & work) != 0; }
         void clearPending(PendingWork work) { pending.store(pending.load(std::memory_order_relaxed) & ~work, std::memory_order_relaxed); }
 
+        // The queue's bit in the dispatcher's masks.
+        const uint64_t maskBit;
         alignas(64) SpinLock lock;
         std::atomic<uint8_t> pending{ 0 };
         alignas(64) std::vector<EventPtr> events;
@@ -92,7 +100,22 @@ private:
         bool operator()(const ScheduledEventPtr& a, const ScheduledEventPtr& b) const { return a->dueTicks() < b->dueTicks(); }
     };
 
+    // Which queues hold work of one kind, one bit per queue (queues 64 slots
+    // apart share a bit). A producer sets its queue's bit when the queue's
+    // work of that kind goes from none to some; a poll takes the mask whole and
+    // visits only the queues it names, instead of reading every queue's line.
+    struct alignas(64) PendingMasks
+    {
+        std::atomic<uint64_t> immediate{ 0 };
+        std::atomic<uint64_t> deferred{ 0 };
+    };
+
     ThreadQueue& getThreadQueue();
+    // Marks the queue's work under its lock, and the mask when the queue had none.
+    void markPending(ThreadQueue& queue, PendingWork work);
+    // Calls visit(index) for each queue (or batch) that the bits name, in slot order up to 64 queues.
+    template<typename Visit>
+    void forEachMarked(uint64_t bits, Visit visit) const;
     ScheduledEventPtr addScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
     void takeImmediateEvents(ThreadQueue& queue, std::vector<EventPtr>& batch);
     bool hasImmediateEvents() const;
@@ -110,6 +133,9 @@ private:
     uint64_t m_pollCount{ 0 };
     // Built by init and never resized afterwards, so producers read it unlocked.
     std::vector<std::unique_ptr<ThreadQueue>> m_threadQueues;
+    PendingMasks m_pendingMasks;
+    // The batches holding events, as mask bits; touched only by the polling thread.
+    uint64_t m_filledBatches{ 0 };
     // Touched only by the polling thread. One batch per thread queue, taken by
     // swapping lists under the queue's lock, so a poll copies no event there.
     std::vector<std::vector<EventPtr>> m_eventBatches;

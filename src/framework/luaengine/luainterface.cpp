@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <typeinfo>
@@ -37,6 +38,13 @@ namespace
     // Object values for calls into their fields, by object address; weak, so
     // an object's value still goes when nothing else holds it.
     int g_callValuesRef = LUA_NOREF;
+
+    // The address as a number key: exact (user addresses fit in a double's
+    // 53 bits) and cheaper to push than a light userdata, which is interned.
+    void pushAddressKey(lua_State* L, const void* address)
+    {
+        lua_pushnumber(L, static_cast<lua_Number>(reinterpret_cast<uintptr_t>(address)));
+    }
     // The metatable keys of a class's getters and methods, as kept Lua strings.
     int g_fieldMethodsKeyRef = LUA_NOREF;
     int g_methodsKeyRef = LUA_NOREF;
@@ -436,7 +444,7 @@ bool LuaInterface::pushCallValue(LuaObject& object)
 {
     lua_State* L = m_state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, g_callValuesRef);
-    lua_pushlightuserdata(L, &object);
+    pushAddressKey(L, &object);
     lua_rawget(L, -2);
     // The table holds only the values pushed here, so the block alone is
     // checked. A kept value co-owns its object: finding it proves ownership.
@@ -454,7 +462,7 @@ bool LuaInterface::pushCallValue(LuaObject& object)
         return false;
     }
     pushObject(owner);
-    lua_pushlightuserdata(L, &object);
+    pushAddressKey(L, &object);
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);
@@ -555,10 +563,13 @@ LuaInterface::FieldCall LuaInterface::pushFieldForCall(LuaObject& object, std::s
                 pushNil();
         }
     }
-    // Only the value above the object's.
-    if (stackSize() > self + 1) {
+    // Only the value above the object's: it takes the slot of the metatable
+    // (and the methods table) under it.
+    const int above = stackSize() - self;
+    if (above >= 2) {
         lua_replace(m_state, self + 1);
-        lua_settop(m_state, self + 1);
+        if (above > 2)
+            lua_settop(m_state, self + 1);
     }
     if (isNil(-1)) {
         lua_settop(m_state, self - 1);
@@ -995,7 +1006,11 @@ int LuaInterface::safeCall(int numArgs, int numRets)
         pushCFunction(&errorHandler);
     insert(base + 1);
     const int status = pcall(numArgs, base + 1);
-    remove(base + 1);
+    // The handler sits under the results; with none, dropping the top is enough.
+    if (status == 0 && stackSize() == base + 1)
+        lua_settop(m_state, base);
+    else
+        remove(base + 1);
     if (status != 0) {
         const std::string error = toString(-1);
         lua_settop(m_state, base);

@@ -195,6 +195,32 @@ TEST_F(EventDispatcherTest, ProducersOnOtherThreadsReachThePoller)
     EXPECT_EQ(log, (Log{ "thread 0", "thread 1", "thread 2", "thread 3" }));
 }
 
+// Work from several threads' queues in one poll: a throw in one queue's batch
+// leaves the other queues' events for the next poll, each runs once, and the
+// deferred work of a thread with no immediate work is still found.
+TEST_F(EventDispatcherTest, WorkOfSeveralThreadQueuesRunsOnceAcrossAThrow)
+{
+    dispatcher.addEvent([&] {
+        log.push_back("throw");
+        throw std::runtime_error("boom");
+    });
+    std::thread([&] {
+        dispatcher.addEvent(record("other"));
+        dispatcher.deferEvent(record("other deferred"));
+    }).join();
+    std::thread([&] { dispatcher.deferEvent(record("third deferred")); }).join();
+
+    EXPECT_THROW(dispatcher.poll(), std::runtime_error);
+    EXPECT_NO_THROW(dispatcher.poll());
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{ "other", "other deferred", "third deferred", "throw" }));
+
+    log.clear();
+    std::thread([&] { dispatcher.addEvent(record("again")); }).join();
+    dispatcher.poll();
+    EXPECT_EQ(log, Log{ "again" });
+}
+
 TEST_F(EventDispatcherTest, ShutdownRunsPendingImmediateEventsAndDropsTheRest)
 {
     dispatcher.addEvent([&] {
