@@ -131,7 +131,9 @@ BENCHMARK(BM_StateChangeWithStateStyle);
 // choosing blocks: the "on" colour and the base colour in turn, so that every
 // application changes the colour as the state change does. Applying rewrites
 // evaluated ("!") properties in place, so every application must be handed its
-// own copy of the properties: the floor copies them too.
+// own copy of the properties: the floor copies them too. Both are applied once
+// first, as the state change's style is when it is set, so that their copies
+// are read as the state change's copies are.
 static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
 {
     UIBenchSession session;
@@ -140,7 +142,8 @@ static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
     on->addChild(property("color", "red"));
     auto off = QVMLNode::create("Button", true);
     off->addChild(property("color", "white"));
-    widget->applyStyle(off->clone());
+    widget->applyStyle(on);
+    widget->applyStyle(off);
     bool value = false;
     for (auto _ : state) {
         value = !value;
