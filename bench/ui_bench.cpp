@@ -127,17 +127,28 @@ static void BM_StateChangeWithStateStyle(benchmark::State& state)
 }
 BENCHMARK(BM_StateChangeWithStateStyle);
 
-// The floor: applying the same properties directly, without choosing blocks.
-// Applying rewrites evaluated ("!") properties in place, so every application
-// must be handed its own copy of the properties: the floor copies them too.
+// The floor: applying the properties each state ends with directly, without
+// choosing blocks: the "on" colour and the base colour in turn, so that every
+// application changes the colour as the state change does. Applying rewrites
+// evaluated ("!") properties in place, so every application must be handed its
+// own copy of the properties: the floor copies them too. Both are applied once
+// first, as the state change's style is when it is set, so that their copies
+// are read as the state change's copies are.
 static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
 {
     UIBenchSession session;
     const auto widget = std::make_shared<UIWidget>();
-    auto applied = QVMLNode::create("$on", true);
-    applied->addChild(property("color", "red"));
-    for (auto _ : state)
-        widget->applyStyle(applied->clone());
+    auto on = QVMLNode::create("$on", true);
+    on->addChild(property("color", "red"));
+    auto off = QVMLNode::create("Button", true);
+    off->addChild(property("color", "white"));
+    widget->applyStyle(on);
+    widget->applyStyle(off);
+    bool value = false;
+    for (auto _ : state) {
+        value = !value;
+        widget->applyStyle((value ? on : off)->clone());
+    }
     widget->destroy();
 }
 BENCHMARK(BM_StateChangeWithStateStyle_Baseline);

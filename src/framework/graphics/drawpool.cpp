@@ -120,7 +120,13 @@ void DrawPool::resize(const Size& size)
     }
 }
 
-void DrawPool::repaint() { m_repaintRequested.store(true, std::memory_order_release); }
+void DrawPool::repaint()
+{
+    // Asks until the next preparation come to one repaint; those after the
+    // first only read the flag, so its cache line is written once.
+    if (!m_repaintRequested.load(std::memory_order_relaxed))
+        m_repaintRequested.store(true, std::memory_order_release);
+}
 
 void DrawPool::setFPS(uint16_t fps)
 {

@@ -77,6 +77,7 @@ void QVMLNode::setTag(std::string tag)
         if (m_attached)
             g_tagEpoch.fetch_add(1, std::memory_order_relaxed);
         m_tagKey = 0;
+        dropValueMemo();
     }
     m_tag = std::move(tag);
 }
@@ -279,6 +280,8 @@ QVMLNodePtr QVMLNode::clone() const
     auto copy = create(m_tag, m_unique);
     copy->m_value = m_value;
     copy->m_tagKey = m_tagKey;
+    copy->m_valueMemoKind = m_valueMemoKind;
+    copy->m_valueMemo = m_valueMemo;
     copy->m_null = m_null;
     copy->m_source = m_source;
     copy->m_sourceLine = m_sourceLine;
@@ -295,6 +298,8 @@ void QVMLNode::copy(const QVMLNodePtr& other)
     setTag(other->m_tag);
     m_tagKey = other->m_tagKey;
     m_value = other->m_value;
+    m_valueMemoKind = other->m_valueMemoKind;
+    m_valueMemo = other->m_valueMemo;
     setUnique(other->m_unique);
     m_null = other->m_null;
     m_source = other->m_source;
@@ -307,9 +312,15 @@ void QVMLNode::copy(const QVMLNodePtr& other)
 
 void QVMLNode::merge(const QVMLNodePtr& other)
 {
-    const QVMLNodeList otherChildren = other->m_children;
-    for (const auto& child : otherChildren)
-        addChild(child->clone());
+    // Adding children changes only this node's list: another node's is read in place.
+    if (other.get() != this) {
+        for (const auto& child : other->m_children)
+            addChild(child->clone());
+    } else {
+        const QVMLNodeList otherChildren = other->m_children;
+        for (const auto& child : otherChildren)
+            addChild(child->clone());
+    }
     setTag(other->m_tag);
     m_source = other->m_source;
     m_sourceLine = other->m_sourceLine;

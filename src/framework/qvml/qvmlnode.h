@@ -59,8 +59,27 @@ public:
     const std::string& rawValue() const { return m_value; }
     bool hasValue() const { return !m_value.empty(); }
     template<typename T>
-    void setValue(const T& value) { m_value = toText(value); }
-    void setValue(std::string value) { m_value = std::move(value); }
+    void setValue(const T& value)
+    {
+        m_value = toText(value);
+        dropValueMemo();
+    }
+    void setValue(std::string value)
+    {
+        m_value = std::move(value);
+        dropValueMemo();
+    }
+
+    // What a reader made of the value, kept so that a style applied to many
+    // widgets parses each value once. The kind tells readers apart (0: none);
+    // the memo is dropped whenever the tag or the value changes, and clones share it.
+    uint32_t valueMemoKind() const { return m_valueMemoKind; }
+    const void* valueMemo() const { return m_valueMemo.get(); }
+    void setValueMemo(uint32_t kind, std::shared_ptr<const void> memo)
+    {
+        m_valueMemo = std::move(memo);
+        m_valueMemoKind = m_valueMemo ? kind : 0;
+    }
 
     // The file and line joined by ':' for parsed nodes; the text given to setSource otherwise.
     std::string source() const;
@@ -152,6 +171,11 @@ private:
     }
 
     void markAttached();
+    void dropValueMemo()
+    {
+        if (m_valueMemoKind != 0)
+            setValueMemo(0, nullptr);
+    }
     QVMLNodeList::iterator findMergeTarget(const QVMLNode& newChild);
     bool indexUsable();
     void indexAdd(const QVMLNode& child);
@@ -165,6 +189,8 @@ private:
     std::shared_ptr<const std::string> m_source;
     int m_sourceLine = 0;
     uint32_t m_tagKey = 0;
+    uint32_t m_valueMemoKind = 0;
+    std::shared_ptr<const void> m_valueMemo;
     bool m_sourceHasLine = false;
     bool m_unique = false;
     bool m_null = false;

@@ -6,13 +6,15 @@
 
 namespace
 {
-    // The logic thread asks; the counter is atomic so a reader elsewhere sees it whole.
+    // Only the logic thread asks, so the count needs no locked add; it is
+    // atomic so that a reader elsewhere sees it whole.
     std::atomic<uint64_t> requests{ 0 };
 }
 
 void uirepaint::request()
 {
-    requests.fetch_add(1, std::memory_order_relaxed);
+    requests.store(requests.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // The pool keeps one flag: every ask until its next preparation is one repaint.
     g_atlas.repaint(DrawPoolType::FOREGROUND);
 }
 

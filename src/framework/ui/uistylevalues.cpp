@@ -114,3 +114,13 @@ Css::FlexBasis uistylevalues::flexBasis(std::string_view text)
         return { Css::BasisPixels, *number };
     return { Css::BasisAuto, 0.0f };
 }
+
+Css::Length uistylevalues::cssLength(std::string& text)
+{
+    stdext::trim(text);
+    stdext::tolower(text);
+    Css::Length length;
+    length.unit = Css::unitOf(text);
+    length.amount = length.unit == Css::UnitAuto || length.unit == Css::UnitFitContent ? 0 : static_cast<int32_t>(stdext::toRoundedInteger(text));
+    return length;
+}

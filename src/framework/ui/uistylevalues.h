@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "uicsstypes.h"
@@ -28,4 +29,6 @@ namespace uistylevalues
     int32_t gapLength(std::string_view text);
     // "auto", "content", a percentage, pixels or a plain number; anything else auto.
     Css::FlexBasis flexBasis(std::string_view text);
+    // A CSS length; the text is trimmed and lower-cased in place first.
+    Css::Length cssLength(std::string& text);
 }

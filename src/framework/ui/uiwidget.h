@@ -482,6 +482,8 @@ public:
     void setDisplay(Css::DisplayType display);
     void setOverflow(std::string text);
     void setCssDimension(bool width, std::string text);
+    // The same with the text already read: trimmed and lower-cased, and its length.
+    void setCssDimension(bool width, const Css::Length& length, const std::string& text);
     void setCssLineHeight(std::string text);
     void setCssOffset(Css::Edge edge, std::string text);
     void setPositionType(Css::PositionType type);

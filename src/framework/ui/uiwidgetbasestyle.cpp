@@ -24,6 +24,7 @@
 #include "uianchorlayout.h"
 #include "uigridlayout.h"
 #include "uihorizontallayout.h"
+#include "uistylememo.h"
 #include "uistylevalues.h"
 #include "uistyletagkey.h"
 #include "uiverticallayout.h"
@@ -43,10 +44,23 @@ namespace
     }
 
     int lenient(std::string_view value) { return static_cast<int>(stdext::toRoundedInteger(value)); }
-    int lenient(const QVMLNodePtr& node) { return lenient(text(node)); }
+    int lenient(const QVMLNodePtr& node)
+    {
+        return uistylememo::read<int>(*node, uistylememo::Lenient, [&] { return lenient(text(node)); });
+    }
+
+    int intValue(const QVMLNodePtr& node)
+    {
+        return uistylememo::read<int>(*node, uistylememo::Integer, [&] { return node->value<int>(); });
+    }
+
+    bool boolValue(const QVMLNodePtr& node)
+    {
+        return uistylememo::read<bool>(*node, uistylememo::Boolean, [&] { return node->value<bool>(); });
+    }
 
     // The node's float reader, without the C library's locale-bound conversion.
-    float number(const QVMLNodePtr& node)
+    float readNumber(const QVMLNodePtr& node)
     {
         const std::string& raw = node->rawValue();
         if (stdext::detail::isDecimalText(raw))
@@ -56,11 +70,16 @@ namespace
         return node->value<float>();
     }
 
+    float number(const QVMLNodePtr& node)
+    {
+        return uistylememo::read<float>(*node, uistylememo::Number, [&] { return readNumber(node); });
+    }
+
     // A flex factor: a C-style number when it is the whole text, else the plain float reader.
     float factor(const QVMLNodePtr& node)
     {
         const auto value = uistylevalues::wholeFloat(text(node));
-        return value ? *value : number(node);
+        return value ? *value : readNumber(node);
     }
 
     // The node reader's colour for the words most styles use, without its text
@@ -96,18 +115,27 @@ namespace
 
     Color colorValue(const QVMLNodePtr& node)
     {
-        Color color;
-        if (readPlainColor(node->rawValue(), color))
-            return color;
-        return node->value<Color>();
+        return uistylememo::read<Color>(*node, uistylememo::Colour, [&] {
+            Color color;
+            if (readPlainColor(node->rawValue(), color))
+                return color;
+            return node->value<Color>();
+        });
     }
 
-    uint8_t drawOrder(const QVMLNodePtr& node) { return static_cast<uint8_t>(node->value<int>() & 0xFF); }
+    uint8_t drawOrder(const QVMLNodePtr& node) { return static_cast<uint8_t>(intValue(node) & 0xFF); }
 
     uint8_t wordValue(const WordTable& table, const std::string& word, uint8_t otherwise)
     {
         const auto it = table.find(word);
         return it == table.end() ? otherwise : it->second;
+    }
+
+    // The table's number for the node's word, lower-cased first unless told otherwise.
+    uint8_t word(const QVMLNodePtr& node, const WordTable& table, uint8_t otherwise, bool lower = true)
+    {
+        return uistylememo::read<uint8_t>(*node, uistylememo::Word,
+                                          [&] { return wordValue(table, lower ? lowerText(node) : text(node), otherwise); });
     }
 
     // Views into a value's text; a style value has a handful of words, kept
@@ -178,17 +206,20 @@ namespace
         return false;
     }
 
-    void applyBorder(UIWidget& widget, const QVMLNodePtr& node)
+    struct BorderValue
+    {
+        int width{ 0 };
+        Color color;
+    };
+
+    BorderValue readBorder(const QVMLNodePtr& node)
     {
         const std::string value = text(node);
         const Words parts = pieces(value);
         if (parts.size() == 1) {
             const std::string word = lowered(parts.front());
-            if (word == "none" || word == "hidden") {
-                widget.setBorderWidth(0);
-                widget.setBorderColor(Color::alpha);
-                return;
-            }
+            if (word == "none" || word == "hidden")
+                return { 0, Color::alpha };
         }
         int width = 0;
         Color color = Color::black;
@@ -219,18 +250,36 @@ namespace
         }
         if (!hasWidth || !hasColor)
             throw QVMLException(node, "border param must include width and color");
-        widget.setBorderWidth(width);
-        widget.setBorderColor(color);
+        return { width, color };
+    }
+
+    void applyBorder(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const BorderValue border = uistylememo::read<BorderValue>(*node, uistylememo::Border, [&] { return readBorder(node); });
+        widget.setBorderWidth(border.width);
+        widget.setBorderColor(border.color);
     }
 
     // One side's margin value: "auto", or a lenient number that also clears the automatic mark.
-    void applyMarginSide(UIWidget& widget, Css::Edge edge, std::string_view text)
+    struct MarginSide
+    {
+        bool automatic{ false };
+        int margin{ 0 };
+    };
+
+    MarginSide readMarginSide(std::string_view text)
     {
         std::string value(text);
         stdext::trim(value);
         stdext::tolower(value);
         const bool automatic = value == "auto";
-        const int margin = automatic ? 0 : lenient(value);
+        return { automatic, automatic ? 0 : lenient(value) };
+    }
+
+    void applyMarginSide(UIWidget& widget, Css::Edge edge, MarginSide side)
+    {
+        const bool automatic = side.automatic;
+        const int margin = side.margin;
         switch (edge) {
             case Css::EdgeTop:
                 automatic ? widget.setMarginTopAuto() : widget.setMarginTop(margin);
@@ -247,46 +296,83 @@ namespace
         }
     }
 
-    void applyMargin(UIWidget& widget, const QVMLNodePtr& node)
+    // The shorthand's sides in the order they are applied: top, bottom, right, left.
+    struct MarginValue
+    {
+        bool given{ false };
+        MarginSide top, bottom, right, left;
+    };
+
+    MarginValue readMargin(const QVMLNodePtr& node)
     {
         const std::string value = text(node);
         const Words parts = pieces(value);
         if (parts.empty())
-            return;
+            return {};
         const size_t n = parts.size();
-        const std::string_view top = parts[0];
-        const std::string_view right = n >= 2 ? parts[1] : parts[0];
-        const std::string_view bottom = n >= 3 ? parts[2] : parts[0];
-        const std::string_view left = n >= 4 ? parts[3] : right;
-        applyMarginSide(widget, Css::EdgeTop, top);
-        applyMarginSide(widget, Css::EdgeBottom, bottom);
-        applyMarginSide(widget, Css::EdgeRight, right);
-        applyMarginSide(widget, Css::EdgeLeft, left);
+        const MarginSide top = readMarginSide(parts[0]);
+        const MarginSide right = n >= 2 ? readMarginSide(parts[1]) : top;
+        const MarginSide bottom = n >= 3 ? readMarginSide(parts[2]) : top;
+        const MarginSide left = n >= 4 ? readMarginSide(parts[3]) : right;
+        return { true, top, bottom, right, left };
     }
 
-    void applyPadding(UIWidget& widget, const QVMLNodePtr& node)
+    void applyMargin(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const MarginValue margin = uistylememo::read<MarginValue>(*node, uistylememo::Margin, [&] { return readMargin(node); });
+        if (!margin.given)
+            return;
+        applyMarginSide(widget, Css::EdgeTop, margin.top);
+        applyMarginSide(widget, Css::EdgeBottom, margin.bottom);
+        applyMarginSide(widget, Css::EdgeRight, margin.right);
+        applyMarginSide(widget, Css::EdgeLeft, margin.left);
+    }
+
+    struct PaddingValue
+    {
+        bool given{ false };
+        int top{ 0 }, right{ 0 }, bottom{ 0 }, left{ 0 };
+    };
+
+    PaddingValue readPadding(const QVMLNodePtr& node)
     {
         const std::string value = text(node);
         const Words parts = spaceSplit(value);
         const size_t n = parts.size();
         if (n == 0 || n > 4)
-            return;
+            return {};
         const int top = lenient(parts[0]);
         const int right = lenient(n >= 2 ? parts[1] : parts[0]);
         const int bottom = lenient(n >= 3 ? parts[2] : parts[0]);
         const int left = n == 4 ? lenient(parts[3]) : right;
-        widget.setPaddingTop(top);
-        widget.setPaddingRight(right);
-        widget.setPaddingBottom(bottom);
-        widget.setPaddingLeft(left);
+        return { true, top, right, bottom, left };
     }
 
-    void applyFlex(UIWidget& widget, const QVMLNodePtr& node)
+    void applyPadding(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const PaddingValue padding = uistylememo::read<PaddingValue>(*node, uistylememo::Padding, [&] { return readPadding(node); });
+        if (!padding.given)
+            return;
+        widget.setPaddingTop(padding.top);
+        widget.setPaddingRight(padding.right);
+        widget.setPaddingBottom(padding.bottom);
+        widget.setPaddingLeft(padding.left);
+    }
+
+    struct FlexValue
+    {
+        bool given{ false };
+        float grow{ 0.0f };
+        float shrink{ 1.0f };
+        Css::FlexBasis basis{ Css::BasisPixels, 0.0f };
+    };
+
+    FlexValue readFlex(const QVMLNodePtr& node)
     {
         const std::string value = text(node);
         const Words parts = pieces(value);
         if (parts.empty())
-            return;
+            return {};
         float grow = 0.0f;
         float shrink = 1.0f;
         Css::FlexBasis basis{ Css::BasisPixels, 0.0f };
@@ -309,9 +395,17 @@ namespace
             if (index < parts.size())
                 basis = uistylevalues::flexBasis(parts[index]);
         }
-        widget.setFlexGrow(grow);
-        widget.setFlexShrink(shrink);
-        widget.setFlexBasis(basis.kind, basis.value);
+        return { true, grow, shrink, basis };
+    }
+
+    void applyFlex(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        const FlexValue flex = uistylememo::read<FlexValue>(*node, uistylememo::Flex, [&] { return readFlex(node); });
+        if (!flex.given)
+            return;
+        widget.setFlexGrow(flex.grow);
+        widget.setFlexShrink(flex.shrink);
+        widget.setFlexBasis(flex.basis.kind, flex.basis.value);
     }
 
     void applyFlexFlow(UIWidget& widget, const QVMLNodePtr& node)
@@ -328,11 +422,30 @@ namespace
 
     void applyDisplay(UIWidget& widget, const QVMLNodePtr& node)
     {
-        const std::string word = lowerText(node);
-        Css::DisplayType display = Css::DisplayBlock;
-        if (!Css::translateDisplay(word, display))
-            throw QVMLException(node, fmt::format("Invalid display value '{}'", word));
-        widget.setDisplay(display);
+        widget.setDisplay(uistylememo::read<Css::DisplayType>(*node, uistylememo::Display, [&] {
+            const std::string word = lowerText(node);
+            Css::DisplayType display = Css::DisplayBlock;
+            if (!Css::translateDisplay(word, display))
+                throw QVMLException(node, fmt::format("Invalid display value '{}'", word));
+            return display;
+        }));
+    }
+
+    // "width" and "height": the length, and the text it was read from for the document.
+    struct DimensionValue
+    {
+        Css::Length length;
+        std::string text;
+    };
+
+    void applyDimension(UIWidget& widget, const QVMLNodePtr& node, bool width)
+    {
+        const DimensionValue dimension = uistylememo::read<DimensionValue>(*node, uistylememo::Length, [&] {
+            DimensionValue read{ {}, text(node) };
+            read.length = uistylevalues::cssLength(read.text);
+            return read;
+        });
+        widget.setCssDimension(width, dimension.length, dimension.text);
     }
 
     void applyLayout(UIWidget& widget, const QVMLNodePtr& node)
@@ -410,7 +523,7 @@ namespace
     template<Css::Edge edge>
     void applyMarginTag(UIWidget& widget, const QVMLNodePtr& node)
     {
-        applyMarginSide(widget, edge, text(node));
+        applyMarginSide(widget, edge, uistylememo::read<MarginSide>(*node, uistylememo::MarginSide, [&] { return readMarginSide(text(node)); }));
     }
 
     const absl::flat_hash_map<std::string_view, Handler>& properties()
@@ -424,11 +537,11 @@ namespace
             { "text-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setTextDrawOrder(drawOrder(n)); } },
             { "color", [](UIWidget& w, const QVMLNodePtr& n) { w.setColor(colorValue(n)); } },
             { "shader", [](UIWidget& w, const QVMLNodePtr& n) { w.setShader(text(n)); } },
-            { "x", [](UIWidget& w, const QVMLNodePtr& n) { w.setX(n->value<int>()); } },
-            { "y", [](UIWidget& w, const QVMLNodePtr& n) { w.setY(n->value<int>()); } },
+            { "x", [](UIWidget& w, const QVMLNodePtr& n) { w.setX(intValue(n)); } },
+            { "y", [](UIWidget& w, const QVMLNodePtr& n) { w.setY(intValue(n)); } },
             { "pos", [](UIWidget& w, const QVMLNodePtr& n) { w.setPosition(n->value<Point>()); } },
-            { "width", [](UIWidget& w, const QVMLNodePtr& n) { w.setCssDimension(true, text(n)); } },
-            { "height", [](UIWidget& w, const QVMLNodePtr& n) { w.setCssDimension(false, text(n)); } },
+            { "width", [](UIWidget& w, const QVMLNodePtr& n) { applyDimension(w, n, true); } },
+            { "height", [](UIWidget& w, const QVMLNodePtr& n) { applyDimension(w, n, false); } },
             { "min-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinWidth(lenient(n)); } },
             { "max-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setMaxWidth(lenient(n)); } },
             { "min-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinHeight(lenient(n)); } },
@@ -436,45 +549,45 @@ namespace
             { "rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setRect(n->value<Rect>()); } },
             { "background", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(colorValue(n)); } },
             { "background-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(colorValue(n)); } },
-            { "background-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetX(n->value<int>()); } },
-            { "background-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetY(n->value<int>()); } },
+            { "background-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetX(intValue(n)); } },
+            { "background-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetY(intValue(n)); } },
             { "background-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffset(n->value<Point>()); } },
-            { "background-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundWidth(n->value<int>()); } },
-            { "background-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundHeight(n->value<int>()); } },
+            { "background-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundWidth(intValue(n)); } },
+            { "background-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundHeight(intValue(n)); } },
             { "background-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundSize(n->value<Size>()); } },
             { "background-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundRect(n->value<Rect>()); } },
             { "icon", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
             { "icon-source", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
             { "icon-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconColor(colorValue(n)); } },
-            { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(n->value<int>()); } },
-            { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(n->value<int>()); } },
+            { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(intValue(n)); } },
+            { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(intValue(n)); } },
             { "icon-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffset(n->value<Point>()); } },
-            { "icon-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconWidth(n->value<int>()); } },
-            { "icon-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconHeight(n->value<int>()); } },
+            { "icon-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconWidth(intValue(n)); } },
+            { "icon-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconHeight(intValue(n)); } },
             { "icon-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconSize(n->value<Size>()); } },
             { "icon-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconRect(n->value<Rect>()); } },
             { "icon-clip", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconClip(n->value<Rect>()); } },
             { "icon-align", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconAlign(Fw::translateAlignment(text(n))); } },
             { "opacity", [](UIWidget& w, const QVMLNodePtr& n) { w.setOpacity(number(n)); } },
             { "rotation", [](UIWidget& w, const QVMLNodePtr& n) { w.setRotation(number(n)); } },
-            { "enabled", [](UIWidget& w, const QVMLNodePtr& n) { w.setEnabled(n->value<bool>()); } },
-            { "visible", [](UIWidget& w, const QVMLNodePtr& n) { w.setVisible(n->value<bool>()); } },
-            { "click-sound", [](UIWidget& w, const QVMLNodePtr& n) { w.setClickSound(n->value<int>()); } },
-            { "display-sound", [](UIWidget& w, const QVMLNodePtr& n) { w.addSound(UIWidget::SoundShown, n->value<int>()); } },
+            { "enabled", [](UIWidget& w, const QVMLNodePtr& n) { w.setEnabled(boolValue(n)); } },
+            { "visible", [](UIWidget& w, const QVMLNodePtr& n) { w.setVisible(boolValue(n)); } },
+            { "click-sound", [](UIWidget& w, const QVMLNodePtr& n) { w.setClickSound(intValue(n)); } },
+            { "display-sound", [](UIWidget& w, const QVMLNodePtr& n) { w.addSound(UIWidget::SoundShown, intValue(n)); } },
             { "visibility", [](UIWidget& w, const QVMLNodePtr& n) { w.setVisible(text(n) == "visible"); } },
-            { "checked", [](UIWidget& w, const QVMLNodePtr& n) { w.setChecked(n->value<bool>()); } },
-            { "draggable", [](UIWidget& w, const QVMLNodePtr& n) { w.setDraggable(n->value<bool>()); } },
-            { "on", [](UIWidget& w, const QVMLNodePtr& n) { w.setOn(n->value<bool>()); } },
-            { "focusable", [](UIWidget& w, const QVMLNodePtr& n) { w.setFocusable(n->value<bool>()); } },
+            { "checked", [](UIWidget& w, const QVMLNodePtr& n) { w.setChecked(boolValue(n)); } },
+            { "draggable", [](UIWidget& w, const QVMLNodePtr& n) { w.setDraggable(boolValue(n)); } },
+            { "on", [](UIWidget& w, const QVMLNodePtr& n) { w.setOn(boolValue(n)); } },
+            { "focusable", [](UIWidget& w, const QVMLNodePtr& n) { w.setFocusable(boolValue(n)); } },
             { "auto-focus", [](UIWidget& w, const QVMLNodePtr& n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(text(n))); } },
-            { "phantom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(n->value<bool>()); } },
+            { "phantom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(boolValue(n)); } },
             { "pointer-events", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(text(n) == "none"); } },
             { "events", [](UIWidget& w, const QVMLNodePtr& n) { for (const uint8_t flag : texteventnames::flagsOf(text(n))) w.setEventListener(flag); } },
             { "size", [](UIWidget& w, const QVMLNodePtr& n) { w.setSize(n->value<Size>()); } },
-            { "fixed-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setFixedSize(n->value<bool>()); } },
+            { "fixed-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setFixedSize(boolValue(n)); } },
             { "min-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setMinSize(n->value<Size>()); } },
             { "max-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setMaxSize(n->value<Size>()); } },
-            { "clipping", [](UIWidget& w, const QVMLNodePtr& n) { w.setClipping(n->value<bool>()); } },
+            { "clipping", [](UIWidget& w, const QVMLNodePtr& n) { w.setClipping(boolValue(n)); } },
             { "border", applyBorder },
             { "border-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidth(lenient(n)); } },
             { "border-width-top", [](UIWidget& w, const QVMLNodePtr& n) { w.setBorderWidthTop(lenient(n)); } },
@@ -495,12 +608,12 @@ namespace
             { "left", applyCssOffset<Css::EdgeLeft> },
             { "right", applyCssOffset<Css::EdgeRight> },
             { "display", applyDisplay },
-            { "flex-direction", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexDirection(wordValue(directionWords, lowerText(n), 0)); } },
-            { "flex-wrap", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexWrap(wordValue(wrapWords, lowerText(n), 0)); } },
+            { "flex-direction", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexDirection(word(n, directionWords, 0)); } },
+            { "flex-wrap", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexWrap(word(n, wrapWords, 0)); } },
             { "flex-flow", applyFlexFlow },
-            { "justify-content", [](UIWidget& w, const QVMLNodePtr& n) { w.setJustifyContent(wordValue(justifyContentWords, lowerText(n), 0)); } },
-            { "align-items", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignItems(wordValue(alignItemsWords, lowerText(n), 0)); } },
-            { "align-content", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignContent(wordValue(alignContentWords, lowerText(n), 0)); } },
+            { "justify-content", [](UIWidget& w, const QVMLNodePtr& n) { w.setJustifyContent(word(n, justifyContentWords, 0)); } },
+            { "align-items", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignItems(word(n, alignItemsWords, 0)); } },
+            { "align-content", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignContent(word(n, alignContentWords, 0)); } },
             { "gap", [](UIWidget& w, const QVMLNodePtr& n) { const int gap = uistylevalues::gapLength(text(n)); w.setGap(gap, gap); } },
             { "row-gap", [](UIWidget& w, const QVMLNodePtr& n) { w.setRowGap(uistylevalues::gapLength(text(n))); } },
             { "column-gap", [](UIWidget& w, const QVMLNodePtr& n) { w.setColumnGap(uistylevalues::gapLength(text(n))); } },
@@ -508,13 +621,13 @@ namespace
             { "flex-grow", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexGrow(factor(n)); } },
             { "flex-shrink", [](UIWidget& w, const QVMLNodePtr& n) { w.setFlexShrink(factor(n)); } },
             { "flex-basis", [](UIWidget& w, const QVMLNodePtr& n) { const Css::FlexBasis b = uistylevalues::flexBasis(text(n)); w.setFlexBasis(b.kind, b.value); } },
-            { "order", [](UIWidget& w, const QVMLNodePtr& n) { const auto order = uistylevalues::wholeInteger(text(n)); w.setOrder(order ? *order : n->value<int>()); } },
-            { "align-self", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignSelf(wordValue(alignSelfWords, lowerText(n), 1)); } },
+            { "order", [](UIWidget& w, const QVMLNodePtr& n) { const auto order = uistylevalues::wholeInteger(text(n)); w.setOrder(order ? *order : intValue(n)); } },
+            { "align-self", [](UIWidget& w, const QVMLNodePtr& n) { w.setAlignSelf(word(n, alignSelfWords, 1)); } },
             { "overflow", [](UIWidget& w, const QVMLNodePtr& n) { w.setOverflow(text(n)); } },
-            { "position", [](UIWidget& w, const QVMLNodePtr& n) { w.setPositionType(static_cast<Css::PositionType>(wordValue(positionWords, lowerText(n), 0))); } },
-            { "float", [](UIWidget& w, const QVMLNodePtr& n) { w.setFloat(wordValue(floatWords, lowerText(n), 0)); } },
-            { "clear", [](UIWidget& w, const QVMLNodePtr& n) { w.setClear(wordValue(clearWords, lowerText(n), 0)); } },
-            { "justify-items", [](UIWidget& w, const QVMLNodePtr& n) { w.setJustifyItems(wordValue(justifyItemsWords, text(n), 0)); } },
+            { "position", [](UIWidget& w, const QVMLNodePtr& n) { w.setPositionType(static_cast<Css::PositionType>(word(n, positionWords, 0))); } },
+            { "float", [](UIWidget& w, const QVMLNodePtr& n) { w.setFloat(word(n, floatWords, 0)); } },
+            { "clear", [](UIWidget& w, const QVMLNodePtr& n) { w.setClear(word(n, clearWords, 0)); } },
+            { "justify-items", [](UIWidget& w, const QVMLNodePtr& n) { w.setJustifyItems(word(n, justifyItemsWords, 0, false)); } },
             { "line-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setCssLineHeight(text(n)); } },
             { "margin-top", applyMarginTag<Css::EdgeTop> },
             { "margin-right", applyMarginTag<Css::EdgeRight> },

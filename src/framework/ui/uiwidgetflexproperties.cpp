@@ -4,6 +4,7 @@
 #include "uiwidget.h"
 
 #include "uihtmlbridge.h"
+#include "uistylevalues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +18,7 @@ namespace
     // Flex factors closer than this count as unchanged.
     constexpr float FactorEpsilon = 0.000001f;
 
-    Css::Length readLength(std::string& text)
-    {
-        stdext::trim(text);
-        stdext::tolower(text);
-        Css::Length length;
-        length.unit = Css::unitOf(text);
-        length.amount = length.unit == Css::UnitAuto || length.unit == Css::UnitFitContent ? 0 : static_cast<int32_t>(stdext::toRoundedInteger(text));
-        return length;
-    }
+    Css::Length readLength(std::string& text) { return uistylevalues::cssLength(text); }
 
     float nonNegative(float factor) { return factor > 0.0f ? factor : 0.0f; }
 }
@@ -54,6 +47,11 @@ void UIWidget::setOverflow(std::string text)
 void UIWidget::setCssDimension(bool width, std::string text)
 {
     const Css::Length length = readLength(text);
+    setCssDimension(width, length, text);
+}
+
+void UIWidget::setCssDimension(bool width, const Css::Length& length, const std::string& text)
+{
     // Lengths in pixels place the widget at once; the others wait for the
     // document's layout pass, which knows what they are relative to.
     applyHtmlSize(width, length.unit, length.amount);

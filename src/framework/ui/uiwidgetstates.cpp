@@ -6,13 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include <absl/container/flat_hash_map.h>
-
 #include <framework/core/eventdispatcher.h>
 #include <framework/platform/platform.h>
 #include <framework/qvml/qvmlnode.h>
 
 #include "uimanager.h"
+#include "uistylememo.h"
 
 bool UIWidget::setState(int32_t state, bool on)
 {
@@ -202,19 +201,11 @@ namespace
         return nullptr;
     }
 
-    // Every state change tests every state block, so each tag is read once.
-    // Style files hold few distinct tags; past the bound they are read each time.
-    const StateCondition& stateCondition(std::string_view tag)
+    // Every state change tests every state block: each block keeps its condition.
+    StateCondition stateCondition(QVMLNode& block)
     {
-        constexpr size_t MaxRemembered = 1024;
-        thread_local absl::flat_hash_map<std::string, StateCondition> remembered;
-        thread_local StateCondition unremembered;
-        const auto it = remembered.find(absl::string_view(tag.data(), tag.size()));
-        if (it != remembered.end())
-            return it->second;
-        if (remembered.size() >= MaxRemembered)
-            return unremembered = readStateCondition(tag);
-        return remembered.emplace(std::string(tag), readStateCondition(tag)).first->second;
+        return uistylememo::read<StateCondition>(block, uistylememo::StateCondition,
+                                                 [&] { return readStateCondition(std::string_view(block.tag()).substr(1)); });
     }
 }
 
@@ -249,7 +240,7 @@ void UIWidget::updateStyle()
         const std::string& tag = block->tag();
         if (block->isNull() || tag.empty() || tag.front() != '$')
             continue;
-        if (stateCondition(std::string_view(tag).substr(1)).matches(m_states))
+        if (stateCondition(*block).matches(m_states))
             newStateStyle->merge(block);
     }
 

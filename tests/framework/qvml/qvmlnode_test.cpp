@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <istream>
+#include <memory>
 
 #include "qvmltestsupport.h"
 
@@ -262,4 +264,46 @@ TEST(QvmlNode, TextValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(QVMLNode::create("n", c.raw)->value<std::string>(), c.text) << c.raw;
+}
+
+// A reader's memo of a value lives as long as the value and the tag it was
+// read from; clones and copies carry it, and changing them leaves the original's.
+TEST(QvmlNode, AValueMemoGoesWithItsValueAndTag)
+{
+    const auto memoed = [] {
+        auto node = QVMLNode::create("width", std::string("12"));
+        node->setValueMemo(7, std::make_shared<const int>(12));
+        return node;
+    };
+    const auto node = memoed();
+    EXPECT_EQ(node->valueMemoKind(), 7u);
+    EXPECT_EQ(*static_cast<const int*>(node->valueMemo()), 12);
+
+    const auto clone = node->clone();
+    const auto copy = QVMLNode::create();
+    copy->copy(node);
+    for (const auto& carrier : { clone, copy }) {
+        EXPECT_EQ(carrier->valueMemoKind(), 7u);
+        EXPECT_EQ(carrier->valueMemo(), node->valueMemo());
+    }
+    clone->setValue(std::string("13"));
+    EXPECT_EQ(clone->valueMemoKind(), 0u);
+    EXPECT_EQ(clone->valueMemo(), nullptr);
+    EXPECT_EQ(node->valueMemoKind(), 7u);
+
+    const std::function<void(QVMLNode&)> changes[] = {
+        [](QVMLNode& n) { n.setValue(std::string("14")); },
+        [](QVMLNode& n) { n.setValue(14); },
+        [](QVMLNode& n) { n.setTag("height"); },
+    };
+    for (const auto& change : changes) {
+        const auto changed = memoed();
+        change(*changed);
+        EXPECT_EQ(changed->valueMemoKind(), 0u);
+        EXPECT_EQ(changed->valueMemo(), nullptr);
+    }
+    // The same tag again is no change.
+    const auto retagged = memoed();
+    retagged->setTag("width");
+    EXPECT_EQ(retagged->valueMemoKind(), 7u);
 }

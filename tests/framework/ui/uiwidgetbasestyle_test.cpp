@@ -439,3 +439,87 @@ TEST_F(UITest, AStyleNodeRetaggedAfterAnApplicationAppliesItsNewTags)
     expectFirst(*fromCopy);
     poll();
 }
+
+// Each value of a style node is read once for every widget it is applied to: a
+// value changed after an application is read anew, a copy made before the
+// change keeps reading as it did, and a value that cannot be read fails on every
+// application, leaving the tags after it unapplied each time.
+TEST_F(UITest, AStyleValueChangedAfterAnApplicationAppliesItsNewValue)
+{
+    const QVMLNodePtr style =
+        styleOf("margin: 1 2\nmargin-left: 7\npadding: 3\nbackground-color: red\nwidth: 30\nborder: 1 blue\nflex: 2\n"
+                "display: flex\nopacity: 0.5\nphantom: true\ntext-draw-order: 2\njustify-content: center\nmin-width: 4");
+    const auto expectFirst = [](const UIWidget& w) {
+        expectMargins(w, 1, 2, 1, 7);
+        expectPaddings(w, 3, 3, 3, 3);
+        EXPECT_EQ(w.getBackgroundColor().rgba(), Color::red.rgba());
+        EXPECT_EQ(w.getWidth(), 30);
+        EXPECT_EQ(w.getBorderTopWidth(), 1);
+        EXPECT_EQ(w.getBorderTopColor().rgba(), Color::blue.rgba());
+        EXPECT_FLOAT_EQ(w.getFlexGrow(), 2.0f);
+        EXPECT_EQ(w.getDisplay(), Css::DisplayFlex);
+        EXPECT_FLOAT_EQ(w.getOpacity(), 0.5f);
+        EXPECT_TRUE(w.isPhantom());
+        EXPECT_EQ(w.getMinWidth(), 4);
+    };
+    for (int i = 0; i < 2; ++i) {
+        const auto first = make();
+        first->applyStyle(style);
+        expectFirst(*first);
+    }
+
+    const QVMLNodePtr copy = style->clone();
+    const char* changed[] = { "auto 5", "9", "1 2 3 4", "green", "12", "none", "auto", "block", "0.25", "false", "1", "end", "6" };
+    for (size_t i = 0; i < std::size(changed); ++i)
+        style->getIndex(static_cast<int>(i))->setValue(std::string(changed[i]));
+    const auto second = make();
+    second->applyStyle(style);
+    EXPECT_TRUE(second->isMarginTopAuto());
+    expectMargins(*second, 0, 5, 0, 9);
+    expectPaddings(*second, 1, 2, 3, 4);
+    EXPECT_EQ(second->getBackgroundColor().rgba(), Color::green.rgba());
+    EXPECT_EQ(second->getWidth(), 12);
+    EXPECT_EQ(second->getBorderTopWidth(), 0);
+    EXPECT_EQ(second->getBorderTopColor().rgba(), Color::alpha.rgba());
+    EXPECT_FLOAT_EQ(second->getFlexShrink(), 1.0f);
+    EXPECT_EQ(second->getFlexBasis().kind, Css::BasisAuto);
+    EXPECT_EQ(second->getDisplay(), Css::DisplayBlock);
+    EXPECT_FLOAT_EQ(second->getOpacity(), 0.25f);
+    EXPECT_FALSE(second->isPhantom());
+    EXPECT_EQ(second->getMinWidth(), 6);
+
+    const auto fromCopy = make();
+    fromCopy->applyStyle(copy);
+    expectFirst(*fromCopy);
+
+    // The border (index 5) cannot be read: the tags after it stay unapplied on every application.
+    style->getIndex(5)->setValue(std::string("solid red"));
+    for (int i = 0; i < 2; ++i) {
+        LogCapture log;
+        const auto failing = make();
+        failing->applyStyle(style);
+        EXPECT_THAT(log.text(), HasSubstr("border param must include width and color"));
+        EXPECT_EQ(failing->getWidth(), 12);
+        EXPECT_EQ(failing->getDisplay(), Css::DisplayInline);
+    }
+    poll();
+}
+
+// A state block keeps its condition, read from its tag: a block retagged after
+// a state change answers to its new states.
+TEST_F(UITest, AStateBlockRetaggedAfterAStateChangeAnswersToItsNewStates)
+{
+    const auto widget = make();
+    widget->setStyleFromNode(styleOf("color: white\n$on:\n  color: red"));
+    widget->setOn(true);
+    EXPECT_EQ(widget->getColor().rgba(), Color::red.rgba());
+    widget->setOn(false);
+    EXPECT_EQ(widget->getColor().rgba(), Color::white.rgba());
+
+    widget->getStyle()->getIndex(1)->setTag("$!on");
+    widget->setOn(true);
+    EXPECT_EQ(widget->getColor().rgba(), Color::white.rgba());
+    widget->setOn(false);
+    EXPECT_EQ(widget->getColor().rgba(), Color::red.rgba());
+    poll();
+}
