@@ -1,6 +1,12 @@
 // Recording 100,000 textured rectangles into a draw pool against a plain
 // recorder that keeps the same state per batch: what the pool adds is its
 // hashing (merge and frame change) and its buffer bookkeeping.
+//
+// Both sides record frame after frame into storage that lives as long as
+// the benchmark, as a program's pools do: a pool made anew for every run
+// would measure the kernel faulting in fresh pages for its first two frames
+// (the pool keeps the frame it published while it records the next), which
+// on a loaded machine costs a hundred times a recorded frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,8 +41,8 @@ namespace
 
 static void BM_DrawPoolAddTexturedRects(benchmark::State& state)
 {
-    const auto pool = DrawPool::create(DrawPoolType::MAP);
-    const TexturePtr texture = std::make_shared<NamedTexture>();
+    static const auto pool = DrawPool::create(DrawPoolType::MAP);
+    static const TexturePtr texture = std::make_shared<NamedTexture>();
     for (auto _ : state) {
         pool->resetState();
         for (int i = 0; i < Rects; ++i)
@@ -78,9 +84,9 @@ namespace
 
 static void BM_DrawPoolAddTexturedRects_Baseline(benchmark::State& state)
 {
-    const TexturePtr texture = std::make_shared<NamedTexture>();
-    std::vector<float> vertices, texCoords;
-    std::vector<FloorBatch> batches;
+    static const TexturePtr texture = std::make_shared<NamedTexture>();
+    static std::vector<float> vertices, texCoords;
+    static std::vector<FloorBatch> batches;
     for (auto _ : state) {
         vertices.clear();
         texCoords.clear();

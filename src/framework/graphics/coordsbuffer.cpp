@@ -27,7 +27,8 @@ void CoordsBuffer::addMirroredRect(const Rect& dest, const Rect& src)
 
 void CoordsBuffer::addTriangle(const Point& a, const Point& b, const Point& c)
 {
-    m_vertices.insert(m_vertices.end(), { edge(a.x), edge(a.y), edge(b.x), edge(b.y), edge(c.x), edge(c.y) });
+    float* p = m_vertices.grow(6);
+    p[0] = edge(a.x); p[1] = edge(a.y); p[2] = edge(b.x); p[3] = edge(b.y); p[4] = edge(c.x); p[5] = edge(c.y);
 }
 
 void CoordsBuffer::addBoudingRect(const Rect& dest, int innerLineWidth)
@@ -56,8 +57,8 @@ void CoordsBuffer::addRepeatedRects(const Rect& dest, const Rect& src)
 
 void CoordsBuffer::append(const CoordsBuffer& other)
 {
-    m_vertices.insert(m_vertices.end(), other.m_vertices.begin(), other.m_vertices.end());
-    m_textureCoords.insert(m_textureCoords.end(), other.m_textureCoords.begin(), other.m_textureCoords.end());
+    m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
+    m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
 }
 
 void CoordsBuffer::clear()

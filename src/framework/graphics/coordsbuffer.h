@@ -47,14 +47,11 @@ public:
 
 private:
     static float edge(int value) { return static_cast<float>(value); }
-    // Grows by a constant count and stores in place: a range insert of the
-    // same twelve floats compiles to a copy loop that costs more than the draw,
-    // and the array's allocator leaves the new floats unfilled.
+    // One capacity test and the stores: a range insert of the same twelve
+    // floats costs more than the rest of a recorded draw.
     static void addQuad(VertexArray& out, float l, float t, float r, float b)
     {
-        const size_t n = out.size();
-        out.resize(n + 12);
-        float* p = out.data() + n;
+        float* p = out.grow(12);
         p[0] = l; p[1] = t; p[2] = r; p[3] = t; p[4] = l; p[5] = b;
         p[6] = l; p[7] = b; p[8] = r; p[9] = t; p[10] = r; p[11] = b;
     }

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
@@ -47,11 +49,22 @@ namespace drawhash
         return ofInt(packed(rect.left(), rect.top()) + packed(rect.width(), rect.height()) * 0x9E3779B97F4A7C15ull);
     }
 
-    // A destination and a source together, each by its four edges (which fix
-    // corner and size alike), with one finalisation.
+    // A rectangle's four edges (which fix corner and size alike) as two
+    // words, read straight from its sixteen bytes.
+    [[gnu::always_inline]] inline void edgeWords(const Rect& rect, uint64_t& first, uint64_t& second)
+    {
+        static_assert(sizeof(Rect) == 16 && std::is_trivially_copyable_v<Rect>);
+        std::memcpy(&first, &rect, sizeof first);
+        std::memcpy(&second, reinterpret_cast<const char*>(&rect) + sizeof first, sizeof second);
+    }
+
+    // A destination and a source together, each by its four edges, with one
+    // finalisation.
     [[gnu::always_inline]] inline uint64_t ofRects(const Rect& dest, const Rect& src)
     {
-        return ofInt(packed(dest.left(), dest.top()) + packed(dest.right(), dest.bottom()) * 0x9E3779B97F4A7C15ull +
-                     packed(src.left(), src.top()) * 0xC2B2AE3D27D4EB4Full + packed(src.right(), src.bottom()) * 0x165667B19E3779F9ull);
+        uint64_t d0, d1, s0, s1;
+        edgeWords(dest, d0, d1);
+        edgeWords(src, s0, s1);
+        return ofInt(d0 + d1 * 0x9E3779B97F4A7C15ull + s0 * 0xC2B2AE3D27D4EB4Full + s1 * 0x165667B19E3779F9ull);
     }
 }

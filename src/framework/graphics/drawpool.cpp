@@ -48,6 +48,8 @@ struct DrawPool::FreeBuffers
     std::atomic<bool> open{ true };
 };
 
+const CoordsBufferPtr DrawPool::NoCoords;
+
 std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
 {
     auto pool = std::make_unique<DrawPool>(type);

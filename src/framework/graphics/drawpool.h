@@ -79,7 +79,8 @@ public:
             restoreOnlyOnce();
     }
 
-    void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer = nullptr);
+    void add(const Color& color, const TexturePtr& texture, const DrawMethod& method) { add(color, texture, method, NoCoords); }
+    void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     void addAction(std::function<void()> action);
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
@@ -136,6 +137,8 @@ public:
 
 private:
     friend struct DrawState;
+    // Spares every draw without prepared coordinates a temporary pointer.
+    static const CoordsBufferPtr NoCoords;
     void rememberOnlyOnce(uint32_t flag);
     void restoreOnlyOnce();
     // The draw's merge hash in `hash`; false for an exact repeat that a

@@ -59,6 +59,7 @@ void DrawPoolManager::init(uint16_t spriteSize)
             g_painter->forgetTexture(id);
         g_atlas.removeTextureFromAtlas(id, false);
     });
+    Texture::setAtlasGroupLeftListener([](uint32_t id, bool smooth) { g_atlas.removeTextureFromAtlas(id, smooth); });
     m_initialized.store(true, std::memory_order_release);
 }
 
@@ -69,6 +70,7 @@ void DrawPoolManager::terminate()
         if (g_painter)
             g_painter->forgetTexture(id);
     });
+    Texture::setAtlasGroupLeftListener(nullptr);
     m_screenShader.reset();
     m_screenFrameBuffer.reset();
     for (auto& pool : m_pools) {

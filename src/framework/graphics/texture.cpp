@@ -19,6 +19,7 @@ namespace
 }
 
 Texture::NameDeleted Texture::s_nameDeleted = nullptr;
+std::atomic<Texture::AtlasGroupLeft> Texture::s_atlasGroupLeft{ nullptr };
 
 uint64_t Texture::mixId(uint64_t id)
 {
@@ -271,11 +272,25 @@ void Texture::setSmooth(bool smooth)
     if (smooth == isSmooth())
         return;
     setFlag(Smooth, smooth);
-    if (getId() == 0)
+    const uint32_t id = getId();
+    if (id == 0)
         return;
-    // Packed textures are filtered by their atlas, not by their own name.
-    if (canAtlas())
+    // Packed textures are filtered by their atlas, not by their own name: the
+    // texture leaves the layers of its old filter and is placed again in the
+    // other group when next drawn. Atlas work is the main thread's.
+    if (canAtlas()) {
+        const bool previous = !smooth;
+        if (onMainThreadNow()) {
+            if (const AtlasGroupLeft listener = s_atlasGroupLeft.load(std::memory_order_acquire))
+                listener(id, previous);
+        } else if (g_graphics.isAlive()) {
+            g_graphicsDispatcher.addEvent([id, previous] {
+                if (const AtlasGroupLeft listener = s_atlasGroupLeft.load(std::memory_order_acquire))
+                    listener(id, previous);
+            });
+        }
         return;
+    }
     onMainThread([](Texture& texture) {
         texture.bind();
         texture.setupFilters();

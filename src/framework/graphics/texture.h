@@ -93,6 +93,10 @@ public:
     // Told of every GL name deleted (main thread), so that a cached binding is dropped.
     using NameDeleted = void (*)(uint32_t id);
     static void setNameDeletedListener(NameDeleted listener) { s_nameDeleted = listener; }
+    // Told on the main thread when a packed texture's smoothing changed: its
+    // place in the atlases belongs to the filter group it had (`smooth`).
+    using AtlasGroupLeft = void (*)(uint32_t id, bool smooth);
+    static void setAtlasGroupLeftListener(AtlasGroupLeft listener) { s_atlasGroupLeft.store(listener, std::memory_order_release); }
     // The GL internal and data formats of an upload with the channel count.
     static void uploadFormats(int channels, bool compress, int& internalFormat, int& dataFormat);
 
@@ -114,6 +118,7 @@ private:
     static void deleteName(uint32_t id);
 
     static NameDeleted s_nameDeleted;
+    static std::atomic<AtlasGroupLeft> s_atlasGroupLeft;
 
     uint32_t m_uniqueId;
     std::atomic<uint32_t> m_id{ 0 };

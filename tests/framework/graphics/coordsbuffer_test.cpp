@@ -14,7 +14,7 @@ namespace
     {
         Floats out;
         for (const Floats& part : parts)
-            out.insert(out.end(), part.begin(), part.end());
+            out.append(part.data(), part.size());
         return out;
     }
 }
@@ -92,6 +92,11 @@ TEST(CoordsBuffer, AppendAndClearKeepStorage)
     buffer.append(other);
     EXPECT_EQ(buffer.getVertexCount(), 12);
     EXPECT_EQ(buffer.size(), 24u);
+
+    // A buffer appended to itself reads its old content while it grows.
+    const Floats twice = join({ buffer.getVertices(), buffer.getVertices() });
+    buffer.append(buffer);
+    EXPECT_EQ(buffer.getVertices(), twice);
 
     const size_t capacity = buffer.getVertices().capacity();
     buffer.clear();

@@ -7,6 +7,7 @@
 
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/textureatlas.h>
 
 #include "drawpoolfixtures.h"
 
@@ -385,4 +386,27 @@ TEST_F(DrawPoolManagerTest, StatsNameBothAtlasesOrDisabled)
     // No device: the map atlas falls back to an unknown maximum and is left out.
     EXPECT_EQ(g_atlas.getStats(), "map=disabled | fg=size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0"
                                   " | linear:layers=1 textures=0 free=1 inactive=0");
+}
+
+TEST_F(DrawPoolManagerTest, APackedTextureWhoseSmoothingChangesIsPlacedAgainInTheOtherFilterGroup)
+{
+    const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::FOREGROUND)->getAtlas();
+    ASSERT_TRUE(atlas);
+    const auto texture = drawpooltest::texture(16, 16, 7);
+    atlas->addTexture(texture);
+    ASSERT_NE(atlas->findRegion(*texture), nullptr);
+
+    // Its nearest place would filter it wrongly: the place is freed for another 16x16.
+    texture->setSmooth(true);
+    EXPECT_EQ(atlas->findRegion(*texture), nullptr);
+    EXPECT_EQ(atlas->getStats(), "size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=3 inactive=1 | linear:layers=1 textures=0 free=1 inactive=0");
+
+    atlas->addTexture(texture);
+    const TextureRegion* region = atlas->findRegion(*texture);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->filterGroup, 1);
+
+    // Setting the same value again reports nothing.
+    texture->setSmooth(true);
+    EXPECT_EQ(atlas->findRegion(*texture), region);
 }
