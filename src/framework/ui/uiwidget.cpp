@@ -6,6 +6,7 @@
 #include <framework/stdext/logger.h>
 #include <framework/stdext/stats.h>
 
+#include "uiflowcache.h"
 #include "uilayout.h"
 #include "uimanager.h"
 #include "uievents.h"
@@ -86,6 +87,7 @@ void UIWidget::tearDown()
         w.m_parent = nullptr;
         w.m_lockedChildren.clear();
         w.m_childrenById.clear();
+        w.m_flowCache = nullptr;
         return Pending{ widget, std::exchange(w.m_children, {}), 0 };
     };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "uifloatcontext.h"
 
 class HtmlNode;
+class UIFlowCache;
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 class Texture;
@@ -314,7 +316,7 @@ public:
     std::string getHtmlId() const { return m_htmlId; }
     void setHtmlId(std::string id) { m_htmlId = std::move(id); }
     bool isHtmlFlow() const { return m_htmlFlow; }
-    void setHtmlFlow(bool flow) { m_htmlFlow = flow; }
+    void setHtmlFlow(bool flow);
     bool isFlexLayoutRunning() const { return m_flexLayoutRunning; }
     void setFlexLayoutRunning(bool running) { m_flexLayoutRunning = running; }
     const Size& getHtmlTextSize() const { return m_htmlTextSize; }
@@ -743,7 +745,13 @@ private:
     void storeState(int32_t state, bool value);
     Rect clampToLimits(const Rect& rect) const;
     void applyLimits() { setRect(m_rect); }
+    // Also cuts the flow walks summarised from that position on.
     void renumberChildren(size_t from);
+    // The parent's summaries of its children's flow (see UIFlowCache), made on first use.
+    UIFlowCache& flowCache() const;
+    // Tells the parent's summaries that this child's size, place or edges
+    // changed (`kind` false) or its part in the flow did (`kind` true).
+    void flowInputChanged(bool kind);
     // The child's position in the children, -1 when this widget does not hold it.
     ptrdiff_t childPosition(const UIWidgetPtr& child) const;
     bool isFocusEligible(const UIWidgetPtr& child) const;
@@ -765,6 +773,10 @@ private:
     UIWidgetList m_lockedChildren;
     UIWidgetPtr m_focusedChild;
     int16_t m_childIndex{ -1 };
+    friend class UIFlowCache;
+    mutable std::unique_ptr<UIFlowCache> m_flowCache;
+    // This child's position when the parent's flow summaries last covered it.
+    int32_t m_flowSlot{ -1 };
 
     // Focus.
     Fw::FocusReason m_lastFocusReason{ Fw::FocusByCode };

@@ -31,6 +31,7 @@ bool UIWidget::intersectsPadding(const Rect& other) const { return overlaps(getP
 void UIWidget::setMargin(int margin)
 {
     m_margin = { margin, margin, margin, margin };
+    flowInputChanged(false);
     m_autoMargin = {};
     updateParentLayout();
     requestParentFlexPass();
@@ -39,6 +40,7 @@ void UIWidget::setMargin(int margin)
 void UIWidget::setMarginHorizontal(int margin)
 {
     m_margin.left = m_margin.right = margin;
+    flowInputChanged(false);
     m_autoMargin.left = m_autoMargin.right = 0;
     updateParentLayout();
     requestParentFlexPass();
@@ -47,6 +49,7 @@ void UIWidget::setMarginHorizontal(int margin)
 void UIWidget::setMarginVertical(int margin)
 {
     m_margin.top = m_margin.bottom = margin;
+    flowInputChanged(false);
     m_autoMargin.top = m_autoMargin.bottom = 0;
     updateParentLayout();
     requestParentFlexPass();
@@ -55,18 +58,21 @@ void UIWidget::setMarginVertical(int margin)
 void UIWidget::setPadding(int padding)
 {
     m_padding = { padding, padding, padding, padding };
+    flowInputChanged(false);
     updateLayout();
 }
 
 void UIWidget::setPaddingHorizontal(int padding)
 {
     m_padding.left = m_padding.right = padding;
+    flowInputChanged(false);
     updateLayout();
 }
 
 void UIWidget::setPaddingVertical(int padding)
 {
     m_padding.top = m_padding.bottom = padding;
+    flowInputChanged(false);
     updateLayout();
 }
 

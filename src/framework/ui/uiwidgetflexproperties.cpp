@@ -29,6 +29,7 @@ void UIWidget::setDisplay(Css::DisplayType display)
         return;
     const bool wasNone = m_display == Css::DisplayNone;
     m_display = display;
+    flowInputChanged(true);
     if (display == Css::DisplayNone)
         setVisible(false);
     else if (wasNone)
@@ -71,6 +72,7 @@ void UIWidget::setCssOffset(Css::Edge edge, std::string text) { m_cssOffsets[edg
 void UIWidget::setPositionType(Css::PositionType type)
 {
     m_positionType = type;
+    flowInputChanged(true);
     if (type == Css::PositionAbsolute) {
         // An absolute box measures its lengths against another block: apply them again.
         const Css::Length width = m_cssWidth;
@@ -84,6 +86,7 @@ void UIWidget::setPositionType(Css::PositionType type)
 void UIWidget::setFloat(uint8_t value)
 {
     m_css.floatKind = value;
+    flowInputChanged(true);
     scheduleHtmlTask(PropHtmlPlacementPending);
 }
 

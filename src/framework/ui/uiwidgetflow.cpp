@@ -4,80 +4,49 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <memory>
 
 #include "uianchorlayout.h"
+#include "uiflowcache.h"
 #include "uihtmlflow.h"
 #include "uiwidget.h"
 
+UIFlowCache& UIWidget::flowCache() const
+{
+    if (!m_flowCache)
+        m_flowCache = std::make_unique<UIFlowCache>();
+    return *m_flowCache;
+}
+
+void UIWidget::flowInputChanged(bool kind)
+{
+    if (m_parent && m_parent->m_flowCache)
+        m_parent->m_flowCache->childChanged(*m_parent, *this, kind);
+}
+
+void UIWidget::setHtmlFlow(bool flow)
+{
+    m_htmlFlow = flow;
+    flowInputChanged(true);
+}
+
+// The walks over the preceding siblings are the parent's, summarised once for
+// all its children: a pass placing every child in order stays linear.
 FloatContext UIWidget::getFloatContext(uint8_t side) const
 {
-    FloatContext context;
     if (m_positionType == Css::PositionAbsolute || !m_parent)
-        return context;
-
-    std::optional<int> lineTop;
-    int64_t lineWidth = 0;
-    int tallestHeight = 0;
-    const auto& siblings = m_parent->getChildren();
-    for (size_t index = 0; index < siblings.size(); ++index) {
-        const UIWidgetPtr& child = siblings[index];
-        if (child.get() == this)
-            break;
-        if (HtmlFlow::isOutOfFlow(*child))
-            continue;
-        const auto i = static_cast<int32_t>(index);
-        const uint8_t childSide = HtmlFlow::physicalFloatSide(child->getFloat());
-        if (childSide == 0) {
-            context.lastNonFloat = child;
-            context.lastNonFloatIndex = i;
-        } else if (childSide == 1) {
-            context.lastLeftFloat = child;
-            context.lastLeftFloatIndex = i;
-        } else if (childSide == 2) {
-            context.lastRightFloat = child;
-            context.lastRightFloatIndex = i;
-        }
-        if (childSide == side)
-            context.lastFloatOnSide = child;
-        if (childSide != 0)
-            continue;
-
-        if (HtmlFlow::isInlineLevel(child->getDisplay())) {
-            const int top = child->getRect().top();
-            if (lineTop && top > *lineTop) {
-                lineWidth = 0;
-                context.tallestOnLine = nullptr;
-                tallestHeight = 0;
-                lineTop = top;
-            } else if (!lineTop)
-                lineTop = top;
-            lineWidth += HtmlFlow::outerWidth(*child);
-            const int height = HtmlFlow::outerHeight(*child);
-            if (!context.tallestOnLine || height > tallestHeight) {
-                context.tallestOnLine = child;
-                tallestHeight = height;
-            }
-        } else {
-            lineWidth = 0;
-            context.tallestOnLine = nullptr;
-            tallestHeight = 0;
-            lineTop.reset();
-        }
-    }
-    context.lineWidth = static_cast<int32_t>(std::clamp<int64_t>(lineWidth, 0, INT32_MAX));
-    context.hasLeftFloat = context.lastLeftFloat != nullptr;
-    context.hasRightFloat = context.lastRightFloat != nullptr;
-    return context;
+        return {};
+    return m_parent->flowCache().floatContext(*m_parent, *this, side);
 }
 
 bool UIWidget::hasInlineSiblings() const
 {
     if (!m_parent || !HtmlFlow::isInlineLevel(m_display))
         return false;
-    return std::ranges::any_of(m_parent->getChildren(), [this](const UIWidgetPtr& child) {
-        return child.get() != this && HtmlFlow::isInFlowNonFloat(*child) && HtmlFlow::isInlineLevel(child->getDisplay());
-    });
+    int32_t others = m_parent->flowCache().inlineBoxCount(*m_parent);
+    if (HtmlFlow::isInFlowNonFloat(*this))
+        --others;
+    return others > 0;
 }
 
 bool UIWidget::startsNewLine(UIWidgetPtr& previousLine) const
@@ -88,48 +57,7 @@ bool UIWidget::startsNewLine(UIWidgetPtr& previousLine) const
     const int available = HtmlFlow::contentWidth(*m_parent);
     if (available <= 0)
         return false;
-
-    int64_t lineWidth = 0;
-    UIWidgetPtr tallest;
-    int64_t tallestHeight = 0;
-    UIWidgetPtr lineBefore;
-    for (const auto& child : m_parent->getChildren()) {
-        if (!HtmlFlow::isInFlowNonFloat(*child))
-            continue;
-        if (!HtmlFlow::isInlineLevel(child->getDisplay())) {
-            lineWidth = 0;
-            tallest = lineBefore = nullptr;
-            tallestHeight = 0;
-            if (child.get() == this)
-                return false;
-            continue;
-        }
-        const int64_t outer = int64_t{ child->getMarginLeft() } + std::max(child->getWidth(), 0) + child->getMarginRight();
-        const int64_t height = int64_t{ child->getHeight() } + child->getMarginTop() + child->getMarginBottom();
-        bool started = false;
-        if (lineWidth > 0 && lineWidth + outer > available) {
-            // The first box of a line never wraps, however wide it is.
-            lineBefore = tallest;
-            lineWidth = outer;
-            tallest = child;
-            tallestHeight = height;
-            started = true;
-        } else {
-            lineWidth += outer;
-            if (!tallest || height > tallestHeight) {
-                tallest = child;
-                tallestHeight = height;
-            }
-        }
-        if (child.get() == this) {
-            if (started && lineBefore) {
-                previousLine = lineBefore;
-                return true;
-            }
-            return false;
-        }
-    }
-    return false;
+    return m_parent->flowCache().startsNewLine(*m_parent, *this, available, previousLine);
 }
 
 bool UIWidget::anchorBelowFloat(const FloatContext& context, uint8_t clearSide)

@@ -39,6 +39,7 @@ bool UIWidget::setRect(const Rect& requested)
 
     const Rect oldRect = m_rect;
     m_rect = rect;
+    flowInputChanged(false);
     invalidateSubtreeBounds();
     if (!isDestroyed()) {
         if (m_layout)
@@ -124,6 +125,7 @@ void UIWidget::setMaxSize(const Size& size)
 void UIWidget::setMarginTop(int margin)
 {
     m_margin.top = margin;
+    flowInputChanged(false);
     m_autoMargin.top = 0;
     updateParentLayout();
     requestParentFlexPass();
@@ -132,6 +134,7 @@ void UIWidget::setMarginTop(int margin)
 void UIWidget::setMarginRight(int margin)
 {
     m_margin.right = margin;
+    flowInputChanged(false);
     m_autoMargin.right = 0;
     updateParentLayout();
     requestParentFlexPass();
@@ -140,6 +143,7 @@ void UIWidget::setMarginRight(int margin)
 void UIWidget::setMarginBottom(int margin)
 {
     m_margin.bottom = margin;
+    flowInputChanged(false);
     m_autoMargin.bottom = 0;
     updateParentLayout();
     requestParentFlexPass();
@@ -148,6 +152,7 @@ void UIWidget::setMarginBottom(int margin)
 void UIWidget::setMarginLeft(int margin)
 {
     m_margin.left = margin;
+    flowInputChanged(false);
     m_autoMargin.left = 0;
     updateParentLayout();
     requestParentFlexPass();
@@ -156,24 +161,28 @@ void UIWidget::setMarginLeft(int margin)
 void UIWidget::setPaddingTop(int padding)
 {
     m_padding.top = padding;
+    flowInputChanged(false);
     updateLayout();
 }
 
 void UIWidget::setPaddingRight(int padding)
 {
     m_padding.right = padding;
+    flowInputChanged(false);
     updateLayout();
 }
 
 void UIWidget::setPaddingBottom(int padding)
 {
     m_padding.bottom = padding;
+    flowInputChanged(false);
     updateLayout();
 }
 
 void UIWidget::setPaddingLeft(int padding)
 {
     m_padding.left = padding;
+    flowInputChanged(false);
     updateLayout();
 }
 

@@ -22,6 +22,7 @@ void UIWidget::move(int x, int y)
     }
     // Drawn at the new place from the next frame; layouts and scripts hear of it once, later.
     m_rect.moveTo(x, y);
+    flowInputChanged(false);
     invalidateSubtreeBounds();
 }
 
@@ -31,6 +32,7 @@ void UIWidget::finishMove()
     // so a pure move reports no change of size.
     const Rect moved = m_rect;
     m_rect = m_rectBeforeMove;
+    flowInputChanged(false);
     invalidateSubtreeBounds();
     setRect(moved);
     setProp(PropUpdateMoveScheduled, false);
@@ -95,6 +97,7 @@ void UIWidget::setMarginTopAuto()
 {
     // An automatic margin keeps no number of its own.
     m_margin.top = 0;
+    flowInputChanged(false);
     m_autoMargin.top = 1;
     updateParentLayout();
     requestParentFlexPass();
@@ -104,6 +107,7 @@ void UIWidget::setMarginBottomAuto()
 {
     // An automatic margin keeps no number of its own.
     m_margin.bottom = 0;
+    flowInputChanged(false);
     m_autoMargin.bottom = 1;
     updateParentLayout();
     requestParentFlexPass();
@@ -113,6 +117,7 @@ void UIWidget::setMarginRightAuto()
 {
     // An automatic margin keeps no number of its own.
     m_margin.right = 0;
+    flowInputChanged(false);
     m_autoMargin.right = 1;
     updateParentLayout();
 }
@@ -121,6 +126,7 @@ void UIWidget::setMarginLeftAuto()
 {
     // An automatic margin keeps no number of its own.
     m_margin.left = 0;
+    flowInputChanged(false);
     m_autoMargin.left = 1;
     updateParentLayout();
 }

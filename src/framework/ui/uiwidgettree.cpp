@@ -12,6 +12,7 @@
 
 #include "uianchorlayout.h"
 #include "uievents.h"
+#include "uiflowcache.h"
 #include "uihtmlbridge.h"
 #include "uimanager.h"
 
@@ -125,6 +126,8 @@ void UIWidget::renumberChildren(size_t from)
 {
     for (size_t i = from; i < m_children.size(); ++i)
         m_children[i]->m_childIndex = static_cast<int16_t>(i + 1);
+    if (m_flowCache)
+        m_flowCache->childrenChangedFrom(from);
 }
 
 void UIWidget::rebindChildId(const std::string& id)
@@ -146,6 +149,8 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     const UIWidgetPtr oldLastChild = getLastChild();
     m_children.push_back(child);
     child->m_childIndex = static_cast<int16_t>(m_children.size());
+    if (m_flowCache)
+        m_flowCache->childrenChangedFrom(m_children.size() - 1);
     attachChild(child);
 
     if (child->hasProp(PropCustomId) && g_lua.isInitialized() && !hasScriptField(child->getId())) {

@@ -1,6 +1,8 @@
 // Documents laid out by the deferred pass until the dispatcher is idle: the
 // rectangles their boxes end up with.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,35 +137,74 @@ TEST_F(HtmlLayoutTest, BoxesOfTheNormalFlowLandWhereTheirRulesPutThem)
 
 // A change laid out again must land where a fresh layout of the changed
 // document puts everything: the pass that follows it places only what the
-// change reaches.
+// change reaches, and the walks over the siblings remembered before the
+// change must not answer for the changed family.
 TEST_F(HtmlLayoutTest, ARelayoutAfterAChangeMatchesAFreshLayout)
 {
-    const auto document = [](int middleWidth) {
-        return std::string(R"(<style>#p { display: block; width: 250px; height: auto; text-align: left }
+    // The children of #p, each with its own style attribute.
+    const auto document = [](const std::vector<std::pair<std::string, std::string>>& children) {
+        std::string text = R"(<style>#p { display: block; width: 250px; height: auto; text-align: left }
                                       .i { display: inline-block; width: 60px; height: 20px } #tall { height: 40px }
-                                      .b { display: block; width: auto; height: 15px }</style>
-                               <html><div id="p"><div class="i" id="i1"></div><div class="i" id="i2" style="width: )") +
-               std::to_string(middleWidth) + R"(px"></div><div class="i" id="tall"></div><div class="i" id="i4"></div>
-                               <div class="b" id="b1"></div><div class="i" id="i5"></div></div></html>)";
+                                      .b { display: block; width: auto; height: 15px }</style><html><div id="p">)";
+        for (const auto& [id, style] : children)
+            text += "<div class=\"" + std::string(id[0] == 'b' ? "b" : "i") + "\" id=\"" + id + "\" style=\"" + style + "\"></div>";
+        return text + "</div></html>";
     };
-    const std::vector<std::string> ids = { "i1", "i2", "tall", "i4", "b1", "i5" };
-    load(document(150));
-    std::vector<Rect> fresh;
-    for (const std::string& id : ids)
-        fresh.push_back(box(id));
-    g_html.destroy(m_documents.back());
+    using Children = std::vector<std::pair<std::string, std::string>>;
+    const Children base = { { "i1", "" }, { "i2", "" }, { "tall", "" }, { "i4", "" }, { "b1", "" }, { "i5", "" }, { "i6", "" } };
+    const auto with = [&base](const std::string& id, const std::string& style) {
+        Children children = base;
+        for (auto& child : children)
+            if (child.first == id)
+                child.second = style;
+        return children;
+    };
+    const auto without = [&base](const std::string& id) {
+        Children children = base;
+        std::erase_if(children, [&](const auto& child) { return child.first == id; });
+        return children;
+    };
+    const auto find = [this](const std::string& id) { return m_host->recursiveGetChildById(id); };
+    const struct
+    {
+        const char* name;
+        Children before;
+        Children after;
+        std::function<void()> change;
+    } cases[] = {
+        { "a box widened on a line wraps the boxes after it", with("i2", "width: 60px"), with("i2", "width: 150px"),
+          [&] { find("i2")->setCssDimension(true, "150px"); } },
+        { "a box widened on a wrapped line", base, with("i5", "width: 200px"), [&] { find("i5")->setCssDimension(true, "200px"); } },
+        { "a float is added", base, with("i1", "float: left"), [&] { find("i1")->setFloat(1); } },
+        { "a float is removed", with("tall", "float: right"), base, [&] { find("tall")->setFloat(0); } },
+        { "an inline box becomes a block", base, with("i2", "display: block"), [&] { find("i2")->setDisplay(Css::DisplayBlock); } },
+        { "a box is hidden", base, with("i1", "display: none"), [&] { find("i1")->setDisplay(Css::DisplayNone); } },
+        { "a margin grows", base, with("i1", "margin-left: 70px"), [&] { find("i1")->setMarginLeft(70); } },
+        { "a sibling is removed", base, without("i2"), [&] { find("i2")->destroy(); } },
+        { "a sibling is inserted", without("i4"), base, [&] { find("p")->insert(4, R"(<div class="i" id="i4" style=""></div>)"); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(document(c.after));
+        std::vector<std::pair<std::string, Rect>> fresh;
+        for (const UIWidgetPtr& child : find("p")->getChildren())
+            fresh.emplace_back(child->getId(), box(child->getId()));
+        g_html.destroy(m_documents.back());
 
-    load(document(60));
-    // The middle box widens: the boxes after it wrap to the next line.
-    const UIWidgetPtr middle = m_host->recursiveGetChildById("i2");
-    middle->setCssDimension(true, "150px");
-    for (const UIWidgetPtr& sibling : middle->getParent()->getChildren())
-        sibling->scheduleHtmlTask(UIWidget::PropHtmlFlowPending);
-    for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+        load(document(c.before));
+        c.change();
+        for (const UIWidgetPtr& sibling : find("p")->getChildren())
+            sibling->scheduleHtmlTask(UIWidget::PropHtmlFlowPending);
+        for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+            poll();
         poll();
-    poll();
-    for (size_t i = 0; i < ids.size(); ++i)
-        EXPECT_EQ(box(ids[i]), fresh[i]) << ids[i];
+        for (const auto& [id, rect] : fresh) {
+            if (find(id)->isVisible()) {
+                EXPECT_EQ(box(id), rect) << id;
+            }
+        }
+        g_html.destroy(m_documents.back());
+    }
 }
 
 // Documents that share a host may repeat ids among its children: a box below

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,5 +207,105 @@ TEST_F(FlowMeasureTest, IntrinsicWidthComesFromExplicitPixelWidths)
         parent->setCssDimension(true, "10px");
         root->setCssDimension(true, "auto");
         EXPECT_EQ(UIWidget::intrinsicWidth(root), expected) << levels;
+    }
+}
+
+namespace
+{
+    class FlowMemoTest : public FlowMeasureTest
+    {
+    protected:
+        // What the flow answers for every child of a parent, with widgets
+        // given by their child index so that two copies of a family compare.
+        static std::vector<int> flowAnswers(const UIWidgetPtr& parent)
+        {
+            const auto index = [&parent](const UIWidgetPtr& widget) { return widget ? parent->getChildIndex(widget) : 0; };
+            std::vector<int> answers;
+            for (const UIWidgetPtr& child : parent->getChildren()) {
+                for (uint8_t side = 0; side < 3; ++side) {
+                    const FloatContext c = child->getFloatContext(side);
+                    answers.insert(answers.end(), { index(c.lastNonFloat), index(c.lastLeftFloat), index(c.lastRightFloat), index(c.lastFloatOnSide),
+                                                    c.lastNonFloatIndex, c.lastLeftFloatIndex, c.lastRightFloatIndex, c.hasLeftFloat, c.hasRightFloat,
+                                                    c.lineWidth, index(c.tallestOnLine) });
+                }
+                UIWidgetPtr previous;
+                answers.push_back(child->startsNewLine(previous));
+                answers.push_back(index(previous));
+                answers.push_back(child->hasInlineSiblings());
+            }
+            return answers;
+        }
+
+        // A new family in the same state, whose answers nothing was remembered for.
+        static UIWidgetPtr copyFamily(const UIWidgetPtr& parent)
+        {
+            const auto copy = make("copy");
+            copy->setRect(parent->getRect());
+            copy->setPaddingLeft(parent->getPaddingLeft());
+            for (const UIWidgetPtr& child : parent->getChildren()) {
+                const auto widget = make({}, copy);
+                widget->setDisplay(child->getDisplay());
+                widget->setFloat(child->getFloat());
+                widget->setPositionType(child->getPositionType());
+                widget->setHtmlFlow(child->isHtmlFlow());
+                widget->setRect(child->getRect());
+                widget->setMarginLeft(child->getMarginLeft());
+                widget->setMarginRight(child->getMarginRight());
+                widget->setMarginTop(child->getMarginTop());
+                widget->setMarginBottom(child->getMarginBottom());
+                widget->setPaddingLeft(child->getPaddingLeft());
+                widget->setPaddingRight(child->getPaddingRight());
+                widget->setPaddingTop(child->getPaddingTop());
+                widget->setPaddingBottom(child->getPaddingBottom());
+            }
+            return copy;
+        }
+    };
+}
+
+// The answers are remembered per parent between questions: after any change
+// of the children they must be those of a family asked for the first time.
+TEST_F(FlowMemoTest, AnswersFollowEveryChangeOfTheChildren)
+{
+    const auto parent = make("parent");
+    parent->setRect(Rect(0, 0, 250, 300));
+    const std::vector<UIWidgetPtr> kids = {
+        child(parent, Css::DisplayInlineBlock, Rect(0, 0, 100, 20)), child(parent, Css::DisplayInlineBlock, Rect(100, 0, 100, 30)),
+        child(parent, Css::DisplayInlineBlock, Rect(0, 30, 100, 20)), child(parent, Css::DisplayBlock, Rect(0, 50, 50, 40), 1),
+        child(parent, Css::DisplayInlineBlock, Rect(50, 50, 100, 20)), child(parent, Css::DisplayBlock, Rect(0, 90, 250, 10)),
+        child(parent, Css::DisplayInlineBlock, Rect(0, 100, 80, 20)), child(parent, Css::DisplayInlineBlock, Rect(200, 100, 50, 50), 2),
+        child(parent, Css::DisplayInlineBlock, Rect(80, 100, 80, 25)),
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        { "a box widens on its line", [&] { kids[1]->setRect(Rect(100, 0, 160, 30)); } },
+        { "a box drops to a lower line", [&] { kids[4]->setRect(Rect(50, 70, 100, 20)); } },
+        { "a box moves by the deferred move", [&] { kids[6]->move(0, 140); } },
+        { "a float is added", [&] { kids[0]->setFloat(1); } },
+        { "a float is removed", [&] { kids[3]->setFloat(0); } },
+        { "an inline box becomes a block", [&] { kids[2]->setDisplay(Css::DisplayBlock); } },
+        { "a box is hidden", [&] { kids[8]->setDisplay(Css::DisplayNone); } },
+        { "a box leaves the flow", [&] { kids[4]->setHtmlFlow(false); } },
+        { "a box is positioned absolutely", [&] { kids[1]->setPositionType(Css::PositionAbsolute); } },
+        { "a margin grows", [&] { kids[0]->setMarginLeft(90); } },
+        { "a margin is made automatic", [&] { kids[0]->setMarginLeftAuto(); } },
+        { "a padding grows", [&] { kids[6]->setPadding(5); } },
+        { "the parent narrows", [&] { parent->setPaddingLeft(40); } },
+        { "a child is removed", [&] { parent->removeChild(kids[5]); } },
+        { "a child is inserted", [&] { parent->insertChild(2, kids[5]); } },
+        { "a child is appended", [&] { child(parent, Css::DisplayInline, Rect(0, 0, 30, 10)); } },
+        { "a child is moved", [&] { parent->moveChildToIndex(kids[7], 1); } },
+        { "a child is lowered", [&] { parent->lowerChild(kids[6]); } },
+        { "a child is raised", [&] { parent->raiseChild(kids[0]); } },
+        { "a child moves to another parent", [&] { make("other")->addChild(kids[2]); } },
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        flowAnswers(parent);
+        c.change();
+        EXPECT_EQ(flowAnswers(parent), flowAnswers(copyFamily(parent)));
     }
 }
