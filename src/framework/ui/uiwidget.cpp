@@ -124,6 +124,10 @@ void UIWidget::setId(const std::string& id)
         }
         m_parent->m_childrenById[id] = selfPtr();
         m_parent->rebindChildId(oldId);
+        // Anchors name their siblings by id, and a partial pass only follows
+        // moves and new anchors: what names either id is placed again.
+        if (m_parent->m_layout)
+            m_parent->m_layout->updateLater();
     }
     uievents::notify(*this, "onIdChange", m_id);
 }

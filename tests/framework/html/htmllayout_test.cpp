@@ -207,6 +207,21 @@ TEST_F(HtmlLayoutTest, ARelayoutAfterAChangeMatchesAFreshLayout)
     }
 }
 
+// Anchors name their siblings by id: a box that takes the id a sibling is
+// tied to pulls that sibling along at once, not at some later whole pass.
+TEST_F(HtmlLayoutTest, ABoxThatTakesAnIdPlacesWhatIsTiedToThatId)
+{
+    load(R"(<style>#a { display: block; width: 100px; height: 30px } #c { position: absolute; width: 20px; height: 10px }</style>
+            <html><div id="a"></div><div id="c"></div></html>)");
+    const UIWidgetPtr a = m_host->recursiveGetChildById("a");
+    const UIWidgetPtr c = m_host->recursiveGetChildById("c");
+    c->addAnchor(Fw::AnchorTop, "target", Fw::AnchorBottom);
+    poll();
+    a->setId("target");
+    poll();
+    EXPECT_EQ(c->getRect().top(), a->getRect().bottom() + 1 + c->getMarginTop());
+}
+
 // Documents that share a host may repeat ids among its children: a box below
 // a float is tied to that float, not to a namesake of another document.
 TEST_F(HtmlLayoutTest, ABoxClearedBelowAFloatFollowsThatFloatWhateverItsId)
