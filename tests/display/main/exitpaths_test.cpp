@@ -13,6 +13,8 @@
 #include "support/processrunner.h"
 #include "support/tempworkdir.h"
 
+#include "support/programpath.h"
+
 // Every way out of the program stops its threads before the engine's objects
 // go, so it ends with its own status and without a crash report or a
 // sanitizer report (these tests run the program built with ASan and UBSan).
@@ -21,7 +23,7 @@ namespace
     namespace fs = std::filesystem;
     using testsupport::ProcessResult;
 
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
 
     // Shows the window and logs each frame-rate report, so a test knows the
     // loops are running.

@@ -7,12 +7,14 @@
 #include "support/processrunner.h"
 #include "support/tempworkdir.h"
 
+#include "support/programpath.h"
+
 // The Lua test runner of tests/lua, run on the fixtures of tests/lua/fixtures:
 // what it prints for each kind of failure, and the verdict the ctest wrapper
 // draws from it.
 namespace
 {
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
     const std::string LuaTestsDir = BRISQUEL_SOURCE_DIR "/tests/lua";
     const std::string Wrapper = BRISQUEL_SOURCE_DIR "/tests/support/run-lua-test.sh";
 

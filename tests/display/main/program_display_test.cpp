@@ -12,9 +12,11 @@
 #include "support/processrunner.h"
 #include "support/tempworkdir.h"
 
+#include "support/programpath.h"
+
 namespace
 {
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
 
     // Shows the write directory and stops before the main loop runs long.
     const std::string ReportWriteDir = R"(

@@ -5,9 +5,11 @@
 #include "support/processrunner.h"
 #include "support/tempworkdir.h"
 
+#include "support/programpath.h"
+
 namespace
 {
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
     const std::string NoWorkDirMessage = "Unable to find work directory, the application cannot be initialized.";
 
     std::string usageText(const std::string& program)
