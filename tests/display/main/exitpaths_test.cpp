@@ -11,9 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
-#include "support/tempworkdir.h"
-
 #include "support/programpath.h"
+#include "support/tempworkdir.h"
 
 // Every way out of the program stops its threads before the engine's objects
 // go, so it ends with its own status and without a crash report or a

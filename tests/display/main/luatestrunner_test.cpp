@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
-#include "support/tempworkdir.h"
-
 #include "support/programpath.h"
+#include "support/tempworkdir.h"
 
 // The Lua test runner of tests/lua, run on the fixtures of tests/lua/fixtures:
 // what it prints for each kind of failure, and the verdict the ctest wrapper

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
-#include "support/tempworkdir.h"
-
 #include "support/programpath.h"
+#include "support/tempworkdir.h"
 
 namespace
 {
