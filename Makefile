@@ -34,13 +34,18 @@ $(BUILD)/asan/build.ninja: | deps
 # tables while AddressSanitizer unwinds, which can deadlock, and its
 # allocations from JIT frames cannot be told apart in leak reports.
 test: deps $(BUILD)/asan/build.ninja
-	@$(MAKE) --no-print-directory fuzz-smoke
-	@$(MAKE) --no-print-directory tsan
 	cmake --build $(BUILD)/asan -j $(JOBS)
+	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory tsan
 	@GALLIUM_DRIVER=softpipe bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
 
+# The optimised sanitizer builds keep only line tables and function names:
+# enough for their reports' stacks, at a third less compile time than full
+# debug information.
+LINE_TABLES := -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+
 $(BUILD)/tsan/build.ninja: | deps
-	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES) \
 	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=ON -DBRISQUEL_UNITY=ON
 
 # The tests of code shared between threads and a windowed session of the
@@ -50,16 +55,19 @@ tsan: deps $(BUILD)/tsan/build.ninja
 	ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure --timeout 300
 
 $(BUILD)/fuzz/build.ninja: | deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES) \
 	  -DBRISQUEL_FUZZ=ON -DBRISQUEL_PROGRAM=OFF -DBRISQUEL_UNITY=ON
 
-# Every fuzz target runs for a few seconds on a copy of its seed corpus.
-fuzz-smoke: deps $(BUILD)/fuzz/build.ninja
-	cmake --build $(BUILD)/fuzz -j $(JOBS)
-	@bash scripts/run-fuzzers.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+# Every fuzz target runs for a few seconds on a copy of its seed corpus,
+# driven by random mutations in the test build (as `make test` does it) ...
+fuzz-smoke: deps $(BUILD)/asan/build.ninja
+	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzzers
+	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS)
 
-fuzz: FUZZ_SECONDS = 60
-fuzz: fuzz-smoke
+# ... or for a minute each under libFuzzer, guided by coverage.
+fuzz: deps $(BUILD)/fuzz/build.ninja
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@bash scripts/run-fuzzers.sh $(BUILD)/fuzz 60
 
 $(BUILD)/bench/build.ninja: | deps
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISQUEL_BENCH=ON -DBRISQUEL_PROGRAM=OFF

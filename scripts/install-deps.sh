@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   libluajit2-5.1-dev libphysfs-dev libboost-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libprotobuf-dev protobuf-compiler libabsl-dev
   zlib1g-dev liblzma-dev libarchive-dev libpng-dev libgif-dev libstb-dev

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
+#include "support/programpath.h"
 #include "support/tempworkdir.h"
 
 // Every way out of the program stops its threads before the engine's objects
@@ -21,7 +22,7 @@ namespace
     namespace fs = std::filesystem;
     using testsupport::ProcessResult;
 
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
 
     // Shows the window and logs each frame-rate report, so a test knows the
     // loops are running.

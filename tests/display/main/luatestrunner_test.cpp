@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
+#include "support/programpath.h"
 #include "support/tempworkdir.h"
 
 // The Lua test runner of tests/lua, run on the fixtures of tests/lua/fixtures:
@@ -12,7 +13,7 @@
 // draws from it.
 namespace
 {
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
     const std::string LuaTestsDir = BRISQUEL_SOURCE_DIR "/tests/lua";
     const std::string Wrapper = BRISQUEL_SOURCE_DIR "/tests/support/run-lua-test.sh";
 

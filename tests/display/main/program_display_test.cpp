@@ -10,11 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
+#include "support/programpath.h"
 #include "support/tempworkdir.h"
 
 namespace
 {
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
 
     // Shows the write directory and stops before the main loop runs long.
     const std::string ReportWriteDir = R"(

@@ -25,6 +25,12 @@ namespace uidisplay
     constexpr int ScreenHeight = 120;
 
     using Rgb = std::array<int, 3>;
+    constexpr Rgb black{ 0, 0, 0 };
+    constexpr Rgb white{ 255, 255, 255 };
+    constexpr Rgb red{ 255, 0, 0 };
+    constexpr Rgb green{ 0, 255, 0 };
+    constexpr Rgb blue{ 0, 0, 255 };
+    constexpr Rgb yellow{ 255, 255, 0 };
 
     // The widget toolkit over the scratch directory, with the Lua state it makes widgets through.
     class ToolkitScope

@@ -22,13 +22,7 @@
 
 namespace
 {
-    using uidisplay::Rgb;
-    constexpr Rgb black{ 0, 0, 0 };
-    constexpr Rgb red{ 255, 0, 0 };
-    constexpr Rgb blue{ 0, 0, 255 };
-    constexpr Rgb green{ 0, 255, 0 };
-    constexpr Rgb white{ 255, 255, 255 };
-    constexpr Rgb yellow{ 255, 255, 0 };
+    using namespace uidisplay;
 
     // A panel with a background and a border, a bordered picture inside it, a
     // hidden widget and a half transparent one.

@@ -11,11 +11,7 @@
 
 namespace
 {
-    using uidisplay::Rgb;
-    constexpr Rgb black{ 0, 0, 0 };
-    constexpr Rgb red{ 255, 0, 0 };
-    constexpr Rgb green{ 0, 255, 0 };
-    constexpr Rgb blue{ 0, 0, 255 };
+    using namespace uidisplay;
 
     // A font whose every glyph is a solid 6 x 8 block, so text ink is exact rectangles.
     void writeBlockFont(testsupport::TempWorkDir& work)

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/processrunner.h"
+#include "support/programpath.h"
 #include "support/tempworkdir.h"
 
 namespace
 {
-    const std::string Program = BRISQUEL_TEST_BINARY_DIR "/brisquel";
+    using testsupport::Program;
     const std::string NoWorkDirMessage = "Unable to find work directory, the application cannot be initialized.";
 
     std::string usageText(const std::string& program)

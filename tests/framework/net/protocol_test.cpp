@@ -31,13 +31,13 @@ namespace
     }
 
     // A protocol connected to a loopback peer.
-    struct Session
+    struct LoopbackSession
     {
         nettest::LuaRuntime lua;
         nettest::LoopbackPeer peer;
         std::shared_ptr<TestProtocol> protocol = std::make_shared<TestProtocol>();
 
-        explicit Session(bool xteaOn = false, bool checksum = false, bool sequenced = false, bool baseConnect = false)
+        explicit LoopbackSession(bool xteaOn = false, bool checksum = false, bool sequenced = false, bool baseConnect = false)
         {
             protocol->baseConnect = baseConnect;
             if (xteaOn) {
@@ -52,7 +52,7 @@ namespace
             EXPECT_TRUE(pollUntil([&] { return protocol->connects == 1; }));
             EXPECT_TRUE(peer.waitAccepted());
         }
-        ~Session() { protocol->disconnect(); }
+        ~LoopbackSession() { protocol->disconnect(); }
 
         std::vector<std::string> receive(const std::vector<uint8_t>& frame, size_t expected = 1)
         {
@@ -132,7 +132,7 @@ TEST(NetXtea, RunsOfBlocksMatchBlockByBlock)
 TEST(NetProtocolFraming, OlderFramingWithXteaAndChecksum)
 {
     nettest::ClientVersion version(1404);
-    Session session(true, true);
+    LoopbackSession session(true, true);
     session.protocol->send(message("hello"));
     auto frame = session.peer.read(14);
     ASSERT_EQ(frame.size(), 14u);
@@ -149,7 +149,7 @@ TEST(NetProtocolFraming, OlderFramingWithXteaAndChecksum)
 TEST(NetProtocolFraming, BlockFramingWithXteaAndSequence)
 {
     nettest::ClientVersion version(1405);
-    Session session(true, false, true);
+    LoopbackSession session(true, false, true);
     session.protocol->send(message("hello"));
     session.protocol->send(message("hello"));
     auto frames = session.peer.read(28);
@@ -164,7 +164,7 @@ TEST(NetProtocolFraming, BlockFramingWithXteaAndSequence)
 TEST(NetProtocolFraming, PlainSequencedAndRawFrames)
 {
     nettest::ClientVersion version(1404);
-    Session session(false, true, true);
+    LoopbackSession session(false, true, true);
     // The sequence word replaces the checksum.
     session.protocol->send(message("ab"));
     session.protocol->send(message("raw!"), true);
@@ -175,7 +175,7 @@ TEST(NetProtocolFraming, PlainSequencedAndRawFrames)
 TEST(NetProtocolFraming, WorldNamePreambleFromVersion1200)
 {
     nettest::ClientVersion version(1200, "Zertholm");
-    Session session(false, false, false, true);
+    LoopbackSession session(false, false, false, true);
     EXPECT_EQ(session.peer.read(9), bytesOf("Zertholm\n"));
     // Sequencing is on from then on.
     session.protocol->send(message("x"));
@@ -185,7 +185,7 @@ TEST(NetProtocolFraming, WorldNamePreambleFromVersion1200)
 TEST(NetProtocolReceive, OlderFramingChecksAndDecrypts)
 {
     nettest::ClientVersion version(1404);
-    Session session(true, true);
+    LoopbackSession session(true, true);
     EXPECT_EQ(session.receive(oldFrame("hello", true)), std::vector<std::string>{ "hello" });
 
     LogCapture log;
@@ -198,7 +198,7 @@ TEST(NetProtocolReceive, OlderFramingChecksAndDecrypts)
 TEST(NetProtocolReceive, SequenceWordWithoutChecksumIsReadAtItsSize)
 {
     nettest::ClientVersion version(1404);
-    Session session(false, false, true);
+    LoopbackSession session(false, false, true);
     std::vector<uint8_t> frame;
     putHalf(frame, 7);
     putWord(frame, 0);
@@ -209,7 +209,7 @@ TEST(NetProtocolReceive, SequenceWordWithoutChecksumIsReadAtItsSize)
 TEST(NetProtocolReceive, BlockFramingRejectsBadPaddingAndSizes)
 {
     nettest::ClientVersion version(1405);
-    Session session(true, false, true);
+    LoopbackSession session(true, false, true);
     EXPECT_EQ(session.receive(blockFrame("body", 0)), std::vector<std::string>{ "body" });
 
     {
@@ -228,7 +228,7 @@ TEST(NetProtocolReceive, BlockFramingRejectsBadPaddingAndSizes)
 TEST(NetProtocolReceive, PerMessageCompression)
 {
     nettest::ClientVersion version(1405);
-    Session session(true, false, true);
+    LoopbackSession session(true, false, true);
     nettest::Deflater first;
     const std::string body(300, 'q');
     EXPECT_EQ(session.receive(blockFrame(first.compress(body, Z_FINISH), 1u << 31)), std::vector<std::string>{ body });
@@ -246,7 +246,7 @@ TEST(NetProtocolReceive, PerMessageCompression)
 TEST(NetProtocolReceive, StreamCompressionKeepsTheDictionary)
 {
     nettest::ClientVersion version(1405);
-    Session session(true, false, true);
+    LoopbackSession session(true, false, true);
     nettest::Deflater stream;
     std::string part1 = stream.compress("the first message of a stream", Z_SYNC_FLUSH);
     ASSERT_EQ(part1.substr(part1.size() - 4), std::string("\0\0\xff\xff", 4));
@@ -261,7 +261,7 @@ TEST(NetProtocolReceive, StreamCompressionKeepsTheDictionary)
 TEST(NetProtocolReceive, StreamInflateThatOverflowsTheBufferFails)
 {
     nettest::ClientVersion version(1405);
-    Session session(true, false, true);
+    LoopbackSession session(true, false, true);
     nettest::Deflater stream;
     // More than 64 KiB out of one message: a failure, not a cut message.
     const std::string part = stream.compress(std::string(70000, 'z'), Z_SYNC_FLUSH);
@@ -295,7 +295,7 @@ TEST(NetProtocolConnect, DisconnectDuringConnectSilencesItAndReconnectRaisesAgai
 
 TEST(NetProtocolConnect, PeerCloseReachesOnError)
 {
-    Session session;
+    LoopbackSession session;
     session.protocol->recv();
     session.peer.close();
     ASSERT_TRUE(pollUntil([&] { return !session.protocol->errors.empty(); }));

@@ -15,17 +15,13 @@
 #include <sstream>
 #include <vector>
 
+#include "support/textfile.h"
+
 namespace fs = std::filesystem;
 
 namespace
 {
-    std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    using testsupport::readFile;
 
     void accessViolation()
     {

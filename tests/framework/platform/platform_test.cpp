@@ -13,17 +13,13 @@
 #include <sstream>
 #include <thread>
 
+#include "support/textfile.h"
+
 namespace fs = std::filesystem;
 
 namespace
 {
-    std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    using testsupport::readFile;
 
     void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -6,15 +6,13 @@
 #include "soundmanagerfixture.h"
 #include "framework/sound/sounds.pb.h"
 
+#include "support/lastlogmessage.h"
+
 namespace
 {
     namespace proto = brisquel::protobuf::sounds;
 
-    std::string lastLogMessage()
-    {
-        const auto messages = g_logger.getLogMessages();
-        return messages.empty() ? std::string() : messages.back().message;
-    }
+    using testsupport::lastLogMessage;
 
     proto::Sounds firstBank()
     {

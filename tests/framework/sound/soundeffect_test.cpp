@@ -10,13 +10,11 @@
 
 #include "openalfixture.h"
 
+#include "support/lastlogmessage.h"
+
 namespace
 {
-    std::string lastLogMessage()
-    {
-        const auto messages = g_logger.getLogMessages();
-        return messages.empty() ? std::string() : messages.back().message;
-    }
+    using testsupport::lastLogMessage;
 }
 
 using SoundEffectTest = OpenAlTest;

@@ -14,6 +14,8 @@
 #include "oggfixture.h"
 #include "openalfixture.h"
 
+#include "support/lastlogmessage.h"
+
 namespace
 {
     SoundFilePtr openOgg(const std::string& bytes, const std::string& name = "tone.ogg")
@@ -31,11 +33,7 @@ namespace
         return all;
     }
 
-    std::string lastLogMessage()
-    {
-        const auto messages = g_logger.getLogMessages();
-        return messages.empty() ? std::string() : messages.back().message;
-    }
+    using testsupport::lastLogMessage;
 }
 
 TEST(SoundFile, FormatSizeAndResetOfGeneratedOggFiles)

@@ -18,17 +18,13 @@
 #include <framework/stdext/logger.h>
 #include <framework/stdext/thread.h>
 
+#include "support/textfile.h"
+
 namespace fs = std::filesystem;
 
 namespace
 {
-    std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    using testsupport::readFile;
 
     // Info lines wait in the file sink's buffer until a warning or a flush.
     void flushSinks() { spdlog::default_logger_raw()->flush(); }
