@@ -49,6 +49,7 @@ struct DrawPool::FreeBuffers
 };
 
 const CoordsBufferPtr DrawPool::NoCoords;
+const AtlasPlacement DrawPool::NoPlacement;
 
 std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
 {
@@ -397,19 +398,28 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         resetOnlyOnce();
         return;
     }
-    if (coordsBuffer && texture) {
+    // The draws that may come from an atlas layer leave the short path.
+    if (texture && (coordsBuffer || m_atlas)) {
+        addFromAtlas(color, texture, method, coordsBuffer, madeFor);
+        return;
+    }
+    record(color, texture, nullptr, method, coordsBuffer);
+}
+
+void DrawPool::addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                            const AtlasPlacement& madeFor)
+{
+    if (coordsBuffer) {
         addTexturedCoords(color, texture, method, coordsBuffer, madeFor);
         return;
     }
-    if (texture && m_atlas) {
-        if (const AtlasPlacement now = m_atlas->placementOf(*texture); now.inAtlas()) {
-            DrawMethod moved = method;
-            moved.src.translate(now.offset);
-            record(color, texture, now.layerTexture, moved, nullptr);
-            return;
-        }
+    if (const AtlasPlacement now = m_atlas->placementOf(*texture); now.inAtlas()) {
+        DrawMethod moved = method;
+        moved.src.translate(now.offset);
+        record(color, texture, now.layerTexture, moved, nullptr);
+        return;
     }
-    record(color, texture, nullptr, method, coordsBuffer);
+    record(color, texture, nullptr, method, nullptr);
 }
 
 void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,

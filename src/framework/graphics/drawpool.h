@@ -86,7 +86,7 @@ public:
     // wherever the texture is now, its texture coordinates moved when that is
     // elsewhere.
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
-             const AtlasPlacement& madeFor = {});
+             const AtlasPlacement& madeFor = NoPlacement);
     void addAction(std::function<void()> action);
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
@@ -145,6 +145,7 @@ private:
     friend struct DrawState;
     // Spares every draw without prepared coordinates a temporary pointer.
     static const CoordsBufferPtr NoCoords;
+    static const AtlasPlacement NoPlacement;
     void rememberOnlyOnce(uint32_t flag);
     void restoreOnlyOnce();
     // The draw's merge hash in `hash`; false for an exact repeat that a
@@ -155,6 +156,8 @@ private:
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    [[gnu::noinline]] void addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                                        const AtlasPlacement& madeFor);
     void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                            const AtlasPlacement& madeFor);
     [[gnu::noinline]] void recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
