@@ -11,6 +11,7 @@
 
 #include "drawpoolmanager.h"
 #include "image.h"
+#include "textureatlas.h"
 #include "texturemanager.h"
 
 namespace
@@ -235,9 +236,12 @@ Size BitmapFont::measureText(std::string_view text) const
     return box;
 }
 
-Point BitmapFont::getAtlasOffset() const
+AtlasPlacement BitmapFont::getAtlasRegion() const
 {
-    return Point(0, 0);
+    const DrawPool* pool = m_texture ? g_atlas.getCurrentPool() : nullptr;
+    if (!pool || !pool->getAtlas())
+        return {};
+    return pool->getAtlas()->placementOf(*m_texture);
 }
 
 template<typename Emit>
@@ -301,10 +305,9 @@ std::vector<BitmapFont::GlyphQuad> BitmapFont::buildGlyphQuads(std::string_view 
 }
 
 void BitmapFont::fillCoordsBuffer(CoordsBuffer& coords, std::string_view text, const Size& textBoxSize, int align,
-                                  const Rect& screenRect, const std::vector<Point>& positions) const
+                                  const Rect& screenRect, const std::vector<Point>& positions, const Point& atlas) const
 {
     coords.clear();
-    const Point atlas = getAtlasOffset();
     forEachGlyphQuad(text, textBoxSize, align, screenRect, positions, [&](size_t, const Rect& glyph, Rect source) {
         if (source.isValid()) {
             source.translate(atlas);
@@ -324,7 +327,6 @@ std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> BitmapFont::fillCol
         return result;
     absl::flat_hash_map<uint32_t, size_t> bufferOfColor;
     size_t run = 0;
-    const Point atlas = getAtlasOffset();
     forEachGlyphQuad(text, textBoxSize, align, screenRect, positions, [&](size_t index, const Rect& glyph, Rect source) {
         while (run + 1 < colors.size() && static_cast<size_t>(std::max(colors[run + 1].first, 0)) <= index)
             ++run;
@@ -333,12 +335,10 @@ std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> BitmapFont::fillCol
         if (added)
             result.emplace_back(Color(rgba), std::make_shared<CoordsBuffer>());
         CoordsBuffer& coords = *result[it->second].second;
-        if (source.isValid()) {
-            source.translate(atlas);
+        if (source.isValid())
             coords.addRect(glyph, source);
-        } else {
+        else
             coords.addRect(glyph);
-        }
     });
     return result;
 }

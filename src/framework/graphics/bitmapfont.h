@@ -14,6 +14,7 @@
 #include <framework/core/size.h>
 #include <framework/qvml/declarations.h>
 
+#include "atlasplacement.h"
 #include "coordsbuffer.h"
 #include "texture.h"
 #include "textwrapoptions.h"
@@ -60,8 +61,11 @@ public:
 
     std::vector<GlyphQuad> buildGlyphQuads(std::string_view text, const Size& textBoxSize, int align, const Rect& screenRect,
                                            const std::vector<Point>& positions) const;
+    // `atlasOffset` is added to the texture rectangles: the `offset` of the
+    // placement (`getAtlasRegion`) the quads are made for.
     void fillCoordsBuffer(CoordsBuffer& coords, std::string_view text, const Size& textBoxSize, int align, const Rect& screenRect,
-                          const std::vector<Point>& positions) const;
+                          const std::vector<Point>& positions, const Point& atlasOffset = Point(0, 0)) const;
+    // In the sheet's own texels: the pool moves them where the sheet is drawn from.
     std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> fillColoredCoordsBuffers(
         std::string_view text, const std::vector<ColorRun>& colors, const Size& textBoxSize, int align, const Rect& screenRect,
         const std::vector<Point>& positions) const;
@@ -80,9 +84,9 @@ public:
     const std::array<Point, GlyphCount>& getGlyphsOffset() const { return m_glyphsOffset; }
     const std::array<int, GlyphCount>& getGlyphsAdvance() const { return m_glyphsAdvance; }
 
-    // Where the sheet's pixels start inside the texture that holds them: (0, 0)
-    // while the sheet is a texture of its own. Used to tell when quads must be rebuilt.
-    Point getAtlasOffset() const;
+    // The sheet's place in the atlas of the calling thread's current pool, as
+    // seen now; none without a pool, an atlas, or a copied region.
+    AtlasPlacement getAtlasRegion() const;
 
     // Filled by the TrueType loader, which builds fonts glyph by glyph.
     void setGlyphHeight(int height) { m_glyphHeight = height; }

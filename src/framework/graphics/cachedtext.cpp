@@ -43,17 +43,17 @@ void CachedText::update()
     m_cachedRect = Rect();
 }
 
-void CachedText::rebuild(const Rect& rect)
+void CachedText::rebuild(const Rect& rect, const AtlasPlacement& placement)
 {
-    const Point atlasOffset = m_font->getAtlasOffset();
-    if (atlasOffset != m_cachedAtlasOffset) {
-        m_cachedAtlasOffset = atlasOffset;
+    // The glyph quads address the sheet where it is now.
+    if (placement != m_cachedPlacement) {
+        m_cachedPlacement = placement;
         m_cachedRect = Rect();
     }
     if (rect == m_cachedRect)
         return;
     m_cachedRect = rect;
-    m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions);
+    m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions, m_cachedPlacement.offset);
     ++m_rebuilds;
 }
 
@@ -61,7 +61,8 @@ void CachedText::draw(const Rect& rect, const Color& color)
 {
     if (!m_font)
         return;
-    rebuild(rect);
-    // The pool copies the geometry: the cached quads stay ours for the next frame.
-    g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color);
+    rebuild(rect, m_font->getAtlasRegion());
+    // The pool copies the geometry: the cached quads stay ours for the next
+    // frame. It is told their placement: the region may have gone meanwhile.
+    g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color, m_cachedPlacement);
 }

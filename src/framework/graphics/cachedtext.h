@@ -30,6 +30,7 @@ public:
     // Rebuilds the quads when needed, then records them into the current draw pool.
     void draw(const Rect& rect, const Color& color);
 
+    const AtlasPlacement& getCachedPlacement() const { return m_cachedPlacement; }
     const std::string& getText() const { return m_text; }
     const BitmapFontPtr& getFont() const { return m_font; }
     int getAlign() const { return m_align; }
@@ -40,7 +41,7 @@ public:
     uint32_t getRebuildCount() const { return m_rebuilds; }
 
 private:
-    void rebuild(const Rect& rect);
+    void rebuild(const Rect& rect, const AtlasPlacement& placement);
 
     std::vector<Point> m_glyphsPositions;
     std::string m_text;
@@ -48,7 +49,8 @@ private:
     Rect m_cachedRect;
     BitmapFontPtr m_font;
     int m_align{ DefaultAlign };
-    Point m_cachedAtlasOffset;
+    // The sheet's place the quads were made for; handed to the pool with them.
+    AtlasPlacement m_cachedPlacement;
     std::shared_ptr<CoordsBuffer> m_coords{ std::make_shared<CoordsBuffer>() };
     uint32_t m_layouts{ 0 };
     uint32_t m_rebuilds{ 0 };

@@ -61,6 +61,27 @@ void CoordsBuffer::append(const CoordsBuffer& other)
     m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
 }
 
+void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
+{
+    m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
+    const size_t count = other.m_textureCoords.size();
+    const float* from = other.m_textureCoords.data();
+    float* to = m_textureCoords.grow(count);
+    for (size_t i = 0; i < count; ++i)
+        to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
+}
+
+bool CoordsBuffer::textureCoordsWithin(const Size& size) const
+{
+    const auto width = static_cast<float>(size.width()), height = static_cast<float>(size.height());
+    const float* coords = m_textureCoords.data();
+    for (size_t i = 0; i + 1 < m_textureCoords.size(); i += 2) {
+        if (coords[i] < 0 || coords[i] > width || coords[i + 1] < 0 || coords[i + 1] > height)
+            return false;
+    }
+    return true;
+}
+
 void CoordsBuffer::clear()
 {
     m_vertices.clear();

@@ -5,6 +5,7 @@
 
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
+#include <framework/core/size.h>
 
 #include "vertexarray.h"
 
@@ -34,6 +35,10 @@ public:
     void addRepeatedRects(const Rect& dest, const Rect& src);
 
     void append(const CoordsBuffer& other);
+    // Appends the other's geometry with its texture coordinates moved by (dx, dy).
+    void appendMoved(const CoordsBuffer& other, float dx, float dy);
+    // Whether every texture coordinate lies inside (0, 0)-(width, height).
+    bool textureCoordsWithin(const Size& size) const;
     void clear();
 
     int getVertexCount() const { return static_cast<int>(m_vertices.size() / 2); }

@@ -49,6 +49,7 @@ struct DrawPool::FreeBuffers
 };
 
 const CoordsBufferPtr DrawPool::NoCoords;
+const AtlasPlacement DrawPool::NoPlacement;
 
 std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
 {
@@ -390,31 +391,58 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
     return true;
 }
 
-void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                   const AtlasPlacement& madeFor)
 {
     if (texture && !method.src.isValid() && (!coordsBuffer || coordsBuffer->size() == 0)) {
         resetOnlyOnce();
         return;
     }
-    // A prepared coordinates buffer carries the texture's own coordinates,
-    // so only a source rectangle can be moved into the atlas.
-    if (texture && m_atlas && !coordsBuffer && addToAtlasLayer(color, texture, method))
+    // The draws that may come from an atlas layer leave the short path.
+    if (texture && (coordsBuffer || m_atlas)) {
+        addFromAtlas(color, texture, method, coordsBuffer, madeFor);
         return;
+    }
     record(color, texture, nullptr, method, coordsBuffer);
 }
 
-bool DrawPool::addToAtlasLayer(const Color& color, const TexturePtr& texture, const DrawMethod& method)
+void DrawPool::addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                            const AtlasPlacement& madeFor)
 {
-    const TextureRegion* region = m_atlas->findRegion(*texture);
-    if (!region || !region->ready.load(std::memory_order_acquire))
-        return false;
-    Texture* layerTexture = region->atlasTexture.load(std::memory_order_relaxed);
-    if (!layerTexture)
-        return false;
-    DrawMethod moved = method;
-    moved.src.translate(region->x, region->y);
-    record(color, texture, layerTexture, moved, nullptr);
-    return true;
+    if (coordsBuffer) {
+        addTexturedCoords(color, texture, method, coordsBuffer, madeFor);
+        return;
+    }
+    if (const AtlasPlacement now = m_atlas->placementOf(*texture); now.inAtlas()) {
+        DrawMethod moved = method;
+        moved.src.translate(now.offset);
+        record(color, texture, now.layerTexture, moved, nullptr);
+        return;
+    }
+    record(color, texture, nullptr, method, nullptr);
+}
+
+void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                                 const AtlasPlacement& madeFor)
+{
+    // Read once: the main thread may place or free the region meanwhile, and
+    // the coordinates must match the layer they are drawn from.
+    const AtlasPlacement now = m_atlas ? m_atlas->placementOf(*texture) : AtlasPlacement();
+    if (now == madeFor) {
+        record(color, texture, now.layerTexture, method, coordsBuffer);
+        return;
+    }
+    // A texture's own texels past its edges (a repeating texture) would read
+    // its neighbours in a layer: such a buffer stays on the texture itself.
+    if (!madeFor.inAtlas() && !coordsBuffer->textureCoordsWithin(now.size)) {
+        record(color, texture, nullptr, method, coordsBuffer);
+        return;
+    }
+    // Same texture, same size: only the texels' origin differs.
+    const Point shift = now.offset - madeFor.offset;
+    m_movedCoords->clear();
+    m_movedCoords->appendMoved(*coordsBuffer, static_cast<float>(shift.x), static_cast<float>(shift.y));
+    record(color, texture, now.layerTexture, method, m_movedCoords);
 }
 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)

@@ -18,6 +18,7 @@
 #include <framework/core/spinlock.h>
 #include <framework/core/timer.h>
 
+#include "atlasplacement.h"
 #include "drawmethod.h"
 #include "drawobject.h"
 #include "drawpooltype.h"
@@ -80,7 +81,12 @@ public:
     }
 
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method) { add(color, texture, method, NoCoords); }
-    void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    // `madeFor` is the atlas placement the buffer's texture coordinates were
+    // made for (none: the texture's own texels). The buffer is drawn from
+    // wherever the texture is now, its texture coordinates moved when that is
+    // elsewhere.
+    void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+             const AtlasPlacement& madeFor = NoPlacement);
     void addAction(std::function<void()> action);
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
@@ -139,6 +145,7 @@ private:
     friend struct DrawState;
     // Spares every draw without prepared coordinates a temporary pointer.
     static const CoordsBufferPtr NoCoords;
+    static const AtlasPlacement NoPlacement;
     void rememberOnlyOnce(uint32_t flag);
     void restoreOnlyOnce();
     // The draw's merge hash in `hash`; false for an exact repeat that a
@@ -149,8 +156,10 @@ private:
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
-    // False when the texture has no ready region in the atlas.
-    bool addToAtlasLayer(const Color& color, const TexturePtr& texture, const DrawMethod& method);
+    [[gnu::noinline]] void addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                                        const AtlasPlacement& madeFor);
+    void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                           const AtlasPlacement& madeFor);
     [[gnu::noinline]] void recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
                                            const CoordsBufferPtr& coordsBuffer, uint64_t hash);
     static void appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
@@ -220,6 +229,8 @@ private:
     std::function<void()> m_beforeDraw;
     std::function<void()> m_afterDraw;
     TextureAtlasPtr m_atlas;
+    // A prepared buffer moved to where its texture is now, before the pool copies it.
+    CoordsBufferPtr m_movedCoords{ std::make_shared<CoordsBuffer>() };
     bool m_drawnContent{ false };
     std::atomic<bool> m_frameReady{ false };
     alignas(64) SpinLock m_lock;

@@ -162,7 +162,8 @@ void DrawPoolManager::addTexturedRepeatedRect(const Rect& dest, const TexturePtr
     addTexturedMethod(*this, DrawMethod::REPEATED_RECT, dest, texture, src, color);
 }
 
-void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color)
+void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color,
+                                              const AtlasPlacement& madeFor)
 {
     DrawPool* pool = recordingPool(*this);
     if (!pool)
@@ -171,7 +172,7 @@ void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const C
         pool->resetOnlyOnce();
         return;
     }
-    pool->add(color, texture, DrawMethod(), coordsBuffer);
+    pool->add(color, texture, DrawMethod(), coordsBuffer, madeFor);
 }
 
 void DrawPoolManager::addFilledRect(const Rect& dest, const Color& color)

@@ -51,7 +51,10 @@ public:
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color = Color::white);
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color = Color::white);
     void addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color = Color::white);
-    void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color = Color::white);
+    // `madeFor`: the atlas placement the texture coordinates were made for
+    // (none: the texture's own texels); see `DrawPool::add`.
+    void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color = Color::white,
+                                 const AtlasPlacement& madeFor = {});
     void addFilledRect(const Rect& dest, const Color& color = Color::white);
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);

@@ -12,6 +12,20 @@
 #include "glname.h"
 #include "painter.h"
 
+namespace
+{
+    // Shared by every atlas, so that a placement's serial names it alone.
+    std::atomic<uint32_t> s_placements{ 0 };
+
+    uint32_t nextSerial()
+    {
+        uint32_t serial = 0;
+        while (serial == 0)
+            serial = (s_placements.fetch_add(1, std::memory_order_relaxed) + 1) & TextureRegion::SerialMask;
+        return serial;
+    }
+}
+
 bool TextureAtlas::FreeRect::operator<(const FreeRect& other) const
 {
     if (layer != other.layer)
@@ -85,9 +99,25 @@ const TextureRegion* TextureAtlas::findRegion(const Texture& texture) const
 {
     const TextureRegion* region = texture.getAtlasRegion(m_type);
     // A region handed on to another texture after this one left it is not this one's.
-    if (!region || texture.getId() == 0 || region->textureId.load(std::memory_order_acquire) != texture.getId())
+    if (!region || texture.getId() == 0 || region->textureId() != texture.getId())
         return nullptr;
     return region;
+}
+
+AtlasPlacement TextureAtlas::placementOf(const Texture& texture) const
+{
+    const TextureRegion* region = texture.getAtlasRegion(m_type);
+    if (!region)
+        return {};
+    // One load: owner, serial and ready flag from the same instant.
+    const uint64_t owner = region->owner.load(std::memory_order_acquire);
+    const uint32_t id = texture.getId();
+    if (id == 0 || TextureRegion::textureIdOf(owner) != id || !TextureRegion::readyOf(owner))
+        return {};
+    Texture* layer = region->atlasTexture.load(std::memory_order_relaxed);
+    if (!layer)
+        return {};
+    return { TextureRegion::serialOf(owner), layer, Point(region->x, region->y), Size(region->width, region->height) };
 }
 
 bool TextureAtlas::reuseInactive(const TexturePtr& texture, int group)
@@ -101,7 +131,7 @@ bool TextureAtlas::reuseInactive(const TexturePtr& texture, int group)
     if (it->second.empty())
         g.inactive.erase(it);
     region->matrixId.store(texture->getMatrixId(), std::memory_order_relaxed);
-    region->textureId.store(texture->getId(), std::memory_order_release);
+    region->owner.store(TextureRegion::pack(texture->getId(), nextSerial(), false), std::memory_order_release);
     TextureRegion* placed = region.get();
     texture->setAtlasRegion(m_type, placed);
     g.layers[region->layer].pending.push_back(placed);
@@ -148,7 +178,7 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
     }
 
     auto region = std::make_unique<TextureRegion>();
-    region->textureId.store(texture->getId(), std::memory_order_relaxed);
+    region->owner.store(TextureRegion::pack(texture->getId(), nextSerial(), false), std::memory_order_relaxed);
     region->x = static_cast<uint16_t>(r.x + border / 2);
     region->y = static_cast<uint16_t>(r.y + border / 2);
     region->layer = static_cast<uint8_t>(r.layer);
@@ -171,8 +201,8 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
         return;
     std::unique_ptr<TextureRegion> region = std::move(it->second);
     m_cachedRegions.erase(it);
-    region->ready.store(false, std::memory_order_release);
-    region->textureId.store(0, std::memory_order_release);
+    // No owner and not ready in one store: no reader sees the old owner with a later ready flag.
+    region->owner.store(TextureRegion::pack(0, region->serial(), false), std::memory_order_release);
     // The region goes back to the layers it lives in, whatever the texture's
     // smoothing is now: its place belongs to that group.
     FilterGroup& g = m_groups[region->filterGroup];
@@ -205,7 +235,7 @@ void TextureAtlas::flushLayer(Layer& layer, int group)
     const auto drawQuad = [&coords](const TextureRegion& region, float x1, float y1, float x2, float y2, float s1, float t1, float s2, float t2) {
         coords.clear();
         coords.addRect(RectF::fromEdges(x1, y1, x2, y2), RectF::fromEdges(s1, t1, s2, t2));
-        g_painter->setTexture(region.textureId.load(std::memory_order_relaxed), region.matrixId.load(std::memory_order_relaxed));
+        g_painter->setTexture(region.textureId(), region.matrixId.load(std::memory_order_relaxed));
         g_painter->drawCoords(coords, GL_TRIANGLES);
     };
     for (TextureRegion* region : layer.pending) {
@@ -218,7 +248,8 @@ void TextureAtlas::flushLayer(Layer& layer, int group)
             drawQuad(*region, fx, fy, fx + fw, fy + fh, 0, 0, fw, fh);
         // Published with the flag: a pool that sees it ready sees the layer texture too.
         region->atlasTexture.store(target, std::memory_order_relaxed);
-        region->ready.store(true, std::memory_order_release);
+        const uint64_t owner = region->owner.load(std::memory_order_relaxed);
+        region->owner.store(owner | TextureRegion::ReadyBit, std::memory_order_release);
     }
     glEnable(GL_BLEND);
     layer.pending.clear();

@@ -12,6 +12,7 @@
 
 #include <framework/core/size.h>
 
+#include "atlasplacement.h"
 #include "framebuffer.h"
 #include "texture.h"
 #include "textureregion.h"
@@ -60,6 +61,8 @@ public:
 
     // Any thread: the texture's region in this atlas while it still holds the texture.
     const TextureRegion* findRegion(const Texture& texture) const;
+    // Any thread: where the texture is drawn from now; not in the atlas until copied.
+    AtlasPlacement placementOf(const Texture& texture) const;
 
     uint32_t getType() const { return m_type; }
     Size getSize() const { return { m_width, m_height }; }

@@ -23,11 +23,6 @@ void UITextEdit::drawSelf(DrawPoolType type)
 
     const bool selectionDirty = hasEditProp(EditSelectionDirty);
     setEditProp(EditSelectionDirty, false);
-    if (const Point atlas = getFontPtr()->getAtlasOffset(); atlas != textAtlasOffsetState()) {
-        textAtlasOffsetState() = atlas;
-        recomputeTextArea(false, true);
-    }
-
     const TexturePtr& texture = getFontPtr()->getTexture();
     const int count = glyphCount();
     if (count == 0 && m_placeholderColor != Color::alpha && !m_placeholder.empty() && m_placeholderFont)

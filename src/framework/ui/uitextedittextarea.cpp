@@ -241,10 +241,10 @@ void UITextEdit::fillTextBuffers()
     if (!getFontPtr())
         return;
     const std::vector<TextColorSpan>& spans = drawnColorSpansState();
-    const Point atlas = textAtlasOffsetState();
-    const auto add = [&](CoordsBuffer& coords, const GlyphRect& glyph) {
+    // In the sheet's own texels: the pool moves them where the sheet is drawn from.
+    const auto add = [](CoordsBuffer& coords, const GlyphRect& glyph) {
         if (glyph.second.isValid())
-            coords.addRect(glyph.first, glyph.second.translated(atlas));
+            coords.addRect(glyph.first, glyph.second);
         else
             coords.addRect(glyph.first);
     };

@@ -727,7 +727,6 @@ protected:
     std::vector<TextColorSpan>& drawnColorSpansState() { return m_drawnColorSpans; }
     const std::shared_ptr<CoordsBuffer>& textCoordsState() const { return m_textCoords; }
     std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>>& coloredTextCoordsState() { return m_coloredTextCoords; }
-    Point& textAtlasOffsetState() { return m_textAtlasOffset; }
 
 private:
     struct Sides
@@ -865,7 +864,6 @@ private:
     Size m_textSize{ -1, -1 };
     Size m_naturalTextSize{ -1, -1 };
     std::vector<Point> m_glyphsPositions;
-    Point m_textAtlasOffset;
     std::shared_ptr<CoordsBuffer> m_textCoords;
     std::string m_ttfFile;
     std::string m_ttfBaseName;

@@ -168,11 +168,6 @@ void UIWidget::drawText(const Rect& screenCoords)
     if (!pool)
         return;
 
-    if (const Point atlas = m_font->getAtlasOffset(); atlas != m_textAtlasOffset) {
-        m_textAtlasOffset = atlas;
-        updateText();
-    }
-
     if (screenCoords != m_textCachedRect) {
         m_textCachedRect = screenCoords;
         Point offset = m_textOffset;

@@ -5,6 +5,8 @@
 
 #include "graphicsfixture.h"
 
+#include <framework/graphics/bitmapfont.h>
+#include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/framebuffer.h>
 #include <framework/graphics/painter.h>
@@ -23,6 +25,42 @@ namespace
     constexpr std::array<int, 4> red{ 255, 0, 0, 255 };
     constexpr std::array<int, 4> green{ 0, 255, 0, 255 };
     constexpr std::array<int, 4> blue{ 0, 0, 255, 255 };
+
+    TexturePtr solidTexture(const Size& size, const std::array<int, 4>& color)
+    {
+        std::vector<uint8_t> pixels(size_t(size.width()) * size_t(size.height()) * 4);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(color[i % 4]);
+        auto texture = std::make_shared<Texture>(std::make_shared<Image>(size, 4, pixels.data()));
+        texture->allowAtlas();
+        return texture;
+    }
+
+    // Every code from 32 on is a solid green 10 × 16 cell of a 160 × 256 sheet.
+    BitmapFontPtr greenFont()
+    {
+        auto font = std::make_shared<BitmapFont>("green");
+        font->setGlyphHeight(16);
+        font->setGlyphSpacing(Size(0, 0));
+        font->setFirstGlyph(32);
+        font->setTexture(solidTexture(Size(160, 256), green));
+        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
+            font->setGlyph(c, Rect((c % 16) * 10, (c / 16) * 16, 10, 16), Size(10, 16), Point(0, 0), 10);
+        return font;
+    }
+
+    std::vector<float> textureCoords(const CoordsBuffer& coords, size_t from = 0)
+    {
+        const VertexArray& all = coords.getTextureCoords();
+        return { all.begin() + from, all.end() };
+    }
+
+    std::vector<float> moved(std::vector<float> coords, const Point& offset)
+    {
+        for (size_t i = 0; i < coords.size(); ++i)
+            coords[i] += static_cast<float>(i % 2 == 0 ? offset.x : offset.y);
+        return coords;
+    }
 
     // The pools draw into this instead of the window, which may be hidden.
     class PoolScreen
@@ -100,7 +138,7 @@ TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
     ASSERT_TRUE(atlas);
     const TextureRegion* region = atlas->findRegion(*texture);
     ASSERT_NE(region, nullptr);
-    EXPECT_TRUE(region->ready.load()) << "copied after the pool's replay";
+    EXPECT_TRUE(region->isReady()) << "copied after the pool's replay";
 
     record();
     const auto& objects = g_atlas.get(DrawPoolType::FOREGROUND)->getPublishedObjects();
@@ -110,4 +148,137 @@ TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
     PoolScreen::draw();
     EXPECT_EQ(pixel(32, 32), blue);
     EXPECT_EQ(pixel(4, 4), (std::array<int, 4>{ 0, 0, 0, 255 }));
+}
+
+namespace
+{
+    // A blue 8 × 8 strip on the left and "ab" in the middle of the foreground,
+    // the text cached by its owner across frames.
+    struct TextScene
+    {
+        TexturePtr strip = solidTexture(Size(8, 8), blue);
+        BitmapFontPtr font = greenFont();
+        CachedText text;
+
+        TextScene()
+        {
+            text.setFont(font);
+            text.setText("ab");
+        }
+
+        void record()
+        {
+            g_atlas.repaint(DrawPoolType::FOREGROUND);
+            g_atlas.preDraw(DrawPoolType::FOREGROUND, [this] {
+                g_atlas.addTexturedRect(Rect(0, 0, 8, 64), strip, Rect(0, 0, 8, 8));
+                text.draw(Rect(0, 0, 64, 64), Color::white);
+            });
+        }
+
+        static const TextureAtlasPtr& atlas() { return g_atlas.get(DrawPoolType::FOREGROUND)->getAtlas(); }
+        static const std::vector<DrawObject>& published() { return g_atlas.get(DrawPoolType::FOREGROUND)->getPublishedObjects(); }
+    };
+}
+
+TEST_F(GraphicsOnDisplay, CachedTextIsRebuiltForItsSheetsAtlasPlaceAndBatchesWithTheLayer)
+{
+    const PoolScreen screen;
+    TextScene scene;
+    scene.record();
+    EXPECT_FALSE(scene.text.getCachedPlacement().inAtlas());
+    const std::vector<float> own = textureCoords(scene.text.getCoords());
+    PoolScreen::draw();
+    EXPECT_EQ(pixel(32, 32), green) << "first drawn from the sheet's own texture";
+    EXPECT_EQ(pixel(4, 32), blue);
+
+    const TexturePtr& sheet = scene.font->getTexture();
+    const TextureRegion* region = scene.atlas()->findRegion(*sheet);
+    ASSERT_NE(region, nullptr);
+    ASSERT_TRUE(region->isReady());
+    const Point offset(region->x, region->y);
+    EXPECT_NE(offset, Point(0, 0)) << "the strip took the corner";
+
+    scene.record();
+    EXPECT_EQ(scene.text.getRebuildCount(), 2u) << "rebuilt once the sheet is in the atlas";
+    EXPECT_EQ(scene.text.getCachedPlacement().offset, offset);
+    const auto& objects = TextScene::published();
+    ASSERT_EQ(objects.size(), 2u) << "strip and text in one batch, then the frame buffer's quad";
+    EXPECT_EQ(objects[0].state.textureId, region->atlasTexture.load()->getId());
+    EXPECT_EQ(objects[0].state.texture, nullptr);
+    ASSERT_EQ(objects[0].coords->getVertexCount(), 6 + 12);
+    EXPECT_EQ(textureCoords(*objects[0].coords, 12), moved(own, offset));
+    PoolScreen::draw();
+    EXPECT_EQ(pixel(32, 32), green);
+    EXPECT_EQ(pixel(4, 32), blue);
+
+    scene.record();
+    EXPECT_EQ(scene.text.getRebuildCount(), 2u) << "same place, same rectangle: nothing rebuilt";
+}
+
+// The main thread may take the sheet's region away between the text's rebuild
+// and the pool's recording: the quads made for the old place must still draw
+// the sheet's pixels, never another texture's.
+TEST_F(GraphicsOnDisplay, TextQuadsMadeForARegionThatWentAwayAreDrawnFromWhereTheSheetIsNow)
+{
+    struct Case
+    {
+        const char* name;
+        bool placedElsewhere;
+    };
+    for (const Case& c : { Case{ "region freed", false }, Case{ "region handed to a red sheet, ours placed again", true } }) {
+        SCOPED_TRACE(c.name);
+        const PoolScreen screen;
+        TextScene scene;
+        scene.record();
+        const std::vector<float> own = textureCoords(scene.text.getCoords());
+        PoolScreen::draw();
+        scene.record();
+        PoolScreen::draw();
+        const AtlasPlacement madeFor = scene.text.getCachedPlacement();
+        ASSERT_TRUE(madeFor.inAtlas());
+        const auto stale = std::make_shared<CoordsBuffer>(scene.text.getCoords());
+
+        const TexturePtr& sheet = scene.font->getTexture();
+        const TextureAtlasPtr& atlas = TextScene::atlas();
+        g_atlas.removeTextureFromAtlas(sheet->getId(), false);
+        const TexturePtr red = solidTexture(Size(160, 256), { 255, 0, 0, 255 });
+        if (c.placedElsewhere) {
+            {
+                const gfxtest::DriverAllocations driver;
+                red->create();
+            }
+            atlas->addTexture(red);
+            atlas->addTexture(sheet);
+            const gfxtest::DriverAllocations driver;
+            atlas->flush();
+        }
+        const AtlasPlacement now = atlas->placementOf(*sheet);
+        ASSERT_EQ(now.inAtlas(), c.placedElsewhere);
+        if (c.placedElsewhere) {
+            ASSERT_NE(now.offset, madeFor.offset);
+        }
+
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] { g_atlas.addTexturedCoordsBuffer(sheet, stale, Color::white, madeFor); });
+        const auto& objects = TextScene::published();
+        ASSERT_EQ(objects.size(), 2u);
+        if (c.placedElsewhere) {
+            EXPECT_EQ(objects[0].state.textureId, now.layerTexture->getId());
+            EXPECT_EQ(textureCoords(*objects[0].coords), moved(own, now.offset));
+        } else {
+            EXPECT_EQ(objects[0].state.texture, sheet) << "drawn from its own texture";
+            EXPECT_EQ(textureCoords(*objects[0].coords), own);
+        }
+        g_painter->clear(Color::black);
+        PoolScreen::draw();
+        EXPECT_EQ(pixel(32, 32), green);
+
+        // The text itself notices on its next draw.
+        const uint32_t rebuilds = scene.text.getRebuildCount();
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] { scene.text.draw(Rect(0, 0, 64, 64), Color::white); });
+        EXPECT_EQ(scene.text.getRebuildCount(), rebuilds + 1);
+        EXPECT_EQ(scene.text.getCachedPlacement(), atlas->placementOf(*sheet));
+        PoolScreen::draw();
+    }
 }

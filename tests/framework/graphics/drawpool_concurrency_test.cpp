@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/textureatlas.h>
+
+#include "drawpoolfixtures.h"
+#include "fontfixtures.h"
 
 // The preparing side records and publishes while the main side takes the
 // frames and a third thread asks for repaints; buffers come back from both.
@@ -45,4 +51,48 @@ TEST(DrawPoolConcurrency, FramesRecordedOnAWorkerAreTakenOnceEachByTheMainThread
     repaints.join();
     EXPECT_EQ(taken, Frames);
     EXPECT_FALSE(pool->isFrameReady());
+}
+
+// The main side places and frees the font sheet's atlas region while a
+// worker draws cached text and rectangles of that sheet: the pool reads the
+// region's owner and placement as the main side rewrites them.
+TEST(DrawPoolConcurrency, TextIsRecordedWhileItsSheetEntersAndLeavesTheAtlas)
+{
+    constexpr int Frames = 300;
+    g_atlas.init(0);
+    const auto sheet = drawpooltest::texture(160, 256, 41);
+    const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
+    font->setTexture(sheet);
+    DrawPool* pool = g_atlas.get(DrawPoolType::FOREGROUND_MAP);
+    const TextureAtlasPtr atlas = pool->getAtlas();
+    ASSERT_TRUE(atlas);
+
+    std::atomic<bool> done{ false };
+    std::thread worker([&] {
+        CachedText text;
+        text.setFont(font);
+        text.setText("race");
+        for (int frame = 0; frame < Frames; ++frame) {
+            // Not the pool's refresh delay: the tests' clock may stand still.
+            pool->repaint();
+            while (!pool->canRepaint())
+                std::this_thread::yield();
+            g_atlas.preDraw(DrawPoolType::FOREGROUND_MAP, [&] {
+                text.draw(Rect(frame % 7, 0, 100, 20), Color::white);
+                g_atlas.addTexturedRect(Rect(0, 30, 10, 16), sheet, Rect(0, 0, 10, 16));
+            });
+        }
+        done = true;
+    });
+    for (int i = 0; !done.load(); ++i) {
+        if (i % 2 == 0)
+            atlas->addTexture(sheet);
+        else
+            atlas->removeTexture(sheet->getId(), false);
+        if (pool->isFrameReady())
+            pool->drawObjects();
+    }
+    worker.join();
+    EXPECT_EQ(atlas->getLayerCount(0), 1u) << "the sheet keeps coming back to its place";
+    g_atlas.terminate();
 }

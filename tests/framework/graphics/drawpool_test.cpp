@@ -62,6 +62,32 @@ TEST(DrawPool, StatesAbaMergeThroughTheGroupingMapOnlyWhereThePoolGroups)
     }
 }
 
+// Quads made for an atlas place that a pool without an atlas records go back
+// to the texture's own texels.
+TEST(DrawPool, CoordsMadeForAnAtlasPlaceAreMovedBackWhenDrawnFromTheTexture)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto texture = drawpooltest::texture(32, 32, 7);
+    auto coords = std::make_shared<CoordsBuffer>();
+    coords->addRect(Rect(0, 0, 8, 8), Rect(40, 50, 8, 8));
+    AtlasPlacement madeFor;
+    madeFor.serial = 9;
+    madeFor.offset = Point(40, 50);
+    madeFor.size = Size(32, 32);
+    const auto& objects = frame(*pool, [&] {
+        pool->add(Color::white, texture, DrawMethod(), coords, madeFor);
+        pool->add(Color::white, texture, DrawMethod(), coords);
+    });
+    ASSERT_EQ(objects.size(), 1u) << "both drawn from the texture: one batch";
+    const VertexArray& drawn = objects[0].coords->getTextureCoords();
+    ASSERT_EQ(drawn.size(), 24u);
+    EXPECT_EQ(drawn[0], 0.0f);
+    EXPECT_EQ(drawn[1], 0.0f);
+    EXPECT_EQ(drawn[11], 8.0f);
+    EXPECT_EQ(drawn[12], 40.0f) << "an own-texel buffer is drawn as it is";
+    EXPECT_EQ(coords->getTextureCoords()[0], 40.0f) << "the caller's buffer is left alone";
+}
+
 TEST(DrawPool, ConsecutiveDrawsOfOneTextureAndStateShareOneBuffer)
 {
     auto pool = DrawPool::create(DrawPoolType::LIGHT);

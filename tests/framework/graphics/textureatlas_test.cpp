@@ -31,7 +31,7 @@ TEST(TextureAtlas, PlacementSplitsTheFreeRectangleAndBestFitTakesTheSmallestThat
     const TextureRegion* region = atlas.findRegion(*first);
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->x, 0);
-    EXPECT_FALSE(region->ready.load()) << "ready only once copied";
+    EXPECT_FALSE(region->isReady()) << "ready only once copied";
 
     // 16x40 fits the strip below the first texture exactly, not the big remainder.
     const auto tall = texture(16, 40, 2);
@@ -71,8 +71,11 @@ TEST(TextureAtlas, RemovedPlacesGoOnlyToTexturesOfTheSameSize)
     atlas.addTexture(other);
     EXPECT_NE(atlas.findRegion(*other), place);
     const auto same = texture(16, 16, 3);
+    const uint32_t serial = place->serial();
     atlas.addTexture(same);
     EXPECT_EQ(atlas.findRegion(*same), place);
+    EXPECT_NE(place->serial(), serial) << "a new placement: quads made for the old one are told apart";
+    EXPECT_FALSE(atlas.placementOf(*same).inAtlas()) << "not copied yet";
     EXPECT_EQ(atlas.getFreeRects(0).size(), freeBefore + 2) << "only the other size split free space";
     EXPECT_EQ(atlas.getStats(), "size=64x64 cached=2 | nearest:layers=1 textures=2 free=5 inactive=0 | linear:layers=0 textures=0 free=0 inactive=0");
 }
