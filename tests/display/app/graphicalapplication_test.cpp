@@ -95,20 +95,32 @@ namespace
         std::_Exit(0);
     }
 
+    uint32_t drawnWhenHidden = 0;
+    bool drawEventRan = false;
+
+    // Hides the window once a frame is on screen, however long the first
+    // frame takes on a loaded machine, and exits a second later.
+    void hideOnceDrawn(int triesLeft)
+    {
+        if (g_atlas.getDrawnFrames() == 0 && triesLeft > 0) {
+            g_dispatcher.scheduleEvent([triesLeft] { hideOnceDrawn(triesLeft - 1); }, 20);
+            return;
+        }
+        g_window.hide();
+        g_dispatcher.scheduleEvent([] {
+            drawnWhenHidden = g_atlas.getDrawnFrames();
+            g_drawDispatcher.addEvent([] { drawEventRan = true; });
+        }, 600);
+        g_dispatcher.scheduleEvent([] { g_app.exit(); }, 1600);
+    }
+
     void hiddenChild()
     {
         testsupport::TempWorkDir work;
         startApplication(work);
-        static uint32_t drawnWhenHidden = 0;
-        static bool drawEventRan = false;
         // The delays count from the clock's last update.
         g_clock.update();
-        g_dispatcher.scheduleEvent([] { g_window.hide(); }, 300);
-        g_dispatcher.scheduleEvent([] {
-            drawnWhenHidden = g_atlas.getDrawnFrames();
-            g_drawDispatcher.addEvent([] { drawEventRan = true; });
-        }, 900);
-        g_dispatcher.scheduleEvent([] { g_app.exit(); }, 1900);
+        g_dispatcher.scheduleEvent([] { hideOnceDrawn(3000); }, 20);
         g_app.run();
         require(drawnWhenHidden > 0, "frames drawn while visible");
         require(g_atlas.getDrawnFrames() == drawnWhenHidden, "nothing drawn while hidden");
