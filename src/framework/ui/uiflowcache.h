@@ -53,7 +53,8 @@ private:
     };
 
     // The position of `widget` among the children, extending `steps` up to it
-    // (and through it when `through`); -1 when it is not a child.
+    // (and through it when `through`); the count of children when it is not
+    // one, after summarising them all.
     template <typename Step, typename Advance>
     int32_t extendTo(const UIWidget& parent, const UIWidget& widget, std::vector<Step>& steps, bool through, Advance advance);
     static FloatStep advanceFloat(const FloatStep& before, const UIWidgetPtr& child, int32_t index);
