@@ -7,7 +7,7 @@
 
 #include <client/game/client.h>
 #include <client/game/game.h>
-#include <client/game/gameconfig.h>
+#include <client/base/gameconfig.h>
 #include <framework/app/applicationservices.h>
 #include <framework/app/exitguard.h>
 #include <framework/app/graphicalapplication.h>

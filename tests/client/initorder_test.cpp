@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <client/base/initorder.h>
 #include <client/game/initorder.h>
 #include <client/map/initorder.h>
 #include <client/things/initorder.h>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
 
-#include "const.h"
+#include <client/base/const.h>
+#include <client/base/gamefeatures.h>
 #include "declarations.h"
 #include "framework/stdext/stopwatch.h"
 #include "vip.h"
@@ -18,8 +18,6 @@
 class Game
 {
 public:
-    static constexpr size_t FeatureBits = 192;
-
     Game() = default;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -45,17 +43,18 @@ public:
     void setPingDelay(uint16_t delay) { m_pingDelay = delay; }
     uint16_t getPingDelay() const { return m_pingDelay; }
 
-    uint16_t getProtocolVersion() const { return m_protocolVersion; }
-    uint16_t getClientVersion() const { return m_clientVersion; }
+    // The versions and features live in g_gameFeatures, where the layers
+    // below the game read them too.
+    uint16_t getProtocolVersion() const { return g_gameFeatures.getProtocolVersion(); }
+    uint16_t getClientVersion() const { return g_gameFeatures.getClientVersion(); }
 
     const std::string& getCharacterName() const { return m_characterName; }
     const std::string& getWorldName() const { return m_worldName; }
     const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
     bool isGM() const { return !m_gmActions.empty(); }
 
-    // A feature number from a script outside the set is simply not enabled.
-    bool getFeature(size_t feature) const { return feature < m_features.size() && m_features[feature]; }
-    const std::bitset<FeatureBits>& getFeatures() const { return m_features; }
+    bool getFeature(size_t feature) const { return g_gameFeatures.getFeature(feature); }
+    bool isUsingProtobuf() const { return g_gameFeatures.isUsingProtobuf(); }
 
     const absl::flat_hash_map<int32_t, ContainerPtr>& getContainers() const { return m_containers; }
     const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
@@ -93,15 +92,12 @@ private:
     uint8_t m_openPvpSituations = 0;
     uint16_t m_serverBeat = 50;
     uint16_t m_pingDelay = 1000;
-    uint16_t m_protocolVersion = 0;
-    uint16_t m_clientVersion = 0;
     uint32_t m_pingsSent = 0;
     uint32_t m_pingsReceived = 0;
 
     std::string m_characterName;
     std::string m_worldName;
     std::vector<uint8_t> m_gmActions;
-    std::bitset<FeatureBits> m_features;
     absl::flat_hash_map<int32_t, ContainerPtr> m_containers;
     absl::flat_hash_map<uint32_t, Vip> m_vips;
 

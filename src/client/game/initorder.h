@@ -10,7 +10,6 @@ namespace InitOrder
         AttachedEffects = 1010,
         Client = 1020,
         Game = 1030,
-        GameConfig = 1040,
         MessageModes = 1350,
         Paperdolls = 1360
     };

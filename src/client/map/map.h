@@ -5,10 +5,10 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "client/game/declarations.h"
-#include <client/game/gridsize.h>
-#include "light.h"
+#include <client/base/gridsize.h>
+#include <client/base/light.h>
 #include "mapawarerange.h"
-#include "position.h"
+#include <client/base/position.h>
 
 // The client's model of the world around the player (g_map). Built empty:
 // no tiles, creatures or texts, no centre and no aware area yet.

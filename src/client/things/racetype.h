@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <client/things/outfit.h>
+#include <client/base/outfit.h>
 
 // One creature race of the game's static data.
 struct RaceType

@@ -45,13 +45,11 @@ TEST(Game, StartUpSessionIsEmpty)
     EXPECT_EQ(g_game.getProtocolGame(), nullptr);
 }
 
-TEST(Game, AllFeaturesStartClear)
+TEST(Game, FeaturesStartClearAndEndAtTheLastBit)
 {
-    EXPECT_EQ(Game::FeatureBits, 192u);
-    EXPECT_TRUE(g_game.getFeatures().none());
     EXPECT_FALSE(g_game.getFeature(0));
-    EXPECT_FALSE(g_game.getFeature(191));
-    EXPECT_FALSE(g_game.getFeature(192));
+    EXPECT_FALSE(g_game.getFeature(137));
+    EXPECT_THROW(g_game.getFeature(138), std::out_of_range);
 }
 
 TEST(Game, SettersOfTheStartUpValues)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "client/game/gridsize.h"
-#include "declarations.h"
+#include "gridsize.h"
+
+class BitmapFont;
+using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 
 // The game setup (g_gameConfig): built-in values that the setup file
 // "/data/setup" and the font section of "config.ini" override.

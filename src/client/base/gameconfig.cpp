@@ -1,6 +1,6 @@
 #include "gameconfig.h"
 
-#include <client/game/initorder.h>
+#include <client/base/initorder.h>
 
 #include <array>
 

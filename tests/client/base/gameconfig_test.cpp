@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include <client/game/gameconfig.h>
+#include <client/base/gameconfig.h>
 
 namespace
 {

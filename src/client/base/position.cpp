@@ -1,6 +1,6 @@
 #include "position.h"
 
-#include "client/game/gameconfig.h"
+#include "gameconfig.h"
 
 bool Position::isValid() const
 {
