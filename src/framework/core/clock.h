@@ -9,6 +9,10 @@ class Clock
 {
 public:
     void update();
+    // Sets the frame time as `update` would at that moment: tests drive the
+    // model's animations and timeouts with it. The next `update` reads the
+    // real time again.
+    void setFrameTime(int64_t micros);
 
     int64_t micros() const { return m_currentMicros.load(std::memory_order_relaxed); }
     int64_t millis() const { return m_currentMillis.load(std::memory_order_relaxed); }

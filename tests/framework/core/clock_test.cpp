@@ -6,6 +6,8 @@
 #include <framework/core/clock.h>
 #include <framework/stdext/time.h>
 
+#include "fakeclock.h"
+
 TEST(Clock, ZeroBeforeFirstUpdate)
 {
     const Clock clock;
@@ -51,4 +53,18 @@ TEST(Clock, ConcurrentUpdatesAndReads)
     stop = true;
     writer.join();
     EXPECT_LE(last, clock.realMicros());
+}
+
+TEST(Clock, AFakeClockDrivesTheFrameClockAndGivesItBack)
+{
+    g_clock.setFrameTime(7000);
+    {
+        FakeClock fake;
+        fake.set(1500);
+        EXPECT_EQ(g_clock.millis(), 1500);
+        fake.advance(250);
+        EXPECT_EQ(g_clock.millis(), 1750);
+        EXPECT_EQ(dispatcherhooks::millis(), 1750);
+    }
+    EXPECT_EQ(g_clock.micros(), 7000);
 }
