@@ -18,18 +18,9 @@ display="$here/../../scripts/with-display.sh"
 # Sound plays into the audio library's silent back end unless a test picks another.
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
-# The software GL driver is loaded ahead of time so that it stays mapped until
-# the leak checker runs: unloaded at exit, its own allocations would show as
-# leaks of an unknown module, which no suppression can name.
-driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-preload=()
-if [ -f "$driver" ]; then
-  preload=(env "LD_PRELOAD=$driver" "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
-fi
-
 rm -rf "$userdir" && mkdir -p "$userdir" || exit 2
 log="$userdir/output.log"
-(cd "$workdir" && HOME="$userdir" "$display" "${preload[@]}" "$program" "--user-dir=$userdir/user" "--lua-test=$testfile") 2>&1 | tee "$log"
+(cd "$workdir" && HOME="$userdir" "$display" "$here/with-gl-driver.sh" "$program" "--user-dir=$userdir/user" "--lua-test=$testfile") 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 
 summary=$(grep -E '^lua-tests: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1)
