@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,9 +176,17 @@ TEST_F(ExitPaths, TerminationAtRandomMoments)
 TEST_F(ExitPaths, LostDisplayEndsWithoutACrash)
 {
     const auto server = testsupport::startProcess("/usr/bin/Xvfb", { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" }, work.str());
+    // The server writes the display it took on a line of its own; its error
+    // lines (a display already held by another server) share the pipe.
     std::string serverOutput;
-    ASSERT_TRUE(testsupport::readUntil(server, serverOutput, "\n", 30)) << serverOutput;
-    const std::string display = ":" + serverOutput.substr(0, serverOutput.find('\n'));
+    std::smatch number;
+    const std::regex numberLine("(^|\n)([0-9]+)\n");
+    while (!std::regex_search(serverOutput, number, numberLine)) {
+        std::string more;
+        ASSERT_TRUE(testsupport::readUntil(server, more, "\n", 30)) << serverOutput << more;
+        serverOutput += more;
+    }
+    const std::string display = ":" + number[2].str();
 
     work.write("init.lua", RunningScript);
     std::vector<std::string> programEnv = env();
