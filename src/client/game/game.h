@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -10,6 +11,7 @@
 #include <client/base/const.h>
 #include <client/base/gamefeatures.h>
 #include "declarations.h"
+#include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
 #include "vip.h"
 
@@ -48,11 +50,21 @@ public:
     uint16_t getProtocolVersion() const { return g_gameFeatures.getProtocolVersion(); }
     uint16_t getClientVersion() const { return g_gameFeatures.getClientVersion(); }
 
+    // Raises an event of the scripts' g_game table, at once, on the logic
+    // thread; a missing handler, or no Lua state yet, is no error.
+    template<typename... T>
+    static void raise(std::string_view field, const T&... args)
+    {
+        if (g_lua.isInitialized())
+            g_lua.callGlobalField("g_game", field, args...);
+    }
+
     const std::string& getCharacterName() const { return m_characterName; }
     const std::string& getWorldName() const { return m_worldName; }
     const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
     bool isGM() const { return !m_gmActions.empty(); }
 
+    // A feature number from 138 up throws std::out_of_range ("invalid bitset position").
     bool getFeature(size_t feature) const { return g_gameFeatures.getFeature(feature); }
     bool isUsingProtobuf() const { return g_gameFeatures.isUsingProtobuf(); }
 
