@@ -88,7 +88,7 @@ bool GameConfig::assign(const Key& key, const Value& value)
     return true;
 }
 
-bool GameConfig::isClientVersionSupported(uint16_t version) const
+bool GameConfig::isVersionSupported(uint16_t version) const
 {
     return version == 0 || (version >= MinSupportedVersion && version <= m_lastSupportedVersion);
 }

@@ -93,7 +93,7 @@ public:
     uint16_t getLastSupportedVersion() const { return m_lastSupportedVersion; }
     void setLastSupportedVersion(uint16_t version) { m_lastSupportedVersion = version; }
     // 0 (none) or a version from 740 up to the last supported one.
-    bool isClientVersionSupported(uint16_t version) const;
+    bool isVersionSupported(uint16_t version) const;
 
 private:
     uint8_t m_spriteSize = 0;

@@ -134,9 +134,9 @@ TEST(GameConfig, SupportedClientVersions)
     GameConfig config;
     struct Case { uint16_t version; bool supported; };
     for (const auto& c : { Case{ 0, true }, { 740, true }, { 739, false }, { 741, false }, { 1000, false }, { 1, false } })
-        EXPECT_EQ(config.isClientVersionSupported(c.version), c.supported) << c.version;
+        EXPECT_EQ(config.isVersionSupported(c.version), c.supported) << c.version;
 
     config.setLastSupportedVersion(1340);
     for (const auto& c : { Case{ 0, true }, { 740, true }, { 1000, true }, { 1340, true }, { 1341, false }, { 739, false } })
-        EXPECT_EQ(config.isClientVersionSupported(c.version), c.supported) << c.version;
+        EXPECT_EQ(config.isVersionSupported(c.version), c.supported) << c.version;
 }
