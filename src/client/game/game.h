@@ -11,6 +11,7 @@
 
 #include <client/base/const.h>
 #include <client/base/gamefeatures.h>
+#include <client/base/luagamevalues.h>
 #include "declarations.h"
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include <client/base/luagamevalues.h>
 #include <client/game/game.h>
 
 #include "framework/luaengine/luacalltestsupport.h"
@@ -114,4 +115,11 @@ TEST_F(GameEventTest, AHandlerSetAfterTheFirstRaiseIsCalled)
     run("creature.onAppear = function() appeared = true end");
     creature->callLuaField("onAppear");
     EXPECT_EQ(global("appeared"), "true");
+}
+
+TEST_F(GameEventTest, GameValuesReachTheHandlerInTheirForms)
+{
+    run("g_game = { onProbe = function(...) seen = serArgs(...) end }");
+    Game::raise("onProbe", Position(1, 2, 3), Position(), std::vector<Position>{ { 4, 5, 6 } }, Light{ 1, 2 });
+    EXPECT_EQ(global("seen"), "4|{x=1,y=2,z=3},nil,{1={x=4,y=5,z=6}},{color=2,intensity=1}");
 }
