@@ -9,6 +9,18 @@ namespace
 {
     bool isOnFloors(int floor) { return floor >= 0 && floor <= g_gameConfig.getMapMaxZ(); }
     bool isOnGrid(int64_t coordinate) { return coordinate >= 0 && coordinate <= 65535; }
+
+    // Moves the position when it stays on the grid and the floors; false, with nothing changed, otherwise.
+    bool shiftWithinMap(Position& position, int dx, int dy, int dz)
+    {
+        const int64_t x = int64_t{ position.x } + dx;
+        const int64_t y = int64_t{ position.y } + dy;
+        const int floor = position.z + dz;
+        if (!isOnGrid(x) || !isOnGrid(y) || !isOnFloors(floor))
+            return false;
+        position = Position(static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<uint8_t>(floor));
+        return true;
+    }
 }
 
 bool Position::isValid() const
@@ -80,28 +92,12 @@ bool Position::down()
 
 bool Position::coveredUp(int8_t n)
 {
-    const int64_t nx = int64_t{ x } + n;
-    const int64_t ny = int64_t{ y } + n;
-    const int floor = z - n;
-    if (!isOnGrid(nx) || !isOnGrid(ny) || !isOnFloors(floor))
-        return false;
-    x = static_cast<int32_t>(nx);
-    y = static_cast<int32_t>(ny);
-    z = static_cast<uint8_t>(floor);
-    return true;
+    return shiftWithinMap(*this, n, n, -n);
 }
 
 bool Position::coveredDown()
 {
-    const int64_t nx = int64_t{ x } - 1;
-    const int64_t ny = int64_t{ y } - 1;
-    const int floor = z + 1;
-    if (!isOnGrid(nx) || !isOnGrid(ny) || !isOnFloors(floor))
-        return false;
-    x = static_cast<int32_t>(nx);
-    y = static_cast<int32_t>(ny);
-    z = static_cast<uint8_t>(floor);
-    return true;
+    return shiftWithinMap(*this, -1, -1, 1);
 }
 
 std::array<Position, 8> Position::getPositionsAround() const
@@ -124,22 +120,12 @@ Bsq::Direction Position::getDirectionFromPositions(const Position& from, const P
 {
     const float pi = std::acos(-1.0f);
     const double degrees = getAngleFromPositions(from, to) * 180.0 / static_cast<double>(pi);
-    // The -1 of the same x and y lands here too.
-    if (degrees >= 337.5 || degrees < 22.5)
+    // Sectors of 45 degrees, East around 0; the -1 of the same x and y is East too.
+    static constexpr Bsq::Direction sectors[] = { Bsq::East, Bsq::NorthEast, Bsq::North, Bsq::NorthWest,
+                                                  Bsq::West, Bsq::SouthWest, Bsq::South, Bsq::SouthEast };
+    if (std::isnan(degrees))
+        return Bsq::InvalidDirection;
+    if (degrees < 22.5 || degrees >= 337.5)
         return Bsq::East;
-    if (degrees >= 22.5 && degrees < 67.5)
-        return Bsq::NorthEast;
-    if (degrees >= 67.5 && degrees < 112.5)
-        return Bsq::North;
-    if (degrees >= 112.5 && degrees < 157.5)
-        return Bsq::NorthWest;
-    if (degrees >= 157.5 && degrees < 202.5)
-        return Bsq::West;
-    if (degrees >= 202.5 && degrees < 247.5)
-        return Bsq::SouthWest;
-    if (degrees >= 247.5 && degrees < 292.5)
-        return Bsq::South;
-    if (degrees >= 292.5 && degrees < 337.5)
-        return Bsq::SouthEast;
-    return Bsq::InvalidDirection;
+    return sectors[static_cast<int>((degrees + 22.5) / 45)];
 }

@@ -8,20 +8,10 @@
 #include <client/base/direction.h>
 #include <client/base/light.h>
 #include <client/base/position.h>
+#include <framework/luaengine/luaobject.h>
+#include <framework/ui/uideclarations.h>
 
 #include "declarations.h"
-
-class AnimatedText;
-class StaticText;
-class Thing;
-class Tile;
-class UIWidget;
-class LuaObject;
-using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
-using StaticTextPtr = std::shared_ptr<StaticText>;
-using ThingPtr = std::shared_ptr<Thing>;
-using TilePtr = std::shared_ptr<Tile>;
-using UIWidgetPtr = std::shared_ptr<UIWidget>;
 
 // The outcome of a path search: status 0 when a path was found.
 struct PathFindResult
