@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <client/base/fontdescriptor.h>
 #include <client/base/gameconfig.h>
 #include <framework/core/publicconfig.h>
+#include <framework/graphics/fontmanager.h>
 #include <framework/qvml/qvmldocument.h>
 
+#include "framework/graphics/resourcefixture.h"
 #include "framework/luaengine/luatestsupport.h"
 
 namespace
@@ -150,4 +154,52 @@ TEST(GameSetup, FontDescriptors)
     // A plain name and a refused descriptor stay the name the font is looked up by.
     EXPECT_EQ(FontDescriptor::resolve("verdana-11px-rounded"), "verdana-11px-rounded");
     EXPECT_EQ(FontDescriptor::resolve("fonts/x.ttf|0"), "fonts/x.ttf|0");
+}
+
+namespace
+{
+    class GameSetupFonts : public ResourceFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ResourceFixture::SetUp();
+            g_fonts.init();
+            std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            writeFile("fonts/DejaVuSans.ttf", bytes.str());
+        }
+        void TearDown() override
+        {
+            g_fonts.terminate();
+            ResourceFixture::TearDown();
+        }
+    };
+}
+
+TEST_F(GameSetupFonts, LoadingResolvesDescriptorsAndSetsTheWidgetsFont)
+{
+    GameConfig config;
+    ASSERT_EQ(readSetup(config, "font\n  widget: fonts/DejaVuSans.ttf|12|1|red\n  creature-text: fonts/DejaVuSans.ttf|0\n"
+                                "  static-text: fonts/DejaVuSans.ttf|13\n  item-count: fonts/missing.ttf|9\n"),
+              "");
+    config.loadFonts();
+
+    // A descriptor becomes the name the font manager registered it under.
+    EXPECT_EQ(config.getWidgetTextFontSetting(), "DejaVuSans_12_s1_ff0000ff");
+    ASSERT_NE(config.getWidgetTextFont(), nullptr);
+    EXPECT_EQ(config.getWidgetTextFontName(), "DejaVuSans_12_s1_ff0000ff");
+    EXPECT_EQ(g_fonts.getDefaultWidgetFont(), config.getWidgetTextFont());
+    EXPECT_EQ(config.getStaticTextFontName(), "DejaVuSans_13");
+
+    // A refused or failing descriptor stays the name looked up, which ends at the default font.
+    EXPECT_EQ(config.getCreatureNameFontSetting(), "fonts/DejaVuSans.ttf|0");
+    EXPECT_EQ(config.getCreatureNameFont(), g_fonts.getDefaultFont());
+    EXPECT_EQ(config.getItemCountFontSetting(), "fonts/missing.ttf|9");
+    EXPECT_NE(log.find("Failed to load TTF font: fonts/missing.ttf"), std::string::npos) << log;
+
+    config.terminate();
+    EXPECT_EQ(config.getWidgetTextFont(), nullptr);
+    EXPECT_EQ(config.getWidgetTextFontName(), "");
 }
