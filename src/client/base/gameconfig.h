@@ -7,10 +7,13 @@
 #include <string_view>
 #include <variant>
 
+#include <framework/qvml/declarations.h>
+
 #include "gridsize.h"
 
 class BitmapFont;
 using BitmapFontPtr = std::shared_ptr<BitmapFont>;
+struct PublicConfig;
 
 // The game setup (g_gameConfig): built-in values that the setup file
 // "/data/setup" and the font section of "config.ini" override.
@@ -30,6 +33,8 @@ public:
         std::string_view name;
         Value defaultValue;
         Target target;
+        // Later code divides by it: a 0 read from the file is refused.
+        bool divisor = false;
     };
 
     static constexpr uint16_t MinSupportedVersion = 740;
@@ -40,6 +45,24 @@ public:
     static const Key* findKey(std::string_view node, std::string_view name);
 
     GameConfig();
+
+    // Reads the setup file "/data/setup" (a missing or broken file is logged
+    // and what was read before the failure stays), then the font names of
+    // config.ini's "font" section.
+    void init();
+    // Releases the five fonts; the other values stay.
+    void terminate();
+
+    // The values of one setup document, in document order; throws the markup
+    // error of the first value that does not convert, keeping those before it.
+    void readSetup(const QVMLNodePtr& document);
+    // Every non-empty font name of config.ini replaces the setup's one.
+    void applyFontOverrides(const PublicConfig& config);
+
+    // Resolves the five font names (TrueType descriptors become the names the
+    // font manager registers), looks the fonts up, and makes the widget font
+    // the default of new widgets.
+    void loadFonts();
 
     // Writes a value read for the key; false (and nothing changed) when the
     // value is not of the key's type.
@@ -77,11 +100,18 @@ public:
     uint16_t getStaticDurationPerCharacter() const { return m_staticDurationPerCharacter; }
     uint16_t getMinStaticTextDuration() const { return m_minStaticTextDuration; }
 
-    const std::string& getCreatureNameFontName() const { return m_creatureNameFontName; }
-    const std::string& getAnimatedTextFontName() const { return m_animatedTextFontName; }
-    const std::string& getStaticTextFontName() const { return m_staticTextFontName; }
-    const std::string& getWidgetTextFontName() const { return m_widgetTextFontName; }
-    const std::string& getItemCountFontName() const { return m_itemCountFontName; }
+    // The font names as the setup gives them (resolved by loadFonts).
+    const std::string& getCreatureNameFontSetting() const { return m_creatureNameFontName; }
+    const std::string& getAnimatedTextFontSetting() const { return m_animatedTextFontName; }
+    const std::string& getStaticTextFontSetting() const { return m_staticTextFontName; }
+    const std::string& getWidgetTextFontSetting() const { return m_widgetTextFontName; }
+    const std::string& getItemCountFontSetting() const { return m_itemCountFontName; }
+
+    // The names of the loaded fonts; "" before loadFonts.
+    std::string getCreatureNameFontName() const { return fontName(m_creatureNameFont); }
+    std::string getAnimatedTextFontName() const { return fontName(m_animatedTextFont); }
+    std::string getStaticTextFontName() const { return fontName(m_staticTextFont); }
+    std::string getWidgetTextFontName() const { return fontName(m_widgetTextFont); }
 
     // Null until the font names are resolved.
     const BitmapFontPtr& getCreatureNameFont() const { return m_creatureNameFont; }
@@ -93,9 +123,12 @@ public:
     uint16_t getLastSupportedVersion() const { return m_lastSupportedVersion; }
     void setLastSupportedVersion(uint16_t version) { m_lastSupportedVersion = version; }
     // 0 (none) or a version from 740 up to the last supported one.
-    bool isClientVersionSupported(uint16_t version) const;
+    bool isVersionSupported(uint16_t version) const;
 
 private:
+    void readKey(const Key& key, const QVMLNode& node);
+    static std::string fontName(const BitmapFontPtr& font);
+
     uint8_t m_spriteSize = 0;
     bool m_drawTyping = false;
     std::string m_typingIcon;

@@ -10,7 +10,11 @@ namespace Bsq
     // its bit, one per line, in numeric order.
     enum GameFeature : uint8_t
     {
+        GamePlayerMounts = 12,
+        GamePlayerAddons = 44,
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
+        GameWingsAurasEffectsShaders = 118,
+        GamePlayerFamiliars = 123,
         LastGameFeature = 138 // one past the highest feature
     };
 }

@@ -1,5 +1,6 @@
 #include "client.h"
 
+#include <client/base/gameconfig.h>
 #include <client/game/game.h>
 #include <client/game/initorder.h>
 #include <framework/core/eventdispatcher.h>
@@ -22,6 +23,7 @@ float Client::getEffectAlpha(int source) const
 
 void Client::init()
 {
+    g_gameConfig.init();
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
     g_sounds.setClientVersionSource([] { return static_cast<int32_t>(g_game.getClientVersion()); });
@@ -31,6 +33,7 @@ void Client::terminate()
 {
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);
+    g_gameConfig.terminate();
 }
 
 void Client::draw(DrawPoolType type)

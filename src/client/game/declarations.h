@@ -2,14 +2,22 @@
 
 #include <memory>
 
+class AnimatedText;
 class BitmapFont;
 class Container;
 class Creature;
 class LocalPlayer;
 class ProtocolGame;
+class StaticText;
+class Thing;
+class Tile;
 
+using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 using ContainerPtr = std::shared_ptr<Container>;
 using CreaturePtr = std::shared_ptr<Creature>;
 using LocalPlayerPtr = std::shared_ptr<LocalPlayer>;
 using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;
+using StaticTextPtr = std::shared_ptr<StaticText>;
+using ThingPtr = std::shared_ptr<Thing>;
+using TilePtr = std::shared_ptr<Tile>;

@@ -2,14 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
 
 #include <client/base/const.h>
 #include <client/base/gamefeatures.h>
+#include <client/base/luagamevalues.h>
 #include "declarations.h"
+#include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
 #include "vip.h"
 
@@ -44,16 +48,41 @@ public:
     uint16_t getPingDelay() const { return m_pingDelay; }
 
     // The versions and features live in g_gameFeatures, where the layers
-    // below the game read them too.
+    // below the game read them too. A version is 0 (not chosen) or one from
+    // 740 up to the game setup's last supported version, and changes only
+    // while offline; the client version clears the features.
     uint16_t getProtocolVersion() const { return g_gameFeatures.getProtocolVersion(); }
     uint16_t getClientVersion() const { return g_gameFeatures.getClientVersion(); }
+    void setProtocolVersion(uint16_t version);
+    void setClientVersion(uint16_t version);
+
+    // The protocol's message modes differ by protocol version; the protocol
+    // hands in how to rebuild them (none: nothing to rebuild).
+    using MessageModesBuilder = std::function<void(uint16_t protocolVersion)>;
+    void setMessageModesBuilder(MessageModesBuilder builder) { m_buildMessageModes = std::move(builder); }
+
+    // The session's start and end switch it.
+    void setOnline(bool online) { m_online = online; }
+
+    // Raises an event of the scripts' g_game table, at once, on the logic
+    // thread; a missing handler, or no Lua state yet, is no error.
+    template<typename... T>
+    static void raise(std::string_view field, const T&... args)
+    {
+        if (g_lua.isInitialized())
+            g_lua.callGlobalField("g_game", field, args...);
+    }
 
     const std::string& getCharacterName() const { return m_characterName; }
     const std::string& getWorldName() const { return m_worldName; }
     const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
     bool isGM() const { return !m_gmActions.empty(); }
 
+    // A feature number from 138 up throws std::out_of_range ("invalid bitset position").
     bool getFeature(size_t feature) const { return g_gameFeatures.getFeature(feature); }
+    void setFeature(size_t feature, bool enabled) { g_gameFeatures.setFeature(feature, enabled); }
+    void enableFeature(size_t feature) { g_gameFeatures.enableFeature(feature); }
+    void disableFeature(size_t feature) { g_gameFeatures.disableFeature(feature); }
     bool isUsingProtobuf() const { return g_gameFeatures.isUsingProtobuf(); }
 
     const absl::flat_hash_map<int32_t, ContainerPtr>& getContainers() const { return m_containers; }
@@ -100,6 +129,8 @@ private:
     std::vector<uint8_t> m_gmActions;
     absl::flat_hash_map<int32_t, ContainerPtr> m_containers;
     absl::flat_hash_map<uint32_t, Vip> m_vips;
+
+    MessageModesBuilder m_buildMessageModes;
 
     int64_t m_ping = -1;
     // Started at construction; the session operations give them their use.

@@ -439,3 +439,11 @@ std::istream& operator>>(std::istream& in, Color& color)
     rewind(in, start, consumed);
     return in;
 }
+
+Color Color::fromEightBit(uint8_t color, float factor)
+{
+    if (color < 1 || color > 215)
+        return { 0.0f, 0.0f, 0.0f, 0.0f };
+    const auto level = [factor](int step) { return static_cast<float>(static_cast<int>(step * 51 * factor)) / 255.0f; };
+    return { level(color / 36 % 6), level(color / 6 % 6), level(color % 6), 1.0f };
+}

@@ -44,6 +44,9 @@ public:
     // Hue in degrees (taken modulo 360), saturation and lightness clamped to 0-1;
     // results 0-255.
     static void hslToRgb(double hue, double saturation, double lightness, int& r, int& g, int& b);
+    // An entry of the 216-colour cube (six levels a channel) scaled by the
+    // factor; any colour outside 1 to 215 is fully transparent.
+    static Color fromEightBit(uint8_t color, float factor);
 
     constexpr bool operator==(const Color& other) const
     {

@@ -26,6 +26,8 @@ public:
     BitmapFontPtr getFont(const std::string& name) const;
     const BitmapFontPtr& getDefaultFont() const { return m_defaultFont; }
     const BitmapFontPtr& getDefaultWidgetFont() const { return m_defaultWidgetFont; }
+    // The font new widgets start with (the game setup chooses it).
+    void setDefaultWidgetFont(const BitmapFontPtr& font) { m_defaultWidgetFont = font; }
     const std::vector<BitmapFontPtr>& getFonts() const { return m_fonts; }
 
 private:

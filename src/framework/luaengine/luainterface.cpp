@@ -3,6 +3,7 @@
 #include <framework/luaengine/initorder.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,81 @@
 #endif
 
 LuaInterface g_lua BRISQUEL_INIT_ORDER(InitOrder::Lua);
+
+namespace
+{
+    // Registry references of a global's name and of one of its fields, kept
+    // from the first global-field call of that pair on (global-field events).
+    struct GlobalFieldKeys
+    {
+        int global{ LUA_NOREF };
+        int field{ LUA_NOREF };
+    };
+    constexpr size_t MaxGlobalFieldKeys = 1024;
+    constexpr size_t MaxJoinedNames = 128;
+    absl::flat_hash_map<std::string, GlobalFieldKeys> g_globalFieldKeys;
+
+    // Callers name their events with literals: the last pair met at each pair
+    // of addresses answers without hashing, once its texts are compared.
+    struct GlobalFieldSlot
+    {
+        const char* globalData{ nullptr };
+        const char* fieldData{ nullptr };
+        std::string global;
+        std::string field;
+        GlobalFieldKeys keys;
+    };
+    std::array<GlobalFieldSlot, 256> g_globalFieldSlots;
+
+    void clearGlobalFieldKeys()
+    {
+        g_globalFieldKeys.clear();
+        g_globalFieldSlots = {};
+    }
+
+    GlobalFieldKeys lookUpGlobalFieldKeys(std::string_view global, std::string_view field);
+
+    GlobalFieldKeys globalFieldKeys(std::string_view global, std::string_view field)
+    {
+        const auto address = reinterpret_cast<uintptr_t>(global.data()) ^ (reinterpret_cast<uintptr_t>(field.data()) * 31);
+        GlobalFieldSlot& slot = g_globalFieldSlots[(address >> 3) % g_globalFieldSlots.size()];
+        if (slot.globalData == global.data() && slot.fieldData == field.data() && slot.global == global && slot.field == field)
+            return slot.keys;
+        const GlobalFieldKeys keys = lookUpGlobalFieldKeys(global, field);
+        if (keys.global != LUA_NOREF) {
+            slot.globalData = global.data();
+            slot.fieldData = field.data();
+            slot.global.assign(global);
+            slot.field.assign(field);
+            slot.keys = keys;
+        }
+        return keys;
+    }
+
+    GlobalFieldKeys lookUpGlobalFieldKeys(std::string_view global, std::string_view field)
+    {
+        // One lookup by both names, joined by a zero byte that no name holds.
+        char joined[MaxJoinedNames];
+        if (global.size() + 1 + field.size() > sizeof(joined) || global.find('\0') != std::string_view::npos ||
+            field.find('\0') != std::string_view::npos)
+            return {};
+        std::memcpy(joined, global.data(), global.size());
+        joined[global.size()] = '\0';
+        std::memcpy(joined + global.size() + 1, field.data(), field.size());
+        const absl::string_view key(joined, global.size() + 1 + field.size());
+        if (const auto found = g_globalFieldKeys.find(key); found != g_globalFieldKeys.end())
+            return found->second;
+        if (g_globalFieldKeys.size() >= MaxGlobalFieldKeys)
+            return {};
+        GlobalFieldKeys keys;
+        g_lua.pushString(global);
+        keys.global = g_lua.ref();
+        g_lua.pushString(field);
+        keys.field = g_lua.ref();
+        g_globalFieldKeys.emplace(std::string(key), keys);
+        return keys;
+    }
+}
 
 namespace
 {
@@ -192,6 +268,7 @@ void LuaInterface::init()
 void LuaInterface::createLuaState()
 {
     m_fieldKeys.clear();
+    clearGlobalFieldKeys();
     m_state = luaL_newstate();
     if (!m_state) {
         g_logger.fatal("Unable to create lua state");
@@ -260,6 +337,7 @@ void LuaInterface::terminate()
     g_fieldMethodsKeyRef = LUA_NOREF;
     g_methodsKeyRef = LUA_NOREF;
     m_fieldKeys.clear();
+    clearGlobalFieldKeys();
     m_nativeCallDepth = 0;
     m_liveObjectUserdata = 0;
     m_liveFunctionUserdata = 0;
@@ -1318,6 +1396,30 @@ void LuaInterface::setGlobal(std::string_view name)
 
 void LuaInterface::getGlobalField(std::string_view global, std::string_view field)
 {
+    // The names' Lua strings are kept, so a raise neither builds nor interns them.
+    const GlobalFieldKeys keys = globalFieldKeys(global, field);
+    if (keys.global != LUA_NOREF) {
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.global);
+        lua_gettable(m_state, LUA_GLOBALSINDEX);
+        const int type = lua_type(m_state, -1);
+        if (type == LUA_TNIL)
+            return;
+        if (type != LUA_TTABLE) {
+            pop(1);
+            pushNil();
+            return;
+        }
+        if (!lua_getmetatable(m_state, -1)) {
+            lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.field);
+            lua_rawget(m_state, -2);
+            remove(-2);
+            return;
+        }
+        pop(1);
+        getField(field, -1);
+        remove(-2);
+        return;
+    }
     getGlobal(global);
     if (isNil(-1))
         return;

@@ -48,7 +48,8 @@ public:
     void setFileSystem(const FileSystem* files) { m_files = files; }
 
     // The thread that runs Lua, as its stdext::getThreadId number; -1 while none
-    // is recorded, and then every thread passes the checks.
+    // is recorded (start-up, and again after the main loop), and then only the
+    // process's first thread, which runs Lua in those phases, passes the checks.
     void recordLuaThread() { setLuaThreadId(stdext::getThreadId()); }
     void clearLuaThread() { setLuaThreadId(-1); }
     void setLuaThreadId(int16_t id) { m_luaThreadId.store(id, std::memory_order_relaxed); }
@@ -56,7 +57,7 @@ public:
     bool isOnLuaThread() const
     {
         const int16_t luaThread = getLuaThreadId();
-        return luaThread < 0 || luaThread == stdext::getThreadId();
+        return luaThread < 0 ? stdext::isFirstThread() : luaThread == stdext::getThreadId();
     }
 
     // Class registration and binding.

@@ -15,4 +15,13 @@ namespace stdext
         }
         return id;
     }
+
+    namespace
+    {
+        // Static initialisation runs on the first thread; a call before this
+        // line has run reads 0, the number the first thread to ask receives.
+        const int16_t firstThreadId = getThreadId();
+    }
+
+    int16_t getFirstThreadId() { return firstThreadId; }
 }

@@ -52,11 +52,11 @@ namespace
             { "game/render", "animated-text-duration", uint16_t{ 1000 }, [](const GameConfig& c) -> Value { return c.getAnimatedTextDuration(); } },
             { "game/render", "static-duration-per-character", uint16_t{ 60 }, [](const GameConfig& c) -> Value { return c.getStaticDurationPerCharacter(); } },
             { "game/render", "min-static-text-duration", uint16_t{ 3000 }, [](const GameConfig& c) -> Value { return c.getMinStaticTextDuration(); } },
-            { "font", "creature-text", "verdana-11px-rounded"sv, [](const GameConfig& c) { return text(c.getCreatureNameFontName()); } },
-            { "font", "animated-text", "verdana-11px-rounded"sv, [](const GameConfig& c) { return text(c.getAnimatedTextFontName()); } },
-            { "font", "static-text", "verdana-11px-rounded"sv, [](const GameConfig& c) { return text(c.getStaticTextFontName()); } },
-            { "font", "widget", "verdana-11px-antialised"sv, [](const GameConfig& c) { return text(c.getWidgetTextFontName()); } },
-            { "font", "item-count", "verdana-8px-rounded"sv, [](const GameConfig& c) { return text(c.getItemCountFontName()); } },
+            { "font", "creature-text", "verdana-11px-rounded"sv, [](const GameConfig& c) { return text(c.getCreatureNameFontSetting()); } },
+            { "font", "animated-text", "verdana-11px-rounded"sv, [](const GameConfig& c) { return text(c.getAnimatedTextFontSetting()); } },
+            { "font", "static-text", "verdana-11px-rounded"sv, [](const GameConfig& c) { return text(c.getStaticTextFontSetting()); } },
+            { "font", "widget", "verdana-11px-antialised"sv, [](const GameConfig& c) { return text(c.getWidgetTextFontSetting()); } },
+            { "font", "item-count", "verdana-8px-rounded"sv, [](const GameConfig& c) { return text(c.getItemCountFontSetting()); } },
         };
         return table;
     }
@@ -134,9 +134,9 @@ TEST(GameConfig, SupportedClientVersions)
     GameConfig config;
     struct Case { uint16_t version; bool supported; };
     for (const auto& c : { Case{ 0, true }, { 740, true }, { 739, false }, { 741, false }, { 1000, false }, { 1, false } })
-        EXPECT_EQ(config.isClientVersionSupported(c.version), c.supported) << c.version;
+        EXPECT_EQ(config.isVersionSupported(c.version), c.supported) << c.version;
 
     config.setLastSupportedVersion(1340);
     for (const auto& c : { Case{ 0, true }, { 740, true }, { 1000, true }, { 1340, true }, { 1341, false }, { 739, false } })
-        EXPECT_EQ(config.isClientVersionSupported(c.version), c.supported) << c.version;
+        EXPECT_EQ(config.isVersionSupported(c.version), c.supported) << c.version;
 }

@@ -91,6 +91,15 @@ TEST_F(LuaGlobalCallTest, WrongThreadIsRefusedWithTheExactWarning)
     EXPECT_EQ(log.count("CallGlobalField(g_app, onExit) is being called outside the context of the lua call."), 1);
     EXPECT_EQ(global("called"), "");
     EXPECT_TRUE(g_lua.callGlobalField<bool>("g_app", "onExit"));
+
+    // With no Lua thread recorded only the process's first thread passes.
+    g_lua.clearLuaThread();
+    LogCapture unrecorded;
+    std::thread([&] { g_lua.callGlobalField("g_game", "onLogin"); }).join();
+    EXPECT_EQ(unrecorded.count("CallGlobalField(g_game, onLogin) is being called outside the context of the lua call."), 1);
+    EXPECT_EQ(global("called"), "");
+    g_lua.callGlobalField("g_game", "onLogin");
+    EXPECT_EQ(global("called"), "true");
 }
 
 TEST_F(LuaGlobalCallTest, CallsAreTimedUnderGlobalAndField)

@@ -199,12 +199,20 @@ TEST_F(LuaObjectCallTest, WrongThreadIsRefusedWithoutTouchingLuaOrTheRecord)
     EXPECT_EQ(global("called"), "");
     EXPECT_EQ(creature->recordSize(), 1u);  // only the script's assignment
 
-    // The Lua thread itself passes, and so does every thread while none is recorded.
+    // The Lua thread itself passes.
     creature->callLuaField("onAppear");
     EXPECT_EQ(global("called"), "true");
+
+    // While none is recorded (start-up, after the main loop) only the
+    // process's first thread, which then runs Lua, passes.
     g_lua.clearLuaThread();
     run("called = nil");
-    std::thread([&] { creature->callLuaField("onAppear"); }).join();
+    LogCapture unrecorded;
+    std::thread([&] { answer = creature->luaCallLuaField("onAppear"); }).join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(unrecorded.count("LuaCallLuaField(onAppear) is being called outside the context of the lua call."), 1);
+    EXPECT_EQ(global("called"), "");
+    creature->callLuaField("onAppear");
     EXPECT_EQ(global("called"), "true");
 }
 

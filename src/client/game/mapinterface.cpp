@@ -1,0 +1,3 @@
+#include "mapinterface.h"
+
+constinit MapInterface* g_mapInterface = nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <client/base/direction.h>
+#include <client/base/light.h>
+#include <client/base/position.h>
+#include <framework/luaengine/luaobject.h>
+#include <framework/ui/uideclarations.h>
+
+#include "declarations.h"
+
+// The outcome of a path search: status 0 when a path was found.
+struct PathFindResult
+{
+    uint8_t status = 0;
+    std::vector<Bsq::Direction> path;
+    Position origin;
+    Position destination;
+};
+using PathFindResultPtr = std::shared_ptr<PathFindResult>;
+
+// The world map as the model sees it. The map sits above the model and
+// implements this; the things, creatures and the session reach it through
+// g_mapInterface, which the program sets to the map at start-up.
+class MapInterface
+{
+public:
+    virtual ~MapInterface() = default;
+
+    // Null when there is no tile there.
+    virtual TilePtr getTile(const Position& position) = 0;
+    virtual TilePtr getOrCreateTile(const Position& position) = 0;
+    // False when the thing is not on the tile at its position.
+    virtual bool removeThing(const ThingPtr& thing) = 0;
+    virtual bool removeStaticText(const StaticTextPtr& text) = 0;
+    virtual bool removeAnimatedText(const AnimatedTextPtr& text) = 0;
+    // Merged into a text at that position when one takes it, otherwise stacked above the last one.
+    virtual void addAnimatedText(const AnimatedTextPtr& text, const Position& position) = 0;
+    virtual Position getCentralPosition() = 0;
+    // The callback runs on the logic thread.
+    virtual void findPathAsync(const Position& from, const Position& to, std::function<void(const PathFindResultPtr&)> callback) = 0;
+
+    virtual bool isWidgetAttached(const UIWidgetPtr& widget) = 0;
+    virtual void addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) = 0;
+    // Also destroys the widget; false when it was not attached.
+    virtual bool removeAttachedWidgetFromObject(const UIWidgetPtr& widget) = 0;
+
+    virtual void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) = 0;
+    // Every map view redraws at once.
+    virtual void requestViewsRefresh() = 0;
+    virtual void resetAwareRange() = 0;
+    // Drops the session's creatures, texts and dynamic things.
+    virtual void cleanSession() = 0;
+
+    virtual Light getLight() = 0;
+    // The left and top extents of the aware range.
+    virtual uint8_t getAwareRangeLeft() = 0;
+    virtual uint8_t getAwareRangeTop() = 0;
+};
+
+// Null until the program hands in the map.
+extern constinit MapInterface* g_mapInterface;
