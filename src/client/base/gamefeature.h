@@ -10,7 +10,11 @@ namespace Bsq
     // its bit, one per line, in numeric order.
     enum GameFeature : uint8_t
     {
+        GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
+        GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
+        GameIdleAnimations = 71, // creatures have idle and moving frame groups
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
+        GameNegativeOffset = 116, // thing displacements are signed
         LastGameFeature = 138 // one past the highest feature
     };
 }
