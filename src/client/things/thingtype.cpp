@@ -77,7 +77,14 @@ void ThingType::unserialize(uint16_t clientId, ThingCategory category, FileStrea
     m_category = category;
     readAttributes(stream);
     readFrameGroups(stream);
-    m_textureData.resize(m_animationPhases);
+}
+
+std::vector<PhaseTexture>& ThingType::getPhaseTextures()
+{
+    // Made on the first texture request: most thing types of a file are never drawn.
+    if (m_textureData.size() != m_animationPhases)
+        m_textureData.resize(m_animationPhases);
+    return m_textureData;
 }
 
 void ThingType::readAttributes(FileStream& stream)
@@ -161,8 +168,9 @@ void ThingType::readFrameGroups(FileStream& stream)
     const uint32_t idSize = g_gameFeatures.getFeature(Bsq::GameSpritesU32) ? 4 : 2;
     const uint8_t groupCount = hasGroupTypes ? stream.getU8() : 1;
 
-    std::vector<Size> groupSizes;
-    std::vector<uint32_t> groupSpriteCounts;
+    // Most thing types have one group: no heap memory for that.
+    GroupSizes groupSizes;
+    GroupCounts groupSpriteCounts;
     uint32_t totalPhases = 0;
     uint64_t totalSprites = 0;
     for (int group = 0; group < groupCount; ++group) {
@@ -207,7 +215,7 @@ void ThingType::readFrameGroups(FileStream& stream)
     padFrameGroups(groupSizes, groupSpriteCounts);
 }
 
-void ThingType::padFrameGroups(const std::vector<Size>& groupSizes, const std::vector<uint32_t>& groupSpriteCounts)
+void ThingType::padFrameGroups(const GroupSizes& groupSizes, const GroupCounts& groupSpriteCounts)
 {
     if (groupSizes.size() < 2)
         return;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <absl/container/inlined_vector.h>
+
 #include <client/base/light.h>
 #include <client/things/animator.h>
 #include <client/things/marketdata.h>
@@ -151,10 +153,10 @@ public:
     int8_t getOpaque() const { return m_opaque; }
     void setOpaque(int8_t opaque) { m_opaque = opaque; }
 
-    // The texture builder's state: one entry per phase, the cached exact
+    // The texture builder's state: one entry per phase (made on first use), the cached exact
     // height, the build flag taken from false to true by one build at a time,
     // and the time of the last texture request.
-    std::vector<PhaseTexture>& getPhaseTextures() { return m_textureData; }
+    std::vector<PhaseTexture>& getPhaseTextures();
     uint8_t getCachedExactHeight() const { return m_exactHeight; }
     void setCachedExactHeight(uint8_t height) { m_exactHeight = height; }
     bool isLoading() const { return m_loading.load(); }
@@ -170,7 +172,9 @@ private:
     void readAttributes(FileStream& stream);
     void readAttributeValue(uint8_t attr, FileStream& stream);
     void readFrameGroups(FileStream& stream);
-    void padFrameGroups(const std::vector<Size>& groupSizes, const std::vector<uint32_t>& groupSpriteCounts);
+    using GroupSizes = absl::InlinedVector<Size, 2>;
+    using GroupCounts = absl::InlinedVector<uint32_t, 2>;
+    void padFrameGroups(const GroupSizes& groupSizes, const GroupCounts& groupSpriteCounts);
 
     ThingCategory m_category{ ThingInvalidCategory };
     bool m_null{ true };

@@ -1,8 +1,10 @@
 #include "thingtypemanager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <client/things/initorder.h>
+#include <client/things/thingtypearena.h>
 #include <framework/core/filestream.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
@@ -89,18 +91,29 @@ void ThingTypeManager::readDat(FileStream& stream)
     // Refuse counts the file cannot hold before sizing the lists by them.
     if (records * MinRecordBytes > uint64_t{ stream.size() } - stream.tell())
         throw stdext::exception("the thing counts exceed the file's size");
-    for (size_t category = 0; category < ThingLastCategory; ++category) {
-        m_thingTypes[category].clear();
-        m_thingTypes[category].resize(size_t{ counts[category] } + 1, m_nullThingType);
-    }
-
+    // Each list gets its null entries below the first id; the records follow in id order.
     for (size_t category = 0; category < ThingLastCategory; ++category) {
         ThingTypeList& list = m_thingTypes[category];
-        for (size_t id = firstId(category); id < list.size(); ++id) {
-            auto type = std::make_shared<ThingType>();
-            type->unserialize(static_cast<uint16_t>(id), static_cast<ThingCategory>(category), stream);
-            list[id] = std::move(type);
+        list.clear();
+        list.reserve(size_t{ counts[category] } + 1);
+        list.assign(std::min<size_t>(firstId(category), size_t{ counts[category] } + 1), m_nullThingType);
+    }
+
+    const ThingTypeArenaAllocator<ThingType> allocator(std::make_shared<ThingTypeArena>());
+    try {
+        for (size_t category = 0; category < ThingLastCategory; ++category) {
+            ThingTypeList& list = m_thingTypes[category];
+            for (size_t id = firstId(category); id <= counts[category]; ++id) {
+                auto type = std::allocate_shared<ThingType>(allocator);
+                type->unserialize(static_cast<uint16_t>(id), static_cast<ThingCategory>(category), stream);
+                list.push_back(std::move(type));
+            }
         }
+    } catch (...) {
+        // The records not read are null entries.
+        for (size_t category = 0; category < ThingLastCategory; ++category)
+            m_thingTypes[category].resize(size_t{ counts[category] } + 1, m_nullThingType);
+        throw;
     }
 }
 
