@@ -1,6 +1,7 @@
 #include "thingtype.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
@@ -208,11 +209,26 @@ void ThingType::readFrameGroups(FileStream& stream)
             throw stdext::exception("sprite ids run past the end of the file");
         groupSpriteCounts.push_back(static_cast<uint32_t>(count));
         m_spritesIndex.resize(static_cast<size_t>(totalSprites + count));
-        for (uint64_t i = totalSprites; i < totalSprites + count; ++i)
-            m_spritesIndex[i] = idSize == 4 ? stream.getU32() : stream.getU16();
+        readSpriteIds(stream, idSize, static_cast<size_t>(totalSprites), static_cast<uint32_t>(count));
         totalSprites += count;
     }
     padFrameGroups(groupSizes, groupSpriteCounts);
+}
+
+void ThingType::readSpriteIds(FileStream& stream, uint32_t idSize, size_t first, uint32_t count)
+{
+    uint32_t* ids = m_spritesIndex.data() + first;
+    if (idSize == 2) {
+        for (uint32_t i = 0; i < count; ++i)
+            ids[i] = stream.getU16();
+    } else if constexpr (std::endian::native == std::endian::little) {
+        // The file's 32-bit ids are little-endian like the memory: one copy.
+        if (count > 0 && stream.read(ids, 4, count) != count)
+            throw stdext::exception("sprite ids run past the end of the file");
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            ids[i] = stream.getU32();
+    }
 }
 
 void ThingType::padFrameGroups(const GroupSizes& groupSizes, const GroupCounts& groupSpriteCounts)
@@ -273,7 +289,7 @@ void ThingType::unserializeQvml(const QVMLNodePtr& node)
         if (child->tag() == "opacity") {
             m_opacity = child->value<float>();
         } else if (child->tag() == "image") {
-            m_customImage = child->value<std::string>();
+            editDetails().customImage = child->value<std::string>();
         } else if (child->tag() == "full-ground") {
             if (child->value<bool>())
                 m_flags &= ~thingattr::flag(ThingAttrFullGround);
@@ -320,12 +336,26 @@ int ThingType::getMeanPrice() const
         case 3043: return 10000;
         default: break;
     }
-    if (m_npcData.empty())
+    const std::vector<NPCData>& npcData = details().npcData;
+    if (npcData.empty())
         return 0;
     int64_t sum = 0;
-    for (const NPCData& npc : m_npcData)
+    for (const NPCData& npc : npcData)
         sum += npc.buyPrice;
-    return static_cast<int>(sum / static_cast<int64_t>(m_npcData.size()));
+    return static_cast<int>(sum / static_cast<int64_t>(npcData.size()));
+}
+
+const ThingTypeDetails& ThingType::details() const
+{
+    static const ThingTypeDetails none;
+    return m_details ? *m_details : none;
+}
+
+ThingTypeDetails& ThingType::editDetails()
+{
+    if (!m_details)
+        m_details = std::make_unique<ThingTypeDetails>();
+    return *m_details;
 }
 
 void ThingType::setPathable(bool pathable)

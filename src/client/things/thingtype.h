@@ -12,6 +12,7 @@
 #include <client/things/animator.h>
 #include <client/things/marketdata.h>
 #include <client/things/phasetexture.h>
+#include <client/things/thingtypedetails.h>
 #include <client/things/thingattr.h>
 #include <framework/core/point.h>
 #include <framework/core/size.h>
@@ -72,26 +73,28 @@ public:
     uint8_t getLensHelp() const { return m_lensHelp; }
     uint8_t getElevation() const { return m_elevation; }
     uint8_t getClothSlot() const { return m_clothSlot; }
-    uint16_t getClassification() const { return m_upgradeClassification; }
+    uint16_t getClassification() const { return details().upgradeClassification; }
     uint8_t getDefaultAction() const { return m_defaultAction; }
-    const std::string& getName() const { return m_name; }
-    const std::string& getDescription() const { return m_description; }
-    uint32_t getCyclopediaType() const { return m_cyclopediaType; }
-    uint32_t getProficiencyId() const { return m_proficiencyId; }
-    uint32_t getWeaponType() const { return m_weaponType; }
-    uint32_t getMinimumLevel() const { return m_minimumLevel; }
-    uint32_t getImbueSlots() const { return m_imbueSlots; }
-    const std::vector<uint32_t>& getRestrictVocation() const { return m_restrictVocation; }
-    uint32_t getSkillWheelGemQualityId() const { return m_skillWheelGemQualityId; }
-    uint32_t getSkillWheelGemVocationId() const { return m_skillWheelGemVocationId; }
+    const std::string& getName() const { return details().name; }
+    const std::string& getDescription() const { return details().description; }
+    uint32_t getCyclopediaType() const { return details().cyclopediaType; }
+    uint32_t getProficiencyId() const { return details().proficiencyId; }
+    uint32_t getWeaponType() const { return details().weaponType; }
+    uint32_t getMinimumLevel() const { return details().minimumLevel; }
+    uint32_t getImbueSlots() const { return details().imbueSlots; }
+    const std::vector<uint32_t>& getRestrictVocation() const { return details().restrictVocation; }
+    uint32_t getSkillWheelGemQualityId() const { return details().skillWheelGemQualityId; }
+    uint32_t getSkillWheelGemVocationId() const { return details().skillWheelGemVocationId; }
     const MarketData& getMarketData() const { return m_market; }
-    const std::vector<NPCData>& getNpcSaleData() const { return m_npcData; }
+    const std::vector<NPCData>& getNpcSaleData() const { return details().npcData; }
     const std::vector<uint32_t>& getSprites() const { return m_spritesIndex; }
     int getMeanPrice() const;
     float getOpacity() const { return m_opacity; }
-    const std::string& getCustomImage() const { return m_customImage; }
+    const std::string& getCustomImage() const { return details().customImage; }
 
     void setPathable(bool pathable);
+    // The catalogue fields and overrides, made on the first call.
+    ThingTypeDetails& editDetails();
 
     bool isGround() const { return hasAttribute(ThingAttrGround); }
     bool isGroundBorder() const { return hasAttribute(ThingAttrGroundBorder); }
@@ -169,9 +172,11 @@ public:
     Timer& getLastTimeUsage() { return m_lastTimeUsage; }
 
 private:
+    const ThingTypeDetails& details() const;
     void readAttributes(FileStream& stream);
     void readAttributeValue(uint8_t attr, FileStream& stream);
     void readFrameGroups(FileStream& stream);
+    void readSpriteIds(FileStream& stream, uint32_t idSize, size_t first, uint32_t count);
     using GroupSizes = absl::InlinedVector<Size, 2>;
     using GroupCounts = absl::InlinedVector<uint32_t, 2>;
     void padFrameGroups(const GroupSizes& groupSizes, const GroupCounts& groupSpriteCounts);
@@ -198,27 +203,15 @@ private:
     uint16_t m_id{ 0 };
     uint16_t m_groundSpeed{ 0 };
     uint16_t m_maxTextLength{ 0 };
-    uint16_t m_upgradeClassification{ 0 };
-    uint32_t m_cyclopediaType{ 0 };
-    uint32_t m_proficiencyId{ 0 };
-    uint32_t m_weaponType{ 0 };
-    uint32_t m_minimumLevel{ 0 };
-    uint32_t m_imbueSlots{ 0 };
-    std::vector<uint32_t> m_restrictVocation;
     uint64_t m_flags{ 0 };
     MarketData m_market;
-    std::vector<NPCData> m_npcData;
     Light m_light;
     float m_opacity{ 1.0f };
-    std::string m_customImage;
     std::vector<uint32_t> m_spritesIndex;
     std::vector<PhaseTexture> m_textureData;
     std::atomic<bool> m_loading{ false };
     Timer m_lastTimeUsage;
-    std::string m_name;
-    std::string m_description;
-    uint32_t m_skillWheelGemQualityId{ 0 };
-    uint32_t m_skillWheelGemVocationId{ 0 };
+    std::unique_ptr<ThingTypeDetails> m_details;
 };
 
 using ThingTypePtr = std::shared_ptr<ThingType>;

@@ -24,6 +24,9 @@ TEST(ThingType, NewTypeIsNullWithItsDefaults)
     EXPECT_FLOAT_EQ(type.getOpacity(), 1.0f);
     EXPECT_EQ(type.getOpaque(), -1);
     EXPECT_EQ(type.getMarketData(), MarketData{});
+    EXPECT_TRUE(type.getName().empty() && type.getDescription().empty() && type.getCustomImage().empty());
+    EXPECT_TRUE(type.getNpcSaleData().empty() && type.getRestrictVocation().empty());
+    EXPECT_EQ(type.getProficiencyId() + type.getImbueSlots() + type.getClassification(), 0u);
     EXPECT_EQ(type.getFlags(), 0u);
     EXPECT_EQ(type.getAnimationPhases(), 0);
     EXPECT_EQ(type.getIdleAnimationPhases(), 0);
@@ -293,6 +296,13 @@ TEST(ThingType, MeanPricePathableAndOverrides)
     EXPECT_EQ(readItem(3043, Bytes())->getMeanPrice(), 10000);
     EXPECT_EQ(readItem(3035, Bytes())->getMeanPrice(), 100);
     EXPECT_EQ(readItem(200, Bytes())->getMeanPrice(), 0);
+    const std::vector<NPCData> traders = { { "a", "", 0, 10, 0, "" }, { "b", "", 0, 15, 0, "" } };
+    const auto traded = readItem(200, Bytes());
+    traded->editDetails().npcData = traders;
+    EXPECT_EQ(traded->getMeanPrice(), 12);
+    const auto fixed = readItem(3043, Bytes());
+    fixed->editDetails().npcData = traders;
+    EXPECT_EQ(fixed->getMeanPrice(), 10000);
 
     // Raw 31 is full ground in this version band.
     const auto type = readItem(200, Bytes().u8(ThingAttrNotPathable).u8(31));
