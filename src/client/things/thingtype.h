@@ -12,15 +12,15 @@
 #include <client/things/animator.h>
 #include <client/things/marketdata.h>
 #include <client/things/phasetexture.h>
-#include <client/things/thingtypedetails.h>
 #include <client/things/thingattr.h>
+#include <client/things/thingtypedetails.h>
 #include <framework/core/point.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/qvml/declarations.h>
 
-
+class FileStream;
 
 // One kind of thing the map can show: an item, a creature outfit, an effect
 // or a missile. A new thing type is null until a loader fills it.
