@@ -9,6 +9,8 @@
 
 #include <framework/core/filestream.h>
 
+#include "checkedcursor.h"
+
 namespace
 {
     constexpr size_t Bytes = 64 * 1024;
@@ -20,28 +22,6 @@ namespace
             bytes[i] = static_cast<char>(i * 131 + 7);
         return bytes;
     }
-
-    class CheckedCursor
-    {
-    public:
-        CheckedCursor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-        template<typename T>
-        T read()
-        {
-            if (m_size - m_pos < sizeof(T))
-                throw std::out_of_range("read past the end");
-            T value;
-            std::memcpy(&value, m_data + m_pos, sizeof(T));
-            m_pos += sizeof(T);
-            return value;
-        }
-
-    private:
-        const uint8_t* m_data;
-        size_t m_size;
-        size_t m_pos = 0;
-    };
 }
 
 static void BM_FileStreamRead(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <client/game/client.h>
 #include <client/game/game.h>
 #include <client/base/gameconfig.h>
+#include <client/things/datdump.h>
+#include <client/things/thingtypemanager.h>
 #include <framework/app/applicationservices.h>
 #include <framework/app/exitguard.h>
 #include <framework/app/graphicalapplication.h>
@@ -20,6 +23,8 @@
 #include <framework/net/netgameinfo.h>
 #include <framework/platform/platform.h>
 #include <framework/stdext/logger.h>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace
 {
@@ -61,6 +66,43 @@ namespace
                    stdout);
     }
 
+    bool isDatDumpRequested(const std::vector<std::string>& args)
+    {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i].starts_with("--dump-dat-to-json"))
+                return true;
+        }
+        return false;
+    }
+
+    // The dump may write its JSON to standard output: the log goes to the error stream.
+    void logToStandardError()
+    {
+        Logger::setConsoleLoggerFactory([] {
+            auto logger = std::make_shared<spdlog::logger>("brisquel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+            logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+            logger->set_level(spdlog::level::trace);
+            return logger;
+        });
+    }
+
+    // Dumps the thing-data file the options name, without a window: the exit status.
+    int runDatDumpMode(std::vector<std::string>& args)
+    {
+        try {
+            const std::optional<DatDumpOptions> options = parseDatDumpOptions(args);
+            if (options && runDatDump(*options))
+                return 0;
+        } catch (const std::exception& e) {
+            g_logger.error("Thing-data dump failed: {}", e.what());
+        }
+        // A failed run leaves the engine started.
+        g_things.terminate();
+        if (g_lua.isInitialized())
+            g_lua.terminate();
+        return 1;
+    }
+
     std::string startTime()
     {
         char buffer[64];
@@ -76,6 +118,9 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv, argv + argc);
     ExitGuard::arm();
+    const bool datDump = isDatDumpRequested(args);
+    if (datDump)
+        logToStandardError();
 
     g_logger.info("Application started at {}", startTime());
     connectApplicationServices();
@@ -99,6 +144,8 @@ int main(int argc, char** argv)
         printUsage(args.empty() ? std::string() : args[0]);
         return 0;
     }
+    if (datDump)
+        return runDatDumpMode(args);
 
     // g_client outlives the application: the last release must not destroy it.
     const std::shared_ptr<ApplicationDrawEvents> drawEvents(&g_client, [](ApplicationDrawEvents*) {});

@@ -11,8 +11,12 @@ namespace Bsq
     enum GameFeature : uint8_t
     {
         GamePlayerMounts = 12,
+        GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
         GamePlayerAddons = 44,
+        GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
+        GameIdleAnimations = 71, // creatures have idle and moving frame groups
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
+        GameNegativeOffset = 116, // thing displacements are signed
         GameWingsAurasEffectsShaders = 118,
         GamePlayerFamiliars = 123,
         LastGameFeature = 138 // one past the highest feature

@@ -3,6 +3,7 @@
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
 #include <client/game/initorder.h>
+#include <client/things/thingtypemanager.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/sound/soundmanager.h>
@@ -27,10 +28,12 @@ void Client::init()
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
     g_sounds.setClientVersionSource([] { return static_cast<int32_t>(g_game.getClientVersion()); });
+    g_things.init();
 }
 
 void Client::terminate()
 {
+    g_things.terminate();
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);
     g_gameConfig.terminate();

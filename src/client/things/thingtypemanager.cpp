@@ -1,13 +1,211 @@
 #include "thingtypemanager.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <client/things/initorder.h>
+#include <client/things/thingtypearena.h>
+#include <framework/core/filestream.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/qvml/qvmlexception.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {
     const RaceType EmptyRaceRecord BRISQUEL_INIT_ORDER(InitOrder::EmptyRace){};
+
+    // The smallest record: an end code and an empty list of frame groups.
+    constexpr uint64_t MinRecordBytes = 2;
+    constexpr uint16_t FirstItemId = 100;
+
+    uint16_t firstId(size_t category) { return category == ThingCategoryItem ? FirstItemId : 1; }
+
+    // A client id written as a whole unsigned 16-bit number.
+    uint16_t parseClientId(const std::string& text)
+    {
+        uint16_t id = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            stdext::throwCastException();
+        return id;
+    }
 }
 
 ThingTypeManager g_things BRISQUEL_INIT_ORDER(InitOrder::Things);
+
+void ThingTypeManager::init()
+{
+    m_nullThingType = std::make_shared<ThingType>();
+    for (ThingTypeList& list : m_thingTypes) {
+        if (list.empty())
+            list.push_back(m_nullThingType);
+        else
+            list.resize(1);
+    }
+}
+
+void ThingTypeManager::terminate()
+{
+    for (ThingTypeList& list : m_thingTypes)
+        list.clear();
+    m_nullThingType.reset();
+    m_proficiencyThings.clear();
+    m_proficiencyThingsStale = true;
+}
+
+bool ThingTypeManager::loadDat(std::string file)
+{
+    m_datLoaded = false;
+    m_datSignature = 0;
+    m_contentRevision = 0;
+    file = ResourceManager::guessFilePath(file, "dat");
+    try {
+        const FileStreamPtr stream = g_resources.openFile(file);
+        stream->cache();
+        readDat(*stream);
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to read dat '{}': {}'", file, e.what());
+        return false;
+    }
+    m_datLoaded = true;
+    if (g_lua.isInitialized())
+        g_lua.callGlobalField("g_things", "onLoadDat", file);
+    return true;
+}
+
+void ThingTypeManager::readDat(FileStream& stream)
+{
+    m_datSignature = stream.getU32();
+    m_contentRevision = static_cast<uint16_t>(m_datSignature);
+
+    std::array<uint16_t, ThingLastCategory> counts{};
+    uint64_t records = 0;
+    for (size_t category = 0; category < ThingLastCategory; ++category) {
+        counts[category] = stream.getU16();
+        if (counts[category] >= firstId(category))
+            records += counts[category] - firstId(category) + 1;
+    }
+    // Refuse counts the file cannot hold before sizing the lists by them.
+    if (records * MinRecordBytes > uint64_t{ stream.size() } - stream.tell())
+        throw stdext::exception("the thing counts exceed the file's size");
+    // Each list gets its null entries below the first id; the records follow in id order.
+    for (size_t category = 0; category < ThingLastCategory; ++category) {
+        ThingTypeList& list = m_thingTypes[category];
+        list.clear();
+        list.reserve(size_t{ counts[category] } + 1);
+        list.assign(std::min<size_t>(firstId(category), size_t{ counts[category] } + 1), m_nullThingType);
+    }
+
+    const ThingTypeArenaAllocator<ThingType> allocator(std::make_shared<ThingTypeArena>());
+    try {
+        for (size_t category = 0; category < ThingLastCategory; ++category) {
+            ThingTypeList& list = m_thingTypes[category];
+            for (size_t id = firstId(category); id <= counts[category]; ++id) {
+                auto type = std::allocate_shared<ThingType>(allocator);
+                type->unserialize(static_cast<uint16_t>(id), static_cast<ThingCategory>(category), stream);
+                list.push_back(std::move(type));
+            }
+        }
+    } catch (...) {
+        // The records not read are null entries.
+        for (size_t category = 0; category < ThingLastCategory; ++category)
+            m_thingTypes[category].resize(size_t{ counts[category] } + 1, m_nullThingType);
+        throw;
+    }
+}
+
+bool ThingTypeManager::loadQvml(const std::string& file)
+{
+    const std::string path = ResourceManager::guessFilePath(file, "qvml");
+    try {
+        const QVMLDocumentPtr document = QVMLDocument::parse(path);
+        for (const QVMLNodePtr& categoryNode : document->children()) {
+            ThingCategory category = ThingInvalidCategory;
+            const std::string& tag = categoryNode->tag();
+            if (tag == "items")
+                category = ThingCategoryItem;
+            else if (tag == "creatures")
+                category = ThingCategoryCreature;
+            else if (tag == "effects")
+                category = ThingCategoryEffect;
+            else if (tag == "missiles")
+                category = ThingCategoryMissile;
+            else
+                throw QVMLException(*categoryNode, "not a valid thing category");
+
+            for (const QVMLNodePtr& thingNode : categoryNode->children()) {
+                const auto id = parseClientId(thingNode->tag());
+                const ThingTypePtr& type = getThingType(id, category);
+                if (!type || type->isNull())
+                    throw QVMLException(*thingNode, "thing not found");
+                type->unserializeQvml(thingNode);
+            }
+        }
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to read dat qvml '{}': {}'", path, e.what());
+        return false;
+    }
+    return true;
+}
+
+const ThingTypePtr& ThingTypeManager::getThingType(uint16_t id, ThingCategory category) const
+{
+    if (category < ThingLastCategory && id < m_thingTypes[category].size())
+        return m_thingTypes[category][id];
+    g_logger.error("Invalid thing type client id {} in category {}", id, static_cast<int>(category));
+    return m_nullThingType;
+}
+
+bool ThingTypeManager::isValidDatId(uint16_t id, ThingCategory category) const
+{
+    return category < ThingLastCategory && id >= 1 && id < m_thingTypes[category].size();
+}
+
+const ThingTypeList& ThingTypeManager::getThingTypes(ThingCategory category) const
+{
+    if (category >= ThingLastCategory)
+        throw stdext::exception("invalid thing type category {}", static_cast<int>(category));
+    return m_thingTypes[category];
+}
+
+ThingTypeList ThingTypeManager::findThingTypeByAttr(ThingAttr attr, ThingCategory category) const
+{
+    ThingTypeList found;
+    const uint64_t flag = thingattr::flag(attr);
+    // Only the four categories have lists; any other finds nothing.
+    if (category >= ThingLastCategory || flag == 0)
+        return found;
+    for (const ThingTypePtr& type : m_thingTypes[category]) {
+        if (type && (type->getFlags() & flag) != 0)
+            found.push_back(type);
+    }
+    return found;
+}
+
+const ThingTypeList& ThingTypeManager::getProficiencyThings()
+{
+    if (m_proficiencyThingsStale) {
+        m_proficiencyThings.clear();
+        for (const ThingTypePtr& type : m_thingTypes[ThingCategoryItem]) {
+            if (type && type->getProficiencyId() != 0)
+                m_proficiencyThings.push_back(type);
+        }
+        m_proficiencyThingsStale = false;
+    }
+    return m_proficiencyThings;
+}
+
+std::string ThingTypeManager::getCyclopediaItemName(uint16_t id) const
+{
+    const ThingTypePtr& type = getThingType(id, ThingCategoryItem);
+    if (!type || type->isNull())
+        return {};
+    const std::string& marketName = type->getMarketData().name;
+    return marketName.empty() ? type->getName() : marketName;
+}
 
 const RaceType& ThingTypeManager::emptyRace()
 {
@@ -21,4 +219,14 @@ const RaceType& ThingTypeManager::getRaceData(uint32_t raceId) const
             return race;
     }
     return EmptyRaceRecord;
+}
+
+std::vector<RaceType> ThingTypeManager::getRacesByName(std::string_view text) const
+{
+    std::vector<RaceType> found;
+    for (const RaceType& race : m_races) {
+        if (race.name.find(text) != std::string::npos)
+            found.push_back(race);
+    }
+    return found;
 }

@@ -1,24 +1,65 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "racetype.h"
+#include <client/things/racetype.h>
+#include <client/things/thingtype.h>
 
-// The game's thing types and static data. Holds nothing until data files are
-// loaded.
+// The game's thing types, one list per category indexed by client id, and
+// the race list of the static data (g_things). Entries without a thing type
+// hold the shared null thing type.
 class ThingTypeManager
 {
 public:
+    void init();
+    void terminate();
+
+    // Reads a thing-data file ("dat" by default); false, after the error log, when it cannot.
+    bool loadDat(std::string file);
+    // Applies thing-type overrides of a markup file ("qvml" by default).
+    bool loadQvml(const std::string& file);
+    // Reads a whole thing-data file from the stream into the lists; throws on corrupt data.
+    void readDat(FileStream& stream);
+
+    bool isDatLoaded() const { return m_datLoaded; }
+    uint32_t getDatSignature() const { return m_datSignature; }
+    uint16_t getContentRevision() const { return m_contentRevision; }
+    const std::string& getAssetsHash() const { return m_assetsHash; }
+
+    // The null thing type, after the error log, for an id or category without an entry.
+    const ThingTypePtr& getThingType(uint16_t id, ThingCategory category) const;
+    ThingType* rawGetThingType(uint16_t id, ThingCategory category) const { return getThingType(id, category).get(); }
+    bool isValidDatId(uint16_t id, ThingCategory category) const;
+    // Throws stdext::exception for a category past the four lists.
+    const ThingTypeList& getThingTypes(ThingCategory category) const;
+    ThingTypeList findThingTypeByAttr(ThingAttr attr, ThingCategory category) const;
+    const ThingTypePtr& getNullThingType() const { return m_nullThingType; }
+    const ThingTypeList& getProficiencyThings();
+    std::string getCyclopediaItemName(uint16_t id) const;
+
     // The first race with the id, or the empty race record (id 0) when none has it.
     const RaceType& getRaceData(uint32_t raceId) const;
+    // Every race whose name holds the text (case-sensitive), in list order.
+    std::vector<RaceType> getRacesByName(std::string_view text) const;
     const std::vector<RaceType>& getRaces() const { return m_races; }
 
     // The record answered for an id that no race has.
     static const RaceType& emptyRace();
 
 protected:
+    std::array<ThingTypeList, ThingLastCategory> m_thingTypes;
     std::vector<RaceType> m_races;
+    ThingTypePtr m_nullThingType;
+    bool m_datLoaded{ false };
+    uint32_t m_datSignature{ 0 };
+    uint16_t m_contentRevision{ 0 };
+    std::string m_assetsHash;
+    ThingTypeList m_proficiencyThings;
+    bool m_proficiencyThingsStale{ true };
 };
 
 extern ThingTypeManager g_things;

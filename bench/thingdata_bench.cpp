@@ -1,0 +1,161 @@
+// Loading a thing-data file of 30,000 thing types against the floor: a
+// hand-written loop that reads the same records from the same bytes into
+// plain structs, checking each read against the end as any reader of
+// outside data must. Target: within 2x.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include <client/base/gamefeatures.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/filestream.h>
+
+#include "allocationcounter.h"
+#include "checkedcursor.h"
+#include "client/things/datfixture.h"
+
+namespace
+{
+    constexpr int ThingCount = 30000;
+
+    // Items with the usual mix of attributes and sizes, and a few creatures,
+    // effects and missiles, of client version 1098.
+    const std::string& benchDat()
+    {
+        static const std::string data = [] {
+            datfixture::Format format;
+            datfixture::Bytes dat;
+            const int creatures = 1000, effects = 200, missiles = 100;
+            const int items = ThingCount - creatures - effects - missiles;
+            dat.header(0x1234, static_cast<uint16_t>(items + 99), creatures, effects, missiles);
+            for (int i = 0; i < ThingCount; ++i) {
+                datfixture::Bytes attributes;
+                if (i % 3 == 0)
+                    attributes.u8(0).u16(150);
+                if (i % 5 == 0)
+                    attributes.u8(22).u16(3).u16(215);
+                if (i % 7 == 0)
+                    attributes.u8(34).u16(1).u16(0).u16(0).text("an item name").u16(0).u16(8);
+                attributes.u8(5).u8(29).u16(86);
+                datfixture::FrameGroup group;
+                group.width = i % 4 == 0 ? 2 : 1;
+                group.height = group.width;
+                group.patternX = i >= items ? 4 : 1;
+                group.phases = i % 6 == 0 ? 3 : 1;
+                dat.record(attributes, { group }, format);
+            }
+            return dat.str();
+        }();
+        return data;
+    }
+
+    void useBenchFormat()
+    {
+        g_gameFeatures.storeClientVersion(1098);
+        g_gameFeatures.enableFeature(Bsq::GameSpritesU32);
+        g_gameFeatures.enableFeature(Bsq::GameEnhancedAnimations);
+    }
+
+    struct PlainAnimator
+    {
+        bool async;
+        int8_t loopCount, startPhase;
+        std::vector<std::pair<uint16_t, uint16_t>> durations;
+    };
+
+    struct PlainThing
+    {
+        uint64_t flags = 0;
+        uint16_t groundSpeed = 0, lightIntensity = 0, lightColor = 0, minimapColor = 0;
+        std::string marketName;
+        uint8_t width = 0, height = 0, layers = 0, patternX = 0, patternY = 0, patternZ = 0, phases = 0;
+        std::vector<PlainAnimator> animators;
+        std::vector<uint32_t> sprites;
+    };
+
+    // The codes this file holds, in the band of version 1000 and above.
+    std::vector<PlainThing> readPlain(const std::string& data)
+    {
+        CheckedCursor in(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        in.read<uint32_t>();
+        uint16_t counts[4];
+        for (uint16_t& count : counts)
+            count = in.read<uint16_t>();
+        const size_t total = counts[0] - 99u + counts[1] + counts[2] + counts[3];
+        std::vector<PlainThing> things(total);
+        for (PlainThing& thing : things) {
+            for (uint8_t code = in.read<uint8_t>(); code != 255; code = in.read<uint8_t>()) {
+                thing.flags |= uint64_t{ 1 } << (code % 64);
+                switch (code) {
+                    case 0: thing.groundSpeed = in.read<uint16_t>(); break;
+                    case 22: thing.lightIntensity = in.read<uint16_t>(); thing.lightColor = in.read<uint16_t>(); break;
+                    case 29: thing.minimapColor = in.read<uint16_t>(); break;
+                    case 34:
+                        in.read<uint16_t>(); in.read<uint16_t>(); in.read<uint16_t>();
+                        thing.marketName = in.text();
+                        in.read<uint16_t>(); in.read<uint16_t>();
+                        break;
+                    default: break;
+                }
+            }
+            thing.width = in.read<uint8_t>();
+            thing.height = in.read<uint8_t>();
+            if (thing.width > 1 || thing.height > 1)
+                in.read<uint8_t>();
+            thing.layers = in.read<uint8_t>();
+            thing.patternX = in.read<uint8_t>();
+            thing.patternY = in.read<uint8_t>();
+            thing.patternZ = in.read<uint8_t>();
+            thing.phases = in.read<uint8_t>();
+            if (thing.phases > 1) {
+                PlainAnimator& animator = thing.animators.emplace_back();
+                animator.async = in.read<uint8_t>() == 0;
+                animator.loopCount = static_cast<int8_t>(in.read<int32_t>());
+                animator.startPhase = in.read<int8_t>();
+                for (int i = 0; i < thing.phases; ++i) {
+                    const auto minimum = static_cast<uint16_t>(in.read<uint32_t>());
+                    animator.durations.emplace_back(minimum, static_cast<uint16_t>(in.read<uint32_t>()));
+                }
+            }
+            thing.sprites.resize(size_t{ thing.width } * thing.height * thing.layers * thing.patternX * thing.patternY * thing.patternZ * thing.phases);
+            for (uint32_t& sprite : thing.sprites)
+                sprite = in.read<uint32_t>();
+        }
+        return things;
+    }
+}
+
+static void BM_ThingDataLoad(benchmark::State& state)
+{
+    useBenchFormat();
+    g_things.init();
+    const std::string& data = benchDat();
+    const benchalloc::Count allocations;
+    for (auto _ : state) {
+        FileStream stream("bench.dat", data);
+        g_things.readDat(stream);
+        benchmark::DoNotOptimize(g_things.getThingTypes(ThingCategoryItem).data());
+    }
+    state.counters["allocs_per_item"] = allocations.perItem(state.iterations() * ThingCount);
+    g_things.terminate();
+    state.SetItemsProcessed(state.iterations() * ThingCount);
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_ThingDataLoad)->Unit(benchmark::kMillisecond);
+
+static void BM_ThingDataLoad_Baseline(benchmark::State& state)
+{
+    const std::string& data = benchDat();
+    const benchalloc::Count allocations;
+    for (auto _ : state) {
+        // The stream copies the file as the loader's does, so both pay for the copy.
+        FileStream stream("bench.dat", data);
+        benchmark::DoNotOptimize(stream.size());
+        std::vector<PlainThing> things = readPlain(data);
+        benchmark::DoNotOptimize(things.data());
+    }
+    state.counters["allocs_per_item"] = allocations.perItem(state.iterations() * ThingCount);
+    state.SetItemsProcessed(state.iterations() * ThingCount);
+}
+BENCHMARK(BM_ThingDataLoad_Baseline)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <absl/container/inlined_vector.h>
+
+#include <client/base/light.h>
+#include <client/things/animator.h>
+#include <client/things/marketdata.h>
+#include <client/things/phasetexture.h>
+#include <client/things/thingattr.h>
+#include <client/things/thingtypedetails.h>
+#include <framework/core/point.h>
+#include <framework/core/size.h>
+#include <framework/core/timer.h>
+#include <framework/luaengine/luaobject.h>
+#include <framework/qvml/declarations.h>
+
+class FileStream;
+
+// One kind of thing the map can show: an item, a creature outfit, an effect
+// or a missile. A new thing type is null until a loader fills it.
+class ThingType : public LuaObject
+{
+public:
+    // Most sprite ids one thing type may have over all its frame groups.
+    static constexpr uint32_t MaxSprites = 4096;
+    // Most attribute codes one record may hold before its end code.
+    static constexpr uint32_t MaxAttributes = 254;
+
+    // Reads one record of the thing-data file; throws stdext::exception on corrupt data.
+    void unserialize(uint16_t clientId, ThingCategory category, FileStream& stream);
+    // Applies the overrides of a markup node (opacity, image, full-ground).
+    void unserializeQvml(const QVMLNodePtr& node);
+
+    // Index into the sprite list of one cell (w, h) of a frame; with both
+    // cell arguments -1 the index of the whole frame.
+    int getSpriteIndex(int w, int h, int layer, int xPattern, int yPattern, int zPattern, int animationPhase) const;
+    // Index of a frame inside the texture of one phase.
+    int getTextureIndex(int layer, int xPattern, int yPattern, int zPattern) const;
+
+    uint16_t getId() const { return m_id; }
+    ThingCategory getCategory() const { return m_category; }
+    bool isNull() const { return m_null; }
+    bool hasAttribute(ThingAttr attr) const { return (m_flags & thingattr::flag(attr)) != 0; }
+    uint64_t getFlags() const { return m_flags; }
+
+    const Size& getSize() const { return m_size; }
+    int getWidth() const { return m_size.width(); }
+    int getHeight() const { return m_size.height(); }
+    const Point& getDisplacement() const { return m_displacement; }
+    int getDisplacementX() const { return m_displacement.x; }
+    int getDisplacementY() const { return m_displacement.y; }
+    uint8_t getRealSize() const { return m_realSize; }
+    uint8_t getLayers() const { return m_layers; }
+    uint8_t getNumPatternX() const { return m_numPatternX; }
+    uint8_t getNumPatternY() const { return m_numPatternY; }
+    uint8_t getNumPatternZ() const { return m_numPatternZ; }
+    // The moving group's phases when the type has one, else all phases.
+    uint16_t getAnimationPhases() const;
+    uint16_t getIdleAnimationPhases() const;
+    Animator* getAnimator() const { return m_animator.get(); }
+    Animator* getIdleAnimator() const { return m_idleAnimator.get(); }
+
+    uint16_t getGroundSpeed() const { return m_groundSpeed; }
+    uint16_t getMaxTextLength() const { return m_maxTextLength; }
+    const Light& getLight() const { return m_light; }
+    uint8_t getMinimapColor() const { return m_minimapColor; }
+    uint8_t getLensHelp() const { return m_lensHelp; }
+    uint8_t getElevation() const { return m_elevation; }
+    uint8_t getClothSlot() const { return m_clothSlot; }
+    uint16_t getClassification() const { return details().upgradeClassification; }
+    uint8_t getDefaultAction() const { return m_defaultAction; }
+    const std::string& getName() const { return details().name; }
+    const std::string& getDescription() const { return details().description; }
+    uint32_t getCyclopediaType() const { return details().cyclopediaType; }
+    uint32_t getProficiencyId() const { return details().proficiencyId; }
+    uint32_t getWeaponType() const { return details().weaponType; }
+    uint32_t getMinimumLevel() const { return details().minimumLevel; }
+    uint32_t getImbueSlots() const { return details().imbueSlots; }
+    const std::vector<uint32_t>& getRestrictVocation() const { return details().restrictVocation; }
+    uint32_t getSkillWheelGemQualityId() const { return details().skillWheelGemQualityId; }
+    uint32_t getSkillWheelGemVocationId() const { return details().skillWheelGemVocationId; }
+    const MarketData& getMarketData() const { return m_market; }
+    const std::vector<NPCData>& getNpcSaleData() const { return details().npcData; }
+    const std::vector<uint32_t>& getSprites() const { return m_spritesIndex; }
+    int getMeanPrice() const;
+    float getOpacity() const { return m_opacity; }
+    const std::string& getCustomImage() const { return details().customImage; }
+
+    void setPathable(bool pathable);
+    // The catalogue fields and overrides, made on the first call.
+    ThingTypeDetails& editDetails();
+
+    bool isGround() const { return hasAttribute(ThingAttrGround); }
+    bool isGroundBorder() const { return hasAttribute(ThingAttrGroundBorder); }
+    bool isOnBottom() const { return hasAttribute(ThingAttrOnBottom); }
+    bool isOnTop() const { return hasAttribute(ThingAttrOnTop); }
+    bool isContainer() const { return hasAttribute(ThingAttrContainer); }
+    bool isStackable() const { return hasAttribute(ThingAttrStackable); }
+    bool isForceUse() const { return hasAttribute(ThingAttrForceUse); }
+    bool isMultiUse() const { return hasAttribute(ThingAttrMultiUse); }
+    bool isWritable() const { return hasAttribute(ThingAttrWritable); }
+    bool isChargeable() const { return hasAttribute(ThingAttrChargeable); }
+    bool isWritableOnce() const { return hasAttribute(ThingAttrWritableOnce); }
+    bool isFluidContainer() const { return hasAttribute(ThingAttrFluidContainer); }
+    bool isSplash() const { return hasAttribute(ThingAttrSplash); }
+    bool isNotWalkable() const { return hasAttribute(ThingAttrNotWalkable); }
+    bool isNotMoveable() const { return hasAttribute(ThingAttrNotMoveable); }
+    bool blockProjectile() const { return hasAttribute(ThingAttrBlockProjectile); }
+    bool isNotPathable() const { return hasAttribute(ThingAttrNotPathable); }
+    bool isPickupable() const { return hasAttribute(ThingAttrPickupable); }
+    bool isHangable() const { return hasAttribute(ThingAttrHangable); }
+    bool isHookSouth() const { return hasAttribute(ThingAttrHookSouth); }
+    bool isHookEast() const { return hasAttribute(ThingAttrHookEast); }
+    bool isRotateable() const { return hasAttribute(ThingAttrRotateable); }
+    bool hasLight() const { return hasAttribute(ThingAttrLight); }
+    bool isDontHide() const { return hasAttribute(ThingAttrDontHide); }
+    bool isTranslucent() const { return hasAttribute(ThingAttrTranslucent); }
+    bool hasDisplacement() const { return hasAttribute(ThingAttrDisplacement); }
+    bool hasElevation() const { return hasAttribute(ThingAttrElevation); }
+    bool isLyingCorpse() const { return hasAttribute(ThingAttrLyingCorpse); }
+    bool isAnimateAlways() const { return hasAttribute(ThingAttrAnimateAlways); }
+    bool hasMiniMapColor() const { return hasAttribute(ThingAttrMinimapColor); }
+    bool hasLensHelp() const { return hasAttribute(ThingAttrLensHelp); }
+    bool isFullGround() const { return hasAttribute(ThingAttrFullGround); }
+    bool isIgnoreLook() const { return hasAttribute(ThingAttrIgnoreLook); }
+    bool isCloth() const { return hasAttribute(ThingAttrCloth); }
+    bool isMarketable() const { return hasAttribute(ThingAttrMarket); }
+    bool isUsable() const { return hasAttribute(ThingAttrUsable); }
+    bool isWrapable() const { return hasAttribute(ThingAttrWrapable); }
+    bool isUnwrapable() const { return hasAttribute(ThingAttrUnwrapable); }
+    bool isTopEffect() const { return hasAttribute(ThingAttrTopEffect); }
+    bool hasWearOut() const { return hasAttribute(ThingAttrWearOut); }
+    bool hasClockExpire() const { return hasAttribute(ThingAttrClockExpire); }
+    bool hasExpire() const { return hasAttribute(ThingAttrExpire); }
+    bool hasExpireStop() const { return hasAttribute(ThingAttrExpireStop); }
+    bool isPodium() const { return hasAttribute(ThingAttrPodium); }
+    bool hasFloorChange() const { return hasAttribute(ThingAttrFloorChange); }
+    bool isAmmo() const { return (m_flags & thingattr::flagBit(ThingFlagAmmo)) != 0; }
+    bool isDualWield() const { return (m_flags & thingattr::flagBit(ThingFlagDualWield)) != 0; }
+    bool hasSkillWheelGem() const { return (m_flags & thingattr::flagBit(ThingFlagSkillWheelGem)) != 0; }
+
+    // With useRealSize: taller than a sprite of the game setup; else more than one cell high.
+    bool isTall(bool useRealSize = false) const;
+    bool isSingleDimension() const { return m_size.width() * m_size.height() == 1; }
+    bool isSingleGround() const { return isGround() && isSingleDimension(); }
+    bool isSingleGroundBorder() const { return isGroundBorder() && isSingleDimension(); }
+    bool isDoubleSizeGround() const { return isGround() && m_size.width() + m_size.height() == 4; }
+    bool isDoubleSizeGroundBorder() const { return isGroundBorder() && m_size.width() + m_size.height() == 4; }
+    bool isOpaque() const { return m_opaque == 1; }
+    int8_t getOpaque() const { return m_opaque; }
+    void setOpaque(int8_t opaque) { m_opaque = opaque; }
+
+    // The texture builder's state: one entry per phase (made on first use), the cached exact
+    // height, the build flag taken from false to true by one build at a time,
+    // and the time of the last texture request.
+    std::vector<PhaseTexture>& getPhaseTextures();
+    uint8_t getCachedExactHeight() const { return m_exactHeight; }
+    void setCachedExactHeight(uint8_t height) { m_exactHeight = height; }
+    bool isLoading() const { return m_loading.load(); }
+    bool tryStartLoading()
+    {
+        bool expected = false;
+        return m_loading.compare_exchange_strong(expected, true);
+    }
+    void finishLoading() { m_loading.store(false); }
+    Timer& getLastTimeUsage() { return m_lastTimeUsage; }
+
+private:
+    const ThingTypeDetails& details() const;
+    void readAttributes(FileStream& stream);
+    void readAttributeValue(uint8_t attr, FileStream& stream);
+    void readFrameGroups(FileStream& stream);
+    void readSpriteIds(FileStream& stream, uint32_t idSize, size_t first, uint32_t count);
+    using GroupSizes = absl::InlinedVector<Size, 2>;
+    using GroupCounts = absl::InlinedVector<uint32_t, 2>;
+    void padFrameGroups(const GroupSizes& groupSizes, const GroupCounts& groupSpriteCounts);
+
+    ThingCategory m_category{ ThingInvalidCategory };
+    bool m_null{ true };
+    int8_t m_opaque{ -1 };
+    Size m_size;
+    Point m_displacement;
+    AnimatorPtr m_animator;
+    AnimatorPtr m_idleAnimator;
+    uint8_t m_animationPhases{ 0 };
+    uint8_t m_realSize{ 0 };
+    uint8_t m_numPatternX{ 0 };
+    uint8_t m_numPatternY{ 0 };
+    uint8_t m_numPatternZ{ 0 };
+    uint8_t m_layers{ 0 };
+    uint8_t m_exactHeight{ 0 };
+    uint8_t m_minimapColor{ 0 };
+    uint8_t m_clothSlot{ 0 };
+    uint8_t m_lensHelp{ 0 };
+    uint8_t m_elevation{ 0 };
+    uint8_t m_defaultAction{ 0 };
+    uint16_t m_id{ 0 };
+    uint16_t m_groundSpeed{ 0 };
+    uint16_t m_maxTextLength{ 0 };
+    uint64_t m_flags{ 0 };
+    MarketData m_market;
+    Light m_light;
+    float m_opacity{ 1.0f };
+    std::vector<uint32_t> m_spritesIndex;
+    std::vector<PhaseTexture> m_textureData;
+    std::atomic<bool> m_loading{ false };
+    Timer m_lastTimeUsage;
+    std::unique_ptr<ThingTypeDetails> m_details;
+};
+
+using ThingTypePtr = std::shared_ptr<ThingType>;
+using ThingTypeList = std::vector<ThingTypePtr>;
