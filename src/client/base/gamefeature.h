@@ -10,6 +10,8 @@ namespace Bsq
     // its bit, one per line, in numeric order.
     enum GameFeature : uint8_t
     {
+        GameSpritesU32 = 18, // sprite files count their sprites in 32 bits
+        GameSpritesAlphaChannel = 56, // sprite-file pixels carry an alpha byte
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
         LastGameFeature = 138 // one past the highest feature
     };
