@@ -96,7 +96,7 @@ std::string spritefixtures::writeSheet(const std::string& bitmap, size_t leading
 {
     const std::string lzma = encodeLzmaAlone(bitmap);
     std::string file(leadingZeros, '\0');
-    file += "\x70\x0a\xfa\x00\x00"; // the 5-byte header: only its first byte must not be zero
+    file += std::string("\x70\x0a\xfa\x00\x00", 5); // the 5-byte header: only its first byte must not be zero
     // The size, 7 bits a byte, low bits first.
     size_t size = lzma.size();
     do {
