@@ -37,8 +37,7 @@ bool SpriteManager::loadSprFile(const std::string& path)
     try {
         m_fileName = ResourceManager::guessFilePath(path, "spr");
         reopenStreams();
-        const auto slots = m_slots.load();
-        FileStream& stream = *slots->front()->stream;
+        FileStream& stream = *m_streams.load()->slots.front()->stream;
         stream.seek(0);
         m_signature = stream.getU32();
         m_spritesCount = g_gameFeatures.getFeature(Bsq::GameSpritesU32) ? stream.getU32() : stream.getU16();
@@ -48,7 +47,7 @@ bool SpriteManager::loadSprFile(const std::string& path)
         return true;
     } catch (const std::exception& e) {
         // Streams of a file whose header is unreadable serve no sprite.
-        m_slots.store(nullptr);
+        m_streams.store(nullptr);
         g_logger.error("Failed to load sprites from '{}': {}", path, e.what());
         return false;
     }
@@ -64,17 +63,16 @@ bool SpriteManager::loadZpk(const std::string& path)
         }
         m_fileName = ResourceManager::guessFilePath(path, "zpk");
         reopenStreams();
-        const auto slots = m_slots.load();
-        const ZpkArchive::IndexResult result = m_archiveIndex.readIndex(*slots->front()->stream);
+        const ZpkArchive::IndexResult result = m_archiveIndex.readIndex(*m_streams.load()->slots.front()->stream);
         if (result == ZpkArchive::IndexResult::BadVersion) {
-            m_slots.store(nullptr);
+            m_streams.store(nullptr);
             g_logger.error("Invalid ZPK file version - {}", path);
             return false;
         }
         m_spritesCount = m_archiveIndex.getSpriteCount();
         m_dataOffset = m_archiveIndex.getDataOffset();
         if (result == ZpkArchive::IndexResult::NoSprites) {
-            m_slots.store(nullptr);
+            m_streams.store(nullptr);
             g_logger.error("Failed to load sprites from '{}' - no sprites", path);
             return false;
         }
@@ -83,7 +81,7 @@ bool SpriteManager::loadZpk(const std::string& path)
         return true;
     } catch (const std::exception& e) {
         m_archiveIndex.clear();
-        m_slots.store(nullptr);
+        m_streams.store(nullptr);
         g_logger.error("Failed to load sprites from '{}': {}", path, e.what());
         return false;
     }
@@ -93,18 +91,21 @@ void SpriteManager::unload()
 {
     m_signature = 0;
     m_spritesCount = 0;
-    m_slots.store(nullptr);
+    m_streams.store(nullptr);
 }
 
 void SpriteManager::reopenStreams()
 {
-    const auto old = m_slots.load();
-    auto slots = std::make_shared<SlotList>(old ? *old : SlotList());
+    const auto old = m_streams.load();
+    auto streams = std::make_shared<Streams>();
+    if (old)
+        streams->slots = old->slots;
     const unsigned workers = g_threadPool ? g_threadPool->getThreadCount() : 1;
-    slots->resize(std::max(1u, workers));
+    streams->slots.resize(std::max(1u, workers));
+    streams->perWorker = isLoadingAsync();
 
-    if (isLoadingAsync()) {
-        for (auto& slot : *slots) {
+    if (streams->perWorker) {
+        for (auto& slot : streams->slots) {
             slot = std::make_shared<SpriteStreamSlot>();
             slot->stream = g_resources.openFile(m_fileName);
         }
@@ -112,9 +113,9 @@ void SpriteManager::reopenStreams()
         auto first = std::make_shared<SpriteStreamSlot>();
         first->stream = g_resources.openFile(m_fileName);
         first->stream->cache();
-        slots->front() = std::move(first);
+        streams->slots.front() = std::move(first);
     }
-    m_slots.store(std::move(slots));
+    m_streams.store(std::move(streams));
 }
 
 ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
@@ -122,11 +123,11 @@ ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
     if (g_gameFeatures.isUsingProtobuf())
         return g_spriteAppearances.getSpriteImage(static_cast<int32_t>(id), loading);
 
-    const auto slots = m_slots.load();
-    if (!slots || slots->empty())
+    const auto streams = m_streams.load();
+    if (!streams || streams->slots.empty())
         return nullptr;
-    const size_t slotNumber = isLoadingAsync() ? static_cast<size_t>(stdext::getThreadId()) : 0;
-    const std::shared_ptr<SpriteStreamSlot>& slot = (*slots)[slotNumber % slots->size()];
+    const size_t slotNumber = streams->perWorker ? static_cast<size_t>(stdext::getThreadId()) : 0;
+    const std::shared_ptr<SpriteStreamSlot>& slot = streams->slots[slotNumber % streams->slots.size()];
     if (!slot || !slot->stream)
         return nullptr;
 

@@ -20,6 +20,7 @@ class SpriteManager
 public:
     // Whether textures are built on pool workers; each then reads through its
     // own stream, else everything goes through one stream holding the file.
+    // Asked on the logic thread whenever the streams are opened.
     using AsyncQuery = std::function<bool()>;
 
     // Set at start-up, before any file is loaded.
@@ -30,10 +31,13 @@ public:
     bool loadSpr(const std::string& file);
     void unload();
     void terminate() { unload(); }
-    // Rebuilds the stream slots for the current file.
+    // Rebuilds the stream slots for the current file, for the texture
+    // loading mode the query answers now.
     void reopenStreams();
 
     bool isLoaded() const { return m_loaded; }
+    // Streams are open from a load until unload.
+    bool hasStreams() const { return m_streams.load() != nullptr; }
     uint32_t getSprSignature() const { return m_signature; }
     int32_t getSpritesCount() const { return static_cast<int32_t>(m_spritesCount); }
     const std::string& getFileName() const { return m_fileName; }
@@ -45,7 +49,13 @@ public:
     ImagePtr getSpriteImage(uint32_t id, bool& loading);
 
 private:
-    using SlotList = std::vector<std::shared_ptr<SpriteStreamSlot>>;
+    // The slots and the mode they were opened for: one per worker, or one
+    // caching stream that every thread shares.
+    struct Streams
+    {
+        bool perWorker{ false };
+        std::vector<std::shared_ptr<SpriteStreamSlot>> slots;
+    };
 
     bool loadSprFile(const std::string& path);
     bool loadZpk(const std::string& path);
@@ -58,9 +68,9 @@ private:
     uint32_t m_signature{ 0 };
     uint32_t m_spritesCount{ 0 };
     uint32_t m_dataOffset{ 0 };
-    // Readers take their own reference, so replacing the list never pulls a
-    // stream from under a thread that reads through it.
-    std::atomic<std::shared_ptr<const SlotList>> m_slots;
+    // Readers take their own reference, so replacing the streams never pulls
+    // one from under a thread that reads through it.
+    std::atomic<std::shared_ptr<const Streams>> m_streams;
     ZpkArchive m_archiveIndex;
     AsyncQuery m_asyncQuery;
 };

@@ -85,23 +85,17 @@ void SpriteSheetDecoder::decode(std::string_view file, uint8_t* pixels)
         throw stdext::exception("sprite sheet image offset out of bounds");
 
     // Rows are stored bottom-up in B, G, R, A: each lands flipped and
-    // swapped, magenta as transparent black.
+    // swapped, magenta as transparent black. Whole pixels as little-endian
+    // words (A, R, G, B from the top byte down) keep the loop free of branches.
     const uint8_t* source = decoded + offset;
     for (int row = 0; row < SpriteSheet::Side; ++row) {
         const uint8_t* in = source + size_t(SpriteSheet::Side - 1 - row) * SpriteSheet::RowBytes;
         uint8_t* out = pixels + size_t(row) * SpriteSheet::RowBytes;
         for (size_t i = 0; i < SpriteSheet::RowBytes; i += 4) {
-            const uint8_t blue = in[i];
-            const uint8_t green = in[i + 1];
-            const uint8_t red = in[i + 2];
-            if (blue == 255 && green == 0 && red == 255) {
-                out[i] = out[i + 1] = out[i + 2] = out[i + 3] = 0;
-            } else {
-                out[i] = red;
-                out[i + 1] = green;
-                out[i + 2] = blue;
-                out[i + 3] = in[i + 3];
-            }
+            const uint32_t stored = stdext::readLE<uint32_t>(in + i);
+            const uint32_t swapped = (stored & 0xff00ff00u) | ((stored >> 16) & 0xffu) | ((stored & 0xffu) << 16);
+            const uint32_t pixel = (stored & 0x00ffffffu) == 0x00ff00ffu ? 0u : swapped;
+            stdext::writeLE<uint32_t>(out + i, pixel);
         }
     }
 }

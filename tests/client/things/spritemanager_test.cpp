@@ -286,12 +286,14 @@ TEST(ZpkArchive, IdsParseAsDecimalNumbers)
 // With textures built on workers every thread reads through its own stream.
 TEST_F(SpriteManagerTest, ThreadsReadThroughTheirOwnStreams)
 {
-    g_sprites.setAsyncQuery([] { return true; });
     std::vector<std::optional<std::string>> records;
     for (uint8_t i = 1; i <= 20; ++i)
         records.emplace_back(spritefixtures::encodeRuns({ { i, 3, rgb(i, 0, 0, 3) } }));
     work.write("many.spr", spritefixtures::writeSpriteFile(7, records, false));
     ASSERT_TRUE(g_sprites.loadSpr("/many"));
+    // Switched after the load: the streams are reopened, one per worker.
+    g_sprites.setAsyncQuery([] { return true; });
+    g_sprites.reopenStreams();
 
     // Consecutive thread numbers map to different slots.
     std::atomic<int> ready{ 0 };
