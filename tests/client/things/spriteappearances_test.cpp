@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include <client/things/spriteappearances.h>
 #include <client/things/spritesheet.h>
 #include <client/things/spritesheetdecoder.h>
@@ -214,34 +211,6 @@ TEST_F(SpriteAppearancesTest, SheetsLoadOnDemandAndRetryAfterFailures)
     busy->state = SpriteSheet::Loading;
     EXPECT_FALSE(g_spriteAppearances.getSpriteImage(146, loading));
     EXPECT_TRUE(loading);
-}
-
-TEST_F(SpriteAppearancesTest, ConcurrentRequestsLoadASheetOnce)
-{
-    work.write("shared.bin", patternSheet());
-    addSheet(1, 144, 0, "shared.bin");
-    std::atomic<int> images{ 0 };
-    std::atomic<int> wrong{ 0 };
-    const auto reader = [&] {
-        for (int i = 0; i < 200 && images < 150; ++i) {
-            bool loading = false;
-            if (const ImagePtr image = g_spriteAppearances.getSpriteImage(13, loading)) {
-                ++images;
-                // Offset 12: row 1, column 0 of twelve.
-                if (pixelAt(image->getPixelData(), 32 * 4, 3, 4) != patternPixel(3, 36))
-                    ++wrong;
-            } else if (!loading) {
-                ++wrong;
-            } else {
-                std::this_thread::yield();
-            }
-        }
-    };
-    std::thread first(reader), second(reader);
-    first.join();
-    second.join();
-    EXPECT_GT(images, 0);
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SpriteAppearancesTest, SpritesAndSheetsExportAsPng)

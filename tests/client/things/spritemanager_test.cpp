@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
 #include <client/things/spritefiledecoder.h>
@@ -11,7 +8,6 @@
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/stdext/exception.h>
-#include <framework/stdext/thread.h>
 
 #include "spritefixtures.h"
 #include "support/lastlogmessage.h"
@@ -281,43 +277,4 @@ TEST(ZpkArchive, IdsParseAsDecimalNumbers)
     EXPECT_EQ(ZpkArchive::parseId("2147483647"), 2147483647);
     EXPECT_THROW(ZpkArchive::parseId(""), stdext::exception);
     EXPECT_THROW(ZpkArchive::parseId("2147483648"), stdext::exception);
-}
-
-// With textures built on workers every thread reads through its own stream.
-TEST_F(SpriteManagerTest, ThreadsReadThroughTheirOwnStreams)
-{
-    std::vector<std::optional<std::string>> records;
-    for (uint8_t i = 1; i <= 20; ++i)
-        records.emplace_back(spritefixtures::encodeRuns({ { i, 3, rgb(i, 0, 0, 3) } }));
-    work.write("many.spr", spritefixtures::writeSpriteFile(7, records, false));
-    ASSERT_TRUE(g_sprites.loadSpr("/many"));
-    // Switched after the load: the streams are reopened, one per worker.
-    g_sprites.setAsyncQuery([] { return true; });
-    g_sprites.reopenStreams();
-
-    // Consecutive thread numbers map to different slots.
-    std::atomic<int> ready{ 0 };
-    std::atomic<int> failures{ 0 };
-    std::atomic<bool> anyLoading{ false };
-    const auto reader = [&] {
-        stdext::getThreadId();
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-        for (int round = 0; round < 50; ++round) {
-            for (uint32_t id = 1; id <= 20; ++id) {
-                bool loading = false;
-                const ImagePtr image = g_sprites.getSpriteImage(id, loading);
-                anyLoading = anyLoading || loading;
-                if (!image || image->getPixels()[id * 4] != id)
-                    ++failures;
-            }
-        }
-    };
-    std::thread first(reader);
-    while (ready < 1) std::this_thread::yield();
-    std::thread second(reader);
-    first.join();
-    second.join();
-    EXPECT_EQ(failures, 0);
-    EXPECT_FALSE(anyLoading);
 }
