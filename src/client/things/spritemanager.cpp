@@ -37,7 +37,7 @@ bool SpriteManager::loadSprFile(const std::string& path)
     try {
         m_fileName = ResourceManager::guessFilePath(path, "spr");
         reopenStreams();
-        FileStream& stream = *m_streams.load()->slots.front()->stream;
+        FileStream& stream = *m_streams.get()->slots.front()->stream;
         stream.seek(0);
         m_signature = stream.getU32();
         m_spritesCount = g_gameFeatures.getFeature(Bsq::GameSpritesU32) ? stream.getU32() : stream.getU16();
@@ -47,7 +47,7 @@ bool SpriteManager::loadSprFile(const std::string& path)
         return true;
     } catch (const std::exception& e) {
         // Streams of a file whose header is unreadable serve no sprite.
-        m_streams.store(nullptr);
+        m_streams.set(nullptr);
         g_logger.error("Failed to load sprites from '{}': {}", path, e.what());
         return false;
     }
@@ -63,16 +63,16 @@ bool SpriteManager::loadZpk(const std::string& path)
         }
         m_fileName = ResourceManager::guessFilePath(path, "zpk");
         reopenStreams();
-        const ZpkArchive::IndexResult result = m_archiveIndex.readIndex(*m_streams.load()->slots.front()->stream);
+        const ZpkArchive::IndexResult result = m_archiveIndex.readIndex(*m_streams.get()->slots.front()->stream);
         if (result == ZpkArchive::IndexResult::BadVersion) {
-            m_streams.store(nullptr);
+            m_streams.set(nullptr);
             g_logger.error("Invalid ZPK file version - {}", path);
             return false;
         }
         m_spritesCount = m_archiveIndex.getSpriteCount();
         m_dataOffset = m_archiveIndex.getDataOffset();
         if (result == ZpkArchive::IndexResult::NoSprites) {
-            m_streams.store(nullptr);
+            m_streams.set(nullptr);
             g_logger.error("Failed to load sprites from '{}' - no sprites", path);
             return false;
         }
@@ -81,7 +81,7 @@ bool SpriteManager::loadZpk(const std::string& path)
         return true;
     } catch (const std::exception& e) {
         m_archiveIndex.clear();
-        m_streams.store(nullptr);
+        m_streams.set(nullptr);
         g_logger.error("Failed to load sprites from '{}': {}", path, e.what());
         return false;
     }
@@ -91,12 +91,12 @@ void SpriteManager::unload()
 {
     m_signature = 0;
     m_spritesCount = 0;
-    m_streams.store(nullptr);
+    m_streams.set(nullptr);
 }
 
 void SpriteManager::reopenStreams()
 {
-    const auto old = m_streams.load();
+    const auto old = m_streams.get();
     auto streams = std::make_shared<Streams>();
     if (old)
         streams->slots = old->slots;
@@ -115,7 +115,7 @@ void SpriteManager::reopenStreams()
         first->stream->cache();
         streams->slots.front() = std::move(first);
     }
-    m_streams.store(std::move(streams));
+    m_streams.set(std::move(streams));
 }
 
 ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
@@ -123,7 +123,7 @@ ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
     if (g_gameFeatures.isUsingProtobuf())
         return g_spriteAppearances.getSpriteImage(static_cast<int32_t>(id), loading);
 
-    const auto streams = m_streams.load();
+    const auto streams = m_streams.get();
     if (!streams || streams->slots.empty())
         return nullptr;
     const size_t slotNumber = streams->perWorker ? static_cast<size_t>(stdext::getThreadId()) : 0;

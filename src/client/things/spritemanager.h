@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include <framework/graphics/image.h>
+#include <framework/stdext/guarded.h>
 
 #include "spritestreamslot.h"
 #include "zpkarchive.h"
@@ -37,7 +37,7 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     // Streams are open from a load until unload.
-    bool hasStreams() const { return m_streams.load() != nullptr; }
+    bool hasStreams() const { return m_streams.get() != nullptr; }
     uint32_t getSprSignature() const { return m_signature; }
     int32_t getSpritesCount() const { return static_cast<int32_t>(m_spritesCount); }
     const std::string& getFileName() const { return m_fileName; }
@@ -70,7 +70,7 @@ private:
     uint32_t m_dataOffset{ 0 };
     // Readers take their own reference, so replacing the streams never pulls
     // one from under a thread that reads through it.
-    std::atomic<std::shared_ptr<const Streams>> m_streams;
+    stdext::Guarded<std::shared_ptr<const Streams>> m_streams;
     ZpkArchive m_archiveIndex;
     AsyncQuery m_asyncQuery;
 };
