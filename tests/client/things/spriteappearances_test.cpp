@@ -7,8 +7,8 @@
 #include <framework/stdext/exception.h>
 
 #include "spritefixtures.h"
+#include "spritestoretest.h"
 #include "support/lastlogmessage.h"
-#include "support/tempworkdir.h"
 
 namespace
 {
@@ -30,21 +30,14 @@ namespace
         return sheet;
     }
 
-    class SpriteAppearancesTest : public testing::Test
+    class SpriteAppearancesTest : public SpriteStoreTest
     {
     protected:
         void SetUp() override
         {
-            g_resources.init(nullptr);
-            ASSERT_TRUE(g_resources.addSearchPath(work.str(), true));
+            SpriteStoreTest::SetUp();
             ASSERT_TRUE(g_resources.setWriteDir(work.str()));
-            g_spriteAppearances.unload();
             g_spriteAppearances.setPath("/");
-        }
-        void TearDown() override
-        {
-            g_spriteAppearances.unload();
-            g_resources.terminate();
         }
 
         SpriteSheetPtr addSheet(int32_t first, int32_t last, int32_t layout, const std::string& file)
@@ -53,8 +46,6 @@ namespace
             g_spriteAppearances.addSpriteSheet(sheet);
             return sheet;
         }
-
-        testsupport::TempWorkDir work;
     };
 }
 

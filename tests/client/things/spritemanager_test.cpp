@@ -10,8 +10,8 @@
 #include <framework/stdext/exception.h>
 
 #include "spritefixtures.h"
+#include "spritestoretest.h"
 #include "support/lastlogmessage.h"
-#include "support/tempworkdir.h"
 
 using RleRun = spritefixtures::Run;
 
@@ -36,27 +36,20 @@ namespace
         ASSERT_TRUE(g_gameConfig.assign(*GameConfig::findKey("game", "sprite-size"), GameConfig::Value(size)));
     }
 
-    class SpriteManagerTest : public testing::Test
+    class SpriteManagerTest : public SpriteStoreTest
     {
     protected:
         void SetUp() override
         {
-            g_lua.init();
+            SpriteStoreTest::SetUp();
             // The events land in a table the test reads back.
             g_lua.runBuffer("events = {} g_sprites = { onLoadSpr = function(p) table.insert(events, 'spr ' .. p) end,"
                             " onLoadZPKSpr = function(p) table.insert(events, 'zpk ' .. p) end }", "events");
-            g_resources.init(nullptr);
-            ASSERT_TRUE(g_resources.addSearchPath(work.str(), true));
-            g_gameFeatures.clearFeatures();
         }
         void TearDown() override
         {
-            g_sprites.unload();
-            g_sprites.setAsyncQuery({});
-            g_gameFeatures.clearFeatures();
             setSpriteSize(32);
-            g_resources.terminate();
-            g_lua.terminate();
+            SpriteStoreTest::TearDown();
         }
 
         static std::string events()
@@ -65,8 +58,6 @@ namespace
             g_lua.getGlobal("result");
             return g_lua.popValue<std::string>();
         }
-
-        testsupport::TempWorkDir work;
     };
 }
 

@@ -11,29 +11,13 @@
 #include <framework/stdext/thread.h>
 
 #include "spritefixtures.h"
-#include "support/tempworkdir.h"
+#include "spritestoretest.h"
 
 namespace
 {
-    class SpriteStoresConcurrency : public testing::Test
+    class SpriteStoresConcurrency : public SpriteStoreTest
     {
     protected:
-        void SetUp() override
-        {
-            g_lua.init(); // the loads raise their events
-            g_resources.init(nullptr);
-            ASSERT_TRUE(g_resources.addSearchPath(work.str(), true));
-            g_gameFeatures.clearFeatures();
-        }
-        void TearDown() override
-        {
-            g_sprites.unload();
-            g_sprites.setAsyncQuery({});
-            g_spriteAppearances.unload();
-            g_resources.terminate();
-            g_lua.terminate();
-        }
-
         // Twenty sprites; sprite i has i transparent pixels, then three of red i.
         void writeSpriteFile()
         {
@@ -46,8 +30,6 @@ namespace
         }
 
         static bool isSprite(const ImagePtr& image, uint32_t id) { return image && image->getPixels()[id * 4] == id; }
-
-        testsupport::TempWorkDir work;
     };
 }
 
