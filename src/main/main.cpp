@@ -8,6 +8,7 @@
 
 #include <client/game/client.h>
 #include <client/game/game.h>
+#include <client/luafunctions/clientbindings.h>
 #include <client/base/gameconfig.h>
 #include <client/things/datdump.h>
 #include <client/things/thingtypemanager.h>
@@ -150,7 +151,10 @@ int main(int argc, char** argv)
     // g_client outlives the application: the last release must not destroy it.
     const std::shared_ptr<ApplicationDrawEvents> drawEvents(&g_client, [](ApplicationDrawEvents*) {});
     auto* context = new GraphicalApplicationContext(g_gameConfig.getSpriteSize(), drawEvents);
-    context->setLuaRegistration(&luafunctions::registerFramework);
+    context->setLuaRegistration([] {
+        luafunctions::registerFramework();
+        luafunctions::registerClient();
+    });
 
     g_app.setOnlineCheck([] { return g_game.isOnline(); });
     NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });

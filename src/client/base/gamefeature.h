@@ -13,6 +13,7 @@ namespace Bsq
         GamePlayerMounts = 12,
         GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
         GamePlayerAddons = 44,
+        GameSpritesAlphaChannel = 56, // sprite-file pixels carry an alpha byte
         GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
         GameIdleAnimations = 71, // creatures have idle and moving frame groups
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags

@@ -3,10 +3,14 @@
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
 #include <client/game/initorder.h>
+#include <client/things/spriteappearances.h>
+#include <client/things/spritemanager.h>
 #include <client/things/thingtypemanager.h>
+#include <framework/app/graphicalapplication.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/sound/soundmanager.h>
+#include <framework/stdext/logger.h>
 
 Client g_client BRISQUEL_INIT_ORDER(InitOrder::Client);
 
@@ -28,7 +32,10 @@ void Client::init()
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
     g_sounds.setClientVersionSource([] { return static_cast<int32_t>(g_game.getClientVersion()); });
+    g_spriteAppearances.init();
     g_things.init();
+    // The sprite store opens a stream per worker while textures load on workers.
+    g_sprites.setAsyncQuery([] { return g_app.isLoadingAsyncTexture(); });
 }
 
 void Client::terminate()
@@ -36,7 +43,21 @@ void Client::terminate()
     g_things.terminate();
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);
+    g_sprites.terminate();
+    g_spriteAppearances.terminate();
+    g_sprites.setAsyncQuery(nullptr);
     g_gameConfig.terminate();
+}
+
+void Client::onLoadingAsyncTextureChanged(bool)
+{
+    if (!g_sprites.hasStreams())
+        return;
+    try {
+        g_sprites.reopenStreams();
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to reopen the sprite streams of '{}': {}", g_sprites.getFileName(), e.what());
+    }
 }
 
 void Client::draw(DrawPoolType type)

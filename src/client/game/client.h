@@ -26,7 +26,8 @@ public:
     bool canDraw(DrawPoolType type) const override;
     bool isLoadingAsyncTexture() override { return false; }
     bool isLoadingAsyncTextureForced() override { return false; }
-    void onLoadingAsyncTextureChanged(bool) override {}
+    // The sprite streams follow the new mode.
+    void onLoadingAsyncTextureChanged(bool loadingAsync) override;
     void doMapScreenshot(std::string) override {}
 
     // 1.0 for a source outside 0 to 4.

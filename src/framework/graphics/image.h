@@ -76,6 +76,8 @@ public:
     uint16_t getLoopCount() const { return m_loopCount; }
     void setLoopCount(uint16_t count) { m_loopCount = count; }
     bool hasTransparentPixel() const { return m_transparentPixel; }
+    // For pictures filled directly through their pixels.
+    void setTransparentPixel(bool transparent) { m_transparentPixel = transparent; }
 
 private:
     bool isRgba() const;

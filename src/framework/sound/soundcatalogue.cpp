@@ -6,7 +6,7 @@
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 
-#include "framework/sound/sounds.pb.h"
+#include <protobuf/sounds.pb.h>
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <framework/stdext/logger.h>
 
 #include "soundmanagerfixture.h"
-#include "framework/sound/sounds.pb.h"
+#include <protobuf/sounds.pb.h>
 
 #include "support/lastlogmessage.h"
 

@@ -1,0 +1,6 @@
+#include <client/luafunctions/clientbindings.h>
+
+void luafunctions::registerClient()
+{
+    registerSprites();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The game client's Lua bindings, one registration function per table or class group.
+namespace luafunctions
+{
+    // Every client group below, after the framework's.
+    void registerClient();
+
+    // g_sprites and g_spriteAppearances.
+    void registerSprites();
+}

@@ -1,0 +1,149 @@
+#include "spriteappearances.h"
+
+#include <cstring>
+
+#include <client/things/initorder.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+
+#include "spritesheetdecoder.h"
+
+SpriteAppearances g_spriteAppearances BRISQUEL_INIT_ORDER(InitOrder::SpriteAppearances);
+
+namespace
+{
+    // Pictures with a few transparent pixels at most are drawn as opaque.
+    constexpr size_t CutOpaqueLimit = 4;
+}
+
+void SpriteAppearances::unload()
+{
+    m_spritesCount = 0;
+    m_sheets.clear();
+}
+
+SpriteSheetPtr SpriteAppearances::getSheetBySpriteId(int32_t id, bool& loading, bool load)
+{
+    if (id == 0)
+        return nullptr;
+    for (const SpriteSheetPtr& sheet : m_sheets) {
+        if (sheet->firstId <= id && id <= sheet->lastId) {
+            if (load && !loadSpriteSheet(sheet)) {
+                loading = sheet->state.load(std::memory_order_acquire) == SpriteSheet::Loading;
+                return nullptr;
+            }
+            return sheet;
+        }
+    }
+    return nullptr;
+}
+
+bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet)
+{
+    const uint32_t state = sheet->state.load(std::memory_order_acquire);
+    if (state == SpriteSheet::Loading)
+        return false;
+    if (state == SpriteSheet::Loaded)
+        return true;
+
+    const uint32_t previous = sheet->state.exchange(SpriteSheet::Loading, std::memory_order_acq_rel);
+    if (previous == SpriteSheet::Loading)
+        return false;
+    if (previous == SpriteSheet::Loaded) {
+        // Another thread finished in between: its pixels stay.
+        sheet->state.store(SpriteSheet::Loaded, std::memory_order_release);
+        return true;
+    }
+
+    const std::string path = m_path + sheet->file;
+    if (!g_resources.fileExists(path)) {
+        sheet->state.store(SpriteSheet::NotLoaded, std::memory_order_release);
+        return false;
+    }
+
+    try {
+        const FileStreamPtr stream = g_resources.openFile(path);
+        stream->cache();
+        std::string bytes(stream->size(), '\0');
+        if (!bytes.empty() && stream->read(bytes.data(), 1, static_cast<uint32_t>(bytes.size())) != bytes.size())
+            throw stdext::exception("read failed");
+
+        auto pixels = std::make_unique<uint8_t[]>(SpriteSheet::PixelBytes);
+        SpriteSheetDecoder::decode(bytes, pixels.get());
+        sheet->pixels = std::move(pixels);
+        // Published only now: a reader that sees the state sees the pixels.
+        sheet->state.store(SpriteSheet::Loaded, std::memory_order_release);
+        return true;
+    } catch (const std::exception& e) {
+        sheet->state.store(SpriteSheet::NotLoaded, std::memory_order_release);
+        g_logger.error("Failed to load single sprite sheet '{}': {}", sheet->file, e.what());
+        return false;
+    }
+}
+
+ImagePtr SpriteAppearances::getSpriteImage(int32_t id, bool& loading)
+{
+    try {
+        const SpriteSheetPtr sheet = getSheetBySpriteId(id, loading, true);
+        if (!sheet)
+            return nullptr;
+        const uint8_t* pixels = sheet->getPixels();
+        if (!pixels)
+            return nullptr;
+
+        const Size size = sheet->getSpriteSize();
+        const int64_t offset = int64_t(id) - sheet->firstId;
+        const int perSheet = sheet->getSpritesPerSheet();
+        if (offset < 0 || offset >= perSheet) {
+            g_logger.error("Sprite id {} is out of bounds for sheet {} (offset {}, max {})", id, sheet->file, offset,
+                           perSheet);
+            return nullptr;
+        }
+
+        auto image = std::make_shared<Image>(size, 4);
+        const int columns = SpriteSheet::Side / size.width();
+        const int row = static_cast<int>(offset) / columns;
+        const int column = static_cast<int>(offset) % columns;
+        const size_t rowBytes = size_t(size.width()) * 4;
+        uint8_t* out = image->getPixelData();
+        for (int y = row * size.height(); y < (row + 1) * size.height(); ++y) {
+            std::memcpy(out, pixels + size_t(y) * SpriteSheet::RowBytes + size_t(column) * rowBytes, rowBytes);
+            out += rowBytes;
+        }
+
+        size_t transparent = 0;
+        const std::vector<uint8_t>& data = image->getPixels();
+        for (size_t i = 3; i < data.size(); i += 4) {
+            if (data[i] == 0 && ++transparent > CutOpaqueLimit) {
+                image->setTransparentPixel(true);
+                break;
+            }
+        }
+        return image;
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to get sprite id {}: {}", id, e.what());
+        return nullptr;
+    }
+}
+
+ImagePtr SpriteAppearances::getSpriteImage(int32_t id)
+{
+    bool loading = false;
+    return getSpriteImage(id, loading);
+}
+
+void SpriteAppearances::saveSpriteToFile(int32_t id, const std::string& file)
+{
+    if (const ImagePtr image = getSpriteImage(id))
+        image->savePNG(file);
+}
+
+void SpriteAppearances::saveSheetToFileBySprite(int32_t id, const std::string& file)
+{
+    bool loading = false;
+    const SpriteSheetPtr sheet = getSheetBySpriteId(id, loading, true);
+    if (!sheet || !sheet->getPixels())
+        return;
+    Image(Size(SpriteSheet::Side, SpriteSheet::Side), 4, sheet->getPixels()).savePNG(file);
+}

@@ -1,0 +1,155 @@
+#include "spritemanager.h"
+
+#include <client/base/gameconfig.h>
+#include <client/base/gamefeatures.h>
+#include <client/things/initorder.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/core/threadpool.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/thread.h>
+
+#include "spriteappearances.h"
+#include "spritefiledecoder.h"
+
+SpriteManager g_sprites BRISQUEL_INIT_ORDER(InitOrder::Sprites);
+
+bool SpriteManager::loadSpr(const std::string& file)
+{
+    m_signature = 0;
+    m_spritesCount = 0;
+    m_archive = false;
+    m_loaded = false;
+
+    const std::string archivePath = ResourceManager::guessFilePath(file, "zpk");
+    if (g_resources.fileExists(archivePath)) {
+        m_archive = true;
+        return loadZpk(archivePath);
+    }
+    const std::string spritePath = ResourceManager::guessFilePath(file, "spr");
+    if (!g_resources.fileExists(spritePath))
+        return false;
+    return loadSprFile(spritePath);
+}
+
+bool SpriteManager::loadSprFile(const std::string& path)
+{
+    try {
+        m_fileName = ResourceManager::guessFilePath(path, "spr");
+        reopenStreams();
+        FileStream& stream = *m_streams.get()->slots.front()->stream;
+        stream.seek(0);
+        m_signature = stream.getU32();
+        m_spritesCount = g_gameFeatures.getFeature(Bsq::GameSpritesU32) ? stream.getU32() : stream.getU16();
+        m_dataOffset = stream.tell();
+        m_loaded = true;
+        g_lua.callGlobalField("g_sprites", "onLoadSpr", path);
+        return true;
+    } catch (const std::exception& e) {
+        // Streams of a file whose header is unreadable serve no sprite.
+        m_streams.set(nullptr);
+        g_logger.error("Failed to load sprites from '{}': {}", path, e.what());
+        return false;
+    }
+}
+
+bool SpriteManager::loadZpk(const std::string& path)
+{
+    try {
+        m_archiveIndex.clear();
+        if (g_gameConfig.getSpriteSize() <= 32) {
+            g_logger.error("Change your sprite size to 64x64 or larger for ZPK support '{}'", path);
+            return false;
+        }
+        m_fileName = ResourceManager::guessFilePath(path, "zpk");
+        reopenStreams();
+        const ZpkArchive::IndexResult result = m_archiveIndex.readIndex(*m_streams.get()->slots.front()->stream);
+        if (result == ZpkArchive::IndexResult::BadVersion) {
+            m_streams.set(nullptr);
+            g_logger.error("Invalid ZPK file version - {}", path);
+            return false;
+        }
+        m_spritesCount = m_archiveIndex.getSpriteCount();
+        m_dataOffset = m_archiveIndex.getDataOffset();
+        if (result == ZpkArchive::IndexResult::NoSprites) {
+            m_streams.set(nullptr);
+            g_logger.error("Failed to load sprites from '{}' - no sprites", path);
+            return false;
+        }
+        m_loaded = true;
+        g_lua.callGlobalField("g_sprites", "onLoadZPKSpr", path);
+        return true;
+    } catch (const std::exception& e) {
+        m_archiveIndex.clear();
+        m_streams.set(nullptr);
+        g_logger.error("Failed to load sprites from '{}': {}", path, e.what());
+        return false;
+    }
+}
+
+void SpriteManager::unload()
+{
+    m_signature = 0;
+    m_spritesCount = 0;
+    m_streams.set(nullptr);
+}
+
+void SpriteManager::reopenStreams()
+{
+    const auto old = m_streams.get();
+    auto streams = std::make_shared<Streams>();
+    if (old)
+        streams->slots = old->slots;
+    const unsigned workers = g_threadPool ? g_threadPool->getThreadCount() : 1;
+    streams->slots.resize(std::max(1u, workers));
+    streams->perWorker = isLoadingAsync();
+
+    if (streams->perWorker) {
+        for (auto& slot : streams->slots) {
+            slot = std::make_shared<SpriteStreamSlot>();
+            slot->stream = g_resources.openFile(m_fileName);
+        }
+    } else {
+        auto first = std::make_shared<SpriteStreamSlot>();
+        first->stream = g_resources.openFile(m_fileName);
+        first->stream->cache();
+        streams->slots.front() = std::move(first);
+    }
+    m_streams.set(std::move(streams));
+}
+
+ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
+{
+    if (g_gameFeatures.isUsingProtobuf())
+        return g_spriteAppearances.getSpriteImage(static_cast<int32_t>(id), loading);
+
+    const auto streams = m_streams.get();
+    if (!streams || streams->slots.empty())
+        return nullptr;
+    const size_t slotNumber = streams->perWorker ? static_cast<size_t>(stdext::getThreadId()) : 0;
+    const std::shared_ptr<SpriteStreamSlot>& slot = streams->slots[slotNumber % streams->slots.size()];
+    if (!slot || !slot->stream)
+        return nullptr;
+
+    if (slot->state.exchange(SpriteStreamSlot::Busy, std::memory_order_acquire) == SpriteStreamSlot::Busy) {
+        loading = true;
+        return nullptr;
+    }
+    ImagePtr image;
+    try {
+        image = readSprite(*slot->stream, id);
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to get sprite id {}: {}", id, e.what());
+    }
+    slot->state.store(SpriteStreamSlot::Idle, std::memory_order_release);
+    return image;
+}
+
+ImagePtr SpriteManager::readSprite(FileStream& stream, uint32_t id) const
+{
+    if (m_archive)
+        return m_archiveIndex.readImage(stream, id);
+    const SpriteFileDecoder::Format format{ m_dataOffset, g_gameConfig.getSpriteSize(),
+                                            g_gameFeatures.getFeature(Bsq::GameSpritesAlphaChannel) };
+    return SpriteFileDecoder::decode(stream, id, format);
+}
