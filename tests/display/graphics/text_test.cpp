@@ -13,6 +13,7 @@
 #include <framework/graphics/particlemanager.h>
 #include <framework/qvml/qvmldocument.h>
 
+#include "framework/graphics/pngfixtures.h"
 #include "graphicsfixture.h"
 
 namespace
@@ -182,4 +183,60 @@ TEST_F(GraphicsOnDisplay, TextAndAParticleEffectRecordedInAPoolDrawTheirPixels)
     g_particles.setClock(nullptr);
     EXPECT_EQ(red, 4 * 6);
     EXPECT_EQ(green, 8 * 8);
+}
+
+// A particle type with a picture draws the picture, tinted by its colour, both
+// through the texture atlas and straight from the texture's own name: the
+// smoothing and mipmaps set while loading must leave the texture complete.
+TEST_F(GraphicsOnDisplay, ATexturedParticleDrawsItsPicture)
+{
+    std::vector<uint8_t> blue(size_t(8) * 8 * 4, 0);
+    for (size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = 255;
+        blue[i + 3] = 255;
+    }
+    std::ofstream(work->path() / "bluedot.png", std::ios::binary) << pngfixtures::rgba(8, 8, blue);
+
+    for (const int atlasSize : { 256, 0 }) {
+        SCOPED_TRACE(atlasSize);
+        g_textures.clearCache();
+        float now = 0;
+        g_particles.setClock([&now] { return now; });
+        g_particles.importTypes(QVMLDocument::parseText(
+            "Particle\n  name: dot\n  size: 8 8\n  colors: #ffffffff\n  duration: -1\n  velocity: 0\n  acceleration: 0\n"
+            "  position-radius: 0\n  texture: /bluedot.png\n"
+            "Effect\n  name: dotfx\n  System\n    Emitter\n      position: 40 20\n      particle-type: dot\n"
+            "      burst-count: 1\n      burst-rate: 0\n", "/textured.qvps"));
+        const ParticleEffectPtr effect = g_particles.createEffect("dotfx");
+        ASSERT_TRUE(effect);
+        now = 0.02f;
+        g_particles.update();
+        g_graphicsDispatcher.poll();
+
+        g_atlas.init(atlasSize);
+        auto target = std::make_shared<FrameBuffer>();
+        target->resize(Size(64, 32));
+        target->bind();
+        {
+            const gfxtest::DriverAllocations driver;
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] { effect->render(); });
+            g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const auto pixel = screenPixel(x, y);
+                const bool inParticle = x >= 36 && x < 44 && y >= 16 && y < 24;
+                if (pixel[2] > 200 && pixel[0] < 50 && pixel[1] < 50)
+                    (inParticle ? inside : outside) += 1;
+            }
+        }
+        target->release();
+        g_atlas.terminate();
+        g_particles.terminate();
+        g_particles.setClock(nullptr);
+        EXPECT_EQ(inside, 8 * 8);
+        EXPECT_EQ(outside, 0);
+    }
 }
