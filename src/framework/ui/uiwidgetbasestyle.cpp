@@ -23,6 +23,7 @@
 #include "texteventnames.h"
 #include "uianchorlayout.h"
 #include "uigridlayout.h"
+#include "uihtmlbridge.h"
 #include "uihorizontallayout.h"
 #include "uistylememo.h"
 #include "uistylevalues.h"
@@ -528,6 +529,20 @@ namespace
         applyMarginSide(widget, edge, uistylememo::read<MarginSide>(*node, uistylememo::MarginSide, [&] { return readMarginSide(text(node)); }));
     }
 
+    // The text of the widget's HTML node replaces the widgets built from the
+    // node's children.
+    void applyInheritText(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        UIHtmlBridge* bridge = UIHtmlBridge::get();
+        if (!boolValue(node) || !widget.isOnHtml() || !bridge)
+            return;
+        const std::optional<std::string> text = bridge->inheritText(widget);
+        if (!text || widget.isDestroyed())
+            return;
+        widget.setText(*text);
+        widget.destroyChildren();
+    }
+
     const absl::flat_hash_map<std::string_view, Handler>& properties()
     {
         // clang-format off
@@ -583,6 +598,7 @@ namespace
             { "focusable", [](UIWidget& w, const QVMLNodePtr& n) { w.setFocusable(boolValue(n)); } },
             { "auto-focus", [](UIWidget& w, const QVMLNodePtr& n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(text(n))); } },
             { "phantom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(boolValue(n)); } },
+            { "inherit-text", applyInheritText },
             { "pointer-events", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(text(n) == "none"); } },
             { "events", [](UIWidget& w, const QVMLNodePtr& n) { for (const uint8_t flag : texteventnames::flagsOf(text(n))) w.setEventListener(flag); } },
             { "size", [](UIWidget& w, const QVMLNodePtr& n) { w.setSize(n->value<Size>()); } },
