@@ -489,15 +489,17 @@ TEST_F(GraphicsOnDisplay, TextureCacheCollectionDropsWhatOnlyTheCacheHoldsAfterT
     work->write("old.png", pngOf(1, 1, 1));
     work->write("recent.png", pngOf(1, 1, 1));
     work->write("held.png", pngOf(1, 1, 1));
-    g_textures.getTexture("/old");
+    const std::weak_ptr<Texture> old = g_textures.getTexture("/old");
     const TexturePtr held = g_textures.getTexture("/held");
     advance(2 * 60 * 1000);
-    g_textures.getTexture("/recent");
+    const std::weak_ptr<Texture> recent = g_textures.getTexture("/recent");
     advance(24 * 60 * 1000);
     g_textures.collect();
     EXPECT_EQ(g_textures.getCacheSize(), 2u);
-    const TexturePtr recent = g_textures.getTexture("/recent");
-    EXPECT_EQ(g_textures.getCacheSize(), 2u) << "the recent entry survived";
+    EXPECT_TRUE(old.expired()) << "only the cache held the old entry";
+    EXPECT_EQ(g_textures.getTexture("/held"), held);
+    EXPECT_EQ(g_textures.getTexture("/recent"), recent.lock()) << "the recent entry survived";
+    EXPECT_EQ(g_textures.getCacheSize(), 2u);
 }
 
 TEST_F(GraphicsOnDisplay, TextureCachePollsAdvanceAnimationsAtMostEverySixteenMilliseconds)
