@@ -27,6 +27,23 @@ namespace
         return { rgba[0], rgba[1], rgba[2], rgba[3] };
     }
 
+    // One still 8 x 8 particle of a type with the given extra keys, emitted at
+    // (40, 20) and stepped once on a clock the caller holds.
+    ParticleEffectPtr stillParticle(const std::string& typeKeys, float& now)
+    {
+        now = 0;
+        g_particles.setClock([&now] { return now; });
+        g_particles.importTypes(QVMLDocument::parseText(
+            "Particle\n  name: block\n  size: 8 8\n  duration: -1\n  velocity: 0\n  acceleration: 0\n  position-radius: 0\n" + typeKeys +
+                "Effect\n  name: still\n  System\n    Emitter\n      position: 40 20\n      particle-type: block\n"
+                "      burst-count: 1\n      burst-rate: 0\n",
+            "/display.qvps"));
+        const ParticleEffectPtr effect = g_particles.createEffect("still");
+        now = 0.02f;
+        g_particles.update();
+        return effect;
+    }
+
     void drawText(const BitmapFont& font, const std::string& text, const Rect& dest, const Color& color)
     {
         std::vector<Point> positions;
@@ -141,16 +158,8 @@ TEST_F(GraphicsOnDisplay, TextAndAParticleEffectRecordedInAPoolDrawTheirPixels)
     font->setGlyph('B', Rect(8, 24, 4, 6), Size(4, 6), Point(0, 0), 4);
 
     float now = 0;
-    g_particles.setClock([&now] { return now; });
-    g_particles.importTypes(QVMLDocument::parseText(
-        "Particle\n  name: block\n  size: 8 8\n  colors: #00ff00ff\n  duration: -1\n  velocity: 0\n  acceleration: 0\n"
-        "  position-radius: 0\n"
-        "Effect\n  name: still\n  System\n    Emitter\n      position: 40 20\n      particle-type: block\n"
-        "      burst-count: 1\n      burst-rate: 0\n", "/display.qvps"));
-    const ParticleEffectPtr effect = g_particles.createEffect("still");
+    const ParticleEffectPtr effect = stillParticle("  colors: #00ff00ff\n", now);
     ASSERT_TRUE(effect);
-    now = 0.02f;
-    g_particles.update();
 
     g_atlas.init(32);
     auto target = std::make_shared<FrameBuffer>();
@@ -201,16 +210,8 @@ TEST_F(GraphicsOnDisplay, ATexturedParticleDrawsItsPicture)
         SCOPED_TRACE(atlasSize);
         g_textures.clearCache();
         float now = 0;
-        g_particles.setClock([&now] { return now; });
-        g_particles.importTypes(QVMLDocument::parseText(
-            "Particle\n  name: dot\n  size: 8 8\n  colors: #ffffffff\n  duration: -1\n  velocity: 0\n  acceleration: 0\n"
-            "  position-radius: 0\n  texture: /bluedot.png\n"
-            "Effect\n  name: dotfx\n  System\n    Emitter\n      position: 40 20\n      particle-type: dot\n"
-            "      burst-count: 1\n      burst-rate: 0\n", "/textured.qvps"));
-        const ParticleEffectPtr effect = g_particles.createEffect("dotfx");
+        const ParticleEffectPtr effect = stillParticle("  colors: #ffffffff\n  texture: /bluedot.png\n", now);
         ASSERT_TRUE(effect);
-        now = 0.02f;
-        g_particles.update();
         g_graphicsDispatcher.poll();
 
         g_atlas.init(atlasSize);
