@@ -12,6 +12,8 @@
 #include <framework/qvml/qvmldocument.h>
 #include <framework/stdext/exception.h>
 
+#include "support/scratchfiles.h"
+
 namespace
 {
     BitmapFontPtr testFont()
@@ -30,10 +32,12 @@ namespace
     }
 }
 
-// A descriptor names its sheet, which is looked up in the file system.
+// A descriptor names its sheet, which is looked up in the file system: the
+// seeds' "sheet.png" is there, so that loading goes on to the glyph table.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_resources.init(nullptr);
+    scratchfiles::mount();
+    scratchfiles::write("fuzz/sheet.png", scratchfiles::pngPicture(128, 64, 8));
     return 0;
 }
 

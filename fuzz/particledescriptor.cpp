@@ -4,14 +4,29 @@
 #include <cstdint>
 #include <string>
 
+#include <framework/core/eventdispatcher.h>
 #include <framework/graphics/particlemanager.h>
+#include <framework/graphics/texturemanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/random.h>
 
+#include "support/scratchfiles.h"
+
 namespace
 {
     float s_now = 0;
+}
+
+// Particle types name their textures: "dot.png" of the seeds is there. The
+// graphics dispatcher is closed, so the uploads a type asks for are dropped
+// instead of piling up without a GL context.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    scratchfiles::mount();
+    scratchfiles::write("fuzz/dot.png", scratchfiles::pngPicture(16, 16, 4));
+    g_graphicsDispatcher.shutdown();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -36,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     g_particles.terminate();
+    g_textures.clearCache();
     return 0;
 }

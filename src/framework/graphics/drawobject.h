@@ -15,4 +15,7 @@ struct DrawObject
     std::function<void()> action;
     CoordsBufferPtr coords;
     DrawState state;
+    // A texture the state names only by its GL name: held until the frame
+    // is drawn, so that the name is not freed and handed out meanwhile.
+    TexturePtr heldTexture;
 };

@@ -491,6 +491,7 @@ void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Te
         } else if (texture && texture->getId() != 0 && texture->canAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
             object.state.textureId = texture->getId();
             object.state.textureMatrixId = texture->getMatrixId();
+            object.heldTexture = texture;
         } else {
             object.state.texture = texture;
         }

@@ -17,7 +17,7 @@ Particle::Particle(const Point& position, const Size& startSize, const Size& fin
     : m_position(static_cast<float>(position.x), static_cast<float>(position.y)), m_velocity(velocity), m_acceleration(acceleration),
       m_startSize(startSize), m_duration(duration), m_ignorePhysicsAfter(ignorePhysicsAfter), m_colors(ramp->getColors().data()),
       m_stops(ramp->getStops().data()), m_colorsLeft(static_cast<uint32_t>(ramp->getColors().size())),
-      m_stopsLeft(static_cast<uint32_t>(ramp->getStops().size())), m_compositionMode(compositionMode), m_animated(animatedTexture != nullptr), m_ramp(std::move(ramp)),
+      m_stopsLeft(static_cast<uint32_t>(ramp->getStops().size())), m_compositionMode(compositionMode), m_ramp(std::move(ramp)),
       m_texture(std::move(texture)), m_animatedTexture(std::move(animatedTexture))
 {
     if (m_duration > 0) {

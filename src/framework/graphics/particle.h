@@ -40,9 +40,8 @@ public:
             m_finished = true;
             return;
         }
-        // A flag beside the fields a step reads: the shared references stay unread.
-        if (m_animated) [[unlikely]]
-            m_animatedTexture->update();
+        // An animated texture is shared by every particle of its type and
+        // advanced by the texture manager's poll alone; particles read its frame.
         updateColor();
         updateSize();
         updatePosition(dt);
@@ -131,7 +130,6 @@ private:
     uint32_t m_stopsLeft;
     int m_compositionMode;
     bool m_finished{ false };
-    bool m_animated;
     ParticleColorRampPtr m_ramp;
     TexturePtr m_texture;
     AnimatedTexturePtr m_animatedTexture;

@@ -89,8 +89,10 @@ void ParticleType::load(const QVMLNodePtr& node)
         throw stdext::exception("particle colors must be equal to colorstops-1");
     colorRamp = std::make_shared<const ParticleColorRamp>(colors, colorsStops);
 
-    // Filtering is set now; the pixels go up on the main thread when first drawn.
+    // The upload is queued first, so that the mipmap build queued after it
+    // finds the texture's GL name.
     if (texture) {
+        texture->create();
         texture->setSmooth(true);
         texture->buildHardwareMipmaps();
     }

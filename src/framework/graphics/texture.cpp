@@ -187,6 +187,10 @@ void Texture::setupPixels(Image& image, bool buildMipmaps, bool compress)
         while (image.nextMipmap())
             uploadLevel(++level, image, compress);
         setFlag(BuildMipmaps, true);
+    } else if (hasMipmaps() && glGenerateMipmap) {
+        // Mipmaps asked for before the texture had pixels: without them the
+        // mipmapped filter would sample an incomplete texture as black.
+        glGenerateMipmap(GL_TEXTURE_2D);
     }
     setupWrap();
     setupFilters();

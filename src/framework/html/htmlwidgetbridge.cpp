@@ -4,7 +4,9 @@
 
 #include <framework/html/htmlmanager.h>
 #include <framework/html/htmlnode.h>
+#include <framework/html/htmlserializer.h>
 #include <framework/stdext/logger.h>
+#include <framework/ui/uiluavalues.h>
 #include <framework/ui/uiwidget.h>
 
 namespace
@@ -95,6 +97,23 @@ std::string HtmlWidgetBridge::getNodeStyle(const UIWidget& widget, std::string_v
 bool HtmlWidgetBridge::isTextNode(const UIWidget& widget)
 {
     return widget.getHtmlNode() && widget.getHtmlNode()->getType() == HtmlNodeType::Text;
+}
+
+std::optional<std::string> HtmlWidgetBridge::inheritText(UIWidget& widget)
+{
+    // Held: the script called below may drop the widget's link to its node.
+    const HtmlNodePtr node = widget.getHtmlNode();
+    if (!node)
+        return std::nullopt;
+    std::string text = node->getTextContent();
+    const HtmlNodeList& children = node->getChildren();
+    if (!children.empty() && children.front()->isExpression()) {
+        if (const HtmlDocument* document = g_html.findDocument(widget.getHtmlDocumentId())) {
+            const std::string moduleName = document->moduleName;
+            widget.callLuaField("__applyOrBindHtmlAttribute", "*text", text, false, moduleName, serializeHtml(*node));
+        }
+    }
+    return text;
 }
 
 bool HtmlWidgetBridge::isInlineHtmlNode(const HtmlNode& node)

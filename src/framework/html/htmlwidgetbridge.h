@@ -20,6 +20,7 @@ public:
     std::string getNodeStyle(const UIWidget& widget, std::string_view property) override;
     bool isTextNode(const UIWidget& widget) override;
     std::pair<bool, bool> getBoundarySpaces(const UIWidget& widget, std::string_view text) override;
+    std::optional<std::string> inheritText(UIWidget& widget) override;
 
     // A text node, or an element whose "display" is empty or inline-something.
     static bool isInlineHtmlNode(const HtmlNode& node);

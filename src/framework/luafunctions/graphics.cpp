@@ -58,13 +58,13 @@ void luafunctions::registerShaders()
 }
 
 // ShaderProgram has a class table and nothing else; the painter's programs
-// stand beside it under LuaObject.
+// derive from it, so scripts see them as shader programs too.
 void luafunctions::registerShaderClasses()
 {
     using luabinder::make_callable_binding;
 
     declareClass("ShaderProgram", "LuaObject");
-    declareClass("PainterShaderProgram", "LuaObject");
+    declareClass("PainterShaderProgram", "ShaderProgram");
     // The program's textures are read while it draws: they change on the main thread.
     bindMember("PainterShaderProgram", "addMultiTexture", make_callable_binding([](const PainterShaderProgramPtr& program, const std::string& file) {
                    if (!program) {

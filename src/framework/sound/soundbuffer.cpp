@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <framework/sound/alerrortext.h>
 #include <framework/sound/audiogeneration.h>
 #include <framework/stdext/logger.h>
 
@@ -56,7 +57,7 @@ bool SoundBuffer::fillBuffer(int32_t format, const void* data, int size, int rat
     alBufferData(m_bufferId, format, data, size, rate);
     const ALenum error = alGetError();
     if (error != AL_NO_ERROR) {
-        g_logger.error("Unable to fill audio buffer data: {}", alGetString(error));
+        g_logger.error("Unable to fill audio buffer data: {}", alErrorText(error));
         return false;
     }
     return true;

@@ -10,16 +10,26 @@
 
 namespace
 {
-    // The decoder for a stream by its first four bytes; a file shorter than
-    // four bytes matches nothing.
+    // The first page of an Ogg stream: capture pattern, version 0 and the
+    // beginning-of-stream flag.
+    bool startsWithOggPage(const uint8_t (&header)[6])
+    {
+        return std::memcmp(header, "OggS", 4) == 0 && header[4] == 0 && (header[5] & 0x02) != 0;
+    }
+
+    // The decoder for a stream by its first bytes. The size and the header
+    // are checked before the body is read into memory, so a huge or foreign
+    // file costs one short read.
     SoundFilePtr decoderFor(const FileStreamPtr& stream, std::string_view nameForErrors)
     {
-        stream->cache();
-        char magic[4] = {};
-        stream->read(magic, 4, 1);
+        if (stream->size() > SoundFile::MaxFileSize)
+            throw stdext::exception("sound file {} is larger than {} bytes", nameForErrors, SoundFile::MaxFileSize);
+        uint8_t header[6] = {};
+        const bool complete = stream->read(header, 1, sizeof(header)) == sizeof(header);
         stream->seek(0);
-        if (std::memcmp(magic, "OggS", 4) != 0)
+        if (!complete || !startsWithOggPage(header))
             throw stdext::exception("unknown sound file format {}", nameForErrors);
+        stream->cache();
 
         auto ogg = std::make_shared<OggSoundFile>(stream);
         if (!ogg->prepareOgg())

@@ -19,6 +19,9 @@ public:
     // Largest decoded size accepted (bytes of PCM); bigger claims are refused
     // before anything is sized by them.
     static constexpr int64_t MaxDecodedSize = 512ll * 1024 * 1024;
+    // Largest file accepted (bytes as stored): the file is held in memory
+    // while it plays, and a longer piece of music is far smaller than this.
+    static constexpr uint32_t MaxFileSize = 64u * 1024 * 1024;
 
     explicit SoundFile(FileStreamPtr file) : m_file(std::move(file)) {}
     virtual ~SoundFile() = default;
@@ -26,9 +29,10 @@ public:
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
 
-    // Opens a file of the virtual file system, caches it whole and picks the
-    // decoder by its first four bytes. Throws stdext::exception when the file
-    // cannot be opened or is of no known kind; null when the decoder refuses it.
+    // Opens a file of the virtual file system, checks its size and its first
+    // page's header, then caches it whole for the decoder. Throws
+    // stdext::exception when the file cannot be opened, is too large or is of
+    // no known kind; null when the decoder refuses it.
     static SoundFilePtr loadFile(std::string_view fileName);
     // The same from an already open stream (cached here).
     static SoundFilePtr fromStream(const FileStreamPtr& stream);

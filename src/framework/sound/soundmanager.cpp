@@ -275,18 +275,28 @@ SoundSourcePtr SoundManager::createSoundSource(const std::string& file)
     }
 }
 
-void SoundManager::preload(const std::string& name)
+bool SoundManager::preload(const std::string& name)
 {
     const std::string file = resolveSoundFile(name);
     if (m_bufferCache.contains(file))
-        return;
+        return true;
+    // Without a context there is nothing to hold a buffer.
+    if (!isOpen()) {
+        g_logger.warning("Unable to preload '{}': no audio device is open", file);
+        return false;
+    }
     ensureContext();
     const SoundFilePtr soundFile = SoundFile::loadFile(file);
-    if (!soundFile || soundFile->getSize() > PreloadLimit)
-        return;
+    if (!soundFile)
+        return false;
+    // Longer sounds stream when played.
+    if (soundFile->getSize() > PreloadLimit)
+        return true;
     auto buffer = std::make_shared<SoundBuffer>();
-    if (buffer->fillBuffer(soundFile))
-        m_bufferCache.emplace(file, std::move(buffer));
+    if (!buffer->fillBuffer(soundFile))
+        return false;
+    m_bufferCache.emplace(file, std::move(buffer));
+    return true;
 }
 
 SoundSourcePtr SoundManager::play(const std::string& file, float fadeTime, float gain, float pitch)

@@ -72,7 +72,9 @@ public:
     bool setAudioDevice(const std::string& name);
     void openFallbackDevice(const std::string& name);
 
-    void preload(const std::string& file);
+    // Decodes a short sound into a shared buffer; false, with a log line,
+    // when no device is open or the buffer could not be filled.
+    bool preload(const std::string& file);
     SoundSourcePtr play(const std::string& file, float fadeTime = 0.0f, float gain = 1.0f, float pitch = 1.0f);
     SoundSourcePtr playOnChannel(int32_t channelId, const std::string& file, float fadeTime = 0.0f, float gain = 1.0f, float pitch = 1.0f);
     // A sound of the catalogue on the interface channel.

@@ -28,7 +28,8 @@ public:
 
     void play() override;
     void stop() override;
-    bool isPlaying() override { return m_playing; }
+    // The request to play, while there is an OpenAL source to play it on.
+    bool isPlaying() override { return m_playing && hasLiveSource(); }
     void setLooping(bool looping) override;
     void update() override;
 

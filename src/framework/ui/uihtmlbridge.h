@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,10 @@ public:
     virtual std::string getNodeStyle(const UIWidget& widget, std::string_view property) = 0;
     virtual bool isTextNode(const UIWidget& widget) = 0;
     virtual std::pair<bool, bool> getBoundarySpaces(const UIWidget& widget, std::string_view text) = 0;
+    // The text content of the widget's node for a style that asks to inherit
+    // it; when the node's first child is bound text, the binding is handed to
+    // the widget's script first, as bound attributes are. None without a node.
+    virtual std::optional<std::string> inheritText(UIWidget& widget) = 0;
 
 private:
     static inline UIHtmlBridge* s_bridge = nullptr;

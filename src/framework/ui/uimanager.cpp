@@ -47,6 +47,7 @@ void UIManager::terminate()
     m_destroyedWidgets.clear();
     m_checkEvent = nullptr;
     m_hoverUpdatePending = false;
+    m_hoveredTextUpdatePending = false;
     m_hoveredWidgets.clear();
     m_pressedWidgets.clear();
     m_rootSize = {};
@@ -77,8 +78,10 @@ void UIManager::render()
 
 void UIManager::onWidgetShown(const UIWidgetPtr& widget)
 {
-    if (widget && widget->getRect().contains(m_mousePos))
+    if (widget && widget->getRect().contains(m_mousePos)) {
         updateHoveredWidget(false);
+        updateHoveredText(false);
+    }
 }
 
 void UIManager::onWidgetHidden(const UIWidgetPtr& widget) { onWidgetShown(widget); }
@@ -96,8 +99,10 @@ void UIManager::onWidgetDestroy(const UIWidgetPtr& widget)
         resetKeyboardReceiver();
     if (widget == m_mouseReceiver)
         resetMouseReceiver();
-    if (widget == m_hoveredWidget)
+    if (widget == m_hoveredWidget) {
         updateHoveredWidget(false);
+        updateHoveredText(false);
+    }
     forgetHtmlWidget(widget);
     // The click ends without a position: a destroyed widget is never clicked.
     if (widget == m_pressedWidget)

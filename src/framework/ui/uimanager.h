@@ -59,8 +59,9 @@ public:
     // coalesced unless `now`.
     void updateHoveredWidget(bool now = false);
     uint32_t getHoverUpdateCount() const { return m_hoverUpdates; }
-    // Reports the text event under the mouse to a hovered widget that listens for text hovers.
-    void updateHoveredText();
+    // Reports the text event under the mouse to a hovered widget that listens
+    // for text hovers; deferred and coalesced unless `now`, like the hover.
+    void updateHoveredText(bool now = false);
     const std::string& getHoveredText() const { return m_hoveredText; }
     // The mouse position of the last mouse event routed here. Hover follows
     // it rather than the window's live position, which the main thread moves
@@ -113,6 +114,7 @@ private:
     // under the mouse, not only the deepest (uimanagerhtmlinput.cpp).
     void updatePressedWidgets(const UIWidgetList& widgets, const std::optional<Point>& clickPos, bool fireClicks);
     void updateHoveredWidgets();
+    void runHoveredTextUpdate();
     void forgetHtmlWidget(const UIWidgetPtr& widget);
     void checkLeftoverReferences();
     void copyVariables(const QVMLDocumentPtr& document);
@@ -131,6 +133,7 @@ private:
     UIWidgetList m_hoveredWidgets;
     UIWidgetList m_pressedWidgets;
     bool m_hoverUpdatePending{ false };
+    bool m_hoveredTextUpdatePending{ false };
     std::string m_hoveredText;
     bool m_drawDebugBoxes{ false };
     absl::flat_hash_map<std::string, QVMLNodePtr> m_styles;

@@ -123,7 +123,7 @@ void UIManager::mouseMove(const InputEvent& event)
     }
 
     updateHoveredWidget(true);
-    updateHoveredText();
+    updateHoveredText(true);
 
     // A drag or a press may end inside the handlers: each keeps its widget.
     if (const UIWidgetPtr dragging = m_draggingWidget; dragging && dragging->onDragMove(event.mousePos, event.mouseMoved))
@@ -223,8 +223,23 @@ void UIManager::runHoverUpdate()
     }
 }
 
-void UIManager::updateHoveredText()
+void UIManager::updateHoveredText(bool now)
 {
+    // The hovered widget is looked at when the update runs: a deferred
+    // request may come before the hover update that finds the widget.
+    if (m_hoveredTextUpdatePending && !now)
+        return;
+    if (now) {
+        runHoveredTextUpdate();
+        return;
+    }
+    m_hoveredTextUpdatePending = true;
+    g_dispatcher.deferEvent([this] { runHoveredTextUpdate(); });
+}
+
+void UIManager::runHoveredTextUpdate()
+{
+    m_hoveredTextUpdatePending = false;
     if (!m_rootWidget || !m_hoveredWidget || !m_hoveredWidget->hasEventListener(Fw::EventTextHover))
         return;
     const UIWidgetPtr hovered = m_hoveredWidget;

@@ -13,8 +13,8 @@
 class UIParticles : public UIWidget
 {
 public:
-    // A destroyed widget's effects stop running: nothing could show them any more.
-    ~UIParticles() override { clearEffects(); }
+    // Destroying the widget only lets go of its effects: the particle manager
+    // runs them on until `clearEffects` takes them out.
 
     void drawSelf(DrawPoolType type) override;
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;

@@ -1,5 +1,6 @@
 #include "uistylevalues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -83,6 +84,10 @@ std::optional<int32_t> uistylevalues::wholeInteger(std::string_view text)
     return static_cast<int32_t>(value);
 }
 
+int32_t uistylevalues::clampLength(int64_t length) { return static_cast<int32_t>(std::clamp<int64_t>(length, -MaxLength, MaxLength)); }
+
+int32_t uistylevalues::lenientLength(std::string_view text) { return clampLength(stdext::toRoundedInteger(text)); }
+
 int32_t uistylevalues::gapLength(std::string_view text)
 {
     std::string word(text);
@@ -93,7 +98,7 @@ int32_t uistylevalues::gapLength(std::string_view text)
         return 0;
     if (word.ends_with("px"))
         word.resize(word.size() - 2);
-    return static_cast<int32_t>(stdext::toRoundedInteger(word));
+    return lenientLength(word);
 }
 
 Css::FlexBasis uistylevalues::flexBasis(std::string_view text)
@@ -121,6 +126,6 @@ Css::Length uistylevalues::cssLength(std::string& text)
     stdext::tolower(text);
     Css::Length length;
     length.unit = Css::unitOf(text);
-    length.amount = length.unit == Css::UnitAuto || length.unit == Css::UnitFitContent ? 0 : static_cast<int32_t>(stdext::toRoundedInteger(text));
+    length.amount = length.unit == Css::UnitAuto || length.unit == Css::UnitFitContent ? 0 : lenientLength(text);
     return length;
 }

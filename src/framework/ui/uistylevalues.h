@@ -25,6 +25,14 @@ namespace uistylevalues
     // A base-10 integer that is the whole text (leading white space and a sign allowed).
     std::optional<int32_t> wholeInteger(std::string_view text);
 
+    // Lengths from styles stay within this many pixels either way: far past
+    // any screen, and small enough that the layouts can add many of them
+    // (margins, paddings, borders, positions) without overflowing an int.
+    constexpr int32_t MaxLength = 1 << 20;
+    int32_t clampLength(int64_t length);
+    // A number read leniently (digits anywhere, rounded) as a clamped length.
+    int32_t lenientLength(std::string_view text);
+
     // "normal" (any case) is 0; otherwise a trailing "px" is cut and the rest read leniently.
     int32_t gapLength(std::string_view text);
     // "auto", "content", a percentage, pixels or a plain number; anything else auto.

@@ -1,4 +1,6 @@
-// The style tags of a text edit, read after the widget's own.
+// The style tags of a text edit, read after the widget's own. The font tags
+// are the widget's text pass's alone: read again here, "font" would replace a
+// TrueType font the same style set.
 
 #include "uitextedit.h"
 
@@ -41,8 +43,6 @@ namespace
             { "placeholder-align",
               [](UITextEdit& e, const QVMLNodePtr& n) { e.setPlaceholderAlign(Fw::translateAlignment(n->value<std::string>())); } },
             { "placeholder-font", [](UITextEdit& e, const QVMLNodePtr& n) { e.setPlaceholderFont(n->value<std::string>()); } },
-            // Until widgets carry fonts themselves, the edit reads its own.
-            { "font", [](UITextEdit& e, const QVMLNodePtr& n) { e.setFont(n->value<std::string>()); } },
         };
         return readers;
     }

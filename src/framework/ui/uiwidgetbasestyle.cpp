@@ -23,6 +23,7 @@
 #include "texteventnames.h"
 #include "uianchorlayout.h"
 #include "uigridlayout.h"
+#include "uihtmlbridge.h"
 #include "uihorizontallayout.h"
 #include "uistylememo.h"
 #include "uistylevalues.h"
@@ -43,7 +44,7 @@ namespace
         return word;
     }
 
-    int lenient(std::string_view value) { return static_cast<int>(stdext::toRoundedInteger(value)); }
+    int lenient(std::string_view value) { return uistylevalues::lenientLength(value); }
     int lenient(const QVMLNodePtr& node)
     {
         return uistylememo::read<int>(*node, uistylememo::Lenient, [&] { return lenient(text(node)); });
@@ -53,6 +54,8 @@ namespace
     {
         return uistylememo::read<int>(*node, uistylememo::Integer, [&] { return node->value<int>(); });
     }
+
+    int lengthValue(const QVMLNodePtr& node) { return uistylevalues::clampLength(intValue(node)); }
 
     bool boolValue(const QVMLNodePtr& node)
     {
@@ -526,6 +529,20 @@ namespace
         applyMarginSide(widget, edge, uistylememo::read<MarginSide>(*node, uistylememo::MarginSide, [&] { return readMarginSide(text(node)); }));
     }
 
+    // The text of the widget's HTML node replaces the widgets built from the
+    // node's children.
+    void applyInheritText(UIWidget& widget, const QVMLNodePtr& node)
+    {
+        UIHtmlBridge* bridge = UIHtmlBridge::get();
+        if (!boolValue(node) || !widget.isOnHtml() || !bridge)
+            return;
+        const std::optional<std::string> text = bridge->inheritText(widget);
+        if (!text || widget.isDestroyed())
+            return;
+        widget.setText(*text);
+        widget.destroyChildren();
+    }
+
     const absl::flat_hash_map<std::string_view, Handler>& properties()
     {
         // clang-format off
@@ -537,8 +554,8 @@ namespace
             { "text-draw-order", [](UIWidget& w, const QVMLNodePtr& n) { w.setTextDrawOrder(drawOrder(n)); } },
             { "color", [](UIWidget& w, const QVMLNodePtr& n) { w.setColor(colorValue(n)); } },
             { "shader", [](UIWidget& w, const QVMLNodePtr& n) { w.setShader(text(n)); } },
-            { "x", [](UIWidget& w, const QVMLNodePtr& n) { w.setX(intValue(n)); } },
-            { "y", [](UIWidget& w, const QVMLNodePtr& n) { w.setY(intValue(n)); } },
+            { "x", [](UIWidget& w, const QVMLNodePtr& n) { w.setX(lengthValue(n)); } },
+            { "y", [](UIWidget& w, const QVMLNodePtr& n) { w.setY(lengthValue(n)); } },
             { "pos", [](UIWidget& w, const QVMLNodePtr& n) { w.setPosition(n->value<Point>()); } },
             { "width", [](UIWidget& w, const QVMLNodePtr& n) { applyDimension(w, n, true); } },
             { "height", [](UIWidget& w, const QVMLNodePtr& n) { applyDimension(w, n, false); } },
@@ -549,21 +566,21 @@ namespace
             { "rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setRect(n->value<Rect>()); } },
             { "background", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(colorValue(n)); } },
             { "background-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundColor(colorValue(n)); } },
-            { "background-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetX(intValue(n)); } },
-            { "background-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetY(intValue(n)); } },
+            { "background-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetX(lengthValue(n)); } },
+            { "background-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffsetY(lengthValue(n)); } },
             { "background-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundOffset(n->value<Point>()); } },
-            { "background-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundWidth(intValue(n)); } },
-            { "background-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundHeight(intValue(n)); } },
+            { "background-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundWidth(lengthValue(n)); } },
+            { "background-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundHeight(lengthValue(n)); } },
             { "background-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundSize(n->value<Size>()); } },
             { "background-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setBackgroundRect(n->value<Rect>()); } },
             { "icon", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
             { "icon-source", [](UIWidget& w, const QVMLNodePtr& n) { w.setIcon(stdext::resolvePath(text(n), n->source())); } },
             { "icon-color", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconColor(colorValue(n)); } },
-            { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(intValue(n)); } },
-            { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(intValue(n)); } },
+            { "icon-offset-x", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetX(lengthValue(n)); } },
+            { "icon-offset-y", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffsetY(lengthValue(n)); } },
             { "icon-offset", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconOffset(n->value<Point>()); } },
-            { "icon-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconWidth(intValue(n)); } },
-            { "icon-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconHeight(intValue(n)); } },
+            { "icon-width", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconWidth(lengthValue(n)); } },
+            { "icon-height", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconHeight(lengthValue(n)); } },
             { "icon-size", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconSize(n->value<Size>()); } },
             { "icon-rect", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconRect(n->value<Rect>()); } },
             { "icon-clip", [](UIWidget& w, const QVMLNodePtr& n) { w.setIconClip(n->value<Rect>()); } },
@@ -581,6 +598,7 @@ namespace
             { "focusable", [](UIWidget& w, const QVMLNodePtr& n) { w.setFocusable(boolValue(n)); } },
             { "auto-focus", [](UIWidget& w, const QVMLNodePtr& n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(text(n))); } },
             { "phantom", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(boolValue(n)); } },
+            { "inherit-text", applyInheritText },
             { "pointer-events", [](UIWidget& w, const QVMLNodePtr& n) { w.setPhantom(text(n) == "none"); } },
             { "events", [](UIWidget& w, const QVMLNodePtr& n) { for (const uint8_t flag : texteventnames::flagsOf(text(n))) w.setEventListener(flag); } },
             { "size", [](UIWidget& w, const QVMLNodePtr& n) { w.setSize(n->value<Size>()); } },

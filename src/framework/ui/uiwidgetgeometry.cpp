@@ -62,8 +62,10 @@ void UIWidget::notifyGeometry(const Rect& oldRect)
 {
     setProp(PropUpdateGeometryScheduled, false);
     if (m_rect != oldRect) {
-        if (m_rect.contains(g_ui.getMousePosition()))
+        if (m_rect.contains(g_ui.getMousePosition())) {
             g_ui.updateHoveredWidget();
+            g_ui.updateHoveredText();
+        }
         if (m_rect.width() != oldRect.width())
             uievents::notify(*this, "onWidthChange", m_rect.width(), oldRect.width());
         if (m_rect.height() != oldRect.height())

@@ -282,3 +282,22 @@ TEST_F(GraphicsOnDisplay, TextQuadsMadeForARegionThatWentAwayAreDrawnFromWhereTh
         PoolScreen::draw();
     }
 }
+
+// A texture the atlas refuses (here: too small to pack) is recorded by its GL
+// name; dropping the last reference before the frame is drawn (as clearing
+// the texture cache does) must not free that name for another texture to take.
+TEST_F(GraphicsOnDisplay, ATextureReleasedBeforeTheDrawStillDrawsItsOwnPixels)
+{
+    const PoolScreen screen;
+    TexturePtr recorded = solidTexture(Size(4, 4), red);
+    recorded->create();
+    g_atlas.repaint(DrawPoolType::FOREGROUND);
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, [&recorded] { g_atlas.addTexturedRect(Rect(16, 16, 32, 32), recorded, Rect(0, 0, 4, 4)); });
+    ASSERT_EQ(g_atlas.get(DrawPoolType::FOREGROUND)->getPublishedObjects().at(0).state.texture, nullptr) << "recorded by name";
+    recorded.reset();
+    g_graphicsDispatcher.poll();
+    TexturePtr other = solidTexture(Size(4, 4), green);
+    other->create();
+    PoolScreen::draw();
+    EXPECT_EQ(pixel(32, 32), red);
+}

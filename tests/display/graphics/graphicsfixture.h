@@ -32,6 +32,8 @@ namespace gfxtest
 #if defined(__SANITIZE_ADDRESS__)
         DriverAllocations() { __lsan_disable(); }
         ~DriverAllocations() { __lsan_enable(); }
+#else
+        DriverAllocations() = default;
 #endif
         DriverAllocations(const DriverAllocations&) = delete;
         DriverAllocations& operator=(const DriverAllocations&) = delete;

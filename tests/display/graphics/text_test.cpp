@@ -13,6 +13,7 @@
 #include <framework/graphics/particlemanager.h>
 #include <framework/qvml/qvmldocument.h>
 
+#include "framework/graphics/pngfixtures.h"
 #include "graphicsfixture.h"
 
 namespace
@@ -24,6 +25,23 @@ namespace
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, 31 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return { rgba[0], rgba[1], rgba[2], rgba[3] };
+    }
+
+    // One still 8 x 8 particle of a type with the given extra keys, emitted at
+    // (40, 20) and stepped once on a clock the caller holds.
+    ParticleEffectPtr stillParticle(const std::string& typeKeys, float& now)
+    {
+        now = 0;
+        g_particles.setClock([&now] { return now; });
+        g_particles.importTypes(QVMLDocument::parseText(
+            "Particle\n  name: block\n  size: 8 8\n  duration: -1\n  velocity: 0\n  acceleration: 0\n  position-radius: 0\n" + typeKeys +
+                "Effect\n  name: still\n  System\n    Emitter\n      position: 40 20\n      particle-type: block\n"
+                "      burst-count: 1\n      burst-rate: 0\n",
+            "/display.qvps"));
+        const ParticleEffectPtr effect = g_particles.createEffect("still");
+        now = 0.02f;
+        g_particles.update();
+        return effect;
     }
 
     void drawText(const BitmapFont& font, const std::string& text, const Rect& dest, const Color& color)
@@ -140,16 +158,8 @@ TEST_F(GraphicsOnDisplay, TextAndAParticleEffectRecordedInAPoolDrawTheirPixels)
     font->setGlyph('B', Rect(8, 24, 4, 6), Size(4, 6), Point(0, 0), 4);
 
     float now = 0;
-    g_particles.setClock([&now] { return now; });
-    g_particles.importTypes(QVMLDocument::parseText(
-        "Particle\n  name: block\n  size: 8 8\n  colors: #00ff00ff\n  duration: -1\n  velocity: 0\n  acceleration: 0\n"
-        "  position-radius: 0\n"
-        "Effect\n  name: still\n  System\n    Emitter\n      position: 40 20\n      particle-type: block\n"
-        "      burst-count: 1\n      burst-rate: 0\n", "/display.qvps"));
-    const ParticleEffectPtr effect = g_particles.createEffect("still");
+    const ParticleEffectPtr effect = stillParticle("  colors: #00ff00ff\n", now);
     ASSERT_TRUE(effect);
-    now = 0.02f;
-    g_particles.update();
 
     g_atlas.init(32);
     auto target = std::make_shared<FrameBuffer>();
@@ -182,4 +192,52 @@ TEST_F(GraphicsOnDisplay, TextAndAParticleEffectRecordedInAPoolDrawTheirPixels)
     g_particles.setClock(nullptr);
     EXPECT_EQ(red, 4 * 6);
     EXPECT_EQ(green, 8 * 8);
+}
+
+// A particle type with a picture draws the picture, tinted by its colour, both
+// through the texture atlas and straight from the texture's own name: the
+// smoothing and mipmaps set while loading must leave the texture complete.
+TEST_F(GraphicsOnDisplay, ATexturedParticleDrawsItsPicture)
+{
+    std::vector<uint8_t> blue(size_t(8) * 8 * 4, 0);
+    for (size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = 255;
+        blue[i + 3] = 255;
+    }
+    std::ofstream(work->path() / "bluedot.png", std::ios::binary) << pngfixtures::rgba(8, 8, blue);
+
+    for (const int atlasSize : { 256, 0 }) {
+        SCOPED_TRACE(atlasSize);
+        g_textures.clearCache();
+        float now = 0;
+        const ParticleEffectPtr effect = stillParticle("  colors: #ffffffff\n  texture: /bluedot.png\n", now);
+        ASSERT_TRUE(effect);
+        g_graphicsDispatcher.poll();
+
+        g_atlas.init(atlasSize);
+        auto target = std::make_shared<FrameBuffer>();
+        target->resize(Size(64, 32));
+        target->bind();
+        {
+            const gfxtest::DriverAllocations driver;
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] { effect->render(); });
+            g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
+        }
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const auto pixel = screenPixel(x, y);
+                const bool inParticle = x >= 36 && x < 44 && y >= 16 && y < 24;
+                if (pixel[2] > 200 && pixel[0] < 50 && pixel[1] < 50)
+                    (inParticle ? inside : outside) += 1;
+            }
+        }
+        target->release();
+        g_atlas.terminate();
+        g_particles.terminate();
+        g_particles.setClock(nullptr);
+        EXPECT_EQ(inside, 8 * 8);
+        EXPECT_EQ(outside, 0);
+    }
 }

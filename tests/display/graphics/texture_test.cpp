@@ -324,28 +324,24 @@ TEST_F(GraphicsOnDisplay, AnimationZeroDelaysAdvanceEveryUpdateAndPrivatePhasesW
     EXPECT_EQ(slow->getCurrentFrameIndex(), 0u) << "a private phase leaves the shared one alone";
 }
 
-TEST_F(GraphicsOnDisplay, ALiveParticleAdvancesItsAnimatedTexture)
+// One animation shared by many particles runs at its own pace: the texture
+// manager's poll advances it, and particles only read the frame it shows.
+TEST_F(GraphicsOnDisplay, ParticlesReadTheSharedAnimatedFrameWithoutAdvancingIt)
 {
     g_atlas.init(0);
     auto animation = makeAnimation({ 100, 100 }, 0);
-    const auto particleOf = [&animation](float life) {
-        return Particle(Point(0, 0), Size(4, 4), Size(4, 4), PointF(), PointF(), life, -1.0f, std::vector<Color>{ Color::white },
-                        std::vector<float>{ 0 }, 0, animation, animation);
-    };
-    Particle particle = particleOf(-1.0f);
-    particle.update(ParticleSystem::StepSeconds);
-    EXPECT_EQ(animation->getId(), animation->getFrames()[0]->getId()) << "the first step shows the first frame";
+    animation->update();
+    std::vector<Particle> particles;
+    for (int i = 0; i < 4; ++i)
+        particles.emplace_back(Point(0, 0), Size(4, 4), Size(4, 4), PointF(), PointF(), -1.0f, -1.0f, std::vector<Color>{ Color::white },
+                               std::vector<float>{ 0 }, 0, animation, animation);
     advance(100);
-    particle.update(ParticleSystem::StepSeconds);
+    for (Particle& particle : particles)
+        particle.update(ParticleSystem::StepSeconds);
+    EXPECT_EQ(animation->getCurrentFrameIndex(), 0u) << "stepping particles leaves the shared frame alone";
+    animation->update();
     EXPECT_EQ(animation->getCurrentFrameIndex(), 1u);
     EXPECT_EQ(animation->getId(), animation->getFrames()[1]->getId());
-
-    // A particle whose life is over leaves the animation where it is.
-    Particle over = particleOf(0.0f);
-    advance(100);
-    over.update(ParticleSystem::StepSeconds);
-    EXPECT_TRUE(over.hasFinished());
-    EXPECT_EQ(animation->getCurrentFrameIndex(), 1u);
     g_atlas.terminate();
 }
 
@@ -493,15 +489,17 @@ TEST_F(GraphicsOnDisplay, TextureCacheCollectionDropsWhatOnlyTheCacheHoldsAfterT
     work->write("old.png", pngOf(1, 1, 1));
     work->write("recent.png", pngOf(1, 1, 1));
     work->write("held.png", pngOf(1, 1, 1));
-    g_textures.getTexture("/old");
+    const std::weak_ptr<Texture> old = g_textures.getTexture("/old");
     const TexturePtr held = g_textures.getTexture("/held");
     advance(2 * 60 * 1000);
-    g_textures.getTexture("/recent");
+    const std::weak_ptr<Texture> recent = g_textures.getTexture("/recent");
     advance(24 * 60 * 1000);
     g_textures.collect();
     EXPECT_EQ(g_textures.getCacheSize(), 2u);
-    const TexturePtr recent = g_textures.getTexture("/recent");
-    EXPECT_EQ(g_textures.getCacheSize(), 2u) << "the recent entry survived";
+    EXPECT_TRUE(old.expired()) << "only the cache held the old entry";
+    EXPECT_EQ(g_textures.getTexture("/held"), held);
+    EXPECT_EQ(g_textures.getTexture("/recent"), recent.lock()) << "the recent entry survived";
+    EXPECT_EQ(g_textures.getCacheSize(), 2u);
 }
 
 TEST_F(GraphicsOnDisplay, TextureCachePollsAdvanceAnimationsAtMostEverySixteenMilliseconds)

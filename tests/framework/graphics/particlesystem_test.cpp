@@ -279,8 +279,8 @@ namespace
 
     TEST_F(ParticleSystemTest, ASeededSourceRepeatsAnEffect)
     {
-        const auto run = [&] {
-            stdext::randomEngine().seed(11);
+        const auto run = [&](unsigned seed) {
+            stdext::randomEngine().seed(seed);
             now = 0;
             const ParticleEffectPtr effect = importAndCreate(
                 "Effect\n  name: fx\n  System\n    Emitter\n      particle-type: dot\n      burst-count: 5\n");
@@ -292,9 +292,11 @@ namespace
             g_particles.removeEffect(effect);
             return rects;
         };
-        const std::vector<Rect> first = run();
+        const std::vector<Rect> first = run(11);
         EXPECT_EQ(first.size(), 5u);
-        EXPECT_EQ(run(), first);
+        EXPECT_EQ(run(11), first);
+        // The emitter does draw from the source: another seed moves the particles.
+        EXPECT_NE(run(12), first);
     }
 
     TEST_F(ParticleSystemTest, ImportAndCreationErrorsAreLoggedAndLoseNothing)

@@ -141,7 +141,7 @@ TEST_F(WindowAndUiBindingListingTest, ClassesKeepTheirBase)
     const std::vector<std::pair<std::string, std::string>> bases = {
         { "UIWidget", "LuaObject" },          { "UILayout", "LuaObject" },          { "UIBoxLayout", "UILayout" },
         { "UIVerticalLayout", "UIBoxLayout" }, { "UIHorizontalLayout", "UIBoxLayout" }, { "UIGridLayout", "UILayout" },
-        { "UIAnchorLayout", "UILayout" },      { "ShaderProgram", "LuaObject" },     { "PainterShaderProgram", "LuaObject" },
+        { "UIAnchorLayout", "UILayout" },      { "ShaderProgram", "LuaObject" },     { "PainterShaderProgram", "ShaderProgram" },
         { "ParticleEffectType", "LuaObject" }, { "SoundSource", "LuaObject" },       { "CombinedSoundSource", "SoundSource" },
         { "StreamSoundSource", "SoundSource" }, { "SoundEffect", "LuaObject" },      { "SoundChannel", "LuaObject" },
         { "UITextEdit", "UIWidget" },          { "UIQrCode", "UIWidget" },           { "UIParticles", "UIWidget" },

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <framework/sound/soundfile.h>
+#include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 
 #include "oggfixture.h"
@@ -209,4 +211,39 @@ TEST_F(SoundManagerTest, UISoundsComeFromTheCatalogue)
     EXPECT_TRUE(g_sounds.getPlayingSources().empty()) << "unknown id: nothing";
     g_sounds.playUISound(0);
     EXPECT_TRUE(g_sounds.getPlayingSources().empty());
+}
+
+// A preload says whether the sound can play; a file too large to hold is
+// refused from its size alone, and one that is no Ogg stream from its first
+// bytes, before its body is read.
+TEST_F(SoundManagerTest, PreloadAnswersAndChecksAFileBeforeItsBodyIsRead)
+{
+    writeFile("short.ogg", shortTone());
+    writeFile("long.ogg", soundtest::makeOgg({ .channels = 2, .rate = 44100, .frames = 30000 }));
+    EXPECT_TRUE(g_sounds.preload("short"));
+    EXPECT_TRUE(g_sounds.preload("long")) << "streamed when played";
+    EXPECT_EQ(g_sounds.getPreloadedCount(), 1u);
+
+    // A real first page, then a sparse tail past the bound.
+    writeFile("huge.ogg", shortTone().substr(0, 58));
+    std::filesystem::resize_file(dir.path() / "huge.ogg", uintmax_t(SoundFile::MaxFileSize) + 1);
+    const auto refusal = [](const std::string& name) {
+        try {
+            g_sounds.preload(name);
+        } catch (const stdext::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no failure");
+    };
+    EXPECT_THAT(refusal("huge"), testing::HasSubstr("larger than"));
+    std::string notFirstPage = shortTone();
+    notFirstPage[5] = 0; // no beginning-of-stream flag
+    writeFile("middle.ogg", notFirstPage);
+    EXPECT_THAT(refusal("middle"), testing::HasSubstr("unknown sound file format"));
+    EXPECT_EQ(g_sounds.getPreloadedCount(), 1u);
+
+    // Without a device nothing can hold a buffer: a clear answer, no failure.
+    g_sounds.terminate();
+    EXPECT_FALSE(g_sounds.preload("short"));
+    EXPECT_THAT(g_logger.getLogMessages().back().message, testing::HasSubstr("no audio device is open"));
 }

@@ -154,3 +154,19 @@ TEST_F(StreamSoundSourceTest, PickedMonoChannelHalvesStereo)
     EXPECT_EQ(size, StreamSoundSource::ChunkSize);
     stream->stop();
 }
+
+// A stream made while no context was current has no OpenAL source: it never
+// sounds, so it counts as not playing and its owner's poll lets it go.
+TEST_F(StreamSoundSourceTest, AStreamWithoutAnOpenAlSourceIsNotPlaying)
+{
+    alcMakeContextCurrent(nullptr);
+    const auto orphan = std::make_shared<StreamSoundSource>();
+    alcMakeContextCurrent(context);
+    ASSERT_EQ(orphan->getSourceId(), 0u);
+    orphan->play();
+    EXPECT_FALSE(orphan->isPlaying()) << "waiting for its file";
+    orphan->setFile(toneFile(1000));
+    orphan->play();
+    orphan->update();
+    EXPECT_FALSE(orphan->isPlaying());
+}

@@ -5,6 +5,7 @@
 #include <framework/core/dispatcherhooks.h>
 #include <framework/core/eventdispatcher.h>
 
+#include "framework/graphics/fontfixtures.h"
 #include "uitestsupport.h"
 
 using ::testing::HasSubstr;
@@ -397,4 +398,57 @@ TEST_F(UIInputTest, ADestroyedWidgetStillReferencedFromLuaIsReportedOnce)
     }
     g_ui.setLeftoverCheckQuery(nullptr);
     dispatcherhooks::setMillisSource(nullptr);
+}
+
+namespace
+{
+    // A label with a font of its own, without the font manager.
+    class HoverTextLabel : public UIWidget
+    {
+    public:
+        using UIWidget::setFontObject;
+    };
+}
+
+// The text event under a still mouse follows the widgets as the hover does:
+// a widget shown, hidden, moved or destroyed under the pointer changes the
+// hovered text at the dispatcher's next turn, without a mouse move.
+TEST_F(UIInputTest, HoveredTextFollowsWidgetsThatChangeUnderAStillMouse)
+{
+    run("texts = {} function noteText(self, text, hovered) texts[#texts + 1] = text .. '=' .. tostring(hovered) end "
+        "function takenTexts() local s = table.concat(texts, ' ') texts = {} return s end");
+    g_lua.registerClass<HoverTextLabel, UIWidget>();
+    const auto label = std::make_shared<HoverTextLabel>();
+    label->setId("label");
+    root->addChild(label);
+    label->setFontObject(fontfixtures::uniformFont(10, 16));
+    label->setTextAlign(Fw::AlignTopLeft);
+    label->setRect(Rect(0, 0, 40, 20));
+    label->setColoredText("[text-event]Buy[/text-event]");
+    // The text's areas are laid out here, at this place; drawing renews them.
+    label->setEventListener(Fw::EventTextHover);
+    expose("label", label);
+    run("label.onTextHoverChange = noteText");
+    label->setRect(Rect(50, 0, 40, 20));
+    poll();
+    mouse(Fw::MouseMoveInputEvent, Point(5, 5));
+    EXPECT_EQ(g_ui.getHoveredText(), "");
+
+    // Moved under the mouse.
+    label->setRect(Rect(0, 0, 40, 20));
+    poll();
+    poll();
+    EXPECT_EQ(g_ui.getHoveredText(), "Buy");
+    label->setVisible(false);
+    poll();
+    poll();
+    label->setVisible(true);
+    poll();
+    poll();
+    EXPECT_EQ(eval("return takenTexts()"), "Buy=true Buy=false Buy=true");
+    // A destroyed widget hears no more events, but its text is let go.
+    label->destroy();
+    poll();
+    poll();
+    EXPECT_EQ(g_ui.getHoveredText(), "");
 }

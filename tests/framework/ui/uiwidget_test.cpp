@@ -387,12 +387,30 @@ TEST_F(UITest, AChildStyledUnderTheLastPolicyTakesTheFocus)
 TEST_F(UITest, NotificationsRememberMissingHandlersUntilAScriptAssignsOne)
 {
     const auto widget = make("w");
+    const auto fresh = make("fresh");
     expose("w", widget);
+    expose("fresh", fresh);
+    run("w.unrelated = true fresh.unrelated = true calls = 0 handler = function() calls = calls + 1 end");
+    // Puts the handler into an object's fields behind the assignment hook.
+    const auto slipIn = [](UIWidget& target) {
+        target.pushFieldTable();
+        g_lua.getGlobal("handler");
+        g_lua.setField("onLayoutUpdate");
+        g_lua.pop();
+    };
     widget->onLayoutUpdate();
     widget->onLayoutUpdate();
-    run("calls = 0 w.onLayoutUpdate = function() calls = calls + 1 end");
+    // The miss is remembered: the handler slipped in is not looked for...
+    slipIn(*widget);
     widget->onLayoutUpdate();
+    EXPECT_EQ(eval("return tostring(calls)"), "0");
+    // ...where an object that never missed it finds it.
+    slipIn(*fresh);
+    fresh->onLayoutUpdate();
     EXPECT_EQ(eval("return tostring(calls)"), "1");
+    run("w.onLayoutUpdate = handler");
+    widget->onLayoutUpdate();
+    EXPECT_EQ(eval("return tostring(calls)"), "2");
 }
 
 TEST_F(UITest, DecisionsTakeTheHandlersTruthAndWalkHandlerTables)

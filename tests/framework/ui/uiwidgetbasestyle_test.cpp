@@ -18,6 +18,7 @@
 #include <framework/stdext/cast.h>
 #include <framework/ui/uianchorlayout.h>
 #include <framework/ui/uilayout.h>
+#include <framework/ui/uistylevalues.h>
 
 #include "uitestsupport.h"
 
@@ -522,4 +523,22 @@ TEST_F(UITest, AStateBlockRetaggedAfterAStateChangeAnswersToItsNewStates)
     widget->setOn(false);
     EXPECT_EQ(widget->getColor().rgba(), Color::red.rgba());
     poll();
+}
+
+// Lengths of a hundred digits are clamped to a range the layouts can add up:
+// an anchored widget with such margins, paddings and borders is placed
+// without an overflow (the sanitizer would report one).
+TEST_F(UITest, HugeStyleLengthsAreClampedSoTheGeometryCanAddThem)
+{
+    const auto parent = make("parent");
+    parent->setRect(Rect(0, 0, 100, 100));
+    parent->setLayout(std::make_shared<UIAnchorLayout>(parent));
+    const auto child = make({}, parent);
+    const std::string huge(100, '7');
+    child->applyStyle(styleOf("anchors.fill: parent\nmargin: " + huge + " -" + huge + "\npadding: " + huge + "\nborder-width: " + huge +
+                              "\nx: 2147483647\nmin-width: " + huge));
+    poll();
+    expectMargins(*child, uistylevalues::MaxLength, -uistylevalues::MaxLength, uistylevalues::MaxLength, -uistylevalues::MaxLength);
+    EXPECT_EQ(child->getPaddingTop(), uistylevalues::MaxLength);
+    EXPECT_EQ(child->getMinWidth(), uistylevalues::MaxLength);
 }

@@ -10,10 +10,31 @@ local classes = {
   "SoundSource", "SoundEffect", "SoundChannel",
 }
 
--- The empty values: nothing, false, zero, empty text, or a table (an empty
--- list, or a geometry or colour record).
+-- The empty values: nothing, false, zero, empty text, an empty list or map,
+-- or the default record of a geometry or colour type: the point (0, 0), the
+-- size -1 x -1, the empty rectangle and opaque white.
+local defaultRecords = {
+  { x = 0, y = 0 },
+  { width = -1, height = -1 },
+  { x = 0, y = 0, width = 0, height = 0 },
+  { r = 255, g = 255, b = 255, a = 255 },
+}
+
+local function sameRecord(a, b)
+  for k, v in pairs(a) do if b[k] ~= v then return false end end
+  for k, v in pairs(b) do if a[k] ~= v then return false end end
+  return true
+end
+
 local function isEmptyValue(value)
-  return value == nil or value == false or value == 0 or value == "" or type(value) == "table"
+  if type(value) ~= "table" then
+    return value == nil or value == false or value == 0 or value == ""
+  end
+  if next(value) == nil then return true end
+  for _, record in ipairs(defaultRecords) do
+    if sameRecord(value, record) then return true end
+  end
+  return false
 end
 
 describe("a member called on a nil object", function()
@@ -50,6 +71,10 @@ describe("a member called on a nil object", function()
         warnings[current] = warnings[current] + 1
       end
     end
+    -- A record with values of its own is no empty value.
+    expect(isEmptyValue({ width = 0, height = 0 })).toBe(false)
+    expect(isEmptyValue({ x = 0, y = 1 })).toBe(false)
+    expect(isEmptyValue({ 0 })).toBe(false)
     expect(#calls).toBeGreaterThan(300)
     for _, call in ipairs(calls) do
       if not call.ok then fail(call.label .. " raised " .. tostring(call.result)) end

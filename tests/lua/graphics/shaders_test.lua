@@ -19,6 +19,16 @@ describe("g_shaders", function()
     expect(g_shaders.getShader("other")).toBeNil()
   end)
 
+  it("hands out painter programs that scripts can treat as shader programs", function()
+    g_shaders.createShader("lua-kind", true)
+    waitUntil(function() return g_shaders.getShader("lua-kind") ~= nil end, 5, "registered")
+    ShaderProgram.kindForTest = function() return "a shader program" end
+    local ok, kind = pcall(function() return g_shaders.getShader("lua-kind"):kindForTest() end)
+    ShaderProgram.kindForTest = nil
+    expect(ok).toBe(true)
+    expect(kind).toBe("a shader program")
+  end)
+
   it("starts over after clear", function()
     g_shaders.createShader("lua-empty", true)
     waitUntil(function() return g_shaders.getShader("lua-empty") ~= nil end, 5, "registered")

@@ -131,6 +131,20 @@ describe("fonts and alignment", function()
     expect(b:getFont()).toBe("wtextfont")
   end)
 
+  it("keep a style's fonts on a text edit as on any widget, telling of a change once", function()
+    expect(g_resources.writeFileContents("otherfont.qvfont",
+      "Font\n  name: otherfont\n  texture: wtextsheet.png\n  glyph-size: 8 8\n  height: 8\n")).toBe(true)
+    expect(g_fonts.importFont("/otherfont")).toBe(true)
+    local edit = g_ui.loadUIFromString("EditFonts < UITextEdit\n  ttf-font: /missing.ttf\n  font: wtextfont\n\n"
+      .. "EditBitmap < UITextEdit\n  font: wtextfont\n\nEditFonts\n", root)
+    expect(edit:getFont()).toBe("otherfont")
+    local changes = 0
+    edit.onFontChange = function() changes = changes + 1 end
+    edit:setStyle("EditBitmap")
+    expect(edit:getFont()).toBe("wtextfont")
+    expect(changes).toBe(1)
+  end)
+
   it("read alignment words whatever their spaces and case", function()
     local w = label("UIWidget\n  text-align: Top Left\n")
     expect(w:getTextAlign()).toBe(5)
