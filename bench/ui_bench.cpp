@@ -220,3 +220,73 @@ static void BM_AnchorLayoutTenThousand_Baseline(benchmark::State& state)
         parent->destroy();
 }
 BENCHMARK(BM_AnchorLayoutTenThousand_Baseline);
+
+namespace
+{
+    // Builds the rows (each of `count` anchored siblings), lays them out and destroys them.
+    void buildAnchoredRows(int rows, int count)
+    {
+        std::vector<UIWidgetPtr> parents;
+        for (int i = 0; i < rows; ++i)
+            parents.push_back(makeAnchoredRow(count));
+        for (const auto& parent : parents)
+            parent->destroy();
+        g_dispatcher.poll();
+    }
+
+    // Creates `count` sibling widgets through the style registry under one
+    // parent of the root, one parent per row, then destroys them.
+    void createSiblings(int rows, int count)
+    {
+        std::vector<UIWidgetPtr> parents;
+        for (int i = 0; i < rows; ++i) {
+            auto parent = g_ui.createWidget("UIWidget", g_ui.getRootWidget());
+            for (int c = 0; c < count; ++c)
+                g_ui.createWidget("UIWidget", parent);
+            parents.push_back(std::move(parent));
+        }
+        g_dispatcher.poll();
+        for (const auto& parent : parents)
+            parent->destroy();
+        g_dispatcher.poll();
+    }
+}
+
+// Building a row of 10,000 anchored siblings and laying it out...
+static void BM_AnchorRowBuildTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        buildAnchoredRows(1, 10000);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_AnchorRowBuildTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against building ten rows of 1,000.
+static void BM_AnchorRowBuildTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        buildAnchoredRows(10, 1000);
+}
+BENCHMARK(BM_AnchorRowBuildTenThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+// Creating 10,000 sibling widgets by style name...
+static void BM_CreateSiblingsTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        createSiblings(1, 10000);
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_CreateSiblingsTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten parents of 1,000 siblings each.
+static void BM_CreateSiblingsTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        createSiblings(10, 1000);
+}
+BENCHMARK(BM_CreateSiblingsTenThousand_Baseline)->Unit(benchmark::kMillisecond);
