@@ -308,3 +308,43 @@ static void BM_HtmlDocumentLayoutTenThousand_Baseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HtmlDocumentLayoutTenThousand_Baseline);
+
+namespace
+{
+    // Loads `pages` pages of `count` sibling paragraphs each, lays them out
+    // and closes them again.
+    void loadSiblingPages(DocumentBenchSession& session, int pages, int count)
+    {
+        std::string text = "<html><body>";
+        for (int i = 0; i < count; ++i)
+            text += "<p>line " + std::to_string(i) + "</p>";
+        text += "</body></html>";
+        std::vector<uint32_t> loaded;
+        for (int i = 0; i < pages; ++i)
+            loaded.push_back(g_html.loadText("siblings", text, session.host));
+        session.settle();
+        for (const uint32_t id : loaded)
+            g_html.destroy(id);
+        g_dispatcher.poll();
+    }
+}
+
+// Loading a page of 10,000 sibling paragraphs...
+static void BM_HtmlSiblingPageTenThousand(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    for (auto _ : state)
+        loadSiblingPages(session, 1, 10000);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_HtmlSiblingPageTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten pages of 1,000.
+static void BM_HtmlSiblingPageTenThousand_Baseline(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    for (auto _ : state)
+        loadSiblingPages(session, 10, 1000);
+}
+BENCHMARK(BM_HtmlSiblingPageTenThousand_Baseline)->Unit(benchmark::kMillisecond);
