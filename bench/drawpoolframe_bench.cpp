@@ -89,6 +89,35 @@ static void BM_DrawPoolFrame_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Quads);
 }
 
+// Without waiting for the driver, in the calling thread's CPU time: what the
+// pool's recording and replay cost beside the same draw made directly.
+static void BM_DrawPoolFrameNoFinish(benchmark::State& state)
+{
+    const FrameScene& s = frameScene();
+    for (auto _ : state)
+        s.frame();
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+    state.counters["target_ratio"] = 1.5;
+}
+
+// The floor: the same buffer built and drawn by the painter, without waiting.
+static void BM_DrawPoolFrameNoFinish_Baseline(benchmark::State& state)
+{
+    const FrameScene& s = frameScene();
+    CoordsBuffer coords;
+    g_painter->resetState();
+    for (auto _ : state) {
+        coords.clear();
+        for (int i = 0; i < Quads; ++i)
+            coords.addRect(quadAt(i), Rect(0, 0, 8, 8));
+        g_painter->setTexture(s.texture.get());
+        g_painter->drawCoords(coords, GL_TRIANGLES);
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+}
+
 namespace
 {
     const bool registered = [] {
@@ -96,6 +125,8 @@ namespace
             return false;
         benchmark::RegisterBenchmark("BM_DrawPoolFrame", BM_DrawPoolFrame);
         benchmark::RegisterBenchmark("BM_DrawPoolFrame_Baseline", BM_DrawPoolFrame_Baseline);
+        benchmark::RegisterBenchmark("BM_DrawPoolFrameNoFinish", BM_DrawPoolFrameNoFinish);
+        benchmark::RegisterBenchmark("BM_DrawPoolFrameNoFinish_Baseline", BM_DrawPoolFrameNoFinish_Baseline);
         return true;
     }();
 }

@@ -76,6 +76,32 @@ static void BM_PainterTexturedQuads_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Quads);
 }
 
+// Without waiting for the driver, in the calling thread's CPU time: what the
+// painter itself costs per draw, beside the driver's own work on the thread.
+static void BM_PainterTexturedQuadsNoFinish(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state)
+        g_painter->drawCoords(s.coords, GL_TRIANGLES);
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+    state.counters["target_ratio"] = 1.5;
+}
+
+// The floor: the same bare draw, without waiting either.
+static void BM_PainterTexturedQuadsNoFinish_Baseline(benchmark::State& state)
+{
+    Scene& s = scene();
+    g_painter->drawCoords(s.coords, GL_TRIANGLES);
+    for (auto _ : state) {
+        glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getTextureCoordArray());
+        glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getVertexArray());
+        glDrawArrays(GL_TRIANGLES, 0, s.coords.getVertexCount());
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+}
+
 namespace
 {
     // Registered only where a window can open.
@@ -84,6 +110,8 @@ namespace
             return false;
         benchmark::RegisterBenchmark("BM_PainterTexturedQuads", BM_PainterTexturedQuads);
         benchmark::RegisterBenchmark("BM_PainterTexturedQuads_Baseline", BM_PainterTexturedQuads_Baseline);
+        benchmark::RegisterBenchmark("BM_PainterTexturedQuadsNoFinish", BM_PainterTexturedQuadsNoFinish);
+        benchmark::RegisterBenchmark("BM_PainterTexturedQuadsNoFinish_Baseline", BM_PainterTexturedQuadsNoFinish_Baseline);
         return true;
     }();
 }
