@@ -5,6 +5,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <framework/core/color.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
@@ -106,23 +107,32 @@ static void BM_WidgetEventWithoutHandler_Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_WidgetEventWithoutHandler_Baseline);
 
+namespace
+{
+    // A state change that selects and applies a state style, for both pairs below.
+    void changeStatesWithStyle(benchmark::State& state)
+    {
+        UIBenchSession session;
+        const auto widget = std::make_shared<UIWidget>();
+        auto style = QVMLNode::create("Button", true);
+        style->addChild(property("color", "white"));
+        auto on = QVMLNode::create("$on", true);
+        on->addChild(property("color", "red"));
+        style->addChild(on);
+        widget->setStyleFromNode(style);
+        bool value = false;
+        for (auto _ : state) {
+            value = !value;
+            widget->setOn(value);
+        }
+        widget->destroy();
+    }
+}
+
 // A state change that selects and applies a state style.
 static void BM_StateChangeWithStateStyle(benchmark::State& state)
 {
-    UIBenchSession session;
-    const auto widget = std::make_shared<UIWidget>();
-    auto style = QVMLNode::create("Button", true);
-    style->addChild(property("color", "white"));
-    auto on = QVMLNode::create("$on", true);
-    on->addChild(property("color", "red"));
-    style->addChild(on);
-    widget->setStyleFromNode(style);
-    bool value = false;
-    for (auto _ : state) {
-        value = !value;
-        widget->setOn(value);
-    }
-    widget->destroy();
+    changeStatesWithStyle(state);
     state.counters["target_ratio"] = 2;
 }
 BENCHMARK(BM_StateChangeWithStateStyle);
@@ -152,6 +162,26 @@ static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
     widget->destroy();
 }
 BENCHMARK(BM_StateChangeWithStateStyle_Baseline);
+
+// The same state change against a second floor: the colour each state ends
+// with set through the widget's plain setter. The floor above applies style
+// nodes, which is part of the job being measured.
+static void BM_StateChangeWithStateStyleVsSetter(benchmark::State& state) { changeStatesWithStyle(state); }
+BENCHMARK(BM_StateChangeWithStateStyleVsSetter);
+
+static void BM_StateChangeWithStateStyleVsSetter_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto widget = std::make_shared<UIWidget>();
+    const Color on("red"), off("white");
+    bool value = false;
+    for (auto _ : state) {
+        value = !value;
+        widget->setColor(value ? on : off);
+    }
+    widget->destroy();
+}
+BENCHMARK(BM_StateChangeWithStateStyleVsSetter_Baseline);
 
 // 1,000 anchored widgets placed by the anchor layout, then their notifications.
 static void BM_AnchorLayoutThousand(benchmark::State& state)
