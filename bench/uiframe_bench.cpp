@@ -151,53 +151,44 @@ namespace
     }
 }
 
-static void BM_WidgetFrame(benchmark::State& state)
+namespace
 {
-    widgetFrameScene();
-    for (auto _ : state) {
-        WidgetFrameScene::frame();
+    // `finish`: whether each frame waits for the driver to draw it.
+    void widgetFrames(benchmark::State& state, bool finish)
+    {
+        widgetFrameScene();
+        for (auto _ : state) {
+            WidgetFrameScene::frame();
+            if (finish)
+                glFinish();
+        }
         glFinish();
+        state.SetItemsProcessed(state.iterations() * Widgets);
+        state.counters["target_ratio"] = 3;
     }
-    state.SetItemsProcessed(state.iterations() * Widgets);
-    state.counters["target_ratio"] = 3;
+
+    void floorFrames(benchmark::State& state, bool finish)
+    {
+        const WidgetFrameScene& s = widgetFrameScene();
+        const FloorQuads quads = floorQuads(s.font);
+        CoordsBuffer backgrounds, glyphs;
+        for (auto _ : state) {
+            floorFrame(quads, s.font->getTexture(), backgrounds, glyphs);
+            if (finish)
+                glFinish();
+        }
+        glFinish();
+        state.SetItemsProcessed(state.iterations() * Widgets);
+    }
 }
 
+static void BM_WidgetFrame(benchmark::State& state) { widgetFrames(state, true); }
 // The floor: the same quads built into two buffers and drawn in two calls.
-static void BM_WidgetFrame_Baseline(benchmark::State& state)
-{
-    const WidgetFrameScene& s = widgetFrameScene();
-    const FloorQuads quads = floorQuads(s.font);
-    CoordsBuffer backgrounds, glyphs;
-    for (auto _ : state) {
-        floorFrame(quads, s.font->getTexture(), backgrounds, glyphs);
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * Widgets);
-}
-
+static void BM_WidgetFrame_Baseline(benchmark::State& state) { floorFrames(state, true); }
 // Without waiting for the driver: the calling thread's time, which is what
 // recording and handing over the frame cost.
-static void BM_WidgetFrameNoFinish(benchmark::State& state)
-{
-    widgetFrameScene();
-    for (auto _ : state)
-        WidgetFrameScene::frame();
-    glFinish();
-    state.SetItemsProcessed(state.iterations() * Widgets);
-    state.counters["target_ratio"] = 3;
-}
-
-// The floor: the same two-buffer frame, without waiting either.
-static void BM_WidgetFrameNoFinish_Baseline(benchmark::State& state)
-{
-    const WidgetFrameScene& s = widgetFrameScene();
-    const FloorQuads quads = floorQuads(s.font);
-    CoordsBuffer backgrounds, glyphs;
-    for (auto _ : state)
-        floorFrame(quads, s.font->getTexture(), backgrounds, glyphs);
-    glFinish();
-    state.SetItemsProcessed(state.iterations() * Widgets);
-}
+static void BM_WidgetFrameNoFinish(benchmark::State& state) { widgetFrames(state, false); }
+static void BM_WidgetFrameNoFinish_Baseline(benchmark::State& state) { floorFrames(state, false); }
 
 namespace
 {
