@@ -1,7 +1,6 @@
 #include "painter.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include <GL/glew.h>
 
@@ -72,22 +71,17 @@ size_t Painter::stream(const float* data, size_t count)
     return offset;
 }
 
-void Painter::setVertexArray(int attribute, int components, const float* data, size_t count, bool& enabled, std::initializer_list<float> constant)
+void Painter::streamArray(int attribute, int components, const float* data, size_t count)
 {
-    if (data) {
-        if (!enabled)
-            glEnableVertexAttribArray(static_cast<GLuint>(attribute));
-        enabled = true;
-        glVertexAttribPointer(static_cast<GLuint>(attribute), components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(data, count)));
-        return;
-    }
-    if (!enabled)
-        return;
-    enabled = false;
+    glEnableVertexAttribArray(static_cast<GLuint>(attribute));
+    glVertexAttribPointer(static_cast<GLuint>(attribute), components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(data, count)));
+}
+
+void Painter::endArray(int attribute)
+{
     glDisableVertexAttribArray(static_cast<GLuint>(attribute));
     // After a draw from an array its current value is undefined.
-    const float* value = constant.begin();
-    glVertexAttrib4f(static_cast<GLuint>(attribute), value[0], value[1], value[2], value[3]);
+    glVertexAttrib4f(static_cast<GLuint>(attribute), 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 PainterShaderProgramPtr Painter::makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB)
@@ -242,9 +236,12 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
     const bool colored = coordsBuffer.getColors().size() >= vertices * 4;
     const bool texturing = textured && coordsBuffer.getTexturing().size() >= vertices;
     reserveStream(vertices * (2 + (textured ? 2 : 0) + (colored ? 4 : 0) + (texturing ? 1 : 0)));
-    setVertexArray(P::COLOR_ATTR, 4, colored ? coordsBuffer.getColors().data() : nullptr, vertices * 4, m_colorArray, { 1.0f, 1.0f, 1.0f, 1.0f });
-    setVertexArray(P::TEXTURING_ATTR, 1, texturing ? coordsBuffer.getTexturing().data() : nullptr, vertices, m_texturingArray,
-                   { 1.0f, 0.0f, 0.0f, 1.0f });
+    // Without arrays of their own, colour and texturing are the constant 1:
+    // the uniform colour alone, the texture sampled everywhere.
+    if (colored)
+        streamArray(P::COLOR_ATTR, 4, coordsBuffer.getColors().data(), vertices * 4);
+    if (texturing)
+        streamArray(P::TEXTURING_ATTR, 1, coordsBuffer.getTexturing().data(), vertices);
     if (textured) {
         program->setTextureMatrix(m_textureMatrix);
         program->bindMultiTextures();
@@ -255,8 +252,13 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
     }
     glVertexAttribPointer(P::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(coordsBuffer.getVertexArray(), vertexFloats)));
     glDrawArrays(drawMode, 0, vertexCount);
-    // Whoever draws from client memory next finds no buffer bound.
+    // Whoever draws from client memory next finds no buffer bound and no
+    // array left enabled that its program does not feed.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (colored)
+        endArray(P::COLOR_ATTR);
+    if (texturing)
+        endArray(P::TEXTURING_ATTR);
     if (!textured)
         glEnableVertexAttribArray(P::TEXCOORD_ATTR);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 #include <framework/core/color.h>
@@ -86,8 +85,9 @@ private:
     void reserveStream(size_t floats);
     // Copies the floats into the reserved room and answers their offset.
     size_t stream(const float* data, size_t count);
-    // An array for the attribute from the stream buffer, or none and the constant.
-    void setVertexArray(int attribute, int components, const float* data, size_t count, bool& enabled, std::initializer_list<float> constant);
+    // An array for the attribute from the stream buffer, and back to its constant.
+    void streamArray(int attribute, int components, const float* data, size_t count);
+    static void endArray(int attribute);
     void updateGlCompositionMode() const;
     void updateGlClipRect() const;
 
@@ -113,8 +113,6 @@ private:
     uint32_t m_streamBuffer{ 0 };
     size_t m_streamCapacity{ 0 };
     size_t m_streamUsed{ 0 };
-    bool m_colorArray{ false };
-    bool m_texturingArray{ false };
 };
 
 // Made by the graphics device's init once the GL context is ready; none before.
