@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,18 +89,23 @@ namespace
 }
 
 // One flex layout of a 1,000-node document and its geometry notifications.
-static void BM_FlexLayoutThousand(benchmark::State& state)
+namespace
 {
-    FlexBenchSession session;
-    const auto root = makeDocument(1000);
-    int64_t turn = 0;
-    for (auto _ : state) {
-        relayout(root, ++turn);
-        g_dispatcher.poll();
+    void flexRelayouts(benchmark::State& state)
+    {
+        FlexBenchSession session;
+        const auto root = makeDocument(1000);
+        int64_t turn = 0;
+        for (auto _ : state) {
+            relayout(root, ++turn);
+            g_dispatcher.poll();
+        }
+        root->destroy();
+        state.counters["target_ratio"] = 6;
     }
-    root->destroy();
-    state.counters["target_ratio"] = 6;
 }
+
+static void BM_FlexLayoutThousand(benchmark::State& state) { flexRelayouts(state); }
 BENCHMARK(BM_FlexLayoutThousand);
 
 // The floor: the same 1,000 rectangles of both widths, worked out once
@@ -126,6 +132,66 @@ static void BM_FlexLayoutThousand_Baseline(benchmark::State& state)
     root->destroy();
 }
 BENCHMARK(BM_FlexLayoutThousand_Baseline);
+
+namespace
+{
+    // The flex arithmetic of makeDocument's shape done by hand: groups of
+    // 95 px wrapped into lines of the root's width and grown to fill each
+    // line, their leaves laid in a row with a 1 px gap and grown by their
+    // factors, the line as tall as its tallest leaf; every rectangle set.
+    void flexByHand(const UIWidgetPtr& root, int width)
+    {
+        const UIWidgetList& groups = root->getChildren();
+        const int perLine = std::max(1, width / 95);
+        int y = root->getY();
+        for (size_t first = 0; first < groups.size(); first += static_cast<size_t>(perLine)) {
+            const size_t last = std::min(groups.size(), first + static_cast<size_t>(perLine));
+            const int count = static_cast<int>(last - first);
+            const int free = width - count * 95;
+            int x = root->getX(), lineHeight = 0;
+            for (size_t g = first; g < last; ++g) {
+                const int groupWidth = 95 + free / count + (static_cast<int>(g - first) < free % count ? 1 : 0);
+                const UIWidgetList& leaves = groups[g]->getChildren();
+                int used = 0, grow = 0, groupHeight = 0;
+                for (size_t i = 0; i < leaves.size(); ++i) {
+                    used += 5 + static_cast<int>(i) + (i > 0 ? 1 : 0);
+                    grow += static_cast<int>(i % 3);
+                    groupHeight = std::max(groupHeight, 10 + static_cast<int>(i));
+                }
+                const int spare = std::max(0, groupWidth - used);
+                int leafX = x;
+                for (size_t i = 0; i < leaves.size(); ++i) {
+                    const int leafWidth = 5 + static_cast<int>(i) + (grow > 0 ? spare * static_cast<int>(i % 3) / grow : 0);
+                    leaves[i]->setRect(Rect(leafX, y, leafWidth, 10 + static_cast<int>(i)));
+                    leafX += leafWidth + 1;
+                }
+                groups[g]->setRect(Rect(x, y, groupWidth, groupHeight));
+                lineHeight = std::max(lineHeight, groupHeight);
+                x += groupWidth;
+            }
+            y += lineHeight;
+        }
+        root->setRect(Rect(root->getX(), root->getY(), width, y - root->getY()));
+    }
+}
+
+// The same layout against a second floor that does the flex arithmetic
+// itself (the floor above sets rectangles worked out beforehand).
+static void BM_FlexLayoutThousandArithmetic(benchmark::State& state) { flexRelayouts(state); }
+BENCHMARK(BM_FlexLayoutThousandArithmetic);
+
+static void BM_FlexLayoutThousandArithmetic_Baseline(benchmark::State& state)
+{
+    FlexBenchSession session;
+    const auto root = makeDocument(1000);
+    int64_t turn = 0;
+    for (auto _ : state) {
+        flexByHand(root, ++turn & 1 ? 1000 : 1013);
+        g_dispatcher.poll();
+    }
+    root->destroy();
+}
+BENCHMARK(BM_FlexLayoutThousandArithmetic_Baseline);
 
 // One layout of a 10,000-node document...
 static void BM_FlexLayoutTenThousand(benchmark::State& state)
@@ -308,3 +374,43 @@ static void BM_HtmlDocumentLayoutTenThousand_Baseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HtmlDocumentLayoutTenThousand_Baseline);
+
+namespace
+{
+    // Loads `pages` pages of `count` sibling paragraphs each, lays them out
+    // and closes them again.
+    void loadSiblingPages(DocumentBenchSession& session, int pages, int count)
+    {
+        std::string text = "<html><body>";
+        for (int i = 0; i < count; ++i)
+            text += "<p>line " + std::to_string(i) + "</p>";
+        text += "</body></html>";
+        std::vector<uint32_t> loaded;
+        for (int i = 0; i < pages; ++i)
+            loaded.push_back(g_html.loadText("siblings", text, session.host));
+        session.settle();
+        for (const uint32_t id : loaded)
+            g_html.destroy(id);
+        g_dispatcher.poll();
+    }
+}
+
+// Loading a page of 10,000 sibling paragraphs...
+static void BM_HtmlSiblingPageTenThousand(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    for (auto _ : state)
+        loadSiblingPages(session, 1, 10000);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_HtmlSiblingPageTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten pages of 1,000.
+static void BM_HtmlSiblingPageTenThousand_Baseline(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    for (auto _ : state)
+        loadSiblingPages(session, 10, 1000);
+}
+BENCHMARK(BM_HtmlSiblingPageTenThousand_Baseline)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <framework/core/color.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
@@ -106,23 +107,32 @@ static void BM_WidgetEventWithoutHandler_Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_WidgetEventWithoutHandler_Baseline);
 
+namespace
+{
+    // A state change that selects and applies a state style, for both pairs below.
+    void changeStatesWithStyle(benchmark::State& state)
+    {
+        UIBenchSession session;
+        const auto widget = std::make_shared<UIWidget>();
+        auto style = QVMLNode::create("Button", true);
+        style->addChild(property("color", "white"));
+        auto on = QVMLNode::create("$on", true);
+        on->addChild(property("color", "red"));
+        style->addChild(on);
+        widget->setStyleFromNode(style);
+        bool value = false;
+        for (auto _ : state) {
+            value = !value;
+            widget->setOn(value);
+        }
+        widget->destroy();
+    }
+}
+
 // A state change that selects and applies a state style.
 static void BM_StateChangeWithStateStyle(benchmark::State& state)
 {
-    UIBenchSession session;
-    const auto widget = std::make_shared<UIWidget>();
-    auto style = QVMLNode::create("Button", true);
-    style->addChild(property("color", "white"));
-    auto on = QVMLNode::create("$on", true);
-    on->addChild(property("color", "red"));
-    style->addChild(on);
-    widget->setStyleFromNode(style);
-    bool value = false;
-    for (auto _ : state) {
-        value = !value;
-        widget->setOn(value);
-    }
-    widget->destroy();
+    changeStatesWithStyle(state);
     state.counters["target_ratio"] = 2;
 }
 BENCHMARK(BM_StateChangeWithStateStyle);
@@ -152,6 +162,26 @@ static void BM_StateChangeWithStateStyle_Baseline(benchmark::State& state)
     widget->destroy();
 }
 BENCHMARK(BM_StateChangeWithStateStyle_Baseline);
+
+// The same state change against a second floor: the colour each state ends
+// with set through the widget's plain setter. The floor above applies style
+// nodes, which is part of the job being measured.
+static void BM_StateChangeWithStateStyleVsSetter(benchmark::State& state) { changeStatesWithStyle(state); }
+BENCHMARK(BM_StateChangeWithStateStyleVsSetter);
+
+static void BM_StateChangeWithStateStyleVsSetter_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    const auto widget = std::make_shared<UIWidget>();
+    const Color on("red"), off("white");
+    bool value = false;
+    for (auto _ : state) {
+        value = !value;
+        widget->setColor(value ? on : off);
+    }
+    widget->destroy();
+}
+BENCHMARK(BM_StateChangeWithStateStyleVsSetter_Baseline);
 
 // 1,000 anchored widgets placed by the anchor layout, then their notifications.
 static void BM_AnchorLayoutThousand(benchmark::State& state)
@@ -220,3 +250,73 @@ static void BM_AnchorLayoutTenThousand_Baseline(benchmark::State& state)
         parent->destroy();
 }
 BENCHMARK(BM_AnchorLayoutTenThousand_Baseline);
+
+namespace
+{
+    // Builds the rows (each of `count` anchored siblings), lays them out and destroys them.
+    void buildAnchoredRows(int rows, int count)
+    {
+        std::vector<UIWidgetPtr> parents;
+        for (int i = 0; i < rows; ++i)
+            parents.push_back(makeAnchoredRow(count));
+        for (const auto& parent : parents)
+            parent->destroy();
+        g_dispatcher.poll();
+    }
+
+    // Creates `count` sibling widgets through the style registry under one
+    // parent of the root, one parent per row, then destroys them.
+    void createSiblings(int rows, int count)
+    {
+        std::vector<UIWidgetPtr> parents;
+        for (int i = 0; i < rows; ++i) {
+            auto parent = g_ui.createWidget("UIWidget", g_ui.getRootWidget());
+            for (int c = 0; c < count; ++c)
+                g_ui.createWidget("UIWidget", parent);
+            parents.push_back(std::move(parent));
+        }
+        g_dispatcher.poll();
+        for (const auto& parent : parents)
+            parent->destroy();
+        g_dispatcher.poll();
+    }
+}
+
+// Building a row of 10,000 anchored siblings and laying it out...
+static void BM_AnchorRowBuildTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        buildAnchoredRows(1, 10000);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_AnchorRowBuildTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against building ten rows of 1,000.
+static void BM_AnchorRowBuildTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        buildAnchoredRows(10, 1000);
+}
+BENCHMARK(BM_AnchorRowBuildTenThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+// Creating 10,000 sibling widgets by style name...
+static void BM_CreateSiblingsTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        createSiblings(1, 10000);
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_CreateSiblingsTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten parents of 1,000 siblings each.
+static void BM_CreateSiblingsTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        createSiblings(10, 1000);
+}
+BENCHMARK(BM_CreateSiblingsTenThousand_Baseline)->Unit(benchmark::kMillisecond);

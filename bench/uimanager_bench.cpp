@@ -5,6 +5,7 @@
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/rect.h>
+#include <framework/graphics/drawpoolmanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/platform/inputevent.h>
@@ -101,3 +102,70 @@ static void BM_RouteMouseMoves_Baseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RouteMouseMoves_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    // `windows` windows of nine rows of ten cells, each cell with a background.
+    UIWidgetPtr buildPanel(int windows)
+    {
+        auto panel = std::make_shared<UIWidget>();
+        g_ui.getRootWidget()->addChild(panel);
+        panel->setRect(Rect(0, 0, 1000, 1000));
+        for (int w = 0; w < windows; ++w) {
+            auto window = std::make_shared<UIWidget>();
+            panel->addChild(window);
+            window->setRect(Rect((w % 5) * 200, (w / 5 % 2) * 500, 190, 490));
+            for (int r = 0; r < 9; ++r) {
+                auto row = std::make_shared<UIWidget>();
+                window->addChild(row);
+                row->setRect(Rect(window->getX(), window->getY() + r * 54, 190, 52));
+                for (int c = 0; c < 10; ++c) {
+                    auto cell = std::make_shared<UIWidget>();
+                    row->addChild(cell);
+                    cell->setRect(Rect(row->getX() + c * 19, row->getY() + 4, 18, 44));
+                    cell->setBackgroundColor(c % 2 == 0 ? Color(90, 20, 20, 255) : Color(20, 20, 90, 255));
+                }
+            }
+        }
+        g_dispatcher.poll();
+        return panel;
+    }
+
+    void recordPanel(const UIWidgetPtr& panel)
+    {
+        g_atlas.preDraw(DrawPoolType::LIGHT, [&panel] { panel->draw(panel->getRect(), DrawPoolType::FOREGROUND); });
+        g_atlas.get(DrawPoolType::LIGHT)->drawObjects();
+    }
+}
+
+// Recording a tree of 10,000 widgets (100 windows of 100) into a draw pool...
+static void BM_RecordUiTenThousand(benchmark::State& state)
+{
+    UIManagerBenchSession session;
+    g_atlas.init(0);
+    const UIWidgetPtr panel = buildPanel(100);
+    for (auto _ : state)
+        recordPanel(panel);
+    panel->destroy();
+    g_atlas.terminate();
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_RecordUiTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against recording ten trees of 1,000.
+static void BM_RecordUiTenThousand_Baseline(benchmark::State& state)
+{
+    UIManagerBenchSession session;
+    g_atlas.init(0);
+    std::vector<UIWidgetPtr> panels;
+    for (int i = 0; i < 10; ++i)
+        panels.push_back(buildPanel(10));
+    for (auto _ : state)
+        for (const UIWidgetPtr& panel : panels)
+            recordPanel(panel);
+    for (const UIWidgetPtr& panel : panels)
+        panel->destroy();
+    g_atlas.terminate();
+}
+BENCHMARK(BM_RecordUiTenThousand_Baseline)->Unit(benchmark::kMillisecond);

@@ -9,13 +9,48 @@ if [ ! -x "$bin" ]; then
   echo "bench: no benchmarks"
   exit 0
 fi
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+# A benchmark and its baseline together may take this long (seconds); past it
+# the pair fails and the run goes on with the next.
+limit=${BENCH_TIMEOUT:-300}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 # Each benchmark warms up first (caches, the allocator, lazily built tables),
 # then runs three times long enough for a stable median. They start under a
 # display (a private one when there is none), so the painter's run too.
 # Further arguments go to the benchmark binary, e.g. --benchmark_filter=Qvml.
-bash "$(dirname "$0")/with-display.sh" "$bin" --benchmark_format=json --benchmark_out="$out" --benchmark_out_format=json \
-  --benchmark_min_warmup_time=0.2 --benchmark_min_time=0.5 --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true "$@" >/dev/null
-python3 "$(dirname "$0")/bench-ratios.py" "$out"
+# Each pair runs in a process of its own, so that one that hangs can be ended.
+run() {
+  bash "$(dirname "$0")/with-display.sh" "$bin" "$@"
+}
+run --benchmark_list_tests "$@" >"$work/list"
+mapfile -t pairs < <(sed -E 's#/.*##; s#_Baseline$##' "$work/list" | awk '!seen[$0]++')
+failed=0
+index=0
+for pair in "${pairs[@]}"; do
+  index=$((index + 1))
+  out="$work/$index.json"
+  if ! timeout -k 10 "$limit" bash "$(dirname "$0")/with-display.sh" "$bin" --benchmark_format=json --benchmark_out="$out" \
+    --benchmark_out_format=json --benchmark_min_warmup_time=0.2 --benchmark_min_time=0.5 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
+    echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
+    failed=1
+    rm -f "$out"
+  fi
+done
+# One report over every pair that finished.
+python3 - "$work" <<'EOF'
+import glob, json, os, sys
+merged = {"benchmarks": []}
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    try:
+        with open(path) as f:
+            merged["benchmarks"] += json.load(f)["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        pass
+with open(os.path.join(sys.argv[1], "all.json"), "w") as f:
+    json.dump(merged, f)
+EOF
+status=0
+python3 "$(dirname "$0")/bench-ratios.py" "$work/all.json" || status=$?
+[ "$failed" -eq 0 ] || status=1
+exit "$status"

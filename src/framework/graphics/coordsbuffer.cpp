@@ -82,8 +82,36 @@ bool CoordsBuffer::textureCoordsWithin(const Size& size) const
     return true;
 }
 
+void CoordsBuffer::fillColors(const Color& color)
+{
+    const size_t have = m_colors.size() / 4, want = m_vertices.size() / 2;
+    if (want <= have)
+        return;
+    float* to = m_colors.grow((want - have) * 4);
+    for (size_t i = have; i < want; ++i, to += 4) {
+        to[0] = color.r();
+        to[1] = color.g();
+        to[2] = color.b();
+        to[3] = color.a();
+    }
+}
+
+void CoordsBuffer::fillTexturing(bool textured)
+{
+    const size_t have = m_texturing.size(), want = m_vertices.size() / 2;
+    if (want <= have)
+        return;
+    std::fill_n(m_texturing.grow(want - have), want - have, textured ? 1.0f : 0.0f);
+    if (!textured && m_textureCoords.size() < m_vertices.size()) {
+        const size_t missing = m_vertices.size() - m_textureCoords.size();
+        std::fill_n(m_textureCoords.grow(missing), missing, 0.0f);
+    }
+}
+
 void CoordsBuffer::clear()
 {
     m_vertices.clear();
     m_textureCoords.clear();
+    m_colors.clear();
+    m_texturing.clear();
 }

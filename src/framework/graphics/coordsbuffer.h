@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
@@ -13,6 +14,9 @@ using RectF = TRect<float>;
 
 // The geometry of one draw call: vertices and texture coordinates, two floats
 // each, fed straight to GL attributes 0 and 1. Rectangles are two triangles.
+// A buffer that batches draws of several colours also holds a colour for
+// every vertex, and one that batches textured with untextured draws a
+// texturing weight for every vertex (1: sampled, 0: the colour alone).
 class CoordsBuffer
 {
 public:
@@ -35,6 +39,11 @@ public:
     void addRepeatedRects(const Rect& dest, const Rect& src);
 
     void append(const CoordsBuffer& other);
+    // Every vertex without a colour yet gets `color`.
+    void fillColors(const Color& color);
+    // Every vertex without a texturing weight yet gets `weight`; an
+    // untextured one also gets texture coordinates, which it does not use.
+    void fillTexturing(bool textured);
     // Appends the other's geometry with its texture coordinates moved by (dx, dy).
     void appendMoved(const CoordsBuffer& other, float dx, float dy);
     // Whether every texture coordinate lies inside (0, 0)-(width, height).
@@ -44,11 +53,15 @@ public:
     int getVertexCount() const { return static_cast<int>(m_vertices.size() / 2); }
     size_t size() const { return std::max(m_vertices.size(), m_textureCoords.size()); }
     bool isTextured() const { return !m_textureCoords.empty(); }
+    bool hasColors() const { return !m_colors.empty(); }
+    bool hasTexturing() const { return !m_texturing.empty(); }
 
     const float* getVertexArray() const { return m_vertices.data(); }
     const float* getTextureCoordArray() const { return m_textureCoords.data(); }
     const VertexArray& getVertices() const { return m_vertices; }
     const VertexArray& getTextureCoords() const { return m_textureCoords; }
+    const VertexArray& getColors() const { return m_colors; }
+    const VertexArray& getTexturing() const { return m_texturing; }
 
 private:
     static float edge(int value) { return static_cast<float>(value); }
@@ -63,4 +76,6 @@ private:
 
     VertexArray m_vertices;
     VertexArray m_textureCoords;
+    VertexArray m_colors;
+    VertexArray m_texturing;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -22,6 +23,15 @@ namespace drawhash
         value ^= value >> 27;
         value *= 0x94D049BB133111EBull;
         return value ^ (value >> 31);
+    }
+
+    // The bits of every float, in order.
+    inline uint64_t ofFloats(const float* values, size_t count)
+    {
+        uint64_t hash = ofInt(count);
+        for (size_t i = 0; i < count; ++i)
+            hash = (hash ^ std::bit_cast<uint32_t>(values[i])) * 0x100000001B3ull;
+        return ofInt(hash);
     }
 
     inline uint64_t ofFloat(float value)

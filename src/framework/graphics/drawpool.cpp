@@ -335,7 +335,10 @@ uint64_t DrawPool::computeStateHash()
 uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba)
 {
     uint64_t hash = stateHash();
-    if (rgba != Color::white.rgba())
+    // A shader of its own reads the colour from its uniform: then the colour
+    // keeps draws apart.
+    m_hashBatchable = m_batching && m_states[m_stateIndex].shaderProgram == nullptr;
+    if (!m_hashBatchable && rgba != Color::white.rgba())
         drawhash::combine(hash, drawhash::ofInt(rgba));
     if (texture) {
         // A texture without a GL name yet still keeps its draws apart from untextured ones.
@@ -349,7 +352,7 @@ uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash
     return hash;
 }
 
-inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash)
+inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords, uint64_t& hash)
 {
     const uint32_t rgba = color.rgba();
     const uint64_t textureHash = texture ? texture->getHash() : 0;
@@ -357,7 +360,7 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
     // Whatever changes the state marks its hash stale, so an unchanged state
     // with the same texture and colour as the draw before has its hash too.
     if (m_stateHashStale || texture != m_lastTexture || textureHash != m_lastTextureHash || textureUniqueId != m_lastTextureUniqueId ||
-        rgba != m_lastColor) [[unlikely]]
+        (rgba != m_lastColor && !m_hashBatchable)) [[unlikely]]
         hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
     else
         hash = m_lastMergeHash;
@@ -366,6 +369,8 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
         return true;
 
     uint64_t geometry = hash;
+    if (m_hashBatchable)
+        drawhash::combine(geometry, drawhash::ofInt(rgba));
     switch (method.kind) {
         case DrawMethod::TRIANGLE:
             drawhash::combine(geometry, drawhash::ofPoint(method.a));
@@ -383,9 +388,13 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
             drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src));
             break;
     }
-    // A prepared coordinates buffer may hold other geometry than its rectangles tell.
+    // A prepared buffer's geometry is its content: a text that changes
+    // changes the frame.
+    if (coords)
+        drawhash::combine(geometry, drawhash::ofFloats(coords->getVertexArray(), coords->getVertices().size()) ^
+                                        drawhash::ofFloats(coords->getTextureCoordArray(), coords->getTextureCoords().size()));
     if (geometry == m_frameHash.lastObject)
-        return hasCoords;
+        return coords != nullptr;
     m_frameHash.lastObject = geometry;
     drawhash::combine(m_frameHash.current, geometry);
     return true;
@@ -448,7 +457,7 @@ void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
 {
     uint64_t hash = 0;
-    if (!updateHash(method, layerTexture ? layerTexture : texture.get(), color, coordsBuffer != nullptr, hash)) {
+    if (!updateHash(method, layerTexture ? layerTexture : texture.get(), color, coordsBuffer.get(), hash)) {
         resetOnlyOnce();
         return;
     }
@@ -456,51 +465,99 @@ inline void DrawPool::record(const Color& color, const TexturePtr& texture, Text
     // and whatever starts a new object is kept out of it.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) {
-        const DrawObject& last = list.back();
+        DrawObject& last = list.back();
         if (last.coords && last.state.hash == hash) {
-            appendGeometry(*last.coords, method, coordsBuffer);
-            resetOnlyOnce();
+            if (!last.state.batchable || (color.rgba() == last.state.color.rgba() && !last.coords->hasColors() && !last.coords->hasTexturing())) {
+                appendGeometry(*last.coords, method, coordsBuffer);
+                resetOnlyOnce();
+                return;
+            }
+            joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
+            return;
+        }
+        // An untextured draw joins a textured one and the other way round.
+        if (last.coords && last.state.batchable && m_hashBatchable && last.state.settingsHash == m_stateHash &&
+            (!texture || (!last.state.texture && last.state.textureId == 0))) {
+            joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
             return;
         }
     }
     recordNewObject(color, texture, layerTexture, method, coordsBuffer, hash);
 }
 
+void DrawPool::joinBatch(DrawObject& object, const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
+                         const CoordsBufferPtr& coordsBuffer, uint64_t hash)
+{
+    CoordsBuffer& buffer = *object.coords;
+    if (color.rgba() != object.state.color.rgba() && !buffer.hasColors()) {
+        buffer.fillColors(object.state.color);
+        object.state.color = Color::white;
+    }
+    const bool objectTextured = object.state.texture || object.state.textureId != 0;
+    const bool textured = texture != nullptr;
+    if (textured != objectTextured && !buffer.hasTexturing())
+        buffer.fillTexturing(objectTextured);
+    if (textured && !objectTextured) {
+        assignTexture(object, texture, layerTexture, m_atlas.get());
+        object.state.hash = hash;
+    }
+    appendGeometry(buffer, method, coordsBuffer);
+    if (buffer.hasTexturing())
+        buffer.fillTexturing(textured);
+    if (buffer.hasColors())
+        buffer.fillColors(color);
+    resetOnlyOnce();
+}
+
+void DrawPool::assignTexture(DrawObject& object, const TexturePtr& texture, Texture* layerTexture, const TextureAtlas* atlas)
+{
+    DrawState& state = object.state;
+    if (layerTexture) {
+        state.textureId = layerTexture->getId();
+        state.textureMatrixId = layerTexture->getMatrixId();
+    } else if (texture && texture->getId() != 0 && texture->canAtlas() && (!atlas || !atlas->canAdd(*texture))) {
+        // Drawn by its GL name: the frame holds the texture until it is
+        // drawn, so the name cannot be freed and handed to another meanwhile.
+        state.textureId = texture->getId();
+        state.textureMatrixId = texture->getMatrixId();
+        object.heldTexture = texture;
+    } else {
+        state.texture = texture;
+    }
+}
+
 void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
                                const CoordsBufferPtr& coordsBuffer, uint64_t hash)
 {
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    CoordsBuffer* target = nullptr;
     uint64_t groupKey = 0;
     if (m_alwaysGroupDrawings) {
         groupKey = hash;
         drawhash::combine(groupKey, static_cast<uint64_t>(m_currentDrawOrder));
-        if (const auto it = m_groups.find(groupKey); it != m_groups.end() && it->second)
-            target = it->second;
+        if (const auto it = m_groups.find(groupKey); it != m_groups.end() && it->second < list.size()) {
+            DrawObject& group = list[it->second];
+            if (group.state.batchable) {
+                joinBatch(group, color, texture, layerTexture, method, coordsBuffer, hash);
+            } else {
+                appendGeometry(*group.coords, method, coordsBuffer);
+                resetOnlyOnce();
+            }
+            return;
+        }
     }
 
-    if (!target) {
-        DrawObject object;
-        object.coords = getCoordsBuffer();
-        object.state = m_states[m_stateIndex];
-        object.state.hash = hash;
-        object.state.color = color;
-        if (layerTexture) {
-            object.state.textureId = layerTexture->getId();
-            object.state.textureMatrixId = layerTexture->getMatrixId();
-        } else if (texture && texture->getId() != 0 && texture->canAtlas() && (!m_atlas || !m_atlas->canAdd(*texture))) {
-            object.state.textureId = texture->getId();
-            object.state.textureMatrixId = texture->getMatrixId();
-            object.heldTexture = texture;
-        } else {
-            object.state.texture = texture;
-        }
-        target = object.coords.get();
-        if (m_alwaysGroupDrawings)
-            m_groups[groupKey] = target;
-        list.push_back(std::move(object));
-    }
-    appendGeometry(*target, method, coordsBuffer);
+    DrawObject object;
+    object.coords = getCoordsBuffer();
+    object.state = m_states[m_stateIndex];
+    object.state.hash = hash;
+    object.state.color = color;
+    object.state.batchable = m_hashBatchable;
+    object.state.settingsHash = m_stateHash;
+    assignTexture(object, texture, layerTexture, m_atlas.get());
+    if (m_alwaysGroupDrawings)
+        m_groups[groupKey] = list.size();
+    appendGeometry(*object.coords, method, coordsBuffer);
+    list.push_back(std::move(object));
     resetOnlyOnce();
 }
 
@@ -624,12 +681,21 @@ CoordsBufferPtr DrawPool::getCoordsBuffer()
             } };
 }
 
+bool DrawPool::joinsWhole(const DrawObject& into, const DrawObject& next)
+{
+    if (!into.coords || !next.coords || into.state.hash != next.state.hash)
+        return false;
+    // Buffers of one colour each, without texturing weights, append as they are.
+    const auto plain = [](const DrawObject& object) { return !object.coords->hasColors() && !object.coords->hasTexturing(); };
+    return into.state.color.rgba() == next.state.color.rgba() && plain(into) && plain(next);
+}
+
 void DrawPool::appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source)
 {
     if (source.empty())
         return;
     size_t first = 0;
-    if (!target.empty() && target.back().coords && source.front().coords && target.back().state.hash == source.front().state.hash) {
+    if (!target.empty() && joinsWhole(target.back(), source.front())) {
         target.back().coords->append(*source.front().coords);
         first = 1;
     }
@@ -704,13 +770,17 @@ void DrawPool::resetState()
 
 void DrawPool::publish()
 {
-    const bool publishing = !m_wantsFrameBuffer || m_forcePublish || m_frameHash.changed() || repaintDelayElapsed();
+    // An unchanged frame is not handed over, so the window is not drawn
+    // again; only a shader that animates with time changes it unseen.
+    const bool shaderDue = m_shaderRefreshDelay != 0 && m_refreshTimer.ticksElapsed() >= m_shaderRefreshDelay;
+    const bool publishing = !m_wantsFrameBuffer || m_forcePublish || m_frameHash.changed() || shaderDue;
     m_forcePublish = false;
+    // The next preparation waits its delay whether this one was handed over or not.
+    m_refreshTimer.restart();
     if (!publishing) {
         clearRecording();
         return;
     }
-    m_refreshTimer.restart();
     std::vector<DrawObject> next;
     next.swap(m_flushedObjects);
     for (auto& list : m_objects)

@@ -115,6 +115,15 @@ public:
     // Main thread: whether the frame drawn last had any geometry.
     bool hasDrawnContent() const { return m_drawnContent; }
     bool isAlwaysGroupDrawings() const { return m_alwaysGroupDrawings; }
+    // On (the default), draws that differ only in colour, and untextured
+    // draws among textured ones, share a buffer and so a draw call; off,
+    // each such change starts a new one. Both give the same pixels.
+    void setBatching(bool batching)
+    {
+        m_batching = batching;
+        m_stateHashStale = true;
+    }
+    bool isBatching() const { return m_batching; }
 
     float getScaleFactor() const { return m_scaleFactor; }
     void setScaleFactorValue(float factor) { m_scaleFactor = factor; }
@@ -150,7 +159,7 @@ private:
     void restoreOnlyOnce();
     // The draw's merge hash in `hash`; false for an exact repeat that a
     // frame-buffer pool drops.
-    [[gnu::always_inline]] bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, bool hasCoords, uint64_t& hash);
+    [[gnu::always_inline]] bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords, uint64_t& hash);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
@@ -160,11 +169,16 @@ private:
                                         const AtlasPlacement& madeFor);
     void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                            const AtlasPlacement& madeFor);
+    // Appends a draw whose colour or texturing may differ from the object's.
+    [[gnu::noinline]] void joinBatch(DrawObject& object, const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
+                                     const CoordsBufferPtr& coordsBuffer, uint64_t hash);
+    static void assignTexture(DrawObject& object, const TexturePtr& texture, Texture* layerTexture, const TextureAtlas* atlas);
     [[gnu::noinline]] void recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
                                            const CoordsBufferPtr& coordsBuffer, uint64_t hash);
     static void appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     bool ensureFrameBuffer();
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
     void clearRecording();
     void setTransform(const Matrix3& matrix);
@@ -177,6 +191,9 @@ private:
 
     std::atomic<bool> m_enabled{ true };
     bool m_alwaysGroupDrawings{ false };
+    bool m_batching{ true };
+    // The merge hash leaves the colour out: the vertices carry it.
+    bool m_hashBatchable{ false };
     bool m_wantsFrameBuffer{ false };
     bool m_forcePublish{ false };
     std::atomic<bool> m_repaintRequested{ false };
@@ -220,7 +237,8 @@ private:
 
     struct FreeBuffers;
     std::shared_ptr<FreeBuffers> m_freeBuffers;
-    absl::flat_hash_map<uint64_t, CoordsBuffer*> m_groups;
+    // A group's object, by its place in the list of its draw order.
+    absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;
 
     float m_scaleFactor{ 1.0f };

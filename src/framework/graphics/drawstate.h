@@ -33,4 +33,9 @@ struct DrawState
     uint32_t textureId{ 0 };
     uint16_t textureMatrixId{ 0 };
     uint64_t hash{ 0 };
+    // Drawn by the painter's own programs, which take colours and texturing
+    // from the vertices: draws of other colours, and untextured ones, may
+    // join it when their settings hash the same.
+    bool batchable{ false };
+    uint64_t settingsHash{ 0 };
 };

@@ -24,14 +24,64 @@ Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
 {
     setResolution(g_graphics.getViewportSize());
     using P = PainterShaderProgram;
-    m_drawTexturedProgram = makeProgram(P::vertexMainTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentTextureSource);
-    m_drawSolidColorProgram = makeProgram(P::vertexMainSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentSolidColorSource);
+    m_drawTexturedProgram = makeProgram(P::vertexMainColorTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentColorTextureSource);
+    m_drawSolidColorProgram = makeProgram(P::vertexMainColorSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentColorSource);
     m_drawReplaceColorProgram = makeProgram(P::vertexMainTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentAlphaMaskColorSource);
     m_drawLineProgram = makeProgram(P::vertexStandaloneSource, {}, P::fragmentStandaloneColorSource, {});
     ShaderProgram::release();
     refreshState();
     glEnableVertexAttribArray(P::VERTEX_ATTR);
     glEnableVertexAttribArray(P::TEXCOORD_ATTR);
+    glVertexAttrib4f(P::COLOR_ATTR, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib1f(P::TEXTURING_ATTR, 1.0f);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    m_streamBuffer = buffer;
+}
+
+Painter::~Painter()
+{
+    if (m_streamBuffer != 0 && GlName::onMainThread()) {
+        const GLuint buffer = m_streamBuffer;
+        glDeleteBuffers(1, &buffer);
+    }
+}
+
+void Painter::reserveStream(size_t floats)
+{
+    // Room for every array of the draw with its alignment.
+    const size_t bytes = floats * sizeof(float) + 4 * 16;
+    // Orphaning hands the driver a fresh store while it may still read the
+    // old one; the arrays of later draws go in after those of earlier ones.
+    if (m_streamUsed + bytes <= m_streamCapacity)
+        return;
+    if (bytes > m_streamCapacity)
+        m_streamCapacity = std::max(bytes, std::max<size_t>(m_streamCapacity * 2, size_t{ 1 } << 20));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamCapacity), nullptr, GL_STREAM_DRAW);
+    m_streamUsed = 0;
+}
+
+size_t Painter::stream(const float* data, size_t count)
+{
+    const size_t bytes = count * sizeof(float);
+    const size_t offset = m_streamUsed;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    // Each array starts on a 16-byte boundary.
+    m_streamUsed = (offset + bytes + 15) & ~size_t{ 15 };
+    return offset;
+}
+
+void Painter::streamArray(int attribute, int components, const float* data, size_t count)
+{
+    glEnableVertexAttribArray(static_cast<GLuint>(attribute));
+    glVertexAttribPointer(static_cast<GLuint>(attribute), components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(data, count)));
+}
+
+void Painter::endArray(int attribute)
+{
+    glDisableVertexAttribArray(static_cast<GLuint>(attribute));
+    // After a draw from an array its current value is undefined.
+    glVertexAttrib4f(static_cast<GLuint>(attribute), 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 PainterShaderProgramPtr Painter::makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB)
@@ -165,8 +215,9 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
     const bool textured = coordsBuffer.isTextured();
     if (textured && m_texture == 0)
         return;
+    const auto vertexFloats = coordsBuffer.getVertices().size();
     // A textured buffer with fewer coordinates than vertices would read past its end.
-    if (textured && coordsBuffer.getTextureCoords().size() < coordsBuffer.getVertices().size())
+    if (textured && coordsBuffer.getTextureCoords().size() < vertexFloats)
         return;
 
     PainterShaderProgram* program = m_shaderProgram ? m_shaderProgram : (textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get());
@@ -178,17 +229,38 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
     program->setColor(m_color);
     program->setResolution(m_resolution);
     program->updateTime();
+
+    using P = PainterShaderProgram;
+    glBindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+    const auto vertices = static_cast<size_t>(vertexCount);
+    const bool colored = coordsBuffer.getColors().size() >= vertices * 4;
+    const bool texturing = textured && coordsBuffer.getTexturing().size() >= vertices;
+    reserveStream(vertices * (2 + (textured ? 2 : 0) + (colored ? 4 : 0) + (texturing ? 1 : 0)));
+    // Without arrays of their own, colour and texturing are the constant 1:
+    // the uniform colour alone, the texture sampled everywhere.
+    if (colored)
+        streamArray(P::COLOR_ATTR, 4, coordsBuffer.getColors().data(), vertices * 4);
+    if (texturing)
+        streamArray(P::TEXTURING_ATTR, 1, coordsBuffer.getTexturing().data(), vertices);
     if (textured) {
         program->setTextureMatrix(m_textureMatrix);
         program->bindMultiTextures();
-        glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, coordsBuffer.getTextureCoordArray());
+        glVertexAttribPointer(P::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0,
+                              reinterpret_cast<const void*>(stream(coordsBuffer.getTextureCoordArray(), vertexFloats)));
     } else {
-        glDisableVertexAttribArray(PainterShaderProgram::TEXCOORD_ATTR);
+        glDisableVertexAttribArray(P::TEXCOORD_ATTR);
     }
-    glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, coordsBuffer.getVertexArray());
+    glVertexAttribPointer(P::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(coordsBuffer.getVertexArray(), vertexFloats)));
     glDrawArrays(drawMode, 0, vertexCount);
+    // Whoever draws from client memory next finds no buffer bound and no
+    // array left enabled that its program does not feed.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (colored)
+        endArray(P::COLOR_ATTR);
+    if (texturing)
+        endArray(P::TEXTURING_ATTR);
     if (!textured)
-        glEnableVertexAttribArray(PainterShaderProgram::TEXCOORD_ATTR);
+        glEnableVertexAttribArray(P::TEXCOORD_ATTR);
 }
 
 void Painter::drawLine(const float* vertices, int count, int width)

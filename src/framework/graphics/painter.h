@@ -30,6 +30,9 @@ public:
     };
 
     Painter();
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     void setResolution(const Size& resolution, const Matrix3& projection = Matrix3());
     static Matrix3 calcProjectionMatrix(const Size& size);
@@ -78,6 +81,13 @@ private:
     // Off the main thread a GL call is posted there instead of made.
     static bool postedFromElsewhere(std::function<void()> work);
     static PainterShaderProgramPtr makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB);
+    // Room in the stream buffer (bound) for one draw's arrays.
+    void reserveStream(size_t floats);
+    // Copies the floats into the reserved room and answers their offset.
+    size_t stream(const float* data, size_t count);
+    // An array for the attribute from the stream buffer, and back to its constant.
+    void streamArray(int attribute, int components, const float* data, size_t count);
+    static void endArray(int attribute);
     void updateGlCompositionMode() const;
     void updateGlClipRect() const;
 
@@ -98,6 +108,11 @@ private:
     PainterShaderProgramPtr m_drawSolidColorProgram;
     PainterShaderProgramPtr m_drawReplaceColorProgram;
     PainterShaderProgramPtr m_drawLineProgram;
+    // The vertex data of every draw goes through this buffer object, so the
+    // driver reads it from there instead of copying client memory per draw.
+    uint32_t m_streamBuffer{ 0 };
+    size_t m_streamCapacity{ 0 };
+    size_t m_streamUsed{ 0 };
 };
 
 // Made by the graphics device's init once the GL context is ready; none before.

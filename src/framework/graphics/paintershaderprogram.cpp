@@ -14,6 +14,8 @@ bool PainterShaderProgram::link()
     m_startTime = g_clock.seconds();
     bindAttributeLocation(VERTEX_ATTR, "a_Vertex");
     bindAttributeLocation(TEXCOORD_ATTR, "a_TexCoord");
+    bindAttributeLocation(COLOR_ATTR, "a_Color");
+    bindAttributeLocation(TEXTURING_ATTR, "a_Texturing");
     if (!ShaderProgram::link())
         return false;
     bind();

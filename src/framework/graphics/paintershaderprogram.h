@@ -37,12 +37,22 @@ public:
     enum Attribute : int
     {
         VERTEX_ATTR = 0,
-        TEXCOORD_ATTR = 1
+        TEXCOORD_ATTR = 1,
+        COLOR_ATTR = 2,
+        TEXTURING_ATTR = 3
     };
     static constexpr size_t MaxMultiTextures = 3;
 
     static constexpr std::string_view vertexMainSource = "\n    highp vec4 calculatePosition();\n    void main() {\n        gl_Position = calculatePosition();\n    }\n";
     static constexpr std::string_view vertexMainTexCoordSource = "\n    attribute highp vec2 a_TexCoord;\n    uniform highp mat3 u_TextureMatrix;\n    varying highp vec2 v_TexCoord;\n    highp vec4 calculatePosition();\n    void main()\n    {\n        gl_Position = calculatePosition();\n        v_TexCoord = (u_TextureMatrix * vec3(a_TexCoord,1.0)).xy;\n    }\n";
+    // The painter's own programs: the colour of each vertex times the
+    // uniform one, and the texture sampled where the vertex's texturing
+    // weight says so, so that one buffer holds draws of many colours and
+    // untextured draws among textured ones.
+    static constexpr std::string_view vertexMainColorSource = "\n    attribute highp vec4 a_Color;\n    varying highp vec4 v_Color;\n    highp vec4 calculatePosition();\n    void main() {\n        gl_Position = calculatePosition();\n        v_Color = a_Color;\n    }\n";
+    static constexpr std::string_view vertexMainColorTexCoordSource = "\n    attribute highp vec2 a_TexCoord;\n    attribute highp vec4 a_Color;\n    attribute highp float a_Texturing;\n    uniform highp mat3 u_TextureMatrix;\n    varying highp vec2 v_TexCoord;\n    varying highp vec4 v_Color;\n    varying highp float v_Texturing;\n    highp vec4 calculatePosition();\n    void main()\n    {\n        gl_Position = calculatePosition();\n        v_TexCoord = (u_TextureMatrix * vec3(a_TexCoord,1.0)).xy;\n        v_Color = a_Color;\n        v_Texturing = a_Texturing;\n    }\n";
+    static constexpr std::string_view fragmentColorTextureSource = "\n    varying mediump vec2 v_TexCoord;\n    varying highp vec4 v_Color;\n    varying highp float v_Texturing;\n    uniform lowp vec4 u_Color;\n    uniform sampler2D u_Tex0;\n    lowp vec4 calculatePixel() {\n        lowp vec4 texel = texture2D(u_Tex0, v_TexCoord);\n        return (v_Texturing > 0.5 ? texel : vec4(1.0)) * v_Color * u_Color;\n    }\n";
+    static constexpr std::string_view fragmentColorSource = "\n    varying highp vec4 v_Color;\n    uniform lowp vec4 u_Color;\n    lowp vec4 calculatePixel() {\n        return v_Color * u_Color;\n    }\n";
     static constexpr std::string_view vertexPositionSource = "\n    attribute highp vec2 a_Vertex;\n    uniform highp mat3 u_TransformMatrix;\n    uniform highp mat3 u_ProjectionMatrix;\n    highp vec4 calculatePosition() {\n        return vec4(u_ProjectionMatrix * u_TransformMatrix * vec3(a_Vertex.xy, 1.0), 1.0);\n    }\n";
     static constexpr std::string_view fragmentMainSource = "\n    uniform lowp float u_Opacity;\n    lowp vec4 calculatePixel();\n    void main()\n    {\n        gl_FragColor = calculatePixel();\n        gl_FragColor.a *= u_Opacity;\n    }\n";
     static constexpr std::string_view fragmentTextureSource = "\n    varying mediump vec2 v_TexCoord;\n    uniform lowp vec4 u_Color;\n    uniform sampler2D u_Tex0;\n    lowp vec4 calculatePixel() {\n        return texture2D(u_Tex0, v_TexCoord) * u_Color;\n    }\n";

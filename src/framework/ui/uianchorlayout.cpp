@@ -26,7 +26,7 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge
     if (!group)
         group = std::make_shared<UIAnchorGroup>();
     if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
-        update();
+        anchorAdded(anchoredWidget);
 }
 
 void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const UIWidgetPtr& hookedWidget, Fw::AnchorEdge hookedEdge)
@@ -42,7 +42,41 @@ void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEd
     const auto anchor = std::make_shared<UIAnchor>(anchoredEdge, hookedWidget->getId(), hookedEdge);
     anchor->setHookedReference(hookedWidget);
     group->setAnchor(anchor);
-    update();
+    anchorAdded(anchoredWidget);
+}
+
+void UIAnchorLayout::anchorAdded(const UIWidgetPtr& anchoredWidget)
+{
+    // Only the widget and what hangs on it can move: a whole pass for every
+    // anchor would make building n anchored siblings cost n² placements.
+    if (m_updating || anchoredWidget->getParent() != m_parentWidget) {
+        update();
+        return;
+    }
+    m_changed.insert(anchoredWidget);
+    updateChanged();
+}
+
+void UIAnchorLayout::addWidget(const UIWidgetPtr& widget)
+{
+    if (!widget || m_updating || widget->isOnHtml() || widget->getParent() != m_parentWidget) {
+        update();
+        return;
+    }
+    // A new child moves only its neighbours (their "prev" and "next") and
+    // the siblings that looked for its id before it came.
+    const UIWidgetList& children = m_parentWidget->getChildren();
+    const auto position = static_cast<size_t>(std::max(m_parentWidget->getChildIndex(widget), 1) - 1);
+    m_changed.insert(widget);
+    if (position > 0 && position <= children.size())
+        m_changed.insert(children[position - 1]);
+    if (position + 1 < children.size())
+        m_changed.insert(children[position + 1]);
+    for (UIWidget* waiting : m_unresolved)
+        if (const auto it = m_anchorsGroups.find(waiting); it != m_anchorsGroups.end())
+            m_changed.insert(it->first);
+    m_unresolved.clear();
+    updateChanged();
 }
 
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
@@ -54,6 +88,7 @@ void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 void UIAnchorLayout::removeWidget(const UIWidgetPtr& widget)
 {
     m_dependents.erase(widget.get());
+    m_unresolved.erase(widget.get());
     m_changed.erase(widget);
     removeAnchors(widget);
 }
@@ -108,7 +143,9 @@ void UIAnchorLayout::childRectChanged(const UIWidgetPtr& child)
     // Only document boxes are placed a few at a time (see updateChanged);
     // other children keep asking for the whole pass.
     if (!child || !child->isOnHtml()) {
-        updateLater();
+        // A partial pass follows up what depends on the widgets it places.
+        if (!(m_updating && m_partialPass))
+            updateLater();
         return;
     }
     // The layout's own placements are followed up by the pass itself.
@@ -149,8 +186,9 @@ void UIAnchorLayout::updateChanged()
         updateLater();
         return;
     }
-    // Past half of the children the whole pass is the cheaper one.
-    if (m_wholePassPending || m_changed.size() * 2 > m_anchorsGroups.size() + 1) {
+    // Past half of the children the whole pass is the cheaper one: it walks
+    // every child.
+    if (m_wholePassPending || m_changed.size() * 2 > m_parentWidget->getChildren().size() + 1) {
         update();
         return;
     }
@@ -168,7 +206,7 @@ namespace
     size_t positionOf(const UIWidgetList& children, const UIWidget& widget)
     {
         // The child index finds it at once; a search is the fallback for an
-        // index out of step (it is 16-bit).
+        // index out of step.
         const int32_t index = widget.getChildIndex();
         if (index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1].get() == &widget)
             return static_cast<size_t>(index) - 1;
@@ -195,7 +233,15 @@ bool UIAnchorLayout::isPendingInPass(const UIAnchorGroup& group) const
 void UIAnchorLayout::queue(const UIWidget& widget)
 {
     const auto it = m_anchorsGroups.find(&widget);
-    if (it == m_anchorsGroups.end() || it->second->getPlacedPass() == m_pass || it->second->getQueuedPass() == m_pass)
+    if (it == m_anchorsGroups.end())
+        return;
+    // Placed already in this pass, before what it reads moved: the pass does
+    // not settle by itself, and a whole one follows.
+    if (it->second->getPlacedPass() == m_pass) {
+        m_unsettled = m_unsettled || m_partialPass;
+        return;
+    }
+    if (it->second->getQueuedPass() == m_pass)
         return;
     it->second->setQueuedPass(m_pass);
     m_queue.emplace_back(widget.getChildIndex(), it->first.get());
@@ -265,6 +311,7 @@ void UIAnchorLayout::placeQueued()
 {
     m_pass = m_pass == UINT32_MAX ? 1 : m_pass + 1;
     m_partialPass = true;
+    m_unsettled = false;
     m_queue.clear();
     const absl::flat_hash_set<UIWidgetPtr> changed = std::exchange(m_changed, {});
     for (const UIWidgetPtr& widget : changed) {
@@ -289,6 +336,8 @@ void UIAnchorLayout::placeQueued()
         updateWidget(child, group, nullptr);
     }
     m_partialPass = false;
+    if (m_unsettled)
+        updateLater();
 }
 
 void UIAnchorLayout::placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks)
@@ -460,6 +509,8 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
                 continue;
             }
             if (!hooked) {
+                // Placed again when a child comes that may be the one it looks for.
+                m_unresolved.insert(top.widget.get());
                 ++top.nextAnchor;
                 continue;
             }

@@ -29,7 +29,7 @@ public:
     void fill(const UIWidgetPtr& anchoredWidget, const std::string& hookedWidgetId);
     UIAnchorGroupPtr getAnchorGroup(const UIWidgetPtr& anchoredWidget) const;
 
-    void addWidget(const UIWidgetPtr&) override { update(); }
+    void addWidget(const UIWidgetPtr& widget) override;
     void removeWidget(const UIWidgetPtr& widget) override;
     void childRectChanged(const UIWidgetPtr& child) override;
 
@@ -58,16 +58,20 @@ private:
     void queueDependents(const UIWidget& widget);
     bool hasVerticalCentreAnchor(const UIWidget& widget) const;
     void placeQueued();
+    void anchorAdded(const UIWidgetPtr& anchoredWidget);
 
     absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorsGroups;
     // For each sibling, the children whose last placement read it.
     absl::flat_hash_map<const UIWidget*, absl::InlinedVector<UIWidget*, 2>> m_dependents;
     // Children changed since the last pass: new anchors, or moved from outside.
     absl::flat_hash_set<UIWidgetPtr> m_changed;
+    // Children with an anchor whose sibling was missing at their last placement.
+    absl::flat_hash_set<UIWidget*> m_unresolved;
     // The children the running pass has still to place, smallest index first.
     std::vector<std::pair<int32_t, UIWidget*>> m_queue;
     uint32_t m_pass{ 0 };
     bool m_partialPass{ false };
+    bool m_unsettled{ false };
     // The children a pass walks, kept between passes so that a pass of a
     // parent with many children allocates nothing (a pass never re-enters).
     std::vector<UIWidgetPtr> m_passChildren;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include <framework/core/clock.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/fontmanager.h>
 
 #include "texteventnames.h"
@@ -48,7 +48,7 @@ void UITextEdit::setPlaceholderFont(const std::string& name)
 
 void UITextEdit::blinkCursor()
 {
-    m_cursorBlinkStart = g_clock.millis();
+    m_cursorBlinkStart = dispatcherhooks::millis();
     uirepaint::request();
 }
 

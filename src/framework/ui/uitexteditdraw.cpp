@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include <framework/core/clock.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/coordsbuffer.h>
 #include <framework/graphics/drawpoolmanager.h>
 
@@ -111,7 +111,7 @@ void UITextEdit::drawCursor()
 {
     if (!isExplicitlyEnabled() || !isCursorVisible() || !isCursorInView() || !hasState(Fw::ActiveState) || m_cursorPos < 0)
         return;
-    const int64_t now = g_clock.millis();
+    const int64_t now = dispatcherhooks::millis();
     switch (blinkPhase(now - m_cursorBlinkStart)) {
         case BlinkPhase::Shown:
             break;

@@ -771,7 +771,7 @@ private:
     absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
     UIWidgetList m_lockedChildren;
     UIWidgetPtr m_focusedChild;
-    int16_t m_childIndex{ -1 };
+    int32_t m_childIndex{ -1 };
     friend class UIFlowCache;
     mutable std::unique_ptr<UIFlowCache> m_flowCache;
     // This child's position when the parent's flow summaries last covered it.

@@ -125,7 +125,7 @@ int32_t UIWidget::getChildIndex(const UIWidgetPtr& child) const
 void UIWidget::renumberChildren(size_t from)
 {
     for (size_t i = from; i < m_children.size(); ++i)
-        m_children[i]->m_childIndex = static_cast<int16_t>(i + 1);
+        m_children[i]->m_childIndex = static_cast<int32_t>(i + 1);
     if (m_flowCache)
         m_flowCache->childrenChangedFrom(from);
 }
@@ -148,7 +148,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
 
     const UIWidgetPtr oldLastChild = getLastChild();
     m_children.push_back(child);
-    child->m_childIndex = static_cast<int16_t>(m_children.size());
+    child->m_childIndex = static_cast<int32_t>(m_children.size());
     if (m_flowCache)
         m_flowCache->childrenChangedFrom(m_children.size() - 1);
     attachChild(child);

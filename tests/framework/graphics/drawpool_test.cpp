@@ -52,6 +52,24 @@ TEST(DrawPool, StatesAbaMergeThroughTheGroupingMapOnlyWhereThePoolGroups)
     for (const Case& c : { Case{ DrawPoolType::CREATURE_INFORMATION, 2 }, Case{ DrawPoolType::FOREGROUND_MAP, 2 },
                            Case{ DrawPoolType::FOREGROUND, 3 }, Case{ DrawPoolType::LIGHT, 3 }, Case{ DrawPoolType::MAP, 3 } }) {
         auto pool = DrawPool::create(c.type);
+        // Batched, the colours go to the vertices and the three draws are one.
+        const auto& batched = frame(*pool, [&] {
+            pool->add(colorA, nullptr, rect(0, 0));
+            pool->add(colorB, nullptr, rect(20, 0));
+            pool->add(colorA, nullptr, rect(40, 0));
+        });
+        ASSERT_EQ(batched.size(), 1u) << static_cast<int>(c.type);
+        const VertexArray& colors = batched[0].coords->getColors();
+        ASSERT_EQ(colors.size(), 18u * 4);
+        EXPECT_EQ(Color(colors[0], colors[1], colors[2], colors[3]).rgba(), colorA.rgba());
+        EXPECT_EQ(Color(colors[24], colors[25], colors[26], colors[27]).rgba(), colorB.rgba());
+        EXPECT_EQ(Color(colors[48], colors[49], colors[50], colors[51]).rgba(), colorA.rgba());
+        EXPECT_EQ(batched[0].state.color.rgba(), Color::white.rgba()) << "the uniform colour leaves the vertices' alone";
+        consume(*pool);
+
+        // The same picture: a frame-buffer pool hands it over only when asked.
+        pool->setBatching(false);
+        pool->repaint();
         const auto& objects = frame(*pool, [&] {
             pool->add(colorA, nullptr, rect(0, 0));
             pool->add(colorB, nullptr, rect(20, 0));
@@ -92,13 +110,29 @@ TEST(DrawPool, ConsecutiveDrawsOfOneTextureAndStateShareOneBuffer)
 {
     auto pool = DrawPool::create(DrawPoolType::LIGHT);
     const auto texture = drawpooltest::texture(32, 32, 7, false, false);
-    const auto& objects = frame(*pool, [&] {
+    const auto record = [&] {
         pool->add(Color::white, texture, rect(0, 0, 32, 32, Rect(0, 0, 32, 32)));
         pool->add(Color::white, texture, rect(32, 0, 32, 32, Rect(0, 0, 32, 32)));
-        // Same state without the texture: never in the textured buffer.
         pool->add(Color::white, nullptr, rect(64, 0));
-    });
-    ASSERT_EQ(objects.size(), 2u);
+        pool->add(Color::white, texture, rect(96, 0, 32, 32, Rect(0, 0, 32, 32)));
+    };
+    // Batched, the untextured draw joins with a texturing weight of 0 for its vertices.
+    const auto& batched = frame(*pool, record);
+    ASSERT_EQ(batched.size(), 1u);
+    EXPECT_EQ(batched[0].state.texture, texture);
+    const VertexArray& weights = batched[0].coords->getTexturing();
+    ASSERT_EQ(weights.size(), 24u);
+    EXPECT_EQ(weights[11], 1.0f);
+    EXPECT_EQ(weights[12], 0.0f);
+    EXPECT_EQ(weights[17], 0.0f);
+    EXPECT_EQ(weights[18], 1.0f);
+    EXPECT_EQ(batched[0].coords->getTextureCoords().size(), 48u) << "the untextured vertices get coordinates they do not use";
+    consume(*pool);
+
+    // Unbatched, the same state without the texture is never in the textured buffer.
+    pool->setBatching(false);
+    const auto& objects = frame(*pool, record);
+    ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(vertices(objects[0]), 12);
     EXPECT_TRUE(objects[0].coords->isTextured());
     EXPECT_EQ(objects[0].state.texture, texture);
@@ -129,7 +163,8 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
         { "translation", [](DrawPool& p) { p.translate(3, 0); }, first, colorA, 2 },
         { "state pushed", [](DrawPool& p) { p.nextState(); p.setOpacity(0.5f); }, first, colorA, 2 },
         { "texture", [](DrawPool&) {}, second, colorA, 2 },
-        { "colour", [](DrawPool&) {}, first, colorB, 2 },
+        { "colour", [](DrawPool&) {}, first, colorB, 1 },
+        { "colour unbatched", [](DrawPool& p) { p.setBatching(false); }, first, colorB, 2 },
     };
     for (const Case& c : cases) {
         auto pool = DrawPool::create(DrawPoolType::LIGHT);
@@ -204,6 +239,7 @@ TEST(DrawPool, ClipRectsDifferingOnlyInSizeKeepTheirDrawsApart)
 TEST(DrawPool, DrawOrdersAreDrawnInOrderAndJoinAtTheirSeam)
 {
     auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    pool->setBatching(false);
     const auto& objects = frame(*pool, [&] {
         pool->setDrawOrder(DrawOrder::SECOND);
         pool->add(colorA, nullptr, rect(0, 0));
@@ -234,7 +270,7 @@ TEST(DrawPool, FlushedDrawsComeBeforeLaterOnesWhateverTheirOrder)
     EXPECT_EQ(objects[0].state.color.rgba(), colorA.rgba());
 }
 
-TEST(DrawPool, ForegroundPublishesOnChangeOnDelayOrOnRepaint)
+TEST(DrawPool, ForegroundPublishesOnChangeOrOnRepaint)
 {
     const ClockScope clock;
     auto pool = DrawPool::create(DrawPoolType::FOREGROUND);
@@ -253,13 +289,29 @@ TEST(DrawPool, ForegroundPublishesOnChangeOnDelayOrOnRepaint)
     EXPECT_TRUE(record(11)) << "a size-only change repaints";
     ClockScope::advance(100);
     EXPECT_TRUE(pool->canRepaint());
-    EXPECT_TRUE(record(11)) << "delay elapsed";
+    EXPECT_FALSE(record(11)) << "unchanged after the delay: still not drawn again";
     ClockScope::advance(10);
     pool->repaint();
     EXPECT_TRUE(pool->canRepaint());
     EXPECT_TRUE(record(11)) << "after repaint even unchanged";
     ClockScope::advance(10);
     EXPECT_FALSE(record(11)) << "the repaint is spent";
+
+    // A prepared buffer (a text) counts by its content.
+    const auto text = std::make_shared<CoordsBuffer>();
+    const auto recordText = [&](int x) {
+        pool->resetState();
+        text->clear();
+        text->addRect(Rect(x, 0, 4, 4));
+        pool->add(colorA, nullptr, DrawMethod(), text);
+        pool->publish();
+        const bool published = pool->isFrameReady();
+        consume(*pool);
+        return published;
+    };
+    EXPECT_TRUE(recordText(0));
+    EXPECT_FALSE(recordText(0));
+    EXPECT_TRUE(recordText(5)) << "the same buffer with other quads";
 }
 
 TEST(DrawPool, AWaitingFrameBlocksPreparationUntilTheMainThreadTakesIt)

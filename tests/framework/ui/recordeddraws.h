@@ -49,17 +49,23 @@ namespace uidrawtest
                 continue;
             const auto& vertices = object.coords->getVertices();
             const auto& coords = object.coords->getTextureCoords();
+            // A batch holds each vertex's colour and texturing.
+            const auto& colors = object.coords->getColors();
+            const auto& texturing = object.coords->getTexturing();
             for (size_t at = 0; at + 12 <= vertices.size(); at += 12) {
                 Quad quad;
+                const size_t vertex = at / 2;
                 quad.dest = quadRect(vertices, at);
-                quad.textured = at + 12 <= coords.size();
+                quad.textured = at + 12 <= coords.size() && (texturing.empty() || texturing[vertex] > 0.5f);
                 if (quad.textured)
                     quad.src = quadRect(coords, at);
                 quad.color = object.state.color;
+                if (colors.size() >= (vertex + 1) * 4)
+                    quad.color = Color(colors[vertex * 4], colors[vertex * 4 + 1], colors[vertex * 4 + 2], colors[vertex * 4 + 3]);
                 quad.opacity = object.state.opacity;
                 quad.clip = object.state.clipRect;
                 quad.transform = object.state.transformMatrix;
-                quad.texture = object.state.texture.get();
+                quad.texture = quad.textured ? object.state.texture.get() : nullptr;
                 quads.push_back(quad);
             }
         }

@@ -232,6 +232,34 @@ TEST_F(UITest, TiesWithoutAFixedPointLetThePollReturn)
     parent->destroy();
 }
 
+// A child added to an anchor layout places only what it can move: the
+// sibling that looked for its id before it came, and the one whose "prev"
+// it now is.
+TEST_F(UITest, ANewChildPlacesTheSiblingsTiedToIt)
+{
+    const auto parent = make("parent");
+    parent->setRect(Rect(0, 0, 100, 100));
+    const auto waiting = make("waiting", parent);
+    waiting->setRect(Rect(0, 50, 10, 10));
+    waiting->addAnchor(Fw::AnchorLeft, "late", Fw::AnchorRight);
+    const auto follower = make("follower", parent);
+    follower->setRect(Rect(0, 70, 10, 10));
+    follower->addAnchor(Fw::AnchorLeft, "prev", Fw::AnchorRight);
+    poll();
+    ASSERT_EQ(waiting->getRect().left(), 0) << "nothing to tie to yet";
+
+    // Placed before they join, so that only their arrival can move the others.
+    const auto late = make("late");
+    late->setRect(Rect(30, 0, 10, 10));
+    parent->addChild(late);
+    EXPECT_EQ(waiting->getRect().left(), 39);
+    const auto between = make("between");
+    between->setRect(Rect(60, 0, 10, 10));
+    parent->insertChild(follower->getChildIndex(), between);
+    EXPECT_EQ(follower->getRect().left(), 69);
+    parent->destroy();
+}
+
 TEST_F(UITest, AnchorsNeedAnAnchorLayoutInTheParent)
 {
     const auto parent = make("parent");
