@@ -144,7 +144,8 @@ namespace
             }
         } else {
             widget.setProp(UIWidget::PropTextHorizontalAutoResize, false);
-            target = parent.getWidth();
+            // The parent's content box: its paddings are no room for text.
+            target = contentSize(parent, true);
             if (textSize.width() > 0 && widget.hasInlineSiblings() && textSize.width() < target)
                 target = textSize.width();
         }

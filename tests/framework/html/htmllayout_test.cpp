@@ -277,6 +277,20 @@ TEST_F(HtmlLayoutTest, AnAbsolutelyPlacedInlineBoxKeepsItsOffsetsAndItsSize)
     EXPECT_EQ(placed.bottom(), 40 + 240 - 1);
 }
 
+// Text fills its block's content box, not the paddings around it.
+TEST_F(HtmlLayoutTest, TextTakesTheContentWidthOfAPaddedBlock)
+{
+    load(R"(<style>div { display: block } #panel { width: 200px; height: 60px; padding: 10px }</style>
+            <html><div id="panel">some words</div></html>)");
+    const UIWidgetPtr panel = m_host->recursiveGetChildById("panel");
+    ASSERT_EQ(panel->getChildCount(), 1u);
+    const UIWidgetPtr text = panel->getFirstChild();
+    EXPECT_EQ(box("panel").width(), 220);
+    EXPECT_EQ(text->getWidth(), 200);
+    EXPECT_EQ(text->getRect().left(), panel->getRect().left() + 10);
+    EXPECT_LE(text->getRect().right(), panel->getRect().right() - 10);
+}
+
 TEST_F(HtmlLayoutTest, AnAbsoluteBoxWithoutAPositionedAncestorTakesTheDocumentsTop)
 {
     load(R"(<style>div { display: block } #outer { width: 300px; height: 100px; margin-left: 15px } #mid { width: 200px; height: 50px }
