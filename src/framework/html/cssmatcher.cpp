@@ -207,7 +207,7 @@ namespace css
             const SelectorPtr selector = getSelector(argument);
             if (selector->empty())
                 return false;
-            SelectorMatchMemo memo;
+            SelectorMatchMemo memo(selector->size());
             std::vector<const HtmlNodePtr*> stack;
             for (const auto& child : node->getChildren())
                 stack.push_back(&child);
@@ -395,7 +395,7 @@ namespace css
 
     bool matchSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index)
     {
-        SelectorMatchMemo memo;
+        SelectorMatchMemo memo(selector.size());
         return matchSelector(node, selector, index, memo);
     }
 
@@ -446,7 +446,8 @@ namespace css
     // share the ancestors above the point where the walk stopped.
     bool anyAncestorMatches(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index, SelectorMatchMemo& memo)
     {
-        std::vector<const HtmlNode*> chain;
+        std::vector<const HtmlNode*>& chain = memo.chain();
+        const size_t first = chain.size();
         bool result = false;
         for (HtmlNodePtr current = node; current;) {
             if (const auto known = memo.find(current.get(), index, SelectorMatchMemo::Relation::Ancestor)) {
@@ -461,8 +462,9 @@ namespace css
             }
             current = std::move(parent);
         }
-        for (const HtmlNode* walked : chain)
-            memo.store(walked, index, SelectorMatchMemo::Relation::Ancestor, result);
+        for (size_t i = first; i < chain.size(); ++i)
+            memo.store(chain[i], index, SelectorMatchMemo::Relation::Ancestor, result);
+        chain.resize(first);
         return result;
     }
 
@@ -524,7 +526,7 @@ namespace css
             const SelectorPtr selector = getSelector(part);
             if (selector->empty())
                 continue;
-            SelectorMatchMemo memo;
+            SelectorMatchMemo memo(selector->size());
             for (const auto& candidate : collectCandidates(start, *selector)) {
                 if (candidate == start || seen.contains(candidate.get()))
                     continue;
@@ -549,7 +551,7 @@ namespace css
             const SelectorPtr selector = getSelector(part);
             if (selector->empty())
                 continue;
-            SelectorMatchMemo memo;
+            SelectorMatchMemo memo(selector->size());
             for (const auto& candidate : collectCandidates(start, *selector)) {
                 if (candidate != start && matchSelector(candidate, *selector, 0, memo))
                     return candidate;
