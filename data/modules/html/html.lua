@@ -25,8 +25,9 @@ local function convert(value)
   return tonumber(value) or value
 end
 
--- The attributes with a meaning of their own; the others reach the widget's
--- setter of the same name when it has one, and are kept on the widget in any case.
+-- The attributes with a meaning of their own; an image's attributes
+-- ("image-source", "image-width", ...) reach the image setter of that name.
+-- Every attribute is kept on the widget in any case.
 local handlers = {
   text = function(widget, value) widget:setText(value) end,
   checked = function(widget, value) widget:setChecked(isTrue("checked", value)) end,
@@ -53,6 +54,9 @@ function UIWidget:__applyOrBindHtmlAttribute(name, value, inherited, moduleName,
     handler(self, value)
     return
   end
+  -- Only the image setters: a page's attribute names must not reach every
+  -- method of the widget (HTML may come from outside the module).
+  if name:sub(1, 6) ~= "image-" then return end
   local setter = self[setterName(name)]
   if type(setter) == "function" then
     local ok, err = pcall(setter, self, convert(value))

@@ -51,6 +51,9 @@ afterEach(function()
   host:destroy()
 end)
 
+-- A 2 by 2 red PNG.
+local dotPng = "\137\80\78\71\13\10\26\10\0\0\0\13\73\72\68\82\0\0\0\2\0\0\0\2\8\6\0\0\0\114\182\13\36\0\0\0\17\73\68\65\84\120\156\99\248\207\192\240\31\132\25\96\12\0\71\202\7\249\103\89\110\183\0\0\0\0\73\69\78\68\174\66\96\130"
+
 describe("a plain page", function()
   it("lays out headings, paragraphs, lists, a table and a form as blocks and lines", function()
     loadPage([[<html><div id="page" style="width: 300px">
@@ -101,12 +104,14 @@ describe("a plain page", function()
   end)
 
   it("hands value, checked, disabled and other attributes to the widgets", function()
+    writeModuleFile(module, "dot.png", dotPng)
     loadPage([[<html><div id="page" style="width: 300px">
 <input id="name" value="abc" maxlength="8"><input id="off" value="x" disabled>
 <input id="yes" type="checkbox" checked><input id="no" type="checkbox">
 <button id="go" disabled>Go</button><div id="tagged" data-k="1"></div>
 <select id="pick"><option value="a">Alpha</option><option>Beta</option></select>
 <input id="r1" type="radio" name="g" checked><input id="r2" type="radio" name="g">
+<img id="pic" src="/modules/htmlpagestest/dot.png" width="8">
 </div></html>]])
     local function w(id) return host:recursiveGetChildById(id) end
     expect(w("name"):getText()).toBe("abc")
@@ -117,6 +122,8 @@ describe("a plain page", function()
     expect(w("no"):isChecked()).toBe(false)
     expect(w("go"):isEnabled()).toBe(false)
     expect(w("tagged").htmlAttributes["data-k"]).toBe("1")
+    expect(w("pic"):getImageSource()).toBe("/modules/htmlpagestest/dot.png")
+    expect(w("pic"):getImageWidth()).toBe(8)
     expect(w("pick"):getText()).toBe("Alpha")
     expect(#w("pick").options).toBe(2)
     expect(w("pick").options[2].value).toBe("Beta")
