@@ -112,6 +112,7 @@ describe("a plain page", function()
 <select id="pick"><option value="a">Alpha</option><option>Beta</option></select>
 <input id="r1" type="radio" name="g" checked><input id="r2" type="radio" name="g">
 <img id="pic" src="/modules/htmlpagestest/dot.png" width="8">
+<div id="scroller" style="overflow: scroll; height: 30px">a<br>b<br>c<br>d</div>
 </div></html>]])
     local function w(id) return host:recursiveGetChildById(id) end
     expect(w("name"):getText()).toBe("abc")
@@ -124,6 +125,11 @@ describe("a plain page", function()
     expect(w("tagged").htmlAttributes["data-k"]).toBe("1")
     expect(w("pic"):getImageSource()).toBe("/modules/htmlpagestest/dot.png")
     expect(w("pic"):getImageWidth()).toBe(8)
+    -- A scrolling element gets its bar from the shipped style, with the layer's step.
+    local bar = w("scroller").verticalScrollBar
+    expect(bar).never.toBeNil()
+    expect(bar:getStyleName()).toBe("VerticalScrollBar")
+    expect(bar.step).toBe(48)
     expect(w("pick"):getText()).toBe("Alpha")
     expect(#w("pick").options).toBe(2)
     expect(w("pick").options[2].value).toBe("Beta")
