@@ -152,7 +152,11 @@ end
 
 function HtmlWidgets.init()
   g_ui.importStyle("/html/widgets")
-  g_html.addGlobalStyle("/html/default.css")
+  -- Global sheets cannot be taken back: a reloaded module adds its sheet once.
+  if not HtmlDefaultSheetAdded then
+    g_html.addGlobalStyle("/html/default.css")
+    HtmlDefaultSheetAdded = true
+  end
 end
 
 function HtmlWidgets.terminate()
