@@ -74,6 +74,10 @@ public:
                          std::vector<TextWrapEdit>* edits = nullptr) const;
 
     const std::string& getName() const { return m_name; }
+    // The TrueType file the font was made from, empty for a bitmap font: the
+    // same face at another size is that file imported at that size.
+    const std::string& getTrueTypeFile() const { return m_trueTypeFile; }
+    void setTrueTypeFile(const std::string& file) { m_trueTypeFile = file; }
     int getGlyphHeight() const { return m_glyphHeight; }
     int getFirstGlyph() const { return m_firstGlyph; }
     int getYOffset() const { return m_yOffset; }
@@ -104,6 +108,7 @@ private:
     int charWidth(std::string_view bytes) const;
 
     std::string m_name;
+    std::string m_trueTypeFile;
     int m_glyphHeight{ 0 };
     int m_firstGlyph{ 0 };
     int m_yOffset{ 0 };

@@ -207,6 +207,7 @@ BitmapFontPtr TTFLoader::load(const std::string& requested, int size, int stroke
         }
 
         auto font = std::make_shared<BitmapFont>(fontName(requested, size, strokeWidth, strokeColor));
+        font->setTrueTypeFile(requested);
 
         StrokerGuard stroker;
         if (strokeWidth > 0) {

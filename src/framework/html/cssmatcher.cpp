@@ -207,6 +207,7 @@ namespace css
             const SelectorPtr selector = getSelector(argument);
             if (selector->empty())
                 return false;
+            SelectorMatchMemo memo(selector->size());
             std::vector<const HtmlNodePtr*> stack;
             for (const auto& child : node->getChildren())
                 stack.push_back(&child);
@@ -215,7 +216,7 @@ namespace css
                 stack.pop_back();
                 if (!current->isElement())
                     continue;
-                if (matchSelector(current, *selector, 0))
+                if (matchSelector(current, *selector, 0, memo))
                     return true;
                 for (const auto& child : current->getChildren())
                     stack.push_back(&child);
@@ -394,44 +395,77 @@ namespace css
 
     bool matchSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index)
     {
+        SelectorMatchMemo memo(selector.size());
+        return matchSelector(node, selector, index, memo);
+    }
+
+    bool matchSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index, SelectorMatchMemo& memo)
+    {
         if (!node || index >= selector.size())
             return false;
-        if (!matchCompound(selector, node, selector[index]))
-            return false;
-        if (index + 1 == selector.size())
-            return true;
-        const size_t next = index + 1;
-        switch (selector[index].combinator) {
-            case Combinator::Descendant:
-                for (auto ancestor = node->getParent(); ancestor; ancestor = ancestor->getParent()) {
-                    if (matchSelector(ancestor, selector, next))
-                        return true;
-                }
+        if (const auto known = memo.find(node.get(), index, SelectorMatchMemo::Relation::Self))
+            return *known;
+        const bool result = [&] {
+            if (!matchCompound(selector, node, selector[index]))
                 return false;
-            case Combinator::Child:
-                return matchSelector(node->getParent(), selector, next);
-            case Combinator::Adjacent:
-            case Combinator::Sibling: {
-                const auto parent = node->getParent();
-                if (!parent)
+            if (index + 1 == selector.size())
+                return true;
+            const size_t next = index + 1;
+            switch (selector[index].combinator) {
+                case Combinator::Descendant: return anyAncestorMatches(node, selector, next, memo);
+                case Combinator::Child: return matchSelector(node->getParent(), selector, next, memo);
+                case Combinator::Adjacent:
+                case Combinator::Sibling: {
+                    const auto parent = node->getParent();
+                    if (!parent)
+                        return false;
+                    const auto& children = parent->getChildren();
+                    size_t at = 0;
+                    while (at < children.size() && children[at] != node)
+                        ++at;
+                    for (size_t i = at; i-- > 0;) {
+                        if (!children[i]->isElement())
+                            continue;
+                        if (selector[index].combinator == Combinator::Adjacent)
+                            return matchSelector(children[i], selector, next, memo);
+                        if (matchSelector(children[i], selector, next, memo))
+                            return true;
+                    }
                     return false;
-                const auto& children = parent->getChildren();
-                size_t at = 0;
-                while (at < children.size() && children[at] != node)
-                    ++at;
-                for (size_t i = at; i-- > 0;) {
-                    if (!children[i]->isElement())
-                        continue;
-                    if (selector[index].combinator == Combinator::Adjacent)
-                        return matchSelector(children[i], selector, next);
-                    if (matchSelector(children[i], selector, next))
-                        return true;
                 }
-                return false;
+                default: return false;
             }
-            default:
-                return false;
+        }();
+        memo.store(node.get(), index, SelectorMatchMemo::Relation::Self, result);
+        return result;
+    }
+
+    // Whether some ancestor of the node matches the compounds from index on.
+    // Each ancestor is tried once per compound however many descendants ask:
+    // the answer is stored for every node of the walked chain, since they all
+    // share the ancestors above the point where the walk stopped.
+    bool anyAncestorMatches(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index, SelectorMatchMemo& memo)
+    {
+        std::vector<const HtmlNode*>& chain = memo.chain();
+        const size_t first = chain.size();
+        bool result = false;
+        for (HtmlNodePtr current = node; current;) {
+            if (const auto known = memo.find(current.get(), index, SelectorMatchMemo::Relation::Ancestor)) {
+                result = *known;
+                break;
+            }
+            chain.push_back(current.get());
+            HtmlNodePtr parent = current->getParent();
+            if (parent && matchSelector(parent, selector, index, memo)) {
+                result = true;
+                break;
+            }
+            current = std::move(parent);
         }
+        for (size_t i = first; i < chain.size(); ++i)
+            memo.store(chain[i], index, SelectorMatchMemo::Relation::Ancestor, result);
+        chain.resize(first);
+        return result;
     }
 
     HtmlNodeList collectCandidates(const HtmlNodePtr& start, const ComplexSelector& selector)
@@ -492,10 +526,11 @@ namespace css
             const SelectorPtr selector = getSelector(part);
             if (selector->empty())
                 continue;
+            SelectorMatchMemo memo(selector->size());
             for (const auto& candidate : collectCandidates(start, *selector)) {
                 if (candidate == start || seen.contains(candidate.get()))
                     continue;
-                if (matchSelector(candidate, *selector, 0)) {
+                if (matchSelector(candidate, *selector, 0, memo)) {
                     seen.insert(candidate.get());
                     result.push_back(candidate);
                 }
@@ -516,8 +551,9 @@ namespace css
             const SelectorPtr selector = getSelector(part);
             if (selector->empty())
                 continue;
+            SelectorMatchMemo memo(selector->size());
             for (const auto& candidate : collectCandidates(start, *selector)) {
-                if (candidate != start && matchSelector(candidate, *selector, 0))
+                if (candidate != start && matchSelector(candidate, *selector, 0, memo))
                     return candidate;
             }
         }

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include <framework/html/cssselector.h>
+#include <framework/html/cssselectormatchmemo.h>
 #include <framework/html/htmlnode.h>
 
-// Selector matching over HTML trees, right to left with backtracking, and the
-// element queries built on it. Candidates come from the cheapest source the
+// Selector matching over HTML trees, right to left, and the element queries
+// built on it. Within one query every element is tried at most once per
+// compound (SelectorMatchMemo), so a selector costs time linear in the tree. Candidates come from the cheapest source the
 // subject allows: the id index, the first class's list, the tag's list, and
 // only then a walk of the start node's subtree. Logic thread only.
 namespace css
@@ -23,6 +25,10 @@ namespace css
 
     HtmlNodeList collectCandidates(const HtmlNodePtr& start, const ComplexSelector& selector);
     bool matchSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index);
+    // The same with the answers of earlier calls on the same selector and an
+    // unchanged tree; one memo serves one selector only.
+    bool matchSelector(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index, SelectorMatchMemo& memo);
+    bool anyAncestorMatches(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index, SelectorMatchMemo& memo);
     bool matchCompound(const ComplexSelector& selector, const HtmlNodePtr& node, const CompoundSelector& compound);
     bool matchPseudoClass(const PseudoClassContext& context, std::string_view pseudo);
     // Whether the 1-based position matches an "an+b", "odd", "even" or plain

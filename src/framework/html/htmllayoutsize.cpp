@@ -144,7 +144,8 @@ namespace
             }
         } else {
             widget.setProp(UIWidget::PropTextHorizontalAutoResize, false);
-            target = parent.getWidth();
+            // The parent's content box: its paddings are no room for text.
+            target = contentSize(parent, true);
             if (textSize.width() > 0 && widget.hasInlineSiblings() && textSize.width() < target)
                 target = textSize.width();
         }
@@ -565,6 +566,7 @@ namespace htmllayout
             (columnItem && busy && isAutomatic(height.unit) && (height.pending || height.resolved < 0 || widget.getHeight() < 1)) ||
             (height.pending && height.unit == Css::UnitPercent && !resolvedThisPass(height));
 
+        const Size sizeBefore = widget.getSize();
         if (resolveWidth || resolveHeight) {
             const UIWidgetPtr block = getHtmlContainingBlock(widget);
             int availableWidth = -1;
@@ -591,6 +593,18 @@ namespace htmllayout
                 resolveHtmlPercentSizes(widget, availableWidth, availableHeight);
         }
 
+        // A parent that measured its children before this width was settled
+        // wrapped this content at the old width: its lines are measured again,
+        // and the ancestors that follow this height measure theirs again.
+        const bool remeasureHeight = widget.getWidth() != sizeBefore.width() && !isFlex(widget) &&
+                                     widget.getCssHeight().unit == Css::UnitFitContent && resolvedThisPass(widget.getCssHeight());
+        if (remeasureHeight) {
+            Css::Length reopened = widget.getCssHeight();
+            reopened.pending = true;
+            reopened.generation = 0;
+            widget.setCssLength(false, reopened);
+        }
+
         if (isAbsolute(widget))
             placeAbsoluteBox(widget);
 
@@ -602,6 +616,8 @@ namespace htmllayout
                     int measuredHeight = 0;
                     measureHtmlContent(widget, measuredWidth, measuredHeight, -1);
                 }
+                if (remeasureHeight && widget.getHeight() != sizeBefore.height())
+                    widget.invalidateHtmlHeights();
                 const auto display = widget.getDisplay();
                 if (display == Css::DisplayTable) {
                     HtmlTable::layoutHtmlTable(self);

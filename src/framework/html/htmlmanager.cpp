@@ -80,6 +80,15 @@ uint32_t HtmlManager::loadText(const std::string& moduleName, std::string_view t
     if (!parent)
         parent = g_ui.getRootWidget();
 
+    if (!htmlwidgetfactory::canCreateGenericWidgets() && htmlwidgetfactory::hasHtmlContent(*root)) {
+        // Said once here rather than once per element by the widget factory:
+        // without its base style not one element of the page can be shown.
+        g_logger.error("[{}] the HTML page gets no widgets: the widget style 'UIHTML' is not loaded (the work directory's "
+                       "\"html\" module provides it; load that module before any page)",
+                       moduleName);
+        return 0;
+    }
+
     const uint32_t id = ++m_lastDocumentId;
     HtmlDocument& document = m_documents[id];
     document.root = std::move(root);
@@ -198,11 +207,15 @@ UIWidgetPtr HtmlManager::createWidgetFromHTML(const std::string& html, const UIW
         text = "<html>" + text + "</html>";
 
     HtmlDocument copy;
+    copy.fragment = parseHtml(text);
+    if (!htmlwidgetfactory::canCreateGenericWidgets() && htmlwidgetfactory::hasHtmlContent(*copy.fragment)) {
+        g_logger.error("[{}] the HTML gets no widgets: the widget style 'UIHTML' is not loaded", stored->moduleName);
+        return nullptr;
+    }
     copy.root = stored->root;
     copy.moduleName = stored->moduleName;
     copy.styleSheets = stored->styleSheets;
     copy.radioGroups = stored->radioGroups;
-    copy.fragment = parseHtml(text);
     const std::string moduleName = copy.moduleName;
     return processDocument(copy, parent, moduleName, documentId);
 }

@@ -51,6 +51,29 @@ namespace
     }
 }
 
+bool htmlwidgetfactory::canCreateGenericWidgets()
+{
+    const std::string className = g_ui.getStyleClass("UIHTML");
+    if (className.empty())
+        return false;
+    g_lua.getGlobalField(className, "create");
+    const bool creatable = g_lua.isFunction();
+    g_lua.pop();
+    return creatable;
+}
+
+bool htmlwidgetfactory::hasHtmlContent(const HtmlNode& root)
+{
+    for (const HtmlNodePtr& top : root.getChildren()) {
+        if (!top->isElement() || top->getTag() != "html")
+            continue;
+        for (const HtmlNodePtr& child : top->getChildren())
+            if (child->isElement() || child->getType() == HtmlNodeType::Text)
+                return true;
+    }
+    return false;
+}
+
 std::string htmlwidgetfactory::htmlTagToStyleName(const HtmlNode& node)
 {
     if (node.getType() == HtmlNodeType::Text)

@@ -20,6 +20,11 @@ namespace htmlwidgetfactory
     UIWidgetPtr createHtmlWidget(const HtmlNodePtr& node, const UIWidgetPtr& parent, uint32_t documentId, const std::string& moduleName,
                                  std::vector<UIWidgetPtr>& created);
     std::string htmlTagToStyleName(const HtmlNode& node);
+    // Whether the style "UIHTML", which every element without a style of its
+    // own is made from, names a class that scripts can create.
+    bool canCreateGenericWidgets();
+    // Whether a parsed document or fragment holds anything to make widgets of.
+    bool hasHtmlContent(const HtmlNode& root);
     bool shouldCreateWidget(HtmlNode& node, const UIWidgetPtr& parent, const std::string& moduleName);
     void joinRadioGroup(HtmlNode& node, RadioGroups& groups);
 }

@@ -15,6 +15,8 @@ namespace
 {
     bool isInline(const UIWidget& widget) { return widget.getDisplay() == Css::DisplayInline || widget.getDisplay() == Css::DisplayInlineBlock; }
     bool isAbsolute(const UIWidget& widget) { return widget.getPositionType() == Css::PositionAbsolute; }
+    // Absolute and floated boxes leave the line and take the block rules, whatever their display.
+    bool isInLine(const UIWidget& widget) { return isInline(widget) && !isAbsolute(widget) && widget.getFloat() == 0; }
     bool isRelative(const UIWidget& widget) { return widget.getPositionType() == Css::PositionRelative; }
     bool isPositioned(const UIWidget& widget) { return widget.getPositionType() != Css::PositionStatic; }
     bool offsetSet(const UIWidget& widget, Css::Edge edge) { return widget.getCssOffset(edge).unit != Css::UnitAuto; }
@@ -171,7 +173,7 @@ namespace UIAnchorMarkup
             case Fw::AnchorTop:
                 margin = c.getMarginTop();
                 if (sibling) {
-                    if (isInline(c))
+                    if (isInLine(c))
                         margin = line.topMargin;
                     else if (c.getFloat() != 0)
                         margin -= h.getMarginTop();
@@ -179,9 +181,9 @@ namespace UIAnchorMarkup
                         margin = collapse(margin, h.getMarginBottom());
                     if (isRelative(h))
                         margin -= offsetValue(h, Css::EdgeTop);
-                } else if (isInline(c))
+                } else if (isInLine(c))
                     margin = line.topMargin;
-                if (isInline(c))
+                if (isInLine(c))
                     margin += int64_t{ lineHeight(c) } - lineHeight(h) + line.shift;
                 if (isAbsolute(c) && offsetSet(c, Css::EdgeTop))
                     margin -= h.getPaddingTop();
@@ -195,7 +197,7 @@ namespace UIAnchorMarkup
                 if (sibling) {
                     if (c.getFloat() != 0)
                         margin -= h.getMarginBottom();
-                    else if (c.getDisplay() == Css::DisplayInline)
+                    else if (c.getDisplay() == Css::DisplayInline && !isAbsolute(c))
                         margin = 0;
                     else if (h.getDisplay() == Css::DisplayBlock)
                         margin = collapse(margin, h.getMarginTop());

@@ -676,6 +676,10 @@ public:
     const BitmapFontPtr& getFontPtr() const { return m_font; }
     void setFont(const std::string& fontName);
     void setTTFFont(const std::string& file, int size, int strokeWidth = 0, const Color& strokeColor = Color::black);
+    // A font size given in pixels: the widget's TrueType face at that size,
+    // imported when no font has it yet. A bitmap font has no other sizes and
+    // is scaled instead, as a bare number scales it (tenths).
+    void setFontPixelSize(int size);
     void setStroke(int width, const Color& color);
     int getStrokeWidth() const { return m_strokeWidth; }
     const Color& getStrokeColor() const { return m_strokeColor; }

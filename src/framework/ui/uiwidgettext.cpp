@@ -207,6 +207,20 @@ void UIWidget::drawText(const Rect& screenCoords)
         g_atlas.addTexturedCoordsBuffer(nullptr, m_textEventUnderline, m_color);
 }
 
+void UIWidget::setFontPixelSize(int size)
+{
+    if (isDestroyed() || size < 1)
+        return;
+    const std::string file = !m_ttfFile.empty() ? m_ttfFile : m_font ? m_font->getTrueTypeFile() : std::string();
+    if (file.empty()) {
+        setFontScale(static_cast<float>(size) / 10.0f);
+        return;
+    }
+    if (m_fontScale != 1.0f)
+        setFontScale(1.0f);
+    setTTFFont(file, size, m_strokeWidth, m_strokeColor);
+}
+
 std::string UIWidget::getFont() const { return m_font ? m_font->getName() : std::string(); }
 
 void UIWidget::setFont(const std::string& fontName)

@@ -7,9 +7,11 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include <framework/graphics/ttfloader.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/numbers.h>
+#include <framework/stdext/string.h>
 
 #include "uistyletagkey.h"
 #include "uitextlayout.h"
@@ -108,8 +110,14 @@ void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
         } else if (tag == "font-scale") {
             setFontScale(node->value<float>());
         } else if (tag == "font-size") {
-            const int64_t size = stdext::toRoundedInteger(node->value<std::string>());
-            if (size > 0)
+            // "16px" is the face at 16 pixels; a bare 14 scales the font by 1.4.
+            std::string value = node->value<std::string>();
+            stdext::trim(value);
+            const int64_t size = stdext::toRoundedInteger(value);
+            const bool pixels = value.ends_with("px") || value.ends_with("PX");
+            if (pixels && size > 0 && size <= TTFLoader::MaxPixelSize)
+                setFontPixelSize(static_cast<int>(size));
+            else if (!pixels && size > 0)
                 setFontScale(static_cast<float>(size) / 10.0f);
         } else if (tag == "word-break") {
             m_textLayoutOptions.wordBreak = wordBreakOf(node->value<std::string>());

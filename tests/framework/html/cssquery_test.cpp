@@ -165,3 +165,39 @@ TEST(CssQuery, NestedHasAndNotStayWithinTheBound)
     std::string nested = "a:not(x:not(a:not(b)))";
     EXPECT_EQ(names(root->querySelectorAll(nested)), "a");
 }
+
+TEST(CssQuery, DescendantChainsFindTheAncestorsAfterAFailedTry)
+{
+    // The nearest ".a" above each "p" leads nowhere for ".x .a p"; only the
+    // outer one does, so the match must look past a remembered failure.
+    const HtmlNodePtr root = parseHtml(
+        "<div id=x class=x><div id=o class=a><div id=m class=a><p id=p1></p></div><p id=p2></p></div></div>"
+        "<div id=n class=a><p id=p3></p></div>");
+    struct Case { const char* selector; const char* found; };
+    const Case cases[] = {
+        { ".x .a p", "p1 p2" },
+        { ".x .a .a p", "p1" },
+        { ".x > .a p", "p1 p2" },
+        { ".x > .a > p", "p2" },
+        { ".a .a p", "p1" },
+        { ".nomatch .a p", "" },
+        { "div div div p", "p1" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(root->querySelectorAll(c.selector)), c.found) << c.selector;
+}
+
+TEST(CssQuery, ADescendantChainThatCannotMatchCostsOneTryPerElementAndCompound)
+{
+    // Without remembering what failed, each compound multiplies the work by
+    // the depth: twelve of them over 100 nested elements would never end.
+    std::string html;
+    for (int i = 0; i < 100; ++i)
+        html += "<div>";
+    const HtmlNodePtr root = parseHtml(html);
+    std::string selector = ".nomatch";
+    for (int i = 0; i < 12; ++i)
+        selector += " div";
+    EXPECT_EQ(names(root->querySelectorAll(selector)), "");
+    EXPECT_EQ(root->querySelector(selector), nullptr);
+}

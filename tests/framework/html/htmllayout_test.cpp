@@ -263,6 +263,34 @@ TEST_F(HtmlLayoutTest, AbsoluteOffsetsBecomeMarginsAgainstTheContainingBlock)
     EXPECT_EQ(box("fill").width(), 406);
 }
 
+// An inline element placed absolutely is laid out as a block: the line rules
+// would put it at its line's top and let the bottom anchor stretch it. The
+// top offset is counted once, as the margin the size task made of it.
+TEST_F(HtmlLayoutTest, AnAbsolutelyPlacedInlineBoxKeepsItsOffsetsAndItsSize)
+{
+    load(R"(<style>div { display: block } #rel { position: relative; width: 580px; height: 380px }
+                   #abs { position: absolute; left: 140px; top: 40px; width: 360px; height: 220px; padding: 10px }</style>
+            <html><div id="rel"><span id="abs">placed</span></div></html>)");
+    const Rect placed = box("abs");
+    EXPECT_EQ(placed, Rect(140, 40, 380, 240));
+    EXPECT_EQ(placed.top(), 40);
+    EXPECT_EQ(placed.bottom(), 40 + 240 - 1);
+}
+
+// Text fills its block's content box, not the paddings around it.
+TEST_F(HtmlLayoutTest, TextTakesTheContentWidthOfAPaddedBlock)
+{
+    load(R"(<style>div { display: block } #panel { width: 200px; height: 60px; padding: 10px }</style>
+            <html><div id="panel">some words</div></html>)");
+    const UIWidgetPtr panel = m_host->recursiveGetChildById("panel");
+    ASSERT_EQ(panel->getChildCount(), 1u);
+    const UIWidgetPtr text = panel->getFirstChild();
+    EXPECT_EQ(box("panel").width(), 220);
+    EXPECT_EQ(text->getWidth(), 200);
+    EXPECT_EQ(text->getRect().left(), panel->getRect().left() + 10);
+    EXPECT_LE(text->getRect().right(), panel->getRect().right() - 10);
+}
+
 TEST_F(HtmlLayoutTest, AnAbsoluteBoxWithoutAPositionedAncestorTakesTheDocumentsTop)
 {
     load(R"(<style>div { display: block } #outer { width: 300px; height: 100px; margin-left: 15px } #mid { width: 200px; height: 50px }

@@ -1,7 +1,7 @@
 -- The client's main window from data/, loaded through g_modules as the program
 -- loads it, driven by a real click from the X server.
 
-local dataDir = g_resources.getWorkDir() .. "../../data"
+local dataDir = g_resources.getWorkDir() .. "../../data/modules"
 
 describe("the client's main window", function()
   beforeEach(function()
