@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -170,26 +171,97 @@ TEST_F(ExitPaths, TerminationAtRandomMoments)
     }
 }
 
+namespace
+{
+    // An X server of the test's own, which the test can take away.
+    struct PrivateDisplay
+    {
+        testsupport::StartedProcess server;
+        std::string name;
+    };
+
+    PrivateDisplay startPrivateDisplay(const std::string& directory)
+    {
+        PrivateDisplay display;
+        // Only the display number reaches the pipe; the server's complaints do not.
+        display.server = testsupport::startProcess("/bin/sh", { "-c", "exec /usr/bin/Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null" }, directory);
+        std::string output;
+        if (testsupport::readUntil(display.server, output, "\n", 30))
+            display.name = ":" + output.substr(0, output.find('\n'));
+        return display;
+    }
+
+    void takeAway(const PrivateDisplay& display)
+    {
+        kill(display.server.pid, SIGKILL);
+        testsupport::finishProcess(display.server, 30);
+    }
+}
+
 // The windowing library ends the process with exit() when its display goes
-// away; the threads are stopped and the settings saved before the globals go.
+// away; the threads are stopped, the log keeps the exit's lines and the
+// settings are saved before the globals go.
 TEST_F(ExitPaths, LostDisplayEndsWithoutACrash)
 {
-    const auto server = testsupport::startProcess("/usr/bin/Xvfb", { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" }, work.str());
-    std::string serverOutput;
-    ASSERT_TRUE(testsupport::readUntil(server, serverOutput, "\n", 30)) << serverOutput;
-    const std::string display = ":" + serverOutput.substr(0, serverOutput.find('\n'));
+    const PrivateDisplay display = startPrivateDisplay(work.str());
+    ASSERT_FALSE(display.name.empty());
 
-    work.write("init.lua", RunningScript);
+    work.write("settings.qvml", "lastFrame: none\n");
+    work.write("init.lua", R"(
+        g_resources.setupUserWriteDir("lost")
+        local settings = g_configs.loadSettings("/settings.qvml")
+        g_window.show()
+        function g_app.onFps()
+            settings:setValue("lastFrame", "seen")
+            g_logger.info("frame")
+        end
+    )");
     std::vector<std::string> programEnv = env();
-    programEnv.push_back("DISPLAY=" + display);
+    programEnv.push_back("DISPLAY=" + display.name);
     const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
     std::string output;
     ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << output;
-    kill(server.pid, SIGKILL);
-    testsupport::finishProcess(server, 30);
+    takeAway(display);
 
     const ProcessResult result = testsupport::finishProcess(started, 60, output);
-    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << "\n" << result.output;
-    EXPECT_EQ(result.signal, 0) << result.output;
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("The program is ending outside its shutdown"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("device not closed"), std::string::npos) << result.output;
     expectCleanEnd(result, "lost display");
+
+    std::ifstream saved(userDir() / "settings.qvml");
+    const std::string settings((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(settings.find("lastFrame"), std::string::npos) << settings;
+}
+
+// The fatal-error box of a failing init.lua is shown by a child process of
+// the windowing library; a display that goes while it is open ends that
+// child, and the program then ends with the fatal status, without a crash.
+TEST_F(ExitPaths, LostDisplayUnderTheFatalBoxEndsWithoutACrash)
+{
+    const PrivateDisplay display = startPrivateDisplay(work.str());
+    ASSERT_FALSE(display.name.empty());
+
+    work.write("init.lua", "error('init.lua fails')");
+    std::vector<std::string> programEnv = env();
+    programEnv.push_back("DISPLAY=" + display.name);
+    // The box is shown only outside tests.
+    programEnv.push_back("BRISQUEL_UNDER_TEST=");
+    const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
+    std::string output;
+    ASSERT_TRUE(testsupport::readUntil(started, output, "Unable to run script init.lua!")) << output;
+    bool boxOpen = false;
+    std::string windows;
+    for (int attempt = 0; attempt < 300 && !boxOpen; ++attempt) {
+        windows = testsupport::runProcess("/usr/bin/xwininfo", { "-root", "-tree" }, work.str(), { "DISPLAY=" + display.name }, 10).output;
+        boxOpen = windows.find("\"FATAL ERROR\"") != std::string::npos;
+        if (!boxOpen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(boxOpen) << "the box did not open (X fonts missing?)\n" << windows;
+    takeAway(display);
+
+    const ProcessResult result = testsupport::finishProcess(started, 60, output);
+    EXPECT_EQ(result.status, 255) << result.output;
+    expectCleanEnd(result, "lost display under the fatal box");
 }

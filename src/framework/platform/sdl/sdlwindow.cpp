@@ -352,7 +352,10 @@ void SdlWindow::displayFatalError(std::string_view message)
     if (!canShowMessageBox())
         return;
     const std::string text(message);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FATAL ERROR", text.c_str(), m_window);
+    // Without a parent the box is centred on the display; a hidden or
+    // half-visible program window would place it partly off-screen.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FATAL ERROR", text.c_str(), nullptr) != 0)
+        g_logger.warning("Unable to show the fatal error box: {}", SDL_GetError());
 }
 
 bool SdlWindow::createCursorFrames(AnimatedCursor& cursor)
