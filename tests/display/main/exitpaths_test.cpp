@@ -139,6 +139,47 @@ TEST_F(ExitPaths, TerminationSignalsCloseTheRunningProgram)
     }
 }
 
+// A script that never returns keeps the close request waiting: a second
+// signal, or the grace period after the first, ends the process with the
+// settings saved.
+TEST_F(ExitPaths, StuckScriptsAreEndedByASecondSignalOrTheGracePeriod)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        bool second;
+    };
+    const Case cases[] = {
+        { "endless init.lua, second SIGINT", "g_logger.info('stuck') while true do end", true },
+        { "endless onClose, second SIGTERM", "function g_app.onClose() g_logger.info('stuck') while true do end end g_window.show() function g_app.onFps() g_logger.info('frame') end", true },
+        { "endless onFps, grace period", "g_window.show() function g_app.onFps() g_logger.info('stuck') while true do end end", false },
+    };
+    work.write("settings.qvml", "saved: no\n");
+    for (const Case& c : cases) {
+        fs::remove_all(userDir());
+        work.write("init.lua", std::string("g_resources.setupUserWriteDir('stuck') g_configs.loadSettings('/settings.qvml'):setValue('saved', 'yes') ") + c.script);
+        const auto started = testsupport::startProcess(Program, args(), work.str(), env());
+        std::string output;
+        if (std::string(c.script).find("onClose") != std::string::npos) {
+            ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << c.what << "\n" << output;
+            kill(started.pid, SIGTERM);
+        }
+        ASSERT_TRUE(testsupport::readUntil(started, output, "stuck")) << c.what << "\n" << output;
+        kill(started.pid, SIGTERM);
+        if (c.second)
+            kill(started.pid, SIGINT);
+        const ProcessResult result = testsupport::finishProcess(started, 60, output);
+        EXPECT_EQ(result.status, 1) << c.what << "\n" << result.output;
+        EXPECT_NE(result.output.find("The close request was not answered in time"), std::string::npos) << c.what << "\n" << result.output;
+        expectCleanEnd(result, c.what);
+
+        std::ifstream saved(userDir() / "settings.qvml");
+        const std::string settings((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_NE(settings.find("yes"), std::string::npos) << c.what << "\n" << settings;
+    }
+}
+
 // SIGTERM at any moment of start-up, running or shutdown. Before the
 // handlers are installed the signal's default action ends the program,
 // which runs no destructor either.
