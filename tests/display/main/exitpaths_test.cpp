@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "support/processrunner.h"
 #include "support/programpath.h"
 #include "support/tempworkdir.h"
+#include "support/textfile.h"
 
 // Every way out of the program stops its threads before the engine's objects
 // go, so it ends with its own status and without a crash report or a
@@ -188,8 +188,7 @@ TEST_F(ExitPaths, StuckScriptsAreEndedByASecondSignalOrTheGracePeriod)
         EXPECT_NE(result.output.find("The close request was not answered in time"), std::string::npos) << c.what << "\n" << result.output;
         expectCleanEnd(result, c.what);
 
-        std::ifstream saved(userDir() / "settings.qvml");
-        const std::string settings((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        const std::string settings = testsupport::readFile(userDir() / "settings.qvml");
         EXPECT_NE(settings.find("yes"), std::string::npos) << c.what << "\n" << settings;
     }
 }
@@ -284,8 +283,7 @@ TEST_F(ExitPaths, LostDisplayEndsWithoutACrash)
     EXPECT_EQ(result.output.find("device not closed"), std::string::npos) << result.output;
     expectCleanEnd(result, "lost display");
 
-    std::ifstream saved(userDir() / "settings.qvml");
-    const std::string settings((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::string settings = testsupport::readFile(userDir() / "settings.qvml");
     EXPECT_NE(settings.find("lastFrame"), std::string::npos) << settings;
 }
 
