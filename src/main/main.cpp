@@ -16,6 +16,7 @@
 #include <framework/app/exitguard.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/graphicalapplicationcontext.h>
+#include <framework/core/clock.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/selfupdate.h>
 #include <framework/http/http.h>
@@ -162,6 +163,9 @@ int main(int argc, char** argv)
     g_client.init();
     g_http.init();
 
+    // The frame clock has not moved since start-up began: timers that init.lua
+    // schedules must count from now.
+    g_clock.update();
     if (!g_lua.safeRunScript("init.lua"))
         g_logger.fatal("Unable to run script init.lua!");
 

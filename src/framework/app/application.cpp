@@ -1,10 +1,13 @@
 #include "application.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <locale>
 
 #include <fmt/format.h>
 
+#include <framework/app/exitwatchdog.h>
 #include <framework/app/modulemanager.h>
 #include <framework/core/clock.h>
 #include <framework/core/configmanager.h>
@@ -12,6 +15,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
+#include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/net/connection.h>
 #include <framework/net/proxymanager.h>
@@ -19,6 +23,7 @@
 #include <framework/platform/crashhandler.h>
 #include <framework/platform/platform.h>
 #include <framework/stdext/logger.h>
+#include <framework/stdext/thread.h>
 
 namespace
 {
@@ -27,6 +32,7 @@ namespace
     std::atomic<bool> s_exitSignalPending{ false };
     std::atomic<const Application*> s_signalTarget{ nullptr };
     static_assert(std::atomic<bool>::is_always_lock_free);
+    ExitWatchdog s_exitWatchdog;
 
     constexpr std::string_view EncryptOption = "--encrypt";
     constexpr std::string_view EncryptAssignment = "--encrypt=";
@@ -70,13 +76,17 @@ void Application::exitSignalHandler(int signal)
 {
     if (signal != SIGINT && signal != SIGTERM)
         return;
-    if (s_exitSignalHandled.load())
-        return;
     const Application* app = s_signalTarget.load();
     if (app && (app->isStopping() || app->isTerminated()))
         return;
-    s_exitSignalHandled.store(true);
+    if (s_exitSignalHandled.exchange(true)) {
+        // Ignored once the scripts answered the first request; before that,
+        // the watchdog ends a process that no longer answers.
+        s_exitWatchdog.repeatedRequest();
+        return;
+    }
     s_exitSignalPending.store(true);
+    s_exitWatchdog.firstRequest();
 }
 
 bool Application::isExitSignalPending() { return s_exitSignalPending.load(); }
@@ -85,7 +95,26 @@ void Application::processExitSignal()
 {
     if (!s_exitSignalPending.exchange(false))
         return;
-    g_dispatcher.addEvent([this] { close(); });
+    g_dispatcher.addEvent([this] {
+        close();
+        s_exitWatchdog.requestAnswered();
+    });
+}
+
+void Application::endUnanswered()
+{
+    // The logic loop (or init.lua, on the main thread) is stuck in a script
+    // or a runaway computation: nothing can be joined or destroyed under it.
+    // This thread logs itself, the threads that can stop are stopped, the
+    // settings are saved, and the process ends without its destructors.
+    g_dispatcherThreadId.store(-1);
+    g_logger.error("The close request was not answered in time; the program ends without waiting for its scripts");
+    setStopping(true);
+    g_proxy.terminate();
+    g_http.terminate();
+    g_configs.saveSettings();
+    std::fflush(nullptr);
+    std::_Exit(UnansweredCloseStatus);
 }
 
 void Application::init(std::vector<std::string>& args, ApplicationContext* context)
@@ -94,6 +123,7 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     m_initialized.store(true, std::memory_order_release);
 
     s_signalTarget.store(this);
+    s_exitWatchdog.start([this] { endUnanswered(); });
     std::signal(SIGTERM, &Application::exitSignalHandler);
     std::signal(SIGINT, &Application::exitSignalHandler);
 
@@ -156,6 +186,7 @@ void Application::terminate()
 
 void Application::stopThreads()
 {
+    s_exitWatchdog.stop();
     g_proxy.terminate();
     terminateThreadPool();
 }

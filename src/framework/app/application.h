@@ -69,6 +69,9 @@ public:
     static void exitSignalHandler(int signal);
     void processExitSignal();
     static bool isExitSignalPending();
+    // The status of a process ended because its scripts did not answer a
+    // termination signal (a second one, or none within the grace period).
+    static constexpr int UnansweredCloseStatus = 1;
 
 protected:
     void setRunning(bool running) { m_running.store(running, std::memory_order_release); }
@@ -76,6 +79,8 @@ protected:
     void setTerminated(bool terminated) { m_terminated.store(terminated, std::memory_order_release); }
 
 private:
+    [[noreturn]] void endUnanswered();
+
     std::string m_charset{ "cp1252" };
     std::string m_organizationName{ "qvbr" };
     std::string m_name{ "Brisquel - Moonharbor" };

@@ -181,14 +181,8 @@ void GraphicalApplication::run()
 
     for (;;) {
         if (isStopping()) {
-            m_logicTask.wait();
-            m_logicTask = {};
-            // The logic loop is over: whoever polls next owns the dispatcher.
-            g_dispatcher.releasePollThread();
-            setRunning(false);
+            joinLogicLoop();
             setStopping(false);
-            g_lua.setLuaThreadId(-1);
-            g_dispatcherThreadId.store(-1);
             return;
         }
 
@@ -228,12 +222,22 @@ void GraphicalApplication::stopThreads()
 {
     if (m_logicTask.valid()) {
         setStopping(true);
-        m_logicTask.wait();
-        m_logicTask = {};
-        g_dispatcher.releasePollThread();
-        setRunning(false);
+        joinLogicLoop();
     }
     Application::stopThreads();
+}
+
+void GraphicalApplication::joinLogicLoop()
+{
+    m_logicTask.wait();
+    m_logicTask = {};
+    // The logic loop is over: whoever polls next owns the dispatcher, and
+    // every thread logs and calls Lua directly again (a line posted to a
+    // dispatcher nobody polls any more would be lost).
+    g_dispatcher.releasePollThread();
+    setRunning(false);
+    g_lua.setLuaThreadId(-1);
+    g_dispatcherThreadId.store(-1);
 }
 
 void GraphicalApplication::logicLoop()

@@ -74,6 +74,7 @@ public:
 
 private:
     void logicLoop();
+    void joinLogicLoop();
     void prepareFrame();
     void stopAfterFailure(std::string_view where, std::string_view what);
     template<typename F>

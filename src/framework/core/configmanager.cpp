@@ -91,10 +91,16 @@ bool ConfigManager::unload(const std::string& file)
 
 void ConfigManager::loadPublicConfig(const std::string& file)
 {
+    const FileSystem& files = Config::fileSystem();
     try {
-        const std::string text = Config::fileSystem().readFileContents(file);
+        const std::string text = files.readFileContents(file);
         PublicConfigReader(m_publicConfig, file).read(text);
     } catch (const std::exception& e) {
+        // The file is optional: without it the built-in values hold.
+        if (!files.fileExists(file) && !files.directoryExists(file)) {
+            g_logger.info("No public config '{}': the built-in values hold", file);
+            return;
+        }
         g_logger.error("Failed to parse public config '{}': {}", file, e.what());
     }
 }

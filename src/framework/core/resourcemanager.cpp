@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <istream>
 #include <limits>
@@ -121,6 +122,25 @@ std::string ResourceManager::getUserDir() const
 {
     const std::string organization = m_hooks.organizationName();
     const std::string application = m_hooks.compactName();
+    // An empty or relative XDG_DATA_HOME counts as unset (the base-directory
+    // rules), where the file-system library would put the folder at the root
+    // or below the current directory.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] != '/') {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            g_logger.error("No user directory: XDG_DATA_HOME is not an absolute path and HOME is not set");
+            return {};
+        }
+        const std::filesystem::path dir = std::filesystem::path(home) / ".local" / "share" / application;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            g_logger.error("Unable to create user directory '{}': {}", dir.string(), ec.message());
+            return {};
+        }
+        return dir.string() + "/";
+    }
     const char* dir = PHYSFS_getPrefDir(organization.c_str(), application.c_str());
     return dir ? dir : "";
 }

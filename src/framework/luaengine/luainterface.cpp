@@ -188,6 +188,17 @@ namespace
         end
     )";
 
+    // The scripts' own load and loadstring take text only, as the engine's
+    // loaders do: unverified bytecode can read and write memory at will.
+    constexpr std::string_view textOnlyLoads = R"(
+        local load = load
+        _G.load = function(chunk, name, _, env)
+            if env == nil then return load(chunk, name, "t") end
+            return load(chunk, name, "t", env)
+        end
+        _G.loadstring = function(text, name) return load(text, name, "t") end
+    )";
+
     // "get_" and the field's name, built on the stack for the usual short names.
     void pushGetterName(std::string_view field)
     {
@@ -283,8 +294,10 @@ void LuaInterface::createLuaState()
     pushCFunction(&boundedResume, 1);
     setField("resume", -2);
     pop(1);
-    if (luaL_loadbuffer(m_state, boundedWrap.data(), boundedWrap.size(), "=coroutine") != 0 || lua_pcall(m_state, 0, 0, 0) != 0)
+    if (luaL_loadbufferx(m_state, boundedWrap.data(), boundedWrap.size(), "=coroutine", "t") != 0 || lua_pcall(m_state, 0, 0, 0) != 0)
         throw stdext::exception("Unable to bound coroutines: {}", toString(-1));
+    if (luaL_loadbufferx(m_state, textOnlyLoads.data(), textOnlyLoads.size(), "=load", "t") != 0 || lua_pcall(m_state, 0, 0, 0) != 0)
+        throw stdext::exception("Unable to restrict load to text: {}", toString(-1));
 
     newTable();
     newTable();
@@ -1017,7 +1030,9 @@ void LuaInterface::loadScript(const std::string& fileName)
 void LuaInterface::loadBuffer(std::string_view buffer, std::string_view source)
 {
     const std::string chunkName(source);
-    if (luaL_loadbuffer(m_state, buffer.data(), buffer.size(), chunkName.c_str()) != 0) {
+    // Text only: precompiled bytecode is not verified, and a module file may
+    // come from a download.
+    if (luaL_loadbufferx(m_state, buffer.data(), buffer.size(), chunkName.c_str(), "t") != 0) {
         const std::string error = popString();
         throw LuaException::keepingStack(error, 0);
     }

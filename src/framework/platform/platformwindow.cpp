@@ -317,10 +317,32 @@ bool PlatformWindow::canShowMessageBox()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+std::string PlatformWindow::fatalErrorText(std::string_view message, const std::deque<LogMessage>& log)
+{
+    // The fatal line is often only the conclusion ("Unable to run script
+    // init.lua!"); the error logged just before it says why.
+    std::string text(message);
+    if (log.size() < 2 || log[log.size() - 2].level != Fw::LogError)
+        return text;
+    const std::string& cause = log[log.size() - 2].message;
+    text += "\n\n";
+    size_t start = 0;
+    for (size_t line = 0; line < FatalBoxCauseLines && start < cause.size(); ++line) {
+        const size_t end = std::min(cause.find('\n', start), cause.size());
+        text.append(cause, start, std::min(end - start, FatalBoxLineLength));
+        text += '\n';
+        start = end + 1;
+    }
+    if (start < cause.size())
+        text += "...\n";
+    text.pop_back();
+    return text;
+}
+
 void PlatformWindow::installFatalErrorHandler()
 {
     g_logger.setFatalErrorHandler([this](std::string_view message) {
         if (canShowMessageBox())
-            displayFatalError(message);
+            displayFatalError(fatalErrorText(message, g_logger.getLogMessages()));
     });
 }

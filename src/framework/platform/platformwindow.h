@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <framework/core/point.h>
 #include <framework/core/size.h>
 #include <framework/stdext/guarded.h>
+#include <framework/stdext/logger.h>
 
 #include "inputevent.h"
 
@@ -31,6 +33,14 @@ using ImagePtr = std::shared_ptr<Image>;
 class PlatformWindow
 {
 public:
+    // Lines of the error logged before a fatal message that its box shows.
+    static constexpr size_t FatalBoxCauseLines = 12;
+    static constexpr size_t FatalBoxLineLength = 160;
+
+    // The fatal box's text: the fatal message, then the first lines of the
+    // error logged just before it (the log's last entry is the fatal one).
+    static std::string fatalErrorText(std::string_view message, const std::deque<LogMessage>& log);
+
     using Task = std::function<void()>;
     // Hands work to another thread's dispatcher.
     using Poster = std::function<void(Task)>;

@@ -1,10 +1,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "support/processrunner.h"
 #include "support/programpath.h"
 #include "support/tempworkdir.h"
+#include "support/textfile.h"
 
 // Every way out of the program stops its threads before the engine's objects
 // go, so it ends with its own status and without a crash report or a
@@ -40,7 +41,20 @@ namespace
             extra.push_back("--user-dir=" + userDir().string());
             return extra;
         }
-        std::vector<std::string> env() const { return { "HOME=" + work.str() }; }
+        // The software GL driver is loaded ahead of time so that it stays
+        // mapped until the leak checker runs: unloaded at exit, its own
+        // allocations would show as leaks of an unknown module.
+        std::vector<std::string> env() const
+        {
+            std::vector<std::string> vars{ "HOME=" + work.str() };
+            const char* driver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+            if (fs::exists(driver)) {
+                const char* asan = std::getenv("ASAN_OPTIONS");
+                vars.push_back(std::string("LD_PRELOAD=") + driver);
+                vars.push_back("ASAN_OPTIONS=" + (asan && *asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0");
+            }
+            return vars;
+        }
         fs::path userDir() const { return work.path() / "user"; }
 
         void expectCleanEnd(const ProcessResult& result, const std::string& what) const
@@ -139,6 +153,46 @@ TEST_F(ExitPaths, TerminationSignalsCloseTheRunningProgram)
     }
 }
 
+// A script that never returns keeps the close request waiting: a second
+// signal, or the grace period after the first, ends the process with the
+// settings saved.
+TEST_F(ExitPaths, StuckScriptsAreEndedByASecondSignalOrTheGracePeriod)
+{
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        bool second;
+    };
+    const Case cases[] = {
+        { "endless init.lua, second SIGINT", "g_logger.info('stuck') while true do end", true },
+        { "endless onClose, second SIGTERM", "function g_app.onClose() g_logger.info('stuck') while true do end end g_window.show() function g_app.onFps() g_logger.info('frame') end", true },
+        { "endless onFps, grace period", "g_window.show() function g_app.onFps() g_logger.info('stuck') while true do end end", false },
+    };
+    work.write("settings.qvml", "saved: no\n");
+    for (const Case& c : cases) {
+        fs::remove_all(userDir());
+        work.write("init.lua", std::string("g_resources.setupUserWriteDir('stuck') g_configs.loadSettings('/settings.qvml'):setValue('saved', 'yes') ") + c.script);
+        const auto started = testsupport::startProcess(Program, args(), work.str(), env());
+        std::string output;
+        if (std::string(c.script).find("onClose") != std::string::npos) {
+            ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << c.what << "\n" << output;
+            kill(started.pid, SIGTERM);
+        }
+        ASSERT_TRUE(testsupport::readUntil(started, output, "stuck")) << c.what << "\n" << output;
+        kill(started.pid, SIGTERM);
+        if (c.second)
+            kill(started.pid, SIGINT);
+        const ProcessResult result = testsupport::finishProcess(started, 60, output);
+        EXPECT_EQ(result.status, 1) << c.what << "\n" << result.output;
+        EXPECT_NE(result.output.find("The close request was not answered in time"), std::string::npos) << c.what << "\n" << result.output;
+        expectCleanEnd(result, c.what);
+
+        const std::string settings = testsupport::readFile(userDir() / "settings.qvml");
+        EXPECT_NE(settings.find("yes"), std::string::npos) << c.what << "\n" << settings;
+    }
+}
+
 // SIGTERM at any moment of start-up, running or shutdown. Before the
 // handlers are installed the signal's default action ends the program,
 // which runs no destructor either.
@@ -171,34 +225,96 @@ TEST_F(ExitPaths, TerminationAtRandomMoments)
     }
 }
 
+namespace
+{
+    // An X server of the test's own, which the test can take away.
+    struct PrivateDisplay
+    {
+        testsupport::StartedProcess server;
+        std::string name;
+    };
+
+    PrivateDisplay startPrivateDisplay(const std::string& directory)
+    {
+        PrivateDisplay display;
+        // Only the display number reaches the pipe; the server's complaints do not.
+        display.server = testsupport::startProcess("/bin/sh", { "-c", "exec /usr/bin/Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null" }, directory);
+        std::string output;
+        if (testsupport::readUntil(display.server, output, "\n", 30))
+            display.name = ":" + output.substr(0, output.find('\n'));
+        return display;
+    }
+
+    void takeAway(const PrivateDisplay& display)
+    {
+        kill(display.server.pid, SIGKILL);
+        testsupport::finishProcess(display.server, 30);
+    }
+}
+
 // The windowing library ends the process with exit() when its display goes
-// away; the threads are stopped and the settings saved before the globals go.
+// away; the threads are stopped, the log keeps the exit's lines and the
+// settings are saved before the globals go.
 TEST_F(ExitPaths, LostDisplayEndsWithoutACrash)
 {
-    const auto server = testsupport::startProcess("/usr/bin/Xvfb", { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" }, work.str());
-    // The server writes the display it took on a line of its own; its error
-    // lines (a display already held by another server) share the pipe.
-    std::string serverOutput;
-    std::smatch number;
-    const std::regex numberLine("(^|\n)([0-9]+)\n");
-    while (!std::regex_search(serverOutput, number, numberLine)) {
-        std::string more;
-        ASSERT_TRUE(testsupport::readUntil(server, more, "\n", 30)) << serverOutput << more;
-        serverOutput += more;
-    }
-    const std::string display = ":" + number[2].str();
+    const PrivateDisplay display = startPrivateDisplay(work.str());
+    ASSERT_FALSE(display.name.empty());
 
-    work.write("init.lua", RunningScript);
+    work.write("settings.qvml", "lastFrame: none\n");
+    work.write("init.lua", R"(
+        g_resources.setupUserWriteDir("lost")
+        local settings = g_configs.loadSettings("/settings.qvml")
+        g_window.show()
+        function g_app.onFps()
+            settings:setValue("lastFrame", "seen")
+            g_logger.info("frame")
+        end
+    )");
     std::vector<std::string> programEnv = env();
-    programEnv.push_back("DISPLAY=" + display);
+    programEnv.push_back("DISPLAY=" + display.name);
     const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
     std::string output;
     ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << output;
-    kill(server.pid, SIGKILL);
-    testsupport::finishProcess(server, 30);
+    takeAway(display);
 
     const ProcessResult result = testsupport::finishProcess(started, 60, output);
-    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << "\n" << result.output;
-    EXPECT_EQ(result.signal, 0) << result.output;
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("The program is ending outside its shutdown"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("device not closed"), std::string::npos) << result.output;
     expectCleanEnd(result, "lost display");
+
+    const std::string settings = testsupport::readFile(userDir() / "settings.qvml");
+    EXPECT_NE(settings.find("lastFrame"), std::string::npos) << settings;
+}
+
+// The fatal-error box of a failing init.lua is shown by a child process of
+// the windowing library; a display that goes while it is open ends that
+// child, and the program then ends with the fatal status, without a crash.
+TEST_F(ExitPaths, LostDisplayUnderTheFatalBoxEndsWithoutACrash)
+{
+    const PrivateDisplay display = startPrivateDisplay(work.str());
+    ASSERT_FALSE(display.name.empty());
+
+    work.write("init.lua", "error('init.lua fails')");
+    std::vector<std::string> programEnv = env();
+    programEnv.push_back("DISPLAY=" + display.name);
+    // The box is shown only outside tests.
+    programEnv.push_back("BRISQUEL_UNDER_TEST=");
+    const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
+    std::string output;
+    ASSERT_TRUE(testsupport::readUntil(started, output, "Unable to run script init.lua!")) << output;
+    bool boxOpen = false;
+    std::string windows;
+    for (int attempt = 0; attempt < 300 && !boxOpen; ++attempt) {
+        windows = testsupport::runProcess("/usr/bin/xwininfo", { "-root", "-tree" }, work.str(), { "DISPLAY=" + display.name }, 10).output;
+        boxOpen = windows.find("\"FATAL ERROR\"") != std::string::npos;
+        if (!boxOpen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(boxOpen) << "the box did not open (X fonts missing?)\n" << windows;
+    takeAway(display);
+
+    const ProcessResult result = testsupport::finishProcess(started, 60, output);
+    EXPECT_EQ(result.status, 255) << result.output;
+    expectCleanEnd(result, "lost display under the fatal box");
 }

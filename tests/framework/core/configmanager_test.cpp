@@ -168,7 +168,8 @@ TEST_P(PublicConfigTest, ReadsConfigIni)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PublicConfigTest, testing::Values(
-    PublicCase{ "Missing", nullptr, 8192, 0, 2048, "", "Failed to parse public config '" },
+    // An optional file: its absence is worth an information line, not an error.
+    PublicCase{ "Missing", nullptr, 8192, 0, 2048, "", "[info] No public config '" },
     PublicCase{ "Empty", "", 8192, 0, 2048, "", "" },
     PublicCase{ "Small", "[graphics]\nmaxAtlasSize=1024\n", 2048, 0, 2048, "", "" },
     PublicCase{ "Medium", "[graphics]\nmaxAtlasSize = 4096\nforegroundAtlasSize=-1\n", 4096, 0, -1, "", "" },

@@ -74,6 +74,25 @@ TEST_F(ResourceDirs, NoCandidateLeavesNothingMounted)
     EXPECT_TRUE(physfsSearchPath().empty());
 }
 
+// By the base-directory rules an empty or relative XDG_DATA_HOME counts as
+// unset: the folder goes below HOME, never to the root or the current directory.
+TEST_F(ResourceDirs, UnusableDataHomeCountsAsUnset)
+{
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    for (const char* dataHome : { "", "relative/data" }) {
+        ::setenv("XDG_DATA_HOME", dataHome, 1);
+        EXPECT_EQ(resources.getUserDir(), (root / "home" / ".local" / "share" / "brisquel").string() + "/") << '"' << dataHome << '"';
+        EXPECT_TRUE(fs::is_directory(root / "home" / ".local" / "share" / "brisquel"));
+    }
+    EXPECT_FALSE(fs::exists("relative"));
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
 TEST_F(ResourceDirs, ExecutablePathIsAbsolute)
 {
     EXPECT_TRUE(resources.getExecutablePath().is_absolute());

@@ -2,7 +2,11 @@
 
 #include <framework/platform/initorder.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +16,40 @@
 
 namespace
 {
+    // Xlib's handler of a broken display connection, as Xlib declares it.
+    using DisplayLostHandler = int (*)(void* display);
+    DisplayLostHandler s_previousDisplayLostHandler = nullptr;
+    pid_t s_windowProcess = 0;
+
+    // Xlib ends the process with exit() when the display connection breaks.
+    // In the child that SDL forks to show a message box, exit() would run the
+    // parent's exit handlers, whose locks may be held by threads the child
+    // does not have: the child ends at once instead, and the parent goes on.
+    int onDisplayLost(void* display)
+    {
+        if (getpid() != s_windowProcess)
+            _exit(EXIT_FAILURE);
+        if (s_previousDisplayLostHandler)
+            return s_previousDisplayLostHandler(display);
+        std::exit(EXIT_FAILURE);
+    }
+
+    // SDL loads Xlib itself; nothing happens on another video back end.
+    void watchForLostDisplay()
+    {
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!xlib)
+            return;
+        using Setter = DisplayLostHandler (*)(DisplayLostHandler);
+        if (auto* setHandler = reinterpret_cast<Setter>(dlsym(xlib, "XSetIOErrorHandler"))) {
+            s_windowProcess = getpid();
+            const DisplayLostHandler previous = setHandler(&onDisplayLost);
+            if (previous != &onDisplayLost)
+                s_previousDisplayLostHandler = previous;
+        }
+        dlclose(xlib);
+    }
+
     SdlWindow g_sdlWindow BRISQUEL_INIT_ORDER(InitOrder::Window);
 
     // Main-thread work is filed with the other main-loop steps.
@@ -66,6 +104,7 @@ void SdlWindow::init()
         return;
     }
     m_videoStarted = true;
+    watchForLostDisplay();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -352,7 +391,10 @@ void SdlWindow::displayFatalError(std::string_view message)
     if (!canShowMessageBox())
         return;
     const std::string text(message);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FATAL ERROR", text.c_str(), m_window);
+    // Without a parent the box is centred on the display; a hidden or
+    // half-visible program window would place it partly off-screen.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "FATAL ERROR", text.c_str(), nullptr) != 0)
+        g_logger.warning("Unable to show the fatal error box: {}", SDL_GetError());
 }
 
 bool SdlWindow::createCursorFrames(AnimatedCursor& cursor)
