@@ -41,20 +41,8 @@ namespace
             extra.push_back("--user-dir=" + userDir().string());
             return extra;
         }
-        // The software GL driver is loaded ahead of time so that it stays
-        // mapped until the leak checker runs: unloaded at exit, its own
-        // allocations would show as leaks of an unknown module.
-        std::vector<std::string> env() const
-        {
-            std::vector<std::string> vars{ "HOME=" + work.str() };
-            const char* driver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
-            if (fs::exists(driver)) {
-                const char* asan = std::getenv("ASAN_OPTIONS");
-                vars.push_back(std::string("LD_PRELOAD=") + driver);
-                vars.push_back("ASAN_OPTIONS=" + (asan && *asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0");
-            }
-            return vars;
-        }
+        // The GL driver preload comes from the test's wrapper (with-gl-driver.sh).
+        std::vector<std::string> env() const { return { "HOME=" + work.str() }; }
         fs::path userDir() const { return work.path() / "user"; }
 
         void expectCleanEnd(const ProcessResult& result, const std::string& what) const
