@@ -4,6 +4,7 @@
 
 #include <framework/core/dispatcherhooks.h>
 #include <framework/core/eventdispatcher.h>
+#include <framework/ui/texteventnames.h>
 
 #include "framework/graphics/fontfixtures.h"
 #include "uitestsupport.h"
