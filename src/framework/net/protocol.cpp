@@ -66,6 +66,8 @@ void Protocol::disconnect()
     m_disconnected = true;
     if (m_proxySessionId != 0) {
         g_proxy.removeSession(m_proxySessionId);
+        // Forgotten, so that a later connect over a socket is not routed to the ended session.
+        m_proxySessionId = 0;
     } else if (m_connection) {
         m_connection->close();
         m_connection.reset();
