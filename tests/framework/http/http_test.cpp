@@ -1,5 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <unistd.h>
+
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/http/http.h>
@@ -9,12 +16,15 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 #include "framework/luaengine/luatestsupport.h"
+#include "support/tempworkdir.h"
 #include "loopbackserver.h"
 #include "scriptedserver.h"
 #include "testcertificates.h"
 #include "websocketechoserver.h"
 
 using ::testing::HasSubstr;
+using ::testing::EndsWith;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace
@@ -346,6 +356,81 @@ TEST_F(HttpTest, TerminateEndsPendingRequestsLoginsAndSocketsAtOnce)
     EXPECT_EQ(countEvents("onGet") + countEvents("onWsOpen"), 0);
     LoginHttp::setTimeouts({});
     PendingLogins::allow();
+}
+
+TEST_F(HttpTest, TlsBelowVersion12IsRefused)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    ASSERT_TRUE(TlsTrust::configure(context));
+    EXPECT_EQ(SSL_CTX_get_min_proto_version(context), TLS1_2_VERSION);
+    SSL_CTX_free(context);
+
+    // A server that speaks at most TLS 1.1 is never reached.
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    int answered = 0;
+    ScriptedServer old(
+        [&answered](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+            peer->readRequest();
+            answered += peer->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok") ? 1 : 0;
+            return false;
+        },
+        good.certificate, good.key, TLS1_1_VERSION);
+    const int id = g_http.get(old.url("https", "/"), 5);
+    const std::string event = waitEvent("onGet");
+    EXPECT_THAT(event, StartsWith(fmt::format("onGet|{}|{}|", id, old.url("https", "/"))));
+    EXPECT_THAT(event, Not(EndsWith("|ok")));
+    EXPECT_EQ(answered, 0);
+}
+
+// Only the system's store and bundles in the application's own directories are
+// trusted; a "cacert.pem" of the current directory is not.
+TEST_F(HttpTest, TrustBundlesComeFromTheApplicationsDirectoriesOnly)
+{
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    testsupport::TempWorkDir appDir;
+    testsupport::TempWorkDir currentDir;
+    for (const auto* dir : { &appDir, &currentDir })
+        std::filesystem::copy_file(s_certificates->authority(), dir->path() / TlsTrust::BundleName);
+    FILE* file = std::fopen(good.certificate.c_str(), "r");
+    ASSERT_TRUE(file);
+    X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    ASSERT_TRUE(certificate);
+    const auto verifies = [certificate] {
+        X509_STORE* store = TlsTrust::createStore();
+        X509_STORE_CTX* context = X509_STORE_CTX_new();
+        X509_STORE_CTX_init(context, store, certificate, nullptr);
+        const bool verified = X509_verify_cert(context) == 1;
+        X509_STORE_CTX_free(context);
+        X509_STORE_free(store);
+        return verified;
+    };
+
+    TlsTrust::setExtraBundles({});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(currentDir.path());
+    TlsTrust::locateBundlesIn({ "", ".", "./" });
+    EXPECT_FALSE(verifies()) << "the current directory's bundle was used";
+    TlsTrust::locateBundlesIn({ "", appDir.str() });
+    EXPECT_TRUE(verifies()) << "the application directory's bundle was not used";
+    std::filesystem::current_path(previous);
+    TlsTrust::locateBundlesIn({});
+    X509_free(certificate);
+}
+
+TEST_F(HttpTest, SecureWebSocketsVerifyTheServer)
+{
+    const auto stranger = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1", false);
+    const auto elsewhere = s_certificates->server("elsewhere", "DNS:elsewhere.test");
+    WebSocketEchoServer untrusted(stranger.certificate, stranger.key);
+    WebSocketEchoServer misnamed(elsewhere.certificate, elsewhere.key);
+    int index = 0;
+    for (WebSocketEchoServer* server : { &untrusted, &misnamed }) {
+        const int id = g_http.ws(server->url("/chat"), 5);
+        EXPECT_THAT(waitEvent("onWsError", ++index), StartsWith(fmt::format("onWsError|{}|close_code::error ", id)));
+        EXPECT_TRUE(server->userAgent().empty()) << "the handshake reached the server";
+    }
+    EXPECT_EQ(countEvents("onWsOpen"), 0);
 }
 
 TEST_F(HttpTest, StoppedServiceRefusesAndRestarts)

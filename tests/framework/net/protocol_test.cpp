@@ -209,9 +209,13 @@ TEST(NetProtocolReceive, AFrameThatStopsTheReadingEndsTheSession)
     putHalf(notEnciphered, 4 + 5);
     putWord(notEnciphered, stdext::adler32(bytesOf("12345").data(), 5));
     notEnciphered.insert(notEnciphered.end(), { '1', '2', '3', '4', '5' });
+    // 65,535 is in range but does not fit behind the 2 bytes already read.
+    std::vector<uint8_t> sizeTooLarge;
+    putHalf(sizeTooLarge, 65535);
     const std::vector<Case> cases{
         { 1404, badChecksum, ProtocolError::InvalidChecksum },
         { 1404, sizeZero, ProtocolError::InvalidPacketSize },
+        { 1404, sizeTooLarge, ProtocolError::InvalidPacketSize },
         { 1404, notEnciphered, ProtocolError::DecryptionFailed },
     };
     for (const Case& c : cases) {
@@ -224,6 +228,9 @@ TEST(NetProtocolReceive, AFrameThatStopsTheReadingEndsTheSession)
         EXPECT_FALSE(session.protocol->errors[0].message().empty());
         EXPECT_FALSE(session.protocol->isConnected()) << c.code;
         EXPECT_TRUE(session.protocol->bodies.empty()) << c.code;
+        if (c.frame == sizeTooLarge) {
+            EXPECT_NE(log.text().find("invalid packet size = 65535"), std::string::npos);
+        }
     }
 
     // Through the base class the scripts hear it as "onError" with the reason's text
