@@ -10,6 +10,8 @@
 #include <framework/http/httpclient.h>
 #include <framework/http/httprequestargs.h>
 
+#include "support/answeringserver.h"
+
 // The answer path of an HTTP request (status line, headers, chunked and sized
 // bodies) fed with an arbitrary answer by a server on 127.0.0.1 that writes the
 // input and closes. The request always completes once, and a body never passes
@@ -18,61 +20,13 @@
 namespace
 {
     constexpr size_t BodyLimit = 4096;
-
-    class AnsweringServer
-    {
-    public:
-        AnsweringServer() : m_acceptor(m_io, { asio::ip::make_address("127.0.0.1"), 0 })
-        {
-            m_thread = std::thread([this] { serve(); });
-        }
-        uint16_t port() const { return m_acceptor.local_endpoint().port(); }
-        void setAnswer(std::string answer)
-        {
-            std::lock_guard lock(m_mutex);
-            m_answer = std::move(answer);
-        }
-
-    private:
-        void serve()
-        {
-            for (;;) {
-                asio::ip::tcp::socket socket(m_io);
-                boost::system::error_code error;
-                m_acceptor.accept(socket, error);
-                if (error)
-                    return;
-                std::string request;
-                char chunk[1024];
-                while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-                    const size_t got = socket.read_some(asio::buffer(chunk), error);
-                    if (error)
-                        break;
-                    request.append(chunk, got);
-                }
-                std::string answer;
-                {
-                    std::lock_guard lock(m_mutex);
-                    answer = m_answer;
-                }
-                asio::write(socket, asio::buffer(answer), error);
-                socket.shutdown(asio::ip::tcp::socket::shutdown_both, error);
-            }
-        }
-
-        asio::io_context m_io;
-        asio::ip::tcp::acceptor m_acceptor;
-        std::thread m_thread;
-        std::mutex m_mutex;
-        std::string m_answer;
-    };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static auto* server = new AnsweringServer();
+    static auto* server = new AnsweringServer([](const std::string&, const std::string& input) { return input; });
     static auto* client = new HttpClient();
-    server->setAnswer(std::string(reinterpret_cast<const char*>(data), size));
+    server->setInput(std::string(reinterpret_cast<const char*>(data), size));
 
     auto args = std::make_shared<HttpRequestArgs>();
     args->url = "http://127.0.0.1:" + std::to_string(server->port()) + "/fuzz";

@@ -14,6 +14,8 @@
 #include <framework/http/httpclient.h>
 #include <framework/http/websocketsession.h>
 
+#include "support/answeringserver.h"
+
 // The frame path of a WebSocket: a server on 127.0.0.1 accepts the handshake,
 // then writes the input as raw frames and closes. The session ends exactly
 // once (error or close), and no message passes its limit.
@@ -35,62 +37,16 @@ namespace
         const int length = EVP_EncodeBlock(encoded, digest, SHA_DIGEST_LENGTH);
         return std::string(reinterpret_cast<const char*>(encoded), static_cast<size_t>(length));
     }
-
-    class FrameServer
-    {
-    public:
-        FrameServer() : m_acceptor(m_io, { asio::ip::make_address("127.0.0.1"), 0 })
-        {
-            m_thread = std::thread([this] { serve(); });
-        }
-        uint16_t port() const { return m_acceptor.local_endpoint().port(); }
-        void setFrames(std::string frames)
-        {
-            std::lock_guard lock(m_mutex);
-            m_frames = std::move(frames);
-        }
-
-    private:
-        void serve()
-        {
-            for (;;) {
-                asio::ip::tcp::socket socket(m_io);
-                boost::system::error_code error;
-                m_acceptor.accept(socket, error);
-                if (error)
-                    return;
-                std::string request;
-                char chunk[1024];
-                while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-                    const size_t got = socket.read_some(asio::buffer(chunk), error);
-                    if (error)
-                        break;
-                    request.append(chunk, got);
-                }
-                std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: "
-                                     + acceptKey(request) + "\r\n\r\n";
-                {
-                    std::lock_guard lock(m_mutex);
-                    answer += m_frames;
-                }
-                asio::write(socket, asio::buffer(answer), error);
-                socket.shutdown(asio::ip::tcp::socket::shutdown_both, error);
-            }
-        }
-
-        asio::io_context m_io;
-        asio::ip::tcp::acceptor m_acceptor;
-        std::thread m_thread;
-        std::mutex m_mutex;
-        std::string m_frames;
-    };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static auto* server = new FrameServer();
+    static auto* server = new AnsweringServer([](const std::string& request, const std::string& input) {
+        return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " + acceptKey(request)
+               + "\r\n\r\n" + input;
+    });
     static auto* client = new HttpClient();
-    server->setFrames(std::string(reinterpret_cast<const char*>(data), size));
+    server->setInput(std::string(reinterpret_cast<const char*>(data), size));
 
     WebSocketSession::Settings settings;
     settings.url = "ws://127.0.0.1:" + std::to_string(server->port()) + "/fuzz";
