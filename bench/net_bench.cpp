@@ -74,6 +74,7 @@ namespace
     protected:
         void onConnect() override {}
         void onRecv(const InputMessagePtr& message) override { bytes += static_cast<size_t>(message->getUnreadSize()); }
+        void onError(const boost::system::error_code&) override { disconnect(); }
     };
 }
 
