@@ -15,6 +15,8 @@ namespace
     {
     protected:
         void onConnect() override {}
+        // A dropped frame ends the session; there is no script to tell here.
+        void onError(const boost::system::error_code&) override { disconnect(); }
         void onRecv(const InputMessagePtr& message) override
         {
             // Whatever was accepted must lie inside the buffer.

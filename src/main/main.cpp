@@ -172,7 +172,8 @@ int main(int argc, char** argv)
     g_app.run();
     g_app.deinit();
     g_client.terminate();
-    g_app.terminate();
+    // Before the worker pool is joined: pending logins and requests end at once.
     g_http.terminate();
+    g_app.terminate();
     return g_app.getExitCode();
 }

@@ -126,6 +126,8 @@ void Application::init(std::vector<std::string>& args, ApplicationContext* conte
     s_exitWatchdog.start([this] { endUnanswered(); });
     std::signal(SIGTERM, &Application::exitSignalHandler);
     std::signal(SIGINT, &Application::exitSignalHandler);
+    // A peer that closes its end fails that one request or session; it never ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
 
     installCrashHandler();
 

@@ -4,6 +4,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/http/httpclient.h>
 #include <framework/http/initorder.h>
+#include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
 #include <framework/http/websocketsession.h>
 #include <framework/luaengine/luainterface.h>
@@ -39,6 +40,7 @@ void Http::init()
     if (m_running)
         return;
     TlsTrust::locateBundles();
+    PendingLogins::allow();
     if (!m_client)
         m_client = std::make_shared<HttpClient>();
     m_running = true;
@@ -46,6 +48,8 @@ void Http::init()
 
 void Http::terminate()
 {
+    // Logins run on the worker pool, whose end waits for them: they are ended first, at once.
+    PendingLogins::cancelAll();
     if (!m_running.exchange(false))
         return;
     std::vector<std::shared_ptr<WebSocketSession>> sockets;
@@ -108,8 +112,11 @@ std::shared_ptr<HttpRequestArgs> Http::prepareRequest(const std::string& url, co
     request->followRedirects = true;
     request->maxBodySize = m_maxBodySize;
     request->headers.set("User-Agent", m_userAgent);
-    for (const auto& [name, value] : m_customHeaders.fields())
+    // A script's own headers may carry its credentials: they stay with the host they were meant for.
+    for (const auto& [name, value] : m_customHeaders.fields()) {
         request->headers.set(name, value);
+        request->credentialHeaders.push_back(name);
+    }
     return request;
 }
 

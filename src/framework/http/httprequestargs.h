@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <framework/http/httpheaders.h>
 
@@ -14,6 +15,8 @@ struct HttpRequestArgs
     std::string url;
     std::string verb{ "GET" };
     HttpHeaders headers;
+    // Names of the headers above that carry credentials: sent only to the first URL's host.
+    std::vector<std::string> credentialHeaders;
     std::string body;
     // Seconds.
     int connectTimeout{ 60 };
@@ -49,5 +52,6 @@ enum HttpErrorCode : int
     HttpErrorTimeout = 7,
     HttpErrorTooManyRedirects = 8,
     HttpErrorBodyTooLarge = 9,
+    HttpErrorInsecureRedirect = 10,
     HttpErrorCancelled = 15
 };

@@ -1,5 +1,7 @@
 #include "httprequestsession.h"
 
+#include <algorithm>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -23,6 +25,19 @@ namespace
     bool isRedirect(int status)
     {
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    // One string of the body; each block is released once copied, so little more than the body is held.
+    std::string takeBody(beast::multi_buffer& blocks)
+    {
+        std::string body;
+        body.reserve(blocks.size());
+        while (blocks.size() > 0) {
+            const auto first = *blocks.data().begin();
+            body.append(static_cast<const char*>(first.data()), first.size());
+            blocks.consume(first.size());
+        }
+        return body;
     }
 
     int32_t clampedSize(uint64_t size)
@@ -55,6 +70,19 @@ void HttpRequestSession::fail(HttpResponse& response, int code, const std::strin
     }
 }
 
+bool HttpRequestSession::sameOrigin(const HttpUrl& url) const
+{
+    return url.scheme == m_origin.scheme && url.port == m_origin.port && HttpHeaders::sameName(url.host, m_origin.host);
+}
+
+bool HttpRequestSession::carriesCredentials(std::string_view name) const
+{
+    if (HttpHeaders::sameName(name, "Authorization") || HttpHeaders::sameName(name, "Cookie") || HttpHeaders::sameName(name, "Proxy-Authorization"))
+        return true;
+    return std::any_of(m_args->credentialHeaders.begin(), m_args->credentialHeaders.end(),
+                       [&](const std::string& credential) { return HttpHeaders::sameName(name, credential); });
+}
+
 void HttpRequestSession::watch()
 {
     m_watch.expires_after(WatchPeriod);
@@ -79,6 +107,8 @@ asio::awaitable<void> HttpRequestSession::run()
     watch();
 
     std::optional<HttpUrl> url = HttpUrl::parse(m_args->url);
+    if (url)
+        m_origin = *url;
     std::string verb = m_args->verb;
     std::string body = m_args->body;
     if (!url || url->isWebSocket())
@@ -97,9 +127,14 @@ asio::awaitable<void> HttpRequestSession::run()
             fail(*response, HttpErrorTooManyRedirects, "too many redirects");
             break;
         }
+        const bool wasSecure = url->isSecure();
         url = HttpUrl::resolve(*url, m_location);
         if (!url || url->isWebSocket()) {
             fail(*response, HttpErrorInvalidUrl, "invalid redirect location");
+            break;
+        }
+        if (wasSecure && !url->isSecure()) {
+            fail(*response, HttpErrorInsecureRedirect, "redirect from https to http refused");
             break;
         }
         if (response->status == 303 || ((response->status == 301 || response->status == 302) && verb == "POST")) {
@@ -169,7 +204,8 @@ asio::awaitable<void> HttpRequestSession::transfer(Stream& stream, const HttpUrl
     http::request<http::string_body> request{ http::string_to_verb(verb), url.target, 11 };
     request.set(http::field::host, url.hostHeader());
     for (const auto& [name, value] : m_args->headers.fields())
-        request.set(name, value);
+        if (sameOrigin(url) || !carriesCredentials(name))
+            request.set(name, value);
     if (!body.empty() || verb == "POST")
         request.body() = body;
     request.prepare_payload();
@@ -180,7 +216,8 @@ asio::awaitable<void> HttpRequestSession::transfer(Stream& stream, const HttpUrl
     }
 
     beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
+    // Blocks, not one string: growing a string to the limit holds twice the body while it moves.
+    http::response_parser<http::dynamic_body> parser;
     parser.header_limit(64 * 1024);
     parser.body_limit(m_args->maxBodySize);
     co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
@@ -215,5 +252,5 @@ asio::awaitable<void> HttpRequestSession::transfer(Stream& stream, const HttpUrl
     response.reason = std::string(message.reason());
     if (const auto location = message.find(http::field::location); location != message.end())
         m_location = std::string(location->value());
-    response.body = std::move(parser.get().body());
+    response.body = takeBody(parser.get().body());
 }

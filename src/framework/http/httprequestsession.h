@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <memory>
 
 #include <framework/net/asio.h>
@@ -34,6 +35,9 @@ private:
     template<typename Stream>
     asio::awaitable<void> transfer(Stream& stream, const HttpUrl& url, const std::string& verb, const std::string& body,
                                    HttpResponse& response);
+    // The first URL's scheme, host and port: a redirect elsewhere gets no credentials.
+    bool sameOrigin(const HttpUrl& url) const;
+    bool carriesCredentials(std::string_view name) const;
     void watch();
     void fail(HttpResponse& response, int code, const std::string& message) const;
 
@@ -44,6 +48,7 @@ private:
     asio::steady_timer::time_point m_deadline;
     // Closes the connection in use; empty while there is none.
     std::function<void()> m_abort;
+    HttpUrl m_origin;
     // The last answer's redirect target.
     std::string m_location;
     bool m_timedOut{ false };

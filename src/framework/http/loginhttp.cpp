@@ -4,7 +4,9 @@
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
+#include <framework/http/brokenpipeguard.h>
 #include <framework/http/httpexchangelog.h>
+#include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
@@ -16,22 +18,50 @@ namespace
 
     template<typename Client>
     LoginAnswer::Response postLogin(Client& client, const std::string& path, const std::string& body, bool secure,
-                               std::string& errorMessage)
+                                    size_t maxAnswerSize, std::string& errorMessage)
     {
         const char* scheme = secure ? "HTTPS" : "HTTP";
-        client.set_logger([](const httplib::Request& request, const httplib::Response& response) { HttpExchangeLog::log(request, response); });
-        const httplib::Headers headers{ { "User-Agent", UserAgent } };
-        const httplib::Result result = client.Post(path, headers, body, "application/json");
+        httplib::Request request;
+        request.method = "POST";
+        request.path = path;
+        request.headers = { { "User-Agent", UserAgent }, { "Content-Type", "application/json" } };
+        request.body = body;
+        // The answer is taken as it is inflated, so a small compressed answer cannot grow without bound.
+        std::string answer;
+        bool tooLarge = false;
+        request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+            if (length > maxAnswerSize - answer.size()) {
+                tooLarge = true;
+                return false;
+            }
+            answer.append(data, length);
+            return true;
+        };
+        httplib::Response result;
+        httplib::Error error = httplib::Error::Success;
+        bool answered = false;
+        {
+            // A server that closes while the request is still being written fails this request only.
+            const BrokenPipeGuard guard;
+            answered = client.send(request, result, error);
+        }
         LoginAnswer::Response response;
-        if (!result) {
-            g_logger.warning("{} error: {}", scheme, httplib::to_string(result.error()));
+        if (tooLarge) {
+            g_logger.warning("{} error: the answer is larger than {} bytes", scheme, maxAnswerSize);
+            errorMessage = fmt::format("The login server's answer is too large ({}).", scheme);
+            return response;
+        }
+        if (!answered) {
+            g_logger.warning("{} error: {}", scheme, httplib::to_string(error));
             errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
             return response;
         }
+        result.body = std::move(answer);
+        HttpExchangeLog::log(request, result);
         response.hasResponse = true;
-        response.status = result->status;
-        response.reason = result->reason;
-        response.body = result->body;
+        response.status = result.status;
+        response.reason = result.reason;
+        response.body = std::move(result.body);
         if (response.status == 200)
             g_logger.debug("{} status: HTTP {}", scheme, response.status);
         else {
@@ -48,6 +78,8 @@ void LoginHttp::setTimeouts(Timeouts timeouts)
     s_readTimeout = timeouts.read;
     s_writeTimeout = timeouts.write;
 }
+
+void LoginHttp::setMaxAnswerSize(size_t bytes) { s_maxAnswerSize = bytes; }
 
 void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
                           const std::string& password, int32_t requestId, bool httpOnly, const std::string& token)
@@ -78,7 +110,13 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
         m_errorMessage = InvalidCredentials;
         return {};
     }
-    const auto setTimeouts = [](auto& client) {
+    if (PendingLogins::isCancelled()) {
+        m_errorMessage = "The login was cancelled: the program is ending.";
+        return {};
+    }
+    PendingLogins::Scope pending;
+    const auto setTimeouts = [&pending](auto& client) {
+        client.set_socket_options([&pending](socket_t socket) { pending.adopt(socket); });
         client.set_connection_timeout(s_connectTimeout.load(), 0);
         client.set_read_timeout(s_readTimeout.load(), 0);
         client.set_write_timeout(s_writeTimeout.load(), 0);
@@ -88,7 +126,7 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
     if (!secure) {
         httplib::Client client(task.host, task.port);
         setTimeouts(client);
-        return postLogin(client, task.path, *body, false, m_errorMessage);
+        return postLogin(client, task.path, *body, false, s_maxAnswerSize.load(), m_errorMessage);
     }
     httplib::SSLClient client(task.host, task.port);
     setTimeouts(client);
@@ -98,7 +136,7 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
         m_errorMessage = "Failed to connect to server (HTTPS). Check the address and port.";
         return {};
     }
-    return postLogin(client, task.path, *body, true, m_errorMessage);
+    return postLogin(client, task.path, *body, true, s_maxAnswerSize.load(), m_errorMessage);
 }
 
 void LoginHttp::httpLoginTask(const Task& task)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include <framework/http/http.h>
 #include <framework/http/loginanswer.h>
 #include <framework/luaengine/luaobject.h>
 
@@ -30,6 +32,8 @@ public:
 
     // For tests: shorter waits.
     static void setTimeouts(Timeouts timeouts);
+    // The largest answer taken, after inflating; larger ones fail the login. For tests: a smaller one.
+    static void setMaxAnswerSize(size_t bytes);
 
 private:
     struct Task
@@ -55,4 +59,5 @@ private:
     static inline std::atomic<int> s_connectTimeout{ 300 };
     static inline std::atomic<int> s_readTimeout{ 300 };
     static inline std::atomic<int> s_writeTimeout{ 5 };
+    static inline std::atomic<size_t> s_maxAnswerSize{ Http::DefaultMaxBodySize };
 };

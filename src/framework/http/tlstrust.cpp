@@ -15,9 +15,14 @@ void TlsTrust::setExtraBundles(std::vector<std::string> paths)
 
 void TlsTrust::locateBundles()
 {
-    std::vector<std::string> paths;
     // The write directory is the user's directory once the application has set it up.
-    for (const std::string& dir : { g_resources.getWriteDir(), g_resources.getWorkDir() }) {
+    locateBundlesIn({ g_resources.getWriteDir(), g_resources.getWorkDir() });
+}
+
+void TlsTrust::locateBundlesIn(const std::vector<std::string>& directories)
+{
+    std::vector<std::string> paths;
+    for (const std::string& dir : directories) {
         if (dir.empty() || !std::filesystem::path(dir).is_absolute())
             continue;
         std::error_code error;

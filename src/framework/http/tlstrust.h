@@ -22,6 +22,8 @@ public:
     // Looks for the bundles in the user and work directories; called on the
     // thread that owns the resource manager, before requests that need them.
     static void locateBundles();
+    // The same in the given directories: only absolute ones are searched.
+    static void locateBundlesIn(const std::vector<std::string>& directories);
     // Extra bundle files (tests name their own authority here); the default is none.
     static void setExtraBundles(std::vector<std::string> paths);
 

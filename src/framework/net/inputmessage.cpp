@@ -28,7 +28,8 @@ void InputMessage::reset()
 
 void InputMessage::setBuffer(const std::string& buffer)
 {
-    if (m_headerReserve + buffer.size() > BufferSize)
+    // The reserve the message will have after the reset, not the one it has.
+    if (MessageHeader::currentReserve() + buffer.size() > BufferSize)
         throw stdext::exception(InputBufferFull);
     reset();
     fillBuffer(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<uint16_t>(buffer.size()));
@@ -77,7 +78,7 @@ uint64_t InputMessage::getU64() { return readLittleEndian<uint64_t>(); }
 
 std::string InputMessage::getString()
 {
-    const uint16_t start = m_readPos;
+    const int start = m_readPos;
     const uint16_t length = getU16();
     try {
         checkRead(length);

@@ -59,7 +59,8 @@ public:
 
     uint8_t getHeaderReserve() const { return m_headerReserve; }
     uint16_t getHeaderPos() const { return m_headerPos; }
-    uint16_t getReadPos() const { return m_readPos; }
+    // Reaches 65,536 once the buffer's last byte was read.
+    int getReadPos() const { return m_readPos; }
     uint8_t getPaddingCount() const { return m_paddingCount; }
     void setPaddingCount(uint8_t count) { m_paddingCount = count; }
     uint8_t* getReadBuffer() { return m_buffer.data() + m_readPos; }
@@ -73,7 +74,8 @@ private:
 
     uint8_t m_headerReserve;
     uint16_t m_headerPos;
-    uint16_t m_readPos;
+    // Wider than a position so that a read of the last byte ends at the end, not at 0.
+    int m_readPos;
     uint16_t m_messageSize{ 0 };
     uint8_t m_paddingCount{ 0 };
     std::array<uint8_t, BufferSize> m_buffer{};

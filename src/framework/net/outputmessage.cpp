@@ -24,7 +24,8 @@ void OutputMessage::reset()
 
 void OutputMessage::setBuffer(const std::string& buffer)
 {
-    if (m_headerReserve + buffer.size() > BufferSize)
+    // The reserve the message will have after the reset, not the one it has.
+    if (MessageHeader::currentReserve() + buffer.size() > BufferSize)
         throw stdext::exception(OutputBufferFull);
     reset();
     writeRaw(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
@@ -127,7 +128,7 @@ void OutputMessage::setMessageSize(uint16_t size)
 
 void OutputMessage::setWritePos(uint16_t writePos)
 {
-    // A position past the buffer's last byte cannot be written; uint16 keeps it below 65,536.
+    // A script's position stays inside the buffer; every write checks what follows it.
     m_writePos = writePos;
 }
 

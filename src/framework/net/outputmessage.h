@@ -36,7 +36,8 @@ public:
     uint16_t getMessageSize() const { return m_messageSize; }
     // Both bounded by the buffer: the message never reaches past its end.
     void setMessageSize(uint16_t size);
-    uint16_t getWritePos() const { return m_writePos; }
+    // 65,536 for a message that ends at the buffer's end.
+    int getWritePos() const { return m_writePos; }
     void setWritePos(uint16_t writePos);
 
     // Header writers of the protocol, each in front of what is there.
@@ -63,7 +64,8 @@ private:
 
     uint8_t m_headerReserve;
     uint16_t m_headerPos;
-    uint16_t m_writePos;
+    // Wider than a position so that a message ending at the buffer's end is not at 0.
+    int m_writePos;
     uint16_t m_messageSize{ 0 };
     std::array<uint8_t, BufferSize> m_buffer;
 };

@@ -1,8 +1,6 @@
 #include "packetplayer.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <framework/core/clock.h>
@@ -49,22 +47,32 @@ namespace
     }
 }
 
-PacketPlayer::PacketPlayer(std::string_view file)
+PacketPlayer::PacketPlayer(std::string_view file) : m_name(file)
 {
     const auto path = RecordingPath::resolve(file);
     if (!path) {
         g_logger.error("refusing the recording name '{}': it must be a plain file name", file);
         return;
     }
-    std::ifstream stream(*path, std::ios::in | std::ios::binary);
-    if (!stream)
-        return;
-    std::stringstream text;
-    text << stream.rdbuf();
-    parse(text.str(), m_incoming, m_outgoing, file);
+    if (m_reader.open(*path, file))
+        readAhead();
 }
 
 PacketPlayer::~PacketPlayer() { stop(); }
+
+void PacketPlayer::readAhead()
+{
+    std::string_view line;
+    while (m_incoming.size() < MaxHeldRecords && m_reader.isOpen() && m_reader.nextLine(line)) {
+        if (!parseLine(line, ++m_lineNumber, m_incoming, m_outgoing, m_name)) {
+            m_reader.close();
+            return;
+        }
+        // The replay does not use them: the first ones are kept for who reads them.
+        if (m_outgoing.size() > MaxHeldRecords)
+            m_outgoing.pop_back();
+    }
+}
 
 void PacketPlayer::parse(std::string_view text, std::deque<Record>& incoming, std::deque<Record>& outgoing, std::string_view name)
 {
@@ -73,26 +81,32 @@ void PacketPlayer::parse(std::string_view text, std::deque<Record>& incoming, st
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        ++lineNumber;
-
-        const auto words = splitWords(line);
-        if (words.empty())
-            continue;
-        // A line without bytes is an empty message, as older recordings wrote it.
-        bool valid = (words.size() == 2 || words.size() == 3) && (words[0] == "<" || words[0] == ">");
-        Record record{ 0, std::make_shared<RelayPacket>() };
-        if (valid) {
-            const auto [ptr, error] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), record.time);
-            valid = error == std::errc() && ptr == words[1].data() + words[1].size();
-        }
-        if (valid && words.size() == 3)
-            valid = parseHex(words[2], *record.packet);
-        if (!valid) {
-            g_logger.error("malformed line {} in the recording '{}': the replay ends there", lineNumber, name);
+        if (!parseLine(line, ++lineNumber, incoming, outgoing, name))
             return;
-        }
-        (words[0] == "<" ? incoming : outgoing).push_back(std::move(record));
     }
+}
+
+bool PacketPlayer::parseLine(std::string_view line, size_t lineNumber, std::deque<Record>& incoming, std::deque<Record>& outgoing,
+                             std::string_view name)
+{
+    const auto words = splitWords(line);
+    if (words.empty())
+        return true;
+    // A line without bytes is an empty message, as older recordings wrote it.
+    bool valid = (words.size() == 2 || words.size() == 3) && (words[0] == "<" || words[0] == ">");
+    Record record{ 0, std::make_shared<RelayPacket>() };
+    if (valid) {
+        const auto [ptr, error] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), record.time);
+        valid = error == std::errc() && ptr == words[1].data() + words[1].size() && record.time >= -MaxRecordTime && record.time <= MaxRecordTime;
+    }
+    if (valid && words.size() == 3)
+        valid = parseHex(words[2], *record.packet);
+    if (!valid) {
+        g_logger.error("malformed line {} in the recording '{}': the replay ends there", lineNumber, name);
+        return false;
+    }
+    (words[0] == "<" ? incoming : outgoing).push_back(std::move(record));
+    return true;
 }
 
 void PacketPlayer::start(ReceiveCallback receive, ErrorCallback error)
@@ -110,7 +124,11 @@ void PacketPlayer::start(ReceiveCallback receive, ErrorCallback error)
 void PacketPlayer::process()
 {
     int64_t next = 1;
-    while (!m_incoming.empty()) {
+    for (;;) {
+        if (m_incoming.empty())
+            readAhead();
+        if (m_incoming.empty())
+            break;
         const Record record = m_incoming.front();
         next = m_start + record.time - g_clock.millis();
         if (next > 1)

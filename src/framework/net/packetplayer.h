@@ -11,11 +11,13 @@
 #include <framework/luaengine/luaobject.h>
 #include <framework/net/asio.h>
 #include <framework/net/outputmessage.h>
+#include <framework/net/recordingreader.h>
 #include <framework/net/relaypacket.h>
 
 // Replays a recording in place of a connection: the received messages reach
 // the protocol at their recorded times, sent messages are swallowed, and the
-// end of the recording or the logout message ends the session.
+// end of the recording or the logout message ends the session. A long
+// recording is read as it plays: at most MaxHeldRecords wait in each queue.
 class PacketPlayer : public LuaObject
 {
 public:
@@ -29,6 +31,9 @@ public:
 
     static constexpr uint8_t LogoutOpcode = 20;
     static constexpr int FirstRunDelay = 50;
+    static constexpr size_t MaxHeldRecords = 4096;
+    // Times beyond this many milliseconds either way are refused: start + time - now cannot overflow.
+    static constexpr int64_t MaxRecordTime = int64_t(1) << 53;
 
     explicit PacketPlayer(std::string_view file);
     ~PacketPlayer() override;
@@ -46,7 +51,16 @@ public:
     static void parse(std::string_view text, std::deque<Record>& incoming, std::deque<Record>& outgoing, std::string_view name = {});
 
 private:
+    // One line into the queues; false for a malformed line, which ends the reading.
+    static bool parseLine(std::string_view line, size_t lineNumber, std::deque<Record>& incoming, std::deque<Record>& outgoing,
+                          std::string_view name);
+    // Reads on until the incoming queue is full again or the file ends.
+    void readAhead();
     void end();
+
+    RecordingReader m_reader;
+    std::string m_name;
+    size_t m_lineNumber{ 0 };
 
     int64_t m_start{ 0 };
     ScheduledEventPtr m_event;

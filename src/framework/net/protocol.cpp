@@ -9,6 +9,7 @@
 #include <framework/net/netgameinfo.h>
 #include <framework/net/packetplayer.h>
 #include <framework/net/packetrecorder.h>
+#include <framework/net/protocolerror.h>
 #include <framework/net/proxymanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
@@ -65,6 +66,8 @@ void Protocol::disconnect()
     m_disconnected = true;
     if (m_proxySessionId != 0) {
         g_proxy.removeSession(m_proxySessionId);
+        // Forgotten, so that a later connect over a socket is not routed to the ended session.
+        m_proxySessionId = 0;
     } else if (m_connection) {
         m_connection->close();
         m_connection.reset();
@@ -152,6 +155,7 @@ void Protocol::internalRecvHeader(const uint8_t* bytes, uint16_t size)
     // A size in range must still fit behind the header in the buffer.
     if (frameSize == 0 || frameSize > 65535 || m_inputMessage->getReadPos() + frameSize > InputMessage::BufferSize) {
         g_logger.error("invalid packet size = {}", frameSize);
+        failSession(ProtocolError::InvalidPacketSize);
         return;
     }
     if (m_connection) {
@@ -177,18 +181,28 @@ void Protocol::internalRecvData(const uint8_t* bytes, uint16_t size)
         for (uint16_t i = 0; i < headerSize; ++i)
             header += fmt::format("{:02X} ", *m_inputMessage->bufferAt(m_inputMessage->getHeaderPos() + i));
         g_logger.traceError("got a network message with invalid checksum, header: {}, size: {}", header, m_inputMessage->getMessageSize());
+        failSession(ProtocolError::InvalidChecksum);
         return;
     }
 
     if (m_xteaEncryptionEnabled && !xteaDecrypt(*m_inputMessage)) {
         g_logger.traceError("failed to decrypt message");
+        failSession(ProtocolError::DecryptionFailed);
         return;
     }
-    if (compressed && !m_inflater.inflate(*m_inputMessage))
+    if (compressed && !m_inflater.inflate(*m_inputMessage)) {
+        failSession(ProtocolError::DecompressionFailed);
         return;
+    }
     if (m_recorder)
         m_recorder->addInputPacket(m_inputMessage);
     onRecv(m_inputMessage);
+}
+
+void Protocol::failSession(ProtocolError::Code code)
+{
+    // No further read follows a dropped frame: a session left like that is ended, not left deaf.
+    onError(ProtocolError::make(code));
 }
 
 void Protocol::generateXteaKey()

@@ -12,6 +12,7 @@
 #include <framework/net/inputmessage.h>
 #include <framework/net/outputmessage.h>
 #include <framework/net/packetinflater.h>
+#include <framework/net/protocolerror.h>
 #include <framework/net/relaypacket.h>
 #include <framework/net/xtea.h>
 
@@ -70,6 +71,7 @@ protected:
 private:
     // The header bytes in front of a received body for the current flags.
     uint16_t receiveHeaderSize() const;
+    void failSession(ProtocolError::Code code);
     void onProxyPacket(const RelayPacketPtr& packet);
     void onProxyDisconnect(const boost::system::error_code& error);
     void onPlayerPacket(const RelayPacketPtr& packet);

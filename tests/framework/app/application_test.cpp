@@ -66,6 +66,13 @@ namespace
         sigaction(signal, nullptr, &current);
         return current.sa_handler == SIG_DFL;
     }
+
+    bool ignoredSignal(int signal)
+    {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        return current.sa_handler == SIG_IGN;
+    }
 }
 
 namespace
@@ -88,6 +95,7 @@ namespace
         require(g_proxy.isRunning(), "proxy thread after init");
         require(luaString("type(g_app)") == "table", "g_app bound");
         require(!defaultSignalAction(SIGTERM) && !defaultSignalAction(SIGINT), "signal handlers installed");
+        require(ignoredSignal(SIGPIPE), "broken pipes ignored");
 
         g_lua.runBuffer(R"(
             calls = {}

@@ -1,17 +1,30 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <unistd.h>
+
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/http/http.h>
+#include <framework/http/loginhttp.h>
+#include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
 #include "framework/luaengine/luatestsupport.h"
+#include "support/tempworkdir.h"
 #include "loopbackserver.h"
+#include "scriptedserver.h"
 #include "testcertificates.h"
 #include "websocketechoserver.h"
 
 using ::testing::HasSubstr;
+using ::testing::EndsWith;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace
@@ -92,6 +105,15 @@ namespace
         server.on("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hello"); });
         server.on("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
         server.on("/big", [](const httplib::Request&, httplib::Response& response) { response.set_content(std::string(300000, 'b'), "text/plain"); });
+        // A chunked body that does not end on its own (for a bounded while).
+        server.on("/endless", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'e');
+                if (offset >= (64u << 20))
+                    return false;
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
         server.on("/slow", [](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
                 if (offset >= 20)
@@ -149,6 +171,7 @@ TEST_F(HttpTest, ErrorsReachTheScriptsAsTexts)
         { url("/moved"), "" },
         { url("/loop"), "too many redirects" },
         { url("/big"), "response body too large" },
+        { url("/endless"), "response body too large" },
         { "ftp://127.0.0.1/x", "invalid URL" },
         { "http://127.0.0.1:1/x", "Connection refused" },
     };
@@ -273,6 +296,141 @@ TEST_F(HttpTest, WebSocketsEchoPlainAndSecure)
     const int refused = g_http.ws("ws://127.0.0.1:1/", 5);
     EXPECT_THAT(waitEvent("onWsError"), StartsWith(fmt::format("onWsError|{}|close_code::error ", refused)));
     EXPECT_EQ(countEvents("onWsOpen"), 1);
+}
+
+TEST_F(HttpTest, RedirectsKeepHttpsAndCredentialsWithTheirHost)
+{
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    LoopbackServer first;
+    LoopbackServer other;
+    LoopbackServer secure(good.certificate, good.key);
+    for (LoopbackServer* server : { &first, &other, &secure })
+        serve(*server);
+    first.on("/hop", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(other.url("http", "/hello")); });
+    secure.on("/down", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(first.url("http", "/hello")); });
+    g_http.addCustomHeader("X-Token", "secret");
+    g_http.addCustomHeader("Authorization", "Bearer t");
+    const auto header = [](const LoopbackServer::Received& received, const std::string& name) {
+        const auto found = received.headers.find(name);
+        return found == received.headers.end() ? std::string("none") : found->second;
+    };
+
+    // To another host the script's own headers stay behind.
+    const int hop = g_http.get(first.url("http", "/hop"), 5);
+    EXPECT_EQ(waitEvent("onGet"), fmt::format("onGet|{}|{}||hello world", hop, first.url("http", "/hop")));
+    ASSERT_EQ(other.received().size(), 1u);
+    EXPECT_EQ(header(first.received()[0], "X-Token"), "secret");
+    EXPECT_EQ(header(other.received()[0], "X-Token"), "none");
+    EXPECT_EQ(header(other.received()[0], "Authorization"), "none");
+
+    // Within the same host they go on every hop.
+    g_http.get(first.url("http", "/moved"), 5);
+    waitEvent("onGet", 2);
+    ASSERT_EQ(first.received().size(), 3u);
+    EXPECT_EQ(header(first.received()[2], "Authorization"), "Bearer t");
+
+    // A redirect that leaves https is refused, and nothing reaches the plain server.
+    const int down = g_http.get(secure.url("https", "/down"), 5);
+    EXPECT_THAT(waitEvent("onGet", 3), StartsWith(fmt::format("onGet|{}|{}|redirect from https to http refused|", down, secure.url("https", "/down"))));
+    EXPECT_EQ(first.received().size(), 3u);
+}
+
+// Requests, WebSockets and logins whose server reads and never answers end
+// when the service stops, not when their minutes-long time-outs run out.
+TEST_F(HttpTest, TerminateEndsPendingRequestsLoginsAndSocketsAtOnce)
+{
+    ScriptedServer silent([](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+        peer->readRequest();
+        return true;
+    });
+    run(R"(EnterGame = { loginFailed = function(id, message) table.insert(events, 'loginFailed|' .. id) end,
+                         loginSuccess = function(id) table.insert(events, 'loginSuccess|' .. id) end })");
+    LoginHttp::setTimeouts({ 300, 300, 300 });
+    g_http.get(silent.url("http", "/never"), 300);
+    g_http.ws(silent.url("ws", "/never"), 300);
+    std::make_shared<LoginHttp>()->httpLogin("127.0.0.1", "/login", static_cast<uint16_t>(silent.port()), "a@b.c", "pw", 7, true, "");
+    EXPECT_TRUE(pollUntil([&] { return silent.connections() == 3; }));
+
+    g_http.terminate();
+    EXPECT_EQ(waitEvent("loginFailed"), "loginFailed|7");
+    EXPECT_EQ(countEvents("onGet") + countEvents("onWsOpen"), 0);
+    LoginHttp::setTimeouts({});
+    PendingLogins::allow();
+}
+
+TEST_F(HttpTest, TlsBelowVersion12IsRefused)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    ASSERT_TRUE(TlsTrust::configure(context));
+    EXPECT_EQ(SSL_CTX_get_min_proto_version(context), TLS1_2_VERSION);
+    SSL_CTX_free(context);
+
+    // A server that speaks at most TLS 1.1 is never reached.
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    int answered = 0;
+    ScriptedServer old(
+        [&answered](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+            peer->readRequest();
+            answered += peer->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok") ? 1 : 0;
+            return false;
+        },
+        good.certificate, good.key, TLS1_1_VERSION);
+    const int id = g_http.get(old.url("https", "/"), 5);
+    const std::string event = waitEvent("onGet");
+    EXPECT_THAT(event, StartsWith(fmt::format("onGet|{}|{}|", id, old.url("https", "/"))));
+    EXPECT_THAT(event, Not(EndsWith("|ok")));
+    EXPECT_EQ(answered, 0);
+}
+
+// Only the system's store and bundles in the application's own directories are
+// trusted; a "cacert.pem" of the current directory is not.
+TEST_F(HttpTest, TrustBundlesComeFromTheApplicationsDirectoriesOnly)
+{
+    const auto good = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    testsupport::TempWorkDir appDir;
+    testsupport::TempWorkDir currentDir;
+    for (const auto* dir : { &appDir, &currentDir })
+        std::filesystem::copy_file(s_certificates->authority(), dir->path() / TlsTrust::BundleName);
+    FILE* file = std::fopen(good.certificate.c_str(), "r");
+    ASSERT_TRUE(file);
+    X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    ASSERT_TRUE(certificate);
+    const auto verifies = [certificate] {
+        X509_STORE* store = TlsTrust::createStore();
+        X509_STORE_CTX* context = X509_STORE_CTX_new();
+        X509_STORE_CTX_init(context, store, certificate, nullptr);
+        const bool verified = X509_verify_cert(context) == 1;
+        X509_STORE_CTX_free(context);
+        X509_STORE_free(store);
+        return verified;
+    };
+
+    TlsTrust::setExtraBundles({});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(currentDir.path());
+    TlsTrust::locateBundlesIn({ "", ".", "./" });
+    EXPECT_FALSE(verifies()) << "the current directory's bundle was used";
+    TlsTrust::locateBundlesIn({ "", appDir.str() });
+    EXPECT_TRUE(verifies()) << "the application directory's bundle was not used";
+    std::filesystem::current_path(previous);
+    TlsTrust::locateBundlesIn({});
+    X509_free(certificate);
+}
+
+TEST_F(HttpTest, SecureWebSocketsVerifyTheServer)
+{
+    const auto stranger = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1", false);
+    const auto elsewhere = s_certificates->server("elsewhere", "DNS:elsewhere.test");
+    WebSocketEchoServer untrusted(stranger.certificate, stranger.key);
+    WebSocketEchoServer misnamed(elsewhere.certificate, elsewhere.key);
+    int index = 0;
+    for (WebSocketEchoServer* server : { &untrusted, &misnamed }) {
+        const int id = g_http.ws(server->url("/chat"), 5);
+        EXPECT_THAT(waitEvent("onWsError", ++index), StartsWith(fmt::format("onWsError|{}|close_code::error ", id)));
+        EXPECT_TRUE(server->userAgent().empty()) << "the handshake reached the server";
+    }
+    EXPECT_EQ(countEvents("onWsOpen"), 0);
 }
 
 TEST_F(HttpTest, StoppedServiceRefusesAndRestarts)

@@ -3,11 +3,18 @@
 #include <nlohmann/json.hpp>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/http/brokenpipeguard.h>
 #include <framework/http/loginhttp.h>
+#include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "framework/luaengine/luatestsupport.h"
 #include "loopbackserver.h"
+#include "scriptedserver.h"
 #include "testcertificates.h"
 
 using ::testing::HasSubstr;
@@ -35,12 +42,14 @@ namespace
                 })");
             TlsTrust::setExtraBundles({ s_certificates->authority() });
             LoginHttp::setTimeouts({ 5, 5, 5 });
+            PendingLogins::allow();
         }
 
         void TearDown() override
         {
             TlsTrust::setExtraBundles({});
             LoginHttp::setTimeouts({});
+            LoginHttp::setMaxAnswerSize(Http::DefaultMaxBodySize);
             LuaStateTest::TearDown();
         }
 
@@ -71,6 +80,21 @@ namespace
     {
         response.status = status;
         response.set_content(body, "application/json");
+    }
+
+    std::string gzip(const std::string& input)
+    {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&stream, static_cast<uLong>(input.size())), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        stream.avail_in = static_cast<uInt>(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, Z_FINISH);
+        out.resize(stream.total_out);
+        deflateEnd(&stream);
+        return out;
     }
 }
 
@@ -179,4 +203,53 @@ TEST_F(LoginHttpTest, NoServerAndBadCredentialsFail)
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
     EXPECT_THAT(login("127.0.0.1", server.port(), true, "bad\xff"), HasSubstr("failed|42|Invalid credentials"));
     EXPECT_TRUE(server.received().empty());
+}
+
+// The answer is capped as it is inflated: a small compressed answer that would
+// inflate far past the cap fails the login instead of filling the memory.
+TEST_F(LoginHttpTest, CompressedAnswersAreCappedAfterInflating)
+{
+    LoginHttp::setMaxAnswerSize(1u << 20);
+    const std::string small = gzip(GoodAnswer);
+    const std::string bomb = gzip(std::string(64u << 20, ' '));
+    ASSERT_LT(bomb.size(), 1u << 20);
+    for (const std::string* body : { &small, &bomb }) {
+        LoopbackServer server;
+        server.on("/login", [body](const httplib::Request&, httplib::Response& response) {
+            response.set_content(*body, "application/octet-stream");
+            response.set_header("Content-Encoding", "gzip");
+        });
+        const std::string expected = body == &small ? R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])"
+                                                    : "failed|42|The login server's answer is too large (HTTP).|-1";
+        EXPECT_EQ(login("127.0.0.1", server.port(), true), expected);
+    }
+}
+
+// A write to a socket whose peer is gone fails; it does not end the program.
+TEST_F(LoginHttpTest, ClosedPeersFailTheLoginInsteadOfEndingTheProgram)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ::close(pair[1]);
+    {
+        const BrokenPipeGuard guard;
+        EXPECT_EQ(::write(pair[0], "x", 1), -1);
+        EXPECT_EQ(errno, EPIPE);
+    }
+    ::close(pair[0]);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+
+    // A TLS server that answers and resets the connection at once.
+    const auto certificate = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
+    ScriptedServer server(
+        [](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+            peer->write(std::string("HTTP/1.1 200 OK\r\nContent-Length: ") + std::to_string(std::string(GoodAnswer).size()) + "\r\n\r\n" + GoodAnswer);
+            peer->reset();
+            return false;
+        },
+        certificate.certificate, certificate.key);
+    // Whether the answer is read before the reset varies; that the login ends in an event does not.
+    EXPECT_THAT(login("127.0.0.1", server.port(), false), ::testing::AnyOf(::testing::StartsWith("failed|42|"), ::testing::StartsWith("success|42|")));
 }

@@ -168,3 +168,58 @@ TEST(NetMessages, SyncFlushTailIsAddedOnce)
     message.appendSyncFlushTail();
     EXPECT_EQ(message.getMessageSize(), 6);
 }
+
+TEST(NetMessages, ReadingTheBuffersLastByteIsTheEndAtBothReserves)
+{
+    for (const uint16_t version : { 1404, 1405 }) {
+        nettest::ClientVersion clientVersion(version);
+        InputMessage message;
+        const int length = InputMessage::BufferSize - message.getHeaderReserve();
+        std::string body(static_cast<size_t>(length), 'm');
+        body.front() = 'F';
+        body.back() = 'L';
+        message.setBuffer(body);
+        message.skipBytes(static_cast<uint16_t>(length - 1));
+        EXPECT_EQ(message.getU8(), 'L') << version;
+        EXPECT_EQ(message.getReadPos(), InputMessage::BufferSize) << version;
+        EXPECT_TRUE(message.eof()) << version;
+        EXPECT_EQ(message.getUnreadSize(), 0) << version;
+        EXPECT_EQ(failure([&] { message.getU8(); }), "InputMessage eof reached") << version;
+
+        // A script that skips to exactly the end is at the end too, not at the first byte.
+        message.setBuffer("ab");
+        message.skipBytes(static_cast<uint16_t>(length));
+        EXPECT_TRUE(message.eof()) << version;
+        EXPECT_EQ(failure([&] { message.getU8(); }), "InputMessage eof reached") << version;
+        EXPECT_EQ(failure([&] { message.peekU8(); }), "InputMessage eof reached") << version;
+        EXPECT_EQ(failure([&] { message.getString(); }), "InputMessage eof reached") << version;
+
+        OutputMessage output;
+        output.addPaddingBytes(length, 'p');
+        EXPECT_EQ(output.getWritePos(), OutputMessage::BufferSize) << version;
+        EXPECT_EQ(failure([&] { output.addU8(1); }), "OutputMessage max buffer size reached") << version;
+        EXPECT_EQ(output.getMessageSize(), length) << version;
+    }
+}
+
+TEST(NetMessages, SetBufferChecksTheReserveTheMessageWillHave)
+{
+    // Made with a reserve of 8: a 65,529-byte message fits the reserve of 7 it will have.
+    nettest::ClientVersion older(1404);
+    InputMessage input;
+    OutputMessage output;
+    NetGameInfo::set(1405);
+    const std::string fitsSeven(65529, 'x');
+    input.setBuffer(fitsSeven);
+    output.setBuffer(fitsSeven);
+    EXPECT_EQ(input.getUnreadSize(), 65529);
+    EXPECT_EQ(output.getMessageSize(), 65529);
+    EXPECT_EQ(output.getWritePos(), OutputMessage::BufferSize);
+
+    // Back at a reserve of 8 the same message is refused, and the old one stays.
+    NetGameInfo::set(1404);
+    EXPECT_EQ(failure([&] { input.setBuffer(fitsSeven); }), "InputMessage max buffer size reached");
+    EXPECT_EQ(failure([&] { output.setBuffer(fitsSeven); }), "OutputMessage max buffer size reached");
+    EXPECT_EQ(input.getHeaderReserve(), 7);
+    EXPECT_EQ(output.getMessageSize(), 65529);
+}

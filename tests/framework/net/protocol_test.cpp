@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include <framework/net/messageheader.h>
 #include <framework/net/outputmessage.h>
 #include <framework/net/protocol.h>
 #include <framework/net/xtea.h>
 #include <framework/stdext/checksum.h>
+#include <framework/stdext/exception.h>
 
 #include "framework/luaengine/luatestsupport.h"
 #include "protocoltestsupport.h"
@@ -195,6 +197,64 @@ TEST(NetProtocolReceive, OlderFramingChecksAndDecrypts)
     EXPECT_NE(log.text().find("got a network message with invalid checksum, header: "), std::string::npos);
 }
 
+TEST(NetProtocolReceive, AFrameThatStopsTheReadingEndsTheSession)
+{
+    // Each of these starts no further read: the session reports why and disconnects.
+    struct Case { uint16_t version; std::vector<uint8_t> frame; ProtocolError::Code code; };
+    auto badChecksum = oldFrame("again", true);
+    badChecksum[2] ^= 1;
+    std::vector<uint8_t> sizeZero;
+    putHalf(sizeZero, 0);
+    std::vector<uint8_t> notEnciphered;
+    putHalf(notEnciphered, 4 + 5);
+    putWord(notEnciphered, stdext::adler32(bytesOf("12345").data(), 5));
+    notEnciphered.insert(notEnciphered.end(), { '1', '2', '3', '4', '5' });
+    // 65,535 is in range but does not fit behind the 2 bytes already read.
+    std::vector<uint8_t> sizeTooLarge;
+    putHalf(sizeTooLarge, 65535);
+    const std::vector<Case> cases{
+        { 1404, badChecksum, ProtocolError::InvalidChecksum },
+        { 1404, sizeZero, ProtocolError::InvalidPacketSize },
+        { 1404, sizeTooLarge, ProtocolError::InvalidPacketSize },
+        { 1404, notEnciphered, ProtocolError::DecryptionFailed },
+    };
+    for (const Case& c : cases) {
+        nettest::ClientVersion version(c.version);
+        LoopbackSession session(true, true);
+        LogCapture log;
+        session.receive(c.frame);
+        ASSERT_TRUE(pollUntil([&] { return !session.protocol->errors.empty(); }, std::chrono::seconds(2))) << c.code;
+        EXPECT_EQ(session.protocol->errors[0], ProtocolError::make(c.code));
+        EXPECT_FALSE(session.protocol->errors[0].message().empty());
+        EXPECT_FALSE(session.protocol->isConnected()) << c.code;
+        EXPECT_TRUE(session.protocol->bodies.empty()) << c.code;
+        if (c.frame == sizeTooLarge) {
+            EXPECT_NE(log.text().find("invalid packet size = 65535"), std::string::npos);
+        }
+    }
+
+    // Through the base class the scripts hear it as "onError" with the reason's text
+    // (below 1200, where the base connect turns no sequencing on).
+    nettest::ClientVersion version(1100);
+    nettest::LuaRuntime lua;
+    nettest::LoopbackPeer peer;
+    auto protocol = std::make_shared<Protocol>();
+    protocol->enableChecksum();
+    g_lua.pushObject(protocol);
+    g_lua.setGlobal("deafTest");
+    g_lua.runBuffer("deafTest.onError = function(self, text, code) deafError = text end", "=deaf");
+    protocol->connect("127.0.0.1", peer.port());
+    ASSERT_TRUE(peer.waitAccepted());
+    ASSERT_TRUE(pollUntil([&] { return protocol->isConnected(); }));
+    protocol->recv();
+    peer.write(badChecksum);
+    ASSERT_TRUE(pollUntil([&] { return !protocol->isConnected(); }, std::chrono::seconds(2)));
+    g_lua.loadBuffer("return tostring(deafError)", "=deaf");
+    g_lua.safeCall(0, 1);
+    EXPECT_EQ(g_lua.popString(), ProtocolError::make(ProtocolError::InvalidChecksum).message());
+    protocol->disconnect();
+}
+
 TEST(NetProtocolReceive, SequenceWordWithoutChecksumIsReadAtItsSize)
 {
     nettest::ClientVersion version(1404);
@@ -209,20 +269,22 @@ TEST(NetProtocolReceive, SequenceWordWithoutChecksumIsReadAtItsSize)
 TEST(NetProtocolReceive, BlockFramingRejectsBadPaddingAndSizes)
 {
     nettest::ClientVersion version(1405);
-    LoopbackSession session(true, false, true);
-    EXPECT_EQ(session.receive(blockFrame("body", 0)), std::vector<std::string>{ "body" });
-
     {
+        LoopbackSession session(true, false, true);
+        EXPECT_EQ(session.receive(blockFrame("body", 0)), std::vector<std::string>{ "body" });
         LogCapture log;
         // A padding count beyond the run it stands in.
         EXPECT_EQ(session.receive(blockFrame("body", 0, 200), 2).size(), 1u);
         EXPECT_NE(log.text().find("invalid decrypted network message"), std::string::npos);
+        EXPECT_EQ(session.protocol->errors, std::vector{ ProtocolError::make(ProtocolError::DecryptionFailed) });
     }
+    LoopbackSession session(true, false, true);
     LogCapture log;
     std::vector<uint8_t> huge;
     putHalf(huge, 8192);
-    session.receive(huge, 2);
+    session.receive(huge);
     EXPECT_NE(log.text().find("invalid packet size = 65540"), std::string::npos);
+    EXPECT_EQ(session.protocol->errors, std::vector{ ProtocolError::make(ProtocolError::InvalidPacketSize) });
 }
 
 TEST(NetProtocolReceive, PerMessageCompression)
@@ -301,4 +363,44 @@ TEST(NetProtocolConnect, PeerCloseReachesOnError)
     ASSERT_TRUE(pollUntil([&] { return !session.protocol->errors.empty(); }));
     EXPECT_EQ(session.protocol->errors[0], asio::error::eof);
     EXPECT_FALSE(session.protocol->isConnected());
+}
+
+TEST(NetProtocolReceive, ABodyEndingAtTheBuffersEndReadsToItsEnd)
+{
+    // The largest bodies: a plain frame and an inflated body below 1405 end at the
+    // buffer's last byte; from 1405 the 16-bit message size ends the inflated body one byte short.
+    struct Case { uint16_t version; bool compressed; size_t length; int end; };
+    for (const Case& c : { Case{ 1404, false, 65528, 65536 }, Case{ 1404, true, 65528, 65536 }, Case{ 1405, true, 65529, 65535 } }) {
+        nettest::ClientVersion version(c.version);
+        LoopbackSession session(false, false, c.compressed);
+        std::string body(c.length, 'b');
+        body.front() = 'F';
+        body.back() = 'L';
+        std::vector<uint8_t> frame;
+        if (c.compressed) {
+            nettest::Deflater deflater;
+            const std::string packed = deflater.compress(body, Z_FINISH);
+            std::vector<uint8_t> rest;
+            putWord(rest, 1u << 31);
+            rest.insert(rest.end(), packed.begin(), packed.end());
+            // From 1405 the size counts blocks of what follows the check word.
+            if (MessageHeader::usesBlockFraming(c.version))
+                rest.resize(4 + (rest.size() - 4 + 7) / 8 * 8, 0);
+            putHalf(frame, static_cast<uint32_t>(MessageHeader::usesBlockFraming(c.version) ? (rest.size() - 4) / 8 : rest.size()));
+            frame.insert(frame.end(), rest.begin(), rest.end());
+        } else {
+            putHalf(frame, static_cast<uint32_t>(body.size()));
+            frame.insert(frame.end(), body.begin(), body.end());
+        }
+        ASSERT_EQ(session.receive(frame).size(), 1u) << c.version;
+        EXPECT_EQ(session.protocol->bodies[0].size(), c.length) << c.version;
+
+        auto& message = *session.protocol->getInputMessage();
+        ASSERT_EQ(message.getHeaderPos() + message.getMessageSize(), c.end) << c.version;
+        message.setReadPos(static_cast<uint16_t>(c.end - 1));
+        EXPECT_EQ(message.getU8(), 'L') << c.version;
+        EXPECT_TRUE(message.eof()) << c.version;
+        EXPECT_EQ(message.getUnreadSize(), 0) << c.version;
+        EXPECT_THROW(message.getU8(), stdext::exception) << c.version;
+    }
 }

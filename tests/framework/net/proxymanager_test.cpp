@@ -103,3 +103,26 @@ TEST(NetProxyManager, ProtocolConnectsThroughAProxyEndToEnd)
     g_proxy.terminate();
     EXPECT_TRUE(protocol->errors.empty());
 }
+
+// The same object over a socket after a relayed session: nothing goes to the ended session.
+TEST(NetProxyManager, ProtocolForgetsItsRelaySessionOnDisconnect)
+{
+    nettest::LuaRuntime lua;
+    g_proxy.init();
+    auto protocol = std::make_shared<nettest::TestProtocol>();
+    protocol->connect("proxy", 7171);
+    EXPECT_TRUE(protocol->isConnected());
+    protocol->disconnect();
+    g_proxy.terminate();
+
+    nettest::LoopbackPeer peer;
+    protocol->connect("127.0.0.1", peer.port());
+    EXPECT_TRUE(nettest::pollUntil([&] { return protocol->connects == 2; }));
+    EXPECT_TRUE(peer.waitAccepted());
+    auto direct = std::make_shared<OutputMessage>();
+    direct->addU8(0x42);
+    protocol->send(direct);
+    EXPECT_EQ(peer.read(3), (std::vector<uint8_t>{ 1, 0, 0x42 }));
+    EXPECT_GE(protocol->getElapsedTicksSinceLastRead(), 0);
+    protocol->disconnect();
+}

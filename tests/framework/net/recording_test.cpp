@@ -3,6 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/net/packetplayer.h>
@@ -150,4 +154,61 @@ TEST_F(RecordingTest, LogoutEndsTheReplayAndSendsNothing)
     protocol->send(output("\x14"));
     ASSERT_TRUE(runUntil([&] { return !protocol->errors.empty(); }));
     EXPECT_EQ(protocol->bodies.size(), 1u);
+}
+
+TEST_F(RecordingTest, OnlyRegularFilesAreReplayed)
+{
+    const auto records = m_dir.path() / "records";
+    std::filesystem::create_directories(records);
+    // A pipe would block the reader for ever; a device would never end.
+    ASSERT_EQ(::mkfifo((records / "pipe.rec").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", records / "zero.rec");
+    for (const char* name : { "pipe.rec", "zero.rec" }) {
+        LogCapture log;
+        const auto player = std::make_shared<PacketPlayer>(name);
+        EXPECT_TRUE(player->getIncoming().empty()) << name;
+        EXPECT_NE(log.text().find(fmt::format("the recording '{}' is not a regular file", name)), std::string::npos) << name;
+    }
+}
+
+TEST_F(RecordingTest, ALongRecordingIsReadAsItPlays)
+{
+    std::filesystem::create_directories(m_dir.path() / "records");
+    const size_t count = 3 * PacketPlayer::MaxHeldRecords + 5;
+    {
+        std::ofstream file(m_dir.path() / "records" / "long.rec");
+        for (size_t i = 0; i < count; ++i)
+            file << "< 0 " << fmt::format("{:04x}", i & 0xffff) << "\n> 0 14\n";
+    }
+    auto player = std::make_shared<PacketPlayer>("long.rec");
+    EXPECT_EQ(player->getIncoming().size(), PacketPlayer::MaxHeldRecords);
+    EXPECT_LE(player->getOutgoing().size(), PacketPlayer::MaxHeldRecords);
+    auto protocol = std::make_shared<nettest::TestProtocol>();
+    protocol->playRecord(player);
+    ASSERT_TRUE(runUntil([&] { return !protocol->errors.empty(); }));
+    ASSERT_EQ(protocol->bodies.size(), count);
+    const size_t last = count - 1;
+    EXPECT_EQ(protocol->bodies.back(), (std::string{ static_cast<char>(last >> 8), static_cast<char>(last & 0xff) }));
+}
+
+TEST_F(RecordingTest, TimesThatCouldOverflowTheScheduleAreRefused)
+{
+    std::deque<PacketPlayer::Record> incoming, outgoing;
+    LogCapture log;
+    PacketPlayer::parse("< 5 01\n< 9223372036854775807 02\n< 6 03\n", incoming, outgoing, "huge");
+    ASSERT_EQ(incoming.size(), 1u);
+    EXPECT_NE(log.text().find("malformed line 2 in the recording 'huge'"), std::string::npos);
+    for (const char* text : { "< -9223372036854775808 01\n", "> 9007199254740993 01\n" }) {
+        incoming.clear();
+        outgoing.clear();
+        PacketPlayer::parse(text, incoming, outgoing);
+        EXPECT_TRUE(incoming.empty() && outgoing.empty()) << text;
+    }
+    // The largest accepted times either way still replay without overflow.
+    std::filesystem::create_directories(m_dir.path() / "records");
+    std::ofstream(m_dir.path() / "records" / "edges.rec") << "< -9007199254740992 01\n< 9007199254740992 02\n";
+    auto protocol = std::make_shared<nettest::TestProtocol>();
+    protocol->playRecord(std::make_shared<PacketPlayer>("edges.rec"));
+    ASSERT_TRUE(runUntil([&] { return protocol->bodies.size() == 1; }));
+    protocol->disconnect();
 }

@@ -227,3 +227,29 @@ TEST_F(RelayTest, RelayClosingASessionEndsIt)
     ASSERT_TRUE(pollUntil([&] { return static_cast<bool>(ended); }));
     EXPECT_EQ(ended, asio::error::eof);
 }
+
+TEST_F(RelayTest, AFullSetSwapsItsWorstMemberForAMuchBetterProxy)
+{
+    auto good = activeProxy(100);
+    auto poor = activeProxy(300);
+    auto session = std::make_shared<Session>(context, 7171, nullptr, [](const boost::system::error_code&) {});
+    session->start(2);
+    ASSERT_TRUE(pollUntil([&] { return session->countProxies() == 1; }));
+    session->selectProxies();
+    ASSERT_EQ(session->countProxies(), 2u);
+    session->send(gamePacket("unacknowledged"));
+    ASSERT_TRUE(pollUntil([&] { return server.countFrames(session->getId(), 1) == 2; }));
+
+    // 300 is more than 20 above 250: the newcomer takes its place and gets what is unacknowledged.
+    auto better = activeProxy(250);
+    session->selectProxies();
+    EXPECT_TRUE(session->usesProxy(good));
+    EXPECT_TRUE(session->usesProxy(better));
+    EXPECT_FALSE(session->usesProxy(poor));
+    EXPECT_EQ(session->countProxies(), 2u);
+    ASSERT_TRUE(pollUntil([&] { return server.countFrames(session->getId(), 1) == 3; }));
+    EXPECT_EQ(server.countFrames(session->getId(), 0), 3);
+    EXPECT_TRUE(pollUntil([&] { return server.countFrames(session->getId(), RelayFrame::ClosePacketId) == 1; }));
+    session->terminate(asio::error::eof);
+    poll(50ms);
+}
