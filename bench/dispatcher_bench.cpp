@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -63,9 +66,8 @@ namespace
         return queue;
     }
 
-    // What the callbacks count. It outlives every run: the first thread's last
-    // poll runs callbacks of threads that have already left their run, so a
-    // counter on a producer's stack would be written after its frame is gone.
+    // What the callbacks count. It outlives every run, so that no callback
+    // writes into the frame of a producer that has left its run.
     std::atomic<int64_t> ranCallbacks{ 0 };
 
     // The polls of the current run. A producer runs at most MaxLag batches
@@ -74,32 +76,62 @@ namespace
     // heap growing instead of posting and polling.
     std::atomic<int64_t> polls{ 0 };
     constexpr int64_t MaxLag = 2;
+    // The batches each producer of the current run has posted. The first
+    // thread goes on polling while one of them is more than MaxLag batches
+    // behind it, and at its last batch until all are in. Unchecked, a producer
+    // that falls behind posts its batches in bursts while the first thread is
+    // off the processor (or after its polling has stopped), and both sides
+    // measure the heap growing instead of posting and polling.
+    constexpr int MaxThreads = 4;
+    std::array<std::atomic<int64_t>, MaxThreads> postedBatches{};
+
+    int64_t slowestProducer(int threads)
+    {
+        int64_t slowest = INT64_MAX;
+        for (int i = 1; i < threads; ++i)
+            slowest = std::min(slowest, postedBatches[static_cast<size_t>(i)].load(std::memory_order_acquire));
+        return slowest;
+    }
+
+    // Allocations per event the dispatcher may make: a fresh dispatcher's lists
+    // grow and the pool fills during a run's first batches, far under this;
+    // the posting path itself allocates nothing once they have.
+    constexpr double MaxAllocationsPerEvent = 0.001;
 
     template<typename Queue, typename Add>
     void addAndPoll(benchmark::State& state, Queue& queue, Add add)
     {
         const auto batch = state.range(0);
+        if (state.threads() > MaxThreads) {
+            state.SkipWithError("more threads than the benchmark tracks");
+            return;
+        }
         // Reset before the run's threads meet at the start of their loops.
-        if (state.thread_index() == 0)
+        if (state.thread_index() == 0) {
             polls.store(0, std::memory_order_relaxed);
+            for (auto& posted : postedBatches)
+                posted.store(0, std::memory_order_relaxed);
+        }
+        auto& posted = postedBatches[static_cast<size_t>(state.thread_index())];
         int64_t batches = 0;
         const benchalloc::Count allocations;
         for (auto _ : state) {
             for (int64_t i = 0; i < batch; ++i)
                 benchmark::DoNotOptimize(add(queue, [] { ranCallbacks.fetch_add(1, std::memory_order_relaxed); }));
+            ++batches;
             if (state.thread_index() == 0) {
+                const int64_t awaited = batches == state.max_iterations ? batches : batches - MaxLag;
+                while (slowestProducer(state.threads()) < awaited)
+                    queue.poll();
                 queue.poll();
                 polls.fetch_add(1, std::memory_order_release);
             } else {
-                ++batches;
+                posted.store(batches, std::memory_order_release);
                 while (batches > polls.load(std::memory_order_acquire) + MaxLag)
                     std::this_thread::yield();
             }
         }
         const double allocationsPerItem = allocations.perItem(state.iterations() * batch);
-        // What other threads added after the last poll.
-        if (state.thread_index() == 0)
-            queue.poll();
         state.SetItemsProcessed(state.iterations() * batch);
         // Each thread counts its own: the average over threads is the whole run's figure.
         state.counters["allocs_per_item"] = benchmark::Counter(allocationsPerItem, benchmark::Counter::kAvgThreads);
@@ -116,6 +148,7 @@ namespace
         dispatcher.init();
         addAndPoll(state, dispatcher, addToDispatcher);
         state.counters["target_ratio"] = 2;
+        state.counters["allocs_target"] = MaxAllocationsPerEvent;
     }
 
     void BM_DispatcherAddPoll_Baseline(benchmark::State& state)
@@ -130,6 +163,7 @@ namespace
         addAndPoll(state, sharedDispatcher(), addToDispatcher);
         // Counters of several threads are summed unless averaged.
         state.counters["target_ratio"] = benchmark::Counter(2, benchmark::Counter::kAvgThreads);
+        state.counters["allocs_target"] = benchmark::Counter(MaxAllocationsPerEvent, benchmark::Counter::kAvgThreads);
     }
 
     void BM_DispatcherAddPollThreads_Baseline(benchmark::State& state)

@@ -5,7 +5,8 @@ optional target ratio is given by a counter named "target_ratio". Medians of
 repeated runs are used when the run has them; benchmarks of several threads
 compare wall-clock time (a lock that sleeps uses little CPU time), the others
 CPU time. A benchmark's "allocs_per_item" counter (heap allocations per
-item in its timed loop) is printed beside its ratio. Exits 1 when a
+item in its timed loop) is printed beside its ratio; one that exceeds the
+benchmark's "allocs_target" counter misses its target too. Exits 1 when a
 benchmark misses its target.
 """
 import json
@@ -36,6 +37,10 @@ def main(path):
             missed += ratio > target
         if "allocs_per_item" in b:
             verdict += "  allocs/item %.4f" % b["allocs_per_item"]
+            allocs_target = b.get("allocs_target")
+            if allocs_target is not None and b["allocs_per_item"] > allocs_target:
+                verdict += " MISSED (at most %.4f)" % allocs_target
+                missed += 1
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
     return 1 if missed else 0

@@ -15,6 +15,18 @@ namespace
     constinit SpinLock poolLock;
     constinit FreeBlock* freeList = nullptr;
     constinit size_t freeCount = 0;
+    constinit size_t sharedLimit = EventBlockPool::MaxFreeBlocks;
+    // Set when blocks were freed past the limit, cleared when the limit grows.
+    constinit bool trimmed = false;
+
+    // Called with the lock held when a thread found the list empty.
+    void growLimitIfTrimmed()
+    {
+        if (trimmed && sharedLimit < EventBlockPool::MaxKeptBlocks) {
+            sharedLimit *= 2;
+            trimmed = false;
+        }
+    }
 
     // Each thread keeps a few blocks of its own, so that most takes and gives
     // touch no shared lock: blocks move between a thread and the shared list
@@ -47,13 +59,14 @@ namespace
                 FreeBlock* block = local.head;
                 local.head = block->next;
                 --local.count;
-                if (freeCount < EventBlockPool::MaxFreeBlocks) {
+                if (freeCount < sharedLimit) {
                     block->next = freeList;
                     freeList = block;
                     ++freeCount;
                 } else {
                     block->next = overflow;
                     overflow = block;
+                    trimmed = true;
                 }
             }
         }
@@ -92,6 +105,7 @@ namespace
             --freeCount;
             return block;
         }
+        growLimitIfTrimmed();
         return nullptr;
     }
 
@@ -108,10 +122,12 @@ namespace
             ++local.count;
         }
         FreeBlock* block = local.head;
-        if (block) {
-            local.head = block->next;
-            --local.count;
+        if (!block) {
+            growLimitIfTrimmed();
+            return nullptr;
         }
+        local.head = block->next;
+        --local.count;
         return block;
     }
 }
@@ -148,4 +164,10 @@ size_t EventBlockPool::freeBlocks()
 {
     const std::lock_guard guard(poolLock);
     return freeCount + localBlocks.count;
+}
+
+size_t EventBlockPool::freeLimit()
+{
+    const std::lock_guard guard(poolLock);
+    return sharedLimit;
 }

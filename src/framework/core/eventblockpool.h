@@ -6,8 +6,12 @@
 // Memory for shared events, kept for reuse: posting an event in the steady
 // state allocates nothing, and a polled batch is not handed back to the
 // system (which trimmed the heap on every poll). Any thread may take or give
-// back a block; at most MaxFreeBlocks are kept in the shared list and at most
-// MaxLocalBlocks by each thread, the rest are freed.
+// back a block; at most freeLimit() are kept in the shared list and at most
+// MaxLocalBlocks by each thread, the rest are freed. The limit starts at
+// MaxFreeBlocks and doubles, up to MaxKeptBlocks, whenever a thread finds the
+// list empty after blocks were freed past it: the work keeps more blocks in
+// flight than the limit, and each poll would free what the next posts take
+// from the heap again.
 class EventBlockPool
 {
 public:
@@ -18,6 +22,8 @@ public:
     // producers that run a few batches ahead of the poll took the surplus of
     // each poll from the system allocator again.
     static constexpr size_t MaxFreeBlocks = 16384;
+    // The most the limit grows to (20 MiB).
+    static constexpr size_t MaxKeptBlocks = 8 * MaxFreeBlocks;
     static constexpr size_t LocalBatch = 64;
     static constexpr size_t MaxLocalBlocks = 2 * LocalBatch;
 
@@ -25,6 +31,7 @@ public:
     static void deallocate(void* block) noexcept;
     // Blocks kept for reuse at the moment of the call: the shared ones and the calling thread's.
     static size_t freeBlocks();
+    static size_t freeLimit();
 };
 
 // An allocator for std::allocate_shared that takes its one block from the pool.

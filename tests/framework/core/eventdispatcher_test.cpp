@@ -347,7 +347,7 @@ TEST_F(EventDispatcherTest, PolledEventsLeaveTheirBlocksForTheNext)
     dispatcher.poll();
     const size_t kept = EventBlockPool::freeBlocks();
     EXPECT_GE(kept, 8u);
-    EXPECT_LE(kept, EventBlockPool::MaxFreeBlocks + EventBlockPool::MaxLocalBlocks);
+    EXPECT_LE(kept, EventBlockPool::freeLimit() + EventBlockPool::MaxLocalBlocks);
     {
         const EventPtr event = dispatcher.addEvent(record("f"));
         EXPECT_EQ(EventBlockPool::freeBlocks(), kept - 1);
@@ -363,7 +363,30 @@ TEST_F(EventDispatcherTest, PolledEventsLeaveTheirBlocksForTheNext)
     for (void* block : blocks)
         EventBlockPool::deallocate(block);
     EXPECT_GE(EventBlockPool::freeBlocks(), EventBlockPool::MaxFreeBlocks);
-    EXPECT_LE(EventBlockPool::freeBlocks(), EventBlockPool::MaxFreeBlocks + EventBlockPool::MaxLocalBlocks);
+    EXPECT_LE(EventBlockPool::freeBlocks(), EventBlockPool::freeLimit() + EventBlockPool::MaxLocalBlocks);
+}
+
+// More events in flight than the pool first keeps: once the pool has grown
+// to them, posting takes every block from it and polling gives every block
+// back, so no poll frees what the next posts would take from the heap.
+TEST_F(EventDispatcherTest, PostingMoreThanThePoolFirstKeepsReusesItsBlocks)
+{
+    constexpr size_t InFlight = EventBlockPool::MaxFreeBlocks * 3 / 2;
+    const auto postAll = [this] {
+        for (size_t i = 0; i < InFlight; ++i)
+            dispatcher.addEvent([] {});
+    };
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        postAll();
+        dispatcher.poll();
+    }
+    const size_t kept = EventBlockPool::freeBlocks();
+    ASSERT_GE(kept, InFlight);
+    postAll();
+    EXPECT_EQ(EventBlockPool::freeBlocks(), kept - InFlight);
+    dispatcher.poll();
+    EXPECT_EQ(EventBlockPool::freeBlocks(), kept);
+    EXPECT_LE(EventBlockPool::freeLimit(), EventBlockPool::MaxKeptBlocks);
 }
 
 // Each thread keeps a few blocks of its own; a thread that ends hands them
