@@ -215,9 +215,9 @@ void DrawPool::setScaleFactor(float scale)
     setTransform(Matrix3(scale, 0, 0, 0, scale, 0, 0, 0, 1));
 }
 
-void DrawPool::translate(int x, int y)
+void DrawPool::translate(float x, float y)
 {
-    const Matrix3 move(1, 0, static_cast<float>(x), 0, 1, static_cast<float>(y), 0, 0, 1);
+    const Matrix3 move(1, 0, x, 0, 1, y, 0, 0, 1);
     setTransform(multiply(move, state().transformMatrix));
 }
 

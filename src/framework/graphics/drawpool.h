@@ -64,8 +64,10 @@ public:
     void setShaderProgram(PainterShaderProgram* program, bool onlyOnce = false, const std::function<void()>& action = nullptr);
     void setClipRect(const Rect& clipRect);
     void setScaleFactor(float scale);
-    void translate(int x, int y);
+    void translate(int x, int y) { translate(static_cast<float>(x), static_cast<float>(y)); }
+    void translate(float x, float y);
     void translate(const Point& point) { translate(point.x, point.y); }
+    void translate(const PointF& point) { translate(point.x, point.y); }
     void rotate(float angle);
     void rotate(int x, int y, float angle);
     void scale(float factor);

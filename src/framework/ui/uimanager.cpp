@@ -26,6 +26,8 @@ namespace
 void UIManager::init()
 {
     m_rootWidget = std::make_shared<UIWidget>();
+    // Absolute boxes with no positioned ancestor measure from the root.
+    m_rootWidget->setPositionType(Css::PositionRelative);
     m_rootWidget->setId("root");
     m_mouseReceiver = m_rootWidget;
     m_keyboardReceiver = m_rootWidget;

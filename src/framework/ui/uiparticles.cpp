@@ -56,9 +56,7 @@ void UIParticles::drawSelf(DrawPoolType type)
     const Rect savedClip = pool->getClipRect();
     pool->setClipRect(getPaddingRect());
     pool->pushTransformMatrix();
-    const PointF origin = getEffectOrigin();
-    // The pool moves by whole pixels.
-    pool->translate(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    pool->translate(getEffectOrigin());
     for (const ParticleEffectPtr& effect : m_effects)
         effect->render();
     pool->popTransformMatrix();

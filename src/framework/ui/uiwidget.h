@@ -935,6 +935,9 @@ private:
     // rectangle; a moved flex container of a document carries its content along.
     void trackCssLengths(const Rect& rect);
     void shiftFlexDescendants(const Rect& oldRect);
+    // A positioned widget that changed size places again the absolute boxes
+    // of documents that measure their offsets from it.
+    void replaceAbsoluteDescendants(const Rect& oldRect);
     std::shared_ptr<HtmlNode> m_htmlNode;
     uint32_t m_htmlDocumentId{ 0 };
     std::string m_htmlId;

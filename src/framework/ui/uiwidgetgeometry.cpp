@@ -50,6 +50,7 @@ bool UIWidget::setRect(const Rect& requested)
             m_parent->m_layout->childRectChanged(selfPtr());
     }
     shiftFlexDescendants(oldRect);
+    replaceAbsoluteDescendants(oldRect);
 
     if (!hasProp(PropUpdateGeometryScheduled)) {
         setProp(PropUpdateGeometryScheduled, true);

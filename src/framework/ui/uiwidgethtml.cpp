@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <framework/stdext/string.h>
 
@@ -256,6 +257,24 @@ void UIWidget::trackCssLengths(const Rect& rect)
         m_cssWidth.amount = m_cssWidth.resolved = rect.width();
     if (m_cssHeight.unit == Css::UnitPx)
         m_cssHeight.amount = m_cssHeight.resolved = rect.height();
+}
+
+void UIWidget::replaceAbsoluteDescendants(const Rect& oldRect)
+{
+    if (m_positionType == Css::PositionStatic || m_rect.size() == oldRect.size() || isDestroyed())
+        return;
+    // Below a positioned child its own absolute boxes measure from it.
+    std::vector<UIWidget*> pending{ this };
+    while (!pending.empty()) {
+        UIWidget* widget = pending.back();
+        pending.pop_back();
+        for (const UIWidgetPtr& child : widget->m_children) {
+            if (child->m_positionType == Css::PositionAbsolute && child->isOnHtml())
+                child->scheduleHtmlTask(PropHtmlPlacementPending);
+            if (child->m_positionType == Css::PositionStatic)
+                pending.push_back(child.get());
+        }
+    }
 }
 
 void UIWidget::shiftFlexDescendants(const Rect& oldRect)

@@ -211,8 +211,9 @@ TEST_F(HtmlLayoutTest, ARelayoutAfterAChangeMatchesAFreshLayout)
 // tied to pulls that sibling along at once, not at some later whole pass.
 TEST_F(HtmlLayoutTest, ABoxThatTakesAnIdPlacesWhatIsTiedToThatId)
 {
-    load(R"(<style>#a { display: block; width: 100px; height: 30px } #c { position: absolute; width: 20px; height: 10px }</style>
-            <html><div id="a"></div><div id="c"></div></html>)");
+    load(R"(<style>#rel { display: block; position: relative } #a { display: block; width: 100px; height: 30px }
+                   #c { position: absolute; width: 20px; height: 10px }</style>
+            <html><div id="rel"><div id="a"></div><div id="c"></div></div></html>)");
     const UIWidgetPtr a = m_host->recursiveGetChildById("a");
     const UIWidgetPtr c = m_host->recursiveGetChildById("c");
     c->addAnchor(Fw::AnchorTop, "target", Fw::AnchorBottom);
@@ -291,14 +292,21 @@ TEST_F(HtmlLayoutTest, TextTakesTheContentWidthOfAPaddedBlock)
     EXPECT_LE(text->getRect().right(), panel->getRect().right() - 10);
 }
 
-TEST_F(HtmlLayoutTest, AnAbsoluteBoxWithoutAPositionedAncestorTakesTheDocumentsTop)
+// The UI root is relative: with no positioned ancestor the offsets count from it.
+TEST_F(HtmlLayoutTest, AnAbsoluteBoxWithoutAPositionedAncestorMeasuresFromTheRoot)
 {
     load(R"(<style>div { display: block } #outer { width: 300px; height: 100px; margin-left: 15px } #mid { width: 200px; height: 50px }
-                   #lost { position: absolute; left: 7px; top: 3px; right: auto; bottom: auto; width: 20px; height: 20px }</style>
-            <html><div id="outer"><div id="mid"><div id="lost"></div></div></div></html>)");
+                   #lost { position: absolute; left: 7px; top: 3px; right: auto; bottom: auto; width: 20px; height: 20px }
+                   #corner { position: absolute; right: 5px; bottom: 4px; left: auto; top: auto; width: 10px; height: 10px }</style>
+            <html><div id="outer"><div id="mid"><div id="lost"></div><div id="corner"></div></div></div></html>)");
     EXPECT_EQ(box("outer").x(), 15);
-    EXPECT_EQ(box("lost"), Rect(15 + 7, 3, 20, 20));
-    EXPECT_EQ(htmllayout::getHtmlContainingBlock(*m_host->recursiveGetChildById("lost")), m_host->recursiveGetChildById("outer"));
+    const UIWidgetPtr lost = m_host->recursiveGetChildById("lost");
+    EXPECT_EQ(htmllayout::getHtmlContainingBlock(*lost), g_ui.getRootWidget());
+    EXPECT_EQ(lost->getRect(), Rect(7, 3, 20, 20));
+    g_ui.resize(Size(300, 200));
+    for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+        poll();
+    EXPECT_EQ(m_host->recursiveGetChildById("corner")->getRect(), Rect(285, 186, 10, 10)) << "the root's far edges";
 }
 
 TEST_F(HtmlLayoutTest, TablesShareTheirWidthAndSpansShapeTheGrid)
@@ -350,4 +358,20 @@ TEST_F(HtmlLayoutTest, FlexContainersGrowShrinkWrapJustifyAndAlignTheirItems)
         }
         g_html.destroy(m_documents.back());
     }
+}
+
+// A containing block that changes size places again the boxes that measure
+// from its far edges, however deep below it they are.
+TEST_F(HtmlLayoutTest, AbsoluteBoxesFollowTheSizeOfTheirContainingBlock)
+{
+    m_host->setPositionType(Css::PositionRelative);
+    load(R"(<style>div { display: block } #outer { width: 300px; height: 100px } #mid { width: 200px; height: 50px }
+                   #corner { position: absolute; right: 5px; bottom: 4px; left: auto; top: auto; width: 10px; height: 10px }</style>
+            <html><div id="outer"><div id="mid"><div id="corner"></div></div></div></html>)");
+    EXPECT_EQ(box("corner"), Rect(585, 386, 10, 10));
+    m_host->setRect(Rect(10, 20, 300, 200));
+    for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+        poll();
+    poll();
+    EXPECT_EQ(box("corner"), Rect(285, 186, 10, 10));
 }
