@@ -199,6 +199,73 @@ BENCHMARK(BM_DecipherStream_Baseline)->Unit(benchmark::kMillisecond);
 
 namespace
 {
+    // The cipher as a reader would write it from its description: one block
+    // at a time, the running sum kept, words little-endian.
+    void plainDecrypt(uint8_t* data, size_t size, const xtea::Key& key)
+    {
+        for (size_t at = 0; at + 8 <= size; at += 8) {
+            uint32_t v0, v1;
+            std::memcpy(&v0, data + at, 4);
+            std::memcpy(&v1, data + at + 4, 4);
+            uint32_t sum = 0x9E3779B9u * 32;
+            for (int i = 0; i < 32; ++i) {
+                v1 -= (((v0 << 4) ^ (v0 >> 5)) + v0) ^ (sum + key[(sum >> 11) & 3]);
+                sum -= 0x9E3779B9u;
+                v0 -= (((v1 << 4) ^ (v1 >> 5)) + v1) ^ (sum + key[sum & 3]);
+            }
+            std::memcpy(data + at, &v0, 4);
+            std::memcpy(data + at + 4, &v1, 4);
+        }
+    }
+}
+
+// The same receive path against a second floor that does the whole job: the
+// inflate-only floor above leaves the framing and the cipher out, this one
+// reads the same frames the simplest way.
+static void BM_DecodeEncryptedCompressedStreamWhole(benchmark::State& state)
+{
+    decodeThroughProtocol(state, encodedStream().frames, true);
+    state.counters["target_ratio"] = 1.25;
+}
+BENCHMARK(BM_DecodeEncryptedCompressedStreamWhole)->Unit(benchmark::kMillisecond);
+
+// Floor: the same frames read the simplest way: the block count and the
+// sequence word with its compression flag read, the enciphered run copied
+// out and deciphered block by block, the padding count applied, and the
+// payload inflated by zlib into one reused buffer.
+static void BM_DecodeEncryptedCompressedStreamWhole_Baseline(benchmark::State& state)
+{
+    const auto& stream = encodedStream();
+    std::vector<uint8_t> plain(65536);
+    std::vector<uint8_t> output(65536);
+    for (auto _ : state) {
+        z_stream inflater{};
+        inflateInit2(&inflater, -15);
+        size_t bytes = 0;
+        for (const auto& frame : stream.frames) {
+            const size_t blocks = frame[0] | (frame[1] << 8);
+            const bool compressed = (frame[5] & 0x80) != 0;
+            const size_t length = blocks * 8;
+            std::memcpy(plain.data(), frame.data() + 6, length);
+            plainDecrypt(plain.data(), length, Key);
+            const size_t padding = plain[0];
+            if (!compressed || padding > 7 || padding + 1 > length)
+                continue;
+            inflater.next_in = plain.data() + 1;
+            inflater.avail_in = static_cast<uInt>(length - 1 - padding);
+            inflater.next_out = output.data();
+            inflater.avail_out = static_cast<uInt>(output.size());
+            inflate(&inflater, Z_SYNC_FLUSH);
+            bytes += output.size() - inflater.avail_out;
+        }
+        inflateEnd(&inflater);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_DecodeEncryptedCompressedStreamWhole_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
     constexpr int SmallMessages = 100000;
     constexpr size_t FrameBytes = 2 + 6;
 
