@@ -20,6 +20,7 @@ namespace Bsq
         GameNegativeOffset = 116, // thing displacements are signed
         GameWingsAurasEffectsShaders = 118,
         GamePlayerFamiliars = 123,
+        GameProficiency = 135, // items carry a proficiency id; the catalogue names a proficiencies file
         LastGameFeature = 138 // one past the highest feature
     };
 }

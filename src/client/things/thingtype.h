@@ -21,6 +21,12 @@
 #include <framework/qvml/declarations.h>
 
 class FileStream;
+class SpriteSheetIndex;
+namespace brisquel::protobuf::appearances
+{
+    class Appearance;
+    class AppearanceFlags;
+}
 
 // One kind of thing the map can show: an item, a creature outfit, an effect
 // or a missile. A new thing type is null until a loader fills it.
@@ -36,6 +42,13 @@ public:
     void unserialize(uint16_t clientId, ThingCategory category, FileStream& stream);
     // Applies the overrides of a markup node (opacity, image, full-ground).
     void unserializeQvml(const QVMLNodePtr& node);
+    // Fills the type from one appearance of the asset catalogue, whose sheets
+    // give the frame sizes; throws stdext::exception on bad data.
+    void unserializeAppearance(uint16_t id, ThingCategory category,
+                               const brisquel::protobuf::appearances::Appearance& appearance,
+                               const SpriteSheetIndex& sheets);
+    // Adds the catalogue's flags and their values; bits are only ever added.
+    void applyAppearanceFlags(const brisquel::protobuf::appearances::AppearanceFlags& flags);
 
     // Index into the sprite list of one cell (w, h) of a frame; with both
     // cell arguments -1 the index of the whole frame.
@@ -172,6 +185,9 @@ public:
     Timer& getLastTimeUsage() { return m_lastTimeUsage; }
 
 private:
+    // Reads the catalogue's messages into the fields.
+    friend class AppearanceReader;
+
     const ThingTypeDetails& details() const;
     void readAttributes(FileStream& stream);
     void readAttributeValue(uint8_t attr, FileStream& stream);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include <client/base/gamefeatures.h>
+#include <client/things/catalogueloader.h>
 #include <client/things/initorder.h>
+#include <client/things/spriteappearances.h>
 #include <client/things/thingtypearena.h>
 #include <framework/core/filestream.h>
 #include <framework/core/resourcemanager.h>
@@ -54,6 +57,8 @@ void ThingTypeManager::terminate()
     m_nullThingType.reset();
     m_proficiencyThings.clear();
     m_proficiencyThingsStale = true;
+    m_proficienciesPath.clear();
+    m_catalogueIndex.clear();
 }
 
 bool ThingTypeManager::loadDat(std::string file)
@@ -115,6 +120,112 @@ void ThingTypeManager::readDat(FileStream& stream)
             m_thingTypes[category].resize(size_t{ counts[category] } + 1, m_nullThingType);
         throw;
     }
+}
+
+bool ThingTypeManager::loadAppearances(const std::string& directory)
+{
+    std::string assetsHash;
+    try {
+        const std::string hashFile = ResourceManager::guessFilePath(directory + "assets", "json.sha256");
+        assetsHash = g_resources.readFileContents(g_resources.resolvePath(hashFile));
+    } catch (const std::exception& e) {
+        assetsHash = "appearancesHash";
+        g_logger.warning("Cannot load asset hash identifier from assets.json.sha256: {}", e.what());
+    }
+    if (g_gameFeatures.getFeature(Bsq::GameDatWithAppearances)) {
+        if (!overlayAppearanceFlags(directory))
+            return false;
+        m_assetsHash = std::move(assetsHash);
+        return true;
+    }
+
+    // Everything is read aside first: a load that fails leaves the old data whole.
+    std::vector<SpriteSheetPtr> sheets;
+    int32_t highestSpriteId = 0;
+    CatalogueLoader::ThingTypeLists thingTypes;
+    try {
+        m_catalogueIndex.load(directory);
+        sheets = CatalogueLoader::makeSheets(m_catalogueIndex.sheets());
+        for (const SpriteSheetPtr& sheet : sheets) {
+            if (!g_resources.fileExists(directory + sheet->file))
+                throw stdext::exception("sprite sheet '{}' is missing", sheet->file);
+            highestSpriteId = std::max(highestSpriteId, sheet->lastId);
+        }
+        const std::optional<std::string> file = m_catalogueIndex.lastFile("appearances");
+        if (!file)
+            throw stdext::exception("the catalogue index names no appearances file");
+        const std::string bytes = g_resources.readFileContents(g_resources.resolvePath(directory + *file));
+        thingTypes = CatalogueLoader::readThingTypes(bytes, sheets, m_nullThingType);
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load '{}' (Appearances): {}", directory, e.what());
+        return false;
+    }
+
+    g_spriteAppearances.unload();
+    for (const SpriteSheetPtr& sheet : sheets)
+        g_spriteAppearances.addSpriteSheet(sheet);
+    g_spriteAppearances.setSpritesCount(highestSpriteId + 1);
+    g_spriteAppearances.setPath(directory);
+    m_thingTypes = std::move(thingTypes);
+    m_assetsHash = std::move(assetsHash);
+    m_datLoaded = true;
+    m_proficiencyThingsStale = true;
+    return true;
+}
+
+bool ThingTypeManager::overlayAppearanceFlags(const std::string& directory)
+{
+    try {
+        const std::string path = g_resources.resolvePath(ResourceManager::guessFilePath(directory, "dat"));
+        // The shared null type stands in for missing entries: it must never take flags.
+        CatalogueLoader::overlayItemFlags(g_resources.readFileContents(path), [this](uint16_t id) -> ThingType* {
+            ThingType* type = rawGetThingType(id, ThingCategoryItem);
+            return type && !type->isNull() ? type : nullptr;
+        });
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load '{}' (Appearances): {}", directory, e.what());
+        return false;
+    }
+    return true;
+}
+
+bool ThingTypeManager::loadStaticData(const std::string& directory)
+{
+    try {
+        m_catalogueIndex.load(directory);
+        const std::optional<std::string> file = m_catalogueIndex.lastFile("staticdata");
+        if (!file)
+            throw stdext::exception("the catalogue index names no static-data file");
+        m_races = CatalogueLoader::readRaces(g_resources.readFileContents(g_resources.resolvePath(directory + *file)));
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load '{}' (StaticData): {}", directory, e.what());
+        return false;
+    }
+    return true;
+}
+
+bool ThingTypeManager::resolveProficienciesFile(const std::string& directory)
+{
+    m_proficienciesPath.clear();
+    if (!g_gameFeatures.getFeature(Bsq::GameProficiency))
+        return false;
+    try {
+        m_catalogueIndex.load(directory);
+        const std::optional<std::string> file = m_catalogueIndex.lastFile("proficiencies");
+        if (!file || !g_resources.fileExists(directory + *file))
+            return false;
+        m_proficienciesPath = directory + *file;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::string ThingTypeManager::getProficienciesFile() const
+{
+    if (g_gameFeatures.getFeature(Bsq::GameProficiency) && !m_proficienciesPath.empty() && g_resources.fileExists(m_proficienciesPath))
+        return m_proficienciesPath;
+    return {};
 }
 
 bool ThingTypeManager::loadQvml(const std::string& file)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <client/things/catalogueindex.h>
 #include <client/things/racetype.h>
 #include <client/things/thingtype.h>
 
@@ -24,6 +25,18 @@ public:
     bool loadQvml(const std::string& file);
     // Reads a whole thing-data file from the stream into the lists; throws on corrupt data.
     void readDat(FileStream& stream);
+
+    // The asset catalogue in `directory` (a prefix of its file names, so it
+    // ends with a separator): its sprite sheets, thing types and assets hash,
+    // or with the overlay feature the item flags over the thing-data file's
+    // types. False, after the error log, when it cannot; what was loaded stays.
+    bool loadAppearances(const std::string& directory);
+    // The race list of the catalogue's static data; the old list stays when it cannot.
+    bool loadStaticData(const std::string& directory);
+    // Finds the catalogue's proficiencies file; false when there is none or the feature is off.
+    bool resolveProficienciesFile(const std::string& directory);
+    // The path found, while the feature is on and the file is there; else empty.
+    std::string getProficienciesFile() const;
 
     bool isDatLoaded() const { return m_datLoaded; }
     uint32_t getDatSignature() const { return m_datSignature; }
@@ -60,6 +73,11 @@ protected:
     std::string m_assetsHash;
     ThingTypeList m_proficiencyThings;
     bool m_proficiencyThingsStale{ true };
+    std::string m_proficienciesPath;
+    CatalogueIndex m_catalogueIndex;
+
+private:
+    bool overlayAppearanceFlags(const std::string& directory);
 };
 
 extern ThingTypeManager g_things;

@@ -56,6 +56,9 @@ TEST(AssetSchemas, DescriptorsMatchTheDeclaredSchemas)
     EXPECT_EQ(soundsFile->message_type_count(), 11);
     EXPECT_EQ(soundsFile->enum_type_count(), 3);
     EXPECT_EQ(sounds::ESoundEffectType_descriptor()->value_count(), 335);
+    // Their files register at start-up in no fixed order, which holds only while none imports another.
+    for (const auto* file : { appearancesFile, staticdata::Staticdata::descriptor()->file(), soundsFile })
+        EXPECT_EQ(file->dependency_count(), 0) << file->name();
 }
 
 TEST(AssetSchemas, AbsentFieldsReadTheirDefaults)
