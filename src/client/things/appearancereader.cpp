@@ -71,6 +71,18 @@ namespace
     }
 }
 
+// The thing type's catalogue entry points are defined with the reader they hand to.
+void ThingType::unserializeAppearance(uint16_t id, ThingCategory category, const appearances::Appearance& appearance,
+                                      const SpriteSheetIndex& sheets)
+{
+    AppearanceReader::read(*this, id, category, appearance, sheets);
+}
+
+void ThingType::applyAppearanceFlags(const appearances::AppearanceFlags& flags)
+{
+    AppearanceReader::applyFlags(*this, flags);
+}
+
 void AppearanceReader::read(ThingType& type, uint16_t id, ThingCategory category, const appearances::Appearance& appearance,
                             const SpriteSheetIndex& sheets)
 {
@@ -109,7 +121,7 @@ void AppearanceReader::readFrameGroups(ThingType& type, const appearances::Appea
         type.m_numPatternY = static_cast<uint8_t>(layout.patternY);
         type.m_numPatternZ = static_cast<uint8_t>(layout.patternZ);
         type.m_layers = static_cast<uint8_t>(layout.layers);
-        type.m_opaque = info.is_opaque() ? 1 : 0;
+        type.setOpaque(info.is_opaque() ? 1 : 0);
 
         const int phaseEntries = animation.sprite_phase_size();
         layout.phases = phaseEntries < 2 ? 1 : static_cast<uint32_t>(phaseEntries);

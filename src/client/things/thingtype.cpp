@@ -5,7 +5,6 @@
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
-#include <client/things/appearancereader.h>
 #include <framework/core/filestream.h>
 #include <framework/qvml/qvmlexception.h>
 #include <framework/qvml/qvmlnode.h>
@@ -298,18 +297,6 @@ void ThingType::unserializeQvml(const QVMLNodePtr& node)
                 m_flags |= thingattr::flag(ThingAttrFullGround);
         }
     }
-}
-
-void ThingType::unserializeAppearance(uint16_t id, ThingCategory category,
-                                      const brisquel::protobuf::appearances::Appearance& appearance,
-                                      const SpriteSheetIndex& sheets)
-{
-    AppearanceReader::read(*this, id, category, appearance, sheets);
-}
-
-void ThingType::applyAppearanceFlags(const brisquel::protobuf::appearances::AppearanceFlags& flags)
-{
-    AppearanceReader::applyFlags(*this, flags);
 }
 
 int ThingType::getSpriteIndex(int w, int h, int layer, int xPattern, int yPattern, int zPattern, int animationPhase) const

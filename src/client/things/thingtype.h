@@ -20,18 +20,22 @@
 #include <framework/luaengine/luaobject.h>
 #include <framework/qvml/declarations.h>
 
-class FileStream;
-class SpriteSheetIndex;
 namespace brisquel::protobuf::appearances
 {
     class Appearance;
     class AppearanceFlags;
 }
+class SpriteSheetIndex;
+
+class FileStream;
 
 // One kind of thing the map can show: an item, a creature outfit, an effect
 // or a missile. A new thing type is null until a loader fills it.
 class ThingType : public LuaObject
 {
+    // Reads the catalogue's messages into the fields.
+    friend class AppearanceReader;
+
 public:
     // Most sprite ids one thing type may have over all its frame groups.
     static constexpr uint32_t MaxSprites = 4096;
@@ -185,9 +189,6 @@ public:
     Timer& getLastTimeUsage() { return m_lastTimeUsage; }
 
 private:
-    // Reads the catalogue's messages into the fields.
-    friend class AppearanceReader;
-
     const ThingTypeDetails& details() const;
     void readAttributes(FileStream& stream);
     void readAttributeValue(uint8_t attr, FileStream& stream);
