@@ -404,11 +404,13 @@ TEST_F(CatalogueTest, ProficienciesFileNeedsItsFeatureAndTheFile)
     index.push_back({ { "type", "proficiencies" }, { "file", "proficiencies.json" } });
     catalogue.write(m_work.path() / "cat", index);
 
-    EXPECT_FALSE(g_things.resolveProficienciesFile("/cat/"));
     g_gameFeatures.enableFeature(Bsq::GameProficiency);
     EXPECT_FALSE(g_things.resolveProficienciesFile("/cat/"));
     EXPECT_EQ(g_things.getProficienciesFile(), "");
     m_work.write("cat/proficiencies.json", "{}");
+    g_gameFeatures.disableFeature(Bsq::GameProficiency);
+    EXPECT_FALSE(g_things.resolveProficienciesFile("/cat/"));
+    g_gameFeatures.enableFeature(Bsq::GameProficiency);
     EXPECT_TRUE(g_things.resolveProficienciesFile("/cat/"));
     EXPECT_EQ(g_things.getProficienciesFile(), "/cat/proficiencies.json");
     g_gameFeatures.disableFeature(Bsq::GameProficiency);
