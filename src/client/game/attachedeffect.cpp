@@ -229,7 +229,7 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
 {
     if (m_transform)
         return;
-    const ThingType* type = getThingType();
+    ThingType* type = getThingType();
     if (!m_texture && !type) {
         if (drawThing) {
             for (const auto& child : m_effects)
@@ -280,9 +280,9 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
     const DrawOrder order = pool->getDrawOrder();
     if (DrawPoolManager::getCurrentType() == DrawPoolType::MAP)
         pool->setDrawOrder(m_drawOrder);
-    if (type) {
-        //TYPEDRAW
-    } else if (drawThing)
+    if (type)
+        type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
+    else if (drawThing)
         drawImage(point, scale);
     pool->setDrawOrder(order);
     if (!drawThing)

@@ -48,9 +48,10 @@ int Thing::getDisplacementX() const { return typeValue(&ThingType::getDisplaceme
 
 int Thing::getDisplacementY() const { return typeValue(&ThingType::getDisplacementY); }
 
-int Thing::getExactSize(int, int, int, int, int)
+int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
 {
-    return 0;
+    ThingType* type = getThingType();
+    return type ? type->getExactSize(layer, xPattern, yPattern, zPattern, animationPhase) : 0;
 }
 
 Light Thing::getLight() const
