@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,29 +15,11 @@
 #include <client/game/luaimbuementrecords.h>
 #include <client/game/luatraderecords.h>
 
+#include "fuzzinput.h"
+
 namespace
 {
-    class Input
-    {
-    public:
-        Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-        bool empty() const { return m_pos >= m_size; }
-        uint8_t byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-        double bits()
-        {
-            uint64_t raw = 0;
-            for (int i = 0; i < 8; ++i)
-                raw = raw << 8 | byte();
-            double value;
-            std::memcpy(&value, &raw, sizeof(value));
-            return value;
-        }
-
-    private:
-        const uint8_t* m_data;
-        size_t m_size;
-        size_t m_pos = 0;
-    };
+    using Input = FuzzInput;
 
     constexpr std::array keys{ "category", "name", "requiredLevel", "restrictVocation", "showAs", "tradeAs", "location", "salePrice",
                                "buyPrice", "currencyObjectTypeId", "currencyQuestFlagDisplayName", "killsDay", "killsDayRemaining",
@@ -79,7 +60,7 @@ namespace
             case 0: lua_pushnil(L); break;
             case 1: lua_pushboolean(L, input.byte() & 1); break;
             case 2: lua_pushnumber(L, numbers[input.byte() % numbers.size()]); break;
-            case 3: lua_pushnumber(L, input.bits()); break;
+            case 3: lua_pushnumber(L, input.number()); break;
             case 4: { const std::string_view text = texts[input.byte() % texts.size()]; lua_pushlstring(L, text.data(), text.size()); break; }
             case 5: lua_pushcfunction(L, &raiseError); break;
             default:
