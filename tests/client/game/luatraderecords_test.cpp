@@ -34,10 +34,11 @@ TEST_F(LuaTradeRecordTest, NpcSaleEntriesAsAnArrayAndBackSkippingWhatIsNoTable)
     ASSERT_TRUE(read("value", back));
     EXPECT_EQ(back, npcs);
 
-    ASSERT_TRUE(read("{{name = 'a'}, 5, {name = 'b', salePrice = 'cheap', location = false}}", back));
+    ASSERT_TRUE(read("{{name = 'a'}, 5, {name = {}, location = 5, salePrice = 'cheap', buyPrice = true, currencyObjectTypeId = '4294967297', "
+                     "currencyQuestFlagDisplayName = false}}", back));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0], (NPCData{ "a", "", 0, 0, 0, "" }));
-    EXPECT_EQ(back[1], (NPCData{ "b", "", 0, 0, 0, "" }));
+    EXPECT_EQ(back[1], (NPCData{ "", "5", 0, 0, 1, "" }));
     // The hash part is walked too; a table of no tables is an empty list, not a failure.
     ASSERT_TRUE(read("{shop = {name = 'c'}}", back));
     ASSERT_EQ(back.size(), 1u);
