@@ -23,7 +23,7 @@ TEST_F(LuaCyclopediaRecordTest, GeneralAndCombatStats)
               "capacity=0,freeCapacity=4294967295,health=4000000000,level=65535,levelPercent=0,lowLevelExpBonus=0,loyaltyMagicLevel=0,"
               "magicLevel=0,magicLevelPercent=99,mana=0,maxHealth=0,maxMana=0,offlineTrainingTime=0,regenerationCondition=0,soul=200,"
               "speed=0,staminaExpBonus=0,staminaMinutes=0,xperiencee=5000000000}");
-    EXPECT_EQ(eval("local n = 0 for _ in pairs(value) do n = n + 1 end return n"), "26");
+    EXPECT_EQ(keyCount(), "26");
 
     EXPECT_EQ(pushed(CyclopediaCombatStats{ 1, 2, 3, 4, 5, 6, 7 }),
               "{armor=6,defense=5,haveBlessings=7,weaponElement=1,weaponElementDamage=3,weaponElementType=4,weaponMaxHitChance=2}");
@@ -51,7 +51,7 @@ TEST_F(LuaCyclopediaRecordTest, OffenceStatsWithTheirNestedLists)
                                   "extraDamageSpells={}", "extraHealingSpells={}", "elementalPierce={[1]={element=5,value=0.125}}" })
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " in " << all;
     EXPECT_EQ(all.find("Equipment"), std::string::npos);
-    EXPECT_EQ(eval("local n = 0 for _ in pairs(value) do n = n + 1 end return n"), "60");
+    EXPECT_EQ(keyCount(), "60");
 }
 
 TEST_F(LuaCyclopediaRecordTest, DefenceAndMiscStatsAndTheItemSummary)
@@ -65,7 +65,7 @@ TEST_F(LuaCyclopediaRecordTest, DefenceAndMiscStatsAndTheItemSummary)
     for (const char* expected : { "magicShieldCapacity=4000000000", "defenseEquipment=12", "mitigationCombatTactics=0.5",
                                   "resistances={[1]={element=0,value=0.10000000000000001},[2]={element=1,value=-0.20000000000000001}}" })
         EXPECT_NE(defenceKeys.find(expected), std::string::npos) << expected << " in " << defenceKeys;
-    EXPECT_EQ(eval("local n = 0 for _ in pairs(value) do n = n + 1 end return n"), "21");
+    EXPECT_EQ(keyCount(), "21");
 
     CyclopediaMiscStats misc;
     misc.haveBlesses = 3;

@@ -35,10 +35,10 @@ TEST_F(LuaForgeRecordTest, ConfigurationHasTheConvergenceDustOnlyWithConvergence
                                "fusionReduceTierLoss=13,";
     const std::string tail = "maxDustCap=6,maxDustLevel=65535,normalDustFusion=7,normalDustTransfer=9,sliverToCore=3}";
     EXPECT_EQ(pushed(config, form), head + "convergenceDustFusion=<absent>,convergenceDustTransfer=<absent>," + middle + "hasConvergence=false," + tail);
-    EXPECT_EQ(eval("local n = 0 for _ in pairs(value) do n = n + 1 end return n"), "16");
+    EXPECT_EQ(keyCount(), "16");
     config.hasConvergence = true;
     EXPECT_EQ(pushed(config, form), head + "convergenceDustFusion=8,convergenceDustTransfer=10," + middle + "hasConvergence=true," + tail);
-    EXPECT_EQ(eval("local n = 0 for _ in pairs(value) do n = n + 1 end return n"), "18");
+    EXPECT_EQ(keyCount(), "18");
 }
 
 TEST_F(LuaForgeRecordTest, OpenWindowResultAndHistory)

@@ -63,6 +63,9 @@ protected:
         return eval("return canon(value, " + form + ")");
     }
 
+    // How many keys the last pushed value has.
+    std::string keyCount() { return eval("local n = 0 for _ in pairs(value) do n = n + 1 end return n"); }
+
     // Reads the Lua expression as T; false when the cast refused it.
     template<typename T>
     bool read(const std::string& expression, T& out)
