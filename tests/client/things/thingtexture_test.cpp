@@ -362,6 +362,7 @@ TEST_F(ThingTextureTest, DrawPlacesTheVisibleBoxAndItsLight)
     EXPECT_EQ(lights.size(), 1u);
     EXPECT_TRUE(uidrawtest::record([&] { type->draw(Point(0, 0), 0, 2, 0, 0, 0, Color::white, true, view); }).empty())
         << "a pattern past the frames";
+
     g_atlas.terminate();
 }
 
