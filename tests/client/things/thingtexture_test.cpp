@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <client/base/gamefeatures.h>
+#include <client/things/spriteappearances.h>
+#include <client/things/spritesheet.h>
 #include <client/things/thingtexturebuilder.h>
 #include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
@@ -210,6 +212,40 @@ TEST_F(ThingTextureTest, CreatureMasksKeepOnlyTheirColourAsWhite)
             EXPECT_EQ(pixelAt(*canvas->image, origin.x + band * 7, origin.y), band == slot - 1 ? white : Clear) << "band " << band;
         EXPECT_EQ(canvas->frames[size_t(slot)].opaqueLeft, origin.x + (slot - 1) * 7);
     }
+}
+
+// The asset catalogue gives one picture per frame, placed at the frame's
+// bottom-right corner: here a whole 2 × 2 frame and a single cell.
+TEST_F(ThingTextureTest, SheetPicturesMeetTheirFramesBottomRightCorner)
+{
+    const std::string sheet = spritefixtures::writeSheet(spritefixtures::writePatternBitmap());
+    work.write("large.bin", sheet);
+    work.write("small.bin", sheet);
+    g_spriteAppearances.setPath("/");
+    g_spriteAppearances.addSpriteSheet(std::make_shared<SpriteSheet>(100, 135, 3, "large.bin")); // 64 × 64
+    g_spriteAppearances.addSpriteSheet(std::make_shared<SpriteSheet>(200, 343, 0, "small.bin")); // 32 × 32
+    FrameGroup group;
+    group.width = group.height = 2;
+    group.patternX = 2;
+    group.sprites.assign(group.spriteCount(), 0);
+    group.sprites[0] = 100; // frames are addressed one id each
+    group.sprites[1] = 200;
+    const auto type = makeType(group);
+    g_gameFeatures.storeClientVersion(1281);
+    g_gameFeatures.storeProtocolVersion(1281);
+
+    const auto canvas = ThingTextureBuilder::build(*type, 0);
+    ASSERT_TRUE(canvas);
+    ASSERT_EQ(canvas->image->getSize(), Size(2 * S, 4 * S));
+    // The fixture's pixel at (x, y) of the sheet.
+    const auto sheetPixel = [](int x, int y) { return uint32_t((x + y) / 3 % 251) << 24 | uint32_t(y % 251) << 16 | uint32_t(x % 251) << 8 | 0xff; };
+    for (const auto& [x, y] : { std::pair{ 0, 0 }, std::pair{ 63, 0 }, std::pair{ 17, 63 } })
+        EXPECT_EQ(pixelAt(*canvas->image, x, y), sheetPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(pixelAt(*canvas->image, 31, 64 + 31), Clear);
+    EXPECT_EQ(pixelAt(*canvas->image, 32, 64 + 32), sheetPixel(0, 0));
+    EXPECT_EQ(pixelAt(*canvas->image, 63, 127), sheetPixel(31, 31));
+    EXPECT_EQ(canvas->frames[1], frameRect(0, 2 * S, 2 * S, 2 * S, S, 3 * S, 2 * S - 1, 4 * S - 1));
+    EXPECT_FALSE(canvas->transparent);
 }
 
 // A custom picture replaces the sprites of phase 0 only; one too small for
