@@ -10,20 +10,16 @@
 
 #include "datfixture.h"
 #include "spritefixtures.h"
-#include "spritestoretest.h"
+#include "thingtexturetest.h"
 
 namespace
 {
-    class ThingTextureConcurrency : public SpriteStoreTest
+    class ThingTextureConcurrency : public ThingTextureTestBase
     {
     protected:
         void SetUp() override
         {
-            m_savedFeatures = g_gameFeatures;
-            SpriteStoreTest::SetUp();
-            g_gameFeatures.storeClientVersion(1098);
-            g_gameFeatures.setFeature(Bsq::GameSpritesU32, true);
-            g_gameFeatures.setFeature(Bsq::GameEnhancedAnimations, true);
+            ThingTextureTestBase::SetUp();
             g_atlas.init(0);
             g_things.init();
         }
@@ -34,12 +30,8 @@ namespace
             g_things.terminate();
             g_atlas.terminate();
             GarbageCollection::reset();
-            SpriteStoreTest::TearDown();
-            g_gameFeatures = m_savedFeatures;
+            ThingTextureTestBase::TearDown();
         }
-
-    private:
-        GameFeatures m_savedFeatures;
     };
 }
 

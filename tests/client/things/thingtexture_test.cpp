@@ -22,7 +22,7 @@
 #include "datfixture.h"
 #include "framework/ui/recordeddraws.h"
 #include "spritefixtures.h"
-#include "spritestoretest.h"
+#include "thingtexturetest.h"
 #include "support/lastlogmessage.h"
 
 using datfixture::Bytes;
@@ -88,28 +88,10 @@ namespace
                           opaqueLeft - left, opaqueTop - top };
     }
 
-    // Thing types over a sprite file of the scratch directory, built on
-    // the calling thread unless a test turns the pool builds on.
-    class ThingTextureTest : public SpriteStoreTest
+    // Thing types over a sprite file of the scratch directory.
+    class ThingTextureTest : public ThingTextureTestBase
     {
     protected:
-        void SetUp() override
-        {
-            m_savedFeatures = g_gameFeatures;
-            SpriteStoreTest::SetUp();
-            g_gameFeatures.storeClientVersion(1098);
-            g_gameFeatures.setFeature(Bsq::GameSpritesU32, true);
-            g_gameFeatures.setFeature(Bsq::GameEnhancedAnimations, true);
-        }
-
-        void TearDown() override
-        {
-            g_threadPool->waitForTasks();
-            ThingType::setLightSourceAdder(nullptr);
-            SpriteStoreTest::TearDown();
-            g_gameFeatures = m_savedFeatures;
-        }
-
         // Sprite id i + 1 is pictures[i].
         void loadSprites(const std::vector<Picture>& pictures)
         {
@@ -119,19 +101,6 @@ namespace
             work.write("things.spr", spritefixtures::writeSpriteFile(1, records, true));
             ASSERT_TRUE(g_sprites.loadSpr("/things"));
         }
-
-        static std::shared_ptr<ThingType> makeType(const FrameGroup& group, ThingCategory category = ThingCategoryItem,
-                                                   const Bytes& attributes = Bytes())
-        {
-            const std::string record = Bytes().record(attributes, { group }, datfixture::Format{}, category == ThingCategoryCreature).str();
-            auto type = std::make_shared<ThingType>();
-            FileStream stream("record.dat", record);
-            type->unserialize(category == ThingCategoryItem ? 100 : 1, category, stream);
-            return type;
-        }
-
-    private:
-        GameFeatures m_savedFeatures;
     };
 }
 
