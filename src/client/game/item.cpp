@@ -59,6 +59,9 @@ ItemPtr Item::clone()
 
 ThingType* Item::getThingType() const
 {
+    // Id 0 is no item: it is not looked up (the lookup would log it on every question).
+    if (m_clientId == 0)
+        return nullptr;
     return g_things.rawGetThingType(m_clientId, ThingCategoryItem);
 }
 
