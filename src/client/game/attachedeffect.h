@@ -30,7 +30,7 @@ class AttachedEffect : public LuaObject
 {
 public:
     // A bounce, pulse or fade: a triangle wave from minimum up by height and
-    // back, one step every 100 / speed milliseconds.
+    // back, one step every speed / 100 milliseconds.
     struct Motion
     {
         uint8_t minimum{ 0 };
