@@ -275,7 +275,10 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         point -= Point(bounce, bounce);
     }
 
-    //LIGHT
+    if (lightView && m_light.intensity > 0) {
+        if (const auto addLight = ThingType::getLightSourceAdder())
+            addLight(*lightView, dest, m_light, 1.0f);
+    }
 
     const DrawOrder order = pool->getDrawOrder();
     if (DrawPoolManager::getCurrentType() == DrawPoolType::MAP)
