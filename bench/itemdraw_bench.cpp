@@ -5,7 +5,8 @@
 // thing type drawn once, with nothing attached. It leaves out the effect's own
 // texture, which the measured side records as well (two rectangles an item
 // against one), so a second floor draws both thing types' textures by hand:
-// the same rectangles, without the item's checks, phases and passes.
+// the same rectangles in the same draw orders, without the item's checks,
+// phases and passes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -52,6 +53,11 @@ namespace
 
             g_gameFeatures.storeClientVersion(960);
             g_lua.init();
+            // The attach events reach the effects' scripts with the owners.
+            g_lua.registerClass<AttachableObject>();
+            g_lua.registerClass<Thing, AttachableObject>();
+            g_lua.registerClass<Item, Thing>();
+            g_lua.registerClass<AttachedEffect>();
             g_resources.init(nullptr);
             g_resources.addSearchPath(directory.string(), true);
             g_sprites.loadSpr("/things");
@@ -161,9 +167,13 @@ static void BM_ItemsWithAttachedEffectsDrawBothTextures_Baseline(benchmark::Stat
     const ItemScene& s = scene();
     for (auto _ : state) {
         ItemScene::frame([&s] {
+            // The effect under the item, in the draw order attached effects use on the map.
+            DrawPool* pool = g_atlas.getCurrentPool();
             for (int i = 0; i < Items; ++i) {
-                s.itemType->draw(pointAt(i), 0, 0, 0, 0, 0);
+                pool->setDrawOrder(DrawOrder::THIRD);
                 s.effectType->draw(pointAt(i), 0, 0, 0, 0, 0);
+                pool->setDrawOrder(DrawOrder::FIRST);
+                s.itemType->draw(pointAt(i), 0, 0, 0, 0, 0);
             }
         });
     }

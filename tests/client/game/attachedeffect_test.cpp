@@ -156,8 +156,10 @@ TEST_F(AttachedEffectTest, MotionsAreTriangleWavesAndSkipAnEmptyPeriod)
     // 2 x height x scale truncates to 0: no division by it, the minimum alone.
     bounce.height = 1;
     EXPECT_EQ(bounce.value(0.4f), 1);
+    bounce.height = 10;
     bounce.speed = 0;
     EXPECT_FALSE(bounce.isActive());
+    EXPECT_EQ(bounce.value(1.0f), 3) << "no step length: the minimum";
     bounce.speed = 1;
     bounce.height = 0;
     EXPECT_FALSE(bounce.isActive());
