@@ -260,8 +260,9 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
             pool->setShaderProgram(m_shader, true);
         if (m_opacity < 100)
             pool->setOpacity(getOpacity(), true);
+        // The factor drawing sizes and offsets are multiplied by, not the pool's transform.
         if (m_pulse.isActive())
-            pool->setScaleFactor(baseScale + m_pulse.value(baseScale) / 100.0f);
+            pool->setScaleFactorValue(baseScale + m_pulse.value(baseScale) / 100.0f);
         if (m_fade.isActive())
             pool->setOpacity(std::clamp(m_fade.value(baseScale) / 100.0f, 0.0f, 1.0f));
     }
@@ -295,7 +296,7 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         return;
 
     if (m_pulse.isActive())
-        pool->setScaleFactor(baseScale);
+        pool->setScaleFactorValue(baseScale);
     if (m_fade.isActive())
         pool->setOpacity(1.0f);
     for (const auto& child : m_effects)

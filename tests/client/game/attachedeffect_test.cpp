@@ -252,3 +252,30 @@ TEST_F(AttachedEffectTest, EffectPhasesStepByTheirSpeedAndWrap)
     advance(10);
     EXPECT_EQ(effect->getCurrentAnimationPhase(), EffectPhases - 1);
 }
+
+TEST_F(AttachedEffectTest, APulseScalesAndAFadeDimsOnlyTheirOwnDraw)
+{
+    const auto pulsing = imageEffect(14, 10, 10);
+    const auto after = imageEffect(15, 10, 10);
+    pulsing->setPulse(0, 50, 100);
+    advance(20);
+    std::vector<Quad> quads = record([&] {
+        pulsing->draw(Point(100, 100), false, nullptr);
+        after->draw(Point(0, 0), false, nullptr);
+    });
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].dest.size(), Size(12, 12)) << "scale 1 + 20 / 100";
+    EXPECT_EQ(quads[1].dest.size(), Size(10, 10)) << "the scale is back for the next draw";
+    EXPECT_TRUE(quads[0].transform == quads[1].transform) << "the pool's transform is not touched";
+
+    const auto fading = imageEffect(16, 10, 10);
+    fading->setFade(0, 50, 100);
+    advance(30);
+    quads = record([&] {
+        fading->draw(Point(100, 100), false, nullptr);
+        after->draw(Point(0, 0), false, nullptr);
+    });
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].opacity, 0.3f);
+    EXPECT_FLOAT_EQ(quads[1].opacity, 1.0f);
+}
