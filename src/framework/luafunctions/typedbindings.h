@@ -68,7 +68,7 @@ namespace luafunctions
     std::string signatureList()
     {
         std::string list;
-        ((list += (list.empty() ? "" : ",") + SignatureText<std::remove_cvref_t<T>>::name()), ...);
+        ((list.append(list.empty() ? "" : ",").append(SignatureText<std::remove_cvref_t<T>>::name())), ...);
         return list.empty() ? "-" : list;
     }
 
@@ -77,9 +77,12 @@ namespace luafunctions
         template<typename... T>
         std::string of(std::string_view name)
         {
-            std::string arguments;
-            ((arguments += (arguments.empty() ? "" : ",") + SignatureText<T>::name()), ...);
-            return std::string(name) + "<" + arguments + ">";
+            std::string text(name);
+            text += '<';
+            bool first = true;
+            ((text.append(first ? "" : ",").append(SignatureText<T>::name()), first = false), ...);
+            text += '>';
+            return text;
         }
     }
 
