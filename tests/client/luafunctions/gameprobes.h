@@ -25,10 +25,11 @@ public:
     }
     std::string describe(int number, std::string_view text, bool flag) { return std::to_string(number) + "," + std::string(text) + "," + (flag ? "true" : "false"); }
     void take(int, int) { ++m_calls; }
-    // Runs a full collection before it reads the view.
+    // Runs a full collection and fills the freed memory with other strings before it reads the view.
     std::string collectThenEcho(std::string_view text)
     {
         g_lua.collectGarbage();
+        g_lua.runBuffer("local t = {} for i = 1, 2000 do t[i] = string.rep('#', 256) .. i end", "=churn");
         return std::string(text);
     }
     void nothing() { ++m_calls; }
