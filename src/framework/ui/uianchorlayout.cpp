@@ -262,9 +262,9 @@ bool UIAnchorLayout::hasVerticalCentreAnchor(const UIWidget& widget) const
 // read it, and for markup the inline boxes before it whose line rules measure
 // it: the first box of its run while the run's widths still fit the line, and
 // the boxes of the vertically centred chain it may belong to.
-void UIAnchorLayout::queueDependents(const UIWidget& widget)
+void UIAnchorLayout::queueDependents(const UIWidget& widget, bool moved)
 {
-    if (const auto it = m_dependents.find(&widget); it != m_dependents.end()) {
+    if (const auto it = moved ? m_dependents.find(&widget) : m_dependents.end(); it != m_dependents.end()) {
         auto& dependents = it->second;
         // Entries of children that no longer read it go as they are met.
         dependents.erase(std::remove_if(dependents.begin(), dependents.end(),
@@ -321,7 +321,7 @@ void UIAnchorLayout::placeQueued()
             queue(*widget);
         else
             // Not placed here, but moved: what is tied to it follows.
-            queueDependents(*widget);
+            queueDependents(*widget, true);
     }
     while (!m_queue.empty()) {
         std::pop_heap(m_queue.begin(), m_queue.end(), ByIndex);
@@ -343,7 +343,8 @@ void UIAnchorLayout::placeQueued()
 void UIAnchorLayout::placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks)
 {
     group.setPlacedPass(m_pass);
-    const bool changed = moved || group.movedSincePlaced(startRect) || group.takeAnchorsChanged();
+    const bool rectChanged = moved || group.movedSincePlaced(startRect);
+    const bool anchorsChanged = group.takeAnchorsChanged();
     group.setPlacedRect(widget.getRect());
     if (group.getHooks() != hooks) {
         for (const UIWidget* hooked : hooks)
@@ -354,8 +355,10 @@ void UIAnchorLayout::placed(UIWidget& widget, UIAnchorGroup& group, const Rect& 
             }
         group.setHooks(hooks);
     }
-    if (m_partialPass && changed)
-        queueDependents(widget);
+    // Siblings tied to the widget read only its rectangle; new anchors that
+    // leave it in place change only the line rules of the boxes before it.
+    if (m_partialPass && (rectChanged || anchorsChanged))
+        queueDependents(widget, rectChanged);
 }
 
 namespace
@@ -385,7 +388,7 @@ namespace
         placement.startRect = placement.rect;
         if (widget->isOnHtml()) {
             placement.markup = true;
-            placement.line = UIAnchorMarkup::computeLine(*widget, layout);
+            placement.line = UIAnchorMarkup::computeLine(*widget, *group, layout);
         }
         return placement;
     }

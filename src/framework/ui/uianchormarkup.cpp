@@ -49,7 +49,7 @@ namespace
 
 namespace UIAnchorMarkup
 {
-    Line computeLine(const UIWidget& widget, const UIAnchorLayout& layout)
+    Line computeLine(const UIWidget& widget, const UIAnchorGroup& group, const UIAnchorLayout& layout)
     {
         Line line;
         const UIWidgetPtr parent = widget.getParent();
@@ -93,7 +93,10 @@ namespace UIAnchorMarkup
         }
         line.centringWidth = clampToInt(centring);
 
-        if (inlineBox && !hasVerticalCentreTo(widget, widget, layout)) {
+        const bool topAnchored = std::ranges::any_of(group.getAnchors(), [](const UIAnchorPtr& anchor) {
+            return anchor->getAnchoredEdge() == Fw::AnchorTop && anchor->getHookedEdge() != Fw::AnchorNone;
+        });
+        if (inlineBox && topAnchored && !hasVerticalCentreTo(widget, widget, layout)) {
             const UIWidget* chain = &widget;
             int chainHeight = widget.getHeight();
             for (auto it = at + 1; it != children.end(); ++it) {

@@ -3,6 +3,7 @@
 #include "uideclarations.h"
 #include "uidefinitions.h"
 
+class UIAnchorGroup;
 class UIAnchorLayout;
 class UIWidget;
 
@@ -22,7 +23,11 @@ namespace UIAnchorMarkup
         bool autoCentre{ false };
     };
 
-    Line computeLine(const UIWidget& widget, const UIAnchorLayout& layout);
+    // The line values of a widget with these anchors. The vertical shift is
+    // only worked out for a widget with a top anchor, the one edge that uses
+    // it: the walk along the centred chain would otherwise be repeated for
+    // every box of a long line.
+    Line computeLine(const UIWidget& widget, const UIAnchorGroup& group, const UIAnchorLayout& layout);
 
     // The block an absolute widget is positioned in: its nearest positioned
     // ancestor; without one the outermost ancestor of its document.
