@@ -64,6 +64,19 @@ namespace
 
     GlobalFieldKeys lookUpGlobalFieldKeys(std::string_view global, std::string_view field);
 
+    // The first and the last word of two texts of one size (at least a word long).
+    template<typename Word>
+    bool sameEnds(const char* a, const char* b, size_t size)
+    {
+        Word first[2];
+        Word last[2];
+        std::memcpy(&first[0], a, sizeof(Word));
+        std::memcpy(&first[1], b, sizeof(Word));
+        std::memcpy(&last[0], a + size - sizeof(Word), sizeof(Word));
+        std::memcpy(&last[1], b + size - sizeof(Word), sizeof(Word));
+        return first[0] == first[1] && last[0] == last[1];
+    }
+
     // Event names are short: two overlapping word loads compare them without
     // a call into the C library on every raise.
     bool sameText(const std::string& kept, std::string_view text)
@@ -71,24 +84,10 @@ namespace
         const size_t size = text.size();
         if (kept.size() != size)
             return false;
-        const char* a = kept.data();
-        const char* b = text.data();
-        if (size >= 8 && size <= 16) {
-            uint64_t a0, b0, a1, b1;
-            std::memcpy(&a0, a, 8);
-            std::memcpy(&b0, b, 8);
-            std::memcpy(&a1, a + size - 8, 8);
-            std::memcpy(&b1, b + size - 8, 8);
-            return a0 == b0 && a1 == b1;
-        }
-        if (size >= 4 && size < 8) {
-            uint32_t a0, b0, a1, b1;
-            std::memcpy(&a0, a, 4);
-            std::memcpy(&b0, b, 4);
-            std::memcpy(&a1, a + size - 4, 4);
-            std::memcpy(&b1, b + size - 4, 4);
-            return a0 == b0 && a1 == b1;
-        }
+        if (size >= 8 && size <= 16)
+            return sameEnds<uint64_t>(kept.data(), text.data(), size);
+        if (size >= 4 && size < 8)
+            return sameEnds<uint32_t>(kept.data(), text.data(), size);
         return kept == text;
     }
 
