@@ -12,6 +12,8 @@
 #include "uianchor.h"
 #include "uianchorgroup.h"
 #include "uianchormarkup.h"
+#include "uiflowcache.h"
+#include "uilinesummary.h"
 #include "uiwidget.h"
 
 UIAnchorLayout::UIAnchorLayout(UIWidgetPtr parentWidget) : UILayout(std::move(parentWidget)) {}
@@ -25,8 +27,10 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge
     UIAnchorGroupPtr& group = m_anchorsGroups[anchoredWidget];
     if (!group)
         group = std::make_shared<UIAnchorGroup>();
-    if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
+    if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge)) {
+        anchoredWidget->flowInputChanged(false);
         anchorAdded(anchoredWidget);
+    }
 }
 
 void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const UIWidgetPtr& hookedWidget, Fw::AnchorEdge hookedEdge)
@@ -42,6 +46,7 @@ void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEd
     const auto anchor = std::make_shared<UIAnchor>(anchoredEdge, hookedWidget->getId(), hookedEdge);
     anchor->setHookedReference(hookedWidget);
     group->setAnchor(anchor);
+    anchoredWidget->flowInputChanged(false);
     anchorAdded(anchoredWidget);
 }
 
@@ -81,8 +86,10 @@ void UIAnchorLayout::addWidget(const UIWidgetPtr& widget)
 
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 {
-    if (m_anchorsGroups.erase(anchoredWidget) > 0)
+    if (m_anchorsGroups.erase(anchoredWidget) > 0) {
+        anchoredWidget->flowInputChanged(false);
         update();
+    }
 }
 
 void UIAnchorLayout::removeWidget(const UIWidgetPtr& widget)
@@ -161,6 +168,7 @@ std::vector<UIAnchorPtr> UIAnchorLayout::takeAnchors(const UIWidgetPtr& child)
         return {};
     std::vector<UIAnchorPtr> previous = it->second->getAnchors();
     it->second->clear();
+    child->flowInputChanged(false);
     return previous;
 }
 
@@ -261,7 +269,8 @@ bool UIAnchorLayout::hasVerticalCentreAnchor(const UIWidget& widget) const
 // What a change of the widget can move: the siblings whose last placement
 // read it, and for markup the inline boxes before it whose line rules measure
 // it: the first box of its run while the run's widths still fit the line, and
-// the boxes of the vertically centred chain it may belong to.
+// the first box of the vertically centred chain that reaches it. The line
+// summaries find both at once, so a box added to a long line does not walk it.
 void UIAnchorLayout::queueDependents(const UIWidget& widget, bool moved)
 {
     if (const auto it = moved ? m_dependents.find(&widget) : m_dependents.end(); it != m_dependents.end()) {
@@ -284,17 +293,18 @@ void UIAnchorLayout::queueDependents(const UIWidget& widget, bool moved)
         return;
 
     const int64_t content = int64_t{ m_parentWidget->getWidth() } - m_parentWidget->getPaddingLeft() - m_parentWidget->getPaddingRight();
-    int64_t runWidth = 0;
-    for (size_t i = position; i-- > 0;) {
-        const UIWidget& sibling = *children[i];
-        if (!sibling.isHtmlFlow() || sibling.getPositionType() == Css::PositionAbsolute || !isInlineBox(sibling))
-            break;
-        runWidth += int64_t{ sibling.getMarginLeft() } + sibling.getPaddingLeft() + sibling.getPaddingRight() + sibling.getWidth() + sibling.getMarginRight();
-        if (content > 0 && runWidth > content)
-            break;
-        if (i == 0 || !isInlineBox(*children[i - 1]))
-            queue(sibling);
+    UILineSummary& summary = m_parentWidget->flowCache().lines();
+    if (UIWidget* start = summary.runStartBefore(*m_parentWidget, widget, content))
+        queue(*start);
+    UIWidget* chainStart = nullptr;
+    if (summary.chainStartBefore(*m_parentWidget, widget, *this, chainStart)) {
+        // Only an inline box with a top anchor measures its chain.
+        if (chainStart && isInlineBox(*chainStart) && UIAnchorMarkup::hasTopAnchor(*chainStart, *this))
+            queue(*chainStart);
+        return;
     }
+    // A later box of the chain has a top anchor too: every box back to the
+    // chain's first.
     for (size_t i = position; i-- > 0;) {
         const UIWidget& sibling = *children[i];
         if (isSteppedOver(sibling))

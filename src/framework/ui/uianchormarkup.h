@@ -29,6 +29,12 @@ namespace UIAnchorMarkup
     // every box of a long line.
     Line computeLine(const UIWidget& widget, const UIAnchorGroup& group, const UIAnchorLayout& layout);
 
+    // Whether the widget's vertical centre is tied to the centre of `chain`
+    // (by its id, or as the box before it).
+    bool hasVerticalCentreTo(const UIWidget& widget, const UIWidget& chain, const UIAnchorLayout& layout);
+    // Whether the widget has a top anchor, the one edge the line's shift moves.
+    bool hasTopAnchor(const UIWidget& widget, const UIAnchorLayout& layout);
+
     // The block an absolute widget is positioned in: its nearest positioned
     // ancestor; without one the outermost ancestor of its document.
     UIWidgetPtr containingBlock(const UIWidget& widget);
