@@ -211,17 +211,6 @@ void UIAnchorLayout::updateChanged()
 
 namespace
 {
-    size_t positionOf(const UIWidgetList& children, const UIWidget& widget)
-    {
-        // The child index finds it at once; a search is the fallback for an
-        // index out of step.
-        const int32_t index = widget.getChildIndex();
-        if (index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1].get() == &widget)
-            return static_cast<size_t>(index) - 1;
-        const auto it = std::find_if(children.begin(), children.end(), [&](const UIWidgetPtr& child) { return child.get() == &widget; });
-        return static_cast<size_t>(it - children.begin());
-    }
-
     bool isInlineBox(const UIWidget& widget) { return widget.getDisplay() == Css::DisplayInline || widget.getDisplay() == Css::DisplayInlineBlock; }
 
     // Siblings the line rules of an earlier inline box read past.
@@ -288,7 +277,7 @@ void UIAnchorLayout::queueDependents(const UIWidget& widget, bool moved)
     if (!widget.isOnHtml() || !m_parentWidget)
         return;
     const UIWidgetList& children = m_parentWidget->getChildren();
-    const size_t position = positionOf(children, widget);
+    const size_t position = UILineSummary::positionOf(children, widget);
     if (position >= children.size())
         return;
 

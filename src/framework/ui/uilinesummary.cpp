@@ -20,16 +20,6 @@ namespace
         return widget.getPositionType() == Css::PositionAbsolute || widget.getFloat() != 0 || !widget.isVisible();
     }
 
-    // The widget's position among the children; their count when it is not one.
-    size_t positionOf(const UIWidgetList& children, const UIWidget& widget)
-    {
-        const int32_t index = widget.getChildIndex();
-        if (index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1].get() == &widget)
-            return static_cast<size_t>(index) - 1;
-        const auto it = std::find_if(children.begin(), children.end(), [&](const UIWidgetPtr& child) { return child.get() == &widget; });
-        return static_cast<size_t>(it - children.begin());
-    }
-
     // Keeps the latest step of the run or chain of the last step kept.
     template<typename Step>
     void cutSteps(std::vector<Step>& steps, std::vector<int32_t>& ends, size_t position)
@@ -52,6 +42,17 @@ namespace
             ends[static_cast<size_t>(step.start)] = index;
     }
 }
+}
+
+size_t UILineSummary::positionOf(const UIWidgetList& children, const UIWidget& widget)
+{
+    // The child index finds it at once; a search is the fallback for an
+    // index out of step.
+    const int32_t index = widget.getChildIndex();
+    if (index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1].get() == &widget)
+        return static_cast<size_t>(index) - 1;
+    const auto it = std::find_if(children.begin(), children.end(), [&](const UIWidgetPtr& child) { return child.get() == &widget; });
+    return static_cast<size_t>(it - children.begin());
 }
 
 size_t UILineSummary::extendRuns(const UIWidget& parent, size_t end)
@@ -137,7 +138,7 @@ size_t UILineSummary::extendChainThrough(const UIWidget& parent, const UIAnchorL
 UIWidget* UILineSummary::runStartBefore(const UIWidget& parent, const UIWidget& widget, int64_t content)
 {
     const UIWidgetList& children = parent.getChildren();
-    const size_t position = linesummary::positionOf(children, widget);
+    const size_t position = positionOf(children, widget);
     if (position == 0 || position >= children.size())
         return nullptr;
     extendRuns(parent, position);
@@ -156,7 +157,7 @@ UIWidget* UILineSummary::runStartBefore(const UIWidget& parent, const UIWidget& 
 bool UILineSummary::runAfter(const UIWidget& parent, const UIWidget& widget, int64_t content, RunAfter& after)
 {
     const UIWidgetList& children = parent.getChildren();
-    const size_t position = linesummary::positionOf(children, widget);
+    const size_t position = positionOf(children, widget);
     if (position + 1 >= children.size())
         return true;
     extendRunThrough(parent, position + 1);
@@ -191,7 +192,7 @@ bool UILineSummary::runAfter(const UIWidget& parent, const UIWidget& widget, int
 bool UILineSummary::chainHeight(const UIWidget& parent, const UIWidget& widget, const UIAnchorLayout& layout, int& height)
 {
     const UIWidgetList& children = parent.getChildren();
-    const size_t position = linesummary::positionOf(children, widget);
+    const size_t position = positionOf(children, widget);
     if (position >= children.size())
         return false;
     extendChainThrough(parent, layout, position);
@@ -205,7 +206,7 @@ bool UILineSummary::chainStartBefore(const UIWidget& parent, const UIWidget& wid
 {
     start = nullptr;
     const UIWidgetList& children = parent.getChildren();
-    const size_t position = linesummary::positionOf(children, widget);
+    const size_t position = positionOf(children, widget);
     if (position == 0 || position >= children.size())
         return true;
     extendChains(parent, layout, position);

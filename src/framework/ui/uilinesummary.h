@@ -51,6 +51,9 @@ public:
     // Children changed from this position on.
     void cutFrom(size_t position);
 
+    // The widget's position among the children; their count when it is not one.
+    static size_t positionOf(const UIWidgetList& children, const UIWidget& widget);
+
 private:
     struct RunStep
     {
