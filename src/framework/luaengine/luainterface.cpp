@@ -65,11 +65,38 @@ namespace
 
     GlobalFieldKeys lookUpGlobalFieldKeys(std::string_view global, std::string_view field);
 
+    // The first and the last word of two texts of one size (at least a word long).
+    template<typename Word>
+    bool sameEnds(const char* a, const char* b, size_t size)
+    {
+        Word first[2];
+        Word last[2];
+        std::memcpy(&first[0], a, sizeof(Word));
+        std::memcpy(&first[1], b, sizeof(Word));
+        std::memcpy(&last[0], a + size - sizeof(Word), sizeof(Word));
+        std::memcpy(&last[1], b + size - sizeof(Word), sizeof(Word));
+        return first[0] == first[1] && last[0] == last[1];
+    }
+
+    // Event names are short: two overlapping word loads compare them without
+    // a call into the C library on every raise.
+    bool sameText(const std::string& kept, std::string_view text)
+    {
+        const size_t size = text.size();
+        if (kept.size() != size)
+            return false;
+        if (size >= 8 && size <= 16)
+            return sameEnds<uint64_t>(kept.data(), text.data(), size);
+        if (size >= 4 && size < 8)
+            return sameEnds<uint32_t>(kept.data(), text.data(), size);
+        return kept == text;
+    }
+
     GlobalFieldKeys globalFieldKeys(std::string_view global, std::string_view field)
     {
         const auto address = reinterpret_cast<uintptr_t>(global.data()) ^ (reinterpret_cast<uintptr_t>(field.data()) * 31);
         GlobalFieldSlot& slot = g_globalFieldSlots[(address >> 3) % g_globalFieldSlots.size()];
-        if (slot.globalData == global.data() && slot.fieldData == field.data() && slot.global == global && slot.field == field)
+        if (slot.globalData == global.data() && slot.fieldData == field.data() && sameText(slot.global, global) && sameText(slot.field, field))
             return slot.keys;
         const GlobalFieldKeys keys = lookUpGlobalFieldKeys(global, field);
         if (keys.global != LUA_NOREF) {
@@ -1444,37 +1471,43 @@ void LuaInterface::getGlobalField(std::string_view global, std::string_view fiel
 {
     // The names' Lua strings are kept, so a raise neither builds nor interns them.
     const GlobalFieldKeys keys = globalFieldKeys(global, field);
-    if (keys.global != LUA_NOREF) {
-        lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.global);
-        lua_gettable(m_state, LUA_GLOBALSINDEX);
-        const int type = lua_type(m_state, -1);
-        if (type == LUA_TNIL)
+    if (keys.global == LUA_NOREF) {
+        getGlobal(global);
+        if (isNil(-1))
             return;
-        if (type != LUA_TTABLE) {
+        // Only a table is indexed here: indexing anything else would raise outside any protected call.
+        if (!isTable(-1)) {
             pop(1);
             pushNil();
             return;
         }
-        if (!lua_getmetatable(m_state, -1)) {
-            lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.field);
-            lua_rawget(m_state, -2);
-            remove(-2);
-            return;
-        }
-        pop(1);
         getField(field, -1);
         remove(-2);
         return;
     }
-    getGlobal(global);
-    if (isNil(-1))
+    // Raw reads first: a metatable's "__index" is only asked for a value the
+    // table lacks, so a value found raw is the indexed one as well.
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.global);
+    lua_rawget(m_state, LUA_GLOBALSINDEX);
+    int type = lua_type(m_state, -1);
+    if (type == LUA_TNIL && lua_getmetatable(m_state, LUA_GLOBALSINDEX)) {
+        pop(2);
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.global);
+        lua_gettable(m_state, LUA_GLOBALSINDEX);
+        type = lua_type(m_state, -1);
+    }
+    if (type == LUA_TNIL)
         return;
-    // Only a table is indexed here: indexing anything else would raise outside any protected call.
-    if (isTable(-1)) {
-        getField(field, -1);
-        remove(-2);
-    } else {
+    if (type != LUA_TTABLE) {
         pop(1);
         pushNil();
+        return;
     }
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.field);
+    lua_rawget(m_state, -2);
+    if (lua_type(m_state, -1) == LUA_TNIL && lua_getmetatable(m_state, -2)) {
+        pop(2);
+        getField(field, -1);
+    }
+    lua_replace(m_state, -2);
 }

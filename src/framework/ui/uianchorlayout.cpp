@@ -12,6 +12,8 @@
 #include "uianchor.h"
 #include "uianchorgroup.h"
 #include "uianchormarkup.h"
+#include "uiflowcache.h"
+#include "uilinesummary.h"
 #include "uiwidget.h"
 
 UIAnchorLayout::UIAnchorLayout(UIWidgetPtr parentWidget) : UILayout(std::move(parentWidget)) {}
@@ -25,8 +27,10 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge
     UIAnchorGroupPtr& group = m_anchorsGroups[anchoredWidget];
     if (!group)
         group = std::make_shared<UIAnchorGroup>();
-    if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge))
+    if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge)) {
+        anchoredWidget->flowInputChanged(false);
         anchorAdded(anchoredWidget);
+    }
 }
 
 void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEdge anchoredEdge, const UIWidgetPtr& hookedWidget, Fw::AnchorEdge hookedEdge)
@@ -42,6 +46,7 @@ void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEd
     const auto anchor = std::make_shared<UIAnchor>(anchoredEdge, hookedWidget->getId(), hookedEdge);
     anchor->setHookedReference(hookedWidget);
     group->setAnchor(anchor);
+    anchoredWidget->flowInputChanged(false);
     anchorAdded(anchoredWidget);
 }
 
@@ -81,8 +86,10 @@ void UIAnchorLayout::addWidget(const UIWidgetPtr& widget)
 
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& anchoredWidget)
 {
-    if (m_anchorsGroups.erase(anchoredWidget) > 0)
+    if (m_anchorsGroups.erase(anchoredWidget) > 0) {
+        anchoredWidget->flowInputChanged(false);
         update();
+    }
 }
 
 void UIAnchorLayout::removeWidget(const UIWidgetPtr& widget)
@@ -161,6 +168,7 @@ std::vector<UIAnchorPtr> UIAnchorLayout::takeAnchors(const UIWidgetPtr& child)
         return {};
     std::vector<UIAnchorPtr> previous = it->second->getAnchors();
     it->second->clear();
+    child->flowInputChanged(false);
     return previous;
 }
 
@@ -203,17 +211,6 @@ void UIAnchorLayout::updateChanged()
 
 namespace
 {
-    size_t positionOf(const UIWidgetList& children, const UIWidget& widget)
-    {
-        // The child index finds it at once; a search is the fallback for an
-        // index out of step.
-        const int32_t index = widget.getChildIndex();
-        if (index >= 1 && static_cast<size_t>(index) <= children.size() && children[static_cast<size_t>(index) - 1].get() == &widget)
-            return static_cast<size_t>(index) - 1;
-        const auto it = std::find_if(children.begin(), children.end(), [&](const UIWidgetPtr& child) { return child.get() == &widget; });
-        return static_cast<size_t>(it - children.begin());
-    }
-
     bool isInlineBox(const UIWidget& widget) { return widget.getDisplay() == Css::DisplayInline || widget.getDisplay() == Css::DisplayInlineBlock; }
 
     // Siblings the line rules of an earlier inline box read past.
@@ -261,10 +258,11 @@ bool UIAnchorLayout::hasVerticalCentreAnchor(const UIWidget& widget) const
 // What a change of the widget can move: the siblings whose last placement
 // read it, and for markup the inline boxes before it whose line rules measure
 // it: the first box of its run while the run's widths still fit the line, and
-// the boxes of the vertically centred chain it may belong to.
-void UIAnchorLayout::queueDependents(const UIWidget& widget)
+// the first box of the vertically centred chain that reaches it. The line
+// summaries find both at once, so a box added to a long line does not walk it.
+void UIAnchorLayout::queueDependents(const UIWidget& widget, bool moved)
 {
-    if (const auto it = m_dependents.find(&widget); it != m_dependents.end()) {
+    if (const auto it = moved ? m_dependents.find(&widget) : m_dependents.end(); it != m_dependents.end()) {
         auto& dependents = it->second;
         // Entries of children that no longer read it go as they are met.
         dependents.erase(std::remove_if(dependents.begin(), dependents.end(),
@@ -279,22 +277,23 @@ void UIAnchorLayout::queueDependents(const UIWidget& widget)
     if (!widget.isOnHtml() || !m_parentWidget)
         return;
     const UIWidgetList& children = m_parentWidget->getChildren();
-    const size_t position = positionOf(children, widget);
+    const size_t position = UILineSummary::positionOf(children, widget);
     if (position >= children.size())
         return;
 
     const int64_t content = int64_t{ m_parentWidget->getWidth() } - m_parentWidget->getPaddingLeft() - m_parentWidget->getPaddingRight();
-    int64_t runWidth = 0;
-    for (size_t i = position; i-- > 0;) {
-        const UIWidget& sibling = *children[i];
-        if (!sibling.isHtmlFlow() || sibling.getPositionType() == Css::PositionAbsolute || !isInlineBox(sibling))
-            break;
-        runWidth += int64_t{ sibling.getMarginLeft() } + sibling.getPaddingLeft() + sibling.getPaddingRight() + sibling.getWidth() + sibling.getMarginRight();
-        if (content > 0 && runWidth > content)
-            break;
-        if (i == 0 || !isInlineBox(*children[i - 1]))
-            queue(sibling);
+    UILineSummary& summary = m_parentWidget->flowCache().lines();
+    if (UIWidget* start = summary.runStartBefore(*m_parentWidget, widget, content))
+        queue(*start);
+    UIWidget* chainStart = nullptr;
+    if (summary.chainStartBefore(*m_parentWidget, widget, *this, chainStart)) {
+        // Only an inline box with a top anchor measures its chain.
+        if (chainStart && isInlineBox(*chainStart) && UIAnchorMarkup::hasTopAnchor(*chainStart, *this))
+            queue(*chainStart);
+        return;
     }
+    // A later box of the chain has a top anchor too: every box back to the
+    // chain's first.
     for (size_t i = position; i-- > 0;) {
         const UIWidget& sibling = *children[i];
         if (isSteppedOver(sibling))
@@ -321,7 +320,7 @@ void UIAnchorLayout::placeQueued()
             queue(*widget);
         else
             // Not placed here, but moved: what is tied to it follows.
-            queueDependents(*widget);
+            queueDependents(*widget, true);
     }
     while (!m_queue.empty()) {
         std::pop_heap(m_queue.begin(), m_queue.end(), ByIndex);
@@ -343,7 +342,8 @@ void UIAnchorLayout::placeQueued()
 void UIAnchorLayout::placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks)
 {
     group.setPlacedPass(m_pass);
-    const bool changed = moved || group.movedSincePlaced(startRect) || group.takeAnchorsChanged();
+    const bool rectChanged = moved || group.movedSincePlaced(startRect);
+    const bool anchorsChanged = group.takeAnchorsChanged();
     group.setPlacedRect(widget.getRect());
     if (group.getHooks() != hooks) {
         for (const UIWidget* hooked : hooks)
@@ -354,8 +354,10 @@ void UIAnchorLayout::placed(UIWidget& widget, UIAnchorGroup& group, const Rect& 
             }
         group.setHooks(hooks);
     }
-    if (m_partialPass && changed)
-        queueDependents(widget);
+    // Siblings tied to the widget read only its rectangle; new anchors that
+    // leave it in place change only the line rules of the boxes before it.
+    if (m_partialPass && (rectChanged || anchorsChanged))
+        queueDependents(widget, rectChanged);
 }
 
 namespace
@@ -385,7 +387,7 @@ namespace
         placement.startRect = placement.rect;
         if (widget->isOnHtml()) {
             placement.markup = true;
-            placement.line = UIAnchorMarkup::computeLine(*widget, layout);
+            placement.line = UIAnchorMarkup::computeLine(*widget, *group, layout);
         }
         return placement;
     }

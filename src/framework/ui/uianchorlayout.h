@@ -55,7 +55,9 @@ private:
     bool isPendingInPass(const UIAnchorGroup& group) const;
     void placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks);
     void queue(const UIWidget& widget);
-    void queueDependents(const UIWidget& widget);
+    // The siblings tied to the widget (when it moved) and the boxes before it
+    // whose line rules read it.
+    void queueDependents(const UIWidget& widget, bool moved);
     bool hasVerticalCentreAnchor(const UIWidget& widget) const;
     void placeQueued();
     void anchorAdded(const UIWidgetPtr& anchoredWidget);

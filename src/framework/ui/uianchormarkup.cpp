@@ -1,12 +1,15 @@
 #include "uianchormarkup.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 
 #include "uianchor.h"
 #include "uianchorgroup.h"
 #include "uianchorlayout.h"
+#include "uiflowcache.h"
+#include "uilinesummary.h"
 #include "uiwidget.h"
 
 namespace UIAnchorMarkup
@@ -28,6 +31,17 @@ namespace
     // Two adjoining vertical margins of blocks: the larger when both are positive, else their sum.
     int64_t collapse(int64_t own, int64_t other) { return own > 0 && other > 0 ? std::max(own, other) : own + other; }
 
+    bool anchorsTop(const UIAnchorGroup& group)
+    {
+        return std::ranges::any_of(group.getAnchors(), [](const UIAnchorPtr& anchor) {
+            return anchor->getAnchoredEdge() == Fw::AnchorTop && anchor->getHookedEdge() != Fw::AnchorNone;
+        });
+    }
+}
+}
+
+namespace UIAnchorMarkup
+{
     bool hasVerticalCentreTo(const UIWidget& widget, const UIWidget& chain, const UIAnchorLayout& layout)
     {
         const UIAnchorGroupPtr group = layout.getAnchorGroup(const_cast<UIWidget&>(widget).selfPtr());
@@ -44,12 +58,14 @@ namespace
         }
         return false;
     }
-}
-}
 
-namespace UIAnchorMarkup
-{
-    Line computeLine(const UIWidget& widget, const UIAnchorLayout& layout)
+    bool hasTopAnchor(const UIWidget& widget, const UIAnchorLayout& layout)
+    {
+        const UIAnchorGroupPtr group = layout.getAnchorGroup(const_cast<UIWidget&>(widget).selfPtr());
+        return group && anchorsTop(*group);
+    }
+
+    Line computeLine(const UIWidget& widget, const UIAnchorGroup& group, const UIAnchorLayout& layout)
     {
         Line line;
         const UIWidgetPtr parent = widget.getParent();
@@ -74,9 +90,17 @@ namespace UIAnchorMarkup
                       : std::find(children.begin(), children.end(), self);
         if (at == children.end())
             return line;
-        if (startsLine || centresLine) {
-            const int64_t content = int64_t{ parent->getWidth() } - parent->getPaddingLeft() - parent->getPaddingRight();
-            int64_t lineWidth = int64_t{ widget.getMarginLeft() } + widget.getWidth() + widget.getMarginRight();
+        UILineSummary& summary = parent->flowCache().lines();
+        UILineSummary::RunAfter after;
+        const int64_t content = int64_t{ parent->getWidth() } - parent->getPaddingLeft() - parent->getPaddingRight();
+        after.lineWidth = int64_t{ widget.getMarginLeft() } + widget.getWidth() + widget.getMarginRight();
+        if ((startsLine || centresLine) && summary.runAfter(*parent, widget, content, after)) {
+            if (centresLine)
+                centring += after.centring;
+            if (startsLine && after.topMargin != INT_MIN)
+                line.topMargin = std::max(line.topMargin, after.topMargin);
+        } else if (startsLine || centresLine) {
+            int64_t lineWidth = after.lineWidth;
             for (auto it = at + 1; it != children.end(); ++it) {
                 const UIWidget& sibling = **it;
                 if (!sibling.isHtmlFlow() || isAbsolute(sibling) || !isInline(sibling))
@@ -93,10 +117,10 @@ namespace UIAnchorMarkup
         }
         line.centringWidth = clampToInt(centring);
 
-        if (inlineBox && !hasVerticalCentreTo(widget, widget, layout)) {
-            const UIWidget* chain = &widget;
+        if (inlineBox && anchorsTop(group) && !hasVerticalCentreTo(widget, widget, layout)) {
             int chainHeight = widget.getHeight();
-            for (auto it = at + 1; it != children.end(); ++it) {
+            const UIWidget* chain = summary.chainHeight(*parent, widget, layout, chainHeight) ? nullptr : &widget;
+            for (auto it = at + 1; chain && it != children.end(); ++it) {
                 const UIWidget& sibling = **it;
                 if (hasVerticalCentreTo(sibling, *chain, layout)) {
                     chainHeight = std::max(chainHeight, sibling.getHeight());

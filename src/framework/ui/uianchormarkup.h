@@ -3,6 +3,7 @@
 #include "uideclarations.h"
 #include "uidefinitions.h"
 
+class UIAnchorGroup;
 class UIAnchorLayout;
 class UIWidget;
 
@@ -22,7 +23,17 @@ namespace UIAnchorMarkup
         bool autoCentre{ false };
     };
 
-    Line computeLine(const UIWidget& widget, const UIAnchorLayout& layout);
+    // The line values of a widget with these anchors. The vertical shift is
+    // only worked out for a widget with a top anchor, the one edge that uses
+    // it: the walk along the centred chain would otherwise be repeated for
+    // every box of a long line.
+    Line computeLine(const UIWidget& widget, const UIAnchorGroup& group, const UIAnchorLayout& layout);
+
+    // Whether the widget's vertical centre is tied to the centre of `chain`
+    // (by its id, or as the box before it).
+    bool hasVerticalCentreTo(const UIWidget& widget, const UIWidget& chain, const UIAnchorLayout& layout);
+    // Whether the widget has a top anchor, the one edge the line's shift moves.
+    bool hasTopAnchor(const UIWidget& widget, const UIAnchorLayout& layout);
 
     // The block an absolute widget is positioned in: its nearest positioned
     // ancestor; without one the outermost ancestor of its document.

@@ -195,6 +195,7 @@ void UIFlowCache::childChanged(const UIWidget& parent, const UIWidget& child, bo
 
 void UIFlowCache::cutFrom(size_t position)
 {
+    m_lines.cutFrom(position);
     if (m_floatSteps.size() > position)
         m_floatSteps.resize(position);
     if (m_lineSteps.size() > position)

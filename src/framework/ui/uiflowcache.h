@@ -6,6 +6,7 @@
 
 #include "uideclarations.h"
 #include "uifloatcontext.h"
+#include "uilinesummary.h"
 
 class UIWidget;
 
@@ -30,6 +31,9 @@ public:
     void childChanged(const UIWidget& parent, const UIWidget& child, bool kind);
     // Children were added, removed or reordered from this position on.
     void childrenChangedFrom(size_t position);
+
+    // The line rules' walks, cut with the flow's.
+    UILineSummary& lines() { return m_lines; }
 
 private:
     struct FloatStep
@@ -65,4 +69,5 @@ private:
     std::vector<LineStep> m_lineSteps;
     int m_lineAvailable{ 0 };
     int32_t m_inlineBoxes{ -1 };
+    UILineSummary m_lines;
 };

@@ -116,6 +116,8 @@ void UIWidget::setId(const std::string& id)
         return;
     setProp(PropCustomId, true);
     const std::string oldId = std::exchange(m_id, id);
+    // Siblings after it may be tied to it by either id.
+    flowInputChanged(false);
     if (m_parent) {
         if (g_lua.isInitialized()) {
             m_parent->clearScriptField(oldId);

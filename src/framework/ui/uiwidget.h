@@ -718,6 +718,13 @@ public:
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
 
+    // The summaries of this widget's children's flow (see UIFlowCache), made on first use.
+    UIFlowCache& flowCache() const;
+    // Tells the parent's summaries that this child's size, place, edges,
+    // anchors or id changed (`kind` false) or its part in the flow did
+    // (`kind` true).
+    void flowInputChanged(bool kind);
+
 protected:
     void tearDown();
 
@@ -750,11 +757,6 @@ private:
     void applyLimits() { setRect(m_rect); }
     // Also cuts the flow walks summarised from that position on.
     void renumberChildren(size_t from);
-    // The parent's summaries of its children's flow (see UIFlowCache), made on first use.
-    UIFlowCache& flowCache() const;
-    // Tells the parent's summaries that this child's size, place or edges
-    // changed (`kind` false) or its part in the flow did (`kind` true).
-    void flowInputChanged(bool kind);
     // The child's position in the children, -1 when this widget does not hold it.
     ptrdiff_t childPosition(const UIWidgetPtr& child) const;
     bool isFocusEligible(const UIWidgetPtr& child) const;

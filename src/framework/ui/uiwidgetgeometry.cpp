@@ -12,6 +12,7 @@
 #include "uianchorgroup.h"
 #include "uianchorlayout.h"
 #include "uievents.h"
+#include "uiflowcache.h"
 #include "uimanager.h"
 
 Rect UIWidget::clampToLimits(const Rect& rect) const
@@ -197,6 +198,9 @@ void UIWidget::setLayout(const UILayoutPtr& layout)
     const UILayoutPtr oldLayout = m_layout;
     if (oldLayout)
         oldLayout->disableUpdates();
+    // The line summaries follow the anchors of the layout they were made with.
+    if (m_flowCache)
+        m_flowCache->childrenChangedFrom(0);
     layout->setParent(selfPtr());
     layout->disableUpdates();
 
@@ -274,6 +278,8 @@ void UIWidget::clearAnchors()
     if (isDestroyed())
         return;
     if (const UIAnchorLayoutPtr layout = getAnchoredLayout())
-        if (const UIAnchorGroupPtr group = layout->getAnchorGroup(selfPtr()))
+        if (const UIAnchorGroupPtr group = layout->getAnchorGroup(selfPtr())) {
             group->clear();
+            flowInputChanged(false);
+        }
 }

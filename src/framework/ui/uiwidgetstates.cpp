@@ -22,6 +22,9 @@ bool UIWidget::setState(int32_t state, bool on)
     if (states == m_states)
         return false;
     m_states = states;
+    // A hidden box is passed over by the line rules' walks.
+    if (bits & static_cast<uint32_t>(Fw::HiddenState))
+        flowInputChanged(true);
     updateStyle();
     return true;
 }

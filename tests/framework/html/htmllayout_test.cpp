@@ -10,6 +10,7 @@
 #include <framework/html/htmllayoutsize.h>
 #include <framework/html/htmlmanager.h>
 #include <framework/qvml/qvmldocument.h>
+#include <framework/ui/uianchorlayout.h>
 #include <framework/ui/uihtmllayout.h>
 
 #include "../ui/uitestsupport.h"
@@ -182,6 +183,12 @@ TEST_F(HtmlLayoutTest, ARelayoutAfterAChangeMatchesAFreshLayout)
         { "a margin grows", base, with("i1", "margin-left: 70px"), [&] { find("i1")->setMarginLeft(70); } },
         { "a sibling is removed", base, without("i2"), [&] { find("i2")->destroy(); } },
         { "a sibling is inserted", without("i4"), base, [&] { find("p")->insert(4, R"(<div class="i" id="i4" style=""></div>)"); } },
+        // The first box of a line is shifted by the tallest box centred on
+        // it and takes the largest top margin of the line's boxes.
+        { "a box centred on the line's first grows", base, with("i4", "height: 70px"), [&] { find("i4")->setCssDimension(false, "70px"); } },
+        { "the tallest box of a line shrinks", base, with("tall", "height: 5px"), [&] { find("tall")->setCssDimension(false, "5px"); } },
+        { "a later box of the line takes a top margin", base, with("i2", "margin-top: 9px"), [&] { find("i2")->setMarginTop(9); } },
+        { "the tallest box leaves the line", base, with("tall", "position: absolute"), [&] { find("tall")->setPositionType(Css::PositionAbsolute); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +228,37 @@ TEST_F(HtmlLayoutTest, ABoxThatTakesAnIdPlacesWhatIsTiedToThatId)
     a->setId("target");
     poll();
     EXPECT_EQ(c->getRect().top(), a->getRect().bottom() + 1 + c->getMarginTop());
+}
+
+// The first box of a centred chain measures the boxes tied to it: a tie
+// taken away or turned to another box ends the chain there, though no box
+// has moved yet.
+TEST_F(HtmlLayoutTest, TheFirstBoxOfACentredChainFollowsItsTies)
+{
+    const char* chain = R"(<style>#p { display: block; width: 300px; height: 100px; text-align: center } .i { display: inline-block; width: 20px }
+                                  #a { height: 10px } #b { height: 30px } #c { height: 50px }</style>
+                           <html><div id="p"><div class="i" id="a"></div><div class="i" id="b"></div><div class="i" id="c"></div></div></html>)";
+    const auto find = [this](const std::string& id) { return m_host->recursiveGetChildById(id); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        int firstTop;
+    } cases[] = {
+        { "unchanged", [] {}, 20 },
+        { "the last tie taken away", [&] { find("c")->getAnchoredLayout()->removeAnchors(find("c")); }, 10 },
+        { "the last box tied by another id", [&] { find("c")->breakAnchors(), find("c")->addAnchor(Fw::AnchorVerticalCenter, "a", Fw::AnchorVerticalCenter); }, 10 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(chain);
+        ASSERT_EQ(box("a").top(), 20);
+        c.change();
+        find("p")->getLayout()->update();
+        poll();
+        EXPECT_EQ(box("a").top(), c.firstTop);
+        g_html.destroy(m_documents.back());
+    }
 }
 
 // Documents that share a host may repeat ids among its children: a box below

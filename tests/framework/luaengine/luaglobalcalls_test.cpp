@@ -125,3 +125,26 @@ TEST_F(LuaGlobalCallTest, RaisingIndexHookIsLoggedInsteadOfEndingTheProcess)
     EXPECT_EQ(g_lua.stackSize(), 0);
     EXPECT_THAT(log.text(), HasSubstr("no fields here"));
 }
+
+// Raw values are read first; a global or a field that only an "__index" hook
+// gives (a lazily made table, a strict-globals guard) is still reached.
+TEST_F(LuaGlobalCallTest, GlobalsAndFieldsGivenOnlyByIndexHooksAreCalled)
+{
+    run(R"(
+        calls = ''
+        local fields = { __index = function(_, f) return function() calls = calls .. 'hook ' .. f .. ';' end end }
+        setmetatable(_G, { __index = function(_, k)
+            if k == 'g_lazy' then return setmetatable({ onRaw = function() calls = calls .. 'raw;' end }, fields) end
+        end })
+        g_plain = setmetatable({ onRaw = function() calls = calls .. 'plain;' end }, fields)
+    )");
+    for (int round = 0; round < 2; ++round) {
+        g_lua.callGlobalField("g_lazy", "onRaw");
+        g_lua.callGlobalField("g_lazy", "onOther");
+        g_lua.callGlobalField("g_plain", "onRaw");
+        g_lua.callGlobalField("g_plain", "onOther");
+    }
+    EXPECT_EQ(global("calls"), "raw;hook onOther;plain;hook onOther;raw;hook onOther;plain;hook onOther;");
+    EXPECT_EQ(g_lua.stackSize(), 0);
+    run("setmetatable(_G, nil)");
+}
