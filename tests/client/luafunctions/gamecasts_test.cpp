@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "client/things/thingattr.h"
 #include "gameprobes.h"
 
 // The argument casts of the game's types, read the way a binding reads an
