@@ -7,6 +7,7 @@
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/fontmanager.h>
+#include <framework/ui/uidefinitions.h>
 #include <framework/stdext/logger.h>
 
 #include "mapinterface.h"
@@ -21,7 +22,7 @@ namespace
 StaticText::StaticText()
 {
     m_cachedText.setFont(g_gameConfig.getStaticTextFont());
-    m_cachedText.setAlign(BitmapFont::AlignHorizontalCenter | BitmapFont::AlignVerticalCenter);
+    m_cachedText.setAlign(Fw::AlignCenter);
 }
 
 bool StaticText::addMessage(const std::string& name, uint8_t mode, const std::string& text)

@@ -4,50 +4,23 @@
 #include <vector>
 
 #include <client/game/statictext.h>
-#include <framework/app/graphicalapplication.h>
-#include <framework/core/eventdispatcher.h>
-#include <framework/graphics/drawpoolmanager.h>
 
-#include "framework/core/fakeclock.h"
 #include "framework/graphics/fontfixtures.h"
 #include "framework/luaengine/luatestsupport.h"
 #include "framework/ui/recordeddraws.h"
-#include "maprecorder.h"
+#include "transienttest.h"
 
-// Speech bubbles on a clock the test moves, with the setup's default timings
-// (60 ms a character, 3000 ms at least).
-class StaticTextTest : public ::testing::Test
+// Speech bubbles with the setup's default timings (60 ms a character, 3000 ms at least).
+class StaticTextTest : public TransientTest
 {
 protected:
-    void SetUp() override
-    {
-        g_dispatcher.init();
-        g_drawDispatcher.init();
-        m_optimized = g_app.isOptimized();
-        g_app.optimize(false);
-    }
     void TearDown() override
     {
-        g_app.optimize(m_optimized);
         g_app.setStaticTextScale(1.0f);
-        // Nothing of one test may run in the next: each poll expires one more message.
-        m_clock.advance(1000000);
-        for (size_t i = 0; i <= StaticText::MaxMessages; ++i)
-            g_dispatcher.poll();
-        g_drawDispatcher.poll();
-    }
-
-    void advance(int64_t millis)
-    {
-        m_clock.advance(millis);
-        g_dispatcher.poll();
+        TransientTest::TearDown();
     }
 
     static StaticTextPtr text() { return std::make_shared<StaticText>(); }
-
-    FakeClock m_clock;
-    MapRecorder m_map;
-    bool m_optimized = true;
 };
 
 TEST_F(StaticTextTest, AMessageLastsByItsLengthModeAndTheOptimisation)
@@ -177,19 +150,16 @@ TEST_F(StaticTextTest, ALongMessageIsWrappedAndSetTextIsNot)
 }
 
 // Where the bubble lands, from the first glyph quad of a two-glyph 20 × 16 text.
-class StaticTextDrawTest : public StaticTextTest
+class StaticTextDrawTest : public TransientDrawTest
 {
 protected:
-    void SetUp() override
-    {
-        StaticTextTest::SetUp();
-        g_atlas.init(0);
-    }
     void TearDown() override
     {
-        g_atlas.terminate();
-        StaticTextTest::TearDown();
+        g_app.setStaticTextScale(1.0f);
+        TransientDrawTest::TearDown();
     }
+
+    static StaticTextPtr text() { return std::make_shared<StaticText>(); }
 };
 
 TEST_F(StaticTextDrawTest, TheBubbleStandsAboveThePointAndInsideTheParentAtScaleOne)
