@@ -48,9 +48,10 @@ int Thing::getDisplacementX() const { return typeValue(&ThingType::getDisplaceme
 
 int Thing::getDisplacementY() const { return typeValue(&ThingType::getDisplacementY); }
 
-int Thing::getExactSize(int, int, int, int, int)
+int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
 {
-    return 0;
+    ThingType* type = getThingType();
+    return type ? type->getExactSize(layer, xPattern, yPattern, zPattern, animationPhase) : 0;
 }
 
 Light Thing::getLight() const
@@ -119,6 +120,9 @@ void Thing::setShader(const std::string& name)
 
 PainterShaderProgramPtr Thing::getShader() const
 {
+    // Most things have none: the manager's lock is not taken for them.
+    if (m_shaderId == 0)
+        return nullptr;
     return g_shaders.getShaderById(m_shaderId);
 }
 

@@ -49,6 +49,7 @@ public:
     Light getLight() override { return {}; }
     uint8_t getAwareRangeLeft() override { return 0; }
     uint8_t getAwareRangeTop() override { return 0; }
+    uint32_t getTileFlags(const Position&) override { return 0; }
 
 private:
     MapInterface* m_previous;
