@@ -21,3 +21,14 @@ using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
 using ThingPtr = std::shared_ptr<Thing>;
 using TilePtr = std::shared_ptr<Tile>;
+
+// Creatures and what they wear.
+class Paperdoll;
+class Player;
+class Monster;
+class Npc;
+
+using PaperdollPtr = std::shared_ptr<Paperdoll>;
+using PlayerPtr = std::shared_ptr<Player>;
+using MonsterPtr = std::shared_ptr<Monster>;
+using NpcPtr = std::shared_ptr<Npc>;
