@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <framework/graphics/texture.h>
@@ -14,9 +15,11 @@ struct FrameRect
 };
 
 // The texture that holds every frame of one animation phase of a thing type,
-// built on first use.
+// built on first use. Published whole and never changed afterwards, so a
+// reader on any thread sees the texture and its frames together.
 struct PhaseTexture
 {
     TexturePtr texture;
     std::vector<FrameRect> frames;
 };
+using PhaseTexturePtr = std::shared_ptr<const PhaseTexture>;

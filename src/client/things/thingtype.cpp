@@ -1,10 +1,13 @@
 #include "thingtype.h"
 
+#include "phasetexturetable.h"
+
 #include <algorithm>
 #include <bit>
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
+#include <framework/core/clock.h>
 #include <framework/core/filestream.h>
 #include <framework/qvml/qvmlexception.h>
 #include <framework/qvml/qvmlnode.h>
@@ -80,13 +83,38 @@ void ThingType::unserialize(uint16_t clientId, ThingCategory category, FileStrea
     readFrameGroups(stream);
 }
 
-std::vector<PhaseTexture>& ThingType::getPhaseTextures()
+ThingType::ThingType() : m_lastUse(g_clock.millis()) {}
+
+ThingType::~ThingType() { delete m_textures.load(std::memory_order_acquire); }
+
+PhaseTexturePtr ThingType::getTexture(int /*animationPhase*/)
 {
-    // Made on the first texture request: most thing types of a file are never drawn.
-    if (m_textureData.size() != m_animationPhases)
-        m_textureData.resize(m_animationPhases);
-    return m_textureData;
+    static const PhaseTexturePtr empty = std::make_shared<const PhaseTexture>();
+    return empty;
 }
+
+void ThingType::draw(const Point& /*dest*/, int /*layer*/, int /*xPattern*/, int /*yPattern*/, int /*zPattern*/, int /*animationPhase*/,
+                     const Color& /*color*/, bool /*drawSprites*/, LightView* /*lightView*/)
+{
+}
+
+int ThingType::getExactSize(int /*layer*/, int /*xPattern*/, int /*yPattern*/, int /*zPattern*/, int /*animationPhase*/) { return 0; }
+
+int ThingType::getExactHeight() { return 0; }
+
+Size ThingType::getBestTextureDimension(int /*width*/, int /*height*/, int /*count*/) { return Size(1, 1); }
+
+size_t ThingType::getPhaseTextureCount() const
+{
+    const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
+    return table ? table->size() : 0;
+}
+
+int64_t ThingType::getIdleMillis() const { return g_clock.millis() - m_lastUse.load(std::memory_order_relaxed); }
+
+void ThingType::releaseTextures() {}
+
+bool ThingType::holdsTextures() const { return false; }
 
 void ThingType::readAttributes(FileStream& stream)
 {
