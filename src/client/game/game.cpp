@@ -31,3 +31,9 @@ void Game::setClientVersion(uint16_t version)
     g_gameFeatures.storeClientVersion(version);
     raise("onClientVersionChange", version);
 }
+
+bool Game::isUsingNewSpeedLaw() const
+{
+    return getFeature(Bsq::GameNewSpeedLaw) && m_speedA != 0 && m_speedB != 0 && m_speedC != 0;
+}
+

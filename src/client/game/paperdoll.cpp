@@ -6,6 +6,8 @@
 #include <client/base/direction.h>
 #include <client/things/thingtype.h>
 #include <framework/core/clock.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/painter.h>
 #include <framework/graphics/shadermanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
@@ -154,4 +156,57 @@ uint16_t Paperdoll::getCurrentAnimationPhase()
         return static_cast<uint16_t>((g_clock.millis() % (phases * ticks)) / ticks);
     }
     return 0;
+}
+
+void Paperdoll::draw(const Point& dest, uint16_t animationPhase, bool mounted, bool onTop, bool drawThings, const Color& color, LightView* lightView)
+{
+    if (!m_thingType || (mounted && !m_showOnMount))
+        return;
+    const DirectionEntry& entry = getEntry(m_direction, mounted);
+    if (entry.onTop != onTop)
+        return;
+    const int zPattern = m_useMountPattern && mounted ? 1 : 0;
+    if (!m_canDrawOnUI && DrawPoolManager::getCurrentType() == DrawPoolType::FOREGROUND)
+        return;
+
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (m_shader)
+        pool->setShaderProgram(m_shader, true);
+    if (m_opacity < 100)
+        pool->setOpacity(m_opacity / 100.0f, true);
+    const float scale = pool->getScaleFactor();
+    const Point point = dest - Point(static_cast<int>(entry.offset.x * scale), static_cast<int>(entry.offset.y * scale));
+    const int phase = animationPhase != 0 ? animationPhase : getCurrentAnimationPhase();
+    pool->setScaleFactor(m_sizeFactor);
+
+    if (!drawThings) {
+        m_thingType->draw(point, 0, m_direction, 0, 0, phase, color, false, lightView);
+        pool->setScaleFactor(scale);
+        return;
+    }
+    if (!m_onlyAddon)
+        m_thingType->draw(point, 0, m_direction, 0, 0, phase, color, true, lightView);
+    const bool masks = m_thingType->getLayers() > 1;
+    for (int y = 0; y < m_thingType->getNumPatternY(); ++y) {
+        if (y == 0 ? m_onlyAddon : !(m_addons & (1u << (y - 1))))
+            continue;
+        if (m_shader)
+            pool->setShaderProgram(m_shader, true);
+        m_thingType->draw(point, 0, m_direction, y, zPattern, phase, color);
+        if (!masks)
+            continue;
+        pool->setCompositionMode(Painter::CompositionMode_Multiply);
+        m_thingType->draw(point, 4, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_head));
+        m_thingType->draw(point, 1, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_body));
+        m_thingType->draw(point, 2, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_legs));
+        m_thingType->draw(point, 3, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_feet));
+        pool->setCompositionMode(Painter::CompositionMode_Normal);
+    }
+    pool->setScaleFactor(scale);
+}
+
+void Paperdoll::drawLight(const Point& dest, bool mounted, LightView* lightView)
+{
+    if (lightView)
+        draw(dest, 0, mounted, getEntry(m_direction, mounted).onTop, false, Color::white, lightView);
 }

@@ -11,6 +11,7 @@
 
 #include "declarations.h"
 
+class LightView;
 class ThingType;
 
 // An equipment layer that a creature wears over its outfit: a creature look
@@ -100,6 +101,11 @@ public:
     void setDirection(uint8_t direction) { m_direction = reduceDirection(direction); }
 
     uint16_t getCurrentAnimationPhase();
+    // The part of this pass (on top of the outfit or under it) into the
+    // calling thread's pool; without drawThings only the light.
+    void draw(const Point& dest, uint16_t animationPhase, bool mounted, bool onTop, bool drawThings, const Color& color,
+              LightView* lightView = nullptr);
+    void drawLight(const Point& dest, bool mounted, LightView* lightView);
 
     static uint8_t reduceDirection(uint8_t direction);
 
