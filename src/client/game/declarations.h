@@ -22,6 +22,16 @@ using StaticTextPtr = std::shared_ptr<StaticText>;
 using ThingPtr = std::shared_ptr<Thing>;
 using TilePtr = std::shared_ptr<Tile>;
 
+// Things, items, containers and their attachments.
+class AttachableObject;
+class AttachedEffect;
+class Item;
+class LightView;
+
+using AttachableObjectPtr = std::shared_ptr<AttachableObject>;
+using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
+using ItemPtr = std::shared_ptr<Item>;
+
 // Creatures and what they wear.
 class Paperdoll;
 class Player;

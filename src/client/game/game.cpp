@@ -32,6 +32,12 @@ void Game::setClientVersion(uint16_t version)
     raise("onClientVersionChange", version);
 }
 
+ContainerPtr Game::getContainer(int32_t id) const
+{
+    const auto it = m_containers.find(id);
+    return it != m_containers.end() ? it->second : nullptr;
+}
+
 bool Game::isUsingNewSpeedLaw() const
 {
     return getFeature(Bsq::GameNewSpeedLaw) && m_speedA != 0 && m_speedB != 0 && m_speedC != 0;

@@ -62,6 +62,9 @@ public:
     virtual uint8_t getAwareRangeLeft() = 0;
     virtual uint8_t getAwareRangeTop() = 0;
 
+    // The flags of the tile at the position (its wall hooks among them); 0 without a tile.
+    virtual uint32_t getTileFlags(const Position& position) = 0;
+
     // Creatures: the tiles they stand on and the tiles that draw them while
     // they walk.
     // The ground item's ground speed, 100 when the tile has no ground.
