@@ -119,6 +119,10 @@ public:
     double getSpeedFormulaC() const { return m_speedC; }
     // The feature is on and none of the three constants is 0.
     bool isUsingNewSpeedLaw() const;
+    // The attack and follow targets; a change raises "onAttackingCreatureChange"
+    // or "onFollowingCreatureChange" (new, old).
+    void setAttackingCreature(const CreaturePtr& creature);
+    void setFollowingCreature(const CreaturePtr& creature);
 
 private:
     LocalPlayerPtr m_localPlayer;

@@ -9,7 +9,6 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/painter.h>
 #include <framework/graphics/shadermanager.h>
-#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 
 PaperdollPtr Paperdoll::clone() const
@@ -38,23 +37,8 @@ PaperdollPtr Paperdoll::clone() const
     copy->m_mountDirections = m_mountDirections;
     copy->m_shader = m_shader;
 
-    // The scripts' fields come along in a table of the clone's own, so that
-    // each object gives back only its own reference when it dies.
-    if (m_fieldsTableRef != -1 && g_lua.isInitialized()) {
-        g_lua.getRef(m_fieldsTableRef);
-        g_lua.pushNil();
-        while (g_lua.next(-2)) {
-            if (g_lua.isString(-2) && !g_lua.isNumber(-2)) {
-                const std::string key = g_lua.toString(-2);
-                copy->setScriptField(key);
-            } else {
-                g_lua.pop(1);
-            }
-        }
-        g_lua.pop(1);
-    }
-    if (m_missingFieldCache)
-        copy->m_missingFieldCache = std::make_unique<absl::flat_hash_map<std::string, bool>>(*m_missingFieldCache);
+    // A field table of the clone's own: each object releases only its reference.
+    copy->copyScriptStateFrom(*this);
     return copy;
 }
 

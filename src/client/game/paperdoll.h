@@ -11,7 +11,6 @@
 
 #include "declarations.h"
 
-class LightView;
 class ThingType;
 
 // An equipment layer that a creature wears over its outfit: a creature look
