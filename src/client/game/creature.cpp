@@ -23,6 +23,7 @@
 #include "mapinterface.h"
 #include "mappositioninfo.h"
 #include "paperdoll.h"
+#include "statictext.h"
 
 namespace
 {
@@ -452,6 +453,18 @@ PaperdollPtr Creature::getPaperdollById(uint16_t id) const
     const auto it = std::find_if(m_paperdolls.begin(), m_paperdolls.end(), [id](const PaperdollPtr& p) { return p->getId() == id; });
     return it == m_paperdolls.end() ? nullptr : *it;
 }
+
+// ---- text ----
+
+void Creature::setText(const std::string& text, const Color& color)
+{
+    if (!m_text)
+        m_text = std::make_shared<StaticText>();
+    m_text->setText(text);
+    m_text->setColor(color);
+}
+
+std::string Creature::getText() const { return m_text ? m_text->getText() : std::string(); }
 
 // ---- attached effects ----
 
@@ -1195,6 +1208,12 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
         m_name.draw(name, fillColor);
         if (shader)
             pool->setShaderProgram(nullptr);
+        if (m_text && m_text->hasText()) {
+            const Size textSize = m_text->getCachedText().getTextSize();
+            const int left = static_cast<int>(cx - textSize.width() * 0.5);
+            const Rect textRect = Rect::fromEdges(left, cy + 15, left + textSize.width() - 1, cy + 14 + textSize.height());
+            m_text->drawText(Point((textSize.width() - 1 + 2 * left) / 2, (2 * cy + 29 + textSize.height()) / 2), textRect);
+        }
     }
 
     const int left = bar.left();

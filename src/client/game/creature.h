@@ -172,6 +172,12 @@ public:
     const std::vector<PaperdollPtr>& getPaperdolls() const { return m_paperdolls; }
 
 
+    // The text under the creature; made on first use.
+    void setText(const std::string& text, const Color& color);
+    std::string getText() const;
+    void clearText() { setText({}, Color::white); }
+    const StaticTextPtr& getStaticText() const { return m_text; }
+
     void onDeath() { callLuaField("onDeath"); }
     void onCreate() { callLuaField("onCreate"); }
 
@@ -300,5 +306,6 @@ private:
     bool m_showShieldTexture{ true };
     bool m_typing{ false };
     bool m_covered{ false };
+    StaticTextPtr m_text;
     uint8_t m_vocation{ 0 };
 };

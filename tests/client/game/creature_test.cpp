@@ -5,6 +5,7 @@
 #include <client/game/npc.h>
 #include <client/game/paperdoll.h>
 #include <client/game/player.h>
+#include <client/game/statictext.h>
 
 #include "creaturetestsupport.h"
 
@@ -276,4 +277,17 @@ TEST_F(CreatureTest, CoveredIsPostedAndSquaresExpire)
     m_clock.advance(g_gameConfig.getVolatileSquareDuration());
     g_dispatcher.poll();
     EXPECT_FALSE(creature->isTimedSquareVisible());
+}
+
+TEST_F(CreatureTest, TheTextUnderTheCreature)
+{
+    const auto creature = make();
+    EXPECT_EQ(creature->getText(), "");
+    EXPECT_FALSE(creature->getStaticText());
+    creature->setText("hello", Color::red);
+    EXPECT_EQ(creature->getText(), "hello");
+    EXPECT_EQ(creature->getStaticText()->getColor(), Color::red);
+    creature->clearText();
+    EXPECT_EQ(creature->getText(), "");
+    EXPECT_EQ(creature->getStaticText()->getColor(), Color::white);
 }
