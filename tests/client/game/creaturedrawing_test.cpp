@@ -318,3 +318,32 @@ TEST_F(CreatureDrawingTest, ABounceBelowHalfScaleDoesNotDivideByNothing)
         EXPECT_EQ(quads[0].dest.topLeft(), scale == 1.0f ? Point(99, 199) : Point(100, 200)) << scale;
     }
 }
+
+// What the server may send, all of it: nothing crashes, divides by zero or
+// draws outside the bar.
+TEST_F(CreatureDrawingTest, EveryServerValueIsDrawnSafely)
+{
+    const auto creature = visible();
+    m_map.addTile(Position(100, 100, 7), 150);
+    for (int percent = 0; percent <= 255; ++percent) {
+        creature->setHealthPercent(static_cast<uint8_t>(percent));
+        for (const auto& quad : information(creature, Creature::DrawBars)) {
+            EXPECT_GE(quad.dest.left(), 100) << percent;
+            EXPECT_LE(quad.dest.right(), 130) << percent;
+        }
+    }
+    creature->setHealthPercent(100);
+    for (int direction = 0; direction <= 255; ++direction) {
+        creature->setDirection(static_cast<Bsq::Direction>(direction));
+        EXPECT_LE(creature->getPatternX(), 3) << direction;
+        EXPECT_EQ(body(creature).size(), 5u) << direction;
+    }
+    for (const uint16_t speed : { 0, 1, 65535 }) {
+        creature->setSpeed(speed);
+        creature->walk(Position(100, 101, 7), Position(100, 100, 7));
+        // The slowest step is kept at 65535 ms.
+        m_clock.advance(70000);
+        g_dispatcher.poll();
+        EXPECT_FALSE(creature->isWalking()) << speed;
+    }
+}
