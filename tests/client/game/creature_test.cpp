@@ -291,3 +291,27 @@ TEST_F(CreatureTest, TheTextUnderTheCreature)
     EXPECT_EQ(creature->getText(), "");
     EXPECT_EQ(creature->getStaticText()->getColor(), Color::white);
 }
+
+TEST_F(CreatureTest, AShieldBlinksWhileItLasts)
+{
+    const auto creature = make();
+    creature->setShield(3);
+    creature->setShieldTexture("", true);
+    EXPECT_TRUE(creature->isShieldTextureShown());
+    const int ticks = g_gameConfig.getShieldBlinkTicks();
+    std::string seen;
+    for (int i = 0; i < 4; ++i) {
+        m_clock.advance(ticks);
+        g_dispatcher.poll();
+        seen += creature->isShieldTextureShown() ? '1' : '0';
+    }
+    EXPECT_EQ(seen, "0101");
+    // Without blinking the shield shows steadily from the next flip on.
+    creature->setShieldTexture("", false);
+    m_clock.advance(ticks);
+    g_dispatcher.poll();
+    EXPECT_TRUE(creature->isShieldTextureShown());
+    m_clock.advance(ticks);
+    g_dispatcher.poll();
+    EXPECT_TRUE(creature->isShieldTextureShown());
+}

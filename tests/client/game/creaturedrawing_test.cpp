@@ -347,3 +347,49 @@ TEST_F(CreatureDrawingTest, EveryServerValueIsDrawnSafely)
         EXPECT_FALSE(creature->isWalking()) << speed;
     }
 }
+
+// The player's own character as far as its light goes.
+class OwnCharacter : public Player
+{
+public:
+    bool isLocalPlayer() const override { return true; }
+};
+
+TEST_F(CreatureDrawingTest, TheOwnCharacterKeepsALightInTheDark)
+{
+    // Never read: the map takes the light.
+    LightView* const view = reinterpret_cast<LightView*>(&m_map);
+    g_lua.registerClass("OwnCharacter", "Player");
+    const auto own = visible<OwnCharacter>("own");
+    const auto other = visible("other");
+    struct Case
+    {
+        uint8_t ambient;
+        Light own;
+        std::vector<Light> added;
+    };
+    const Case cases[] = {
+        // In the dark: at least intensity 2, and a colour of the cube.
+        { 40, Light{ 0, 0 }, { Light{ 2, 215 } } },
+        { 40, Light{ 5, 230 }, { Light{ 5, 215 } } },
+        // In daylight as it is: nothing without a light of its own.
+        { 200, Light{ 0, 0 }, {} },
+        { 200, Light{ 5, 230 }, { Light{ 5, 230 } } },
+    };
+    for (const Case& c : cases) {
+        m_map.ambient.intensity = c.ambient;
+        own->setLight(c.own);
+        m_map.lights.clear();
+        uidrawtest::record([&] { own->drawLight(Point(100, 200), view); });
+        ASSERT_EQ(m_map.lights.size(), c.added.size()) << int(c.ambient);
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            EXPECT_EQ(m_map.lights[i].first, Point(116, 216));
+            EXPECT_EQ(m_map.lights[i].second, c.added[i]) << int(c.ambient);
+        }
+    }
+    // Other creatures get no such help.
+    m_map.ambient.intensity = 40;
+    m_map.lights.clear();
+    uidrawtest::record([&] { other->drawLight(Point(100, 200), view); });
+    EXPECT_TRUE(m_map.lights.empty());
+}
