@@ -227,21 +227,27 @@ void Creature::setDirection(Bsq::Direction direction)
             paperdoll->setDirection(reduced);
 }
 
+namespace
+{
+    // None for an id the lists do not hold, without the manager's log line:
+    // the look is asked for every frame.
+    ThingType* findType(uint16_t id, uint8_t category)
+    {
+        if (!g_things.isValidDatId(id, static_cast<ThingCategory>(category)))
+            return nullptr;
+        ThingType* type = g_things.rawGetThingType(id, static_cast<ThingCategory>(category));
+        return type->isNull() ? nullptr : type;
+    }
+}
+
 ThingType* Creature::getThingType() const
 {
-    const uint16_t id = m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId();
-    if (m_outfit.getCategory() >= ThingLastCategory)
-        return nullptr;
-    ThingType* type = g_things.rawGetThingType(id, static_cast<ThingCategory>(m_outfit.getCategory()));
-    return type && !type->isNull() ? type : nullptr;
+    return findType(m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId(), m_outfit.getCategory());
 }
 
 ThingType* Creature::getMountThingType() const
 {
-    if (!m_outfit.hasMount())
-        return nullptr;
-    ThingType* type = g_things.rawGetThingType(m_outfit.getMount(), ThingCategoryCreature);
-    return type && !type->isNull() ? type : nullptr;
+    return m_outfit.hasMount() ? findType(m_outfit.getMount(), ThingCategoryCreature) : nullptr;
 }
 
 Light Creature::getLight() const
