@@ -1,8 +1,10 @@
 // A frame of 1,000 animated damage numbers, each placed by its age (rise,
 // drift, fade, the visibility test) and recorded into a draw pool, against
-// the floor of recording the same cached texts directly at fixed rectangles
-// in their colour. What the animated texts add is their per-frame arithmetic
-// and the quads their moving rectangles make the cached texts rebuild.
+// two floors: the same cached texts recorded directly at fixed rectangles in
+// their colour, and the same cached texts moved up and faded by the simplest
+// arithmetic. The first floor leaves out that a rising text stands somewhere
+// else every frame, so its glyph quads are placed anew; the second does that
+// whole job too.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -64,6 +66,15 @@ namespace
         std::vector<AnimatedTextPtr> texts;
     };
 
+    // The simplest rise and fade: up 48 pixels over the lifetime, fading over its last sixth.
+    Rect risen(const Rect& start, int64_t age) { return start.translated(Point(0, -static_cast<int>(48 * age / 1000))); }
+    Color faded(Color color, int64_t age)
+    {
+        if (age > 833)
+            color.setAlpha((1000 - age) / 167.0f);
+        return color;
+    }
+
     TextScene& scene()
     {
         static TextScene instance;
@@ -108,3 +119,32 @@ static void BM_AnimatedTextFrame_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Texts);
 }
 BENCHMARK(BM_AnimatedTextFrame_Baseline);
+
+static void BM_AnimatedTextFrameMoving(benchmark::State& state)
+{
+    BM_AnimatedTextFrame(state);
+}
+BENCHMARK(BM_AnimatedTextFrameMoving);
+
+static void BM_AnimatedTextFrameMoving_Baseline(benchmark::State& state)
+{
+    TextScene& s = scene();
+    std::vector<CachedText> cached(Texts);
+    std::vector<Rect> rects;
+    for (int i = 0; i < Texts; ++i) {
+        cached[i].setFont(s.font);
+        cached[i].setAlign(s.texts[i]->getCachedText().getAlign());
+        cached[i].setText(s.texts[i]->getText());
+        rects.emplace_back(destOf(i), cached[i].getTextSize());
+    }
+    for (auto _ : state) {
+        s.nextFrame();
+        const int64_t age = benchMillis();
+        TextScene::record([&] {
+            for (int i = 0; i < Texts; ++i)
+                cached[i].draw(risen(rects[i], age), faded(s.texts[i]->getColor(), age));
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * Texts);
+}
+BENCHMARK(BM_AnimatedTextFrameMoving_Baseline);
