@@ -1121,10 +1121,12 @@ void Creature::drawLight(const Point& dest, LightView* lightView)
     }
     const float scale = g_atlas.getCurrentPool()->getScaleFactor();
     const Point walk(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
-    if (light.intensity > 0 && g_mapInterface) {
-        const int half = spriteSize() / 2;
-        const Point center(static_cast<int>((m_walkOffset.x + half) * scale), static_cast<int>((m_walkOffset.y + half) * scale));
-        g_mapInterface->addLightSource(lightView, dest + center, light);
+    if (light.intensity > 0) {
+        if (const auto addLight = ThingType::getLightSourceAdder()) {
+            const int half = spriteSize() / 2;
+            const Point center(static_cast<int>((m_walkOffset.x + half) * scale), static_cast<int>((m_walkOffset.y + half) * scale));
+            addLight(*lightView, dest + center, light, 1.0f);
+        }
     }
     drawAttachedLightEffect(dest + walk, lightView);
     for (const PaperdollPtr& paperdoll : m_paperdolls)

@@ -357,8 +357,10 @@ public:
 
 TEST_F(CreatureDrawingTest, TheOwnCharacterKeepsALightInTheDark)
 {
-    // Never read: the map takes the light.
-    LightView* const view = reinterpret_cast<LightView*>(&m_map);
+    static std::vector<std::pair<Point, Light>> lights;
+    ThingType::setLightSourceAdder([](LightView&, const Point& point, const Light& light, float) { lights.emplace_back(point, light); });
+    // Never read: the adder above takes the light.
+    LightView* const view = reinterpret_cast<LightView*>(&lights);
     g_lua.registerClass("OwnCharacter", "Player");
     const auto own = visible<OwnCharacter>("own");
     const auto other = visible("other");
@@ -379,17 +381,18 @@ TEST_F(CreatureDrawingTest, TheOwnCharacterKeepsALightInTheDark)
     for (const Case& c : cases) {
         m_map.ambient.intensity = c.ambient;
         own->setLight(c.own);
-        m_map.lights.clear();
+        lights.clear();
         uidrawtest::record([&] { own->drawLight(Point(100, 200), view); });
-        ASSERT_EQ(m_map.lights.size(), c.added.size()) << int(c.ambient);
+        ASSERT_EQ(lights.size(), c.added.size()) << int(c.ambient);
         for (size_t i = 0; i < c.added.size(); ++i) {
-            EXPECT_EQ(m_map.lights[i].first, Point(116, 216));
-            EXPECT_EQ(m_map.lights[i].second, c.added[i]) << int(c.ambient);
+            EXPECT_EQ(lights[i].first, Point(116, 216));
+            EXPECT_EQ(lights[i].second, c.added[i]) << int(c.ambient);
         }
     }
     // Other creatures get no such help.
     m_map.ambient.intensity = 40;
-    m_map.lights.clear();
+    lights.clear();
     uidrawtest::record([&] { other->drawLight(Point(100, 200), view); });
-    EXPECT_TRUE(m_map.lights.empty());
+    EXPECT_TRUE(lights.empty());
+    ThingType::setLightSourceAdder(nullptr);
 }

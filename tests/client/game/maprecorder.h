@@ -57,7 +57,6 @@ public:
     void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
     bool canShoot(const TilePtr&, int) override { return false; }
     void updateSelectedThing(const TilePtr&) override {}
-    void addLightSource(LightView*, const Point&, const Light&) override {}
 
 private:
     MapInterface* m_previous;

@@ -11,10 +11,10 @@
 // that remember their walking creatures, and counters of the calls the model
 // makes. Installed as g_mapInterface while it lives. The model never looks
 // inside a tile, so a tile here is a handle to a record of the test's own.
-class FakeMap : public MapInterface
+class TileMap : public MapInterface
 {
 public:
-    struct FakeTile
+    struct TestTile
     {
         Position position;
         uint16_t groundSpeed = 100;
@@ -22,18 +22,18 @@ public:
         std::vector<CreaturePtr> walkingCreatures;
     };
 
-    FakeMap() : m_saved(g_mapInterface) { g_mapInterface = this; }
-    ~FakeMap() override { g_mapInterface = m_saved; }
-    FakeMap(const FakeMap&) = delete;
-    FakeMap& operator=(const FakeMap&) = delete;
+    TileMap() : m_saved(g_mapInterface) { g_mapInterface = this; }
+    ~TileMap() override { g_mapInterface = m_saved; }
+    TileMap(const TileMap&) = delete;
+    TileMap& operator=(const TileMap&) = delete;
 
-    FakeTile& addTile(const Position& position, uint16_t groundSpeed = 100, uint8_t elevation = 0)
+    TestTile& addTile(const Position& position, uint16_t groundSpeed = 100, uint8_t elevation = 0)
     {
-        auto tile = std::make_shared<FakeTile>(FakeTile{ position, groundSpeed, elevation, {} });
+        auto tile = std::make_shared<TestTile>(TestTile{ position, groundSpeed, elevation, {} });
         m_tiles[key(position)] = tile;
         return *tile;
     }
-    FakeTile* fake(const TilePtr& tile) const { return reinterpret_cast<FakeTile*>(tile.get()); }
+    TestTile* fake(const TilePtr& tile) const { return reinterpret_cast<TestTile*>(tile.get()); }
     TilePtr handle(const Position& position) const
     {
         const auto it = m_tiles.find(key(position));
@@ -71,17 +71,15 @@ public:
     void removeWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) override { std::erase(fake(tile)->walkingCreatures, creature); }
     bool canShoot(const TilePtr&, int distance) override { return distance <= 7; }
     void updateSelectedThing(const TilePtr&) override { ++selectionUpdates; }
-    void addLightSource(LightView*, const Point& point, const Light& light) override { lights.emplace_back(point, light); }
 
     int tileUpdates = 0;
     int refreshes = 0;
     int selectionUpdates = 0;
     Light ambient{ 255, 215 };
-    std::vector<std::pair<Point, Light>> lights;
 
 private:
     static std::tuple<int32_t, int32_t, uint8_t> key(const Position& p) { return { p.x, p.y, p.z }; }
 
     MapInterface* m_saved;
-    std::map<std::tuple<int32_t, int32_t, uint8_t>, std::shared_ptr<FakeTile>> m_tiles;
+    std::map<std::tuple<int32_t, int32_t, uint8_t>, std::shared_ptr<TestTile>> m_tiles;
 };
