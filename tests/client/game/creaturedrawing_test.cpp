@@ -150,6 +150,11 @@ TEST_F(CreatureDrawingTest, OutfitLayersMasksAddonsAndMount)
     // Without the colour masks only the outfit and its addon.
     creature->setDrawOutfitColor(false);
     EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white }));
+
+    // A scaled creature grows from the middle of its tile.
+    creature->setScaleFactor(2.0f, 0);
+    EXPECT_EQ(body(creature)[0].dest, Rect(84, 184, 2 * S, 2 * S));
+    creature->setScaleFactor(1.0f, 0);
     creature->setDrawOutfitColor(true);
 
     // A mount is drawn first, under the rider.
@@ -176,6 +181,14 @@ TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
 
     doll->setOnTopByDir(Bsq::South, false);
     EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white, masked, masked, masked, masked, white }));
+
+    // Its size factor sizes its frames, and only its own.
+    doll->setSizeFactor(0.5f);
+    const auto sized = body(creature);
+    ASSERT_EQ(sized.size(), 7u);
+    EXPECT_EQ(sized[0].dest.size(), Size(16, 16));
+    EXPECT_EQ(sized[6].dest, Rect(100, 200, S, S));
+    doll->setSizeFactor(1.0f);
 
     // Only the addons, with none set: nothing of the paperdoll.
     doll->setOnlyAddon(true);
