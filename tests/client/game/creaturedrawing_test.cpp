@@ -182,6 +182,19 @@ TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
     doll->setOnTopByDir(Bsq::South, false);
     EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white, masked, masked, masked, masked, white }));
 
+    // Offsets move it up and left, the mounted table's while mounted.
+    doll->setOffset(4, 6);
+    doll->setMountOffset(-2, 3);
+    doll->setOnTopByDir(Bsq::South, false);
+    doll->setMountOnTopByDir(Bsq::South, false);
+    EXPECT_EQ(body(creature)[0].dest.topLeft(), Point(96, 194));
+    Outfit riding = creatureOutfit(3);
+    riding.setMount(1);
+    creature->setOutfit(riding);
+    EXPECT_EQ(body(creature)[0].dest.topLeft(), Point(102, 197));
+    creature->setOutfit(creatureOutfit(3));
+    doll->setOffset(0, 0);
+
     // Its size factor sizes its frames, and only its own.
     doll->setSizeFactor(0.5f);
     const auto sized = body(creature);
