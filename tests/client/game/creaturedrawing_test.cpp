@@ -422,3 +422,36 @@ TEST_F(CreatureDrawingTest, TheOwnCharacterKeepsALightInTheDark)
     EXPECT_TRUE(lights.empty());
     ThingType::setLightSourceAdder(nullptr);
 }
+
+TEST_F(CreatureDrawingTest, MarksAndIconsStandBesideTheBar)
+{
+    Image mark(Size(11, 11), 4);
+    writeFile("mark.png", mark.encodePNG());
+    Image sheet(Size(40, 20), 4);
+    writeFile("icons.png", sheet.encodePNG());
+    const auto creature = visible();
+    creature->setSkullTexture("/mark");
+    creature->setEmblemTexture("/mark");
+    // Without a value nothing shows; the bar's left is 100 and its top 98.
+    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 2u);
+    creature->setSkull(1);
+    creature->setEmblem(2);
+    auto quads = information(creature, Creature::DrawBars);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[2].dest, Rect(127, 103, 11, 11));
+    EXPECT_EQ(quads[3].dest, Rect(127, 114, 11, 11));
+
+    // The icon list from version 1281: one row of 14 pixels each, clipped from its sheet.
+    creature->setSkull(0);
+    creature->setEmblem(0);
+    creature->setIcons({ { 1, 1, 0 }, { 2, 2, 0 } });
+    creature->setIconsTexture("/icons", Rect(10, 0, 9, 9), 0);
+    creature->setIconsTexture("/icons", Rect(20, 0, 9, 9), 0);
+    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 2u);
+    g_gameFeatures.storeClientVersion(1281);
+    quads = information(creature, Creature::DrawBars);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[2].dest, Rect(127, 103, 9, 9));
+    EXPECT_EQ(quads[2].src, Rect(10, 0, 9, 9));
+    EXPECT_EQ(quads[3].dest, Rect(127, 117, 9, 9));
+}
