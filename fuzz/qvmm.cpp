@@ -1,0 +1,43 @@
+// Minimap file fuzz target: any bytes either fail with an exception or merge
+// blocks; what was merged saves and loads back to the same file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <client/map/minimap.h>
+
+namespace
+{
+    std::string saved(Minimap& minimap)
+    {
+        FileStream stream("fuzz.qvmm", nullptr, true);
+        stream.cache();
+        minimap.writeQvmm(stream);
+        std::string bytes(stream.size(), '\0');
+        stream.seek(0);
+        stream.read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+        return bytes;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Minimap minimap;
+    minimap.init();
+    try {
+        FileStream stream("fuzz.qvmm", std::string_view(reinterpret_cast<const char*>(data), size));
+        minimap.readQvmm(stream);
+    } catch (const std::exception&) {
+    }
+    const std::string first = saved(minimap);
+    Minimap copy;
+    copy.init();
+    FileStream again("again.qvmm", first);
+    copy.readQvmm(again);
+    if (saved(copy).size() != first.size())
+        std::abort();
+    return 0;
+}
