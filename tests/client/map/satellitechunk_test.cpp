@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <lzma.h>
 
 #include <client/map/satellitechunkdecoder.h>
 #include <client/map/satellitechunkfile.h>
+#include <client/map/satellitemap.h>
+#include <framework/core/resourcemanager.h>
+
+#include "support/tempworkdir.h"
 
 namespace
 {
@@ -166,4 +172,71 @@ TEST(SatelliteChunkDecoder, DecompressesTheStreamAfterThePrefix)
     std::string damaged = file;
     damaged[32] = static_cast<char>(0xFF); // properties byte out of range
     EXPECT_EQ(SatelliteChunkDecoder::decompress(damaged), "");
+}
+
+namespace
+{
+    // A scratch directory of chunk files mounted for the satellite map to read.
+    class SatelliteMapTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            g_resources.init(nullptr);
+            ASSERT_TRUE(g_resources.addSearchPath(work.str(), true));
+            std::filesystem::create_directory(work.path() / "maps");
+            std::filesystem::create_directory(work.path() / "other");
+        }
+        void TearDown() override
+        {
+            map.clear();
+            g_resources.terminate();
+        }
+        void chunk(const std::string& name, const std::string& contents = "x") const { work.write("maps/" + name, contents); }
+
+        testsupport::TempWorkDir work;
+        SatelliteMap map;
+    };
+}
+
+TEST_F(SatelliteMapTest, IndexesFloorsOfADirectory)
+{
+    chunk("satellite-32-1000-1000-7-a.bmp.lzma");
+    chunk("satellite-16-1000-1000-7-a.bmp.lzma");
+    chunk("satellite-64-10-10-8.bmp.lzma");
+    chunk("minimap-32-1-1-3.bmp.lzma");
+    chunk("satellite-48-1-1-7-a.bmp.lzma");
+    chunk("readme.txt");
+    EXPECT_EQ(map.loadFloors("maps", 7, 7), 2);
+    EXPECT_EQ(map.loadFloors("maps", 0, 15), 2) << "only the other floors are new";
+    EXPECT_EQ(map.loadDirectory("maps"), 4);
+    EXPECT_EQ(map.loadDirectory("maps"), 4) << "the directory is cleared first";
+    EXPECT_TRUE(map.hasChunksForFloor(7));
+    EXPECT_TRUE(map.hasChunksForFloor(8));
+    EXPECT_FALSE(map.hasChunksForView(8)) << "no satellite pictures below floor 7";
+    EXPECT_TRUE(map.hasChunksForView(5));
+    EXPECT_FALSE(map.hasChunksForFloor(3));
+    EXPECT_TRUE(map.hasMinimapChunksForFloor(3));
+    EXPECT_EQ(map.loadFloors("other", 0, 15), 0);
+    EXPECT_FALSE(map.hasChunksForFloor(7)) << "another directory replaces the index";
+}
+
+TEST(SatelliteMap, LevelsOfDetail)
+{
+    for (const auto& [scale, lod, fallback] : { std::tuple{ 3.0f, 16, 32 }, { 2.0f, 16, 32 }, { 1.5f, 32, 64 }, { 1.0f, 32, 64 }, { 0.5f, 64, 64 } }) {
+        EXPECT_EQ(SatelliteMap::lodForScale(scale), lod) << scale;
+        EXPECT_EQ(SatelliteMap::fallbackLod(lod), fallback) << scale;
+    }
+}
+
+TEST_F(SatelliteMapTest, ChunkPicturesMustBe512Square)
+{
+    const std::vector<uint32_t> big(512 * 512, 0xFF336699), small(256 * 256, 0xFF336699);
+    chunk("satellite-32-0-0-7.bmp.lzma", chunkFile(bmp(512, 512, 24, false, big)));
+    chunk("satellite-32-16-0-7.bmp.lzma", chunkFile(bmp(256, 256, 24, false, small)));
+    const ImagePtr image = SatelliteMap::loadChunkImage("maps/satellite-32-0-0-7.bmp.lzma");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPixels()[0], 0x99);
+    EXPECT_EQ(SatelliteMap::loadChunkImage("maps/satellite-32-16-0-7.bmp.lzma"), nullptr);
+    EXPECT_EQ(SatelliteMap::loadChunkImage("maps/missing.bmp.lzma"), nullptr);
 }
