@@ -35,21 +35,11 @@ namespace
         return built;
     }
 
-    std::string savedFile()
-    {
-        FileStream stream("bench.qvmm", nullptr, true);
-        stream.cache();
-        exploredMinimap().writeQvmm(stream);
-        std::string bytes(stream.size(), '\0');
-        stream.seek(0);
-        stream.read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
-        return bytes;
-    }
 }
 
 static void BM_MinimapLoadQvmm(benchmark::State& state)
 {
-    const std::string file = savedFile();
+    const std::string file = exploredMinimap().qvmmBytes();
     Minimap minimap;
     minimap.init();
     for (auto _ : state) {
@@ -66,7 +56,7 @@ BENCHMARK(BM_MinimapLoadQvmm);
 // into one buffer, with the record headers already stripped.
 static void BM_MinimapLoadQvmm_Baseline(benchmark::State& state)
 {
-    const std::string file = savedFile();
+    const std::string file = exploredMinimap().qvmmBytes();
     std::vector<std::string> blocks;
     for (size_t pos = 22; pos + 7 <= file.size();) {
         const size_t length = static_cast<uint8_t>(file[pos + 5]) | static_cast<uint8_t>(file[pos + 6]) << 8;

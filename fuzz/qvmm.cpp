@@ -9,20 +9,6 @@
 
 #include <client/map/minimap.h>
 
-namespace
-{
-    std::string saved(Minimap& minimap)
-    {
-        FileStream stream("fuzz.qvmm", nullptr, true);
-        stream.cache();
-        minimap.writeQvmm(stream);
-        std::string bytes(stream.size(), '\0');
-        stream.seek(0);
-        stream.read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
-        return bytes;
-    }
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Minimap minimap;
@@ -32,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         minimap.readQvmm(stream);
     } catch (const std::exception&) {
     }
-    const std::string first = saved(minimap);
+    const std::string first = minimap.qvmmBytes();
     Minimap copy;
     copy.init();
     FileStream again("again.qvmm", first);
     copy.readQvmm(again);
-    if (saved(copy).size() != first.size())
+    if (copy.qvmmBytes().size() != first.size())
         std::abort();
     return 0;
 }

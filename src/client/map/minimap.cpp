@@ -270,6 +270,17 @@ void Minimap::writeQvmm(FileStream& stream)
     stream.addU8(EndMarkerZ);
 }
 
+std::string Minimap::qvmmBytes()
+{
+    FileStream stream("minimap.qvmm", nullptr, true);
+    stream.cache();
+    writeQvmm(stream);
+    std::string bytes(stream.size(), '\0');
+    stream.seek(0);
+    stream.read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
 void Minimap::saveQvmm(const std::string& fileName)
 {
     try {

@@ -55,6 +55,8 @@ public:
     // read past the end. Stops quietly at a record that does not inflate.
     void readQvmm(FileStream& stream);
     void writeQvmm(FileStream& stream);
+    // The bytes saveQvmm would write.
+    std::string qvmmBytes();
 
     static uint32_t blockKey(const Position& pos) { return static_cast<uint32_t>((pos.y / MinimapBlock::Size) * 1024 + pos.x / MinimapBlock::Size); }
 

@@ -17,17 +17,6 @@ namespace
         void SetUp() override { minimap.init(); }
     };
 
-    std::string saved(Minimap& minimap)
-    {
-        FileStream stream("minimap.qvmm", nullptr, true);
-        stream.cache();
-        minimap.writeQvmm(stream);
-        std::string bytes(stream.size(), '\0');
-        stream.seek(0);
-        stream.read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
-        return bytes;
-    }
-
     void load(Minimap& minimap, const std::string& bytes)
     {
         FileStream stream("minimap.qvmm", bytes);
@@ -121,7 +110,7 @@ TEST(MinimapGeometry, MapRectAndRoundTrips)
 TEST_F(MinimapFixture, AnEmptySaveIsTheHeaderAndTheEndMarker)
 {
     minimap.getBlock({ 64, 64, 7 }); // created but never seen: not saved
-    const std::string bytes = saved(minimap);
+    const std::string bytes = minimap.qvmmBytes();
     EXPECT_EQ(bytes, header() + EndMarker);
     EXPECT_EQ(bytes.size(), 27u);
 }
@@ -131,7 +120,7 @@ TEST_F(MinimapFixture, SaveAndLoadGiveBackEveryRecord)
     minimap.updateTile({ 64, 128, 7 }, { 1, 40, 15 });
     minimap.updateTile({ 65535, 65535, 0 }, { 5, 215, 255 });
     minimap.updateTile({ 3, 4, 15 }, { 3, 0, 1 });
-    const std::string bytes = saved(minimap);
+    const std::string bytes = minimap.qvmmBytes();
 
     Minimap copy;
     copy.init();
