@@ -7,6 +7,9 @@
 #include <zlib.h>
 
 #include <client/map/minimap.h>
+#include <framework/graphics/image.h>
+
+#include "support/tempworkdir.h"
 
 namespace
 {
@@ -168,4 +171,34 @@ TEST_F(MinimapFixture, DamagedFiles)
         EXPECT_EQ(target.getTile({ 130, 70, 7 }).color, 77) << c.name << ": a bad record keeps the block's records";
         EXPECT_EQ(target.getTile({ 0, 0, 7 }).color, 255) << c.name << ": nothing after a bad record is read";
     }
+}
+
+TEST_F(MinimapFixture, ImagesFillOnlyUnseenRecordsOnTheMap)
+{
+    // Row 0: red, water, transparent; row 1: white, green, red; the last column
+    // falls past x 65535.
+    const uint32_t pixels[] = { 0xFF0000FF, 0xFFCC0033, 0x00FFFFFF, 0xFFFFFFFF, 0xFF00FF00, 0xFF0000FF };
+    Image image(Size(3, 2), 4);
+    for (size_t i = 0; i < std::size(pixels); ++i)
+        for (int channel = 0; channel < 4; ++channel)
+            image.getPixels()[i * 4 + channel] = static_cast<uint8_t>(pixels[i] >> (8 * channel));
+    testsupport::TempWorkDir work;
+    work.write("map.png", image.encodePNG());
+
+    minimap.updateTile({ 65534, 11, 7 }, { MinimapTileWasSeen, 7, 10 });
+    minimap.getBlock({ 65534, 10, 7 }).update();
+    ASSERT_TRUE(minimap.loadImage((work.path() / "map.png").string(), { 65534, 10, 7 }, 0.0f));
+    EXPECT_EQ(minimap.getTile({ 65534, 10, 7 }).color, 180) << "red";
+    EXPECT_EQ(minimap.getTile({ 65535, 10, 7 }).color, 255) << "water is skipped";
+    EXPECT_EQ(minimap.getTile({ 65534, 11, 7 }), (MinimapTile{ MinimapTileWasSeen, 7, 10 })) << "seen records stay";
+    EXPECT_EQ(minimap.getTile({ 65535, 11, 7 }).color, 30) << "green";
+    for (const Position wrapped : { Position(0, 11, 7), Position(0, 64, 7) })
+        EXPECT_FALSE(minimap.hasBlock(wrapped)) << "nothing wraps past the edge";
+    EXPECT_TRUE(minimap.getTileWithBlock({ 65534, 10, 7 }).first->mustUpdate());
+
+    Minimap fresh;
+    fresh.init();
+    ASSERT_TRUE(fresh.loadImage((work.path() / "map.png").string(), { 0, 0, 7 }, 1.0f));
+    EXPECT_EQ(fresh.qvmmBytes().size(), 27u) << "image data alone is not saved";
+    EXPECT_FALSE(fresh.loadImage((work.path() / "missing.png").string(), { 0, 0, 7 }, 1.0f));
 }
