@@ -1,0 +1,354 @@
+#include "minimap.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include <zlib.h>
+
+#include <client/base/gameconfig.h>
+#include <client/map/initorder.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/image.h>
+#include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
+
+Minimap g_minimap BRISQUEL_INIT_ORDER(InitOrder::Minimap);
+
+namespace
+{
+    const MinimapTile EmptyTile{};
+
+    constexpr uint32_t BlockBytes = MinimapBlock::TileCount * sizeof(MinimapTile);
+    // zlib's worst case for one block's bytes: a larger record cannot be ours.
+    constexpr uint32_t CompressedBound = 12304;
+    constexpr uint16_t EndMarkerXY = 65535;
+    constexpr uint8_t EndMarkerZ = 255;
+
+    // The part of the map area that does not fit the screen rectangle, split
+    // evenly on both sides.
+    Point overhangOf(const Rect& screenRect, const Rect& mapRect, float scale)
+    {
+        const auto side = [scale](int tiles, int pixels) {
+            return static_cast<int>((static_cast<int>(tiles * scale) - pixels) * 0.5f);
+        };
+        return { side(mapRect.width(), screenRect.width()), side(mapRect.height(), screenRect.height()) };
+    }
+
+    void readExactly(FileStream& stream, void* buffer, uint32_t size)
+    {
+        if (stream.read(buffer, 1, size) != size)
+            throw stdext::exception("read failed: the file ends early");
+    }
+}
+
+void Minimap::init()
+{
+    m_floors.resize(static_cast<size_t>(g_gameConfig.getMapMaxZ()) + 1);
+}
+
+void Minimap::clean()
+{
+    std::scoped_lock lock(m_lock);
+    for (auto& floor : m_floors)
+        floor.clear();
+}
+
+void Minimap::updateTile(const Position& pos, const MinimapTile& tile)
+{
+    MinimapBlock& block = getBlock(pos);
+    block.updateTile(pos.x, pos.y, tile);
+    block.justSaw();
+}
+
+MinimapBlockPtr Minimap::findBlock(const Position& pos) const
+{
+    if (pos.z >= m_floors.size() || !inGrid(pos))
+        return nullptr;
+    const FloorTable& floor = m_floors[pos.z];
+    const auto it = floor.find(blockKey(pos));
+    return it == floor.end() ? nullptr : it->second;
+}
+
+const MinimapTile& Minimap::getTile(const Position& pos)
+{
+    if (!inGrid(pos))
+        return EmptyTile;
+    std::scoped_lock lock(m_lock);
+    if (pos.z >= m_floors.size())
+        return EmptyTile;
+    const FloorTable& floor = m_floors[pos.z];
+    const auto it = floor.find(blockKey(pos));
+    return it == floor.end() ? EmptyTile : it->second->getTile(pos.x, pos.y);
+}
+
+std::pair<MinimapBlockPtr, MinimapTile> Minimap::getTileWithBlock(const Position& pos)
+{
+    std::scoped_lock lock(m_lock);
+    MinimapBlockPtr block = findBlock(pos);
+    if (!block)
+        return { nullptr, EmptyTile };
+    const MinimapTile tile = block->getTile(pos.x, pos.y);
+    return { std::move(block), tile };
+}
+
+bool Minimap::hasBlock(const Position& pos) const
+{
+    return pos.z < m_floors.size() && inGrid(pos) && m_floors[pos.z].contains(blockKey(pos));
+}
+
+MinimapBlock& Minimap::getBlock(const Position& pos)
+{
+    std::scoped_lock lock(m_lock);
+    return getBlockLocked(pos);
+}
+
+MinimapBlock& Minimap::getBlockLocked(const Position& pos)
+{
+    if (pos.z >= m_floors.size())
+        m_floors.resize(static_cast<size_t>(pos.z) + 1);
+    MinimapBlockPtr& block = m_floors[pos.z][blockKey(pos)];
+    if (!block)
+        block = std::make_shared<MinimapBlock>();
+    return *block;
+}
+
+Rect Minimap::calcMapRect(const Rect& screenRect, const Position& mapCenter, float scale)
+{
+    const int w = static_cast<int>(screenRect.width() / scale);
+    const int h = static_cast<int>(std::ceil(screenRect.height() / scale));
+    const int left = mapCenter.x - (w - 1) / 2;
+    const int top = mapCenter.y - (h - 1) / 2;
+    return Rect(left, top, w, h);
+}
+
+void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scale, const Color& color)
+{
+    if (!screenRect.isValid())
+        return;
+    const Rect oldClip = g_atlas.getClipRect();
+    g_atlas.setClipRect(screenRect);
+    g_atlas.addFilledRect(screenRect, color);
+
+    const float blockSize = scale * MinimapBlock::Size;
+    if (blockSize > 1.0f && mapCenter.isValid()) {
+        const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
+        const Point overhang = overhangOf(screenRect, mapRect, scale);
+        const int top = mapRect.top();
+        const int left = mapRect.left();
+        const int firstBlockY = top - top % MinimapBlock::Size;
+        const int firstBlockX = left - left % MinimapBlock::Size;
+        const int firstY = screenRect.top() - overhang.y - static_cast<int>((top % MinimapBlock::Size) * scale);
+        const int firstX = screenRect.left() - overhang.x - static_cast<int>((left % MinimapBlock::Size) * scale);
+        const int drawn = static_cast<int>(blockSize);
+
+        for (int blockY = firstBlockY, y = firstY; y < screenRect.bottom(); blockY += MinimapBlock::Size, y = static_cast<int>(y + blockSize)) {
+            for (int blockX = firstBlockX, x = firstX; x < screenRect.right(); blockX += MinimapBlock::Size, x = static_cast<int>(x + blockSize)) {
+                if (blockX < 0 || blockX > 65535 || blockY < 0 || blockY > 65535)
+                    continue;
+                const Position blockPos(blockX, blockY, mapCenter.z);
+                if (!hasBlock(blockPos))
+                    continue;
+                MinimapBlock& block = getBlock(blockPos);
+                block.update();
+                if (const TexturePtr& texture = block.getTexture())
+                    g_atlas.addTexturedRect(Rect(x, y, drawn, drawn), texture, Rect(0, 0, MinimapBlock::Size, MinimapBlock::Size), Color::white);
+            }
+        }
+    }
+    g_atlas.setClipRect(oldClip);
+}
+
+Point Minimap::getTilePoint(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale)
+{
+    if (!screenRect.isValid() || pos.z != mapCenter.z)
+        return { -1, -1 };
+    const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
+    const Point overhang = overhangOf(screenRect, mapRect, scale);
+    const int half = static_cast<int>(static_cast<int>(scale) * 0.5f);
+    return { screenRect.left() + half + static_cast<int>((pos.x - mapRect.left()) * scale) - overhang.x,
+             screenRect.top() + half + static_cast<int>((pos.y - mapRect.top()) * scale) - overhang.y };
+}
+
+Position Minimap::getTilePosition(const Point& point, const Rect& screenRect, const Position& mapCenter, float scale)
+{
+    if (!screenRect.isValid())
+        return {};
+    const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
+    const Point overhang = overhangOf(screenRect, mapRect, scale);
+    return { mapRect.left() + static_cast<int>((point.x - screenRect.left() + overhang.x) / scale),
+             mapRect.top() + static_cast<int>((point.y - screenRect.top() + overhang.y) / scale), mapCenter.z };
+}
+
+Rect Minimap::getTileRect(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale)
+{
+    if (!screenRect.isValid() || pos.z != mapCenter.z)
+        return Rect::fromEdges(0, 0, -1, -1);
+    const int size = static_cast<int>(g_gameConfig.getSpriteSize() * scale);
+    const Point point = getTilePoint(pos, screenRect, mapCenter, scale);
+    const int half = (size - 1) / 2;
+    return Rect(point.x - half, point.y - half, size, size);
+}
+
+bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, float colorFactor)
+{
+    if (colorFactor <= 0.01f)
+        colorFactor = 1.0f;
+    try {
+        const ImagePtr image = Image::load(fileName);
+        if (!image)
+            throw stdext::exception("unable to load image '{}'", fileName);
+        const Color water("#3300cc");
+        const auto paletteIndex = [](uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint8_t>(((r / 51) * 6 + g / 51) * 6 + b / 51); };
+        const uint8_t waterIndex = paletteIndex(water.r() * 255, water.g() * 255, water.b() * 255);
+        const int channels = image->getChannels();
+        const uint8_t* pixels = image->getPixelData();
+        const auto channelByte = [colorFactor](uint8_t value) {
+            return static_cast<uint8_t>(static_cast<int>(value / 255.0f * colorFactor * 255));
+        };
+        for (int y = 0; y < image->getHeight(); ++y) {
+            for (int x = 0; x < image->getWidth(); ++x) {
+                const uint8_t* pixel = pixels + (static_cast<size_t>(y) * image->getWidth() + x) * channels;
+                if (channels == 4 && pixel[3] == 0)
+                    continue;
+                const uint8_t index = paletteIndex(channelByte(pixel[0]), channelByte(pixel[1]), channelByte(pixel[2]));
+                if (index == waterIndex)
+                    continue;
+                // Pixels that would fall off the map are dropped, never wrapped.
+                const Position pos(topLeft.x + x, topLeft.y + y, topLeft.z);
+                if (!inGrid(pos))
+                    continue;
+                MinimapBlock* block;
+                {
+                    std::scoped_lock lock(m_lock);
+                    block = &getBlockLocked(pos);
+                }
+                MinimapTile& tile = block->getTile(pos.x, pos.y);
+                if (tile.hasFlag(MinimapTileWasSeen))
+                    continue;
+                tile.color = index;
+                tile.flags = 0;
+                block->markDirty();
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load QVMM minimap: {}", e.what());
+        return false;
+    }
+}
+
+void Minimap::writeQvmm(FileStream& stream)
+{
+    stream.write("QVMM", 4);
+    stream.addU16(0);
+    stream.addU16(1);
+    stream.addU32(0);
+    stream.addString("QVMM 1.0");
+    const uint32_t start = stream.tell();
+    stream.seek(4);
+    stream.addU16(static_cast<uint16_t>(start));
+    stream.seek(start);
+
+    std::vector<uint8_t> compressed(CompressedBound);
+    for (size_t z = 0; z < m_floors.size(); ++z) {
+        for (const auto& [key, block] : m_floors[z]) {
+            if (!block->wasSeen())
+                continue;
+            stream.addU16(static_cast<uint16_t>(key % 1024 * MinimapBlock::Size));
+            stream.addU16(static_cast<uint16_t>(key / 1024 * MinimapBlock::Size));
+            stream.addU8(static_cast<uint8_t>(z));
+            uLongf length = CompressedBound;
+            compress2(compressed.data(), &length, reinterpret_cast<const Bytef*>(block->getTiles().data()), BlockBytes, 3);
+            stream.addU16(static_cast<uint16_t>(length));
+            stream.write(compressed.data(), static_cast<uint32_t>(length));
+        }
+    }
+    stream.addU16(EndMarkerXY);
+    stream.addU16(EndMarkerXY);
+    stream.addU8(EndMarkerZ);
+}
+
+std::string Minimap::qvmmBytes()
+{
+    FileStream stream("minimap.qvmm", nullptr, true);
+    stream.cache();
+    writeQvmm(stream);
+    std::string bytes(stream.size(), '\0');
+    stream.seek(0);
+    stream.read(bytes.data(), 1, static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+void Minimap::saveQvmm(const std::string& fileName)
+{
+    try {
+        const FileStreamPtr stream = g_resources.createFile(fileName);
+        stream->cache();
+        writeQvmm(*stream);
+        stream->flush();
+        stream->close();
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to save QVMM minimap: {}", e.what());
+    }
+}
+
+void Minimap::readQvmm(FileStream& stream)
+{
+    char magic[4];
+    readExactly(stream, magic, sizeof(magic));
+    if (std::string_view(magic, sizeof(magic)) != "QVMM")
+        throw stdext::exception("invalid QVMM file");
+    const uint16_t start = stream.getU16();
+    const uint16_t version = stream.getU16();
+    stream.getU32();
+    if (version != 1)
+        throw stdext::exception("QVMM version not supported");
+    stream.getString();
+    stream.seek(start);
+
+    std::vector<uint8_t> compressed(CompressedBound);
+    std::vector<uint8_t> inflated(BlockBytes);
+    while (true) {
+        const uint16_t x = stream.getU16();
+        const uint16_t y = stream.getU16();
+        const uint8_t z = stream.getU8();
+        if (x == EndMarkerXY && y == EndMarkerXY && z == EndMarkerZ)
+            return;
+        if (z >= m_floors.size()) {
+            g_logger.warning("QVMM minimap '{}': stopped at a record of floor {}", stream.name(), z);
+            return;
+        }
+        const Position pos(x, y, z);
+        MinimapBlock& block = getBlock(pos);
+        const uint16_t length = stream.getU16();
+        if (length > CompressedBound) {
+            g_logger.warning("QVMM minimap '{}': stopped at a record of {} bytes at {}", stream.name(), length, pos.toString());
+            return;
+        }
+        readExactly(stream, compressed.data(), length);
+        uLongf size = BlockBytes;
+        if (uncompress(inflated.data(), &size, compressed.data(), length) != Z_OK || size != BlockBytes) {
+            g_logger.warning("QVMM minimap '{}': stopped at a damaged record at {}", stream.name(), pos.toString());
+            return;
+        }
+        std::memcpy(block.getTiles().data(), inflated.data(), BlockBytes);
+        block.markDirty();
+        block.justSaw();
+    }
+}
+
+bool Minimap::loadQvmm(const std::string& fileName)
+{
+    try {
+        const FileStreamPtr stream = g_resources.openFile(fileName);
+        stream->cache();
+        readQvmm(*stream);
+        stream->close();
+        return true;
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to load QVMM minimap: {}", e.what());
+        return false;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include <client/base/position.h>
+#include <framework/core/color.h>
+#include <framework/core/filestream.h>
+#include <framework/core/point.h>
+#include <framework/core/rect.h>
+#include <framework/core/spinlock.h>
+#include "minimapblock.h"
+
+// The overview map (g_minimap): what the player has seen, per floor, in
+// blocks of 64 × 64 records created on demand. Changed on the logic thread;
+// path searches on workers read it through getTile and getTileWithBlock.
+class Minimap
+{
+public:
+    // Sizes the floor tables to the setup's highest floor.
+    void init();
+    void terminate() { clean(); }
+    void clean();
+
+    // Stores a record for the position (its block is created when missing)
+    // and marks the block seen.
+    void updateTile(const Position& pos, const MinimapTile& tile);
+
+    // The empty record where nothing is known; never creates a block.
+    const MinimapTile& getTile(const Position& pos);
+    // The block is kept alive by the caller while it uses the record.
+    std::pair<MinimapBlockPtr, MinimapTile> getTileWithBlock(const Position& pos);
+    bool hasBlock(const Position& pos) const;
+    MinimapBlock& getBlock(const Position& pos);
+
+    void draw(const Rect& screenRect, const Position& mapCenter, float scale, const Color& color);
+    static Rect calcMapRect(const Rect& screenRect, const Position& mapCenter, float scale);
+    static Point getTilePoint(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale);
+    static Position getTilePosition(const Point& point, const Rect& screenRect, const Position& mapCenter, float scale);
+    static Rect getTileRect(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale);
+
+    // Fills records not seen on the live map from an image; false when the
+    // image cannot be loaded.
+    bool loadImage(const std::string& fileName, const Position& topLeft, float colorFactor);
+    void saveImage(const std::string&, const Rect&) {}
+
+    // Minimap files: blocks seen are written; reading merges the file's blocks.
+    void saveQvmm(const std::string& fileName);
+    bool loadQvmm(const std::string& fileName);
+    // Reads from a stream already in memory; throws on a damaged header or a
+    // read past the end. Stops quietly at a record that does not inflate.
+    void readQvmm(FileStream& stream);
+    void writeQvmm(FileStream& stream);
+    // The bytes saveQvmm would write.
+    std::string qvmmBytes();
+
+    static uint32_t blockKey(const Position& pos) { return static_cast<uint32_t>((pos.y / MinimapBlock::Size) * 1024 + pos.x / MinimapBlock::Size); }
+
+private:
+    using FloorTable = absl::flat_hash_map<uint32_t, MinimapBlockPtr>;
+
+    // Null when the floor is unknown or the block missing.
+    MinimapBlockPtr findBlock(const Position& pos) const;
+    MinimapBlock& getBlockLocked(const Position& pos);
+    static bool inGrid(const Position& pos) { return pos.x >= 0 && pos.x <= 65535 && pos.y >= 0 && pos.y <= 65535; }
+
+    std::vector<FloorTable> m_floors;
+    alignas(64) SpinLock m_lock;
+    char m_lockPadding[64 - sizeof(SpinLock)]{};
+};
+
+extern Minimap g_minimap;

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include <client/map/minimap.h>
+#include <framework/graphics/image.h>
+
+#include "support/tempworkdir.h"
+
+namespace
+{
+    // A fresh minimap of 16 floors (0 to 15), as the default setup gives.
+    struct MinimapFixture : ::testing::Test
+    {
+        Minimap minimap;
+        void SetUp() override { minimap.init(); }
+    };
+
+    void load(Minimap& minimap, const std::string& bytes)
+    {
+        FileStream stream("minimap.qvmm", bytes);
+        minimap.readQvmm(stream);
+    }
+
+    std::string header(uint16_t version = 1)
+    {
+        std::string bytes = "QVMM";
+        bytes += { 22, 0, static_cast<char>(version), 0, 0, 0, 0, 0, 8, 0 };
+        return bytes + "QVMM 1.0";
+    }
+
+    std::string record(uint16_t x, uint16_t y, uint8_t z, const std::string& data)
+    {
+        std::string bytes;
+        const size_t size = data.size();
+        for (const size_t value : { size_t(x), size_t(x) >> 8, size_t(y), size_t(y) >> 8, size_t(z), size, size >> 8 })
+            bytes += static_cast<char>(value & 0xFF);
+        return bytes + data;
+    }
+
+    std::string compressed(const std::string& raw)
+    {
+        std::string out(compressBound(raw.size()), '\0');
+        uLongf length = out.size();
+        compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 3);
+        out.resize(length);
+        return out;
+    }
+
+    // A block's bytes where every record is flags 1, the given colour, speed 20.
+    std::string blockBytes(uint8_t color)
+    {
+        std::string raw;
+        for (int i = 0; i < MinimapBlock::TileCount; ++i)
+            raw += { 1, static_cast<char>(color), 20 };
+        return raw;
+    }
+
+    const std::string EndMarker{ '\xFF', '\xFF', '\xFF', '\xFF', '\xFF' };
+}
+
+TEST_F(MinimapFixture, UnknownPlacesAnswerTheEmptyRecordWithoutCreatingBlocks)
+{
+    for (const Position pos : { Position(100, 100, 7), Position(100, 100, 16), Position(-5, 3, 7) }) {
+        EXPECT_EQ(minimap.getTile(pos), MinimapTile{});
+        EXPECT_EQ(minimap.getTileWithBlock(pos).first, nullptr);
+        EXPECT_FALSE(minimap.hasBlock(pos));
+    }
+    minimap.updateTile({ 130, 70, 7 }, { MinimapTileWasSeen, 12, 15 });
+    EXPECT_EQ(minimap.getTile({ 130, 70, 7 }), (MinimapTile{ 1, 12, 15 }));
+    EXPECT_TRUE(minimap.hasBlock({ 191, 127, 7 }));
+    EXPECT_FALSE(minimap.hasBlock({ 192, 127, 7 }));
+    EXPECT_FALSE(minimap.hasBlock({ 130, 70, 6 }));
+    const auto [block, tile] = minimap.getTileWithBlock({ 130, 70, 7 });
+    minimap.clean();
+    EXPECT_EQ(tile.color, 12);
+    EXPECT_EQ(block->getTile(130, 70).color, 12) << "the caller's block outlives a clean";
+    EXPECT_EQ(minimap.getTile({ 130, 70, 7 }), MinimapTile{});
+}
+
+TEST(MinimapBlock, PaletteAndTransparency)
+{
+    EXPECT_EQ(MinimapBlock::colorOf(215), 0xFFFFFFFFu);
+    EXPECT_EQ(MinimapBlock::colorOf(1), 0xFF330000u);
+    EXPECT_EQ(MinimapBlock::colorOf(255), 0xFF000000u);
+    for (const uint8_t transparent : { 0, 216, 254 })
+        EXPECT_EQ(MinimapBlock::colorOf(transparent), 0u);
+}
+
+TEST(MinimapGeometry, MapRectAndRoundTrips)
+{
+    const Rect screen(10, 20, 100, 100);
+    const Position center(1000, 1000, 7);
+    const Rect mapRect = Minimap::calcMapRect(screen, center, 3.0f);
+    EXPECT_EQ(mapRect.width(), 33);
+    EXPECT_EQ(mapRect.height(), 34);
+    EXPECT_EQ(mapRect.left(), 1000 - 16);
+    EXPECT_EQ(mapRect.top(), 1000 - 16);
+    for (const float scale : { 1.0f, 2.0f, 4.0f, 8.0f })
+        for (const Position pos : { Position(1000, 1000, 7), Position(1003, 995, 7), Position(998, 1002, 7) }) {
+            const Point point = Minimap::getTilePoint(pos, screen, center, scale);
+            EXPECT_EQ(Minimap::getTilePosition(point, screen, center, scale), pos) << scale;
+        }
+    EXPECT_EQ(Minimap::getTilePoint({ 1000, 1000, 6 }, screen, center, 2.0f), Point(-1, -1));
+    EXPECT_FALSE(Minimap::getTileRect({ 1000, 1000, 6 }, screen, center, 2.0f).isValid());
+    EXPECT_EQ(Minimap::getTilePosition({ 50, 50 }, Rect(), center, 2.0f), Position());
+}
+
+TEST_F(MinimapFixture, AnEmptySaveIsTheHeaderAndTheEndMarker)
+{
+    minimap.getBlock({ 64, 64, 7 }); // created but never seen: not saved
+    const std::string bytes = minimap.qvmmBytes();
+    EXPECT_EQ(bytes, header() + EndMarker);
+    EXPECT_EQ(bytes.size(), 27u);
+}
+
+TEST_F(MinimapFixture, SaveAndLoadGiveBackEveryRecord)
+{
+    minimap.updateTile({ 64, 128, 7 }, { 1, 40, 15 });
+    minimap.updateTile({ 65535, 65535, 0 }, { 5, 215, 255 });
+    minimap.updateTile({ 3, 4, 15 }, { 3, 0, 1 });
+    const std::string bytes = minimap.qvmmBytes();
+
+    Minimap copy;
+    copy.init();
+    copy.updateTile({ 5000, 5000, 7 }, { 1, 9, 9 });
+    load(copy, bytes);
+    for (const Position pos : { Position(64, 128, 7), Position(65535, 65535, 0), Position(3, 4, 15), Position(65, 128, 7) })
+        EXPECT_EQ(copy.getTile(pos), minimap.getTile(pos)) << pos.toString();
+    EXPECT_EQ(copy.getTile({ 5000, 5000, 7 }), (MinimapTile{ 1, 9, 9 })) << "blocks not in the file stay";
+    EXPECT_TRUE(copy.getTileWithBlock({ 64, 128, 7 }).first->wasSeen()) << "loaded blocks are saved again";
+}
+
+TEST_F(MinimapFixture, DamagedFiles)
+{
+    const std::string good = record(64, 64, 7, compressed(blockBytes(30)));
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool throws;
+        bool goodBlockLoaded;
+    };
+    std::string badStream = record(128, 64, 7, compressed(blockBytes(40)));
+    badStream[20] ^= 0x5A;
+    const Case cases[] = {
+        { "bad magic", "QVMX" + header().substr(4) + EndMarker, true, false },
+        { "version 2", header(2) + EndMarker, true, false },
+        { "ends after the header", header(), true, false },
+        { "ends inside a record's data", header() + good.substr(0, good.size() - 1), true, false },
+        { "ends inside the next record", header() + good + good.substr(0, 6), true, true },
+        { "oversized record", header() + good + record(128, 64, 7, std::string(12305, 'x')) + good, false, true },
+        { "floor 16", header() + good + record(128, 64, 16, compressed(blockBytes(40))) + record(0, 0, 7, compressed(blockBytes(50))), false, true },
+        { "bad stream", header() + good + badStream + EndMarker, false, true },
+        { "short inflate", header() + good + record(128, 64, 7, compressed(blockBytes(40).substr(3))) + EndMarker, false, true },
+        { "long inflate", header() + good + record(128, 64, 7, compressed(blockBytes(40) + "x")) + EndMarker, false, true },
+    };
+    for (const Case& c : cases) {
+        Minimap target;
+        target.init();
+        target.updateTile({ 130, 70, 7 }, { 1, 77, 10 });
+        if (c.throws)
+            EXPECT_ANY_THROW(load(target, c.bytes)) << c.name;
+        else
+            EXPECT_NO_THROW(load(target, c.bytes)) << c.name;
+        EXPECT_EQ(target.getTile({ 64, 64, 7 }).color, c.goodBlockLoaded ? 30 : 255) << c.name;
+        EXPECT_EQ(target.getTile({ 130, 70, 7 }).color, 77) << c.name << ": a bad record keeps the block's records";
+        EXPECT_EQ(target.getTile({ 0, 0, 7 }).color, 255) << c.name << ": nothing after a bad record is read";
+    }
+}
+
+TEST_F(MinimapFixture, ImagesFillOnlyUnseenRecordsOnTheMap)
+{
+    // Row 0: red, water, transparent; row 1: white, green, red; the last column
+    // falls past x 65535.
+    const uint32_t pixels[] = { 0xFF0000FF, 0xFFCC0033, 0x00FFFFFF, 0xFFFFFFFF, 0xFF00FF00, 0xFF0000FF };
+    Image image(Size(3, 2), 4);
+    for (size_t i = 0; i < std::size(pixels); ++i)
+        for (int channel = 0; channel < 4; ++channel)
+            image.getPixels()[i * 4 + channel] = static_cast<uint8_t>(pixels[i] >> (8 * channel));
+    testsupport::TempWorkDir work;
+    work.write("map.png", image.encodePNG());
+
+    minimap.updateTile({ 65534, 11, 7 }, { MinimapTileWasSeen, 7, 10 });
+    minimap.getBlock({ 65534, 10, 7 }).update();
+    ASSERT_TRUE(minimap.loadImage((work.path() / "map.png").string(), { 65534, 10, 7 }, 0.0f));
+    EXPECT_EQ(minimap.getTile({ 65534, 10, 7 }).color, 180) << "red";
+    EXPECT_EQ(minimap.getTile({ 65535, 10, 7 }).color, 255) << "water is skipped";
+    EXPECT_EQ(minimap.getTile({ 65534, 11, 7 }), (MinimapTile{ MinimapTileWasSeen, 7, 10 })) << "seen records stay";
+    EXPECT_EQ(minimap.getTile({ 65535, 11, 7 }).color, 30) << "green";
+    for (const Position wrapped : { Position(0, 11, 7), Position(0, 64, 7) })
+        EXPECT_FALSE(minimap.hasBlock(wrapped)) << "nothing wraps past the edge";
+    EXPECT_TRUE(minimap.getTileWithBlock({ 65534, 10, 7 }).first->mustUpdate());
+
+    Minimap fresh;
+    fresh.init();
+    ASSERT_TRUE(fresh.loadImage((work.path() / "map.png").string(), { 0, 0, 7 }, 1.0f));
+    EXPECT_EQ(fresh.qvmmBytes().size(), 27u) << "image data alone is not saved";
+    EXPECT_FALSE(fresh.loadImage((work.path() / "missing.png").string(), { 0, 0, 7 }, 1.0f));
+}
