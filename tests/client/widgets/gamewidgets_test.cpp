@@ -146,6 +146,8 @@ TEST_F(GameWidgetsTest, TheCreatureWidgetsDirectionReachesTheCreatureWithTheNext
 
 TEST_F(GameWidgetsTest, ASpriteIdWaitsForTheSpriteFiles)
 {
+    // A load that fails leaves the store not loaded, whatever an earlier test loaded.
+    EXPECT_FALSE(g_sprites.loadSpr("/no-such-sprites"));
     ASSERT_FALSE(g_sprites.isLoaded());
     const auto sprite = std::make_shared<UISprite>();
     sprite->setSpriteId(12);
