@@ -111,8 +111,8 @@ CatalogueLoader::ThingTypeLists CatalogueLoader::readThingTypes(std::string_view
     }
 
     const SpriteSheetIndex sheetIndex(sheets);
-    const ThingTypeArena::Hold typeArena = ThingTypeArena::create();
-    const ThingTypeArenaAllocator<ThingType> allocator(typeArena.get());
+    const ThingTypeArena::Hold thingTypeArena = ThingTypeArena::create();
+    const ThingTypeArenaAllocator<ThingType> allocator(thingTypeArena.get());
     for (size_t category = 0; category < ThingLastCategory; ++category) {
         for (const appearances::Appearance& appearance : *lists[category]) {
             auto type = std::allocate_shared<ThingType>(allocator);

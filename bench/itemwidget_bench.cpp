@@ -1,0 +1,131 @@
+// 200 item widgets drawn into the foreground pool, each through its frame
+// buffer scaled into its padding, against the floor: the same 200 items'
+// thing-type textures drawn straight into the pool at their places.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <client/base/gamefeatures.h>
+#include <client/game/item.h>
+#include <client/things/spritemanager.h>
+#include <client/things/thingtypemanager.h>
+#include <client/widgets/uiitem.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/filestream.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+
+#include "client/things/datfixture.h"
+#include "client/things/spritefixtures.h"
+
+namespace
+{
+    constexpr int Widgets = 200;
+    constexpr uint16_t ItemId = 100;
+
+    Point placeOf(int i) { return Point((i % 20) * 34, (i / 20) * 34); }
+
+    struct ItemWidgetScene
+    {
+        ItemWidgetScene()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-bench-XXXXXX").string();
+            directory = mkdtemp(pattern.data());
+            std::vector<std::optional<std::string>> sprites;
+            sprites.emplace_back(spritefixtures::encodeRuns({ { 0, 32 * 32, std::string(32 * 32 * 3, '\x60') } }));
+            std::ofstream(directory / "things.spr", std::ios::binary) << spritefixtures::writeSpriteFile(1, sprites, false);
+
+            g_gameFeatures.storeClientVersion(960);
+            g_resources.init(nullptr);
+            g_resources.addSearchPath(directory.string(), true);
+            g_sprites.loadSpr("/things");
+            g_things.init();
+            const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
+            datfixture::Bytes dat;
+            dat.header(1, ItemId, 0, 0, 0);
+            dat.record(datfixture::Bytes(), format);
+            FileStream stream("bench.dat", dat.str());
+            g_things.readDat(stream);
+            g_dispatcher.init();
+            g_atlas.init(0);
+
+            itemType = g_things.rawGetThingType(ItemId, ThingCategoryItem);
+            for (int i = 0; i < Widgets; ++i) {
+                auto widget = std::make_shared<UIItem>();
+                widget->setRect(Rect(placeOf(i), Size(32, 32)));
+                widget->setItemId(ItemId);
+                widgets.push_back(std::move(widget));
+            }
+            // The textures are built once, before any timing.
+            frame([this] { drawWidgets(); });
+        }
+
+        ~ItemWidgetScene()
+        {
+            widgets.clear();
+            g_dispatcher.poll();
+            g_atlas.terminate();
+            g_things.terminate();
+            g_sprites.unload();
+            g_resources.terminate();
+            std::filesystem::remove_all(directory);
+        }
+
+        template<typename F>
+        static void frame(F&& draw)
+        {
+            g_atlas.repaint(DrawPoolType::FOREGROUND);
+            g_atlas.preDraw(DrawPoolType::FOREGROUND, draw);
+            DrawPool* pool = g_atlas.get(DrawPoolType::FOREGROUND);
+            benchmark::DoNotOptimize(pool->getPublishedObjects().data());
+            pool->drawObjects();
+        }
+
+        void drawWidgets() const
+        {
+            for (const auto& widget : widgets)
+                widget->drawSelf(DrawPoolType::FOREGROUND);
+        }
+
+        std::filesystem::path directory;
+        ThingType* itemType{ nullptr };
+        std::vector<std::shared_ptr<UIItem>> widgets;
+    };
+
+    ItemWidgetScene& scene()
+    {
+        static ItemWidgetScene instance;
+        return instance;
+    }
+}
+
+static void BM_ItemWidgetsDraw(benchmark::State& state)
+{
+    const ItemWidgetScene& s = scene();
+    for (auto _ : state)
+        ItemWidgetScene::frame([&s] { s.drawWidgets(); });
+    state.SetItemsProcessed(state.iterations() * Widgets);
+    state.counters["target_ratio"] = 2.0;
+}
+
+// The floor: each widget's item texture straight into the pool.
+static void BM_ItemWidgetsDraw_Baseline(benchmark::State& state)
+{
+    const ItemWidgetScene& s = scene();
+    for (auto _ : state) {
+        ItemWidgetScene::frame([&s] {
+            for (int i = 0; i < Widgets; ++i)
+                s.itemType->draw(placeOf(i), 0, 0, 0, 0, 0);
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * Widgets);
+}
+
+BENCHMARK(BM_ItemWidgetsDraw);
+BENCHMARK(BM_ItemWidgetsDraw_Baseline);
