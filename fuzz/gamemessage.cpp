@@ -34,10 +34,11 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (setUpScripts(), g_gameConfig.setLastSupportedVersion(1412), true);
-    (void)ready;
     if (size < 10)
         return 0;
+    // A state of its own per input, so that what the scripts hold is released.
+    g_gameConfig.setLastSupportedVersion(1412);
+    setUpScripts();
     g_game.setClientVersion(0);
     g_game.setClientVersion(Versions[data[0] % std::size(Versions)]);
     g_game.setProtocolVersion(g_game.getClientVersion());
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto message = std::make_shared<InputMessage>();
     message->setBuffer(std::string(reinterpret_cast<const char*>(data + 10), size - 10));
     protocol->parseMessage(message);
-    g_lua.runBuffer("protocol = nil", "=fuzz");
+    protocol.reset();
+    message.reset();
+    g_lua.terminate();
     return 0;
 }
