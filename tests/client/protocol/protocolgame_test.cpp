@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <client/protocol/accountnumber.h>
+#include <client/things/thingtypemanager.h>
 #include <framework/core/resourcemanager.h>
 
 #include "protocoltestsupport.h"
@@ -84,13 +85,15 @@ TEST_F(LoginMessageTest, FeatureSetsChooseTheFields)
     };
     const std::string asNumber = bytes({ 0x40, 0xE2, 0x01, 0 }); // 123456
     const std::string credentials = std::string("\x06\0Knight\x06\0secret", 16);
+    const uint16_t revision = g_things.getContentRevision();
+    const std::string revisionField = bytes({ static_cast<uint8_t>(revision), static_cast<uint8_t>(revision >> 8) });
     const Case cases[] = {
         // No encryption: the zero byte and the padding stay, in the clear.
         { 1100, {}, "", asNumber + credentials },
         // The session key replaces account, password and token.
         { 1100, { 2, 67, 69 }, "", std::string("\x07\0session\x06\0Knight", 17) },
         // Decimal text of the version, and the content revision below 1334.
-        { 1281, { 62, 65 }, std::string("\x04\0" "1281", 6) + bytes({ 0, 0 }) + bytes({ 0 }), asNumber + credentials },
+        { 1281, { 62, 65 }, std::string("\x04\0" "1281", 6) + revisionField + bytes({ 0 }), asNumber + credentials },
         // From 1334 the asset hash takes the revision's place.
         { 1334, { 65 }, std::string("\x04\0" "1334\0\0", 8), asNumber + credentials },
     };
