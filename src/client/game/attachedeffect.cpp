@@ -34,7 +34,7 @@ int AttachedEffect::Motion::value(float scaleFactor) const
     const float h = height * scaleFactor;
     const float m = minimum * scaleFactor;
     const auto period = static_cast<int64_t>(2 * h);
-    if (period <= 0)
+    if (period <= 0 || speed == 0)
         return static_cast<int>(m);
     const auto t = static_cast<int64_t>(static_cast<double>(timer.ticksElapsed()) / (speed / 100.0));
     return static_cast<int>(h - std::abs(h - static_cast<float>(t % period)) + m);
@@ -181,14 +181,15 @@ void AttachedEffect::move(const Position& from, const Position& to)
     m_animationTimer.restart();
 }
 
-uint16_t AttachedEffect::getCurrentAnimationPhase()
+uint16_t AttachedEffect::getCurrentAnimationPhase() { return getCurrentAnimationPhase(getThingType()); }
+
+uint16_t AttachedEffect::getCurrentAnimationPhase(const ThingType* type)
 {
     if (m_texture) {
         if (m_texture->isAnimatedTexture())
             std::static_pointer_cast<AnimatedTexture>(m_texture)->get(m_frame, m_animationTimer);
         return static_cast<uint16_t>(m_frame);
     }
-    const ThingType* type = getThingType();
     if (!type)
         return 0;
     const float factor = m_speed / 100.0f;
@@ -229,20 +230,22 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
 {
     if (m_transform)
         return;
-    ThingType* type = getThingType();
-    if (!m_texture && !type) {
+    // Without an image or a thing of its own the effect only holds children.
+    if (!m_texture && m_thingId == 0) {
         if (drawThing) {
             for (const auto& child : m_effects)
                 child->draw(dest, onTop, lightView, true);
         }
         return;
     }
+    // Every effect is asked in both passes: the other pass costs no lookup.
     if (m_directions[m_direction].onTop != onTop)
         return;
     if (!m_canDrawOnUI && DrawPoolManager::getCurrentType() == DrawPoolType::FOREGROUND)
         return;
 
-    const uint16_t phase = getCurrentAnimationPhase();
+    ThingType* type = getThingType();
+    const uint16_t phase = getCurrentAnimationPhase(type);
     if (!countLoop(phase))
         return;
     if (type && (type->isNull() || type->getAnimationPhases() == 0))
@@ -275,7 +278,10 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         point -= Point(bounce, bounce);
     }
 
-    //LIGHT
+    if (lightView && m_light.intensity > 0) {
+        if (const auto addLight = ThingType::getLightSourceAdder())
+            addLight(*lightView, dest, m_light, 1.0f);
+    }
 
     const DrawOrder order = pool->getDrawOrder();
     if (DrawPoolManager::getCurrentType() == DrawPoolType::MAP)

@@ -12,6 +12,8 @@ struct FrameRect
     int32_t opaqueLeft{ 0 }, opaqueTop{ 0 }, opaqueRight{ 0 }, opaqueBottom{ 0 };
     int32_t frameLeft{ 0 }, frameTop{ 0 }, frameRight{ 0 }, frameBottom{ 0 };
     int32_t offsetX{ 0 }, offsetY{ 0 };
+
+    bool operator==(const FrameRect&) const = default;
 };
 
 // The texture that holds every frame of one animation phase of a thing type,

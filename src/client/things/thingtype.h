@@ -16,6 +16,7 @@
 #include <client/things/thingtypedetails.h>
 #include <framework/core/color.h>
 #include <framework/core/point.h>
+#include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
 #include <framework/luaengine/luaobject.h>
@@ -177,9 +178,10 @@ public:
     bool isSingleGroundBorder() const { return isGroundBorder() && isSingleDimension(); }
     bool isDoubleSizeGround() const { return isGround() && m_size.width() + m_size.height() == 4; }
     bool isDoubleSizeGroundBorder() const { return isGroundBorder() && m_size.width() + m_size.height() == 4; }
-    bool isOpaque() const { return m_opaque == 1; }
-    int8_t getOpaque() const { return m_opaque; }
-    void setOpaque(int8_t opaque) { m_opaque = opaque; }
+    bool isOpaque() const { return getOpaque() == 1; }
+    // Decided by the first texture build when no loader set it; read on any thread.
+    int8_t getOpaque() const { return m_opaque.load(std::memory_order_relaxed); }
+    void setOpaque(int8_t opaque) { m_opaque.store(opaque, std::memory_order_relaxed); }
 
     // The texture of one animation phase with its frame rectangles; a shared
     // empty entry while it is not built (the build may have started now, on
@@ -216,7 +218,21 @@ public:
     // Whether the first phase holds a built texture.
     bool holdsTextures() const;
 
+    // How a light view takes a frame's light; handed down by the layer that
+    // owns the light views (none: lights are not drawn).
+    using LightSourceAdder = void (*)(LightView& view, const Point& point, const Light& light, float brightness);
+    static void setLightSourceAdder(LightSourceAdder adder);
+    // The adder handed down; other drawing of the model adds its lights through it too.
+    static LightSourceAdder getLightSourceAdder();
+
 private:
+    PhaseTextureTable& phaseTextures();
+    // Builds the phase's texture when it has none; false when the build was given up.
+    bool buildPhaseTexture(PhaseTextureTable& table, int phase);
+    // False when the type cannot be held by a pool task.
+    bool buildAllPhasesAsync();
+    void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
+
     const ThingTypeDetails& details() const;
     void readAttributes(FileStream& stream);
     void readAttributeValue(uint8_t attr, FileStream& stream);
@@ -228,7 +244,7 @@ private:
 
     ThingCategory m_category{ ThingInvalidCategory };
     bool m_null{ true };
-    int8_t m_opaque{ -1 };
+    std::atomic<int8_t> m_opaque{ -1 };
     Size m_size;
     Point m_displacement;
     AnimatorPtr m_animator;
