@@ -50,6 +50,9 @@ public:
     };
 
     static constexpr int DirectionCount = 8;
+    // Most effects one effect may hold, itself and shared children counted
+    // every time they appear; also the most that one draw walks.
+    static constexpr int MaxNested = 64;
 
     // Nil, after an error, for an unknown thing type.
     static AttachedEffectPtr create(uint16_t thingId, ThingCategory category);
@@ -131,7 +134,8 @@ public:
     const Motion& getPulse() const { return m_pulse; }
     const Motion& getFade() const { return m_fade; }
 
-    // A nil effect, or one that would hold itself through its children, is refused.
+    // A nil effect, one that would hold itself through its children, or one
+    // that would make the tree hold more than MaxNested effects is refused.
     void attachEffect(const AttachedEffectPtr& effect);
     const std::vector<AttachedEffectPtr>& getEffects() const { return m_effects; }
     // Whether the effect is this one or one of its children, at any depth.
@@ -146,6 +150,11 @@ public:
 private:
     static void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
     uint16_t getCurrentAnimationPhase(const ThingType* type);
+    // The budget counts the effects a draw may still visit.
+    void draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing, int& budget);
+    void drawLight(const Point& dest, LightView* lightView, int& budget);
+    // The effects of the tree, at most limit.
+    int countNested(int limit) const;
     // Counts a loop each time the phase wraps to 0; false once the loops have run out.
     bool countLoop(uint16_t phase);
     void drawImage(const Point& point, float scaleFactor);

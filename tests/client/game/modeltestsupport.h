@@ -26,7 +26,7 @@
 
 // The map as the model sees it: tile flags by position and the registry of
 // attached widgets; everything else answers nothing.
-class FakeMap : public MapInterface
+class ModelMap : public MapInterface
 {
 public:
     TilePtr getTile(const Position&) override { return nullptr; }
@@ -165,7 +165,7 @@ protected:
         return made;
     }
 
-    FakeMap m_map;
+    ModelMap m_map;
 
 private:
     static std::string thingData()
