@@ -12,6 +12,8 @@ namespace Bsq
     {
         GamePlayerMounts = 12,
         GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
+        GameClientPing = 24, // the client pings on its own; the two ping opcodes swap meaning
+        GameExtendedClientPing = 25, // the client pings on its own
         GameBlueNpcNameColor = 33, // a healthy NPC's name and bar are light blue
         GameDriftingAnimatedText = 34, // animated texts drift left as they rise
         GameNewSpeedLaw = 36, // the login reply carries the step speed's constants
