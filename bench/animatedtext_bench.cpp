@@ -53,6 +53,18 @@ namespace
             }
         }
 
+        // The same texts in the same font as plain cached texts, laid out once,
+        // with the rectangles they start in.
+        void copyTexts(std::vector<CachedText>& cached, std::vector<Rect>& rects) const
+        {
+            for (int i = 0; i < Texts; ++i) {
+                cached[i].setFont(font);
+                cached[i].setAlign(texts[i]->getCachedText().getAlign());
+                cached[i].setText(texts[i]->getText());
+                rects.emplace_back(destOf(i), cached[i].getTextSize());
+            }
+        }
+
         void nextFrame() { benchMillis() = (benchMillis() + 16) % 1000; }
 
         static void record(const std::function<void()>& draw)
@@ -97,27 +109,33 @@ static void BM_AnimatedTextFrame(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatedTextFrame);
 
-static void BM_AnimatedTextFrame_Baseline(benchmark::State& state)
+namespace
 {
-    TextScene& s = scene();
-    // The same texts in the same font, laid out once, at rectangles that stay.
-    std::vector<CachedText> cached(Texts);
-    std::vector<Rect> rects;
-    for (int i = 0; i < Texts; ++i) {
-        cached[i].setFont(s.font);
-        cached[i].setAlign(s.texts[i]->getCachedText().getAlign());
-        cached[i].setText(s.texts[i]->getText());
-        rects.emplace_back(destOf(i), cached[i].getTextSize());
+    // The floors: the same texts as plain cached texts, still or rising.
+    template<bool Rising>
+    void cachedTextFrames(benchmark::State& state)
+    {
+        TextScene& s = scene();
+        std::vector<CachedText> cached(Texts);
+        std::vector<Rect> rects;
+        s.copyTexts(cached, rects);
+        for (auto _ : state) {
+            s.nextFrame();
+            const int64_t age = benchMillis();
+            TextScene::record([&] {
+                for (int i = 0; i < Texts; ++i) {
+                    if constexpr (Rising)
+                        cached[i].draw(risen(rects[i], age), faded(s.texts[i]->getColor(), age));
+                    else
+                        cached[i].draw(rects[i], s.texts[i]->getColor());
+                }
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * Texts);
     }
-    for (auto _ : state) {
-        s.nextFrame();
-        TextScene::record([&] {
-            for (int i = 0; i < Texts; ++i)
-                cached[i].draw(rects[i], s.texts[i]->getColor());
-        });
-    }
-    state.SetItemsProcessed(state.iterations() * Texts);
 }
+
+static void BM_AnimatedTextFrame_Baseline(benchmark::State& state) { cachedTextFrames<false>(state); }
 BENCHMARK(BM_AnimatedTextFrame_Baseline);
 
 static void BM_AnimatedTextFrameMoving(benchmark::State& state)
@@ -126,25 +144,5 @@ static void BM_AnimatedTextFrameMoving(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatedTextFrameMoving);
 
-static void BM_AnimatedTextFrameMoving_Baseline(benchmark::State& state)
-{
-    TextScene& s = scene();
-    std::vector<CachedText> cached(Texts);
-    std::vector<Rect> rects;
-    for (int i = 0; i < Texts; ++i) {
-        cached[i].setFont(s.font);
-        cached[i].setAlign(s.texts[i]->getCachedText().getAlign());
-        cached[i].setText(s.texts[i]->getText());
-        rects.emplace_back(destOf(i), cached[i].getTextSize());
-    }
-    for (auto _ : state) {
-        s.nextFrame();
-        const int64_t age = benchMillis();
-        TextScene::record([&] {
-            for (int i = 0; i < Texts; ++i)
-                cached[i].draw(risen(rects[i], age), faded(s.texts[i]->getColor(), age));
-        });
-    }
-    state.SetItemsProcessed(state.iterations() * Texts);
-}
+static void BM_AnimatedTextFrameMoving_Baseline(benchmark::State& state) { cachedTextFrames<true>(state); }
 BENCHMARK(BM_AnimatedTextFrameMoving_Baseline);

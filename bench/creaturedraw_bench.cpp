@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,14 @@ namespace
 
         static Point destOf(int i) { return Point(32 + (i % Columns) * 32, 32 + (i / Columns) * 32); }
 
+        // A few frames first, so that the pools' buffers have grown to the
+        // frame before the timing starts, as a running program's have.
+        static void warmUp(const std::function<void()>& draw)
+        {
+            for (int i = 0; i < 4; ++i)
+                draw();
+        }
+
         // One frame of a pool, recorded and handed over.
         static void frame(DrawPoolType type, const std::function<void()>& draw)
         {
@@ -134,7 +143,7 @@ namespace
     {
         World world;
         const uint32_t flags = Creature::DrawBars | Creature::DrawNames;
-        for (auto _ : state) {
+        const auto draw = [&] {
             World::frame(DrawPoolType::LIGHT, [&] {
                 for (int i = 0; i < Creatures; ++i)
                     world.creatures[i]->draw(World::destOf(i));
@@ -143,7 +152,10 @@ namespace
                 for (int i = 0; i < Creatures; ++i)
                     world.creatures[i]->drawInformation(world.info, World::destOf(i), flags);
             });
-        }
+        };
+        World::warmUp(draw);
+        for (auto _ : state)
+            draw();
         state.counters["target_ratio"] = 2;
     }
 }
@@ -157,12 +169,15 @@ static void BM_CreatureDrawWithInformation_Baseline(benchmark::State& state)
 {
     World world;
     ThingType* type = g_things.rawGetThingType(1, ThingCategoryCreature);
-    for (auto _ : state) {
+    const auto draw = [&] {
         World::frame(DrawPoolType::LIGHT, [&] {
             for (int i = 0; i < Creatures; ++i)
                 type->draw(World::destOf(i), 0, i % 4, 0, 0, 0);
         });
-    }
+    };
+    World::warmUp(draw);
+    for (auto _ : state)
+        draw();
 }
 BENCHMARK(BM_CreatureDrawWithInformation_Baseline)->Unit(benchmark::kMicrosecond);
 
@@ -198,7 +213,7 @@ static void BM_CreatureDrawWithInformationWhole_Baseline(benchmark::State& state
         item.name = Rect(Point(cx - size.width() / 2, cy - 12), size);
         item.color = world.creatures[i]->getInformationColor();
     }
-    for (auto _ : state) {
+    const auto draw = [&] {
         World::frame(DrawPoolType::LIGHT, [&] {
             for (int i = 0; i < Creatures; ++i)
                 type->draw(World::destOf(i), 0, i % 4, 0, 0, 0);
@@ -210,6 +225,9 @@ static void BM_CreatureDrawWithInformationWhole_Baseline(benchmark::State& state
                 item.text.draw(item.name, item.color);
             }
         });
-    }
+    };
+    World::warmUp(draw);
+    for (auto _ : state)
+        draw();
 }
 BENCHMARK(BM_CreatureDrawWithInformationWhole_Baseline)->Unit(benchmark::kMicrosecond);

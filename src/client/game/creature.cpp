@@ -979,7 +979,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 
     Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
     const float drawScale = getScaleFactor() + (scale - 1);
-    pool->setScaleFactor(drawScale);
+    pool->setScaleFactorValue(drawScale);
     if (drawScale != scale) {
         const float growth = drawScale - scale;
         p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
@@ -990,7 +990,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         internalDraw(p, getMarkedColor());
     else if (isHighlighted())
         internalDraw(p, getHighlightColor());
-    pool->setScaleFactor(scale);
+    pool->setScaleFactorValue(scale);
 }
 
 void Creature::internalDraw(Point dest, const Color& color)
@@ -1151,7 +1151,6 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
 
     DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
     DrawPool* pool = g_atlas.getCurrentPool();
-    const float previousScale = pool->getScaleFactor();
 
     const bool noDisplacement = g_game.getFeature(Bsq::GameNegativeOffset);
     const int dx = noDisplacement ? 0 : getDisplacementX();
@@ -1174,8 +1173,10 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     const int nameDistance = cropAdjusted ? getExactSize() : 12;
     const int crop = cropAdjusted ? nameDistance - nameSize.height() : 0;
 
+    // The scale magnifies everything drawn here, so the anchor is divided by it.
     const float informationScale = g_app.getCreatureInformationScale();
     const bool scaled = informationScale != 1.0f;
+    const float previousScale = pool->getScale();
     if (scaled) {
         cx = static_cast<int>(cx - (1 - 1 / informationScale) * cx);
         cy = static_cast<int>(cy - (1 - 1 / informationScale) * cy);
@@ -1261,7 +1262,8 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
         }
     }
 
-    pool->setScaleFactor(previousScale);
+    if (scaled)
+        pool->setScaleFactor(previousScale);
     DrawPoolManager::select(DrawPoolType::MAP);
 }
 
