@@ -31,3 +31,27 @@ class LightView;
 using AttachableObjectPtr = std::shared_ptr<AttachableObject>;
 using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
 using ItemPtr = std::shared_ptr<Item>;
+
+// The transient things: magic effects and missiles.
+class Effect;
+class Missile;
+
+using EffectPtr = std::shared_ptr<Effect>;
+using MissilePtr = std::shared_ptr<Missile>;
+
+// Creatures and what they wear.
+class Paperdoll;
+class Player;
+class Monster;
+class Npc;
+
+using PaperdollPtr = std::shared_ptr<Paperdoll>;
+using PlayerPtr = std::shared_ptr<Player>;
+using MonsterPtr = std::shared_ptr<Monster>;
+using NpcPtr = std::shared_ptr<Npc>;
+
+// The session: the game protocol and the sound manager as the model reaches them.
+class ProtocolGameInterface;
+class GameSoundInterface;
+
+using ProtocolGameInterfacePtr = std::shared_ptr<ProtocolGameInterface>;
