@@ -133,7 +133,7 @@ void ProtocolGame::onError(const boost::system::error_code& error)
 void ProtocolGame::refuseLogin(std::string_view reason)
 {
     g_logger.traceError("login refused: {}", reason);
-    Game::raise("onLoginError", std::string(reason));
+    g_game.processLoginError(std::string(reason));
 }
 
 void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom)
@@ -351,29 +351,29 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
     const uint16_t clientVersion = g_game.getClientVersion();
     switch (opcode) {
         case 15: parseEnterGame(message); return true;
-        case 17: Game::raise("onUpdateNeeded", message.getString()); return true;
+        case 17: g_game.processUpdateNeeded(message.getString()); return true;
         case 20: {
             const auto error = message.getString();
             if (clientVersion >= 1523 && !message.eof())
                 message.getU8();
-            Game::raise("onLoginError", error);
+            g_game.processLoginError(error);
             return true;
         }
-        case 21: Game::raise("onLoginAdvice", message.getString()); return true;
+        case 21: g_game.processLoginAdvice(message.getString()); return true;
         case 22: {
             const auto text = message.getString();
             const auto seconds = message.getU8();
-            Game::raise("onLoginWait", text, seconds);
+            g_game.processLoginWait(text, seconds);
             return true;
         }
-        case 24: Game::raise("onSessionEnd", message.getU8()); return true;
+        case 24: g_game.processSessionEnd(message.getU8()); return true;
         case 31: parseChallenge(message); return true;
         case 40: {
             const uint8_t deathType = feature(DeathType) ? message.getU8() : 0;
             const uint8_t penalty = feature(PenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
             if (clientVersion >= 1281)
                 message.getU8();
-            Game::raise("onDeath", deathType, penalty);
+            g_game.processDeath(deathType, penalty);
             return true;
         }
         case 50: parseExtendedOpcode(message); return true;
@@ -420,7 +420,7 @@ void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int 
 
 void ProtocolGame::parseEnterGame(InputMessage&)
 {
-    Game::raise("onEnterGame");
+    g_game.processEnterGame();
     if (!m_gameStarted) {
         m_gameStarted = true;
         Game::raise("onGameStart");
@@ -443,7 +443,7 @@ void ProtocolGame::parseExtendedOpcode(InputMessage& message)
     if (opcode == 0)
         m_extendedOpcodes = true;
     else if (opcode == 2)
-        Game::raise("onPingBack");
+        g_game.processPingBack();
     else if (g_lua.isInitialized())
         callLuaField("onExtendedOpcode", opcode, buffer);
 }
