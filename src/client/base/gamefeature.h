@@ -12,6 +12,8 @@ namespace Bsq
     {
         GamePlayerMounts = 12,
         GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
+        GameClientPing = 24, // the client pings on its own; the two ping opcodes swap meaning
+        GameExtendedClientPing = 25, // the client pings on its own
         GameBlueNpcNameColor = 33, // a healthy NPC's name and bar are light blue
         GameDriftingAnimatedText = 34, // animated texts drift left as they rise
         GameNewSpeedLaw = 36, // the login reply carries the step speed's constants
@@ -20,11 +22,13 @@ namespace Bsq
         GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
         GameIdleAnimations = 71, // creatures have idle and moving frame groups
         GameCentreRelativeEffectPatterns = 80, // effect patterns follow the offset from the map centre
+        GameEquippedItemDurations = 88, // worn items' duration clocks follow their expire flags
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
         GameSmoothWalkElevation = 115, // a step's drawn height moves from one tile's elevation to the other's
         GameNegativeOffset = 116, // thing displacements are signed
         GameWingsAurasEffectsShaders = 118,
         GamePlayerFamiliars = 123,
+        GameLevelPercentHundredths = 131, // the level percent arrives in hundredths of a percent
         GameProficiency = 135, // items carry a proficiency id; the catalogue names a proficiencies file
         LastGameFeature = 138 // one past the highest feature
     };

@@ -3,6 +3,7 @@
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
 #include <client/game/initorder.h>
+#include <client/game/paperdollmanager.h>
 #include <client/things/spriteappearances.h>
 #include <client/things/spritemanager.h>
 #include <client/things/thingtypemanager.h>
@@ -29,6 +30,7 @@ float Client::getEffectAlpha(int source) const
 void Client::init()
 {
     g_gameConfig.init();
+    g_game.init();
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
     g_sounds.setClientVersionSource([] { return static_cast<int32_t>(g_game.getClientVersion()); });
@@ -40,12 +42,15 @@ void Client::init()
 
 void Client::terminate()
 {
+    m_mapWidget.reset();
+    g_game.terminate();
     g_things.terminate();
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);
     g_sprites.terminate();
     g_spriteAppearances.terminate();
     g_sprites.setAsyncQuery(nullptr);
+    g_paperdolls.clear();
     g_gameConfig.terminate();
 }
 

@@ -49,3 +49,9 @@ using PaperdollPtr = std::shared_ptr<Paperdoll>;
 using PlayerPtr = std::shared_ptr<Player>;
 using MonsterPtr = std::shared_ptr<Monster>;
 using NpcPtr = std::shared_ptr<Npc>;
+
+// The session: the game protocol and the sound manager as the model reaches them.
+class ProtocolGameInterface;
+class GameSoundInterface;
+
+using ProtocolGameInterfacePtr = std::shared_ptr<ProtocolGameInterface>;

@@ -1,11 +1,263 @@
 #include "game.h"
 
 #include <client/base/gameconfig.h>
+#include <client/game/container.h>
 #include <client/game/creature.h>
+#include <client/game/gamesoundinterface.h>
 #include <client/game/initorder.h>
+#include <client/game/localplayer.h>
+#include <client/game/mapinterface.h>
+#include <client/game/protocolgameinterface.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/core/clock.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/net/packetplayer.h>
+#include <framework/net/packetrecorder.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 Game g_game BRISQUEL_INIT_ORDER(InitOrder::Game);
+
+namespace
+{
+    // A connection silent for this long is failing.
+    constexpr int64_t ConnectionSilenceMillis = 5000;
+    constexpr int32_t ConnectionCheckMillis = 1000;
+    constexpr uint16_t GameEndFps = 60;
+
+    void cancel(ScheduledEventPtr& event)
+    {
+        if (event)
+            event->cancel();
+        event.reset();
+    }
+}
+
+void Game::terminate()
+{
+    resetSessionState();
+    m_protocolGame.reset();
+}
+
+void Game::resetSessionState()
+{
+    m_online = false;
+    m_dead = false;
+    m_seq = 0;
+    m_serverBeat = 50;
+    m_ping = -1;
+    m_canReportBugs = false;
+    m_canExivaOptions = false;
+    m_fightMode = Bsq::FightBalanced;
+    m_chaseMode = Bsq::DontChase;
+    m_pvpMode = Bsq::WhiteDove;
+    m_safeFight = true;
+    m_followingCreature.reset();
+    m_attackingCreature.reset();
+    m_localPlayer.reset();
+    m_pingsSent = 0;
+    m_pingsReceived = 0;
+    m_unjustifiedPoints = {};
+    for (const auto& [id, container] : m_containers) {
+        if (container)
+            container->onClose();
+    }
+    cancel(m_pingEvent);
+    cancel(m_checkConnectionEvent);
+    m_containers.clear();
+    m_vips.clear();
+    m_gmActions.clear();
+    if (g_mapInterface)
+        g_mapInterface->resetAwareRange();
+}
+
+void Game::checkCanStartSession() const
+{
+    if (m_protocolGame || m_online)
+        throw stdext::exception("Unable to login into a world while already online or logging.");
+    if (getProtocolVersion() == 0)
+        throw stdext::exception("Must set a valid game protocol version before logging.");
+    if (!m_makeProtocolGame)
+        throw stdext::exception("No game protocol to log in with.");
+}
+
+void Game::loginWorld(const std::string& account, const std::string& password, const std::string& worldName,
+                      const std::string& worldHost, int worldPort, const std::string& characterName,
+                      const std::string& authenticatorToken, const std::string& sessionKey, const std::string& recordTo)
+{
+    checkCanStartSession();
+    resetSessionState();
+    m_localPlayer = std::make_shared<LocalPlayer>();
+    m_localPlayer->onCreate();
+    m_localPlayer->setName(characterName);
+    m_protocolGame = m_makeProtocolGame();
+    if (!recordTo.empty())
+        m_protocolGame->setRecorder(std::make_shared<PacketRecorder>(recordTo));
+    m_protocolGame->login(account, password, worldHost, static_cast<uint16_t>(worldPort), characterName, authenticatorToken, sessionKey);
+    m_characterName = characterName;
+    m_worldName = worldName;
+}
+
+void Game::playRecord(const std::string& file)
+{
+    checkCanStartSession();
+    const auto player = std::make_shared<PacketPlayer>(file);
+    resetSessionState();
+    m_localPlayer = std::make_shared<LocalPlayer>();
+    m_localPlayer->setName("Player");
+    m_protocolGame = m_makeProtocolGame();
+    m_protocolGame->playRecord(player);
+    m_characterName = "Player";
+    m_worldName = "Record";
+}
+
+void Game::cancelLogin()
+{
+    if (m_protocolGame)
+        m_protocolGame->sendLogout();
+    disconnect();
+}
+
+void Game::forceLogout()
+{
+    if (!m_online)
+        return;
+    m_protocolGame->sendLogout();
+    disconnect();
+}
+
+void Game::safeLogout()
+{
+    if (m_online && m_protocolGame)
+        m_protocolGame->sendLogout();
+}
+
+void Game::disconnect()
+{
+    if (m_online)
+        processGameEnd();
+    if (const ProtocolGameInterfacePtr protocol = std::exchange(m_protocolGame, nullptr))
+        protocol->disconnect();
+}
+
+bool Game::isConnectionOk() const
+{
+    return m_protocolGame && m_protocolGame->getElapsedTicksSinceLastRead() < ConnectionSilenceMillis;
+}
+
+bool Game::isActionAllowed() const
+{
+    return m_online && m_localPlayer && !m_dead && m_protocolGame && m_protocolGame->isConnected();
+}
+
+void Game::ping()
+{
+    if (!m_protocolGame || !m_protocolGame->isConnected() || m_pingsReceived != m_pingsSent)
+        return;
+    m_protocolGame->sendPing();
+    ++m_pingsSent;
+    m_pingStart = g_clock.micros();
+}
+
+void Game::processPingBack()
+{
+    ++m_pingsReceived;
+    if (m_pingsReceived == m_pingsSent) {
+        const int64_t latency = (g_clock.micros() - m_pingStart) / 1000;
+        if (std::exchange(m_ping, latency) != latency)
+            raise("onPingBack", static_cast<int32_t>(latency));
+    } else {
+        // An answer nobody asked for would stop the cycle until the counts
+        // met again, which they never do.
+        g_logger.error("Got an invalid ping from server");
+        m_pingsReceived = m_pingsSent;
+    }
+    cancel(m_pingEvent);
+    m_pingEvent = g_dispatcher.scheduleEvent([] { g_game.ping(); }, m_pingDelay);
+}
+
+void Game::processPing()
+{
+    raise("onPing");
+    if (m_protocolGame)
+        m_protocolGame->sendPingBack();
+}
+
+void Game::processPendingGame()
+{
+    if (m_localPlayer)
+        m_localPlayer->setPendingGame(true);
+    raise("onPendingGame");
+    if (m_protocolGame)
+        m_protocolGame->sendEnterGame();
+}
+
+void Game::processEnterGame()
+{
+    if (m_localPlayer)
+        g_dispatcher.addEvent([player = m_localPlayer] { player->setPendingGame(false); });
+    raise("onEnterGame");
+}
+
+void Game::processGameStart()
+{
+    m_online = true;
+    g_app.resetTargetFps();
+    if (m_protocolGame)
+        m_protocolGame->sendChangeFightModes(m_fightMode, m_chaseMode, m_safeFight, m_pvpMode);
+    if (getFeature(Bsq::GameClientPing) || getFeature(Bsq::GameExtendedClientPing)) {
+        cancel(m_pingEvent);
+        m_pingEvent = g_dispatcher.scheduleEvent([] { g_game.ping(); }, m_pingDelay);
+    }
+    cancel(m_checkConnectionEvent);
+    m_checkConnectionEvent = g_dispatcher.cycleEvent([] { g_game.checkConnection(); }, ConnectionCheckMillis);
+    raise("onGameStart");
+}
+
+void Game::checkConnection()
+{
+    const bool ok = isConnectionOk();
+    if (ok == !m_connectionFailing)
+        return;
+    m_connectionFailing = !ok;
+    raise("onConnectionFailing", m_connectionFailing);
+}
+
+void Game::processDeath(uint8_t deathType, uint8_t penalty)
+{
+    m_dead = true;
+    if (m_localPlayer)
+        m_localPlayer->stopWalk();
+    raise("onDeath", deathType, penalty);
+}
+
+void Game::processConnectionError(const boost::system::error_code& error)
+{
+    if (!m_protocolGame)
+        return;
+    if (error != asio::error::eof)
+        raise("onConnectionError", error.message(), error.value());
+    disconnect();
+}
+
+void Game::processGameEnd()
+{
+    if (g_app.getTargetFps() != GameEndFps)
+        g_app.setTargetFps(GameEndFps);
+    if (g_gameSounds)
+        g_gameSounds->resetOnGameEnd();
+    m_online = false;
+    raise("onGameEnd");
+    if (m_connectionFailing) {
+        m_connectionFailing = false;
+        raise("onConnectionFailing", false);
+    }
+    resetSessionState();
+    m_worldName.clear();
+    m_characterName.clear();
+    if (g_mapInterface)
+        g_mapInterface->cleanSession();
+}
 
 void Game::setProtocolVersion(uint16_t version)
 {

@@ -15,6 +15,9 @@
 #include "declarations.h"
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
+#include <framework/core/scheduledevent.h>
+#include <framework/net/asio.h>
+#include "unjustifiedpoints.h"
 #include "vip.h"
 
 // The play session (g_game). Built closed and empty: offline, no versions
@@ -93,7 +96,7 @@ public:
     const LocalPlayerPtr& getLocalPlayer() const { return m_localPlayer; }
     const CreaturePtr& getAttackingCreature() const { return m_attackingCreature; }
     const CreaturePtr& getFollowingCreature() const { return m_followingCreature; }
-    const ProtocolGamePtr& getProtocolGame() const { return m_protocolGame; }
+    const ProtocolGameInterfacePtr& getProtocolGame() const { return m_protocolGame; }
 
     // The last measured latency in ms, -1 before the first answer; scripts
     // get its low 32 bits.
@@ -124,11 +127,65 @@ public:
     void setAttackingCreature(const CreaturePtr& creature);
     void setFollowingCreature(const CreaturePtr& creature);
 
+    // The session. The protocol sits above the model: it hands in how a
+    // connection is made (none: no session can start).
+    using ProtocolGameFactory = std::function<ProtocolGameInterfacePtr()>;
+    void setProtocolGameFactory(ProtocolGameFactory factory) { m_makeProtocolGame = std::move(factory); }
+
+    void init() { resetSessionState(); }
+    // Drops the connection without closing it.
+    void terminate();
+
+    // Throws while a session is running or without a protocol version. A
+    // non-empty recordTo records the session to that file (never the login
+    // message: it carries the credentials).
+    void loginWorld(const std::string& account, const std::string& password, const std::string& worldName,
+                    const std::string& worldHost, int worldPort, const std::string& characterName,
+                    const std::string& authenticatorToken, const std::string& sessionKey, const std::string& recordTo);
+    // Replays a recorded session from the file.
+    void playRecord(const std::string& file);
+    void cancelLogin();
+    void forceLogout();
+    void safeLogout();
+    // Ends the game first when online, then closes the connection.
+    void disconnect();
+
+    bool isLogging() const { return !m_online && m_protocolGame; }
+    bool isConnectionOk() const;
+    // Online with a player, alive and connected.
+    bool isActionAllowed() const;
+
+    // Sends a ping when no answer is outstanding.
+    void ping();
+
+    // The session replies the protocol hands on, in the order a session meets them.
+    void processUpdateNeeded(const std::string& signature) { raise("onUpdateNeeded", signature); }
+    void processLoginError(const std::string& error) { raise("onLoginError", error); }
+    void processLoginAdvice(const std::string& message) { raise("onLoginAdvice", message); }
+    void processLoginWait(const std::string& message, uint8_t time) { raise("onLoginWait", message, time); }
+    void processSessionEnd(uint8_t reason) { raise("onSessionEnd", reason); }
+    void processLogin() { raise("onLogin"); }
+    void processPendingGame();
+    void processEnterGame();
+    void processGameStart();
+    void processPing();
+    void processPingBack();
+    void processDeath(uint8_t deathType, uint8_t penalty);
+    void processConnectionError(const boost::system::error_code& error);
+    void processGameEnd();
+
+    bool isConnectionFailing() const { return m_connectionFailing; }
+
 private:
+    void resetSessionState();
+    void checkConnection();
+    // Throws when a session cannot start now.
+    void checkCanStartSession() const;
+
     LocalPlayerPtr m_localPlayer;
     CreaturePtr m_attackingCreature;
     CreaturePtr m_followingCreature;
-    ProtocolGamePtr m_protocolGame;
+    ProtocolGameInterfacePtr m_protocolGame;
 
     Bsq::FightModes m_fightMode = Bsq::FightBalanced;
     Bsq::ChaseModes m_chaseMode = Bsq::DontChase;
@@ -156,6 +213,13 @@ private:
     absl::flat_hash_map<uint32_t, Vip> m_vips;
 
     MessageModesBuilder m_buildMessageModes;
+    ProtocolGameFactory m_makeProtocolGame;
+    UnjustifiedPoints m_unjustifiedPoints;
+    ScheduledEventPtr m_pingEvent;
+    ScheduledEventPtr m_checkConnectionEvent;
+    bool m_connectionFailing = false;
+    uint32_t m_seq = 0;
+    int64_t m_pingStart = 0;
 
     int64_t m_ping = -1;
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,9 @@
 #include <client/base/direction.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+
+class PacketPlayer;
+class PacketRecorder;
 
 // The game protocol as the model sees it. The protocol sits above the model
 // and implements this; the model reaches its connection through it (one
@@ -23,6 +27,17 @@ public:
     // Stores the credentials and connects; the login message follows the connection.
     virtual void login(const std::string& account, const std::string& password, const std::string& host, uint16_t port,
                        const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey) = 0;
+
+    // The connection beneath the messages, as the session uses it.
+    virtual bool isConnected() = 0;
+    virtual void disconnect() = 0;
+    virtual int64_t getElapsedTicksSinceLastRead() = 0;
+    virtual uint32_t getRecivedPacketsCount() = 0;
+    virtual uint32_t getRecivedPacketsSize() = 0;
+    // Every message of the session goes to the recorder.
+    virtual void setRecorder(const std::shared_ptr<PacketRecorder>& recorder) = 0;
+    // Replays the file as a connected session of that player.
+    virtual void playRecord(const std::shared_ptr<PacketPlayer>& player) = 0;
 
     virtual void sendAcceptTrade() = 0;
     virtual void sendAddVip(const std::string& name) = 0;

@@ -1,4 +1,6 @@
+#include <client/game/game.h>
 #include <client/luafunctions/clientbindings.h>
+#include <client/protocol/protocolgame.h>
 #include <framework/luafunctions/bindinglisting.h>
 
 // The game client's registration frame, in the order of the scripting
@@ -15,4 +17,6 @@ void luafunctions::registerClient()
     declareSingleton("g_gameConfig");
     declareSingleton("g_client");
     registerGameClasses();
+    // The protocol owns the message modes; the game rebuilds them when its protocol version changes.
+    g_game.setMessageModesBuilder(&ProtocolGame::buildMessageModesMap);
 }

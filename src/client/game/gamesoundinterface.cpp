@@ -1,0 +1,3 @@
+#include "gamesoundinterface.h"
+
+constinit GameSoundInterface* g_gameSounds = nullptr;

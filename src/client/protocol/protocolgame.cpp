@@ -1,0 +1,474 @@
+#include "protocolgame.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include <client/game/game.h>
+#include <client/protocol/accountnumber.h>
+#include <client/protocol/messagemodetable.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/crypt.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/stats.h>
+#include <framework/stdext/statsscope.h>
+
+namespace
+{
+    // Game features the session and the dispatcher read.
+    enum Feature : size_t
+    {
+        Checksum = 1,
+        AccountNames = 2,
+        ChallengeOnLogin = 3,
+        PenalityOnDeath = 4,
+        NewPingOpcodes = 24,
+        ExtendedPing = 25,
+        ChangeMapAwareRange = 30,
+        EnterGameOnRequest = 35,
+        MessageSizeCheck = 61,
+        LoginPacketPadding = 62,
+        LoginEncryption = 63,
+        ClientVersionField = 64,
+        ContentRevision = 65,
+        Authenticator = 67,
+        SessionKey = 69,
+        DeathType = 70,
+        SequencedPackets = 90,
+    };
+
+    constexpr uint8_t StatsKindOpcodes = 6;
+    constexpr size_t UnhandledDumpBytes = 32;
+    constexpr uint16_t OsOther = 10;
+    constexpr uint8_t LastTrainingOption = 6;
+    constexpr size_t MaxAutoWalkSteps = 127;
+
+    MessageModeTable g_messageModes;
+
+    bool feature(size_t number) { return g_game.getFeature(number); }
+
+    std::string hexBytes(const InputMessage& message, size_t limit)
+    {
+        const auto count = std::min(static_cast<size_t>(std::max(message.getUnreadSize(), 0)), limit);
+        std::string text;
+        text.reserve(count * 3);
+        const uint8_t* bytes = message.bufferAt(message.getReadPos());
+        for (size_t i = 0; i < count; ++i)
+            fmt::format_to(std::back_inserter(text), "{:02X} ", bytes[i]);
+        return text;
+    }
+
+    uint8_t autoWalkStep(Bsq::Direction direction)
+    {
+        switch (direction) {
+            case Bsq::North: return 3;
+            case Bsq::East: return 1;
+            case Bsq::South: return 7;
+            case Bsq::West: return 5;
+            case Bsq::NorthEast: return 2;
+            case Bsq::SouthEast: return 8;
+            case Bsq::SouthWest: return 6;
+            case Bsq::NorthWest: return 4;
+            default: return 0;
+        }
+    }
+}
+
+void ProtocolGame::login(const std::string& accountName, const std::string& accountPassword, const std::string& host, uint16_t port,
+                         const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey)
+{
+    m_accountName = accountName;
+    m_accountPassword = accountPassword;
+    m_authenticatorToken = authenticatorToken;
+    m_sessionKey = sessionKey;
+    m_characterName = characterName;
+    connect(host, port);
+}
+
+void ProtocolGame::onConnect()
+{
+    m_firstMessage = true;
+    Protocol::onConnect();
+    m_localPlayer = g_game.getLocalPlayer();
+    if (feature(Checksum))
+        enableChecksum();
+    if (!feature(ChallengeOnLogin))
+        sendLoginPacket(0, 0);
+    recv();
+}
+
+void ProtocolGame::onRecv(const InputMessagePtr& message)
+{
+    ++m_packetCount;
+    m_byteCount += message->getMessageSize();
+    if (m_firstMessage) {
+        m_firstMessage = false;
+        try {
+            if (g_game.getClientVersion() >= 1405)
+                message->getU8();
+            else if (feature(MessageSizeCheck) && message->getU16() != message->getUnreadSize())
+                throw stdext::exception("invalid message size");
+        } catch (const std::exception&) {
+            // A first message whose frame cannot be trusted ends the session
+            // loudly rather than leaving it waiting without a reader.
+            g_logger.traceError("invalid message size");
+            onError(boost::system::errc::make_error_code(boost::system::errc::protocol_error));
+            return;
+        }
+    }
+    parseMessage(message);
+    recv();
+}
+
+void ProtocolGame::onError(const boost::system::error_code& error)
+{
+    if (error != asio::error::eof)
+        Game::raise("onConnectionError", error.message(), error.value());
+    disconnect();
+}
+
+void ProtocolGame::refuseLogin(std::string_view reason)
+{
+    g_logger.traceError("login refused: {}", reason);
+    g_game.processLoginError(std::string(reason));
+}
+
+void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom)
+{
+    const uint16_t clientVersion = g_game.getClientVersion();
+    const bool encrypted = feature(LoginEncryption);
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(10);
+    message->addU16(g_game.getCustomOs() != 0 ? g_game.getCustomOs() : OsOther);
+    message->addU16(g_game.getProtocolVersion());
+    if (feature(ClientVersionField))
+        message->addU32(clientVersion);
+    if (clientVersion >= 1281)
+        message->addString(std::to_string(clientVersion));
+    if (clientVersion >= 1334)
+        message->addString(""); // the asset hash identifier: the thing types hold none yet
+    else if (feature(ContentRevision))
+        message->addU16(g_things.getContentRevision());
+    if (feature(LoginPacketPadding))
+        message->addU8(0);
+
+    const int rsaStart = message->getMessageSize();
+    if (encrypted) {
+        message->addU8(0);
+        generateXteaKey();
+        for (const uint32_t word : getXteaKey())
+            message->addU32(word);
+    }
+    message->addU8(0);
+    if (feature(SessionKey)) {
+        message->addString(m_sessionKey);
+        message->addString(m_characterName);
+    } else {
+        if (feature(AccountNames)) {
+            message->addString(m_accountName);
+        } else {
+            const auto number = parseAccountNumber(m_accountName);
+            if (!number) {
+                refuseLogin("the account name is not an account number");
+                return;
+            }
+            message->addU32(*number);
+        }
+        message->addString(m_characterName);
+        message->addString(m_accountPassword);
+        if (feature(Authenticator))
+            message->addString(m_authenticatorToken);
+    }
+    if (feature(ChallengeOnLogin)) {
+        message->addU32(challengeTimestamp);
+        message->addU8(challengeRandom);
+    }
+
+    const int rsaSize = g_crypt.rsaGetSize();
+    const auto extension = g_lua.isInitialized() ? callLuaField<std::string>("getLoginExtendedData") : std::string();
+    if (!extension.empty()) {
+        const int withExtension = message->getMessageSize() - rsaStart + 2 + static_cast<int>(extension.size());
+        if (encrypted && withExtension > rsaSize)
+            g_logger.traceError("the login extension of {} bytes does not fit the encrypted block; it is left out", extension.size());
+        else
+            message->addString(extension);
+    }
+
+    const int blockSize = message->getMessageSize() - rsaStart;
+    if (encrypted && blockSize > rsaSize) {
+        // Never send credentials that the cipher would leave partly in the clear.
+        refuseLogin(fmt::format("the login block of {} bytes does not fit the RSA size {}", blockSize, rsaSize));
+        return;
+    }
+    message->addPaddingBytes(rsaSize - blockSize);
+    if (encrypted) {
+        try {
+            message->encryptRsa();
+        } catch (const std::exception& e) {
+            refuseLogin(e.what());
+            return;
+        }
+    }
+
+    if (feature(Checksum))
+        enableChecksum();
+    send(message);
+    if (encrypted)
+        enableXteaEncryption();
+    if (feature(SequencedPackets))
+        enabledSequencedPackets();
+}
+
+void ProtocolGame::sendExtendedOpcode(uint8_t opcode, const std::string& buffer)
+{
+    if (!m_extendedOpcodes) {
+        g_logger.error("Unable to send extended opcode {}, extended opcodes are not enabled", opcode);
+        return;
+    }
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(50);
+    message->addU8(opcode);
+    message->addString(buffer);
+    send(message);
+}
+
+void ProtocolGame::sendOpcode(uint8_t opcode)
+{
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(opcode);
+    send(message);
+}
+
+void ProtocolGame::sendPing()
+{
+    if (feature(ExtendedPing))
+        sendExtendedOpcode(2, "");
+    else
+        sendOpcode(29);
+}
+
+void ProtocolGame::sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange)
+{
+    if (!feature(ChangeMapAwareRange))
+        return;
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(51);
+    message->addU8(xrange);
+    message->addU8(yrange);
+    send(message);
+}
+
+void ProtocolGame::sendAutoWalk(const std::vector<Bsq::Direction>& path)
+{
+    if (path.empty() || path.size() > MaxAutoWalkSteps)
+        return;
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(100);
+    message->addU8(static_cast<uint8_t>(path.size()));
+    for (const auto direction : path)
+        message->addU8(autoWalkStep(direction));
+    send(message);
+}
+
+void ProtocolGame::sendTutorialChangeVocation(uint8_t vocation)
+{
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(110);
+    message->addU8(vocation);
+    send(message);
+}
+
+void ProtocolGame::sendGmTeleport(const Position& position)
+{
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(115);
+    addPosition(*message, position);
+    send(message);
+}
+
+void ProtocolGame::sendStartOfflineTraining(uint8_t option)
+{
+    if (option > LastTrainingOption)
+        return;
+    auto message = std::make_shared<OutputMessage>();
+    message->addU8(116);
+    message->addU8(option);
+    send(message);
+}
+
+void ProtocolGame::addPosition(OutputMessage& message, const Position& position)
+{
+    message.addU16(static_cast<uint16_t>(position.x));
+    message.addU16(static_cast<uint16_t>(position.y));
+    message.addU8(position.z);
+}
+
+void ProtocolGame::buildMessageModesMap(int protocolVersion) { g_messageModes.build(protocolVersion); }
+uint8_t ProtocolGame::translateMessageModeToServer(uint8_t mode) { return g_messageModes.toServer(mode); }
+uint8_t ProtocolGame::translateMessageModeFromServer(uint8_t value) { return g_messageModes.fromServer(value); }
+
+void ProtocolGame::parseMessage(const InputMessagePtr& message)
+{
+    // A handler may end the session inside an event; the protocol stays
+    // alive until this message is done with.
+    std::shared_ptr<LuaObject> keepAlive = weak_from_this().lock();
+    int opcode = -1;
+    int previousOpcode = -1;
+    try {
+        while (!message->eof()) {
+            opcode = message->getU8();
+            std::optional<StatsScope> sample;
+            if (!g_stats.isPaused())
+                sample.emplace(StatsKindOpcodes, fmt::format("{} (0x{:02X})", opcode, opcode));
+
+            if (!feature(EnterGameOnRequest) && !m_gameStarted && opcode > 50) {
+                m_gameStarted = true;
+                Game::raise("onGameStart");
+            }
+
+            const int readPos = message->getReadPos();
+            if (g_lua.isInitialized() && callLuaField<bool>("onOpcode", opcode, message))
+                continue;
+            message->setReadPos(static_cast<uint16_t>(readPos));
+
+            if (!dispatch(static_cast<uint8_t>(opcode), *message)) {
+                logUnhandled(static_cast<uint8_t>(opcode), previousOpcode, *message);
+                message->skipBytes(static_cast<uint16_t>(message->getUnreadSize()));
+                break;
+            }
+            previousOpcode = opcode;
+        }
+    } catch (const std::exception& e) {
+        logParseFailure(*message, opcode, previousOpcode, e.what());
+    }
+}
+
+bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
+{
+    const uint16_t clientVersion = g_game.getClientVersion();
+    switch (opcode) {
+        case 15: parseEnterGame(message); return true;
+        case 17: g_game.processUpdateNeeded(message.getString()); return true;
+        case 20: {
+            const auto error = message.getString();
+            if (clientVersion >= 1523 && !message.eof())
+                message.getU8();
+            g_game.processLoginError(error);
+            return true;
+        }
+        case 21: g_game.processLoginAdvice(message.getString()); return true;
+        case 22: {
+            const auto text = message.getString();
+            const auto seconds = message.getU8();
+            g_game.processLoginWait(text, seconds);
+            return true;
+        }
+        case 24: g_game.processSessionEnd(message.getU8()); return true;
+        case 31: parseChallenge(message); return true;
+        case 40: {
+            const uint8_t deathType = feature(DeathType) ? message.getU8() : 0;
+            const uint8_t penalty = feature(PenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
+            if (clientVersion >= 1281)
+                message.getU8();
+            g_game.processDeath(deathType, penalty);
+            return true;
+        }
+        case 50: parseExtendedOpcode(message); return true;
+        case 67: parseFeatures(message); return true;
+        case 97: skipOpcode97(message); return true;
+        case 138: return clientVersion < 1281; // the older form carries nothing
+        case 154: return true;
+        case 217: skipOpcode217(message); return true;
+        case 237: parseServerError(message); return true;
+        default: return false;
+    }
+}
+
+void ProtocolGame::logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message)
+{
+    g_logger.warning("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); next bytes: {}", g_game.getClientVersion(),
+                     opcode, opcode, message.getUnreadSize(), previousOpcode, previousOpcode, hexBytes(message, UnhandledDumpBytes));
+}
+
+void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int previousOpcode, std::string_view what)
+{
+    const auto bytes = hexBytes(message, MaxDumpBytes);
+    const auto unread = message.getUnreadSize();
+    const auto readPos = message.getReadPos();
+    const auto protocolVersion = g_game.getProtocolVersion();
+    g_logger.error("ProtocolGame parse message exception ({} bytes, {} unread at pos {}, last opcode: 0x{:02X} ({:d}), prev opcode: 0x{:02X} ({:d}), protocol: {}): {}\nNext unread bytes: {}\n",
+                   message.getMessageSize(), unread, readPos, opcode, opcode, previousOpcode, previousOpcode, protocolVersion, what, bytes);
+
+    // Kept in the write directory, and only while it stays small.
+    const auto writeDir = g_resources.getWriteDir();
+    if (writeDir.empty())
+        return;
+    const auto path = std::filesystem::path(writeDir) / PacketLogName;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size >= MaxPacketLogSize)
+        return;
+    std::ofstream file(path, std::ios::app);
+    if (!file)
+        return;
+    file << fmt::format("[EXCEPTION] {} unread bytes at pos: {}, protocol: {}, current: 0x{:02X} ({:d}), prev: 0x{:02X} ({:d}), error: {}\nBytes: {}\n", unread, readPos,
+                        protocolVersion, opcode, opcode, previousOpcode, previousOpcode, what, bytes);
+}
+
+void ProtocolGame::parseEnterGame(InputMessage&)
+{
+    g_game.processEnterGame();
+    if (!m_gameStarted) {
+        m_gameStarted = true;
+        Game::raise("onGameStart");
+    }
+}
+
+void ProtocolGame::parseChallenge(InputMessage& message)
+{
+    const uint32_t timestamp = message.getU32();
+    const uint8_t random = message.getU8();
+    if (g_game.getClientVersion() >= 1405)
+        message.getU8();
+    sendLoginPacket(timestamp, random);
+}
+
+void ProtocolGame::parseExtendedOpcode(InputMessage& message)
+{
+    const uint8_t opcode = message.getU8();
+    const auto buffer = message.getString();
+    if (opcode == 0)
+        m_extendedOpcodes = true;
+    else if (opcode == 2)
+        g_game.processPingBack();
+    else if (g_lua.isInitialized())
+        callLuaField("onExtendedOpcode", opcode, buffer);
+}
+
+void ProtocolGame::parseFeatures(InputMessage& message)
+{
+    const uint16_t count = message.getU16();
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t number = message.getU8();
+        const bool enabled = message.getU8() != 0;
+        g_game.setFeature(number, enabled);
+    }
+}
+
+void ProtocolGame::parseServerError(InputMessage& message)
+{
+    const uint8_t code = message.getU8();
+    const auto text = message.getString();
+    Game::raise("onServerError", code, text);
+}
+
+void ProtocolGame::skipOpcode97(InputMessage& message)
+{
+    for (int i = 0; i < 18; ++i)
+        message.getU16();
+}
+
+void ProtocolGame::skipOpcode217(InputMessage& message) { message.getU16(); }
