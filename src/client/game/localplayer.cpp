@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <tuple>
 
 #include <client/game/container.h>
@@ -16,6 +17,16 @@ namespace
     // The server sets this state bit while it moves the player itself.
     constexpr uint64_t ServerWalkState = 1u << 5;
     constexpr uint16_t DeathWalkLockMillis = 250;
+
+    // Stores a changed value and raises the event (new value, old value) on the player.
+    template<typename T>
+    void storeAndRaise(LocalPlayer& player, T& stored, T value, std::string_view event)
+    {
+        if (value == stored)
+            return;
+        const T old = std::exchange(stored, value);
+        player.callLuaField(event, value, old);
+    }
 
     // Stores the values and reports whether any changed.
     template<typename... T>
@@ -118,18 +129,12 @@ void LocalPlayer::setHealth(uint32_t health, uint32_t maxHealth)
 
 void LocalPlayer::setFreeCapacity(uint32_t value)
 {
-    if (value == m_freeCapacity)
-        return;
-    const uint32_t old = std::exchange(m_freeCapacity, value);
-    callLuaField("onFreeCapacityChange", value, old);
+    storeAndRaise(*this, m_freeCapacity, value, "onFreeCapacityChange");
 }
 
 void LocalPlayer::setTotalCapacity(uint32_t value)
 {
-    if (value == m_totalCapacity)
-        return;
-    const uint32_t old = std::exchange(m_totalCapacity, value);
-    callLuaField("onTotalCapacityChange", value, old);
+    storeAndRaise(*this, m_totalCapacity, value, "onTotalCapacityChange");
 }
 
 void LocalPlayer::setBaseCapacity(uint32_t value)
@@ -142,10 +147,7 @@ void LocalPlayer::setBaseCapacity(uint32_t value)
 
 void LocalPlayer::setExperience(uint64_t value)
 {
-    if (value == m_experience)
-        return;
-    const uint64_t old = std::exchange(m_experience, value);
-    callLuaField("onExperienceChange", value, old);
+    storeAndRaise(*this, m_experience, value, "onExperienceChange");
 }
 
 void LocalPlayer::setLevel(uint16_t level, uint16_t levelPercent)
@@ -191,26 +193,17 @@ void LocalPlayer::setMagicLevel(uint16_t level, uint16_t levelPercent)
 
 void LocalPlayer::setBaseMagicLevel(uint16_t level)
 {
-    if (level == m_baseMagicLevel)
-        return;
-    const uint16_t old = std::exchange(m_baseMagicLevel, level);
-    callLuaField("onBaseMagicLevelChange", level, old);
+    storeAndRaise(*this, m_baseMagicLevel, level, "onBaseMagicLevelChange");
 }
 
 void LocalPlayer::setSoul(uint8_t value)
 {
-    if (value == m_soul)
-        return;
-    const uint8_t old = std::exchange(m_soul, value);
-    callLuaField("onSoulChange", value, old);
+    storeAndRaise(*this, m_soul, value, "onSoulChange");
 }
 
 void LocalPlayer::setStamina(uint16_t value)
 {
-    if (value == m_stamina)
-        return;
-    const uint16_t old = std::exchange(m_stamina, value);
-    callLuaField("onStaminaChange", value, old);
+    storeAndRaise(*this, m_stamina, value, "onStaminaChange");
 }
 
 void LocalPlayer::setInventoryItem(uint8_t slot, const ItemPtr& item)
@@ -271,18 +264,12 @@ void LocalPlayer::setPremium(bool premium)
 
 void LocalPlayer::setRegenerationTime(uint16_t value)
 {
-    if (value == m_regenerationTime)
-        return;
-    const uint16_t old = std::exchange(m_regenerationTime, value);
-    callLuaField("onRegenerationChange", value, old);
+    storeAndRaise(*this, m_regenerationTime, value, "onRegenerationChange");
 }
 
 void LocalPlayer::setOfflineTrainingTime(uint16_t value)
 {
-    if (value == m_offlineTrainingTime)
-        return;
-    const uint16_t old = std::exchange(m_offlineTrainingTime, value);
-    callLuaField("onOfflineTrainingChange", value, old);
+    storeAndRaise(*this, m_offlineTrainingTime, value, "onOfflineTrainingChange");
 }
 
 void LocalPlayer::setSpells(const std::vector<uint16_t>& spells)
