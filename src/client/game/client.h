@@ -6,6 +6,7 @@
 #include <string>
 
 #include <framework/app/applicationdrawevents.h>
+#include <framework/ui/uideclarations.h>
 
 // The game client (g_client): the drawing factors the scripts tune, and the
 // receiver of the application's frame preparation.
@@ -41,9 +42,14 @@ public:
     void setBossAreaCreatureEffectAlpha(float alpha) { m_effectAlpha[4] = alpha; }
     void setMissileAlpha(float alpha) { m_missileAlpha = alpha; }
 
+    // The game's map widget: the parent of the widgets attached to things and tiles.
+    const UIWidgetPtr& getMapWidget() const { return m_mapWidget; }
+    void setMapWidget(const UIWidgetPtr& widget) { m_mapWidget = widget; }
+
 private:
     std::array<float, EffectSourceCount> m_effectAlpha;
     float m_missileAlpha = 1.0f;
+    UIWidgetPtr m_mapWidget;
 };
 
 extern Client g_client;

@@ -21,3 +21,13 @@ using ProtocolGamePtr = std::shared_ptr<ProtocolGame>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
 using ThingPtr = std::shared_ptr<Thing>;
 using TilePtr = std::shared_ptr<Tile>;
+
+// Things, items, containers and their attachments.
+class AttachableObject;
+class AttachedEffect;
+class Item;
+class LightView;
+
+using AttachableObjectPtr = std::shared_ptr<AttachableObject>;
+using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
+using ItemPtr = std::shared_ptr<Item>;

@@ -31,3 +31,9 @@ void Game::setClientVersion(uint16_t version)
     g_gameFeatures.storeClientVersion(version);
     raise("onClientVersionChange", version);
 }
+
+ContainerPtr Game::getContainer(int32_t id) const
+{
+    const auto it = m_containers.find(id);
+    return it != m_containers.end() ? it->second : nullptr;
+}

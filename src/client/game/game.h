@@ -86,6 +86,8 @@ public:
     bool isUsingProtobuf() const { return g_gameFeatures.isUsingProtobuf(); }
 
     const absl::flat_hash_map<int32_t, ContainerPtr>& getContainers() const { return m_containers; }
+    // The open container of that id, or none.
+    ContainerPtr getContainer(int32_t id) const;
     const absl::flat_hash_map<uint32_t, Vip>& getVips() const { return m_vips; }
 
     const LocalPlayerPtr& getLocalPlayer() const { return m_localPlayer; }

@@ -60,6 +60,9 @@ public:
     // The left and top extents of the aware range.
     virtual uint8_t getAwareRangeLeft() = 0;
     virtual uint8_t getAwareRangeTop() = 0;
+
+    // The flags of the tile at the position (its wall hooks among them); 0 without a tile.
+    virtual uint32_t getTileFlags(const Position& position) = 0;
 };
 
 // Null until the program hands in the map.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <framework/graphics/texture.h>
@@ -11,12 +12,16 @@ struct FrameRect
     int32_t opaqueLeft{ 0 }, opaqueTop{ 0 }, opaqueRight{ 0 }, opaqueBottom{ 0 };
     int32_t frameLeft{ 0 }, frameTop{ 0 }, frameRight{ 0 }, frameBottom{ 0 };
     int32_t offsetX{ 0 }, offsetY{ 0 };
+
+    bool operator==(const FrameRect&) const = default;
 };
 
 // The texture that holds every frame of one animation phase of a thing type,
-// built on first use.
+// built on first use. Published whole and never changed afterwards, so a
+// reader on any thread sees the texture and its frames together.
 struct PhaseTexture
 {
     TexturePtr texture;
     std::vector<FrameRect> frames;
 };
+using PhaseTexturePtr = std::shared_ptr<const PhaseTexture>;

@@ -25,6 +25,9 @@ public:
 
     // Set at start-up, before any file is loaded.
     void setAsyncQuery(AsyncQuery query) { m_asyncQuery = std::move(query); }
+    // What the query answers now: the thing types build their textures on
+    // pool workers while it holds.
+    bool isLoadingAsync() const { return m_asyncQuery && m_asyncQuery(); }
 
     // Tries the archive ("zpk") first, then the sprite file ("spr"); false,
     // without a message, when neither exists.
@@ -59,7 +62,6 @@ private:
 
     bool loadSprFile(const std::string& path);
     bool loadZpk(const std::string& path);
-    bool isLoadingAsync() const { return m_asyncQuery && m_asyncQuery(); }
     ImagePtr readSprite(FileStream& stream, uint32_t id) const;
 
     std::string m_fileName;

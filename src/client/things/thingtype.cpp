@@ -1,14 +1,25 @@
 #include "thingtype.h"
 
+#include "phasetexturetable.h"
+#include "spritemanager.h"
+#include "thingtexturebuilder.h"
+
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
+#include <framework/core/clock.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/core/filestream.h>
+#include <framework/core/threadpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/graphics.h>
 #include <framework/qvml/qvmlexception.h>
 #include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 
 namespace
 {
@@ -80,12 +91,248 @@ void ThingType::unserialize(uint16_t clientId, ThingCategory category, FileStrea
     readFrameGroups(stream);
 }
 
-std::vector<PhaseTexture>& ThingType::getPhaseTextures()
+ThingType::ThingType() : m_lastUse(g_clock.millis()) {}
+
+ThingType::~ThingType() { delete m_textures.load(std::memory_order_acquire); }
+
+namespace
 {
-    // Made on the first texture request: most thing types of a file are never drawn.
-    if (m_textureData.size() != m_animationPhases)
-        m_textureData.resize(m_animationPhases);
-    return m_textureData;
+    std::atomic<ThingType::LightSourceAdder> s_lightSourceAdder{ nullptr };
+
+    const PhaseTexturePtr& emptyPhaseTexture()
+    {
+        static const PhaseTexturePtr empty = std::make_shared<const PhaseTexture>();
+        return empty;
+    }
+
+    // The loading flag is cleared however the build ends.
+    struct LoadingGuard
+    {
+        ThingType& type;
+        ~LoadingGuard() { type.finishLoading(); }
+    };
+
+    // Uploads from the main thread, as soon as it polls its dispatcher.
+    void upload(const TexturePtr& texture)
+    {
+        if (g_graphics.isAlive())
+            g_graphicsDispatcher.addEvent([texture] { texture->create(); });
+    }
+}
+
+void ThingType::setLightSourceAdder(LightSourceAdder adder) { s_lightSourceAdder.store(adder, std::memory_order_release); }
+
+PhaseTextureTable& ThingType::phaseTextures()
+{
+    // Made on the first texture request, by whichever thread asks first:
+    // most thing types of a file are never drawn.
+    PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
+    if (table)
+        return *table;
+    auto made = std::make_unique<PhaseTextureTable>(m_animationPhases);
+    if (m_textures.compare_exchange_strong(table, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made.release();
+    return *table;
+}
+
+PhaseTexturePtr ThingType::getTexture(int animationPhase)
+{
+    if (m_null)
+        return emptyPhaseTexture();
+    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+    PhaseTextureTable& table = phaseTextures();
+    if (animationPhase < 0 || static_cast<size_t>(animationPhase) >= table.size()) {
+        g_logger.error("Thing {} ({}) has no animation phase {}", m_id, thingattr::categoryName(m_category), animationPhase);
+        return emptyPhaseTexture();
+    }
+    const size_t phase = static_cast<size_t>(animationPhase);
+    if (PhaseTexturePtr entry = table.get(phase); entry && entry->texture)
+        return entry;
+    if (!tryStartLoading())
+        return emptyPhaseTexture();
+
+    // While the game reads the asset catalogue, the interface waits for its pictures.
+    const bool async = g_sprites.isLoadingAsync() && g_threadPool
+                       && !(g_gameFeatures.isUsingProtobuf() && DrawPoolManager::getCurrentType() == DrawPoolType::FOREGROUND);
+    if (async) {
+        buildAllPhasesAsync();
+        return emptyPhaseTexture();
+    }
+    {
+        const LoadingGuard guard{ *this };
+        buildPhaseTexture(table, animationPhase);
+    }
+    PhaseTexturePtr entry = table.get(phase);
+    return entry ? entry : emptyPhaseTexture();
+}
+
+void ThingType::buildAllPhasesAsync()
+{
+    // The task holds the type: the manager may drop its lists meanwhile.
+    std::shared_ptr<ThingType> self = std::static_pointer_cast<ThingType>(weak_from_this().lock());
+    if (!self) {
+        finishLoading();
+        return;
+    }
+    g_threadPool->detach([self = std::move(self)] {
+        const LoadingGuard guard{ *self };
+        try {
+            PhaseTextureTable& table = self->phaseTextures();
+            for (size_t phase = 0; phase < table.size(); ++phase)
+                self->buildPhaseTexture(table, static_cast<int>(phase));
+        } catch (const std::exception& e) {
+            g_logger.error("Failed to build the textures of thing {} ({}): {}", self->m_id, thingattr::categoryName(self->m_category), e.what());
+        }
+    });
+}
+
+bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)
+{
+    if (const PhaseTexturePtr entry = table.get(static_cast<size_t>(phase)); entry && entry->texture)
+        return true;
+    std::optional<ThingTextureBuilder::Canvas> canvas = ThingTextureBuilder::build(*this, phase);
+    if (!canvas)
+        return false;
+    if (m_opacity < 1.0f)
+        canvas->transparent = true;
+    int8_t undecided = -1;
+    m_opaque.compare_exchange_strong(undecided, canvas->transparent ? 0 : 1, std::memory_order_relaxed);
+
+    auto texture = std::make_shared<Texture>(canvas->image, true, false);
+    texture->allowAtlas();
+    table.set(static_cast<size_t>(phase), std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames) }));
+    upload(texture);
+    return true;
+}
+
+void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase, const Color& color,
+                     bool drawSprites, LightView* lightView)
+{
+    if (m_null || m_animationPhases == 0)
+        return;
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (!pool)
+        return;
+    const PhaseTexturePtr entry = getTexture(animationPhase % m_animationPhases);
+    const int frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
+    if (!entry->texture || frameIndex < 0 || static_cast<size_t>(frameIndex) >= entry->frames.size()) {
+        pool->resetOnlyOnce();
+        return;
+    }
+
+    const FrameRect& frame = entry->frames[static_cast<size_t>(frameIndex)];
+    const float scale = pool->getScaleFactor();
+    const int spriteSize = g_gameConfig.getSpriteSize();
+    const Size drawSize(static_cast<int>(static_cast<float>(frame.opaqueRight - frame.opaqueLeft + 1) * scale),
+                        static_cast<int>(static_cast<float>(frame.opaqueBottom - frame.opaqueTop + 1) * scale));
+    const Point position = dest + Point(static_cast<int>(static_cast<float>(frame.offsetX - m_displacement.x - (m_size.width() - 1) * spriteSize) * scale),
+                                        static_cast<int>(static_cast<float>(frame.offsetY - m_displacement.y - (m_size.height() - 1) * spriteSize) * scale));
+    const Rect destRect(position, drawSize);
+
+    if (drawSprites) {
+        const Rect src = Rect::fromEdges(frame.opaqueLeft, frame.opaqueTop, frame.opaqueRight, frame.opaqueBottom);
+        const Color drawColor = m_opacity < 1.0f ? Color(color.r(), color.g(), color.b(), m_opacity) : color;
+        const PainterShaderProgram* shader = pool->getCurrentState().shaderProgram;
+        if (shader && shader->useFramebuffer())
+            drawWithFrameBuffer(entry->texture, destRect, src, drawColor);
+        else
+            g_atlas.addTexturedRect(destRect, entry->texture, src, drawColor);
+    } else {
+        pool->resetOnlyOnce();
+    }
+
+    const LightSourceAdder addLight = s_lightSourceAdder.load(std::memory_order_acquire);
+    if (lightView && addLight && hasLight()) {
+        const Point center((2 * position.x - 1 + drawSize.width()) / 2, (2 * position.y - 1 + drawSize.height()) / 2);
+        addLight(*lightView, center, m_light, 1.0f);
+    }
+}
+
+void ThingType::drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color)
+{
+    // Room for the shader to draw around the frame (outlines, glows).
+    const float scale = g_atlas.getCurrentPool()->getScaleFactor();
+    const int side = static_cast<int>(static_cast<float>(std::max(2, m_size.width() * m_size.height()) * g_gameConfig.getSpriteSize()) * scale);
+    const Point offset(static_cast<int>(static_cast<float>(side - dest.width()) * 0.5f), static_cast<int>(static_cast<float>(side - dest.height()) * 0.5f));
+    g_atlas.bindFrameBuffer(Size(side, side));
+    g_atlas.addTexturedRect(Rect(offset, dest.size()), texture, src, color);
+    g_atlas.releaseFrameBuffer(Rect(dest.topLeft() - offset, Size(side, side)));
+}
+
+int ThingType::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
+{
+    if (m_null)
+        return 0;
+    const PhaseTexturePtr entry = getTexture(animationPhase);
+    if (!entry->texture || entry->frames.empty())
+        return 0;
+    const int index = std::clamp(getTextureIndex(layer, xPattern, yPattern, zPattern), 0, static_cast<int>(entry->frames.size()) - 1);
+    const FrameRect& frame = entry->frames[static_cast<size_t>(index)];
+    return std::max(frame.frameRight - frame.frameLeft + 1 - frame.offsetX, frame.frameBottom - frame.frameTop + 1 - frame.offsetY);
+}
+
+int ThingType::getExactHeight()
+{
+    if (m_null)
+        return 0;
+    if (const uint8_t cached = getCachedExactHeight(); cached != 0)
+        return cached;
+    const PhaseTexturePtr entry = getTexture(0);
+    if (entry->frames.empty())
+        return 0;
+    const FrameRect& frame = entry->frames.front();
+    const int height = frame.frameBottom - frame.frameTop + 1 - frame.offsetY;
+    setCachedExactHeight(static_cast<uint8_t>(height));
+    return height;
+}
+
+Size ThingType::getBestTextureDimension(int width, int height, int count)
+{
+    const int limit = g_gameConfig.getSpriteSize();
+    const int w = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, width))));
+    const int h = static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(1, height))));
+    const int64_t needed = int64_t{ w } * h * std::max(0, count);
+    Size best(limit, limit);
+    for (int i = w; i <= limit; i *= 2) {
+        for (int j = h; j <= limit; j *= 2) {
+            const int64_t area = int64_t{ i } * j;
+            const int64_t bestArea = int64_t{ best.width() } * best.height();
+            if (area >= needed && (area < bestArea || (area == bestArea && i + j < best.width() + best.height())))
+                best = Size(i, j);
+        }
+    }
+    return best;
+}
+
+size_t ThingType::getPhaseTextureCount() const
+{
+    const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
+    return table ? table->size() : 0;
+}
+
+int64_t ThingType::getIdleMillis() const { return g_clock.millis() - m_lastUse.load(std::memory_order_relaxed); }
+
+void ThingType::releaseTextures()
+{
+    // A build in progress wins: its textures were just asked for.
+    if (!tryStartLoading())
+        return;
+    const LoadingGuard guard{ *this };
+    PhaseTextureTable& table = phaseTextures();
+    for (size_t phase = 0; phase < table.size(); ++phase) {
+        const PhaseTexturePtr entry = table.get(phase);
+        if (entry && entry->texture)
+            table.set(phase, std::make_shared<const PhaseTexture>(PhaseTexture{ nullptr, entry->frames }));
+    }
+}
+
+bool ThingType::holdsTextures() const
+{
+    const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
+    if (!table || table->size() == 0)
+        return false;
+    const PhaseTexturePtr first = table->get(0);
+    return first && first->texture;
 }
 
 void ThingType::readAttributes(FileStream& stream)

@@ -14,7 +14,9 @@
 #include <client/things/phasetexture.h>
 #include <client/things/thingattr.h>
 #include <client/things/thingtypedetails.h>
+#include <framework/core/color.h>
 #include <framework/core/point.h>
+#include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
 #include <framework/luaengine/luaobject.h>
@@ -28,6 +30,8 @@ namespace brisquel::protobuf::appearances
 class SpriteSheetIndex;
 
 class FileStream;
+class LightView;
+class PhaseTextureTable;
 
 // One kind of thing the map can show: an item, a creature outfit, an effect
 // or a missile. A new thing type is null until a loader fills it.
@@ -41,6 +45,11 @@ public:
     static constexpr uint32_t MaxSprites = 4096;
     // Most attribute codes one record may hold before its end code.
     static constexpr uint32_t MaxAttributes = 254;
+
+    ThingType();
+    ~ThingType() override;
+    ThingType(const ThingType&) = delete;
+    ThingType& operator=(const ThingType&) = delete;
 
     // Reads one record of the thing-data file; throws stdext::exception on corrupt data.
     void unserialize(uint16_t clientId, ThingCategory category, FileStream& stream);
@@ -169,16 +178,32 @@ public:
     bool isSingleGroundBorder() const { return isGroundBorder() && isSingleDimension(); }
     bool isDoubleSizeGround() const { return isGround() && m_size.width() + m_size.height() == 4; }
     bool isDoubleSizeGroundBorder() const { return isGroundBorder() && m_size.width() + m_size.height() == 4; }
-    bool isOpaque() const { return m_opaque == 1; }
-    int8_t getOpaque() const { return m_opaque; }
-    void setOpaque(int8_t opaque) { m_opaque = opaque; }
+    bool isOpaque() const { return getOpaque() == 1; }
+    // Decided by the first texture build when no loader set it; read on any thread.
+    int8_t getOpaque() const { return m_opaque.load(std::memory_order_relaxed); }
+    void setOpaque(int8_t opaque) { m_opaque.store(opaque, std::memory_order_relaxed); }
 
-    // The texture builder's state: one entry per phase (made on first use), the cached exact
-    // height, the build flag taken from false to true by one build at a time,
-    // and the time of the last texture request.
-    std::vector<PhaseTexture>& getPhaseTextures();
-    uint8_t getCachedExactHeight() const { return m_exactHeight; }
-    void setCachedExactHeight(uint8_t height) { m_exactHeight = height; }
+    // The texture of one animation phase with its frame rectangles; a shared
+    // empty entry while it is not built (the build may have started now, on
+    // this thread or on a pool worker). Any thread.
+    PhaseTexturePtr getTexture(int animationPhase);
+    // Draws one frame at dest into the calling thread's draw pool, and adds
+    // its light to the light view when the type gives light.
+    void draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
+              const Color& color = Color::white, bool drawSprites = true, LightView* lightView = nullptr);
+    // The larger of the frame's visible width and height, in pixels; 0 while
+    // the phase texture is not ready.
+    int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0);
+    // The visible height of the first frame, cached once known; 0 while unknown.
+    int getExactHeight();
+    // The smallest power-of-two grid of cells that holds count frames of
+    // width x height cells, capped at a sprite size of cells each way.
+    static Size getBestTextureDimension(int width, int height, int count);
+
+    // One entry per animation phase; made on the first texture request.
+    size_t getPhaseTextureCount() const;
+    uint8_t getCachedExactHeight() const { return m_exactHeight.load(std::memory_order_relaxed); }
+    void setCachedExactHeight(uint8_t height) { m_exactHeight.store(height, std::memory_order_relaxed); }
     bool isLoading() const { return m_loading.load(); }
     bool tryStartLoading()
     {
@@ -186,9 +211,25 @@ public:
         return m_loading.compare_exchange_strong(expected, true);
     }
     void finishLoading() { m_loading.store(false); }
-    Timer& getLastTimeUsage() { return m_lastTimeUsage; }
+    // Milliseconds since the last texture request.
+    int64_t getIdleMillis() const;
+    // Lets go of every phase texture; the frame rectangles stay.
+    void releaseTextures();
+    // Whether the first phase holds a built texture.
+    bool holdsTextures() const;
+
+    // How a light view takes a frame's light; handed down by the layer that
+    // owns the light views (none: lights are not drawn).
+    using LightSourceAdder = void (*)(LightView& view, const Point& point, const Light& light, float brightness);
+    static void setLightSourceAdder(LightSourceAdder adder);
 
 private:
+    PhaseTextureTable& phaseTextures();
+    // Builds the phase's texture when it has none; false when the build was given up.
+    bool buildPhaseTexture(PhaseTextureTable& table, int phase);
+    void buildAllPhasesAsync();
+    void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
+
     const ThingTypeDetails& details() const;
     void readAttributes(FileStream& stream);
     void readAttributeValue(uint8_t attr, FileStream& stream);
@@ -200,7 +241,7 @@ private:
 
     ThingCategory m_category{ ThingInvalidCategory };
     bool m_null{ true };
-    int8_t m_opaque{ -1 };
+    std::atomic<int8_t> m_opaque{ -1 };
     Size m_size;
     Point m_displacement;
     AnimatorPtr m_animator;
@@ -211,7 +252,6 @@ private:
     uint8_t m_numPatternY{ 0 };
     uint8_t m_numPatternZ{ 0 };
     uint8_t m_layers{ 0 };
-    uint8_t m_exactHeight{ 0 };
     uint8_t m_minimapColor{ 0 };
     uint8_t m_clothSlot{ 0 };
     uint8_t m_lensHelp{ 0 };
@@ -225,9 +265,11 @@ private:
     Light m_light;
     float m_opacity{ 1.0f };
     std::vector<uint32_t> m_spritesIndex;
-    std::vector<PhaseTexture> m_textureData;
+    // Made once by the first texture request, on whichever thread asks first.
+    std::atomic<PhaseTextureTable*> m_textures{ nullptr };
     std::atomic<bool> m_loading{ false };
-    Timer m_lastTimeUsage;
+    std::atomic<uint8_t> m_exactHeight{ 0 };
+    std::atomic<int64_t> m_lastUse;
     std::unique_ptr<ThingTypeDetails> m_details;
 };
 

@@ -10,6 +10,7 @@
 #include <client/things/thingtypearena.h>
 #include <framework/core/filestream.h>
 #include <framework/core/resourcemanager.h>
+#include <framework/graphics/garbagecollection.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlexception.h>
@@ -48,10 +49,12 @@ void ThingTypeManager::init()
         else
             list.resize(1);
     }
+    GarbageCollection::setThingTextureSource(this);
 }
 
 void ThingTypeManager::terminate()
 {
+    GarbageCollection::setThingTextureSource(nullptr);
     for (ThingTypeList& list : m_thingTypes)
         list.clear();
     m_nullThingType.reset();
@@ -341,3 +344,19 @@ std::vector<RaceType> ThingTypeManager::getRacesByName(std::string_view text) co
     }
     return found;
 }
+
+size_t ThingTypeManager::getThingTypeCount(size_t category) const
+{
+    return category < m_thingTypes.size() ? m_thingTypes[category].size() : 0;
+}
+
+bool ThingTypeManager::holdsTextures(size_t category, size_t index) const
+{
+    // A type whose textures are being built is left alone.
+    const ThingType& type = *m_thingTypes[category][index];
+    return !type.isLoading() && type.holdsTextures();
+}
+
+int64_t ThingTypeManager::getIdleMillis(size_t category, size_t index) const { return m_thingTypes[category][index]->getIdleMillis(); }
+
+void ThingTypeManager::releaseTextures(size_t category, size_t index) { m_thingTypes[category][index]->releaseTextures(); }

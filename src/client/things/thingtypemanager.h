@@ -9,11 +9,13 @@
 #include <client/things/catalogueindex.h>
 #include <client/things/racetype.h>
 #include <client/things/thingtype.h>
+#include <framework/graphics/thingtexturesource.h>
 
 // The game's thing types, one list per category indexed by client id, and
 // the race list of the static data (g_things). Entries without a thing type
-// hold the shared null thing type.
-class ThingTypeManager
+// hold the shared null thing type. It is also what the periodic collection
+// sweeps for idle phase textures (logic thread).
+class ThingTypeManager : public ThingTextureSource
 {
 public:
     void init();
@@ -59,6 +61,11 @@ public:
     // Every race whose name holds the text (case-sensitive), in list order.
     std::vector<RaceType> getRacesByName(std::string_view text) const;
     const std::vector<RaceType>& getRaces() const { return m_races; }
+
+    size_t getThingTypeCount(size_t category) const override;
+    bool holdsTextures(size_t category, size_t index) const override;
+    int64_t getIdleMillis(size_t category, size_t index) const override;
+    void releaseTextures(size_t category, size_t index) override;
 
     // The record answered for an id that no race has.
     static const RaceType& emptyRace();

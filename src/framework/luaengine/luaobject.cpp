@@ -44,6 +44,30 @@ void LuaObject::releaseFieldTable()
     }
 }
 
+void LuaObject::copyScriptStateFrom(const LuaObject& source)
+{
+    if (this == &source)
+        return;
+    releaseFieldTable();
+    if (source.m_fieldsTableRef != -1 && g_lua.isInitialized()) {
+        g_lua.newTable();
+        g_lua.getRef(source.m_fieldsTableRef);
+        g_lua.pushNil();
+        while (g_lua.next(-2)) {
+            // copy, source, key, value: set copy[key] = value and keep the key for the next step
+            g_lua.pushValue(-2);
+            g_lua.insert(-2);
+            g_lua.rawSet(-5);
+        }
+        g_lua.pop(1);
+        m_fieldsTableRef = g_lua.ref();
+    }
+    if (source.m_missingFieldCache)
+        m_missingFieldCache = std::make_unique<absl::flat_hash_map<std::string, bool>>(*source.m_missingFieldCache);
+    else
+        m_missingFieldCache.reset();
+}
+
 void LuaObject::setScriptField(std::string_view key)
 {
     if (m_fieldsTableRef == -1) {

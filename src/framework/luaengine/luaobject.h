@@ -18,6 +18,10 @@ public:
     LuaObject& operator=(const LuaObject&) = delete;
 
     void releaseFieldTable();
+    // A clone's script state: a field table of its own holding the source's
+    // fields (the values themselves are shared), and the source's record of
+    // missing events. Each object keeps and releases its own table reference.
+    void copyScriptStateFrom(const LuaObject& source);
 
     // Consumes the value on the top of the Lua stack; creates the field table on first use.
     void setScriptField(std::string_view key);

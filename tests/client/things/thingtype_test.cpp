@@ -223,7 +223,9 @@ TEST_F(DatReaderTest, CreatureGroupsAreReadAndSmallerOnesPadded)
     EXPECT_EQ(type->getAnimator()->getMinDuration(), 100);
     EXPECT_EQ(type->getAnimator()->getPhaseDurations()[1], (Animator::PhaseDuration{ 200, 300 }));
     EXPECT_EQ(type->getSprites(), (std::vector<uint32_t>{ 5, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
-    EXPECT_EQ(type->getPhaseTextures().size(), 3u);
+    EXPECT_EQ(type->getPhaseTextureCount(), 0u) << "made on the first texture request";
+    type->getTexture(0);
+    EXPECT_EQ(type->getPhaseTextureCount(), 3u);
 
     // A smaller group of several frames is padded frame by frame.
     FrameGroup idleTwoPhases;

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <framework/core/color.h>
+
+#include "declarations.h"
+#include "thing.h"
+
+// One game item on a tile, in an inventory slot or in a container: its count
+// or fluid, tier, charges and duration clock, the sprite patterns that follow
+// from them, its animation phase and its drawing.
+class Item : public Thing
+{
+public:
+    // Patterns are not computed until the count or the position is set.
+    static ItemPtr create(uint16_t id);
+    // Every field, the script fields in a table of its own, and the same
+    // attached effects and particles; attached widgets stay with the source.
+    ItemPtr clone();
+
+    void draw(const Point& dest, bool drawThings = true, LightView* lightView = nullptr) override;
+    void drawLight(const Point& dest, LightView* lightView) override;
+    // Ids outside 1 to the item-type count less one are stored as 0.
+    void setId(uint32_t id) override;
+    void setPosition(const Position& position) override { Thing::setPosition(position); }
+    bool isItem() const override { return true; }
+    int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
+    void onPositionChange(const Position& newPos, const Position& oldPos) override;
+    ThingType* getThingType() const override;
+
+    bool isValid() const { return getThingType() != nullptr; }
+
+    void setCount(uint16_t count);
+    // The count of a stackable item, else 1.
+    uint16_t getCount() const { return isStackable() ? m_countOrSubType : 1; }
+    // The fluid of a splash or fluid container, else a constant of the client version.
+    uint16_t getSubType() const;
+    uint16_t getCountOrSubType() const { return m_countOrSubType; }
+    void setCountOrSubType(uint16_t value) { m_countOrSubType = value; }
+
+    void setTooltip(const std::string& tooltip) { m_tooltip = tooltip; }
+    const std::string& getTooltip() const { return m_tooltip; }
+    void setTier(uint8_t tier) { m_tier = tier; }
+    uint8_t getTier() const { return m_tier; }
+    void setCharges(uint32_t charges) { m_charges = charges; }
+    uint32_t getCharges() const { return m_charges; }
+    void setContainerValue(uint32_t value) { m_containerValue = value; }
+    uint32_t getContainerValue() const { return m_containerValue; }
+    void setColor(const Color& color);
+    const Color& getColor() const { return m_color; }
+    void setAsync(bool async) { m_async = async; }
+
+    // Seconds left; the clock runs while the item is worn.
+    void setDurationTime(uint32_t seconds);
+    void setDurationRunning(bool running);
+    uint32_t getDurationTime() const;
+    bool isDurationRunning() const { return m_durationRunning; }
+
+    // Chooses the patterns from the count, the wall hook, the fluid or the position.
+    void updatePatterns();
+    uint16_t getCurrentAnimationPhase();
+
+private:
+    void drawSprite(const Point& dest, uint16_t phase, const Color& color, bool drawThings, LightView* lightView);
+
+    uint16_t m_countOrSubType{ 0 };
+    uint32_t m_containerValue{ 0 };
+    uint32_t m_durationSeconds{ 0 };
+    int64_t m_durationEnd{ 0 };
+    bool m_durationRunning{ false };
+    uint32_t m_charges{ 0 };
+    uint8_t m_tier{ 0 };
+    uint8_t m_phase{ 0 };
+    Color m_color{ Color::white };
+    int64_t m_lastPhaseTick{ 0 };
+    bool m_async{ true };
+    std::string m_tooltip;
+};
