@@ -8,6 +8,7 @@
 #include <client/base/direction.h>
 #include <client/base/light.h>
 #include <client/base/position.h>
+#include <framework/core/point.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/ui/uideclarations.h>
 
@@ -63,6 +64,19 @@ public:
 
     // The flags of the tile at the position (its wall hooks among them); 0 without a tile.
     virtual uint32_t getTileFlags(const Position& position) = 0;
+
+    // Creatures: the tiles they stand on and the tiles that draw them while
+    // they walk.
+    // The ground item's ground speed, 100 when the tile has no ground.
+    virtual uint16_t getGroundSpeed(const TilePtr& tile) = 0;
+    virtual uint8_t getDrawElevation(const TilePtr& tile) = 0;
+    virtual void addWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) = 0;
+    virtual void removeWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) = 0;
+    virtual bool canShoot(const TilePtr& tile, int distance) = 0;
+    // The tile chooses again which of its things a click selects.
+    virtual void updateSelectedThing(const TilePtr& tile) = 0;
+    // One light source of the frame, at full brightness.
+    virtual void addLightSource(LightView* view, const Point& point, const Light& light) = 0;
 };
 
 // Null until the program hands in the map.
