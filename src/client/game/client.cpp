@@ -36,10 +36,14 @@ void Client::init()
     g_things.init();
     // The sprite store opens a stream per worker while textures load on workers.
     g_sprites.setAsyncQuery([] { return g_app.isLoadingAsyncTexture(); });
+    if (m_startMap)
+        m_startMap();
 }
 
 void Client::terminate()
 {
+    if (m_stopMap)
+        m_stopMap();
     g_things.terminate();
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);
