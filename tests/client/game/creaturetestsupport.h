@@ -14,7 +14,8 @@
 
 // Creatures with Lua handlers that write what they hear into `events`, on an
 // injected clock and a fake map, with creature types 1 (two z patterns, for
-// mounts) and 2 (three phases), items 100 and 101 and effects 1 to 13.
+// mounts), 2 (three phases) and 3 (addons and colour masks), items 100 and
+// 101 and effects 1 to 13.
 class CreatureTest : public LuaCallTest
 {
 protected:
@@ -79,9 +80,21 @@ protected:
         look.group.phases = 3;
         return look;
     }
+    // Four directions, two addons and the four colour masks: sprite 2 is
+    // the mask layer of every frame.
+    static creaturetypes::Look dressed()
+    {
+        creaturetypes::Look look;
+        look.group.layers = 2;
+        look.group.patternX = 4;
+        look.group.patternY = 3;
+        for (uint64_t i = 0; i < look.group.spriteCount(); ++i)
+            look.group.sprites.push_back(i % 2 == 0 ? 1 : 2);
+        return look;
+    }
 
     WalkingSettingsScope m_settings;
     FakeClock m_clock;
     FakeMap m_map;
-    creaturetypes::Scope m_types{ { mountable(), threePhases() }, 2, std::vector<creaturetypes::Look>(13) };
+    creaturetypes::Scope m_types{ { mountable(), threePhases(), dressed() }, 2, std::vector<creaturetypes::Look>(13) };
 };

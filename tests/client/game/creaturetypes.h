@@ -11,8 +11,9 @@
 #include "client/things/datfixture.h"
 
 // Puts thing types into g_things for the model's tests: creature types 1, 2
-// ... with the given attributes and frame groups (a one-sprite look when the
-// group list is empty), and as many one-sprite items from id 100.
+// ... with the given attributes and frame groups, as many one-sprite items
+// from id 100, and effects 1, 2 ... A frame shows sprite 1 unless the group
+// names its sprites.
 namespace creaturetypes
 {
     struct Look
@@ -36,9 +37,9 @@ namespace creaturetypes
             for (uint16_t i = 0; i < items; ++i)
                 dat.record(datfixture::Bytes(), m_format);
             for (const Look& look : creatures)
-                dat.record(look.attributes, { look.group }, m_format, true);
+                dat.record(look.attributes, { oneSprite(look.group) }, m_format, true);
             for (const Look& look : effects)
-                dat.record(look.attributes, { look.group }, m_format);
+                dat.record(look.attributes, { oneSprite(look.group) }, m_format);
             FileStream stream("creatures.dat", dat.str());
             g_things.readDat(stream);
         }
@@ -51,6 +52,13 @@ namespace creaturetypes
         Scope& operator=(const Scope&) = delete;
 
     private:
+        static datfixture::FrameGroup oneSprite(datfixture::FrameGroup group)
+        {
+            if (group.sprites.empty())
+                group.sprites.assign(group.spriteCount(), 1);
+            return group;
+        }
+
         GameFeatures m_saved = g_gameFeatures;
         datfixture::Format m_format;
     };
