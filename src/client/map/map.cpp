@@ -70,13 +70,12 @@ void Map::cleanGameState()
         removeThing(creature);
     }
     m_knownCreatures.clear();
-    // Each widget leaves the register before it is destroyed, so none dangles.
-    while (!m_attachedWidgets.empty()) {
-        const UIWidgetPtr widget = m_attachedWidgets.begin()->first;
-        m_attachedWidgets.erase(m_attachedWidgets.begin());
+    // The register is emptied before any widget is destroyed: the destroy and
+    // detach hooks that call back into it find no entry left to dangle.
+    const auto widgets = std::exchange(m_attachedWidgets, {});
+    for (const auto& [widget, object] : widgets)
         if (!widget->isDestroyed())
             widget->destroy();
-    }
     for (MapFloor& floor : m_floors) {
         floor.missiles.clear();
         floor.blocks.clear();
@@ -661,6 +660,8 @@ bool Map::unregisterAttachedWidget(const UIWidgetPtr& widget)
     const auto it = m_attachedWidgets.find(widget);
     if (it == m_attachedWidgets.end())
         return false;
+    // The owner may go with its entry, and its own detaching calls back here: it goes after the erase.
+    const std::shared_ptr<LuaObject> owner = std::move(it->second);
     m_attachedWidgets.erase(it);
     if (!widget->isDestroyed())
         widget->destroy();

@@ -26,7 +26,7 @@
 
 // The map as the model sees it: tile flags by position and the registry of
 // attached widgets; everything else answers nothing.
-class FakeMap : public MapInterface
+class ModelMap : public MapInterface
 {
 public:
     TilePtr getTile(const Position&) override { return nullptr; }
@@ -59,6 +59,13 @@ public:
         const auto it = tileFlags.find(position.toString());
         return it == tileFlags.end() ? 0 : it->second;
     }
+    uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
+    uint8_t getDrawElevation(const TilePtr&) override { return 0; }
+    void addWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
+    void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
+    bool canShoot(const TilePtr&, int) override { return false; }
+    void updateSelectedThing(const TilePtr&) override {}
+    void addLightSource(LightView*, const Point&, const Light&) override {}
 
     std::map<std::string, uint32_t> tileFlags;
     std::map<UIWidgetPtr, std::shared_ptr<LuaObject>> widgets;
@@ -157,7 +164,7 @@ protected:
         return made;
     }
 
-    FakeMap m_map;
+    ModelMap m_map;
 
 private:
     static std::string thingData()
