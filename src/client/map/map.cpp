@@ -30,7 +30,6 @@ Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
 
 namespace
 {
-    const TilePtr NoTile;
     const std::vector<MissilePtr> NoMissiles;
 }
 
@@ -53,8 +52,10 @@ void Map::clean()
     cleanGameState();
     if (m_sounds)
         m_sounds->resetMapSounds();
-    for (MapFloor& floor : m_floors)
+    for (MapFloor& floor : m_floors) {
         floor.blocks.clear();
+        floor.forgetCachedBlock();
+    }
 }
 
 void Map::cleanGameState()
@@ -79,6 +80,7 @@ void Map::cleanGameState()
     for (MapFloor& floor : m_floors) {
         floor.missiles.clear();
         floor.blocks.clear();
+        floor.forgetCachedBlock();
     }
     m_staticTexts.clear();
     m_animatedTexts.clear();
@@ -96,22 +98,18 @@ void Map::removeMapView(MapViewInterface* view)
         m_gameMapView = nullptr;
 }
 
-const TilePtr& Map::getTile(const Position& position) const
-{
-    if (!position.isValid() || position.z >= m_floors.size())
-        return NoTile;
-    const auto& blocks = m_floors[position.z].blocks;
-    const auto it = blocks.find(MapTileBlock::indexOf(position));
-    return it == blocks.end() ? NoTile : it->second->at(position);
-}
-
 const TilePtr& Map::createTile(const Position& position)
 {
     if (!position.isValid() || position.z >= m_floors.size())
         return NoTile;
-    auto& block = m_floors[position.z].blocks[MapTileBlock::indexOf(position)];
-    if (!block)
-        block = std::make_unique<MapTileBlock>();
+    MapFloor& floor = m_floors[position.z];
+    const uint32_t index = MapTileBlock::indexOf(position);
+    MapTileBlock* block = floor.findBlock(index);
+    if (!block) {
+        auto& made = floor.blocks[index];
+        made = std::make_unique<MapTileBlock>();
+        block = made.get();
+    }
     TilePtr& tile = block->at(position);
     if (!tile)
         tile = std::make_shared<Tile>(position);
@@ -376,6 +374,7 @@ void Map::removeUnawareThings()
                 if (tile && !isAwareOfPosition(tile->getPosition(), range))
                     dropped.push_back(std::exchange(tile, nullptr));
         absl::erase_if(floor.blocks, [](const auto& entry) { return entry.second->isEmpty(); });
+        floor.forgetCachedBlock();
     }
     for (const TilePtr& tile : dropped) {
         if (!tile->isEmpty())
@@ -398,6 +397,8 @@ void Map::endGhostMode() { g_atlas.resetOpacity(); }
 
 void Map::notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
 {
+    if (m_mapViews.empty() && !m_minimap)
+        return;
     if (!position.isValid())
         return;
     for (MapViewInterface* view : m_mapViews)

@@ -54,7 +54,15 @@ public:
     void setSounds(MapSoundInterface* sounds) { m_sounds = sounds; }
 
     // The empty pointer for an invalid position or no tile; never allocates.
-    const TilePtr& getTile(const Position& position) const;
+    // Inline: spectator, sight and path queries ask it for every position.
+    const TilePtr& getTile(const Position& position) const
+    {
+        // The floors are those of the highest floor: this is Position::isValid.
+        if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z >= m_floors.size())
+            return NoTile;
+        const MapTileBlock* block = m_floors[position.z].findBlock(MapTileBlock::indexOf(position));
+        return block ? block->at(position) : NoTile;
+    }
     const TilePtr& createTile(const Position& position);
     // A negative floor gives every floor.
     std::vector<TilePtr> getTiles(int8_t floor) const;
@@ -127,6 +135,8 @@ public:
     void placeAttachedWidgets(const MapViewFrame& view);
 
 private:
+    inline static const TilePtr NoTile;
+
     void removeUnawareThings();
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
     void queueStaticTextCleanup(const Position& position);

@@ -13,8 +13,14 @@ public:
     static constexpr int Size = 32;
 
     // The block of a valid position: 2048 blocks per row.
-    static uint32_t indexOf(const Position& position) { return static_cast<uint32_t>(position.y / Size) * 2048u + static_cast<uint32_t>(position.x / Size); }
-    static size_t slotOf(const Position& position) { return static_cast<size_t>((position.y % Size) * Size + (position.x % Size)); }
+    static uint32_t indexOf(const Position& position)
+    {
+        return (static_cast<uint32_t>(position.y) / Size) * 2048u + static_cast<uint32_t>(position.x) / Size;
+    }
+    static size_t slotOf(const Position& position)
+    {
+        return (static_cast<uint32_t>(position.y) % Size) * Size + static_cast<uint32_t>(position.x) % Size;
+    }
 
     TilePtr& at(const Position& position) { return m_tiles[slotOf(position)]; }
     const TilePtr& at(const Position& position) const { return m_tiles[slotOf(position)]; }

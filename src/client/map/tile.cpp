@@ -26,23 +26,45 @@ namespace
         return g_app.mustOptimize() || g_app.isForcedEffectOptimization();
     }
 
+    // As Thing::getStackPriority, with the type looked up once.
+    int stackPriority(const ThingPtr& thing, const ThingType* type)
+    {
+        if (thing->isCreature())
+            return 4;
+        if (!type)
+            return 5;
+        if (type->isGround() || (type->isSplash() && g_gameFeatures.getClientVersion() <= 800))
+            return 0;
+        if (type->isGroundBorder())
+            return 1;
+        if (type->isOnBottom())
+            return 2;
+        if (type->isOnTop())
+            return 3;
+        return 5;
+    }
+    int stackPriority(const ThingPtr& thing) { return stackPriority(thing, thing->getThingType()); }
+
     bool isCommonThing(const ThingPtr& thing)
     {
-        return !thing->isGround() && !thing->isGroundBorder() && !thing->isOnBottom() && !thing->isOnTop() && !thing->isCreature();
+        if (thing->isCreature())
+            return false;
+        const ThingType* type = thing->getThingType();
+        return !type || (!type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop());
     }
 }
 
 Tile::~Tile() = default;
 
-int Tile::choosePosition(const ThingPtr& thing, int stackPos) const
+int Tile::choosePosition(const ThingPtr& thing, const ThingType* type, int stackPos) const
 {
     const int size = static_cast<int>(m_things.size());
     if (stackPos != -1 && stackPos != 255 && stackPos != -2)
         return std::clamp(stackPos, 0, size);
-    const int priority = thing->getStackPriority();
+    const int priority = stackPriority(thing, type);
     const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
     for (int i = 0; i < size; ++i) {
-        const int other = m_things[i]->getStackPriority();
+        const int other = stackPriority(m_things[i]);
         if (append ? other > priority : other >= priority)
             return i;
     }
@@ -57,12 +79,18 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         addEffect(std::static_pointer_cast<Effect>(thing));
         return;
     }
-    // A handler may drop this tile from the map; it lives until the call ends.
-    const auto self = std::static_pointer_cast<Tile>(shared_from_this());
+    // A handler may drop this tile from the map; it then lives until the call ends.
+    const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
+    const LuaObjectPtr self = raiseEvents ? shared_from_this() : nullptr;
+    const ThingType* type = thing->getThingType();
     const size_t before = m_things.size();
-    const int position = choosePosition(thing, stackPos);
+    const int position = choosePosition(thing, type, stackPos);
 
-    markSelected(Color::white);
+    if (!m_selectionStale)
+        markSelected(Color::white);
+    // Most tiles hold a ground, a border or two and an item: one allocation for them.
+    if (m_things.empty())
+        m_things.reserve(4);
     m_things.insert(m_things.begin() + position, thing);
     if (m_firstCreature >= position)
         ++m_firstCreature;
@@ -74,7 +102,7 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         if (m_lastCreature < position)
             m_lastCreature = static_cast<int16_t>(position);
     }
-    accumulateThingFlags(thing);
+    accumulateThingFlags(thing, type);
 
     const size_t maxThings = g_gameConfig.getTileMaxThings();
     if (before > maxThings && m_things.size() > maxThings)
@@ -84,11 +112,11 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     thing->setPosition(m_position);
     thing->onAppear();
 
-    if (thing->hasElevation())
-        m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + thing->getElevation(), g_gameConfig.getTileMaxElevation()));
-    updateSelectedThing(TileSelectFiltered);
+    if (type && type->hasElevation())
+        m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
+    refreshSelection();
 
-    if (g_game.isTileThingLuaCallbackEnabled())
+    if (raiseEvents)
         callLuaField("onAddThing", thing);
 }
 
@@ -113,7 +141,7 @@ void Tile::addEffect(const EffectPtr& effect)
         m_effects->push_back(effect);
     else
         m_effects->insert(m_effects->begin(), effect);
-    accumulateThingFlags(effect);
+    accumulateThingFlags(effect, effect->getThingType());
     effect->setPosition(m_position);
     effect->onAppear();
 }
@@ -132,21 +160,23 @@ bool Tile::removeThing(const ThingPtr& thing)
     const auto it = std::find(m_things.begin(), m_things.end(), thing);
     if (it == m_things.end())
         return false;
-    const auto self = std::static_pointer_cast<Tile>(shared_from_this());
+    const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
+    const LuaObjectPtr self = raiseEvents ? shared_from_this() : nullptr;
 
-    markSelected(Color::white);
+    if (!m_selectionStale)
+        markSelected(Color::white);
     m_things.erase(it);
     m_selectedIndex = -1;
     thing->setStackPos(-1);
     thing->setMarked(Color::white);
     rebuildThingFlags();
     renumber();
-    updateSelectedThing(TileSelectFiltered);
+    refreshSelection();
     if (thing->hasElevation())
         recomputeDrawElevation();
     thing->onDisappear();
 
-    if (g_game.isTileThingLuaCallbackEnabled())
+    if (raiseEvents)
         callLuaField("onRemoveThing", thing);
     return true;
 }
@@ -184,61 +214,71 @@ void Tile::recomputeDrawElevation()
     m_drawElevation = static_cast<uint8_t>(elevation);
 }
 
-void Tile::accumulateThingFlags(const ThingPtr& thing)
+void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
 {
-    if (thing->hasLight())
+    // The caller looks the type up once: this runs for every thing the server describes.
+    // Creatures carry a light of their own.
+    if (thing->isCreature() ? thing->hasLight() : type && type->hasLight())
         m_flags |= TileHasLight;
-    if (thing->hasDisplacement())
+    const bool displaced = type && type->hasDisplacement();
+    if (displaced)
         m_flags |= TileHasDisplacement;
     if (thing->isEffect())
         return;
 
-    if (!thing->isSingleDimension() || thing->hasElevation() || thing->hasDisplacement())
+    const int width = type ? type->getWidth() : 0;
+    const int height = type ? type->getHeight() : 0;
+    const bool elevated = type && type->hasElevation();
+    if (width * height != 1 || elevated || displaced)
         m_flags |= TileNotSingleDimension;
-    if (thing->getHeight() > 1)
+    if (height > 1)
         m_flags |= TileHasTallThings;
-    if (thing->getWidth() > 1)
+    if (width > 1)
         m_flags |= TileHasWideThings;
-    if (thing->getHeight() > 2)
+    if (height > 2)
         m_flags |= TileHasTallThings2;
-    if (thing->getWidth() > 2)
+    if (width > 2)
         m_flags |= TileHasWideThings2;
 
-    if (thing->isItem()) {
-        if (thing->isFullGround())
+    if (thing->isItem() && type) {
+        if (type->isFullGround())
             m_flags |= TileFullGround;
-        if (thing->isNotWalkable())
+        if (type->isNotWalkable())
             m_flags |= TileNotWalkable;
-        if (thing->isNotPathable())
+        if (type->isNotPathable())
             m_flags |= TileNotPathable;
-        if (thing->blockProjectile())
+        if (type->blockProjectile())
             m_flags |= TileBlockProjectile;
-        if (thing->getWidth() > 1 && thing->getHeight() > 1)
+        if (width > 1 && height > 1)
             m_flags |= TileHasWideAndTallItem;
-        if (thing->isOnBottom()) {
+        const bool ground = type->isGround();
+        const bool border = type->isGroundBorder();
+        const bool bottom = type->isOnBottom();
+        const bool top = type->isOnTop();
+        if (bottom) {
             m_flags |= TileHasOnBottom;
-            if (thing->isHookEast())
+            if (type->isHookEast())
                 m_flags |= TileHasHookEast;
-            if (thing->isHookSouth())
+            if (type->isHookSouth())
                 m_flags |= TileHasHookSouth;
         }
-        if (thing->isOnTop())
+        if (top)
             m_flags |= TileHasOnTop;
-        if (isCommonThing(thing))
+        if (!ground && !border && !bottom && !top)
             m_flags |= TileHasCommonItem;
-        if (thing->isSingleGroundBorder())
+        if (border && width * height == 1)
             m_flags |= TileHasSingleGroundBorder;
-        if (thing->isLargeGroundBorder())
+        if (border && width + height == 4)
             m_flags |= TileHasQuadGroundBorder;
-        if (thing->isIgnoreLook())
+        if (type->isIgnoreLook())
             m_flags |= TileHasIgnoreLook;
-        if (thing->isLyingCorpse() && !g_gameFeatures.getFeature(Bsq::GameNoLyingCorpseTileFlag))
+        if (type->isLyingCorpse() && !g_gameFeatures.getFeature(Bsq::GameNoLyingCorpseTileFlag))
             m_flags |= TileHasLyingCorpse;
     } else if (thing->isCreature()) {
         m_flags |= TileHasCreature;
     }
 
-    if (thing->hasElevation()) {
+    if (elevated) {
         if (m_elevationCount >= 1)
             m_flags |= TileElevationStacked;
         ++m_elevationCount;
@@ -258,7 +298,7 @@ void Tile::rebuildThingFlags()
         m_lastCreature = static_cast<int16_t>(i);
     }
     for (const ThingPtr& thing : m_things)
-        accumulateThingFlags(thing);
+        accumulateThingFlags(thing, thing->getThingType());
 }
 
 ThingPtr Tile::getThing(int stackPos) const
@@ -413,7 +453,7 @@ ThingPtr Tile::getTopMultiUseThing() const
 void Tile::registerWalkingCreature(const CreaturePtr& creature)
 {
     m_walkingCreatures.push_back(creature);
-    accumulateThingFlags(creature);
+    accumulateThingFlags(creature, creature->getThingType());
 }
 
 void Tile::unregisterWalkingCreature(const CreaturePtr& creature)
@@ -591,9 +631,20 @@ void Tile::markSelected(const Color& color) const
         thing->setMarked(color);
 }
 
+void Tile::refreshSelection()
+{
+    // Nothing shows the choice while the tile is not selected: it is made when selection starts.
+    if (m_selectType == TileSelectNone)
+        m_selectionStale = true;
+    else
+        updateSelectedThing(TileSelectFiltered);
+}
+
 void Tile::select(TileSelectType type)
 {
     m_selectType = type;
+    if (m_selectionStale)
+        updateSelectedThing(TileSelectFiltered);
     if (type == TileSelectNoFilter && !m_things.empty())
         updateSelectedThing(TileSelectNoFilter);
     markSelected(Color::yellow);
@@ -608,6 +659,7 @@ void Tile::unselect()
 bool Tile::updateSelectedThing(TileSelectType mode)
 {
     m_selectedIndex = -1;
+    m_selectionStale = false;
     const bool noFilter = mode == TileSelectNoFilter;
     const int count = static_cast<int>(m_things.size());
     int found = -1;

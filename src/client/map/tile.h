@@ -13,6 +13,8 @@
 
 #include "tilestackflags.h"
 
+class ThingType;
+
 // One map position with everything on it: the ordered stack (ground,
 // borders, bottom and top items, creatures, common items; a thing's index is
 // its stack position), the creatures walking across it, its effects, and an
@@ -87,7 +89,6 @@ public:
     void unselect();
     bool isSelected() const { return m_selectType != TileSelectNone; }
     bool updateSelectedThing(TileSelectType mode);
-    int getSelectedIndex() const { return m_selectedIndex; }
 
     void setText(const std::string& text, const Color& color);
     std::string getText() const;
@@ -100,13 +101,14 @@ public:
     const Color& getFill() const { return m_fill; }
 
 private:
-    void accumulateThingFlags(const ThingPtr& thing);
+    void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
     void rebuildThingFlags();
     void renumber();
     void recomputeDrawElevation();
     void addEffect(const EffectPtr& effect);
-    int choosePosition(const ThingPtr& thing, int stackPos) const;
+    int choosePosition(const ThingPtr& thing, const ThingType* type, int stackPos) const;
     void markSelected(const Color& color) const;
+    void refreshSelection();
     void scheduleOverlayChange(bool add);
     uint32_t coverageBit(uint8_t firstFloor, bool value) const;
 
@@ -127,4 +129,6 @@ private:
     int16_t m_lastCreature{ -1 };
     int8_t m_selectedIndex{ -1 };
     TileSelectType m_selectType{ TileSelectNone };
+    // The selected index is worked out when selection starts.
+    bool m_selectionStale{ false };
 };
