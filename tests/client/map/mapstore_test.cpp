@@ -254,13 +254,20 @@ TEST_F(MapStoreTest, CleaningEmptiesTheRegisterOfAttachedWidgetsAsItDestroysThem
     tile->attachWidget(tileWidget);
     coin->attachWidget(thingWidget);
     place(9, Center);
-    EXPECT_EQ(g_map.getAttachedWidgetCount(), 2u);
+    // The information widget of a creature the map does not know is registered without an owner's list.
+    const auto stranger = creature(10);
+    g_map.addThing(stranger, Center);
+    const auto information = std::make_shared<UIWidget>();
+    stranger->setWidgetInformation(information);
+    EXPECT_EQ(g_map.getAttachedWidgetCount(), 3u);
 
     m_listener.take();
     g_map.cleanGameState();
     EXPECT_TRUE(tileWidget->isDestroyed());
     EXPECT_TRUE(thingWidget->isDestroyed());
+    EXPECT_TRUE(information->isDestroyed());
     EXPECT_EQ(g_map.getAttachedWidgetCount(), 0u);
+    EXPECT_FALSE(g_map.isAttachedWidget(information));
     EXPECT_FALSE(g_map.isAttachedWidget(tileWidget));
     EXPECT_EQ(g_map.getCreatureById(9), nullptr);
     EXPECT_EQ(g_map.getTile(Center), nullptr);
@@ -290,11 +297,18 @@ TEST_F(MapStoreTest, TileHandlersThatChangeTheMapBreakNoIteration)
     EXPECT_EQ(eval("return removed"), "4");
     EXPECT_TRUE(tile->isEmpty());
 
+    // The cleaned tile left its slot: the next things go to a new one.
+    const TilePtr dropped = g_map.createTile(Center);
+    g_lua.pushObject(dropped);
+    g_lua.setGlobal("tile");
     for (int i = 0; i < 3; ++i)
         g_map.addThing(item(Coin), Center);
-    run("function tile:onRemoveThing(thing) cleanMap() end");
-    g_map.setCentralPosition({ 400, 400, 7 }); // drops the tile, whose handler cleans the whole map
+    g_map.addThing(item(Coin), Center.translated(1, 0));
+    run("removed = 0 function tile:onRemoveThing(thing) removed = removed + 1 cleanMap() end");
+    g_map.setCentralPosition({ 400, 400, 7 }); // drops the tiles; the first handler cleans the whole map
     EXPECT_EQ(g_map.getTile(Center), nullptr);
+    EXPECT_EQ(eval("return removed"), "3");
+    EXPECT_TRUE(dropped->isEmpty());
 
     g_map.setCentralPosition(Center);
     const TilePtr again = g_map.createTile(Center);
