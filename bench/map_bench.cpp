@@ -134,7 +134,9 @@ static void BM_MapDescriptionFill(benchmark::State& state)
 }
 BENCHMARK(BM_MapDescriptionFill);
 
-static void BM_MapDescriptionFill_Baseline(benchmark::State& state)
+// Fresh per-tile vectors for every run; push(tile, position) fills one.
+template<typename Push>
+static void fillVectors(benchmark::State& state, Push push)
 {
     scene();
     std::vector<std::vector<ThingPtr>> tiles;
@@ -142,14 +144,22 @@ static void BM_MapDescriptionFill_Baseline(benchmark::State& state)
         state.PauseTiming();
         tiles.assign(static_cast<size_t>(Width) * Height * Floors, {});
         state.ResumeTiming();
-        for (auto& tile : tiles) {
-            tile.push_back(Item::create(GroundId));
-            tile.push_back(Item::create(BorderId));
-            tile.push_back(Item::create(CoinId));
-        }
+        size_t i = 0;
+        for (int z = 0; z < Floors; ++z)
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                    push(tiles[i++], areaPosition(x, y, z));
         benchmark::DoNotOptimize(tiles.data());
     }
     state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
+}
+
+static void BM_MapDescriptionFill_Baseline(benchmark::State& state)
+{
+    fillVectors(state, [](std::vector<ThingPtr>& tile, const Position&) {
+        for (const uint16_t id : { GroundId, BorderId, CoinId })
+            tile.push_back(Item::create(id));
+    });
 }
 BENCHMARK(BM_MapDescriptionFill_Baseline);
 
@@ -164,27 +174,13 @@ BENCHMARK(BM_MapDescriptionPlace);
 
 static void BM_MapDescriptionPlace_Baseline(benchmark::State& state)
 {
-    scene();
-    std::vector<std::vector<ThingPtr>> tiles;
-    for (auto _ : state) {
-        state.PauseTiming();
-        tiles.assign(static_cast<size_t>(Width) * Height * Floors, {});
-        state.ResumeTiming();
-        size_t i = 0;
-        for (int z = 0; z < Floors; ++z)
-            for (int y = 0; y < Height; ++y)
-                for (int x = 0; x < Width; ++x) {
-                    const Position p = areaPosition(x, y, z);
-                    auto& tile = tiles[i++];
-                    for (const uint16_t id : { GroundId, BorderId, CoinId }) {
-                        const ItemPtr thing = Item::create(id);
-                        thing->setPosition(p);
-                        thing->setStackPos(static_cast<int8_t>(tile.size()));
-                        tile.push_back(thing);
-                    }
-                }
-        benchmark::DoNotOptimize(tiles.data());
-    }
-    state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
+    fillVectors(state, [](std::vector<ThingPtr>& tile, const Position& position) {
+        for (const uint16_t id : { GroundId, BorderId, CoinId }) {
+            const ItemPtr thing = Item::create(id);
+            thing->setPosition(position);
+            thing->setStackPos(static_cast<int8_t>(tile.size()));
+            tile.push_back(thing);
+        }
+    });
 }
 BENCHMARK(BM_MapDescriptionPlace_Baseline);

@@ -22,6 +22,7 @@
 #include <framework/core/filestream.h>
 #include <framework/ui/uiwidget.h>
 
+#include "client/game/walkingtestsupport.h"
 #include "client/things/datfixture.h"
 #include "framework/core/fakeclock.h"
 #include "framework/luaengine/luacalltestsupport.h"
@@ -55,7 +56,6 @@ protected:
     void SetUp() override
     {
         LuaCallTest::SetUp();
-        m_savedFeatures = g_gameFeatures;
         g_gameFeatures.storeClientVersion(960);
         g_things.init();
         FileStream stream("map.dat", thingData());
@@ -73,8 +73,6 @@ protected:
         g_lua.registerClass("Creature", "Thing");
         g_lua.registerClass("Player", "Creature");
         g_lua.registerClass<UIWidget>();
-        // Creatures load the typing icon at construction: no file here.
-        setConfig("game", "typing-icon", std::string_view{});
         g_map.init();
         g_map.setCentralPosition(Center);
         g_dispatcher.poll();
@@ -94,19 +92,14 @@ protected:
             g_dispatcher.poll();
             g_drawDispatcher.poll();
         }
-        for (const GameConfig::Key* key : m_changedKeys)
-            g_gameConfig.assign(*key, key->defaultValue);
         g_things.terminate();
-        g_gameFeatures = m_savedFeatures;
         LuaCallTest::TearDown();
     }
 
-    void setConfig(std::string_view node, std::string_view name, const GameConfig::Value& value)
+    // Until the test ends, with the versions and features.
+    static void setConfig(std::string_view node, std::string_view name, const GameConfig::Value& value)
     {
-        const GameConfig::Key* key = GameConfig::findKey(node, name);
-        ASSERT_NE(key, nullptr) << name;
-        ASSERT_TRUE(g_gameConfig.assign(*key, value)) << name;
-        m_changedKeys.push_back(key);
+        WalkingSettingsScope::setConfig(node, name, value);
     }
 
     static ItemPtr item(uint16_t id) { return Item::create(id); }
@@ -156,6 +149,7 @@ protected:
     }
 
     static constexpr Position Center{ 100, 100, 7 };
+    WalkingSettingsScope m_settings;
     FakeClock m_clock;
 
 private:
@@ -193,7 +187,4 @@ private:
         dat.record(Bytes(), format);
         return dat.str();
     }
-
-    GameFeatures m_savedFeatures;
-    std::vector<const GameConfig::Key*> m_changedKeys;
 };
