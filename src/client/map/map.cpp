@@ -31,6 +31,17 @@ Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
 namespace
 {
     const std::vector<MissilePtr> NoMissiles;
+
+    // Erases that very object, keeping the order of the others.
+    template<typename T>
+    bool eraseFirst(std::vector<T>& list, const T& value)
+    {
+        const auto it = std::ranges::find(list, value);
+        if (it == list.end())
+            return false;
+        list.erase(it);
+        return true;
+    }
 }
 
 void Map::init()
@@ -91,9 +102,7 @@ void Map::addMapView(MapViewInterface* view) { m_mapViews.push_back(view); }
 
 void Map::removeMapView(MapViewInterface* view)
 {
-    const auto it = std::ranges::find(m_mapViews, view);
-    if (it != m_mapViews.end())
-        m_mapViews.erase(it);
+    eraseFirst(m_mapViews, view);
     if (m_gameMapView == view)
         m_gameMapView = nullptr;
 }
@@ -210,12 +219,7 @@ bool Map::removeThing(const ThingPtr& thing)
         const Position position = thing->getPosition();
         if (position.z >= m_floors.size())
             return false;
-        auto& missiles = m_floors[position.z].missiles;
-        const auto it = std::ranges::find(missiles, thing);
-        if (it == missiles.end())
-            return false;
-        missiles.erase(it);
-        return true;
+        return eraseFirst(m_floors[position.z].missiles, std::static_pointer_cast<Missile>(thing));
     }
     const TilePtr tile = getTile(thing->getPosition());
     if (!tile || !tile->removeThing(thing))
@@ -630,23 +634,9 @@ void Map::addAnimatedText(const AnimatedTextPtr& text, const Position& position)
     });
 }
 
-bool Map::removeStaticText(const StaticTextPtr& text)
-{
-    const auto it = std::ranges::find(m_staticTexts, text);
-    if (it == m_staticTexts.end())
-        return false;
-    m_staticTexts.erase(it);
-    return true;
-}
+bool Map::removeStaticText(const StaticTextPtr& text) { return eraseFirst(m_staticTexts, text); }
 
-bool Map::removeAnimatedText(const AnimatedTextPtr& text)
-{
-    const auto it = std::ranges::find(m_animatedTexts, text);
-    if (it == m_animatedTexts.end())
-        return false;
-    m_animatedTexts.erase(it);
-    return true;
-}
+bool Map::removeAnimatedText(const AnimatedTextPtr& text) { return eraseFirst(m_animatedTexts, text); }
 
 void Map::cleanTexts()
 {
