@@ -9,6 +9,7 @@
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/particlemanager.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 #include <framework/ui/uiwidget.h>
 

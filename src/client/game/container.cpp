@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <client/game/item.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 
 Container::Container(uint8_t id, uint8_t capacity, const std::string& name, const ItemPtr& containerItem, bool hasParent, bool isUnlocked,
@@ -57,13 +58,17 @@ void Container::onAddItem(const ItemPtr& item, int slot)
         return;
     const int index = slot - m_firstIndex;
     if (m_hasPages && index >= m_capacity) {
-        ++m_size;
-        callLuaField("onSizeChange", m_size);
+        countHiddenItem();
         return;
     }
     // The insertion needs a place within the visible list.
     if (index < 0 || index > getItemsCount()) {
         g_logger.traceError("slot not found");
+        return;
+    }
+    // A page of no slots shows nothing: the item only counts.
+    if (m_capacity == 0) {
+        countHiddenItem();
         return;
     }
     if (!m_items.empty() && getItemsCount() >= m_capacity) {
@@ -112,7 +117,7 @@ void Container::onRemoveItem(int slot, const ItemPtr& lastItem)
     }
     const ItemPtr removed = m_items[static_cast<size_t>(index)];
     m_items.erase(m_items.begin() + index);
-    if (lastItem) {
+    if (lastItem && m_capacity > 0) {
         // The item from the next page closes the gap at the end of the list.
         insertItem(lastItem, std::clamp(m_capacity - 1, 0, getItemsCount()));
         shrink();
@@ -130,6 +135,12 @@ ItemPtr Container::findItemById(uint32_t id, int subType, uint8_t tier) const
             return item;
     }
     return nullptr;
+}
+
+void Container::countHiddenItem()
+{
+    ++m_size;
+    callLuaField("onSizeChange", m_size);
 }
 
 void Container::shrink()

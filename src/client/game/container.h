@@ -49,6 +49,8 @@ public:
 
 private:
     void insertItem(const ItemPtr& item, int index);
+    // An item that the page does not show counts in the size only.
+    void countHiddenItem();
     void shrink();
     void updateItemsPositions();
 

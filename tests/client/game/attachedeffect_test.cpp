@@ -131,6 +131,31 @@ TEST_F(AttachedEffectTest, AnEffectCannotHoldItselfAtAnyDepth)
     EXPECT_EQ(outer->getEffects().size(), 2u);
 }
 
+TEST_F(AttachedEffectTest, NestingIsCappedAtAttachAndAtDraw)
+{
+    // A tree holds at most MaxNested effects, shared children counted each time.
+    const auto root = imageEffect(30, 2, 2);
+    const auto leaf = imageEffect(31, 2, 2);
+    LogCapture log;
+    for (int i = 0; i < AttachedEffect::MaxNested; ++i)
+        root->attachEffect(leaf);
+    EXPECT_EQ(root->getEffects().size(), size_t(AttachedEffect::MaxNested - 1));
+    EXPECT_EQ(log.count("nested effects"), 1);
+    EXPECT_EQ(drawn(root).size(), size_t(AttachedEffect::MaxNested));
+
+    // Grown past the cap below the attach that checked it: each level, built
+    // top down, shares its child twice, so the paths double with every level.
+    std::vector<AttachedEffectPtr> chain{ imageEffect(32, 2, 2) };
+    for (uint16_t i = 0; i < 16; ++i) {
+        chain.push_back(imageEffect(static_cast<uint16_t>(33 + i), 2, 2));
+        chain[chain.size() - 2]->attachEffect(chain.back());
+        chain[chain.size() - 2]->attachEffect(chain.back());
+    }
+    EXPECT_EQ(drawn(chain.front()).size(), size_t(AttachedEffect::MaxNested)) << "one draw walks a bounded number";
+    chain.back()->attachEffect(chain.front());
+    EXPECT_TRUE(chain.back()->getEffects().empty()) << "the cycle check ends too";
+}
+
 TEST_F(AttachedEffectTest, MotionsAreTriangleWavesAndSkipAnEmptyPeriod)
 {
     AttachedEffect::Motion bounce;
@@ -156,8 +181,10 @@ TEST_F(AttachedEffectTest, MotionsAreTriangleWavesAndSkipAnEmptyPeriod)
     // 2 x height x scale truncates to 0: no division by it, the minimum alone.
     bounce.height = 1;
     EXPECT_EQ(bounce.value(0.4f), 1);
+    bounce.height = 10;
     bounce.speed = 0;
     EXPECT_FALSE(bounce.isActive());
+    EXPECT_EQ(bounce.value(1.0f), 3) << "no step length: the minimum";
     bounce.speed = 1;
     bounce.height = 0;
     EXPECT_FALSE(bounce.isActive());
@@ -249,4 +276,31 @@ TEST_F(AttachedEffectTest, EffectPhasesStepByTheirSpeedAndWrap)
     effect->setSpeed(1.0f);
     advance(10);
     EXPECT_EQ(effect->getCurrentAnimationPhase(), EffectPhases - 1);
+}
+
+TEST_F(AttachedEffectTest, APulseScalesAndAFadeDimsOnlyTheirOwnDraw)
+{
+    const auto pulsing = imageEffect(14, 10, 10);
+    const auto after = imageEffect(15, 10, 10);
+    pulsing->setPulse(0, 50, 100);
+    advance(20);
+    std::vector<Quad> quads = record([&] {
+        pulsing->draw(Point(100, 100), false, nullptr);
+        after->draw(Point(0, 0), false, nullptr);
+    });
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].dest.size(), Size(12, 12)) << "scale 1 + 20 / 100";
+    EXPECT_EQ(quads[1].dest.size(), Size(10, 10)) << "the scale is back for the next draw";
+    EXPECT_TRUE(quads[0].transform == quads[1].transform) << "the pool's transform is not touched";
+
+    const auto fading = imageEffect(16, 10, 10);
+    fading->setFade(0, 50, 100);
+    advance(30);
+    quads = record([&] {
+        fading->draw(Point(100, 100), false, nullptr);
+        after->draw(Point(0, 0), false, nullptr);
+    });
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].opacity, 0.3f);
+    EXPECT_FLOAT_EQ(quads[1].opacity, 1.0f);
 }

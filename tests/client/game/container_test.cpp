@@ -219,3 +219,53 @@ TEST_F(ContainerTest, AnItemFromTheNextPageJoinsAShortListAtItsEnd)
     empty->onRemoveItem(0, nullptr);
     EXPECT_EQ(empty->getSize(), 0);
 }
+
+// Whole sequences a broken or hostile server might send: whatever comes,
+// the page never holds more than its capacity, every item stands at its slot,
+// the size does not wrap, and nothing reads past the list. (The size is the
+// server's count: a server that moves items up from a page it never had can
+// leave it below the visible items.)
+TEST_F(ContainerTest, HostileSequencesKeepThePageWhole)
+{
+    struct Step
+    {
+        char op; // a: add, u: update, r: remove, l: remove with an item from the next page
+        int slot;
+    };
+    struct Case
+    {
+        uint8_t capacity;
+        bool pages;
+        uint16_t firstIndex;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { 4, false, 0, { { 'a', 0 }, { 'a', 0 }, { 'a', 0 }, { 'a', 0 }, { 'a', 0 }, { 'a', 3 }, { 'a', 4 }, { 'r', 3 }, { 'l', 0 }, { 'l', 0 } } },
+        { 4, true, 8, { { 'a', 20 }, { 'r', 20 }, { 'r', 20 }, { 'r', 20 }, { 'a', 8 }, { 'l', 8 }, { 'u', 8 }, { 'u', 9 }, { 'a', 7 } } },
+        { 1, false, 0, { { 'a', 0 }, { 'a', 0 }, { 'l', 0 }, { 'l', 0 }, { 'r', 0 }, { 'r', 0 }, { 'u', 0 } } },
+        { 0, false, 0, { { 'a', 0 }, { 'a', 0 }, { 'r', 0 }, { 'l', 0 }, { 'u', 0 } } },
+        { 0, true, 0, { { 'a', 0 }, { 'r', 0 }, { 'r', 0 }, { 'l', 65535 } } },
+        { 255, false, 65535, { { 'a', 65535 }, { 'a', 65536 }, { 'l', 65535 }, { 'u', 65535 }, { 'r', -1 } } },
+    };
+    int tag = 0;
+    for (const Case& c : cases) {
+        const auto box = open(c.capacity, 0, c.pages, c.firstIndex);
+        for (const Step& step : c.steps) {
+            const ItemPtr next = tagged("t" + std::to_string(++tag));
+            {
+                LogCapture refusals;
+                switch (step.op) {
+                    case 'a': box->onAddItem(next, step.slot); break;
+                    case 'u': box->onUpdateItem(step.slot, next); break;
+                    case 'r': box->onRemoveItem(step.slot, nullptr); break;
+                    default: box->onRemoveItem(step.slot, next); break;
+                }
+            }
+            SCOPED_TRACE(std::string(1, step.op) + " " + std::to_string(step.slot));
+            EXPECT_LE(box->getItemsCount(), c.capacity);
+            EXPECT_LT(box->getSize(), 100) << "the size does not wrap below 0";
+            expectSlotPositions(*box);
+        }
+        events();
+    }
+}
