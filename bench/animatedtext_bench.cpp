@@ -1,8 +1,10 @@
 // A frame of 1,000 animated damage numbers, each placed by its age (rise,
 // drift, fade, the visibility test) and recorded into a draw pool, against
-// the floor of recording the same cached texts directly at fixed rectangles
-// in their colour. What the animated texts add is their per-frame arithmetic
-// and the quads their moving rectangles make the cached texts rebuild.
+// two floors: the same cached texts recorded directly at fixed rectangles in
+// their colour, and the same cached texts moved up and faded by the simplest
+// arithmetic. The first floor leaves out that a rising text stands somewhere
+// else every frame, so its glyph quads are placed anew; the second does that
+// whole job too.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -51,6 +53,18 @@ namespace
             }
         }
 
+        // The same texts in the same font as plain cached texts, laid out once,
+        // with the rectangles they start in.
+        void copyTexts(std::vector<CachedText>& cached, std::vector<Rect>& rects) const
+        {
+            for (int i = 0; i < Texts; ++i) {
+                cached[i].setFont(font);
+                cached[i].setAlign(texts[i]->getCachedText().getAlign());
+                cached[i].setText(texts[i]->getText());
+                rects.emplace_back(destOf(i), cached[i].getTextSize());
+            }
+        }
+
         void nextFrame() { benchMillis() = (benchMillis() + 16) % 1000; }
 
         static void record(const std::function<void()>& draw)
@@ -63,6 +77,15 @@ namespace
         BitmapFontPtr font;
         std::vector<AnimatedTextPtr> texts;
     };
+
+    // The simplest rise and fade: up 48 pixels over the lifetime, fading over its last sixth.
+    Rect risen(const Rect& start, int64_t age) { return start.translated(Point(0, -static_cast<int>(48 * age / 1000))); }
+    Color faded(Color color, int64_t age)
+    {
+        if (age > 833)
+            color.setAlpha((1000 - age) / 167.0f);
+        return color;
+    }
 
     TextScene& scene()
     {
@@ -86,25 +109,40 @@ static void BM_AnimatedTextFrame(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatedTextFrame);
 
-static void BM_AnimatedTextFrame_Baseline(benchmark::State& state)
+namespace
 {
-    TextScene& s = scene();
-    // The same texts in the same font, laid out once, at rectangles that stay.
-    std::vector<CachedText> cached(Texts);
-    std::vector<Rect> rects;
-    for (int i = 0; i < Texts; ++i) {
-        cached[i].setFont(s.font);
-        cached[i].setAlign(s.texts[i]->getCachedText().getAlign());
-        cached[i].setText(s.texts[i]->getText());
-        rects.emplace_back(destOf(i), cached[i].getTextSize());
+    // The floors: the same texts as plain cached texts, still or rising.
+    template<bool Rising>
+    void cachedTextFrames(benchmark::State& state)
+    {
+        TextScene& s = scene();
+        std::vector<CachedText> cached(Texts);
+        std::vector<Rect> rects;
+        s.copyTexts(cached, rects);
+        for (auto _ : state) {
+            s.nextFrame();
+            const int64_t age = benchMillis();
+            TextScene::record([&] {
+                for (int i = 0; i < Texts; ++i) {
+                    if constexpr (Rising)
+                        cached[i].draw(risen(rects[i], age), faded(s.texts[i]->getColor(), age));
+                    else
+                        cached[i].draw(rects[i], s.texts[i]->getColor());
+                }
+            });
+        }
+        state.SetItemsProcessed(state.iterations() * Texts);
     }
-    for (auto _ : state) {
-        s.nextFrame();
-        TextScene::record([&] {
-            for (int i = 0; i < Texts; ++i)
-                cached[i].draw(rects[i], s.texts[i]->getColor());
-        });
-    }
-    state.SetItemsProcessed(state.iterations() * Texts);
 }
+
+static void BM_AnimatedTextFrame_Baseline(benchmark::State& state) { cachedTextFrames<false>(state); }
 BENCHMARK(BM_AnimatedTextFrame_Baseline);
+
+static void BM_AnimatedTextFrameMoving(benchmark::State& state)
+{
+    BM_AnimatedTextFrame(state);
+}
+BENCHMARK(BM_AnimatedTextFrameMoving);
+
+static void BM_AnimatedTextFrameMoving_Baseline(benchmark::State& state) { cachedTextFrames<true>(state); }
+BENCHMARK(BM_AnimatedTextFrameMoving_Baseline);

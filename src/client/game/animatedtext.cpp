@@ -92,17 +92,19 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
     const int w = size.width();
     const int h = size.height();
 
-    float x = 24 / s - w * 0.5f + dest.x;
+    // At the usual scale of 1 the divisions by it are exact: skipped.
+    const bool unscaled = s == 1.0f;
+    float x = (unscaled ? 24.0f : 24 / s) - w * 0.5f + dest.x;
     if (g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText))
         x = static_cast<int>(x) - (4 * s * t / d + 8 * s * t * t / (d * d));
 
     int left = m_offset.x + static_cast<int>(x);
-    int top = m_offset.y + static_cast<int>(8 / s - 48 * s * t / d + dest.y);
+    int top = m_offset.y + static_cast<int>((unscaled ? 8.0f : 8 / s) - 48 * s * t / d + dest.y);
 
     if (left < visibleRect.left() || left + w - 1 > visibleRect.right() || top < visibleRect.top() || top + h - 1 > visibleRect.bottom())
         return;
 
-    if (s != 1.0f) {
+    if (!unscaled) {
         left = static_cast<int>(left - left * (1 - 1 / s));
         top = static_cast<int>(top - top * (1 - 1 / s));
     }

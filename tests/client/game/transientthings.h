@@ -41,20 +41,10 @@ protected:
         g_gameFeatures.setFeature(Bsq::GameSpritesU32, format.spritesU32);
         g_gameFeatures.setFeature(Bsq::GameEnhancedAnimations, phaseTiming);
 
-        datfixture::FrameGroup tenPhases;
-        tenPhases.patternX = 2;
-        tenPhases.patternY = 2;
-        tenPhases.phases = 10;
-        datfixture::FrameGroup noPatterns;
-        noPatterns.patternX = 0;
-        noPatterns.patternY = 0;
-        datfixture::FrameGroup threeByThree;
-        threeByThree.patternX = 3;
-        threeByThree.patternY = 3;
-        threeByThree.phases = 3;
-        datfixture::FrameGroup directions;
-        directions.patternX = 3;
-        directions.patternY = 3;
+        const datfixture::FrameGroup tenPhases = group(2, 2, 10);
+        const datfixture::FrameGroup noPatterns = group(0, 0, 1);
+        const datfixture::FrameGroup threeByThree = group(3, 3, 3);
+        const datfixture::FrameGroup directions = group(3, 3, 1);
 
         datfixture::Bytes file;
         file.header(0x4A10, 99, 0, EffectCount, MissileCount);
@@ -67,5 +57,14 @@ protected:
     }
 
 private:
+    static datfixture::FrameGroup group(uint8_t patternX, uint8_t patternY, uint8_t phases)
+    {
+        datfixture::FrameGroup made;
+        made.patternX = patternX;
+        made.patternY = patternY;
+        made.phases = phases;
+        return made;
+    }
+
     GameFeatures m_savedFeatures = g_gameFeatures;
 };
