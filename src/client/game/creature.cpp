@@ -227,21 +227,27 @@ void Creature::setDirection(Bsq::Direction direction)
             paperdoll->setDirection(reduced);
 }
 
+namespace
+{
+    // None for an id the lists do not hold, without the manager's log line:
+    // the look is asked for every frame.
+    ThingType* findType(uint16_t id, uint8_t category)
+    {
+        if (!g_things.isValidDatId(id, static_cast<ThingCategory>(category)))
+            return nullptr;
+        ThingType* type = g_things.rawGetThingType(id, static_cast<ThingCategory>(category));
+        return type->isNull() ? nullptr : type;
+    }
+}
+
 ThingType* Creature::getThingType() const
 {
-    const uint16_t id = m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId();
-    if (m_outfit.getCategory() >= ThingLastCategory)
-        return nullptr;
-    ThingType* type = g_things.rawGetThingType(id, static_cast<ThingCategory>(m_outfit.getCategory()));
-    return type && !type->isNull() ? type : nullptr;
+    return findType(m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId(), m_outfit.getCategory());
 }
 
 ThingType* Creature::getMountThingType() const
 {
-    if (!m_outfit.hasMount())
-        return nullptr;
-    ThingType* type = g_things.rawGetThingType(m_outfit.getMount(), ThingCategoryCreature);
-    return type && !type->isNull() ? type : nullptr;
+    return m_outfit.hasMount() ? findType(m_outfit.getMount(), ThingCategoryCreature) : nullptr;
 }
 
 Light Creature::getLight() const
@@ -973,7 +979,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 
     Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
     const float drawScale = getScaleFactor() + (scale - 1);
-    pool->setScaleFactor(drawScale);
+    pool->setScaleFactorValue(drawScale);
     if (drawScale != scale) {
         const float growth = drawScale - scale;
         p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
@@ -984,7 +990,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         internalDraw(p, getMarkedColor());
     else if (isHighlighted())
         internalDraw(p, getHighlightColor());
-    pool->setScaleFactor(scale);
+    pool->setScaleFactorValue(scale);
 }
 
 void Creature::internalDraw(Point dest, const Color& color)
@@ -1115,10 +1121,12 @@ void Creature::drawLight(const Point& dest, LightView* lightView)
     }
     const float scale = g_atlas.getCurrentPool()->getScaleFactor();
     const Point walk(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
-    if (light.intensity > 0 && g_mapInterface) {
-        const int half = spriteSize() / 2;
-        const Point center(static_cast<int>((m_walkOffset.x + half) * scale), static_cast<int>((m_walkOffset.y + half) * scale));
-        g_mapInterface->addLightSource(lightView, dest + center, light);
+    if (light.intensity > 0) {
+        if (const auto addLight = ThingType::getLightSourceAdder()) {
+            const int half = spriteSize() / 2;
+            const Point center(static_cast<int>((m_walkOffset.x + half) * scale), static_cast<int>((m_walkOffset.y + half) * scale));
+            addLight(*lightView, dest + center, light, 1.0f);
+        }
     }
     drawAttachedLightEffect(dest + walk, lightView);
     for (const PaperdollPtr& paperdoll : m_paperdolls)
@@ -1143,7 +1151,6 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
 
     DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
     DrawPool* pool = g_atlas.getCurrentPool();
-    const float previousScale = pool->getScaleFactor();
 
     const bool noDisplacement = g_game.getFeature(Bsq::GameNegativeOffset);
     const int dx = noDisplacement ? 0 : getDisplacementX();
@@ -1166,8 +1173,10 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     const int nameDistance = cropAdjusted ? getExactSize() : 12;
     const int crop = cropAdjusted ? nameDistance - nameSize.height() : 0;
 
+    // The scale magnifies everything drawn here, so the anchor is divided by it.
     const float informationScale = g_app.getCreatureInformationScale();
     const bool scaled = informationScale != 1.0f;
+    const float previousScale = pool->getScale();
     if (scaled) {
         cx = static_cast<int>(cx - (1 - 1 / informationScale) * cx);
         cy = static_cast<int>(cy - (1 - 1 / informationScale) * cy);
@@ -1253,7 +1262,8 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
         }
     }
 
-    pool->setScaleFactor(previousScale);
+    if (scaled)
+        pool->setScaleFactor(previousScale);
     DrawPoolManager::select(DrawPoolType::MAP);
 }
 

@@ -8,7 +8,6 @@
 #include <client/base/direction.h>
 #include <client/base/light.h>
 #include <client/base/position.h>
-#include <framework/core/point.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/ui/uideclarations.h>
 
@@ -75,8 +74,6 @@ public:
     virtual bool canShoot(const TilePtr& tile, int distance) = 0;
     // The tile chooses again which of its things a click selects.
     virtual void updateSelectedThing(const TilePtr& tile) = 0;
-    // One light source of the frame, at full brightness.
-    virtual void addLightSource(LightView* view, const Point& point, const Light& light) = 0;
 };
 
 // Null until the program hands in the map.

@@ -161,11 +161,11 @@ void Paperdoll::draw(const Point& dest, uint16_t animationPhase, bool mounted, b
     const float scale = pool->getScaleFactor();
     const Point point = dest - Point(static_cast<int>(entry.offset.x * scale), static_cast<int>(entry.offset.y * scale));
     const int phase = animationPhase != 0 ? animationPhase : getCurrentAnimationPhase();
-    pool->setScaleFactor(m_sizeFactor);
+    pool->setScaleFactorValue(m_sizeFactor);
 
     if (!drawThings) {
         m_thingType->draw(point, 0, m_direction, 0, 0, phase, color, false, lightView);
-        pool->setScaleFactor(scale);
+        pool->setScaleFactorValue(scale);
         return;
     }
     if (!m_onlyAddon)
@@ -186,7 +186,7 @@ void Paperdoll::draw(const Point& dest, uint16_t animationPhase, bool mounted, b
         m_thingType->draw(point, 3, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_feet));
         pool->setCompositionMode(Painter::CompositionMode_Normal);
     }
-    pool->setScaleFactor(scale);
+    pool->setScaleFactorValue(scale);
 }
 
 void Paperdoll::drawLight(const Point& dest, bool mounted, LightView* lightView)

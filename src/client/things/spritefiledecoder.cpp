@@ -43,6 +43,7 @@ ImagePtr SpriteFileDecoder::decode(FileStream& stream, uint32_t spriteId, const 
 
 ImagePtr SpriteFileDecoder::decodeRuns(const uint8_t* data, size_t size, int spriteSize, bool alphaChannel)
 {
+    // A new image is all transparent: the runs only write their coloured pixels.
     auto image = std::make_shared<Image>(Size(spriteSize, spriteSize), 4);
     uint8_t* pixels = image->getPixelData();
     const size_t limit = size_t(spriteSize) * size_t(spriteSize) * 4;
@@ -62,25 +63,25 @@ ImagePtr SpriteFileDecoder::decodeRuns(const uint8_t* data, size_t size, int spr
             transparent += transparentCount;
             if (write + 4 * size_t(transparentCount) > limit)
                 break;
-            std::memset(pixels + write, 0, 4 * size_t(transparentCount));
             write += 4 * size_t(transparentCount);
 
             colouredCount = std::min(colouredCount, MaxRunPixels);
             if (read + colouredCount * pixelWidth > size)
                 break;
-            for (uint16_t i = 0; i < colouredCount && write + 4 <= limit; ++i) {
-                const uint8_t* source = data + read + i * pixelWidth;
-                pixels[write] = source[0];
-                pixels[write + 1] = source[1];
-                pixels[write + 2] = source[2];
-                if (alphaChannel) {
-                    pixels[write + 3] = source[3];
-                    notOpaque |= source[3] != 255;
-                } else {
-                    pixels[write + 3] = 255;
+            const size_t written = std::min<size_t>(colouredCount, (limit - write) / 4);
+            const uint8_t* source = data + read;
+            uint8_t* target = pixels + write;
+            if (alphaChannel) {
+                std::memcpy(target, source, written * 4);
+                for (size_t i = 0; i < written; ++i)
+                    notOpaque |= source[i * 4 + 3] != 255;
+            } else {
+                for (size_t i = 0; i < written; ++i) {
+                    std::memcpy(target + i * 4, source + i * 3, 3);
+                    target[i * 4 + 3] = 255;
                 }
-                write += 4;
             }
+            write += written * 4;
             read += colouredCount * pixelWidth;
 
             if (read + 4 > size)
@@ -88,10 +89,8 @@ ImagePtr SpriteFileDecoder::decodeRuns(const uint8_t* data, size_t size, int spr
         }
     }
 
-    if (write < limit) {
-        std::memset(pixels + write, 0, limit - write);
+    if (write < limit)
         transparent += (limit - write) / 4;
-    }
 
     if (notOpaque || transparent > OpaqueTransparentLimit)
         image->setTransparentPixel(true);

@@ -43,7 +43,9 @@ bool SpriteManager::loadSprFile(const std::string& path)
         m_spritesCount = g_gameFeatures.getFeature(Bsq::GameSpritesU32) ? stream.getU32() : stream.getU16();
         m_dataOffset = stream.tell();
         m_loaded = true;
-        g_lua.callGlobalField("g_sprites", "onLoadSpr", path);
+        // Tools and benchmarks load sprites without a scripting state.
+        if (g_lua.isInitialized())
+            g_lua.callGlobalField("g_sprites", "onLoadSpr", path);
         return true;
     } catch (const std::exception& e) {
         // Streams of a file whose header is unreadable serve no sprite.
@@ -77,7 +79,8 @@ bool SpriteManager::loadZpk(const std::string& path)
             return false;
         }
         m_loaded = true;
-        g_lua.callGlobalField("g_sprites", "onLoadZPKSpr", path);
+        if (g_lua.isInitialized())
+            g_lua.callGlobalField("g_sprites", "onLoadZPKSpr", path);
         return true;
     } catch (const std::exception& e) {
         m_archiveIndex.clear();

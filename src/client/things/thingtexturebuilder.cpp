@@ -111,17 +111,23 @@ namespace
         rect.opaqueRight = origin.x;
         rect.opaqueBottom = origin.y;
         const uint8_t* pixels = canvas.getPixels().data();
-        const size_t stride = static_cast<size_t>(canvas.getWidth());
+        const size_t stride = static_cast<size_t>(canvas.getWidth()) * 4;
+        const int width = frameSize.width();
+        // Each row is read from both ends up to its first visible pixel.
         for (int y = rect.frameTop; y <= rect.frameBottom; ++y) {
-            const uint8_t* row = pixels + (static_cast<size_t>(y) * stride) * 4;
-            for (int x = rect.frameLeft; x <= rect.frameRight; ++x) {
-                if (row[static_cast<size_t>(x) * 4 + 3] == 0)
-                    continue;
-                rect.opaqueLeft = std::min(rect.opaqueLeft, x);
-                rect.opaqueRight = std::max(rect.opaqueRight, x);
-                rect.opaqueTop = std::min(rect.opaqueTop, y);
-                rect.opaqueBottom = std::max(rect.opaqueBottom, y);
-            }
+            const uint8_t* alpha = pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(rect.frameLeft) * 4 + 3;
+            int first = 0;
+            while (first < width && alpha[static_cast<size_t>(first) * 4] == 0)
+                ++first;
+            if (first == width)
+                continue;
+            int last = width - 1;
+            while (alpha[static_cast<size_t>(last) * 4] == 0)
+                --last;
+            rect.opaqueLeft = std::min(rect.opaqueLeft, rect.frameLeft + first);
+            rect.opaqueRight = std::max(rect.opaqueRight, rect.frameLeft + last);
+            rect.opaqueTop = std::min(rect.opaqueTop, y);
+            rect.opaqueBottom = std::max(rect.opaqueBottom, y);
         }
         rect.offsetX = rect.opaqueLeft - rect.frameLeft;
         rect.offsetY = rect.opaqueTop - rect.frameTop;

@@ -156,10 +156,8 @@ PhaseTexturePtr ThingType::getTexture(int animationPhase)
     // While the game reads the asset catalogue, the interface waits for its pictures.
     const bool async = g_sprites.isLoadingAsync() && g_threadPool
                        && !(g_gameFeatures.isUsingProtobuf() && DrawPoolManager::getCurrentType() == DrawPoolType::FOREGROUND);
-    if (async) {
-        buildAllPhasesAsync();
+    if (async && buildAllPhasesAsync())
         return emptyPhaseTexture();
-    }
     {
         const LoadingGuard guard{ *this };
         buildPhaseTexture(table, animationPhase);
@@ -168,14 +166,13 @@ PhaseTexturePtr ThingType::getTexture(int animationPhase)
     return entry ? entry : emptyPhaseTexture();
 }
 
-void ThingType::buildAllPhasesAsync()
+bool ThingType::buildAllPhasesAsync()
 {
-    // The task holds the type: the manager may drop its lists meanwhile.
+    // The task holds the type: the manager may drop its lists meanwhile. A
+    // type that no shared pointer owns is built where it is asked for.
     std::shared_ptr<ThingType> self = std::static_pointer_cast<ThingType>(weak_from_this().lock());
-    if (!self) {
-        finishLoading();
-        return;
-    }
+    if (!self)
+        return false;
     g_threadPool->detach([self = std::move(self)] {
         const LoadingGuard guard{ *self };
         try {
@@ -186,6 +183,7 @@ void ThingType::buildAllPhasesAsync()
             g_logger.error("Failed to build the textures of thing {} ({}): {}", self->m_id, thingattr::categoryName(self->m_category), e.what());
         }
     });
+    return true;
 }
 
 bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)

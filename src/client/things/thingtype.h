@@ -229,7 +229,8 @@ private:
     PhaseTextureTable& phaseTextures();
     // Builds the phase's texture when it has none; false when the build was given up.
     bool buildPhaseTexture(PhaseTextureTable& table, int phase);
-    void buildAllPhasesAsync();
+    // False when the type cannot be held by a pool task.
+    bool buildAllPhasesAsync();
     void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
 
     const ThingTypeDetails& details() const;

@@ -13,6 +13,7 @@ void* ThingTypeArena::allocate(size_t bytes, size_t alignment)
         start = 0;
     }
     m_used = start + bytes;
+    m_references.fetch_add(1, std::memory_order_relaxed);
     // Blocks come from operator new, aligned for any fundamental type.
     return m_blocks.back().get() + start;
 }

@@ -107,7 +107,8 @@ void ThingTypeManager::readDat(FileStream& stream)
         list.assign(std::min<size_t>(firstId(category), size_t{ counts[category] } + 1), m_nullThingType);
     }
 
-    const ThingTypeArenaAllocator<ThingType> allocator(std::make_shared<ThingTypeArena>());
+    const ThingTypeArena::Hold arena = ThingTypeArena::create();
+    const ThingTypeArenaAllocator<ThingType> allocator(arena.get());
     try {
         for (size_t category = 0; category < ThingLastCategory; ++category) {
             ThingTypeList& list = m_thingTypes[category];

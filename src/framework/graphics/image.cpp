@@ -273,13 +273,23 @@ void Image::copyFrom(const Image& source, const Point& dest, bool skipTransparen
     const int64_t lastColumn = std::min<int64_t>(sourceWidth, int64_t(width) - x);
     const int64_t firstRow = std::max<int64_t>(0, -int64_t(y));
     const int64_t lastRow = std::min<int64_t>(source.m_size.height(), int64_t(m_size.height()) - y);
+    if (lastColumn <= firstColumn || lastRow <= firstRow)
+        return;
+    const size_t span = size_t(lastColumn - firstColumn) * 4;
     for (int64_t row = firstRow; row < lastRow; ++row) {
-        for (int64_t column = firstColumn; column < lastColumn; ++column) {
-            const uint8_t* src = source.m_pixels.data() + size_t(row * sourceWidth + column) * 4;
-            if (skipTransparent && src[3] == 0)
-                continue;
-            uint8_t* dst = m_pixels.data() + size_t((y + row) * width + (x + column)) * 4;
-            std::memcpy(dst, src, 4);
+        const uint8_t* src = source.m_pixels.data() + size_t(row * sourceWidth + firstColumn) * 4;
+        uint8_t* dst = m_pixels.data() + size_t((y + row) * width + (x + firstColumn)) * 4;
+        if (!skipTransparent) {
+            std::memcpy(dst, src, span);
+            continue;
+        }
+        // Chosen rather than branched on, so that ragged sprite edges cost no mispredictions.
+        for (size_t at = 0; at < span; at += 4) {
+            uint32_t from, to;
+            std::memcpy(&from, src + at, 4);
+            std::memcpy(&to, dst + at, 4);
+            to = src[at + 3] != 0 ? from : to;
+            std::memcpy(dst + at, &to, 4);
         }
     }
 }

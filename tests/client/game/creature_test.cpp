@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <client/game/attachedeffect.h>
 #include <client/game/game.h>
 #include <client/game/monster.h>
 #include <client/game/npc.h>
@@ -290,4 +291,61 @@ TEST_F(CreatureTest, TheTextUnderTheCreature)
     creature->clearText();
     EXPECT_EQ(creature->getText(), "");
     EXPECT_EQ(creature->getStaticText()->getColor(), Color::white);
+}
+
+TEST_F(CreatureTest, AShieldBlinksWhileItLasts)
+{
+    const auto creature = make();
+    creature->setShield(3);
+    creature->setShieldTexture("", true);
+    EXPECT_TRUE(creature->isShieldTextureShown());
+    const int ticks = g_gameConfig.getShieldBlinkTicks();
+    std::string seen;
+    for (int i = 0; i < 4; ++i) {
+        m_clock.advance(ticks);
+        g_dispatcher.poll();
+        seen += creature->isShieldTextureShown() ? '1' : '0';
+    }
+    EXPECT_EQ(seen, "0101");
+    // Without blinking the shield shows steadily from the next flip on.
+    creature->setShieldTexture("", false);
+    m_clock.advance(ticks);
+    g_dispatcher.poll();
+    EXPECT_TRUE(creature->isShieldTextureShown());
+    m_clock.advance(ticks);
+    g_dispatcher.poll();
+    EXPECT_TRUE(creature->isShieldTextureShown());
+}
+
+TEST_F(CreatureTest, AttachedEffectsTransformAndStillTheCreature)
+{
+    g_lua.registerClass("AttachedEffect");
+    const auto creature = make();
+    creature->setOutfit(creatureOutfit(1));
+    creature->setDirection(Bsq::SouthWest);
+
+    // A transform takes the effect's look after the dispatch and gives it back at the detach.
+    const auto transform = AttachedEffect::create(2, ThingCategoryCreature);
+    transform->setTransform(true);
+    transform->setDisableWalkAnimation(true);
+    creature->attachEffect(transform);
+    EXPECT_EQ(transform->getDirection(), Bsq::West);
+    EXPECT_TRUE(creature->isDisabledWalkAnimation());
+    EXPECT_EQ(creature->getOutfit().getId(), 1);
+    g_dispatcher.poll();
+    EXPECT_EQ(creature->getOutfit().getId(), 2);
+    EXPECT_TRUE(creature->getOutfit().isTemp());
+
+    // A second transform while the look is borrowed changes nothing.
+    const auto second = AttachedEffect::create(3, ThingCategoryCreature);
+    second->setTransform(true);
+    creature->attachEffect(second);
+    g_dispatcher.poll();
+    EXPECT_EQ(creature->getOutfit().getId(), 2);
+    creature->detachEffect(second);
+
+    creature->detachEffect(transform);
+    EXPECT_EQ(creature->getOutfit().getId(), 1);
+    EXPECT_FALSE(creature->getOutfit().isTemp());
+    EXPECT_FALSE(creature->isDisabledWalkAnimation());
 }

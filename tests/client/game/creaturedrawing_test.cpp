@@ -150,6 +150,11 @@ TEST_F(CreatureDrawingTest, OutfitLayersMasksAddonsAndMount)
     // Without the colour masks only the outfit and its addon.
     creature->setDrawOutfitColor(false);
     EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white }));
+
+    // A scaled creature grows from the middle of its tile.
+    creature->setScaleFactor(2.0f, 0);
+    EXPECT_EQ(body(creature)[0].dest, Rect(84, 184, 2 * S, 2 * S));
+    creature->setScaleFactor(1.0f, 0);
     creature->setDrawOutfitColor(true);
 
     // A mount is drawn first, under the rider.
@@ -176,6 +181,27 @@ TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
 
     doll->setOnTopByDir(Bsq::South, false);
     EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white, masked, masked, masked, masked, white }));
+
+    // Offsets move it up and left, the mounted table's while mounted.
+    doll->setOffset(4, 6);
+    doll->setMountOffset(-2, 3);
+    doll->setOnTopByDir(Bsq::South, false);
+    doll->setMountOnTopByDir(Bsq::South, false);
+    EXPECT_EQ(body(creature)[0].dest.topLeft(), Point(96, 194));
+    Outfit riding = creatureOutfit(3);
+    riding.setMount(1);
+    creature->setOutfit(riding);
+    EXPECT_EQ(body(creature)[0].dest.topLeft(), Point(102, 197));
+    creature->setOutfit(creatureOutfit(3));
+    doll->setOffset(0, 0);
+
+    // Its size factor sizes its frames, and only its own.
+    doll->setSizeFactor(0.5f);
+    const auto sized = body(creature);
+    ASSERT_EQ(sized.size(), 7u);
+    EXPECT_EQ(sized[0].dest.size(), Size(16, 16));
+    EXPECT_EQ(sized[6].dest, Rect(100, 200, S, S));
+    doll->setSizeFactor(1.0f);
 
     // Only the addons, with none set: nothing of the paperdoll.
     doll->setOnlyAddon(true);
@@ -346,4 +372,86 @@ TEST_F(CreatureDrawingTest, EveryServerValueIsDrawnSafely)
         g_dispatcher.poll();
         EXPECT_FALSE(creature->isWalking()) << speed;
     }
+}
+
+// The player's own character as far as its light goes.
+class OwnCharacter : public Player
+{
+public:
+    bool isLocalPlayer() const override { return true; }
+};
+
+TEST_F(CreatureDrawingTest, TheOwnCharacterKeepsALightInTheDark)
+{
+    static std::vector<std::pair<Point, Light>> lights;
+    ThingType::setLightSourceAdder([](LightView&, const Point& point, const Light& light, float) { lights.emplace_back(point, light); });
+    // Never read: the adder above takes the light.
+    LightView* const view = reinterpret_cast<LightView*>(&lights);
+    g_lua.registerClass("OwnCharacter", "Player");
+    const auto own = visible<OwnCharacter>("own");
+    const auto other = visible("other");
+    struct Case
+    {
+        uint8_t ambient;
+        Light own;
+        std::vector<Light> added;
+    };
+    const Case cases[] = {
+        // In the dark: at least intensity 2, and a colour of the cube.
+        { 40, Light{ 0, 0 }, { Light{ 2, 215 } } },
+        { 40, Light{ 5, 230 }, { Light{ 5, 215 } } },
+        // In daylight as it is: nothing without a light of its own.
+        { 200, Light{ 0, 0 }, {} },
+        { 200, Light{ 5, 230 }, { Light{ 5, 230 } } },
+    };
+    for (const Case& c : cases) {
+        m_map.ambient.intensity = c.ambient;
+        own->setLight(c.own);
+        lights.clear();
+        uidrawtest::record([&] { own->drawLight(Point(100, 200), view); });
+        ASSERT_EQ(lights.size(), c.added.size()) << int(c.ambient);
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            EXPECT_EQ(lights[i].first, Point(116, 216));
+            EXPECT_EQ(lights[i].second, c.added[i]) << int(c.ambient);
+        }
+    }
+    // Other creatures get no such help.
+    m_map.ambient.intensity = 40;
+    lights.clear();
+    uidrawtest::record([&] { other->drawLight(Point(100, 200), view); });
+    EXPECT_TRUE(lights.empty());
+    ThingType::setLightSourceAdder(nullptr);
+}
+
+TEST_F(CreatureDrawingTest, MarksAndIconsStandBesideTheBar)
+{
+    Image mark(Size(11, 11), 4);
+    writeFile("mark.png", mark.encodePNG());
+    Image sheet(Size(40, 20), 4);
+    writeFile("icons.png", sheet.encodePNG());
+    const auto creature = visible();
+    creature->setSkullTexture("/mark");
+    creature->setEmblemTexture("/mark");
+    // Without a value nothing shows; the bar's left is 100 and its top 98.
+    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 2u);
+    creature->setSkull(1);
+    creature->setEmblem(2);
+    auto quads = information(creature, Creature::DrawBars);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[2].dest, Rect(127, 103, 11, 11));
+    EXPECT_EQ(quads[3].dest, Rect(127, 114, 11, 11));
+
+    // The icon list from version 1281: one row of 14 pixels each, clipped from its sheet.
+    creature->setSkull(0);
+    creature->setEmblem(0);
+    creature->setIcons({ { 1, 1, 0 }, { 2, 2, 0 } });
+    creature->setIconsTexture("/icons", Rect(10, 0, 9, 9), 0);
+    creature->setIconsTexture("/icons", Rect(20, 0, 9, 9), 0);
+    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 2u);
+    g_gameFeatures.storeClientVersion(1281);
+    quads = information(creature, Creature::DrawBars);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[2].dest, Rect(127, 103, 9, 9));
+    EXPECT_EQ(quads[2].src, Rect(10, 0, 9, 9));
+    EXPECT_EQ(quads[3].dest, Rect(127, 117, 9, 9));
 }

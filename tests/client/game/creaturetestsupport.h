@@ -7,7 +7,7 @@
 #include <framework/core/eventdispatcher.h>
 
 #include "creaturetypes.h"
-#include "fakemap.h"
+#include "tilemap.h"
 #include "framework/core/fakeclock.h"
 #include "framework/luaengine/luacalltestsupport.h"
 #include "walkingtestsupport.h"
@@ -95,6 +95,6 @@ protected:
 
     WalkingSettingsScope m_settings;
     FakeClock m_clock;
-    FakeMap m_map;
+    TileMap m_map;
     creaturetypes::Scope m_types{ { mountable(), threePhases(), dressed() }, 2, std::vector<creaturetypes::Look>(13) };
 };

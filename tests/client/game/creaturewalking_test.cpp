@@ -204,3 +204,25 @@ TEST_F(CreatureWalkingTest, AJumpPeaksHalfwayAndLands)
     advance(300);
     EXPECT_EQ(creature->getJumpOffset(), PointF());
 }
+
+TEST_F(CreatureWalkingTest, WalkingInPlaceAnimatesWithoutMoving)
+{
+    g_game.enableFeature(Bsq::GameEnhancedAnimations);
+    const auto creature = make();
+    creature->setStaticWalking(300);  // no look yet: nothing
+    creature->setOutfit(creatureOutfit(2));
+    creature->setStaticWalking(300);
+    std::string phases;
+    for (int i = 0; i < 4; ++i) {
+        // Three phases with enhanced animations: 300 / 2 ms, at most 80.
+        advance(80);
+        phases += std::to_string(creature->getWalkAnimationPhase());
+    }
+    EXPECT_EQ(phases, "1231");
+    EXPECT_FALSE(creature->isWalking());
+    EXPECT_EQ(creature->getWalkOffset(), Point(0, 0));
+    creature->setStaticWalking(0);
+    EXPECT_EQ(creature->getWalkAnimationPhase(), 0);
+    advance(80);
+    EXPECT_EQ(creature->getWalkAnimationPhase(), 0);
+}

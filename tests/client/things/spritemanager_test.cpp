@@ -183,6 +183,11 @@ TEST_F(SpriteManagerTest, UnreadableSpritesAreLoggedAndTheStoreStaysUsable)
     work.write("short.spr", "\x01\x02");
     EXPECT_FALSE(g_sprites.loadSpr("/short"));
     EXPECT_EQ(testsupport::lastLogMessage(), "Failed to load sprites from '/short.spr': in file '/short.spr': read failed");
+
+    // Tools and benchmarks load without a scripting state: there is no one to tell.
+    g_lua.terminate();
+    EXPECT_TRUE(g_sprites.loadSpr("/cut.spr"));
+    g_lua.init();
 }
 
 TEST_F(SpriteManagerTest, ArchiveEntriesKeepTheirOwnPictureSizes)

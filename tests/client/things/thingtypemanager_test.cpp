@@ -133,6 +133,23 @@ TEST_F(ThingTypeManagerTest, LookupsOutsideTheListsAnswerTheNullType)
     EXPECT_EQ(g_things.getThingTypes(ThingCategoryItem).size(), 100u);
 }
 
+// The types of one load share their memory: it stays while anything, a weak
+// reference included, still reaches one of them.
+TEST_F(ThingTypeManagerTest, TypesHeldElsewhereOutliveTheirLists)
+{
+    useFormat(Format{});
+    writeFile("small.dat", smallDat(m_format));
+    ASSERT_TRUE(g_things.loadDat("small"));
+    ThingTypePtr held = g_things.getThingType(100, ThingCategoryItem);
+    const std::weak_ptr<ThingType> watched = held;
+    ASSERT_TRUE(g_things.loadDat("small"));
+    g_things.terminate();
+    g_things.init();
+    EXPECT_EQ(held->getGroundSpeed(), 150);
+    held.reset();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(ThingTypeManagerTest, AFailedLoadIsLoggedAndRaisesNothing)
 {
     useFormat(Format{});
