@@ -54,5 +54,3 @@ void MapModelLink::updateSelectedThing(const TilePtr& tile)
     if (tile)
         tile->updateSelectedThing(TileSelectFiltered);
 }
-
-void MapModelLink::addLightSource(LightView*, const Point&, const Light&) {}

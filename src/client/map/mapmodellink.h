@@ -37,8 +37,6 @@ public:
     void removeWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) override;
     bool canShoot(const TilePtr& tile, int distance) override;
     void updateSelectedThing(const TilePtr& tile) override;
-    // No light view yet: nothing is added.
-    void addLightSource(LightView* view, const Point& point, const Light& light) override;
 
 private:
     Map& m_map;

@@ -59,14 +59,6 @@ public:
         const auto it = tileFlags.find(position.toString());
         return it == tileFlags.end() ? 0 : it->second;
     }
-    uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
-    uint8_t getDrawElevation(const TilePtr&) override { return 0; }
-    void addWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
-    void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
-    bool canShoot(const TilePtr&, int) override { return false; }
-    void updateSelectedThing(const TilePtr&) override {}
-    void addLightSource(LightView*, const Point&, const Light&) override {}
-
 
     uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
     uint8_t getDrawElevation(const TilePtr&) override { return 0; }
