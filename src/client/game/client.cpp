@@ -30,6 +30,8 @@ float Client::getEffectAlpha(int source) const
 void Client::init()
 {
     g_gameConfig.init();
+    if (m_startMap)
+        m_startMap();
     g_game.init();
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
@@ -44,6 +46,8 @@ void Client::terminate()
 {
     m_mapWidget.reset();
     g_game.terminate();
+    if (m_stopMap)
+        m_stopMap();
     g_things.terminate();
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <framework/app/applicationdrawevents.h>
 #include <framework/ui/uideclarations.h>
@@ -21,6 +23,13 @@ public:
     // The game managers come up and go down here in their fixed order.
     void init();
     void terminate();
+    // The map sits above the client: the program hands in its start and stop,
+    // which init runs after the game setup and terminate after the game.
+    void setMapLifecycle(std::function<void()> start, std::function<void()> stop)
+    {
+        m_startMap = std::move(start);
+        m_stopMap = std::move(stop);
+    }
 
     void preLoad() override {}
     void draw(DrawPoolType type) override;
@@ -50,6 +59,8 @@ private:
     std::array<float, EffectSourceCount> m_effectAlpha;
     float m_missileAlpha = 1.0f;
     UIWidgetPtr m_mapWidget;
+    std::function<void()> m_startMap;
+    std::function<void()> m_stopMap;
 };
 
 extern Client g_client;

@@ -39,6 +39,7 @@ public:
     uint16_t getCustomOs() const { return m_customOs; }
 
     bool isTileThingLuaCallbackEnabled() const { return m_tileThingLuaCallback; }
+    void enableTileThingLuaCallback(bool enable) { m_tileThingLuaCallback = enable; }
     bool isOnline() const { return m_online; }
     bool isDead() const { return m_dead; }
     bool canReportBugs() const { return m_canReportBugs; }

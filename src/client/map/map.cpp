@@ -1,11 +1,708 @@
 #include "map.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <client/base/gameconfig.h>
+#include <client/base/gamefeatures.h>
+#include <client/game/animatedtext.h>
+#include <client/game/creature.h>
+#include <client/game/item.h>
+#include <client/game/mapinterface.h>
+#include <client/game/missile.h>
+#include <client/game/statictext.h>
 #include <client/map/initorder.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/platform/platformwindow.h>
+#include <framework/stdext/logger.h>
+#include <framework/ui/uiwidget.h>
+
+#include "mapsoundinterface.h"
+#include "mapviewinterface.h"
+#include "minimapinterface.h"
+#include "spectatorpattern.h"
+#include "tile.h"
 
 Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
+
+namespace
+{
+    const std::vector<MissilePtr> NoMissiles;
+
+    // Erases that very object, keeping the order of the others.
+    template<typename T>
+    bool eraseFirst(std::vector<T>& list, const T& value)
+    {
+        const auto it = std::ranges::find(list, value);
+        if (it == list.end())
+            return false;
+        list.erase(it);
+        return true;
+    }
+}
+
+void Map::init()
+{
+    m_floors.resize(g_gameConfig.getMapMaxZ() + 1);
+    resetAwareRange();
+    g_mapInterface = &m_link;
+}
+
+void Map::terminate()
+{
+    clean();
+    if (g_mapInterface == &m_link)
+        g_mapInterface = nullptr;
+}
+
+void Map::clean()
+{
+    cleanGameState();
+    if (m_sounds)
+        m_sounds->resetMapSounds();
+    for (MapFloor& floor : m_floors) {
+        floor.blocks.clear();
+        floor.forgetCachedBlock();
+    }
+}
+
+void Map::cleanGameState()
+{
+    if (m_sounds)
+        m_sounds->resetMapSounds();
+    for (MapViewInterface* view : m_mapViews)
+        view->followCreature(nullptr);
+    // Handlers of the removal events may change the map: work on copies.
+    const auto creatures = std::exchange(m_knownCreatures, {});
+    for (const auto& [id, creature] : creatures) {
+        creature->setWidgetInformation(nullptr);
+        removeThing(creature);
+    }
+    m_knownCreatures.clear();
+    // The register is emptied before any widget is destroyed: the destroy and
+    // detach hooks that call back into it find no entry left to dangle.
+    const auto widgets = std::exchange(m_attachedWidgets, {});
+    for (const auto& [widget, object] : widgets)
+        if (!widget->isDestroyed())
+            widget->destroy();
+    for (MapFloor& floor : m_floors) {
+        floor.missiles.clear();
+        floor.blocks.clear();
+        floor.forgetCachedBlock();
+    }
+    m_staticTexts.clear();
+    m_animatedTexts.clear();
+    g_lua.collectGarbage();
+}
+
+void Map::addMapView(MapViewInterface* view) { m_mapViews.push_back(view); }
+
+void Map::removeMapView(MapViewInterface* view)
+{
+    eraseFirst(m_mapViews, view);
+    if (m_gameMapView == view)
+        m_gameMapView = nullptr;
+}
+
+const TilePtr& Map::createTile(const Position& position)
+{
+    if (!position.isValid() || position.z >= m_floors.size())
+        return NoTile;
+    MapFloor& floor = m_floors[position.z];
+    const uint32_t index = MapTileBlock::indexOf(position);
+    MapTileBlock* block = floor.findBlock(index);
+    if (!block) {
+        auto& made = floor.blocks[index];
+        made = std::make_unique<MapTileBlock>();
+        block = made.get();
+    }
+    TilePtr& tile = block->at(position);
+    if (!tile)
+        tile = std::make_shared<Tile>(position);
+    return tile;
+}
+
+std::vector<TilePtr> Map::getTiles(int8_t floor) const
+{
+    std::vector<TilePtr> tiles;
+    if (floor >= static_cast<int>(m_floors.size()))
+        return tiles;
+    const size_t first = floor < 0 ? 0 : static_cast<size_t>(floor);
+    const size_t last = floor < 0 ? m_floors.size() : first + 1;
+    for (size_t z = first; z < last; ++z)
+        for (const auto& [index, block] : m_floors[z].blocks)
+            for (const TilePtr& tile : block->tiles())
+                if (tile)
+                    tiles.push_back(tile);
+    return tiles;
+}
+
+void Map::cleanTile(const Position& position)
+{
+    if (!position.isValid() || position.z >= m_floors.size())
+        return;
+    auto& blocks = m_floors[position.z].blocks;
+    if (const auto it = blocks.find(MapTileBlock::indexOf(position)); it != blocks.end()) {
+        const TilePtr tile = it->second->at(position);
+        if (!tile) {
+            if (m_minimap)
+                m_minimap->updateTile(position, nullptr);
+        } else {
+            tile->clean();
+            if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
+                && !tile->hasAttachedWidgets()) {
+                // A handler may have dropped the block meanwhile.
+                if (const auto again = blocks.find(MapTileBlock::indexOf(position)); again != blocks.end() && again->second->at(position) == tile)
+                    again->second->at(position) = nullptr;
+            }
+            notifyTileUpdate(position, nullptr, 2);
+        }
+    }
+    queueStaticTextCleanup(position);
+    tellSounds(position);
+}
+
+void Map::queueStaticTextCleanup(const Position& position)
+{
+    // One task per batch of cleaned tiles, however many the server cleans before the next poll.
+    const bool post = m_pendingTextCleanups.empty();
+    m_pendingTextCleanups.push_back(position);
+    if (!post)
+        return;
+    g_drawDispatcher.addEvent([this] {
+        const std::vector<Position> positions = std::exchange(m_pendingTextCleanups, {});
+        std::erase_if(m_staticTexts, [&](const StaticTextPtr& text) {
+            return text->getMessageMode() == 0 && std::ranges::find(positions, text->getPosition()) != positions.end();
+        });
+    });
+}
+
+void Map::tellSounds(const Position& position) const
+{
+    if (m_sounds)
+        m_sounds->onPositionChange(position);
+}
+
+void Map::addThing(const ThingPtr& thing, const Position& position, int16_t stackPos)
+{
+    if (!thing)
+        return;
+    if (thing->isItem() && thing->getId() == 0)
+        return;
+    if (thing->isMissile()) {
+        if (!position.isValid() || position.z >= m_floors.size())
+            return;
+        m_floors[position.z].missiles.push_back(std::static_pointer_cast<Missile>(thing));
+        thing->setPosition(position);
+        thing->onAppear();
+        return;
+    }
+    const TilePtr tile = createTile(position);
+    if (!tile)
+        return;
+    if (!m_floatingEffect && thing->isEffect() && !tile->getGround())
+        return;
+    tile->addThing(thing, stackPos);
+    notifyTileUpdate(position, thing, 0);
+    if (thing->isItem())
+        tellSounds(position);
+}
+
+bool Map::removeThing(const ThingPtr& thing)
+{
+    if (!thing)
+        return false;
+    if (thing->isMissile()) {
+        const Position position = thing->getPosition();
+        if (position.z >= m_floors.size())
+            return false;
+        return eraseFirst(m_floors[position.z].missiles, std::static_pointer_cast<Missile>(thing));
+    }
+    const TilePtr tile = getTile(thing->getPosition());
+    if (!tile || !tile->removeThing(thing))
+        return false;
+    notifyTileUpdate(thing->getPosition(), thing, 1);
+    if (thing->isItem())
+        tellSounds(thing->getPosition());
+    return true;
+}
+
+bool Map::removeThingByPos(const Position& position, int16_t stackPos)
+{
+    const TilePtr& tile = getTile(position);
+    return tile && removeThing(tile->getThing(stackPos));
+}
+
+ThingPtr Map::getThing(const Position& position, int16_t stackPos) const
+{
+    const TilePtr& tile = getTile(position);
+    return tile ? tile->getThing(stackPos) : nullptr;
+}
+
+void Map::colorizeThing(const ThingPtr& thing, const Color& color)
+{
+    if (!thing)
+        return;
+    ThingPtr target = thing;
+    if (thing->isCreature()) {
+        const TilePtr tile = thing->getTile();
+        target = tile ? tile->getTopThing() : nullptr;
+        if (!target || !target->isItem())
+            return;
+    } else if (!thing->isItem()) {
+        return;
+    }
+    if (target->getHighlightColor().rgba() != color.rgba())
+        target->setHighlight(color);
+}
+
+absl::flat_hash_map<Position, ItemPtr, PositionHasher> Map::findItemsById(uint16_t itemId, uint32_t max) const
+{
+    absl::flat_hash_map<Position, ItemPtr, PositionHasher> found;
+    uint32_t count = 0;
+    for (const MapFloor& floor : m_floors)
+        for (const auto& [index, block] : floor.blocks)
+            for (const TilePtr& tile : block->tiles()) {
+                if (!tile || tile->isEmpty())
+                    continue;
+                for (const ItemPtr& item : tile->getItems()) {
+                    if (item->getId() != itemId)
+                        continue;
+                    found.try_emplace(tile->getPosition(), item);
+                    if (++count >= max)
+                        return found;
+                }
+            }
+    return found;
+}
+
+const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const { return z < m_floors.size() ? m_floors[z].missiles : NoMissiles; }
+
+void Map::addCreature(const CreaturePtr& creature) { m_knownCreatures[creature->getId()] = creature; }
 
 CreaturePtr Map::getCreatureById(uint32_t id) const
 {
     const auto it = m_knownCreatures.find(id);
     return it != m_knownCreatures.end() ? it->second : nullptr;
+}
+
+void Map::removeCreatureById(uint32_t id)
+{
+    if (id != 0)
+        m_knownCreatures.erase(id);
+}
+
+void Map::setCentralPosition(const Position& position)
+{
+    if (m_centralPosition == position)
+        return;
+    const Position oldCenter = m_centralPosition;
+    m_centralPosition = position;
+    removeUnawareThings();
+    if (m_sounds) {
+        const double distance = std::hypot(static_cast<double>(position.x - oldCenter.x), static_cast<double>(position.y - oldCenter.y));
+        if (!oldCenter.isValid() || oldCenter.z != position.z || distance > 1.5)
+            m_sounds->requestFullRefresh();
+    }
+    for (MapViewInterface* view : m_mapViews)
+        view->onMapCenterChange(position, oldCenter);
+}
+
+void Map::setAwareRange(const MapAwareRange& range)
+{
+    m_awareRange = range;
+    removeUnawareThings();
+}
+
+void Map::resetAwareRange()
+{
+    const GridSize viewport = g_gameConfig.getMapViewPort();
+    setAwareRange({ static_cast<uint8_t>(viewport.width), static_cast<uint8_t>(viewport.height), static_cast<uint8_t>(viewport.width + 1),
+                    static_cast<uint8_t>(viewport.height + 1) });
+}
+
+uint8_t Map::getFirstAwareFloor() const
+{
+    if (m_centralPosition.z > g_gameConfig.getMapSeaFloor())
+        return static_cast<uint8_t>(m_centralPosition.z - g_gameConfig.getMapAwareUndergroundFloorRange());
+    return 0;
+}
+
+uint8_t Map::getLastAwareFloor() const
+{
+    if (m_centralPosition.z > g_gameConfig.getMapSeaFloor())
+        return std::min<uint8_t>(static_cast<uint8_t>(m_centralPosition.z + g_gameConfig.getMapAwareUndergroundFloorRange()), g_gameConfig.getMapMaxZ());
+    return g_gameConfig.getMapSeaFloor();
+}
+
+bool Map::isAwareOfPosition(const Position& position, const MapAwareRange& range) const
+{
+    if ((position.z < getFirstAwareFloor() || position.z > getLastAwareFloor()) && range == m_awareRange)
+        return false;
+    Position projected = position;
+    while (projected.z != m_centralPosition.z) {
+        const bool moved = projected.z < m_centralPosition.z ? projected.coveredDown() : projected.coveredUp();
+        if (!moved)
+            return false;
+    }
+    return m_centralPosition.x - range.left <= projected.x && projected.x <= m_centralPosition.x + range.right
+        && m_centralPosition.y - range.top <= projected.y && projected.y <= m_centralPosition.y + range.bottom;
+}
+
+void Map::removeUnawareThings()
+{
+    const auto creatures = m_knownCreatures;
+    for (const auto& [id, creature] : creatures)
+        if (!isAwareOfPosition(creature->getPosition()))
+            removeThing(creature);
+
+    g_drawDispatcher.addEvent([this] {
+        std::erase_if(m_staticTexts, [this](const StaticTextPtr& text) { return text->getMessageMode() == 0 && !isAwareOfPosition(text->getPosition()); });
+    });
+
+    if (g_gameFeatures.getFeature(Bsq::GameKeepUnawareTiles))
+        return;
+    MapAwareRange range = m_awareRange;
+    if (g_gameFeatures.getFeature(Bsq::GameWideAwareTiles))
+        range = { static_cast<uint8_t>(range.left * 4), static_cast<uint8_t>(range.top * 4), static_cast<uint8_t>(range.right * 4),
+                  static_cast<uint8_t>(range.bottom * 4) };
+
+    // The tiles to drop are taken out first: their removal events may change the map.
+    std::vector<TilePtr> dropped;
+    for (MapFloor& floor : m_floors) {
+        for (auto& [index, block] : floor.blocks)
+            for (TilePtr& tile : block->tiles())
+                if (tile && !isAwareOfPosition(tile->getPosition(), range))
+                    dropped.push_back(std::exchange(tile, nullptr));
+        absl::erase_if(floor.blocks, [](const auto& entry) { return entry.second->isEmpty(); });
+        floor.forgetCachedBlock();
+    }
+    for (const TilePtr& tile : dropped) {
+        if (!tile->isEmpty())
+            tile->clean();
+        notifyTileUpdate(tile->getPosition(), nullptr, 2);
+    }
+    if (!dropped.empty() && m_sounds)
+        m_sounds->requestFullRefresh();
+}
+
+void Map::setLight(const Light& light)
+{
+    m_light = light;
+    for (MapViewInterface* view : m_mapViews)
+        view->refreshLight();
+}
+
+void Map::beginGhostMode(float opacity) { g_atlas.setOpacity(opacity); }
+void Map::endGhostMode() { g_atlas.resetOpacity(); }
+
+void Map::notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
+{
+    if (m_mapViews.empty() && !m_minimap)
+        return;
+    if (!position.isValid())
+        return;
+    for (MapViewInterface* view : m_mapViews)
+        view->onTileUpdate(position, thing, kind);
+    if (thing && thing->isItem() && m_minimap)
+        m_minimap->updateTile(position, getTile(position));
+}
+
+void Map::refreshOverlays()
+{
+    g_atlas.repaint(DrawPoolType::CREATURE_INFORMATION);
+    g_atlas.repaint(DrawPoolType::FOREGROUND_MAP);
+    for (MapViewInterface* view : m_mapViews)
+        view->requestRefresh();
+}
+
+void Map::collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const
+{
+    if (!tile || !tile->hasCreatures())
+        return;
+    for (const CreaturePtr& creature : tile->getCreatures())
+        if (seen.insert(creature->getId()).second)
+            out.push_back(creature);
+}
+
+std::vector<CreaturePtr> Map::getSpectators(const Position& center, bool multiFloor) const
+{
+    return getSpectatorsInRangeEx(center, multiFloor, m_awareRange.left, m_awareRange.right, m_awareRange.top, m_awareRange.bottom);
+}
+
+std::vector<CreaturePtr> Map::getSpectatorsInRange(const Position& center, bool multiFloor, int xRange, int yRange) const
+{
+    return getSpectatorsInRangeEx(center, multiFloor, xRange, xRange, yRange, yRange);
+}
+
+std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, bool multiFloor, int minXRange, int maxXRange, int minYRange,
+                                                     int maxYRange) const
+{
+    std::vector<CreaturePtr> creatures;
+    creatures.reserve(m_knownCreatures.size());
+    absl::flat_hash_set<uint32_t> seen;
+    seen.reserve(m_knownCreatures.size());
+    const int firstFloor = multiFloor ? getFirstAwareFloor() : center.z;
+    const int lastFloor = multiFloor ? getLastAwareFloor() : center.z;
+    for (int z = firstFloor; z <= lastFloor; ++z)
+        for (int y = center.y - minYRange; y <= center.y + maxYRange; ++y)
+            for (int x = center.x - minXRange; x <= center.x + maxXRange; ++x)
+                collectSpectators(getTile(Position(x, y, static_cast<uint8_t>(z))), creatures, seen);
+    return creatures;
+}
+
+std::vector<CreaturePtr> Map::getSpectatorsByPattern(const Position& center, const std::string& text, Bsq::Direction direction) const
+{
+    std::vector<CreaturePtr> creatures;
+    const std::optional<SpectatorPattern> pattern = SpectatorPattern::parse(text, direction);
+    if (!pattern)
+        return creatures;
+    creatures.reserve(m_knownCreatures.size());
+    absl::flat_hash_set<uint32_t> seen;
+    seen.reserve(m_knownCreatures.size());
+    const int left = center.x - pattern->getWidth() / 2;
+    const int top = center.y - pattern->getHeight() / 2;
+    for (int row = 0; row < pattern->getHeight(); ++row)
+        for (int column = 0; column < pattern->getWidth(); ++column)
+            if (pattern->isOn(column, row))
+                collectSpectators(getTile(Position(left + column, top + row, center.z)), creatures, seen);
+    return creatures;
+}
+
+bool Map::isSightClear(const Position& from, const Position& to) const
+{
+    if (from == to)
+        return true;
+    const Position& a = from.z <= to.z ? from : to;
+    const Position& b = from.z <= to.z ? to : from;
+    const auto sign = [](int64_t v) { return static_cast<int>((v > 0) - (v < 0)); };
+    const int sx = sign(static_cast<int64_t>(b.x) - a.x);
+    const int sy = sign(static_cast<int64_t>(b.y) - a.y);
+    const auto line = [&](int64_t x, int64_t y) {
+        return std::abs((static_cast<int64_t>(b.y) - a.y) * x + (static_cast<int64_t>(a.x) - b.x) * y + (static_cast<int64_t>(b.x) - a.x) * b.y
+                        + (static_cast<int64_t>(a.y) - b.y) * b.x);
+    };
+    int64_t x = a.x;
+    int64_t y = a.y;
+    while (x != b.x || y != b.y) {
+        const int64_t eX = line(x + sx, y);
+        const int64_t eY = line(x, y + sy);
+        const int64_t eXY = line(x + sx, y + sy);
+        if (y == b.y) {
+            x += sx;
+        } else if (x == b.x) {
+            y += sy;
+        } else {
+            if (eX > eY || eX > eXY)
+                y += sy;
+            if (y == b.y || eY > eX || eY > eXY)
+                x += sx;
+        }
+        const TilePtr& tile = getTile(Position(static_cast<int32_t>(x), static_cast<int32_t>(y), a.z));
+        if (tile && !tile->isLookPossible())
+            return false;
+    }
+    for (int z = a.z; z < b.z; ++z) {
+        const TilePtr& tile = getTile(Position(b.x, b.y, static_cast<uint8_t>(z)));
+        if (tile && !tile->isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool Map::isLookPossible(const Position& position) const
+{
+    const TilePtr& tile = getTile(position);
+    return tile && tile->isLookPossible();
+}
+
+uint8_t Map::getMinimapColor(const Position& position) const
+{
+    if (const TilePtr& tile = getTile(position))
+        return tile->getMinimapColor();
+    return m_minimap ? m_minimap->getColor(position) : 255;
+}
+
+bool Map::isCovered(const Position& position, bool& uncacheable, uint8_t firstFloor) const
+{
+    Position p = position;
+    if (!p.coveredUp())
+        return false;
+    while (p.z >= firstFloor) {
+        if (const TilePtr& tile = getTile(p)) {
+            if (tile->hasUncacheableCoverage()) {
+                uncacheable = true;
+                return false;
+            }
+            if (tile->isFullyOpaque())
+                return true;
+        }
+        if (const TilePtr& tile = getTile(p.translated(1, 1)); tile && tile->isQuadGroundOrBorder())
+            return true;
+        if (!p.coveredUp())
+            return false;
+    }
+    return false;
+}
+
+bool Map::isCompletelyCovered(const Position& position, uint8_t firstFloor, bool& uncacheable) const
+{
+    const TilePtr& checkTile = getTile(position);
+    Position p = position;
+    if (!p.coveredUp())
+        return false;
+    while (p.z >= firstFloor) {
+        bool allQuad = true;
+        for (int i = 0; i < 2 && allQuad; ++i)
+            for (int j = 0; j < 2 && allQuad; ++j) {
+                const TilePtr& tile = getTile(p.translated(i, j));
+                allQuad = tile && tile->isQuadGroundOrBorder();
+            }
+        if (allQuad)
+            return true;
+
+        bool allOpaque = true;
+        static constexpr int Order[4][2] = { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 } };
+        for (const auto& [i, j] : Order) {
+            const TilePtr& tile = getTile(p.translated(-i, -j));
+            if (tile && tile->hasUncacheableCoverage()) {
+                uncacheable = true;
+                return false;
+            }
+            if (!tile || !tile->isFullyOpaque()) {
+                allOpaque = false;
+                break;
+            }
+            if (i == 0 && j == 0
+                && (!checkTile || (!checkTile->hasFlag(TileNotSingleDimension) && checkTile->getWalkingCreatures().empty())))
+                return true;
+        }
+        if (allOpaque)
+            return true;
+        if (!p.coveredUp())
+            return false;
+    }
+    return false;
+}
+
+void Map::addStaticText(const StaticTextPtr& text, const Position& position)
+{
+    if (!g_app.isDrawingTexts())
+        return;
+    g_drawDispatcher.addEvent([this, text, position] {
+        const std::string message = text->getFirstMessage();
+        for (const StaticTextPtr& other : m_staticTexts)
+            if (other->getPosition() == position && other->addMessage(text->getName(), text->getMessageMode(), message))
+                return;
+        text->setPosition(position);
+        m_staticTexts.push_back(text);
+    });
+}
+
+void Map::addAnimatedText(const AnimatedTextPtr& text, const Position& position)
+{
+    if (!g_app.isDrawingTexts())
+        return;
+    g_drawDispatcher.addEvent([this, text, position] {
+        AnimatedTextPtr previous;
+        bool merged = false;
+        for (const AnimatedTextPtr& other : m_animatedTexts) {
+            if (other->getPosition() != position)
+                continue;
+            previous = other;
+            if (other->merge(text)) {
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) {
+            if (previous) {
+                const int64_t elapsed = previous->getTimer().ticksElapsed();
+                const int64_t duration = g_gameConfig.getAnimatedTextDuration();
+                int y = previous->getOffset().y;
+                if (elapsed < duration * 0.25)
+                    y += static_cast<int>(12 - elapsed * 48 / static_cast<double>(duration));
+                text->setOffset(Point(previous->getOffset().x, std::min(y, 12)));
+            }
+            m_animatedTexts.push_back(text);
+        }
+        text->setPosition(position);
+        text->onAppear();
+    });
+}
+
+bool Map::removeStaticText(const StaticTextPtr& text) { return eraseFirst(m_staticTexts, text); }
+
+bool Map::removeAnimatedText(const AnimatedTextPtr& text) { return eraseFirst(m_animatedTexts, text); }
+
+void Map::cleanTexts()
+{
+    m_staticTexts.clear();
+    m_animatedTexts.clear();
+}
+
+void Map::registerAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& object) { m_attachedWidgets.try_emplace(widget, object); }
+
+bool Map::unregisterAttachedWidget(const UIWidgetPtr& widget)
+{
+    const auto it = m_attachedWidgets.find(widget);
+    if (it == m_attachedWidgets.end())
+        return false;
+    // The owner may go with its entry, and its own detaching calls back here: it goes after the erase.
+    const std::shared_ptr<LuaObject> owner = std::move(it->second);
+    m_attachedWidgets.erase(it);
+    if (!widget->isDestroyed())
+        widget->destroy();
+    return true;
+}
+
+void Map::placeAttachedWidgets(const MapViewFrame& view)
+{
+    bool moved = false;
+    // Moving a widget may run script hooks that attach or detach others.
+    const auto widgets = m_attachedWidgets;
+    for (const auto& [widget, object] : widgets) {
+        if (widget->isDestroyed() || widget->hasState(4096))
+            continue;
+        const auto attachable = std::dynamic_pointer_cast<AttachableObject>(object);
+        if (!attachable)
+            continue;
+        Position position;
+        if (attachable->isTile())
+            position = std::static_pointer_cast<Tile>(attachable)->getPosition();
+        else if (attachable->isThing())
+            position = std::static_pointer_cast<Thing>(attachable)->getPosition();
+        else
+            continue;
+        if (!position.isDefined())
+            continue;
+
+        Point point((view.virtualCenter.x - view.camera.x + (position.z - view.camera.z) + position.x) * view.tileSize - view.pixelOffset.x,
+                    (view.virtualCenter.y - view.camera.y + (position.z - view.camera.z) + position.y) * view.tileSize - view.pixelOffset.y);
+        if (attachable->isThing() && std::static_pointer_cast<Thing>(attachable)->isCreature()) {
+            const auto creature = std::static_pointer_cast<Creature>(attachable);
+            const bool noDisplacement = g_gameFeatures.getFeature(Bsq::GameNegativeOffset);
+            const int displacementX = noDisplacement ? 0 : creature->getDisplacementX();
+            const int displacementY = noDisplacement ? 0 : creature->getDisplacementY();
+            const int elevation = creature->getDrawElevation();
+            const int jump = static_cast<int>(std::lround(creature->getJumpOffset().y * view.poolScale));
+            point.x += static_cast<int>((creature->getWalkOffset().x - displacementX + 16 - elevation) * view.poolScale) - jump;
+            point.y += static_cast<int>((creature->getWalkOffset().y - displacementY - elevation - 2) * view.poolScale) - jump;
+        }
+        point.x = static_cast<int>(point.x * view.horizontalScale) + widget->getMarginLeft() - widget->getMarginRight() + view.rect.left();
+        point.y = static_cast<int>(point.y * view.verticalScale) + widget->getMarginTop() - widget->getMarginBottom() + view.rect.top();
+        const float density = g_window.getDisplayDensity();
+        if (density != 1.0f)
+            point = Point(static_cast<int>(point.x / density), static_cast<int>(point.y / density));
+        if (point == widget->getPosition())
+            continue;
+        widget->disableUpdateTemporarily();
+        widget->setRect(Rect(point, widget->getSize()));
+        moved = true;
+    }
+    if (moved)
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
 }

@@ -1,17 +1,35 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
-#include "client/game/declarations.h"
+#include <client/base/direction.h>
 #include <client/base/gridsize.h>
 #include <client/base/light.h>
-#include "mapawarerange.h"
 #include <client/base/position.h>
+#include <client/game/declarations.h>
+#include <framework/core/color.h>
+#include <framework/luaengine/luaobject.h>
+#include <framework/ui/uideclarations.h>
 
-// The client's model of the world around the player (g_map). Built empty:
-// no tiles, creatures or texts, no centre and no aware area yet.
+#include "mapawarerange.h"
+#include "mapfloor.h"
+#include "mapmodellink.h"
+#include "mapviewframe.h"
+
+class MapViewInterface;
+class MinimapInterface;
+class MapSoundInterface;
+
+// The client's model of the world around the player (g_map): for every
+// floor a sparse grid of tiles and the missiles in flight, the creatures
+// known by id, the texts over the map and the widgets attached to map
+// objects, all within the aware area around the central position. Logic
+// thread only; the text lists change through the draw dispatcher.
 class Map
 {
 public:
@@ -19,29 +37,130 @@ public:
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;
 
+    // Sizes the floors, sets the aware range and hands the map to the model.
+    void init();
+    void terminate();
+    // The game state, then every tile.
+    void clean();
+    // Creatures, attached widgets, missiles, tiles and texts.
+    void cleanGameState();
+
+    void addMapView(MapViewInterface* view);
+    void removeMapView(MapViewInterface* view);
+    // The view of the game's map widget: texts and timers of tiles show there.
+    void setGameMapView(MapViewInterface* view) { m_gameMapView = view; }
+    MapViewInterface* getGameMapView() const { return m_gameMapView; }
+    void setMinimap(MinimapInterface* minimap) { m_minimap = minimap; }
+    void setSounds(MapSoundInterface* sounds) { m_sounds = sounds; }
+
+    // The empty pointer for an invalid position or no tile; never allocates.
+    // Inline: spectator, sight and path queries ask it for every position.
+    const TilePtr& getTile(const Position& position) const
+    {
+        // The floors are those of the highest floor: this is Position::isValid.
+        if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z >= m_floors.size())
+            return NoTile;
+        const MapTileBlock* block = m_floors[position.z].findBlock(MapTileBlock::indexOf(position));
+        return block ? block->at(position) : NoTile;
+    }
+    const TilePtr& createTile(const Position& position);
+    // A negative floor gives every floor.
+    std::vector<TilePtr> getTiles(int8_t floor) const;
+    void cleanTile(const Position& position);
+
+    void addThing(const ThingPtr& thing, const Position& position, int16_t stackPos = -1);
+    bool removeThing(const ThingPtr& thing);
+    bool removeThingByPos(const Position& position, int16_t stackPos);
+    ThingPtr getThing(const Position& position, int16_t stackPos) const;
+    void colorizeThing(const ThingPtr& thing, const Color& color);
+    void removeThingColor(const ThingPtr& thing) { colorizeThing(thing, Color::alpha); }
+    absl::flat_hash_map<Position, ItemPtr, PositionHasher> findItemsById(uint16_t itemId, uint32_t max) const;
+    const std::vector<MissilePtr>& getFloorMissiles(uint8_t z) const;
+
+    void addCreature(const CreaturePtr& creature);
     // Null when no creature with that id is known.
     CreaturePtr getCreatureById(uint32_t id) const;
+    void removeCreatureById(uint32_t id);
+    const absl::flat_hash_map<uint32_t, CreaturePtr>& getCreatures() const { return m_knownCreatures; }
 
+    void setCentralPosition(const Position& position);
+    const Position& getCentralPosition() const { return m_centralPosition; }
+    void setAwareRange(const MapAwareRange& range);
+    void resetAwareRange();
+    const MapAwareRange& getAwareRange() const { return m_awareRange; }
+    bool isAwareOfPosition(const Position& position) const { return isAwareOfPosition(position, m_awareRange); }
+    bool isAwareOfPosition(const Position& position, const MapAwareRange& range) const;
+    uint8_t getFirstAwareFloor() const;
+    uint8_t getLastAwareFloor() const;
+
+    void setLight(const Light& light);
+    const Light& getLight() const { return m_light; }
+    void setFloatingEffect(bool enable) { m_floatingEffect = enable; }
+    bool isDrawingFloatingEffects() const { return m_floatingEffect; }
     // Kept for the scripts only; nothing in the map reads it.
     void setWidth(uint16_t width) { m_width = width; }
     void setHeight(uint16_t height) { m_height = height; }
     GridSize getSize() const { return { m_width, m_height }; }
+    void beginGhostMode(float opacity);
+    void endGhostMode();
 
-    const Light& getLight() const { return m_light; }
-    const Position& getCentralPosition() const { return m_centralPosition; }
-    const MapAwareRange& getAwareRange() const { return m_awareRange; }
+    void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
+    void refreshOverlays();
 
-    void setFloatingEffect(bool enable) { m_floatingEffect = enable; }
-    bool isDrawingFloatingEffects() const { return m_floatingEffect; }
+    // Spectators, sight and coverage.
+    std::vector<CreaturePtr> getSpectators(const Position& center, bool multiFloor) const;
+    std::vector<CreaturePtr> getSpectatorsInRange(const Position& center, bool multiFloor, int xRange, int yRange) const;
+    std::vector<CreaturePtr> getSpectatorsInRangeEx(const Position& center, bool multiFloor, int minXRange, int maxXRange, int minYRange, int maxYRange) const;
+    std::vector<CreaturePtr> getSpectatorsByPattern(const Position& center, const std::string& pattern, Bsq::Direction direction) const;
+    bool isSightClear(const Position& from, const Position& to) const;
+    bool isLookPossible(const Position& position) const;
+    uint8_t getMinimapColor(const Position& position) const;
+    bool isCovered(const Position& position, bool& uncacheable, uint8_t firstFloor) const;
+    bool isCompletelyCovered(const Position& position, uint8_t firstFloor, bool& uncacheable) const;
+
+    // Texts: the additions run from the draw dispatcher, and only while texts are drawn.
+    void addStaticText(const StaticTextPtr& text, const Position& position);
+    void addAnimatedText(const AnimatedTextPtr& text, const Position& position);
+    bool removeStaticText(const StaticTextPtr& text);
+    bool removeAnimatedText(const AnimatedTextPtr& text);
+    void cleanTexts();
+    const std::vector<StaticTextPtr>& getStaticTexts() const { return m_staticTexts; }
+    const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
+
+    // Widgets attached to tiles and things.
+    bool isAttachedWidget(const UIWidgetPtr& widget) const { return m_attachedWidgets.contains(widget); }
+    void registerAttachedWidget(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& object);
+    bool unregisterAttachedWidget(const UIWidgetPtr& widget);
+    size_t getAttachedWidgetCount() const { return m_attachedWidgets.size(); }
+    void placeAttachedWidgets(const MapViewFrame& view);
 
 private:
+    inline static const TilePtr NoTile;
+
+    void removeUnawareThings();
+    void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
+    void queueStaticTextCleanup(const Position& position);
+    void tellSounds(const Position& position) const;
+
+    std::vector<MapFloor> m_floors;
+    std::vector<AnimatedTextPtr> m_animatedTexts;
+    std::vector<StaticTextPtr> m_staticTexts;
+    std::vector<MapViewInterface*> m_mapViews;
     absl::flat_hash_map<uint32_t, CreaturePtr> m_knownCreatures;
+    absl::flat_hash_map<UIWidgetPtr, std::shared_ptr<LuaObject>> m_attachedWidgets;
     uint16_t m_width = 0;
     uint16_t m_height = 0;
     Light m_light;
     Position m_centralPosition;
     MapAwareRange m_awareRange;
     bool m_floatingEffect = true;
+
+    MapViewInterface* m_gameMapView = nullptr;
+    MinimapInterface* m_minimap = nullptr;
+    MapSoundInterface* m_sounds = nullptr;
+    MapModelLink m_link{ *this };
+    // Positions whose plain static texts go at the next draw-dispatcher poll.
+    std::vector<Position> m_pendingTextCleanups;
 };
 
 extern Map g_map;

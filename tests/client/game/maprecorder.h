@@ -36,13 +36,6 @@ public:
     }
     Position getCentralPosition() override { return centre; }
 
-    uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
-    uint8_t getDrawElevation(const TilePtr&) override { return 0; }
-    void addWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
-    void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
-    bool canShoot(const TilePtr&, int) override { return false; }
-    void updateSelectedThing(const TilePtr&) override {}
-
 private:
     MapInterface* m_previous;
 };

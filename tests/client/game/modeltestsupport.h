@@ -60,7 +60,6 @@ public:
         return it == tileFlags.end() ? 0 : it->second;
     }
 
-
     uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
     uint8_t getDrawElevation(const TilePtr&) override { return 0; }
     void addWalkingCreature(const TilePtr&, const CreaturePtr&) override {}

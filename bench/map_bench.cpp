@@ -1,0 +1,186 @@
+// The map's two hot paths. getTile at 1,000,000 random positions of a full
+// aware area (18 × 14 tiles on each of the floors 0 to 7) against the floor
+// of looking the same tiles up in one flat array indexed by position. And
+// the tiles of one map description (about 2,000 tiles of a ground, a border
+// and a common item each) filled into the map, against the floor of pushing
+// the same things into one vector per tile (and a second floor that also
+// tells each thing its place).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <client/base/gamefeatures.h>
+#include <client/game/item.h>
+#include <client/map/map.h>
+#include <client/map/tile.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/filestream.h>
+
+#include "client/things/datfixture.h"
+
+namespace
+{
+    constexpr Position Center{ 1000, 1000, 7 };
+    constexpr int Width = 18;
+    constexpr int Height = 14;
+    constexpr int Floors = 8;
+    constexpr int Lookups = 1'000'000;
+    constexpr uint16_t GroundId = 100, BorderId = 101, CoinId = 102;
+
+    Position areaPosition(int x, int y, int z) { return { Center.x - 8 + x, Center.y - 6 + y, static_cast<uint8_t>(z) }; }
+
+    struct MapScene
+    {
+        MapScene()
+        {
+            using datfixture::Bytes;
+            const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
+            g_gameFeatures.storeClientVersion(960);
+            Bytes dat;
+            dat.header(0x1234, CoinId, 0, 0, 0);
+            dat.record(Bytes().u8(ThingAttrGround).u16(150), format);
+            dat.record(Bytes().u8(ThingAttrGroundBorder), format);
+            dat.record(Bytes(), format);
+            g_things.init();
+            FileStream stream("bench.dat", dat.str());
+            g_things.readDat(stream);
+            g_dispatcher.init();
+            g_drawDispatcher.init();
+            g_map.init();
+            g_map.setCentralPosition(Center);
+            g_drawDispatcher.poll();
+
+            std::mt19937 random(7);
+            for (int i = 0; i < Lookups; ++i)
+                positions.push_back(areaPosition(random() % Width, random() % Height, random() % Floors));
+        }
+
+        // Every tile of the area with its three things.
+        void fill()
+        {
+            for (int z = 0; z < Floors; ++z)
+                for (int y = 0; y < Height; ++y)
+                    for (int x = 0; x < Width; ++x) {
+                        const Position p = areaPosition(x, y, z);
+                        g_map.addThing(Item::create(GroundId), p);
+                        g_map.addThing(Item::create(BorderId), p);
+                        g_map.addThing(Item::create(CoinId), p);
+                    }
+        }
+
+        std::vector<Position> positions;
+    };
+
+    MapScene& scene()
+    {
+        static MapScene instance;
+        return instance;
+    }
+
+    size_t flatIndex(const Position& p) { return (static_cast<size_t>(p.z) * Height + (p.y - Center.y + 6)) * Width + (p.x - Center.x + 8); }
+}
+
+static void BM_MapGetTile(benchmark::State& state)
+{
+    MapScene& s = scene();
+    g_map.clean();
+    s.fill();
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const Position& p : s.positions)
+            found += g_map.getTile(p) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * Lookups);
+    state.counters["target_ratio"] = 2.0;
+}
+BENCHMARK(BM_MapGetTile);
+
+static void BM_MapGetTile_Baseline(benchmark::State& state)
+{
+    MapScene& s = scene();
+    g_map.clean();
+    s.fill();
+    // The same tiles, in one array of the whole area.
+    std::vector<TilePtr> flat(static_cast<size_t>(Width) * Height * Floors);
+    for (int z = 0; z < Floors; ++z)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                flat[flatIndex(areaPosition(x, y, z))] = g_map.getTile(areaPosition(x, y, z));
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const Position& p : s.positions)
+            found += flat[flatIndex(p)] != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * Lookups);
+}
+BENCHMARK(BM_MapGetTile_Baseline);
+
+static void BM_MapDescriptionFill(benchmark::State& state)
+{
+    MapScene& s = scene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_map.clean();
+        state.ResumeTiming();
+        s.fill();
+    }
+    state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
+    state.counters["target_ratio"] = 2.0;
+}
+BENCHMARK(BM_MapDescriptionFill);
+
+// Fresh per-tile vectors for every run; push(tile, position) fills one.
+template<typename Push>
+static void fillVectors(benchmark::State& state, Push push)
+{
+    scene();
+    std::vector<std::vector<ThingPtr>> tiles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tiles.assign(static_cast<size_t>(Width) * Height * Floors, {});
+        state.ResumeTiming();
+        size_t i = 0;
+        for (int z = 0; z < Floors; ++z)
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                    push(tiles[i++], areaPosition(x, y, z));
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
+}
+
+static void BM_MapDescriptionFill_Baseline(benchmark::State& state)
+{
+    fillVectors(state, [](std::vector<ThingPtr>& tile, const Position&) {
+        for (const uint16_t id : { GroundId, BorderId, CoinId })
+            tile.push_back(Item::create(id));
+    });
+}
+BENCHMARK(BM_MapDescriptionFill_Baseline);
+
+// A second floor beside the one above: the same pushes, and each thing told
+// its position and stack position, which any map owes the things it holds
+// (an item then picks its drawing patterns). The first floor leaves that out.
+static void BM_MapDescriptionPlace(benchmark::State& state)
+{
+    BM_MapDescriptionFill(state);
+}
+BENCHMARK(BM_MapDescriptionPlace);
+
+static void BM_MapDescriptionPlace_Baseline(benchmark::State& state)
+{
+    fillVectors(state, [](std::vector<ThingPtr>& tile, const Position& position) {
+        for (const uint16_t id : { GroundId, BorderId, CoinId }) {
+            const ItemPtr thing = Item::create(id);
+            thing->setPosition(position);
+            thing->setStackPos(static_cast<int8_t>(tile.size()));
+            tile.push_back(thing);
+        }
+    });
+}
+BENCHMARK(BM_MapDescriptionPlace_Baseline);

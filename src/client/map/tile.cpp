@@ -1,0 +1,739 @@
+#include "tile.h"
+
+#include <algorithm>
+
+#include <client/base/gameconfig.h>
+#include <client/base/gamefeatures.h>
+#include <client/game/creature.h>
+#include <client/game/effect.h>
+#include <client/game/game.h>
+#include <client/game/item.h>
+#include <client/game/statictext.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/core/clock.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/stdext/logger.h>
+
+#include "map.h"
+#include "mapviewinterface.h"
+
+namespace
+{
+    const std::vector<EffectPtr> NoEffects;
+
+    bool effectOptimization()
+    {
+        return g_app.mustOptimize() || g_app.isForcedEffectOptimization();
+    }
+
+    // As Thing::getStackPriority, with the type looked up once.
+    int stackPriority(const ThingPtr& thing, const ThingType* type)
+    {
+        if (thing->isCreature())
+            return 4;
+        if (!type)
+            return 5;
+        if (type->isGround() || (type->isSplash() && g_gameFeatures.getClientVersion() <= 800))
+            return 0;
+        if (type->isGroundBorder())
+            return 1;
+        if (type->isOnBottom())
+            return 2;
+        if (type->isOnTop())
+            return 3;
+        return 5;
+    }
+    int stackPriority(const ThingPtr& thing) { return stackPriority(thing, thing->getThingType()); }
+
+    bool isCommonThing(const ThingPtr& thing)
+    {
+        if (thing->isCreature())
+            return false;
+        const ThingType* type = thing->getThingType();
+        return !type || (!type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop());
+    }
+}
+
+Tile::~Tile() = default;
+
+int Tile::choosePosition(const ThingPtr& thing, const ThingType* type, int stackPos) const
+{
+    const int size = static_cast<int>(m_things.size());
+    if (stackPos != -1 && stackPos != 255 && stackPos != -2)
+        return std::clamp(stackPos, 0, size);
+    const int priority = stackPriority(thing, type);
+    const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
+    for (int i = 0; i < size; ++i) {
+        const int other = stackPriority(m_things[i]);
+        if (append ? other > priority : other >= priority)
+            return i;
+    }
+    return size;
+}
+
+void Tile::addThing(const ThingPtr& thing, int stackPos)
+{
+    if (!thing)
+        return;
+    if (thing->isEffect()) {
+        addEffect(std::static_pointer_cast<Effect>(thing));
+        return;
+    }
+    // A handler may drop this tile from the map; it then lives until the call ends.
+    const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
+    const LuaObjectPtr self = raiseEvents ? shared_from_this() : nullptr;
+    const ThingType* type = thing->getThingType();
+    const size_t before = m_things.size();
+    const int position = choosePosition(thing, type, stackPos);
+
+    if (!m_selectionStale)
+        markSelected(Color::white);
+    // Most tiles hold a ground, a border or two and an item: one allocation for them.
+    if (m_things.empty())
+        m_things.reserve(4);
+    m_things.insert(m_things.begin() + position, thing);
+    if (m_firstCreature >= position)
+        ++m_firstCreature;
+    if (m_lastCreature >= position)
+        ++m_lastCreature;
+    if (thing->isCreature()) {
+        if (m_firstCreature == -1 || m_firstCreature > position)
+            m_firstCreature = static_cast<int16_t>(position);
+        if (m_lastCreature < position)
+            m_lastCreature = static_cast<int16_t>(position);
+    }
+    accumulateThingFlags(thing, type);
+
+    const size_t maxThings = g_gameConfig.getTileMaxThings();
+    if (before > maxThings && m_things.size() > maxThings)
+        removeThing(m_things[maxThings]);
+
+    renumber();
+    thing->setPosition(m_position);
+    thing->onAppear();
+
+    if (type && type->hasElevation())
+        m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
+    refreshSelection();
+
+    if (raiseEvents)
+        callLuaField("onAddThing", thing);
+}
+
+void Tile::addEffect(const EffectPtr& effect)
+{
+    if (!m_effects)
+        m_effects = std::make_unique<std::vector<EffectPtr>>();
+    const bool optimise = effectOptimization();
+    for (const EffectPtr& older : *m_effects) {
+        if (!older->isDrawable())
+            continue;
+        if (optimise) {
+            if (older->getWidth() < effect->getWidth() || older->getHeight() < effect->getHeight())
+                older->setDrawable(false);
+            else if (!effect->waitFor(older))
+                return;
+        } else if (older->getId() == effect->getId() && !effect->waitFor(older)) {
+            return;
+        }
+    }
+    if (effect->isTopEffect())
+        m_effects->push_back(effect);
+    else
+        m_effects->insert(m_effects->begin(), effect);
+    accumulateThingFlags(effect, effect->getThingType());
+    effect->setPosition(m_position);
+    effect->onAppear();
+}
+
+bool Tile::removeThing(const ThingPtr& thing)
+{
+    if (!thing)
+        return false;
+    if (m_effects && thing->isEffect()) {
+        const auto it = std::find(m_effects->begin(), m_effects->end(), thing);
+        if (it == m_effects->end())
+            return false;
+        m_effects->erase(it);
+        return true;
+    }
+    const auto it = std::find(m_things.begin(), m_things.end(), thing);
+    if (it == m_things.end())
+        return false;
+    const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
+    const LuaObjectPtr self = raiseEvents ? shared_from_this() : nullptr;
+
+    if (!m_selectionStale)
+        markSelected(Color::white);
+    m_things.erase(it);
+    m_selectedIndex = -1;
+    thing->setStackPos(-1);
+    thing->setMarked(Color::white);
+    rebuildThingFlags();
+    renumber();
+    refreshSelection();
+    if (thing->hasElevation())
+        recomputeDrawElevation();
+    thing->onDisappear();
+
+    if (raiseEvents)
+        callLuaField("onRemoveThing", thing);
+    return true;
+}
+
+void Tile::clean()
+{
+    const auto self = std::static_pointer_cast<Tile>(shared_from_this());
+    if (m_text || m_timerText)
+        scheduleOverlayChange(false);
+    if (hasAttachedWidgets())
+        clearAttachedWidgets();
+    m_selectedIndex = -1;
+    // A handler of "onRemoveThing" may change this stack: the things of now are removed, each once.
+    const std::vector<ThingPtr> things = m_things;
+    for (const ThingPtr& thing : things)
+        removeThing(thing);
+    if (m_things.empty()) {
+        m_flags = 0;
+        m_firstCreature = m_lastCreature = -1;
+    }
+}
+
+void Tile::renumber()
+{
+    for (size_t i = 0; i < m_things.size(); ++i)
+        m_things[i]->setStackPos(static_cast<int8_t>(i));
+}
+
+void Tile::recomputeDrawElevation()
+{
+    int elevation = 0;
+    for (const ThingPtr& thing : m_things)
+        if (thing->hasElevation())
+            elevation = std::min<int>(elevation + thing->getElevation(), g_gameConfig.getTileMaxElevation());
+    m_drawElevation = static_cast<uint8_t>(elevation);
+}
+
+void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
+{
+    // The caller looks the type up once: this runs for every thing the server describes.
+    // Creatures carry a light of their own.
+    if (thing->isCreature() ? thing->hasLight() : type && type->hasLight())
+        m_flags |= TileHasLight;
+    const bool displaced = type && type->hasDisplacement();
+    if (displaced)
+        m_flags |= TileHasDisplacement;
+    if (thing->isEffect())
+        return;
+
+    const int width = type ? type->getWidth() : 0;
+    const int height = type ? type->getHeight() : 0;
+    const bool elevated = type && type->hasElevation();
+    if (width * height != 1 || elevated || displaced)
+        m_flags |= TileNotSingleDimension;
+    if (height > 1)
+        m_flags |= TileHasTallThings;
+    if (width > 1)
+        m_flags |= TileHasWideThings;
+    if (height > 2)
+        m_flags |= TileHasTallThings2;
+    if (width > 2)
+        m_flags |= TileHasWideThings2;
+
+    if (thing->isItem() && type) {
+        if (type->isFullGround())
+            m_flags |= TileFullGround;
+        if (type->isNotWalkable())
+            m_flags |= TileNotWalkable;
+        if (type->isNotPathable())
+            m_flags |= TileNotPathable;
+        if (type->blockProjectile())
+            m_flags |= TileBlockProjectile;
+        if (width > 1 && height > 1)
+            m_flags |= TileHasWideAndTallItem;
+        const bool ground = type->isGround();
+        const bool border = type->isGroundBorder();
+        const bool bottom = type->isOnBottom();
+        const bool top = type->isOnTop();
+        if (bottom) {
+            m_flags |= TileHasOnBottom;
+            if (type->isHookEast())
+                m_flags |= TileHasHookEast;
+            if (type->isHookSouth())
+                m_flags |= TileHasHookSouth;
+        }
+        if (top)
+            m_flags |= TileHasOnTop;
+        if (!ground && !border && !bottom && !top)
+            m_flags |= TileHasCommonItem;
+        if (border && width * height == 1)
+            m_flags |= TileHasSingleGroundBorder;
+        if (border && width + height == 4)
+            m_flags |= TileHasQuadGroundBorder;
+        if (type->isIgnoreLook())
+            m_flags |= TileHasIgnoreLook;
+        if (type->isLyingCorpse() && !g_gameFeatures.getFeature(Bsq::GameNoLyingCorpseTileFlag))
+            m_flags |= TileHasLyingCorpse;
+    } else if (thing->isCreature()) {
+        m_flags |= TileHasCreature;
+    }
+
+    if (elevated) {
+        if (m_elevationCount >= 1)
+            m_flags |= TileElevationStacked;
+        ++m_elevationCount;
+    }
+}
+
+void Tile::rebuildThingFlags()
+{
+    m_flags = 0;
+    m_elevationCount = 0;
+    m_firstCreature = m_lastCreature = -1;
+    for (size_t i = 0; i < m_things.size(); ++i) {
+        if (!m_things[i]->isCreature())
+            continue;
+        if (m_firstCreature == -1)
+            m_firstCreature = static_cast<int16_t>(i);
+        m_lastCreature = static_cast<int16_t>(i);
+    }
+    for (const ThingPtr& thing : m_things)
+        accumulateThingFlags(thing, thing->getThingType());
+}
+
+ThingPtr Tile::getThing(int stackPos) const
+{
+    if (stackPos < 0 || stackPos >= static_cast<int>(m_things.size()))
+        return nullptr;
+    return m_things[stackPos];
+}
+
+std::vector<ItemPtr> Tile::getItems() const
+{
+    std::vector<ItemPtr> items;
+    for (const ThingPtr& thing : m_things)
+        if (thing->isItem())
+            items.push_back(std::static_pointer_cast<Item>(thing));
+    return items;
+}
+
+int Tile::getThingStackPos(const ThingPtr& thing) const
+{
+    const auto it = std::find(m_things.begin(), m_things.end(), thing);
+    return it == m_things.end() ? -1 : static_cast<int>(it - m_things.begin());
+}
+
+std::vector<CreaturePtr> Tile::getCreatures() const
+{
+    std::vector<CreaturePtr> creatures;
+    if (!hasCreatures() || m_firstCreature < 0)
+        return creatures;
+    for (int i = m_firstCreature; i <= m_lastCreature && i < static_cast<int>(m_things.size()); ++i)
+        if (m_things[i]->isCreature())
+            creatures.push_back(std::static_pointer_cast<Creature>(m_things[i]));
+    return creatures;
+}
+
+ItemPtr Tile::getGround() const
+{
+    if (m_things.empty() || !m_things.front()->isGround() || !m_things.front()->isItem())
+        return nullptr;
+    return std::static_pointer_cast<Item>(m_things.front());
+}
+
+const std::vector<EffectPtr>& Tile::getEffects() const { return m_effects ? *m_effects : NoEffects; }
+
+EffectPtr Tile::findEffect(uint16_t id) const
+{
+    for (const EffectPtr& effect : getEffects())
+        if (effect->getId() == id)
+            return effect;
+    return nullptr;
+}
+
+ThingPtr Tile::getTopThing() const
+{
+    for (const ThingPtr& thing : m_things)
+        if (isCommonThing(thing))
+            return thing;
+    return m_things.empty() ? nullptr : m_things.back();
+}
+
+ThingPtr Tile::getTopLookThing() const
+{
+    for (const ThingPtr& thing : m_things)
+        if (!thing->isIgnoreLook() && !thing->isGround() && !thing->isGroundBorder() && !thing->isOnBottom() && !thing->isOnTop())
+            return thing;
+    return getThing(0);
+}
+
+ThingPtr Tile::getTopUseThing() const
+{
+    for (const ThingPtr& thing : m_things)
+        if (thing->isForceUse()
+            || (!thing->isGround() && !thing->isGroundBorder() && !thing->isOnBottom() && !thing->isOnTop() && !thing->isCreature() && !thing->isSplash()))
+            return thing;
+    for (size_t i = m_things.size(); i-- > 1;)
+        if (!m_things[i]->isSplash() && !m_things[i]->isCreature())
+            return m_things[i];
+    return getThing(0);
+}
+
+CreaturePtr Tile::getTopCreature(bool checkAround) const
+{
+    if (!hasCreatures())
+        return nullptr;
+    {
+        CreaturePtr localPlayer;
+        for (const ThingPtr& thing : m_things) {
+            if (!thing->isCreature())
+                continue;
+            if (!thing->isLocalPlayer())
+                return std::static_pointer_cast<Creature>(thing);
+            if (!localPlayer)
+                localPlayer = std::static_pointer_cast<Creature>(thing);
+        }
+        if (localPlayer)
+            return localPlayer;
+    }
+    if (!m_walkingCreatures.empty())
+        return m_walkingCreatures.back();
+    if (!checkAround)
+        return nullptr;
+    static constexpr int Around[8][2] = { { -1, -1 }, { -1, 0 }, { -1, 1 }, { 0, -1 }, { 0, 1 }, { 1, -1 }, { 1, 0 }, { 1, 1 } };
+    for (const auto& [dx, dy] : Around) {
+        const TilePtr& tile = g_map.getTile(m_position.translated(dx, dy));
+        if (!tile)
+            continue;
+        for (const CreaturePtr& creature : tile->getCreatures())
+            if (creature->isWalking() && creature->getLastStepToPosition() == m_position && creature->getStepProgress() < 0.75f)
+                return creature;
+    }
+    return nullptr;
+}
+
+ThingPtr Tile::getTopMoveThing() const
+{
+    for (size_t i = 0; i < m_things.size(); ++i) {
+        if (!isCommonThing(m_things[i]))
+            continue;
+        if (i > 0 && m_things[i]->isNotMoveable())
+            return m_things[i - 1];
+        return m_things[i];
+    }
+    for (const ThingPtr& thing : m_things)
+        if (thing->isCreature())
+            return thing;
+    return getThing(0);
+}
+
+ThingPtr Tile::getTopMultiUseThing() const
+{
+    if (m_things.empty())
+        return nullptr;
+    if (CreaturePtr creature = getTopCreature(false))
+        return creature;
+    for (const ThingPtr& thing : m_things)
+        if (thing->isForceUse())
+            return thing;
+    for (size_t i = 0; i < m_things.size(); ++i) {
+        const ThingPtr& thing = m_things[i];
+        if (thing->isGround() || thing->isGroundBorder() || thing->isOnBottom() || thing->isOnTop())
+            continue;
+        if (i > 0 && thing->isSplash())
+            return m_things[i - 1];
+        return thing;
+    }
+    for (const ThingPtr& thing : m_things)
+        if (!thing->isGround() && !thing->isOnTop())
+            return thing;
+    return m_things.front();
+}
+
+void Tile::registerWalkingCreature(const CreaturePtr& creature)
+{
+    m_walkingCreatures.push_back(creature);
+    accumulateThingFlags(creature, creature->getThingType());
+}
+
+void Tile::unregisterWalkingCreature(const CreaturePtr& creature)
+{
+    const auto it = std::find(m_walkingCreatures.begin(), m_walkingCreatures.end(), creature);
+    if (it == m_walkingCreatures.end())
+        return;
+    m_walkingCreatures.erase(it);
+    rebuildThingFlags();
+}
+
+bool Tile::isWalkable(bool ignoreCreatures) const
+{
+    if (hasFlag(TileNotWalkable) || !getGround())
+        return false;
+    if (ignoreCreatures || !hasCreatures())
+        return true;
+    for (const CreaturePtr& creature : getCreatures())
+        if (!creature->isPassable() && !(creature->isInvisible() && !creature->isPlayer()))
+            return false;
+    return true;
+}
+
+bool Tile::isClickable() const
+{
+    bool ignoreLookSeen = false;
+    bool reached = false;
+    for (const ThingPtr& thing : m_things) {
+        ignoreLookSeen = ignoreLookSeen || thing->isIgnoreLook();
+        reached = reached || thing->isGround() || thing->isOnBottom();
+        if (reached && !ignoreLookSeen)
+            return true;
+    }
+    return false;
+}
+
+bool Tile::canShoot(const Position& shooter, int distance) const
+{
+    if (distance > 0 && std::max(std::abs(shooter.x - m_position.x), std::abs(shooter.y - m_position.y)) > distance)
+        return false;
+    return g_map.isSightClear(shooter, m_position);
+}
+
+bool Tile::hasFloorChange() const
+{
+    return std::ranges::any_of(m_things, [](const ThingPtr& thing) { return thing->hasFloorChange(); });
+}
+
+bool Tile::isFullyOpaque() const
+{
+    if (isFullGround())
+        return true;
+    return std::ranges::any_of(m_things, [](const ThingPtr& thing) {
+        const ThingType* type = thing->getThingType();
+        return type && type->isOpaque();
+    });
+}
+
+bool Tile::hasUncacheableCoverage() const
+{
+    return std::ranges::any_of(m_things, [](const ThingPtr& thing) {
+        const ThingType* type = thing->getThingType();
+        return type && type->getOpaque() < 0;
+    });
+}
+
+bool Tile::hasBlockingCreature() const
+{
+    if (!hasCreatures())
+        return false;
+    for (const CreaturePtr& creature : getCreatures())
+        if (!creature->isPassable() && !creature->isLocalPlayer())
+            return true;
+    return false;
+}
+
+uint16_t Tile::getGroundSpeed() const
+{
+    const ItemPtr ground = getGround();
+    return ground ? ground->getGroundSpeed() : 100;
+}
+
+uint8_t Tile::getMinimapColor() const
+{
+    for (auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
+        const ThingPtr& thing = *it;
+        if (thing->isCreature())
+            continue;
+        if (!thing->isGround() && !thing->isGroundBorder() && !thing->isOnTop() && !thing->isOnBottom())
+            continue;
+        if (const uint8_t color = thing->getMinimapColor())
+            return color;
+    }
+    return 255;
+}
+
+bool Tile::isQuadGroundOrBorder() const
+{
+    const ItemPtr ground = getGround();
+    if (ground && ground->isLargeGround())
+        return true;
+    return hasFlag(TileHasQuadGroundBorder);
+}
+
+bool Tile::blocksViewBelow(bool freeView) const
+{
+    for (const ThingPtr& thing : m_things) {
+        if (isCommonThing(thing))
+            return false;
+        if (thing->isDontHide())
+            continue;
+        if (thing->isGround())
+            return true;
+        if (thing->isOnBottom() && (freeView || thing->blockProjectile()))
+            return true;
+    }
+    return false;
+}
+
+uint32_t Tile::coverageBit(uint8_t firstFloor, bool value) const
+{
+    const int bit = value ? firstFloor + g_gameConfig.getMapMaxZ() : firstFloor;
+    return bit < 32 ? 1u << bit : 0;
+}
+
+bool Tile::isCompletelyCovered(uint8_t firstFloor, bool resetCache)
+{
+    if (m_position.z == 0 || m_position.z == firstFloor)
+        return false;
+    if (resetCache)
+        m_completelyCoveredCache = m_coveredCache = 0;
+    if (hasCreatures() || hasFlag(TileHasLight) || !m_walkingCreatures.empty())
+        return false;
+    const uint32_t computed = coverageBit(firstFloor, false);
+    const uint32_t value = coverageBit(firstFloor, true);
+    if ((m_completelyCoveredCache & computed) == 0) {
+        m_completelyCoveredCache |= computed;
+        bool uncacheable = false;
+        if (g_map.isCompletelyCovered(m_position, firstFloor, uncacheable)) {
+            m_completelyCoveredCache |= value;
+            m_coveredCache |= computed | value;
+        }
+        if (uncacheable) {
+            m_completelyCoveredCache &= ~value;
+            m_coveredCache &= ~(computed | value);
+            return false;
+        }
+    }
+    return (m_completelyCoveredCache & value) != 0;
+}
+
+bool Tile::isCovered(int8_t firstFloor)
+{
+    if (m_position.z == 0 || m_position.z == firstFloor || firstFloor < 0)
+        return false;
+    const uint32_t computed = coverageBit(static_cast<uint8_t>(firstFloor), false);
+    const uint32_t value = coverageBit(static_cast<uint8_t>(firstFloor), true);
+    if ((m_coveredCache & computed) == 0) {
+        m_coveredCache |= computed;
+        bool uncacheable = false;
+        if (g_map.isCovered(m_position, uncacheable, static_cast<uint8_t>(firstFloor)))
+            m_coveredCache |= value;
+        if (uncacheable) {
+            m_coveredCache &= ~(computed | value);
+            return false;
+        }
+    }
+    return (m_coveredCache & value) != 0;
+}
+
+void Tile::markSelected(const Color& color) const
+{
+    const ThingPtr thing = getThing(m_selectedIndex);
+    if (thing && thing->getMarkedColor().rgba() != color.rgba())
+        thing->setMarked(color);
+}
+
+void Tile::refreshSelection()
+{
+    // Nothing shows the choice while the tile is not selected: it is made when selection starts.
+    if (m_selectType == TileSelectNone)
+        m_selectionStale = true;
+    else
+        updateSelectedThing(TileSelectFiltered);
+}
+
+void Tile::select(TileSelectType type)
+{
+    m_selectType = type;
+    if (m_selectionStale)
+        updateSelectedThing(TileSelectFiltered);
+    if (type == TileSelectNoFilter && !m_things.empty())
+        updateSelectedThing(TileSelectNoFilter);
+    markSelected(Color::yellow);
+}
+
+void Tile::unselect()
+{
+    m_selectType = TileSelectNone;
+    markSelected(Color::white);
+}
+
+bool Tile::updateSelectedThing(TileSelectType mode)
+{
+    m_selectedIndex = -1;
+    m_selectionStale = false;
+    const bool noFilter = mode == TileSelectNoFilter;
+    const int count = static_cast<int>(m_things.size());
+    int found = -1;
+    if (const CreaturePtr creature = getTopCreature(false))
+        found = getThingStackPos(creature);
+    if (found < 0 && hasFlag(TileHasCommonItem)) {
+        for (int i = 0; i < count && found < 0; ++i) {
+            const ThingPtr& t = m_things[i];
+            if (isCommonThing(t) && t->isDrawable() && (noFilter || !t->isIgnoreLook() || t->isUsable() || t->hasLight()))
+                found = i;
+        }
+    }
+    if (found < 0 && hasFlag(TileHasOnBottom)) {
+        for (int i = count - 1; i >= 0 && found < 0; --i) {
+            const ThingPtr& t = m_things[i];
+            if (t->isOnBottom() && t->isDrawable() && (noFilter || (!t->isIgnoreLook() && !t->isFluidContainer())))
+                found = i;
+        }
+    }
+    if (found < 0 && hasFlag(TileHasOnTop)) {
+        for (int i = count - 1; i >= 0 && found < 0 && m_things[i]->isOnTop(); --i) {
+            const ThingPtr& t = m_things[i];
+            if (t->isDrawable() && (noFilter || (!t->isIgnoreLook() && t->hasLensHelp())))
+                found = i;
+        }
+    }
+    if (found < 0 && noFilter && count > 0)
+        found = count - 1;
+    if (found < 0)
+        return false;
+    m_selectedIndex = static_cast<int8_t>(found);
+    if (m_selectType != TileSelectNone)
+        markSelected(Color::yellow);
+    return true;
+}
+
+void Tile::scheduleOverlayChange(bool add)
+{
+    auto self = std::static_pointer_cast<Tile>(shared_from_this());
+    g_dispatcher.scheduleEvent([self = std::move(self), add] {
+        if (MapViewInterface* view = g_map.getGameMapView())
+            add ? view->addOverlayTile(self) : view->removeOverlayTile(self);
+    }, g_game.getServerBeat());
+}
+
+void Tile::setText(const std::string& text, const Color& color)
+{
+    if (!m_text) {
+        m_text = std::make_shared<StaticText>();
+        scheduleOverlayChange(true);
+    }
+    m_text->setText(text);
+    m_text->setColor(color);
+}
+
+std::string Tile::getText() const { return m_text ? m_text->getText() : std::string(); }
+
+void Tile::setTimer(int millis, const Color& color)
+{
+    if (millis > MaxTimerMillis) {
+        g_logger.warning("Max tile timer value is 300000 (300s)!");
+        return;
+    }
+    m_timerEnd = g_clock.millis() + millis;
+    if (!m_timerText) {
+        m_timerText = std::make_shared<StaticText>();
+        scheduleOverlayChange(true);
+    }
+    m_timerText->setColor(color);
+}
+
+int Tile::getTimer() const
+{
+    if (!m_timerText)
+        return 0;
+    return static_cast<int>(std::max<int64_t>(0, m_timerEnd - g_clock.millis()));
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <client/base/position.h>
+#include <client/game/attachableobject.h>
+#include <client/game/declarations.h>
+#include <framework/core/color.h>
+#include <framework/core/point.h>
+
+#include "tilestackflags.h"
+
+class ThingType;
+
+// One map position with everything on it: the ordered stack (ground,
+// borders, bottom and top items, creatures, common items; a thing's index is
+// its stack position), the creatures walking across it, its effects, and an
+// optional text and countdown. The flags word summarises the stack so that
+// the common questions are single bit tests. Logic thread only.
+class Tile : public AttachableObject
+{
+public:
+    static constexpr int MaxTimerMillis = 300000;
+
+    explicit Tile(const Position& position) : m_position(position) {}
+    ~Tile() override;
+
+    LuaObjectPtr asLuaObject() override { return shared_from_this(); }
+    bool isTile() const override { return true; }
+
+    // stackPos -1 or 255 places by priority, -2 by priority after its equals,
+    // anything else there (at most the stack size).
+    void addThing(const ThingPtr& thing, int stackPos);
+    bool removeThing(const ThingPtr& thing);
+    // Removes every thing of the stack (with events); walkers, effects and texts stay.
+    void clean();
+
+    ThingPtr getThing(int stackPos) const;
+    const std::vector<ThingPtr>& getThings() const { return m_things; }
+    int getThingCount() const { return static_cast<int>(m_things.size()); }
+    std::vector<ItemPtr> getItems() const;
+    int getThingStackPos(const ThingPtr& thing) const;
+    std::vector<CreaturePtr> getCreatures() const;
+    ItemPtr getGround() const;
+    const std::vector<EffectPtr>& getEffects() const;
+    EffectPtr findEffect(uint16_t id) const;
+
+    ThingPtr getTopThing() const;
+    ThingPtr getTopLookThing() const;
+    ThingPtr getTopUseThing() const;
+    CreaturePtr getTopCreature(bool checkAround) const;
+    ThingPtr getTopMoveThing() const;
+    ThingPtr getTopMultiUseThing() const;
+
+    void registerWalkingCreature(const CreaturePtr& creature);
+    void unregisterWalkingCreature(const CreaturePtr& creature);
+    const std::vector<CreaturePtr>& getWalkingCreatures() const { return m_walkingCreatures; }
+
+    const Position& getPosition() const { return m_position; }
+    uint32_t getFlags() const { return m_flags; }
+    bool hasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
+    bool hasCreatures() const { return hasFlag(TileHasCreature); }
+    bool isWalkable(bool ignoreCreatures = false) const;
+    bool isPathable() const { return !hasFlag(TileNotPathable); }
+    bool isFullGround() const { return hasFlag(TileFullGround); }
+    bool isLookPossible() const { return !hasFlag(TileBlockProjectile); }
+    bool isEmpty() const { return m_things.empty(); }
+    bool isClickable() const;
+    bool canShoot(const Position& shooter, int distance) const;
+    bool hasElevation(int elevation = 1) const { return m_elevationCount >= elevation; }
+    uint8_t getDrawElevation() const { return m_drawElevation; }
+    bool hasFloorChange() const;
+    bool isFullyOpaque() const;
+    // Some thing's look is not decided yet, so a coverage answer may change.
+    bool hasUncacheableCoverage() const;
+    // A creature that is neither passable nor the local player stands here.
+    bool hasBlockingCreature() const;
+    uint16_t getGroundSpeed() const;
+    uint8_t getMinimapColor() const;
+    bool isQuadGroundOrBorder() const;
+    bool blocksViewBelow(bool freeView) const;
+    bool isCovered(int8_t firstFloor);
+    bool isCompletelyCovered(uint8_t firstFloor, bool resetCache);
+
+    void select(TileSelectType type);
+    void unselect();
+    bool isSelected() const { return m_selectType != TileSelectNone; }
+    bool updateSelectedThing(TileSelectType mode);
+
+    void setText(const std::string& text, const Color& color);
+    std::string getText() const;
+    // More than MaxTimerMillis is refused with a warning.
+    void setTimer(int millis, const Color& color);
+    int getTimer() const;
+    const StaticTextPtr& getTextObject() const { return m_text; }
+    const StaticTextPtr& getTimerObject() const { return m_timerText; }
+    void setFill(const Color& color) { m_fill = color; }
+    const Color& getFill() const { return m_fill; }
+
+private:
+    void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
+    void rebuildThingFlags();
+    void renumber();
+    void recomputeDrawElevation();
+    void addEffect(const EffectPtr& effect);
+    int choosePosition(const ThingPtr& thing, const ThingType* type, int stackPos) const;
+    void markSelected(const Color& color) const;
+    void refreshSelection();
+    void scheduleOverlayChange(bool add);
+    uint32_t coverageBit(uint8_t firstFloor, bool value) const;
+
+    std::vector<CreaturePtr> m_walkingCreatures;
+    std::vector<ThingPtr> m_things;
+    std::unique_ptr<std::vector<EffectPtr>> m_effects;
+    StaticTextPtr m_timerText;
+    StaticTextPtr m_text;
+    Color m_fill{ Color::alpha };
+    int64_t m_timerEnd{ 0 };
+    uint32_t m_completelyCoveredCache{ 0 };
+    uint32_t m_coveredCache{ 0 };
+    uint32_t m_flags{ 0 };
+    Position m_position;
+    uint8_t m_drawElevation{ 0 };
+    uint8_t m_elevationCount{ 0 };
+    int16_t m_firstCreature{ -1 };
+    int16_t m_lastCreature{ -1 };
+    int8_t m_selectedIndex{ -1 };
+    TileSelectType m_selectType{ TileSelectNone };
+    // The selected index is worked out when selection starts.
+    bool m_selectionStale{ false };
+};

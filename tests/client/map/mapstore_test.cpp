@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <client/map/mapsoundinterface.h>
+#include <client/map/mapviewinterface.h>
+#include <client/map/minimapinterface.h>
+#include <client/game/statictext.h>
+
+#include "maptestsupport.h"
+
+namespace
+{
+    // Writes what the map tells its views, the minimap and the sounds.
+    struct Listener : MapViewInterface, MinimapInterface, MapSoundInterface
+    {
+        void onTileUpdate(const Position& p, const ThingPtr& thing, uint8_t kind) override
+        {
+            log += "tile " + p.toString() + " " + std::to_string(kind) + (thing ? "" : " none") + ";";
+        }
+        void onMapCenterChange(const Position& p, const Position&) override { log += "centre " + p.toString() + ";"; }
+        void followCreature(const CreaturePtr&) override { log += "unfollow;"; }
+        void refreshLight() override { log += "light;"; }
+        void requestRefresh() override {}
+        void addOverlayTile(const TilePtr&) override {}
+        void removeOverlayTile(const TilePtr&) override {}
+        void updateTile(const Position& p, const TilePtr& tile) override { log += "minimap " + p.toString() + (tile ? "" : " none") + ";"; }
+        uint8_t getColor(const Position&) override { return 77; }
+        void resetMapSounds() override { log += "sounds reset;"; }
+        void onPositionChange(const Position& p) override { log += "sound " + p.toString() + ";"; }
+        void requestFullRefresh() override { log += "sounds refresh;"; }
+        std::string take() { return std::exchange(log, {}); }
+        std::string log;
+    };
+
+    class MapStoreTest : public MapTest
+    {
+    protected:
+        void SetUp() override
+        {
+            MapTest::SetUp();
+            g_map.addMapView(&m_listener);
+            g_map.setMinimap(&m_listener);
+            g_map.setSounds(&m_listener);
+        }
+        void TearDown() override
+        {
+            g_map.removeMapView(&m_listener);
+            g_map.setMinimap(nullptr);
+            g_map.setSounds(nullptr);
+            MapTest::TearDown();
+        }
+        Listener m_listener;
+    };
+}
+
+TEST_F(MapStoreTest, LookupsOutsideTheMapAnswerNothingAndCreateNothing)
+{
+    for (const Position& p : { Position{ 65535, 100, 7 }, Position{ 100, 65535, 7 }, Position{ 70000, 100, 7 }, Position{ -1, 100, 7 },
+                               Position{ 100, 100, 16 }, Position{ 100, 100, 255 } }) {
+        EXPECT_EQ(g_map.createTile(p), nullptr) << p.toString();
+        EXPECT_EQ(g_map.getTile(p), nullptr) << p.toString();
+        g_map.addThing(item(Coin), p);
+        g_map.cleanTile(p);
+    }
+    EXPECT_TRUE(g_map.getTiles(-1).empty());
+    EXPECT_TRUE(g_map.getTiles(16).empty());
+
+    // Blocks are 32 × 32 and 2048 to a row: 1024 tiles apart in y are other blocks.
+    const TilePtr a = g_map.createTile({ 100, 100, 7 });
+    const TilePtr b = g_map.createTile({ 100, 101, 7 });
+    EXPECT_NE(a, b);
+    EXPECT_EQ(g_map.getTile({ 100, 100 + 1024, 7 }), nullptr);
+    EXPECT_EQ(g_map.createTile({ 100, 100, 7 }), a);
+    EXPECT_EQ(g_map.getTiles(7).size(), 2u);
+    EXPECT_TRUE(g_map.getTiles(6).empty());
+}
+
+TEST_F(MapStoreTest, ThingsReachTilesAndTellViewsMinimapAndSounds)
+{
+    const auto coin = item(Coin);
+    g_map.addThing(coin, Center);
+    EXPECT_EQ(m_listener.take(), "tile 100,100,7 0;minimap 100,100,7;sound 100,100,7;");
+    EXPECT_EQ(g_map.getThing(Center, 0), coin);
+    EXPECT_TRUE(g_map.removeThing(coin));
+    EXPECT_EQ(m_listener.take(), "tile 100,100,7 1;minimap 100,100,7;sound 100,100,7;");
+    EXPECT_FALSE(g_map.removeThing(coin));
+
+    g_map.addThing(item(0), Center.translated(1, 0));
+    EXPECT_EQ(g_map.getTile(Center.translated(1, 0)), nullptr);
+
+    // Missiles live on their floor, never on a tile.
+    auto missile = std::make_shared<Missile>();
+    missile->setId(1);
+    EXPECT_FALSE(g_map.removeThing(missile));
+    g_map.addThing(missile, Center.translated(2, 0));
+    EXPECT_EQ(g_map.getTile(Center.translated(2, 0)), nullptr);
+    EXPECT_EQ(g_map.getFloorMissiles(7).size(), 1u);
+    EXPECT_TRUE(g_map.removeThing(missile));
+    EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
+    EXPECT_EQ(m_listener.take(), "");
+
+    // Without floating effects an effect needs ground; the lookup still makes the tile.
+    g_map.setFloatingEffect(false);
+    g_map.addThing(effect(2), Center.translated(3, 0));
+    ASSERT_NE(g_map.getTile(Center.translated(3, 0)), nullptr);
+    EXPECT_TRUE(g_map.getTile(Center.translated(3, 0))->getEffects().empty());
+}
+
+TEST_F(MapStoreTest, CleanTileDropsEmptyTilesAndBatchesTheTextCleanup)
+{
+    g_map.addThing(item(Coin), Center);
+    m_listener.take();
+    g_map.cleanTile(Center);
+    EXPECT_EQ(g_map.getTile(Center), nullptr);
+    // The tile empties itself: the views hear of the cleaning only.
+    EXPECT_EQ(m_listener.take(), "tile 100,100,7 2 none;sound 100,100,7;");
+    // A slot without a tile in an existing block tells the minimap.
+    g_map.cleanTile(Center);
+    EXPECT_EQ(m_listener.take(), "minimap 100,100,7 none;sound 100,100,7;");
+
+    // Plain texts at cleaned positions go at the next draw-dispatcher poll, however many tiles were cleaned.
+    const auto say = [](const Position& p, uint8_t mode) {
+        auto text = std::make_shared<StaticText>();
+        text->addMessage("someone", mode, "hi");
+        g_map.addStaticText(text, p);
+    };
+    say(Center, 0);
+    say(Center.translated(5, 5), 0);
+    say(Center.translated(5, 5), 1);
+    g_drawDispatcher.poll();
+    ASSERT_EQ(g_map.getStaticTexts().size(), 3u);
+    for (int x = 90; x <= 110; ++x)
+        for (int y = 93; y <= 107; ++y)
+            g_map.cleanTile({ x, y, 7 });
+    g_drawDispatcher.poll();
+    ASSERT_EQ(g_map.getStaticTexts().size(), 1u);
+    EXPECT_EQ(g_map.getStaticTexts()[0]->getMessageMode(), 1);
+}
+
+TEST_F(MapStoreTest, AwareAreaAndItsProjectionBetweenFloors)
+{
+    EXPECT_EQ(g_map.getAwareRange(), (MapAwareRange{ 8, 6, 9, 7 }));
+    struct Case
+    {
+        Position position;
+        bool aware;
+    };
+    const Case cases[] = {
+        { { 92, 94, 7 }, true },    { { 91, 94, 7 }, false },  { { 109, 107, 7 }, true }, { { 110, 107, 7 }, false },
+        { { 92, 93, 7 }, false },   { { 100, 108, 7 }, false },
+        // Higher floors are seen shifted: (x - 1, y - 1) on the central floor.
+        { { 93, 95, 6 }, true },    { { 92, 94, 6 }, false },  { { 110, 108, 6 }, true },
+        { { 101, 101, 0 }, true },  { { 100, 100, 0 }, false }, // seven floors up: (94, 94) and (93, 93)
+        { { 100, 100, 8 }, false }, // under ground is not seen from above
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g_map.isAwareOfPosition(c.position), c.aware) << c.position.toString();
+
+    g_map.setCentralPosition({ 100, 100, 8 });
+    EXPECT_EQ(g_map.getFirstAwareFloor(), 6);
+    EXPECT_EQ(g_map.getLastAwareFloor(), 10);
+    g_map.setCentralPosition({ 100, 100, 14 });
+    EXPECT_EQ(g_map.getLastAwareFloor(), 15);
+    EXPECT_FALSE(g_map.isAwareOfPosition({ 100, 100, 11 }));
+    EXPECT_TRUE(g_map.isAwareOfPosition({ 99, 99, 15 }));
+}
+
+TEST_F(MapStoreTest, UnawareThingsLeaveWhenTheCentreMoves)
+{
+    struct Case
+    {
+        const char* name;
+        Bsq::GameFeature feature;
+        bool tileKept;
+    };
+    const Case cases[] = {
+        { "plain", Bsq::LastGameFeature, false },
+        { "feature 72 keeps tiles", Bsq::GameKeepUnawareTiles, true },
+        { "feature 125 keeps four times the range", Bsq::GameWideAwareTiles, true },
+    };
+    for (const Case& c : cases) {
+        g_gameFeatures.setFeature(Bsq::GameKeepUnawareTiles, c.feature == Bsq::GameKeepUnawareTiles);
+        g_gameFeatures.setFeature(Bsq::GameWideAwareTiles, c.feature == Bsq::GameWideAwareTiles);
+        g_map.setCentralPosition(Center);
+        const auto walker = place(1, { 95, 100, 7 });
+        g_map.addThing(item(Coin), { 95, 100, 7 });
+        m_listener.take();
+        g_map.setCentralPosition({ 110, 100, 7 }); // x 95 is now 15 west of the centre
+        EXPECT_EQ(walker->getTile(), c.tileKept ? g_map.getTile({ 95, 100, 7 }) : nullptr) << c.name;
+        if (const TilePtr& kept = g_map.getTile({ 95, 100, 7 })) {
+            EXPECT_TRUE(kept->getCreatures().empty()) << c.name; // the creature left anyway
+        }
+        EXPECT_EQ(g_map.getCreatureById(1), walker) << c.name; // and stays known
+        EXPECT_EQ(g_map.getTile({ 95, 100, 7 }) != nullptr, c.tileKept) << c.name;
+        g_map.cleanGameState();
+        g_map.setCentralPosition({ 300, 300, 7 });
+    }
+}
+
+TEST_F(MapStoreTest, CentreMovesAskForSoundRefreshOnlyBeyondOneStep)
+{
+    m_listener.take();
+    g_map.setCentralPosition(Center);
+    EXPECT_EQ(m_listener.take(), "");
+    g_map.setCentralPosition(Center.translated(1, 1));
+    EXPECT_EQ(m_listener.take(), "centre 101,101,7;");
+    g_map.setCentralPosition(Center.translated(3, 1));
+    EXPECT_EQ(m_listener.take(), "sounds refresh;centre 103,101,7;");
+}
+
+TEST_F(MapStoreTest, CreatureRegistryLightAndColours)
+{
+    const auto first = creature(5);
+    g_map.addCreature(first);
+    const auto second = creature(5);
+    g_map.addCreature(second);
+    EXPECT_EQ(g_map.getCreatureById(5), second);
+    g_map.removeCreatureById(0);
+    g_map.removeCreatureById(5);
+    EXPECT_EQ(g_map.getCreatureById(5), nullptr);
+
+    g_map.setLight({ 40, 12 });
+    EXPECT_EQ(g_map.getLight(), (Light{ 40, 12 }));
+    EXPECT_EQ(m_listener.take(), "light;");
+    EXPECT_EQ(g_mapInterface->getLight(), (Light{ 40, 12 }));
+
+    const auto coin = item(Coin);
+    g_map.addThing(coin, Center);
+    const auto monster = place(6, Center);
+    g_map.colorizeThing(monster, Color::red); // the creature colours the item under it
+    // The getter pulses the alpha: the colour is in the low three bytes.
+    EXPECT_EQ(coin->getHighlightColor().rgba() & 0xFFFFFFu, Color::red.rgba() & 0xFFFFFFu);
+    g_map.removeThingColor(coin);
+    EXPECT_EQ(coin->getHighlightColor().rgba() & 0xFFFFFFu, 0u);
+}
+
+TEST_F(MapStoreTest, FindItemsByIdStopsAtTheLimit)
+{
+    for (int x = 95; x < 100; ++x)
+        g_map.addThing(item(Lamp), { x, 100, 7 });
+    g_map.addThing(item(Lamp), { 95, 100, 7 });
+    EXPECT_EQ(g_map.findItemsById(Lamp, 100).size(), 5u);
+    EXPECT_EQ(g_map.findItemsById(Lamp, 2).size() <= 2u, true);
+    EXPECT_EQ(g_map.findItemsById(Lamp, 0).size(), 1u);
+    EXPECT_TRUE(g_map.findItemsById(Coin, 10).empty());
+}
+
+TEST_F(MapStoreTest, CleaningEmptiesTheRegisterOfAttachedWidgetsAsItDestroysThem)
+{
+    const auto tileWidget = std::make_shared<UIWidget>();
+    const auto thingWidget = std::make_shared<UIWidget>();
+    const TilePtr tile = g_map.createTile(Center);
+    const auto coin = item(Coin);
+    g_map.addThing(coin, Center);
+    tile->attachWidget(tileWidget);
+    coin->attachWidget(thingWidget);
+    place(9, Center);
+    // The information widget of a creature the map does not know is registered without an owner's list.
+    const auto stranger = creature(10);
+    g_map.addThing(stranger, Center);
+    const auto information = std::make_shared<UIWidget>();
+    stranger->setWidgetInformation(information);
+    EXPECT_EQ(g_map.getAttachedWidgetCount(), 3u);
+
+    m_listener.take();
+    g_map.cleanGameState();
+    EXPECT_TRUE(tileWidget->isDestroyed());
+    EXPECT_TRUE(thingWidget->isDestroyed());
+    EXPECT_TRUE(information->isDestroyed());
+    EXPECT_EQ(g_map.getAttachedWidgetCount(), 0u);
+    EXPECT_FALSE(g_map.isAttachedWidget(information));
+    EXPECT_FALSE(g_map.isAttachedWidget(tileWidget));
+    EXPECT_EQ(g_map.getCreatureById(9), nullptr);
+    EXPECT_EQ(g_map.getTile(Center), nullptr);
+    EXPECT_EQ(m_listener.take().substr(0, 22), "sounds reset;unfollow;");
+}
+
+TEST_F(MapStoreTest, TileHandlersThatChangeTheMapBreakNoIteration)
+{
+    g_game.enableTileThingLuaCallback(true);
+    g_lua.bindGlobalFunction("cleanMap", [](LuaInterface*) {
+        g_map.clean();
+        return 0;
+    });
+    g_lua.bindGlobalFunction("cleanCentre", [](LuaInterface*) {
+        g_map.cleanTile({ 100, 100, 7 });
+        return 0;
+    });
+    const TilePtr tile = g_map.createTile(Center);
+    g_lua.pushObject(tile);
+    g_lua.setGlobal("tile");
+    for (int i = 0; i < 3; ++i)
+        g_map.addThing(item(Coin), Center);
+    place(3, Center);
+
+    run("removed = 0 function tile:onRemoveThing(thing) removed = removed + 1 cleanCentre() end");
+    g_map.cleanTile(Center);
+    EXPECT_EQ(eval("return removed"), "4");
+    EXPECT_TRUE(tile->isEmpty());
+
+    // The cleaned tile left its slot: the next things go to a new one.
+    const TilePtr dropped = g_map.createTile(Center);
+    g_lua.pushObject(dropped);
+    g_lua.setGlobal("tile");
+    for (int i = 0; i < 3; ++i)
+        g_map.addThing(item(Coin), Center);
+    g_map.addThing(item(Coin), Center.translated(1, 0));
+    run("removed = 0 function tile:onRemoveThing(thing) removed = removed + 1 cleanMap() end");
+    g_map.setCentralPosition({ 400, 400, 7 }); // drops the tiles; the first handler cleans the whole map
+    EXPECT_EQ(g_map.getTile(Center), nullptr);
+    EXPECT_EQ(eval("return removed"), "3");
+    EXPECT_TRUE(dropped->isEmpty());
+
+    g_map.setCentralPosition(Center);
+    const TilePtr again = g_map.createTile(Center);
+    g_lua.pushObject(again);
+    g_lua.setGlobal("tile");
+    run("function tile:onAddThing(thing) cleanCentre() end");
+    g_map.addThing(item(Coin), Center);
+    EXPECT_TRUE(again->isEmpty());
+}

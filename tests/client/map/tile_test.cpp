@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <framework/app/graphicalapplication.h>
+
+#include "maptestsupport.h"
+
+namespace
+{
+    class TileTest : public MapTest
+    {
+    protected:
+        TilePtr tile() { return g_map.createTile(Center); }
+        // Adds the items in order with the stack position.
+        TilePtr fill(const std::vector<uint16_t>& items, int stackPos = -1)
+        {
+            const TilePtr t = tile();
+            for (uint16_t id : items)
+                t->addThing(item(id), stackPos);
+            return t;
+        }
+    };
+}
+
+TEST_F(TileTest, StackOrderByPriorityAndPosition)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint16_t> items;
+        int stackPos;
+        const char* stack;
+    };
+    const Case cases[] = {
+        // Ground, borders, bottom and top items keep insertion order; common items come newest first.
+        { "automatic", { Coin, Roof, Wall, Border, Ground, Table, Roof }, -1, "100 101 102 103 103 105 104" },
+        { "255 is automatic", { Coin, Ground, Table }, 255, "100 105 104" },
+        { "-2 appends behind equals", { Coin, Ground, Table, Lamp }, -2, "100 104 105 108" },
+        { "explicit positions", { Coin, Table, Lamp }, 0, "108 105 104" },
+        { "beyond the stack appends", { Coin, Table, Lamp }, 40, "104 105 108" },
+    };
+    for (const Case& c : cases) {
+        g_map.cleanTile(Center);
+        const TilePtr t = fill(c.items, c.stackPos);
+        EXPECT_EQ(stack(t), c.stack) << c.name;
+        for (int i = 0; i < t->getThingCount(); ++i)
+            EXPECT_EQ(t->getThing(i)->getStackPos(), i) << c.name;
+    }
+}
+
+TEST_F(TileTest, CreaturesStackNewestFirstUpTo853AndOldestFirstFrom854)
+{
+    for (const auto& [version, expected] : { std::pair{ 853, "100 c2 c1 104" }, std::pair{ 854, "100 c1 c2 104" } }) {
+        g_gameFeatures.storeClientVersion(static_cast<uint16_t>(version));
+        g_map.cleanTile(Center);
+        const TilePtr t = fill({ Ground, Coin });
+        t->addThing(creature(1), -1);
+        t->addThing(creature(2), -1);
+        EXPECT_EQ(stack(t), expected) << version;
+        EXPECT_EQ(ids(t->getCreatures()), (std::vector<uint32_t>{ expected[5] == '2' ? 2u : 1u, expected[5] == '2' ? 1u : 2u })) << version;
+    }
+}
+
+TEST_F(TileTest, RemovalRenumbersAndForgetsThePosition)
+{
+    const TilePtr t = fill({ Ground, Coin, Table });
+    const ThingPtr ground = t->getThing(0);
+    EXPECT_TRUE(t->removeThing(ground));
+    EXPECT_FALSE(t->removeThing(ground));
+    EXPECT_FALSE(t->removeThing(nullptr));
+    EXPECT_EQ(stack(t), "105 104");
+    EXPECT_EQ(t->getThing(0)->getStackPos(), 0);
+    EXPECT_EQ(t->getThing(1)->getStackPos(), 1);
+    // 255 as the signed byte the thing keeps.
+    EXPECT_EQ(static_cast<uint8_t>(std::static_pointer_cast<Thing>(ground)->getStackPos()), 255);
+    EXPECT_EQ(t->getThing(-1), nullptr);
+    EXPECT_EQ(t->getThing(2), nullptr);
+}
+
+TEST_F(TileTest, TrimmingBeyondTheMaximumRaisesRemoveBeforeAdd)
+{
+    setConfig("game/tile", "max-things", static_cast<uint8_t>(10));
+    g_game.enableTileThingLuaCallback(true);
+    const TilePtr t = tile();
+    g_lua.pushObject(t);
+    g_lua.setGlobal("tile");
+    run(R"(
+        events = {}
+        function tile:onAddThing(thing) events[#events + 1] = 'add' end
+        function tile:onRemoveThing(thing) events[#events + 1] = 'remove' end
+    )");
+    for (int i = 0; i < 11; ++i)
+        t->addThing(item(Coin), -1);
+    EXPECT_EQ(t->getThingCount(), 11);
+    // The new common item goes first, so what then stands at position 10 is now at 9.
+    const ThingPtr trimmed = t->getThing(9);
+    run("events = {}");
+    t->addThing(item(Lamp), -1);
+    EXPECT_EQ(t->getThingCount(), 11);
+    EXPECT_EQ(eval("return table.concat(events, ';')"), "remove;add");
+    EXPECT_EQ(t->getThingStackPos(trimmed), -1);
+    EXPECT_EQ(t->getThing(0)->getId(), Lamp);
+}
+
+TEST_F(TileTest, FlagWordForEachKindOfThing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<ThingPtr()> make;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        { "ground", [] { return item(Ground); }, 0 },
+        { "full ground", [] { return item(Marble); }, TileFullGround },
+        { "border", [] { return item(Border); }, TileHasSingleGroundBorder },
+        { "wall", [] { return item(Wall); }, TileBlockProjectile | TileHasOnBottom },
+        { "hooked wall", [] { return item(HookWall); }, TileHasOnBottom | TileHasHookEast },
+        { "roof", [] { return item(Roof); }, TileHasOnTop },
+        { "coin", [] { return item(Coin); }, TileHasCommonItem },
+        { "table", [] { return item(Table); }, TileHasCommonItem | TileNotSingleDimension },
+        { "rock", [] { return item(Rock); }, TileHasCommonItem | TileNotWalkable | TileNotPathable | TileBlockProjectile },
+        { "lamp", [] { return item(Lamp); }, TileHasCommonItem | TileHasLight },
+        { "statue", [] { return item(Statue); },
+          TileHasCommonItem | TileNotSingleDimension | TileHasTallThings | TileHasWideThings | TileHasWideAndTallItem },
+        { "dust", [] { return item(Dust); }, TileHasCommonItem | TileHasIgnoreLook },
+        { "corpse", [] { return item(Corpse); }, TileHasCommonItem | TileHasLyingCorpse },
+        { "creature", [] { return creature(7); }, TileHasCreature },
+        // Effects give only their light and displacement bits.
+        { "effect", [] { return effect(2); }, 0 },
+    };
+    for (const Case& c : cases) {
+        g_map.cleanTile(Center);
+        const TilePtr t = tile();
+        t->addThing(c.make(), -1);
+        EXPECT_EQ(t->getFlags(), c.flags) << c.name;
+    }
+    g_gameFeatures.setFeature(Bsq::GameNoLyingCorpseTileFlag, true);
+    g_map.cleanTile(Center);
+    EXPECT_EQ(fill({ Corpse })->getFlags(), TileHasCommonItem);
+}
+
+TEST_F(TileTest, ElevationCountsAndStacksAndIsRebuiltOnRemoval)
+{
+    setConfig("game/tile", "max-elevation", static_cast<uint8_t>(20));
+    const TilePtr t = fill({ Ground, Table });
+    EXPECT_FALSE(t->hasFlag(TileElevationStacked));
+    t->addThing(item(Table), -1);
+    t->addThing(item(Table), -1);
+    EXPECT_TRUE(t->hasFlag(TileElevationStacked));
+    EXPECT_TRUE(t->hasElevation(3));
+    EXPECT_FALSE(t->hasElevation(4));
+    EXPECT_EQ(t->getDrawElevation(), 20); // 24, capped
+    t->removeThing(t->getThing(1));
+    EXPECT_TRUE(t->hasElevation(2));
+    EXPECT_FALSE(t->hasElevation(3));
+    EXPECT_EQ(t->getDrawElevation(), 16);
+}
+
+TEST_F(TileTest, TopThingQuestions)
+{
+    const TilePtr t = fill({ Ground, Wall, Roof });
+    EXPECT_EQ(t->getTopThing()->getId(), Roof);     // no common item: the last thing
+    EXPECT_EQ(t->getTopLookThing()->getId(), Ground); // nothing but ground and borders
+    EXPECT_EQ(t->getTopUseThing()->getId(), Roof);
+    EXPECT_EQ(t->getTopMoveThing()->getId(), Ground);
+    t->addThing(item(Dust), -1);
+    t->addThing(item(Coin), -1);
+    EXPECT_EQ(t->getTopThing()->getId(), Coin);
+    EXPECT_EQ(t->getTopLookThing()->getId(), Coin);
+    EXPECT_EQ(t->getTopUseThing()->getId(), Coin);
+    EXPECT_EQ(t->getTopMoveThing()->getId(), Coin);
+    EXPECT_EQ(t->getTopMultiUseThing()->getId(), Coin);
+    t->addThing(creature(5), -1);
+    EXPECT_EQ(t->getTopMultiUseThing()->getId(), 5u);
+    EXPECT_EQ(t->getTopMoveThing()->getId(), Coin);
+    EXPECT_EQ(t->getTopCreature(false)->getId(), 5u);
+
+    g_map.cleanTile(Center);
+    EXPECT_EQ(tile()->getTopThing(), nullptr);
+    EXPECT_EQ(tile()->getTopMultiUseThing(), nullptr);
+}
+
+TEST_F(TileTest, WalkingBlockedByGroundlessTilesItemsAndVisibleCreatures)
+{
+    EXPECT_FALSE(fill({ Coin })->isWalkable());
+    g_map.cleanTile(Center);
+    EXPECT_TRUE(fill({ Ground, Coin })->isWalkable());
+    tile()->addThing(item(Rock), -1);
+    EXPECT_FALSE(tile()->isWalkable(true));
+    EXPECT_FALSE(tile()->isPathable());
+    EXPECT_FALSE(tile()->isLookPossible());
+
+    Outfit invisible;
+    invisible.setCategory(ThingCategoryEffect);
+    invisible.setAuxId(13);
+    struct Case
+    {
+        const char* name;
+        CreaturePtr creature;
+        bool walkable;
+    };
+    const auto monster = creature(1);
+    monster->setOutfit(invisible, false);
+    const auto player = creature<Player>(2);
+    player->setOutfit(invisible, false);
+    const auto passable = creature(3);
+    passable->setPassable(true);
+    const Case cases[] = { { "visible", creature(4), false }, { "invisible monster", monster, true }, { "invisible player", player, false },
+                           { "passable", passable, true } };
+    for (const Case& c : cases) {
+        g_map.cleanTile(Center);
+        const TilePtr t = fill({ Ground });
+        t->addThing(c.creature, -1);
+        EXPECT_EQ(t->isWalkable(), c.walkable) << c.name;
+        EXPECT_TRUE(t->isWalkable(true)) << c.name;
+    }
+}
+
+TEST_F(TileTest, ClickAndShoot)
+{
+    EXPECT_TRUE(fill({ Ground, Coin })->isClickable());
+    g_map.cleanTile(Center);
+    fill({ Ground })->addThing(item(Dust), 0);
+    EXPECT_FALSE(tile()->isClickable()); // an ignore-look thing before the ground
+    g_map.cleanTile(Center);
+    EXPECT_FALSE(fill({ Coin })->isClickable());
+
+    const TilePtr target = g_map.createTile(Center.translated(3, 0));
+    const Position shooter = Center;
+    EXPECT_TRUE(target->canShoot(shooter, 3));
+    EXPECT_FALSE(target->canShoot(shooter, 2));
+    EXPECT_TRUE(target->canShoot(shooter, 0)); // no distance limit
+    g_map.addThing(item(Rock), Center.translated(2, 0));
+    EXPECT_FALSE(target->canShoot(shooter, 0));
+}
+
+TEST_F(TileTest, SelectionMarksTheSelectedThingAndFollowsChanges)
+{
+    const TilePtr t = fill({ Ground, Coin });
+    t->select(TileSelectNoFilter);
+    EXPECT_TRUE(t->isSelected());
+    const ThingPtr coin = t->getThing(1);
+    EXPECT_TRUE(coin->isMarked());
+    t->addThing(item(Lamp), -1);
+    EXPECT_FALSE(coin->isMarked());
+    EXPECT_TRUE(t->getThing(1)->isMarked());
+    EXPECT_EQ(t->getThing(1)->getId(), Lamp);
+    t->unselect();
+    EXPECT_FALSE(t->getThing(1)->isMarked());
+    EXPECT_FALSE(t->isSelected());
+}
+
+TEST_F(TileTest, TextAndTimerRegisterWithTheGameViewOnceAfterTheBeat)
+{
+    struct View : MapViewInterface
+    {
+        void onTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
+        void onMapCenterChange(const Position&, const Position&) override {}
+        void followCreature(const CreaturePtr&) override {}
+        void refreshLight() override {}
+        void requestRefresh() override {}
+        void addOverlayTile(const TilePtr&) override { log += "+"; }
+        void removeOverlayTile(const TilePtr&) override { log += "-"; }
+        std::string log;
+    } view;
+    g_map.setGameMapView(&view);
+    const TilePtr t = tile();
+    t->setText("hello", Color::red);
+    t->setText("again", Color::red);
+    t->setTimer(300000, Color::white);
+    EXPECT_EQ(t->getText(), "again");
+    EXPECT_EQ(view.log, "");
+    m_clock.advance(g_game.getServerBeat() + 1);
+    g_dispatcher.poll();
+    EXPECT_EQ(view.log, "++");
+
+    m_clock.advance(1000);
+    EXPECT_EQ(t->getTimer(), 300000 - 1000 - g_game.getServerBeat() - 1);
+    t->setTimer(300001, Color::white);
+    EXPECT_GT(t->getTimer(), 298000);
+    m_clock.advance(400000);
+    EXPECT_EQ(t->getTimer(), 0);
+
+    t->clean();
+    EXPECT_EQ(t->getText(), "again"); // the text object stays
+    m_clock.advance(g_game.getServerBeat() + 1);
+    g_dispatcher.poll();
+    EXPECT_EQ(view.log, "++-");
+    g_map.setGameMapView(nullptr);
+}
+
+TEST_F(TileTest, EffectsQueueOutsideTheStack)
+{
+    g_app.optimize(false);
+    g_app.forceEffectOptimization(false);
+    const TilePtr t = fill({ Ground });
+    t->addThing(effect(2), -1);
+    t->addThing(effect(1), -1);
+    t->addThing(effect(2), -1); // the same id, just started: dropped
+    EXPECT_EQ(t->getThingCount(), 1);
+    ASSERT_EQ(t->getEffects().size(), 2u);
+    EXPECT_EQ(t->getEffects()[0]->getId(), 2u);
+    EXPECT_EQ(t->getEffects()[1]->getId(), 1u); // top effects go last
+    EXPECT_EQ(t->findEffect(1), t->getEffects()[1]);
+    EXPECT_TRUE(t->removeThing(t->getEffects()[0]));
+    EXPECT_EQ(t->getEffects().size(), 1u);
+    g_app.optimize(true);
+    g_app.forceEffectOptimization(true);
+}
