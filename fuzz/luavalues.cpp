@@ -1,7 +1,7 @@
 // Builds arbitrary Lua values (nested tables, cycles, odd keys, extreme
-// numbers) from the input and reads each as every argument type the core
-// bindings take; each cast must leave the stack as it was, and what converted
-// must push back.
+// numbers, engine objects, foreign userdata) from the input and reads each as
+// every argument type the core and game bindings take; each cast must leave
+// the stack as it was, and what converted must push back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
+#include <client/base/const.h>
+#include <client/base/luagamevalues.h>
+#include <client/luafunctions/clientbindings.h>
+#include <client/things/thingattr.h>
+#include <client/things/thingtype.h>
 #include <framework/core/config.h>
 #include <framework/luafunctions/framevalues.h>
 
@@ -27,7 +34,7 @@ namespace
         const int base = lua_gettop(L);
         while (!input.empty() && lua_gettop(L) - base < 32) {
             const int depth = lua_gettop(L) - base;
-            switch (input.byte() % 10) {
+            switch (input.byte() % 11) {
                 case 0: lua_pushnil(L); break;
                 case 1: lua_pushboolean(L, input.byte() & 1); break;
                 case 2: lua_pushnumber(L, input.number()); break;
@@ -50,6 +57,12 @@ namespace
                 case 9: // appends the top value to the table below it
                     if (depth >= 2 && lua_istable(L, -2))
                         lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2) + 1));
+                    break;
+                case 10: // an engine object, or a userdata of another origin
+                    if (input.byte() & 1)
+                        g_lua.pushObject(std::make_shared<ThingType>());
+                    else
+                        lua_newuserdata(L, 8);
                     break;
             }
         }
@@ -80,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = [] {
         g_lua.init();
+        // The game's tables and declared classes, as the program has them.
+        luafunctions::registerClient();
         std::atexit([] { g_lua.terminate(); });
         return true;
     }();
@@ -112,6 +127,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     castAndPush<std::map<std::string, std::string>>(L);
     castAndPush<std::shared_ptr<Config>>(L);
     castAndPush<std::function<void()>>(L);
+
+    // The game's casts.
+    castAndPush<int8_t>(L);
+    castAndPush<int16_t>(L);
+    castAndPush<LuaStringViewArg>(L);
+    castAndPush<Position>(L);
+    castAndPush<Outfit>(L);
+    castAndPush<Light>(L);
+    castAndPush<Bsq::Direction>(L);
+    castAndPush<Bsq::FightModes>(L);
+    castAndPush<ThingCategory>(L);
+    castAndPush<ThingAttr>(L);
+    castAndPush<std::shared_ptr<ThingType>>(L);
+    castAndPush<std::vector<Bsq::Direction>>(L);
+    castAndPush<std::vector<uint8_t>>(L);
+    castAndPush<std::vector<uint16_t>>(L);
+    castAndPush<std::map<uint16_t, uint8_t>>(L);
+    castAndPush<absl::flat_hash_map<Position, std::shared_ptr<ThingType>, PositionHasher>>(L);
+    castAndPush<absl::flat_hash_map<int, std::vector<std::string>>>(L);
 
     lua_settop(L, 0);
     lua_gc(L, LUA_GCSTEP, 0);

@@ -9,6 +9,11 @@
 #include "outfit.h"
 #include "position.h"
 
+// The names cast errors give these types.
+BRISQUEL_LUA_STRUCT_TEXT(Position);
+BRISQUEL_LUA_CLASS_TEXT(Outfit);
+BRISQUEL_LUA_STRUCT_TEXT(Light);
+
 // {x, y, z}; the default position (no position) is nil.
 int luavalue_push(const Position& position);
 bool luavalue_cast(int index, Position& position);

@@ -1,6 +1,18 @@
 #include <client/luafunctions/clientbindings.h>
+#include <framework/luafunctions/bindinglisting.h>
 
+// The game client's registration frame, in the order of the scripting
+// interface: singleton tables, global functions, then the classes, each base
+// before its derived classes. A section joins the frame once its native class
+// exists; until then the binding list marks its rows pending.
 void luafunctions::registerClient()
 {
+    // g_things: its bindings come with the thing-type issue.
+    declareSingleton("g_things");
     registerSprites();
+    declareSingleton("g_map");
+    declareSingleton("g_game");
+    declareSingleton("g_gameConfig");
+    declareSingleton("g_client");
+    registerGameClasses();
 }

@@ -8,4 +8,7 @@ namespace luafunctions
 
     // g_sprites and g_spriteAppearances.
     void registerSprites();
+
+    // The game classes that exist, declared with their bases and their create functions.
+    void registerGameClasses();
 }

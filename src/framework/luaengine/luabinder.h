@@ -48,7 +48,13 @@ namespace luabinder
         }
     }
 
-    // Calls with the tuple's elements in order and pushes the result.
+    template<typename T>
+    struct is_tuple : std::false_type {};
+    template<typename... T>
+    struct is_tuple<std::tuple<T...>> : std::true_type {};
+
+    // Calls with the tuple's elements in order and pushes the result: a tuple
+    // result gives one Lua value per element.
     template<typename R, typename F, typename Tuple>
     int call_and_push(Tuple& tuple, const F& function, LuaInterface* lua)
     {
@@ -57,6 +63,9 @@ namespace luabinder
                 if constexpr (std::is_void_v<R>) {
                     function(args...);
                     return 0;
+                } else if constexpr (is_tuple<R>::value) {
+                    const R result = function(args...);
+                    return std::apply([&](const auto&... elements) { return lua->pushValues(elements...); }, result);
                 } else {
                     const R result = function(args...);
                     return lua->pushTyped<R>(result);
@@ -151,10 +160,13 @@ namespace luabinder
         return bind_fun_specializer<std::remove_cvref_t<R>, F, std::tuple<std::shared_ptr<C>, arg_storage_t<A>...>>(make_mem_func(member));
     }
 
+    // Held as a std::function, so a null pointer makes an empty callable, whose
+    // call fails with std::bad_function_call instead of jumping to nothing.
     template<typename R, typename... A>
     LuaCppFunction make_function_binding(R (*function)(A...))
     {
-        return bind_fun_specializer<std::remove_cvref_t<R>, R (*)(A...), std::tuple<arg_storage_t<A>...>>(function);
+        using F = std::function<R(A...)>;
+        return bind_fun_specializer<std::remove_cvref_t<R>, F, std::tuple<arg_storage_t<A>...>>(F(function));
     }
 
     // The result and parameters of a callable come from its call operator.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <cxxabi.h>
 #include <exception>
 #include <typeinfo>
 
@@ -511,14 +512,44 @@ int LuaInterface::classMetatableRef(const LuaObject& object)
     if (const auto cached = m_metatableCache.find(type); cached != m_metatableCache.end())
         return cached->second;
     const std::string className = object.getClassName();
-    const auto registered = m_classMetatableRefs.find(className);
+    auto registered = m_classMetatableRefs.find(className);
     if (registered == m_classMetatableRefs.end()) {
-        const std::string message = fmt::format("Metatable for class '{}' not found, did you bind the C++ class?", className);
-        g_logger.fatal(message);
-        throw stdext::exception(message);
+        // A class that was never declared is pushed as its nearest declared base.
+        const std::string base = nearestDeclaredBase(typeid(object));
+        registered = m_classMetatableRefs.find(base);
+        if (registered == m_classMetatableRefs.end()) {
+            const std::string message = fmt::format("Metatable for class '{}' not found, did you bind the C++ class?", className);
+            g_logger.fatal(message);
+            throw stdext::exception(message);
+        }
+        g_logger.warning("Metatable for class '{}' not found, its objects reach Lua as '{}'", className, base);
     }
     m_metatableCache.emplace(type, registered->second);
     return registered->second;
+}
+
+std::string LuaInterface::nearestDeclaredBase(const std::type_info& type) const
+{
+    // The bases, breadth first, from the compiler's type information.
+    std::vector<const std::type_info*> level{ &type };
+    for (int depth = 0; depth < 64 && !level.empty(); ++depth) {
+        std::vector<const std::type_info*> next;
+        for (const std::type_info* info : level) {
+            if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(info))
+                next.push_back(single->__base_type);
+            else if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(info)) {
+                for (unsigned i = 0; i < multiple->__base_count; ++i)
+                    next.push_back(multiple->__base_info[i].__base_type);
+            }
+        }
+        for (const std::type_info* base : next) {
+            std::string name = stdext::demangleClassName(base->name());
+            if (m_classMetatableRefs.contains(name))
+                return name;
+        }
+        level = std::move(next);
+    }
+    return {};
 }
 
 void LuaInterface::pushObject(const LuaObjectPtr& object)

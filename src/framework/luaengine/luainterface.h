@@ -247,6 +247,8 @@ private:
     void pushScriptFieldOf(const LuaObject& object, const FieldKeys& keys, std::string_view field);
     ObjectUserdata* objectBlockAt(int index);
     int classMetatableRef(const LuaObject& object);
+    // The nearest base of the type, by inheritance depth, that has a metatable; empty when none has.
+    std::string nearestDeclaredBase(const std::type_info& type) const;
     std::string resolveScriptPath(const std::string& name);
 
     static int nativeCallTrampoline(lua_State* L);

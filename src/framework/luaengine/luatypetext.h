@@ -10,7 +10,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <type_traits>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include <framework/stdext/demangle.h>
 
 class LuaObject;
 
@@ -25,6 +30,22 @@ struct LuaTypeText
 
 template<typename T>
 std::string luaTypeText() { return LuaTypeText<T>::name(); }
+
+// Scriptable classes and enumerations without a text of their own are named by
+// their demangled name, with the kind's word before it.
+template<typename T>
+    requires(std::is_class_v<T> && std::is_base_of_v<LuaObject, T>)
+struct LuaTypeText<T>
+{
+    static std::string name() { return "class " + stdext::demangleType<T>(); }
+};
+
+template<typename T>
+    requires std::is_enum_v<T>
+struct LuaTypeText<T>
+{
+    static std::string name() { return "enum " + stdext::demangleType<T>(); }
+};
 
 namespace luatypetext
 {
@@ -145,4 +166,10 @@ template<typename R, typename... A>
 struct LuaTypeText<std::function<R(A...)>>
 {
     static std::string name() { return "class std::function<" + luaTypeText<R>() + " __cdecl(" + luatypetext::argumentList<A...>() + ")>"; }
+};
+
+template<typename K, typename V, typename H, typename E, typename A>
+struct LuaTypeText<absl::flat_hash_map<K, V, H, E, A>>
+{
+    static std::string name() { return luatypetext::closeTemplate("class absl::flat_hash_map<" + luaTypeText<K>() + "," + luaTypeText<V>()); }
 };

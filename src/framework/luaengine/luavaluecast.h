@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include <framework/stdext/logger.h>
 
 #include "luacallback.h"
@@ -43,6 +45,7 @@ template<typename T> bool luavalue_cast(int index, std::list<T>& out);
 template<typename T> bool luavalue_cast(int index, std::set<T>& out);
 template<typename K, typename V> bool luavalue_cast(int index, std::map<K, V>& out);
 template<typename K, typename V> bool luavalue_cast(int index, std::unordered_map<K, V>& out);
+template<typename K, typename V, typename H, typename E, typename A> bool luavalue_cast(int index, absl::flat_hash_map<K, V, H, E, A>& out);
 template<typename R, typename... A> bool luavalue_cast(int index, std::function<R(A...)>& out);
 template<typename T> int luavalue_push(const std::vector<T>& values);
 template<typename T> int luavalue_push(const std::deque<T>& values);
@@ -50,6 +53,7 @@ template<typename T> int luavalue_push(const std::list<T>& values);
 template<typename T> int luavalue_push(const std::set<T>& values);
 template<typename K, typename V> int luavalue_push(const std::map<K, V>& values);
 template<typename K, typename V> int luavalue_push(const std::unordered_map<K, V>& values);
+template<typename K, typename V, typename H, typename E, typename A> int luavalue_push(const absl::flat_hash_map<K, V, H, E, A>& values);
 template<typename... T> int luavalue_push(const std::tuple<T...>& values);
 
 namespace luaengine
@@ -278,6 +282,14 @@ bool luavalue_cast(int index, std::unordered_map<K, V>& out)
     return luaengine::castTableEntries<K, V>(index, [&](K&& key, V&& value) { out.insert_or_assign(std::move(key), std::move(value)); });
 }
 
+// As the unordered map: of two keys with the same text the one met later wins.
+template<typename K, typename V, typename H, typename E, typename A>
+bool luavalue_cast(int index, absl::flat_hash_map<K, V, H, E, A>& out)
+{
+    out.clear();
+    return luaengine::castTableEntries<K, V>(index, [&](K&& key, V&& value) { out.insert_or_assign(std::move(key), std::move(value)); });
+}
+
 // A Lua function becomes a callable holding a reference to it; nil an empty callable.
 template<typename R, typename... A>
 bool luavalue_cast(int index, std::function<R(A...)>& out)
@@ -366,12 +378,25 @@ namespace luaengine
         return 1;
     }
 
+    // A key whose Lua form cannot index a table (nil, as for the invalid
+    // position, or NaN) leaves its entry out with a log line.
+    inline bool isTableKey(lua_State* L, int index)
+    {
+        const int type = lua_type(L, index);
+        return type != LUA_TNIL && !(type == LUA_TNUMBER && std::isnan(lua_tonumber(L, index)));
+    }
+
     template<typename Map>
     int pushMap(const Map& map)
     {
         g_lua.newTable();
         for (const auto& [key, value] : map) {
             luavalue_push(key);
+            if (!isTableKey(g_lua.getState(), -1)) {
+                g_lua.pop(1);
+                g_logger.warning("A map entry whose key has no Lua form was left out of its table");
+                continue;
+            }
             luavalue_push(value);
             g_lua.rawSet(-3);
         }
@@ -413,6 +438,8 @@ template<typename K, typename V>
 int luavalue_push(const std::map<K, V>& values) { return luaengine::pushMap(values); }
 template<typename K, typename V>
 int luavalue_push(const std::unordered_map<K, V>& values) { return luaengine::pushMap(values); }
+template<typename K, typename V, typename H, typename E, typename A>
+int luavalue_push(const absl::flat_hash_map<K, V, H, E, A>& values) { return luaengine::pushMap(values); }
 
 namespace luaengine
 {

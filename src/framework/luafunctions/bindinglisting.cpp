@@ -8,9 +8,15 @@ namespace
         return entries;
     }
 
-    void note(std::string_view table, std::string_view name, luafunctions::BindingKind kind)
+    std::vector<luafunctions::DeclarationEntry>& declarations()
     {
-        listing().push_back({ std::string(table), std::string(name), kind });
+        static std::vector<luafunctions::DeclarationEntry> entries;
+        return entries;
+    }
+
+    void note(std::string_view table, std::string_view name, luafunctions::BindingKind kind, const luafunctions::BindingSignature& signature = {})
+    {
+        listing().push_back({ std::string(table), std::string(name), kind, signature });
     }
 }
 
@@ -28,34 +34,48 @@ std::string_view luafunctions::bindingKindName(BindingKind kind)
 
 const std::vector<luafunctions::BindingEntry>& luafunctions::bindingListing() { return listing(); }
 
-void luafunctions::clearBindingListing() { listing().clear(); }
+const std::vector<luafunctions::DeclarationEntry>& luafunctions::declarationListing() { return declarations(); }
 
-void luafunctions::bindGlobal(std::string_view name, const LuaCppFunction& function)
+void luafunctions::clearBindingListing()
+{
+    listing().clear();
+    declarations().clear();
+}
+
+void luafunctions::bindGlobal(std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
 {
     g_lua.bindGlobalFunction(name, function);
-    note("_G", name, BindingKind::Global);
+    note("_G", name, BindingKind::Global, signature);
 }
 
-void luafunctions::declareSingleton(std::string_view table) { g_lua.registerSingletonClass(table); }
+void luafunctions::declareSingleton(std::string_view table)
+{
+    g_lua.registerSingletonClass(table);
+    declarations().push_back({ std::string(table), {}, true });
+}
 
-void luafunctions::bindSingleton(std::string_view table, std::string_view name, const LuaCppFunction& function)
+void luafunctions::bindSingleton(std::string_view table, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
 {
     g_lua.bindClassMemberFunction(table, name, function);
-    note(table, name, BindingKind::Singleton);
+    note(table, name, BindingKind::Singleton, signature);
 }
 
-void luafunctions::declareClass(std::string_view className, std::string_view baseClass) { g_lua.registerClass(className, baseClass); }
+void luafunctions::declareClass(std::string_view className, std::string_view baseClass)
+{
+    g_lua.registerClass(className, baseClass);
+    declarations().push_back({ std::string(className), std::string(baseClass), false });
+}
 
-void luafunctions::bindMember(std::string_view className, std::string_view name, const LuaCppFunction& function)
+void luafunctions::bindMember(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
 {
     g_lua.registerClassFunction(className, name, function);
-    note(className, name, BindingKind::Member);
+    note(className, name, BindingKind::Member, signature);
 }
 
-void luafunctions::bindStatic(std::string_view className, std::string_view name, const LuaCppFunction& function)
+void luafunctions::bindStatic(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
 {
     g_lua.bindClassMemberFunction(className, name, function);
-    note(className, name, BindingKind::Static);
+    note(className, name, BindingKind::Static, signature);
 }
 
 void luafunctions::bindRaw(std::string_view className, std::string_view name, const LuaCppFunction& function)

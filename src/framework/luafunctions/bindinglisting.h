@@ -20,24 +20,47 @@ namespace luafunctions
         Raw
     };
 
+    // The native side of a binding, as far as the typed registrations below
+    // know it: the closure template, the result and the parameters (decayed,
+    // comma-separated, "-" for none) and whether the member is const. The
+    // untyped registrations leave it empty.
+    struct BindingSignature
+    {
+        std::string closure;
+        std::string result;
+        std::string parameters;
+        bool isConst{ false };
+    };
+
     struct BindingEntry
     {
         std::string table;
         std::string name;
         BindingKind kind;
+        BindingSignature signature;
+    };
+
+    // A singleton table (base empty) or a class with its base, in declaration order.
+    struct DeclarationEntry
+    {
+        std::string name;
+        std::string base;
+        bool isTable;
     };
 
     std::string_view bindingKindName(BindingKind kind);
 
     const std::vector<BindingEntry>& bindingListing();
+    const std::vector<DeclarationEntry>& declarationListing();
+    // Clears both listings.
     void clearBindingListing();
 
-    void bindGlobal(std::string_view name, const LuaCppFunction& function);
+    void bindGlobal(std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
     void declareSingleton(std::string_view table);
-    void bindSingleton(std::string_view table, std::string_view name, const LuaCppFunction& function);
+    void bindSingleton(std::string_view table, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
     void declareClass(std::string_view className, std::string_view baseClass);
-    void bindMember(std::string_view className, std::string_view name, const LuaCppFunction& function);
-    void bindStatic(std::string_view className, std::string_view name, const LuaCppFunction& function);
+    void bindMember(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
+    void bindStatic(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
     // A member that works on the Lua stack itself.
     void bindRaw(std::string_view className, std::string_view name, const LuaCppFunction& function);
 }

@@ -29,6 +29,19 @@ class ScriptUnbound : public LuaObject
 {
 };
 
+// Two levels below the nearest declared class, through a multiple base.
+class ScriptMixin
+{
+public:
+    virtual ~ScriptMixin() = default;
+};
+class ScriptUnboundSquare : public ScriptSquare, public ScriptMixin
+{
+};
+class ScriptUnboundLeaf : public ScriptUnboundSquare
+{
+};
+
 BRISQUEL_LUA_CLASS_TEXT(ScriptShape);
 BRISQUEL_LUA_CLASS_TEXT(ScriptSquare);
 
@@ -144,18 +157,18 @@ TEST_F(LuaBindingTest, NewIndexOfOnKeysMarksTheEventField)
     EXPECT_FALSE(probe->marked("x"));
 }
 
-TEST_F(LuaBindingTest, PushingAnUnregisteredClassIsFatal)
+TEST_F(LuaBindingTest, AnUndeclaredClassIsPushedAsItsNearestDeclaredBase)
 {
-    // A fatal message ends the process with status 255; the log callback
-    // echoes it to standard error so the death test can see it.
-    EXPECT_EXIT(
-        {
-            g_logger.setOnLog([](Fw::LogLevel, std::string_view message, int64_t) {
-                std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-            });
-            g_lua.pushObject(std::make_shared<ScriptUnbound>());
-        },
-        testing::ExitedWithCode(255), "Metatable for class 'ScriptUnbound' not found, did you bind the C\\+\\+ class\\?");
+    LogCapture log;
+    setGlobalObject("leaf", std::make_shared<ScriptUnboundLeaf>());
+    setGlobalObject("other", std::make_shared<ScriptUnboundLeaf>());
+    setGlobalObject("plain", std::make_shared<ScriptUnbound>());
+    EXPECT_EQ(eval("return tostring(getmetatable(leaf) == ScriptSquare_mt) .. leaf:sides()"), "true3");
+    EXPECT_EQ(eval("return tostring(getmetatable(plain) == LuaObject_mt)"), "true");
+    EXPECT_EQ(eval("return leaf:getClassName()"), "ScriptUnboundLeaf");
+    // One warning per class: the choice is kept for later pushes.
+    EXPECT_EQ(log.count("Metatable for class 'ScriptUnboundLeaf' not found, its objects reach Lua as 'ScriptSquare'"), 1);
+    EXPECT_EQ(log.count("Metatable for class 'ScriptUnbound' not found, its objects reach Lua as 'LuaObject'"), 1);
 }
 
 TEST_F(LuaBindingTest, ForeignUserdataAreNoObjects)
