@@ -26,7 +26,7 @@ TEST(InitOrder, LayersKeepTheProgramWideOrder)
     using namespace InitOrder;
     const int order[] = {
         ClockBase, AttachedEffects, InitOrder::Client, InitOrder::Game, InitOrder::GameConfig, ConnectionContext, InitOrder::Logger, Modules, Resources, Http,
-        HtmlTags, Html, CssTables, Application, CleanupTimers, Mouse, DeviceNames, Platform, Window, Clock,
+        HtmlTags, Html, CssTables, InitOrder::Application, CleanupTimers, Mouse, DeviceNames, Platform, Window, InitOrder::Clock,
         ColorConstants, InitOrder::Crypt, InitOrder::Stats, Minimap, SatelliteMap, EmptyRace, Things, Proxy, DrawPools, Fonts, NullTile,
         Map, Particles, Textures, Shaders, MessageModes, Paperdolls, SpriteAppearances, Sprites, LayoutScratch, Ui,
         HtmlLayout, TextEvents, ThreadPool, Configs, Dispatchers, Graphics, Painter, ReverbPresets, Sounds, Lua,

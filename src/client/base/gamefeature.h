@@ -12,10 +12,12 @@ namespace Bsq
     {
         GamePlayerMounts = 12,
         GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
+        GameDriftingAnimatedText = 34, // animated texts drift left as they rise
         GamePlayerAddons = 44,
         GameSpritesAlphaChannel = 56, // sprite-file pixels carry an alpha byte
         GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
         GameIdleAnimations = 71, // creatures have idle and moving frame groups
+        GameCentreRelativeEffectPatterns = 80, // effect patterns follow the offset from the map centre
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
         GameNegativeOffset = 116, // thing displacements are signed
         GameWingsAurasEffectsShaders = 118,

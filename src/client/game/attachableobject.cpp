@@ -9,6 +9,7 @@
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/particlemanager.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 #include <framework/ui/uiwidget.h>
 
@@ -234,9 +235,13 @@ void AttachableObject::attachWidget(const UIWidgetPtr& widget)
     if (g_mapInterface)
         g_mapInterface->addAttachedWidgetToObject(widget, self->asLuaObject());
     widget->callLuaField("onAttached", self->asLuaObject());
-    widget->addOnDestroyCallback(WidgetDestroyCallback, [self, weak = std::weak_ptr<UIWidget>(widget)] {
-        if (const auto w = weak.lock())
-            self->detachWidget(w);
+    // Weak both ways: the owner holds the widget, and an owner that dies
+    // takes its widgets down with it.
+    widget->addOnDestroyCallback(WidgetDestroyCallback, [owner = std::weak_ptr<AttachableObject>(self), weak = std::weak_ptr<UIWidget>(widget)] {
+        const auto alive = owner.lock();
+        const auto w = weak.lock();
+        if (alive && w)
+            alive->detachWidget(w);
     });
 }
 
@@ -276,9 +281,10 @@ bool AttachableObject::detachWidgetById(const std::string& id)
         return false;
     const UIWidgetPtr widget = *it;
     widgets.erase(it);
-    forgetWidget(widget);
+    // The event comes before the map destroys the widget, which drops its script fields.
     widget->removeOnDestroyCallback(WidgetDestroyCallback);
     widget->callLuaField("onDetached", asLuaObject());
+    forgetWidget(widget);
     return true;
 }
 
@@ -309,9 +315,9 @@ void AttachableObject::clearAttachedWidgets(bool raiseEvents)
     const auto widgets = std::move(m_data->attachedWidgets);
     m_data->attachedWidgets.clear();
     for (const auto& widget : widgets) {
-        forgetWidget(widget);
         widget->removeOnDestroyCallback(WidgetDestroyCallback);
         if (raiseEvents)
             widget->callLuaField("onDetached", asLuaObject());
+        forgetWidget(widget);
     }
 }

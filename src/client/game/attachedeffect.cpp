@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <absl/container/flat_hash_set.h>
+
 #include <client/base/gameconfig.h>
 #include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
@@ -34,7 +36,7 @@ int AttachedEffect::Motion::value(float scaleFactor) const
     const float h = height * scaleFactor;
     const float m = minimum * scaleFactor;
     const auto period = static_cast<int64_t>(2 * h);
-    if (period <= 0)
+    if (period <= 0 || speed == 0)
         return static_cast<int>(m);
     const auto t = static_cast<int64_t>(static_cast<double>(timer.ticksElapsed()) / (speed / 100.0));
     return static_cast<int>(h - std::abs(h - static_cast<float>(t % period)) + m);
@@ -157,10 +159,35 @@ void AttachedEffect::setMotion(Motion& motion, uint8_t minimum, uint8_t height, 
 
 bool AttachedEffect::contains(const AttachedEffect* effect) const
 {
-    if (effect == this)
-        return true;
-    // Children are refused when they would close a cycle, so the walk ends.
-    return std::any_of(m_effects.begin(), m_effects.end(), [effect](const AttachedEffectPtr& child) { return child->contains(effect); });
+    // Walked with a stack of its own, each effect once: a tree can grow deep
+    // and share children through its parents, which no attach sees whole.
+    std::vector<const AttachedEffect*> pending{ this };
+    absl::flat_hash_set<const AttachedEffect*> seen{ this };
+    while (!pending.empty()) {
+        const AttachedEffect* current = pending.back();
+        pending.pop_back();
+        if (current == effect)
+            return true;
+        for (const auto& child : current->m_effects) {
+            if (seen.insert(child.get()).second)
+                pending.push_back(child.get());
+        }
+    }
+    return false;
+}
+
+int AttachedEffect::countNested(int limit) const
+{
+    int count = 0;
+    std::vector<const AttachedEffect*> pending{ this };
+    while (!pending.empty() && count < limit) {
+        const AttachedEffect* current = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const auto& child : current->m_effects)
+            pending.push_back(child.get());
+    }
+    return count;
 }
 
 void AttachedEffect::attachEffect(const AttachedEffectPtr& effect)
@@ -169,6 +196,10 @@ void AttachedEffect::attachEffect(const AttachedEffectPtr& effect)
         return;
     if (effect->contains(this)) {
         g_logger.warning("AttachedEffect::attachEffect({}): an effect cannot hold itself.", effect->getId());
+        return;
+    }
+    if (countNested(MaxNested) + effect->countNested(MaxNested) > MaxNested) {
+        g_logger.warning("AttachedEffect::attachEffect({}): more than {} nested effects.", effect->getId(), MaxNested);
         return;
     }
     m_effects.emplace_back(effect);
@@ -181,14 +212,15 @@ void AttachedEffect::move(const Position& from, const Position& to)
     m_animationTimer.restart();
 }
 
-uint16_t AttachedEffect::getCurrentAnimationPhase()
+uint16_t AttachedEffect::getCurrentAnimationPhase() { return getCurrentAnimationPhase(getThingType()); }
+
+uint16_t AttachedEffect::getCurrentAnimationPhase(const ThingType* type)
 {
     if (m_texture) {
         if (m_texture->isAnimatedTexture())
             std::static_pointer_cast<AnimatedTexture>(m_texture)->get(m_frame, m_animationTimer);
         return static_cast<uint16_t>(m_frame);
     }
-    const ThingType* type = getThingType();
     if (!type)
         return 0;
     const float factor = m_speed / 100.0f;
@@ -227,22 +259,32 @@ bool AttachedEffect::countLoop(uint16_t phase)
 
 void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing)
 {
-    if (m_transform)
+    int budget = MaxNested;
+    draw(dest, onTop, lightView, drawThing, budget);
+}
+
+void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing, int& budget)
+{
+    // A tree that grew past the cap through its parents draws its first effects only.
+    if (m_transform || budget <= 0)
         return;
-    ThingType* type = getThingType();
-    if (!m_texture && !type) {
+    --budget;
+    // Without an image or a thing of its own the effect only holds children.
+    if (!m_texture && m_thingId == 0) {
         if (drawThing) {
             for (const auto& child : m_effects)
-                child->draw(dest, onTop, lightView, true);
+                child->draw(dest, onTop, lightView, true, budget);
         }
         return;
     }
+    // Every effect is asked in both passes: the other pass costs no lookup.
     if (m_directions[m_direction].onTop != onTop)
         return;
     if (!m_canDrawOnUI && DrawPoolManager::getCurrentType() == DrawPoolType::FOREGROUND)
         return;
 
-    const uint16_t phase = getCurrentAnimationPhase();
+    ThingType* type = getThingType();
+    const uint16_t phase = getCurrentAnimationPhase(type);
     if (!countLoop(phase))
         return;
     if (type && (type->isNull() || type->getAnimationPhases() == 0))
@@ -257,8 +299,9 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
             pool->setShaderProgram(m_shader, true);
         if (m_opacity < 100)
             pool->setOpacity(getOpacity(), true);
+        // The factor drawing sizes and offsets are multiplied by, not the pool's transform.
         if (m_pulse.isActive())
-            pool->setScaleFactor(baseScale + m_pulse.value(baseScale) / 100.0f);
+            pool->setScaleFactorValue(baseScale + m_pulse.value(baseScale) / 100.0f);
         if (m_fade.isActive())
             pool->setOpacity(std::clamp(m_fade.value(baseScale) / 100.0f, 0.0f, 1.0f));
     }
@@ -275,7 +318,10 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         point -= Point(bounce, bounce);
     }
 
-    //LIGHT
+    if (lightView && m_light.intensity > 0) {
+        if (const auto addLight = ThingType::getLightSourceAdder())
+            addLight(*lightView, dest, m_light, 1.0f);
+    }
 
     const DrawOrder order = pool->getDrawOrder();
     if (DrawPoolManager::getCurrentType() == DrawPoolType::MAP)
@@ -289,11 +335,11 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         return;
 
     if (m_pulse.isActive())
-        pool->setScaleFactor(baseScale);
+        pool->setScaleFactorValue(baseScale);
     if (m_fade.isActive())
         pool->setOpacity(1.0f);
     for (const auto& child : m_effects)
-        child->draw(dest, onTop, lightView, true);
+        child->draw(dest, onTop, lightView, true, budget);
 }
 
 void AttachedEffect::drawImage(const Point& point, float scaleFactor)
@@ -315,7 +361,17 @@ void AttachedEffect::drawLight(const Point& dest, LightView* lightView)
 {
     if (!lightView)
         return;
-    draw(dest, m_directions[m_direction].onTop, lightView, false);
+    int budget = MaxNested;
+    drawLight(dest, lightView, budget);
+}
+
+void AttachedEffect::drawLight(const Point& dest, LightView* lightView, int& budget)
+{
+    if (budget <= 0)
+        return;
+    int own = 1;
+    draw(dest, m_directions[m_direction].onTop, lightView, false, own);
+    --budget;
     for (const auto& child : m_effects)
-        child->drawLight(dest, lightView);
+        child->drawLight(dest, lightView, budget);
 }

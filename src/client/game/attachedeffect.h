@@ -30,7 +30,7 @@ class AttachedEffect : public LuaObject
 {
 public:
     // A bounce, pulse or fade: a triangle wave from minimum up by height and
-    // back, one step every 100 / speed milliseconds.
+    // back, one step every speed / 100 milliseconds.
     struct Motion
     {
         uint8_t minimum{ 0 };
@@ -50,6 +50,9 @@ public:
     };
 
     static constexpr int DirectionCount = 8;
+    // Most effects one effect may hold, itself and shared children counted
+    // every time they appear; also the most that one draw walks.
+    static constexpr int MaxNested = 64;
 
     // Nil, after an error, for an unknown thing type.
     static AttachedEffectPtr create(uint16_t thingId, ThingCategory category);
@@ -131,7 +134,8 @@ public:
     const Motion& getPulse() const { return m_pulse; }
     const Motion& getFade() const { return m_fade; }
 
-    // A nil effect, or one that would hold itself through its children, is refused.
+    // A nil effect, one that would hold itself through its children, or one
+    // that would make the tree hold more than MaxNested effects is refused.
     void attachEffect(const AttachedEffectPtr& effect);
     const std::vector<AttachedEffectPtr>& getEffects() const { return m_effects; }
     // Whether the effect is this one or one of its children, at any depth.
@@ -145,40 +149,48 @@ public:
 
 private:
     static void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
+    uint16_t getCurrentAnimationPhase(const ThingType* type);
+    // The budget counts the effects a draw may still visit.
+    void draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing, int& budget);
+    void drawLight(const Point& dest, LightView* lightView, int& budget);
+    // The effects of the tree, at most limit.
+    int countNested(int limit) const;
     // Counts a loop each time the phase wraps to 0; false once the loops have run out.
     bool countLoop(uint16_t phase);
     void drawImage(const Point& point, float scaleFactor);
 
-    int8_t m_loop{ -1 };
-    uint8_t m_speed{ 100 };
-    uint8_t m_opacity{ 100 };
-    uint8_t m_lastPhase{ 0 };
-    DrawOrder m_drawOrder{ DrawOrder::THIRD };
-    uint16_t m_id{ 0 };
-    uint16_t m_duration{ 0 };
-    uint32_t m_frame{ 0 };
-    bool m_hideOwner{ false };
+    // What every draw reads comes first, so that one effect's draw touches few cache lines.
     bool m_transform{ false };
     bool m_canDrawOnUI{ true };
-    bool m_disableWalkAnimation{ false };
-    bool m_permanent{ false };
-    bool m_smooth{ true };
     bool m_followOwner{ false };
-    Outfit m_savedOutfit;
-    Light m_light;
-    uint16_t m_thingId{ 0 };
-    ThingCategory m_thingCategory{ ThingInvalidCategory };
-    Size m_size{ -1, -1 };
-    Timer m_animationTimer;
     uint8_t m_direction{ 0 };
+    int8_t m_loop{ -1 };
+    uint8_t m_lastPhase{ 0 };
+    uint8_t m_speed{ 100 };
+    uint8_t m_opacity{ 100 };
+    DrawOrder m_drawOrder{ DrawOrder::THIRD };
+    ThingCategory m_thingCategory{ ThingInvalidCategory };
+    uint16_t m_thingId{ 0 };
+    uint16_t m_duration{ 0 };
+    uint32_t m_frame{ 0 };
+    Light m_light;
+    Point m_moveOffset;
+    TexturePtr m_texture;
+    PainterShaderProgramPtr m_shader;
+    Timer m_animationTimer;
     std::array<DirectionEntry, DirectionCount> m_directions{};
-    std::string m_texturePath;
     Motion m_bounce;
     Motion m_pulse;
     Motion m_fade;
-    PainterShaderProgramPtr m_shader;
-    TexturePtr m_texture;
-    std::string m_name;
+    Size m_size{ -1, -1 };
     std::vector<AttachedEffectPtr> m_effects;
-    Point m_moveOffset;
+
+    uint16_t m_id{ 0 };
+    bool m_hideOwner{ false };
+    bool m_disableWalkAnimation{ false };
+    bool m_permanent{ false };
+    bool m_smooth{ true };
+    Outfit m_savedOutfit;
+    std::string m_texturePath;
+    std::string m_name;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <client/game/item.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 
 Container::Container(uint8_t id, uint8_t capacity, const std::string& name, const ItemPtr& containerItem, bool hasParent, bool isUnlocked,

@@ -31,3 +31,10 @@ class LightView;
 using AttachableObjectPtr = std::shared_ptr<AttachableObject>;
 using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
 using ItemPtr = std::shared_ptr<Item>;
+
+// The transient things: magic effects and missiles.
+class Effect;
+class Missile;
+
+using EffectPtr = std::shared_ptr<Effect>;
+using MissilePtr = std::shared_ptr<Missile>;

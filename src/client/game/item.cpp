@@ -59,6 +59,9 @@ ItemPtr Item::clone()
 
 ThingType* Item::getThingType() const
 {
+    // Id 0 is no item: it is not looked up (the lookup would log it on every question).
+    if (m_clientId == 0)
+        return nullptr;
     return g_things.rawGetThingType(m_clientId, ThingCategoryItem);
 }
 
@@ -140,9 +143,10 @@ void Item::updatePatterns()
     m_patternZ = static_cast<uint8_t>(m_position.z % std::max(nz, 1));
 }
 
-uint16_t Item::getCurrentAnimationPhase()
+uint16_t Item::getCurrentAnimationPhase() { return getCurrentAnimationPhase(getThingType()); }
+
+uint16_t Item::getCurrentAnimationPhase(ThingType* type)
 {
-    ThingType* type = getThingType();
     if (!type || type->getAnimationPhases() <= 1 || !m_animate)
         return 0;
     if (Animator* idle = type->getIdleAnimator())
@@ -167,21 +171,17 @@ int Item::getExactSize(int layer, int, int, int, int)
     return type->getExactSize(layer, m_patternX, m_patternY, m_patternZ, getCurrentAnimationPhase());
 }
 
-void Item::drawSprite(const Point& dest, uint16_t phase, const Color& color, bool drawThings, LightView* lightView)
-{
-    getThingType()->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, lightView);
-}
-
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
     if (!canDraw(m_color) || isOwnerHidden())
         return;
-    const uint16_t phase = getCurrentAnimationPhase();
+    ThingType* type = getThingType();
+    const uint16_t phase = getCurrentAnimationPhase(type);
 
     drawAttachedEffect(dest, dest, lightView, false);
     if (const auto shader = getShader())
         g_atlas.setShaderProgram(shader, true);
-    drawSprite(dest, phase, m_color, drawThings, lightView);
+    type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
     g_atlas.resetShaderProgram();
     drawAttachedEffect(dest, dest, lightView, true);
     drawAttachedParticlesEffect(dest);
@@ -192,7 +192,7 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     const Color& color = isMarked() ? getMarkedColor() : getHighlightColor();
     if (DrawPool* pool = g_atlas.getCurrentPool(); pool && g_painter)
         pool->setShaderProgram(g_painter->getSolidColorProgram(), true);
-    drawSprite(dest, phase, color, drawThings, nullptr);
+    type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, nullptr);
     g_atlas.resetShaderProgram();
 }
 

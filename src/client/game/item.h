@@ -63,7 +63,7 @@ public:
     uint16_t getCurrentAnimationPhase();
 
 private:
-    void drawSprite(const Point& dest, uint16_t phase, const Color& color, bool drawThings, LightView* lightView);
+    uint16_t getCurrentAnimationPhase(ThingType* type);
 
     uint16_t m_countOrSubType{ 0 };
     uint32_t m_containerValue{ 0 };

@@ -120,6 +120,9 @@ void Thing::setShader(const std::string& name)
 
 PainterShaderProgramPtr Thing::getShader() const
 {
+    // Most things have none: the manager's lock is not taken for them.
+    if (m_shaderId == 0)
+        return nullptr;
     return g_shaders.getShaderById(m_shaderId);
 }
 

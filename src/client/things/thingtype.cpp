@@ -122,6 +122,8 @@ namespace
 
 void ThingType::setLightSourceAdder(LightSourceAdder adder) { s_lightSourceAdder.store(adder, std::memory_order_release); }
 
+ThingType::LightSourceAdder ThingType::getLightSourceAdder() { return s_lightSourceAdder.load(std::memory_order_acquire); }
+
 PhaseTextureTable& ThingType::phaseTextures()
 {
     // Made on the first texture request, by whichever thread asks first:

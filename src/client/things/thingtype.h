@@ -222,6 +222,8 @@ public:
     // owns the light views (none: lights are not drawn).
     using LightSourceAdder = void (*)(LightView& view, const Point& point, const Light& light, float brightness);
     static void setLightSourceAdder(LightSourceAdder adder);
+    // The adder handed down; other drawing of the model adds its lights through it too.
+    static LightSourceAdder getLightSourceAdder();
 
 private:
     PhaseTextureTable& phaseTextures();

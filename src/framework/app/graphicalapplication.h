@@ -53,6 +53,8 @@ public:
     bool isOptimized() const { return m_optimize; }
     void forceEffectOptimization(bool force) { m_forceEffectOptimization = force; }
     bool isForcedEffectOptimization() const { return m_forceEffectOptimization; }
+    // The optimise switch is on and the frame rate stays low: below 58 and not above the cap.
+    bool mustOptimize() const { return m_optimize && getFps() <= getMaxFps() && getFps() < 58; }
     void setDrawEffectOnTop(bool onTop) { m_drawEffectOnTop = onTop; }
     bool isDrawingEffectsOnTop() const { return m_drawEffectOnTop; }
     void setDrawTexts(bool drawTexts) { m_drawTexts = drawTexts; }

@@ -52,8 +52,13 @@ void CachedText::rebuild(const Rect& rect, const AtlasPlacement& placement)
     }
     if (rect == m_cachedRect)
         return;
+    // The quads are placed and clipped relative to the rectangle: one of the
+    // same size only moves them, as it does every frame for a rising text.
+    if (m_cachedRect.isValid() && rect.size() == m_cachedRect.size())
+        m_coords->translate(static_cast<float>(rect.left() - m_cachedRect.left()), static_cast<float>(rect.top() - m_cachedRect.top()));
+    else
+        m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions, m_cachedPlacement.offset);
     m_cachedRect = rect;
-    m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions, m_cachedPlacement.offset);
     ++m_rebuilds;
 }
 

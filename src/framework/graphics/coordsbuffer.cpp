@@ -71,6 +71,17 @@ void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
         to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
 }
 
+void CoordsBuffer::translate(float dx, float dy)
+{
+    // Vertices are (x, y) pairs.
+    float* values = m_vertices.data();
+    const size_t count = m_vertices.size();
+    for (size_t i = 0; i + 1 < count; i += 2) {
+        values[i] += dx;
+        values[i + 1] += dy;
+    }
+}
+
 bool CoordsBuffer::textureCoordsWithin(const Size& size) const
 {
     const auto width = static_cast<float>(size.width()), height = static_cast<float>(size.height());

@@ -47,6 +47,30 @@ namespace
         EXPECT_EQ(text.getRebuildCount(), 3u);
     }
 
+    TEST(CachedTextTest, QuadsMovedWithTheirRectangleMatchAFreshLayoutThere)
+    {
+        // Clipped on the right, so the move must keep the clipped texture coordinates too.
+        const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
+        CachedText moved;
+        moved.setFont(font);
+        moved.setText("abc");
+        moved.draw(Rect(0, 0, 25, 16), Color::white);
+        moved.draw(Rect(7, -3, 25, 16), Color::white);
+        CachedText fresh;
+        fresh.setFont(font);
+        fresh.setText("abc");
+        fresh.draw(Rect(7, -3, 25, 16), Color::white);
+        ASSERT_EQ(moved.getCoords().getVertexCount(), 18);
+        EXPECT_TRUE(moved.getCoords().getVertices() == fresh.getCoords().getVertices());
+        EXPECT_TRUE(moved.getCoords().getTextureCoords() == fresh.getCoords().getTextureCoords());
+
+        // Another size lays the quads out again: the third glyph is no longer clipped.
+        moved.draw(Rect(7, -3, 40, 16), Color::white);
+        fresh.draw(Rect(7, -3, 40, 16), Color::white);
+        EXPECT_TRUE(moved.getCoords().getVertices() == fresh.getCoords().getVertices());
+        EXPECT_TRUE(moved.getCoords().getTextureCoords() == fresh.getCoords().getTextureCoords());
+    }
+
     TEST(CachedTextTest, WrapsAt275Pixels)
     {
         CachedText text;

@@ -1,0 +1,186 @@
+// 10,000 items, each with one attached effect, drawn into the map pool the
+// way the map draws them, against drawing their thing types' textures alone.
+//
+// Two floors. The first is the one the item drawing is held to: each item's
+// thing type drawn once, with nothing attached. It leaves out the effect's own
+// texture, which the measured side records as well (two rectangles an item
+// against one), so a second floor draws both thing types' textures by hand:
+// the same rectangles in the same draw orders, without the item's checks,
+// phases and passes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <client/base/gamefeatures.h>
+#include <client/game/attachedeffect.h>
+#include <client/game/item.h>
+#include <client/things/spritemanager.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/filestream.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/luaengine/luainterface.h>
+
+#include "client/things/datfixture.h"
+#include "client/things/spritefixtures.h"
+
+namespace
+{
+    constexpr int Items = 10000;
+    constexpr uint16_t ItemId = 100;
+    constexpr uint16_t EffectId = 1;
+
+    Point pointAt(int i) { return Point((i % 100) * 32, (i / 100) * 32); }
+
+    // One item type and one effect type over a sprite file of two solid sprites.
+    struct ItemScene
+    {
+        ItemScene()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-bench-XXXXXX").string();
+            directory = mkdtemp(pattern.data());
+            std::vector<std::optional<std::string>> sprites;
+            for (char shade : { '\x40', '\x80' })
+                sprites.emplace_back(spritefixtures::encodeRuns({ { 0, 32 * 32, std::string(32 * 32 * 3, shade) } }));
+            std::ofstream(directory / "things.spr", std::ios::binary) << spritefixtures::writeSpriteFile(1, sprites, false);
+
+            g_gameFeatures.storeClientVersion(960);
+            g_lua.init();
+            // The attach events reach the effects' scripts with the owners.
+            g_lua.registerClass<AttachableObject>();
+            g_lua.registerClass<Thing, AttachableObject>();
+            g_lua.registerClass<Item, Thing>();
+            g_lua.registerClass<AttachedEffect>();
+            g_resources.init(nullptr);
+            g_resources.addSearchPath(directory.string(), true);
+            g_sprites.loadSpr("/things");
+            g_things.init();
+            const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
+            datfixture::Bytes dat;
+            dat.header(1, ItemId, 0, EffectId, 0);
+            dat.record(datfixture::Bytes(), format);
+            datfixture::FrameGroup effectGroup;
+            effectGroup.sprites = { 2 };
+            dat.record(datfixture::Bytes(), { effectGroup }, format);
+            FileStream stream("bench.dat", dat.str());
+            g_things.readDat(stream);
+            g_dispatcher.init();
+            g_atlas.init(0);
+
+            itemType = g_things.rawGetThingType(ItemId, ThingCategoryItem);
+            effectType = g_things.rawGetThingType(EffectId, ThingCategoryEffect);
+            for (int i = 0; i < Items; ++i) {
+                auto item = Item::create(ItemId);
+                item->setPosition(Position(1000 + i % 100, 1000 + i / 100, 7));
+                item->attachEffect(AttachedEffect::create(EffectId, ThingCategoryEffect));
+                items.push_back(std::move(item));
+            }
+            // The attach events, and the textures built once, before any timing.
+            g_dispatcher.poll();
+            frame([this] { drawItems(); });
+        }
+
+        ~ItemScene()
+        {
+            items.clear();
+            g_dispatcher.poll();
+            g_atlas.terminate();
+            g_things.terminate();
+            g_sprites.unload();
+            g_resources.terminate();
+            g_lua.terminate();
+            std::filesystem::remove_all(directory);
+        }
+
+        template<typename F>
+        static void frame(F&& draw)
+        {
+            g_atlas.repaint(DrawPoolType::MAP);
+            g_atlas.preDraw(DrawPoolType::MAP, draw);
+            DrawPool* pool = g_atlas.get(DrawPoolType::MAP);
+            benchmark::DoNotOptimize(pool->getPublishedObjects().data());
+            pool->drawObjects();
+        }
+
+        void drawItems() const
+        {
+            for (int i = 0; i < Items; ++i)
+                items[static_cast<size_t>(i)]->draw(pointAt(i));
+        }
+
+        std::filesystem::path directory;
+        ThingType* itemType{ nullptr };
+        ThingType* effectType{ nullptr };
+        std::vector<ItemPtr> items;
+    };
+
+    ItemScene& scene()
+    {
+        static ItemScene instance;
+        return instance;
+    }
+
+    void drawItemsWithEffects(benchmark::State& state)
+    {
+        const ItemScene& s = scene();
+        for (auto _ : state)
+            ItemScene::frame([&s] { s.drawItems(); });
+        state.SetItemsProcessed(state.iterations() * Items);
+    }
+}
+
+static void BM_ItemsWithAttachedEffectsDraw(benchmark::State& state)
+{
+    drawItemsWithEffects(state);
+    state.counters["target_ratio"] = 1.5;
+}
+
+// The floor the item drawing is held to: each item's thing-type texture alone.
+static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
+{
+    const ItemScene& s = scene();
+    for (auto _ : state) {
+        ItemScene::frame([&s] {
+            for (int i = 0; i < Items; ++i)
+                s.itemType->draw(pointAt(i), 0, 0, 0, 0, 0);
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * Items);
+}
+
+static void BM_ItemsWithAttachedEffectsDrawBothTextures(benchmark::State& state)
+{
+    drawItemsWithEffects(state);
+    state.counters["target_ratio"] = 1.5;
+}
+
+// The second floor: the item's and the effect's thing-type textures, drawn by hand.
+static void BM_ItemsWithAttachedEffectsDrawBothTextures_Baseline(benchmark::State& state)
+{
+    const ItemScene& s = scene();
+    for (auto _ : state) {
+        ItemScene::frame([&s] {
+            // The effect under the item, in the draw order attached effects use on the map.
+            DrawPool* pool = g_atlas.getCurrentPool();
+            for (int i = 0; i < Items; ++i) {
+                pool->setDrawOrder(DrawOrder::THIRD);
+                s.effectType->draw(pointAt(i), 0, 0, 0, 0, 0);
+                pool->setDrawOrder(DrawOrder::FIRST);
+                s.itemType->draw(pointAt(i), 0, 0, 0, 0, 0);
+            }
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * Items);
+}
+
+BENCHMARK(BM_ItemsWithAttachedEffectsDraw);
+BENCHMARK(BM_ItemsWithAttachedEffectsDraw_Baseline);
+BENCHMARK(BM_ItemsWithAttachedEffectsDrawBothTextures);
+BENCHMARK(BM_ItemsWithAttachedEffectsDrawBothTextures_Baseline);

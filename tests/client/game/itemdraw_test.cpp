@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <client/game/attachedeffect.h>
+#include <client/game/item.h>
+#include <client/things/spritemanager.h>
+#include <client/things/thingtype.h>
+
+#include "attachmenttestsupport.h"
+#include "client/things/spritefixtures.h"
+
+using uidrawtest::Quad;
+
+// Items drawn into a recorded pool over a sprite file of solid sprites:
+// sprite n is one colour, so each quad tells which frame it shows.
+class ItemDrawTest : public AttachmentTest
+{
+protected:
+    void SetUp() override
+    {
+        AttachmentTest::SetUp();
+        std::vector<std::optional<std::string>> records;
+        for (int i = 1; i <= 16; ++i) {
+            const std::string pixel{ static_cast<char>(i), 0, static_cast<char>(255 - i) };
+            std::string pixels;
+            for (int p = 0; p < 32 * 32; ++p)
+                pixels += pixel;
+            records.emplace_back(spritefixtures::encodeRuns({ { 0, 32 * 32, pixels } }));
+        }
+        writeFile("/things.spr", spritefixtures::writeSpriteFile(1, records, false));
+        ASSERT_TRUE(g_sprites.loadSpr("/things"));
+    }
+
+    void TearDown() override
+    {
+        ThingType::setLightSourceAdder(nullptr);
+        g_sprites.unload();
+        AttachmentTest::TearDown();
+    }
+
+    static std::vector<Quad> drawn(const ItemPtr& item, LightView* lightView = nullptr)
+    {
+        return record([&] { item->draw(Point(64, 64), true, lightView); });
+    }
+};
+
+TEST_F(ItemDrawTest, TheSpriteThenEffectsUnderAndOverThenTheMarkedPass)
+{
+    const auto coins = item(CountedCoins, 1);
+    std::vector<Quad> quads = drawn(coins);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].dest, Rect(64, 64, 32, 32));
+    EXPECT_EQ(quads[0].color.rgba(), Color::white.rgba());
+
+    // Another pattern shows another frame of the phase texture.
+    coins->setCount(50);
+    const std::vector<Quad> fifty = drawn(coins);
+    ASSERT_EQ(fifty.size(), 1u);
+    EXPECT_NE(fifty[0].src, quads[0].src);
+
+    const auto under = imageEffect(20, 4, 4);
+    const auto over = imageEffect(21, 6, 6);
+    over->setOnTop(true);
+    coins->attachEffect(over);
+    coins->attachEffect(under);
+    coins->setMarked(Color::red);
+    setMillis(1'000'000);
+    quads = drawn(coins);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[0].dest.size(), Size(4, 4)) << "the effects under the thing first";
+    EXPECT_EQ(quads[1].dest.size(), Size(32, 32));
+    EXPECT_EQ(quads[2].dest.size(), Size(6, 6));
+    EXPECT_EQ(quads[3].dest, quads[1].dest) << "the marked pass draws the sprite again, without effects";
+    Color pulsed = Color::red;
+    pulsed.setAlpha(0.6f);
+    EXPECT_EQ(quads[3].color.rgba(), pulsed.rgba());
+
+    // Highlighted only: the same second pass in the highlight colour.
+    coins->setMarked(Color::white);
+    coins->setHighlight(Color::green);
+    quads = drawn(coins);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[3].color.g(), 1.0f);
+}
+
+TEST_F(ItemDrawTest, NothingIsDrawnWithoutATypeOrWhileAnEffectHidesTheItem)
+{
+    EXPECT_TRUE(drawn(item(0)).empty());
+    const auto floor = item(Floor);
+    floor->setColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(drawn(floor).empty()) << "a transparent colour";
+    floor->setColor(Color::white);
+    floor->setDrawable(false);
+    EXPECT_TRUE(drawn(floor).empty());
+    floor->setDrawable(true);
+
+    const auto veil = imageEffect(22, 4, 4);
+    veil->setHideOwner(true);
+    floor->attachEffect(veil);
+    EXPECT_TRUE(drawn(floor).empty());
+    floor->detachEffect(veil);
+    EXPECT_EQ(drawn(floor).size(), 1u);
+}
+
+TEST_F(ItemDrawTest, LightsComeFromTheTypeAndTheEffects)
+{
+    static std::vector<std::pair<Point, Light>> lights;
+    lights.clear();
+    ThingType::setLightSourceAdder([](LightView&, const Point& point, const Light& light, float) { lights.emplace_back(point, light); });
+    LightView* const view = reinterpret_cast<LightView*>(&lights);
+
+    const auto torch = item(Torch);
+    const auto glow = imageEffect(23, 4, 4);
+    glow->setLight(Light{ 7, 100 });
+    glow->setOffset(10, 10);
+    const auto dark = imageEffect(24, 4, 4);
+    dark->setLight(Light{ 0, 100 });
+    torch->attachEffect(glow);
+    torch->attachEffect(dark);
+    record([&] { torch->drawLight(Point(64, 64), view); });
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[0].second, (Light{ 5, 200 }));
+    EXPECT_EQ(lights[1], std::make_pair(Point(64, 64), Light{ 7, 100 })) << "at the owner's point, not the effect's";
+
+    lights.clear();
+    record([&] { torch->drawLight(Point(64, 64), nullptr); });
+    record([&] { item(Floor)->drawLight(Point(64, 64), view); });
+    EXPECT_TRUE(lights.empty());
+}
