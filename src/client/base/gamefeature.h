@@ -12,13 +12,16 @@ namespace Bsq
     {
         GamePlayerMounts = 12,
         GameSpritesU32 = 18, // sprite ids of the thing data are 32-bit
+        GameBlueNpcNameColor = 33, // a healthy NPC's name and bar are light blue
         GameDriftingAnimatedText = 34, // animated texts drift left as they rise
+        GameNewSpeedLaw = 36, // the login reply carries the step speed's constants
         GamePlayerAddons = 44,
         GameSpritesAlphaChannel = 56, // sprite-file pixels carry an alpha byte
         GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
         GameIdleAnimations = 71, // creatures have idle and moving frame groups
         GameCentreRelativeEffectPatterns = 80, // effect patterns follow the offset from the map centre
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
+        GameSmoothWalkElevation = 115, // a step's drawn height moves from one tile's elevation to the other's
         GameNegativeOffset = 116, // thing displacements are signed
         GameWingsAurasEffectsShaders = 118,
         GamePlayerFamiliars = 123,

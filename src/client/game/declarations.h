@@ -38,3 +38,14 @@ class Missile;
 
 using EffectPtr = std::shared_ptr<Effect>;
 using MissilePtr = std::shared_ptr<Missile>;
+
+// Creatures and what they wear.
+class Paperdoll;
+class Player;
+class Monster;
+class Npc;
+
+using PaperdollPtr = std::shared_ptr<Paperdoll>;
+using PlayerPtr = std::shared_ptr<Player>;
+using MonsterPtr = std::shared_ptr<Monster>;
+using NpcPtr = std::shared_ptr<Npc>;

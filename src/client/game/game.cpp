@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include <client/base/gameconfig.h>
+#include <client/game/creature.h>
 #include <client/game/initorder.h>
 #include <framework/stdext/exception.h>
 
@@ -36,4 +37,25 @@ ContainerPtr Game::getContainer(int32_t id) const
 {
     const auto it = m_containers.find(id);
     return it != m_containers.end() ? it->second : nullptr;
+}
+
+bool Game::isUsingNewSpeedLaw() const
+{
+    return getFeature(Bsq::GameNewSpeedLaw) && m_speedA != 0 && m_speedB != 0 && m_speedC != 0;
+}
+
+void Game::setAttackingCreature(const CreaturePtr& creature)
+{
+    if (creature == m_attackingCreature)
+        return;
+    const CreaturePtr old = std::exchange(m_attackingCreature, creature);
+    raise("onAttackingCreatureChange", creature, old);
+}
+
+void Game::setFollowingCreature(const CreaturePtr& creature)
+{
+    if (creature == m_followingCreature)
+        return;
+    const CreaturePtr old = std::exchange(m_followingCreature, creature);
+    raise("onFollowingCreatureChange", creature, old);
 }

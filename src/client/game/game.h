@@ -101,6 +101,29 @@ public:
     uint32_t getPingsSent() const { return m_pingsSent; }
     uint32_t getPingsReceived() const { return m_pingsReceived; }
 
+    // Creature walking: the login reply's server beat and speed-law constants.
+    // A beat of 0 keeps the one in use, so that no step rounds by zero.
+    void setServerBeat(uint16_t beat)
+    {
+        if (beat > 0)
+            m_serverBeat = beat;
+    }
+    void setSpeedFormula(double a, double b, double c)
+    {
+        m_speedA = a;
+        m_speedB = b;
+        m_speedC = c;
+    }
+    double getSpeedFormulaA() const { return m_speedA; }
+    double getSpeedFormulaB() const { return m_speedB; }
+    double getSpeedFormulaC() const { return m_speedC; }
+    // The feature is on and none of the three constants is 0.
+    bool isUsingNewSpeedLaw() const;
+    // The attack and follow targets; a change raises "onAttackingCreatureChange"
+    // or "onFollowingCreatureChange" (new, old).
+    void setAttackingCreature(const CreaturePtr& creature);
+    void setFollowingCreature(const CreaturePtr& creature);
+
 private:
     LocalPlayerPtr m_localPlayer;
     CreaturePtr m_attackingCreature;
@@ -135,6 +158,11 @@ private:
     MessageModesBuilder m_buildMessageModes;
 
     int64_t m_ping = -1;
+
+    // Creature walking.
+    double m_speedA = 0;
+    double m_speedB = 0;
+    double m_speedC = 0;
     // Started at construction; the session operations give them their use.
     std::array<stdext::stopwatch, 2> m_timers;
 };

@@ -63,6 +63,17 @@ public:
 
     // The flags of the tile at the position (its wall hooks among them); 0 without a tile.
     virtual uint32_t getTileFlags(const Position& position) = 0;
+
+    // Creatures: the tiles they stand on and the tiles that draw them while
+    // they walk.
+    // The ground item's ground speed, 100 when the tile has no ground.
+    virtual uint16_t getGroundSpeed(const TilePtr& tile) = 0;
+    virtual uint8_t getDrawElevation(const TilePtr& tile) = 0;
+    virtual void addWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) = 0;
+    virtual void removeWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) = 0;
+    virtual bool canShoot(const TilePtr& tile, int distance) = 0;
+    // The tile chooses again which of its things a click selects.
+    virtual void updateSelectedThing(const TilePtr& tile) = 0;
 };
 
 // Null until the program hands in the map.

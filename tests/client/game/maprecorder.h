@@ -51,6 +51,13 @@ public:
     uint8_t getAwareRangeTop() override { return 0; }
     uint32_t getTileFlags(const Position&) override { return 0; }
 
+    uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
+    uint8_t getDrawElevation(const TilePtr&) override { return 0; }
+    void addWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
+    void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
+    bool canShoot(const TilePtr&, int) override { return false; }
+    void updateSelectedThing(const TilePtr&) override {}
+
 private:
     MapInterface* m_previous;
 };

@@ -60,6 +60,14 @@ public:
         return it == tileFlags.end() ? 0 : it->second;
     }
 
+
+    uint16_t getGroundSpeed(const TilePtr&) override { return 100; }
+    uint8_t getDrawElevation(const TilePtr&) override { return 0; }
+    void addWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
+    void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
+    bool canShoot(const TilePtr&, int) override { return false; }
+    void updateSelectedThing(const TilePtr&) override {}
+
     std::map<std::string, uint32_t> tileFlags;
     std::map<UIWidgetPtr, std::shared_ptr<LuaObject>> widgets;
 };

@@ -38,9 +38,8 @@ namespace uidrawtest
 
     // Records into a pool the way the UI manager does, publishes the frame and
     // hands back every quad in drawing order; the frame is then consumed.
-    inline std::vector<Quad> record(const std::function<void()>& draw)
+    inline std::vector<Quad> record(const std::function<void()>& draw, DrawPoolType pool = DrawPoolType::LIGHT)
     {
-        constexpr DrawPoolType pool = DrawPoolType::LIGHT;
         g_atlas.repaint(pool);
         g_atlas.preDraw(pool, draw);
         std::vector<Quad> quads;

@@ -1,0 +1,1289 @@
+#include "creature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <client/base/gameconfig.h>
+#include <client/base/gamefeatures.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/clock.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/app/graphicalapplication.h>
+#include <framework/core/scheduledevent.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/painter.h>
+#include <framework/graphics/shadermanager.h>
+#include <framework/graphics/texturemanager.h>
+#include <framework/stdext/logger.h>
+#include <framework/stdext/stats.h>
+#include <framework/ui/uiwidget.h>
+
+#include "attachedeffect.h"
+#include "game.h"
+#include "mapinterface.h"
+#include "mappositioninfo.h"
+#include "paperdoll.h"
+#include "statictext.h"
+
+namespace
+{
+    // Centred across, against the top.
+    constexpr int NameAlign = BitmapFont::AlignHorizontalCenter | 4;
+
+    uint8_t spriteSize() { return std::max<uint8_t>(g_gameConfig.getSpriteSize(), 1); }
+
+    TexturePtr loadTexture(const std::string& path) { return path.empty() ? nullptr : g_textures.getTexture(path); }
+
+    Bsq::Direction reduceDirection(Bsq::Direction direction)
+    {
+        return static_cast<Bsq::Direction>(Paperdoll::reduceDirection(direction));
+    }
+}
+
+Creature::Creature()
+{
+    g_stats.addCreature();
+    m_typingIconTexture = loadTexture(g_gameConfig.getTypingIcon());
+    m_name.setFont(g_gameConfig.getCreatureNameFont());
+    m_name.setAlign(NameAlign);
+}
+
+Creature::~Creature()
+{
+    setWidgetInformation(nullptr);
+    for (Event* event : { m_walkUpdateEvent.get(), static_cast<Event*>(m_walkFinishEvent.get()), static_cast<Event*>(m_jumpEvent.get()),
+                          static_cast<Event*>(m_staticWalkEvent.get()), m_disappearEvent.get() })
+        if (event)
+            event->cancel();
+    g_stats.removeCreature();
+}
+
+// ---- state and events ----
+
+void Creature::setHealthPercent(uint8_t percent)
+{
+    if (percent == m_healthPercent)
+        return;
+    const uint8_t old = std::exchange(m_healthPercent, percent);
+    setInformationColorByHealth();
+    callLuaField("onHealthPercentChange", percent, old);
+    if (percent == 0)
+        onDeath();
+}
+
+void Creature::setInformationColorByHealth()
+{
+    struct Band
+    {
+        uint8_t from;
+        Color color;
+    };
+    static const Band bands[] = {
+        { 93, Color(0, 188, 0) },   { 61, Color(80, 161, 80) }, { 31, Color(161, 161, 0) },
+        { 9, Color(191, 10, 10) }, { 4, Color(145, 15, 15) }, { 0, Color(133, 12, 12) },
+    };
+    for (const Band& band : bands)
+        if (m_healthPercent >= band.from) {
+            m_informationColor = band.color;
+            return;
+        }
+}
+
+void Creature::setSpeed(uint16_t speed)
+{
+    if (speed == m_speed)
+        return;
+    const uint16_t old = std::exchange(m_speed, speed);
+    if (g_game.isUsingNewSpeedLaw())
+        m_calculatedStepSpeed = StepDuration::calculateStepSpeed(speed, g_game.getSpeedFormulaA(), g_game.getSpeedFormulaB(), g_game.getSpeedFormulaC());
+    if (m_walking)
+        nextWalkUpdate();
+    callLuaField("onSpeedChange", speed, old);
+}
+
+void Creature::setBaseSpeed(uint16_t baseSpeed)
+{
+    if (baseSpeed == m_baseSpeed)
+        return;
+    const uint16_t old = std::exchange(m_baseSpeed, baseSpeed);
+    callLuaField("onBaseSpeedChange", baseSpeed, old);
+}
+
+void Creature::setType(uint8_t type)
+{
+    if (std::exchange(m_type, type) != type)
+        callLuaField("onTypeChange", type);
+}
+
+void Creature::setIcon(uint8_t icon)
+{
+    if (std::exchange(m_icon, icon) != icon)
+        callLuaField("onIconChange", icon);
+}
+
+void Creature::setSkull(uint8_t skull)
+{
+    if (std::exchange(m_skull, skull) != skull)
+        callLuaField("onSkullChange", skull);
+}
+
+void Creature::setShield(uint8_t shield)
+{
+    if (std::exchange(m_shield, shield) != shield)
+        callLuaField("onShieldChange", shield);
+}
+
+void Creature::setEmblem(uint8_t emblem)
+{
+    if (std::exchange(m_emblem, emblem) != emblem)
+        callLuaField("onEmblemChange", emblem);
+}
+
+void Creature::setName(const std::string& name)
+{
+    if (name == m_name.getText())
+        return;
+    const std::string old = m_name.getText();
+    m_name.setText(name);
+    callLuaField("onChangeName", name, old);
+}
+
+void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
+{
+    if (outfit == m_outfit)
+        return;
+    Outfit next = outfit;
+    if (next.isInvalid())
+        next.setCategory(next.getAuxId() == 0 ? ThingCategoryCreature : ThingCategoryItem);
+    const Outfit old = std::exchange(m_outfit, next);
+
+    m_patternZ = 0;
+    m_exactSize = 0;
+    if (m_staticWalkSpeed == 0)
+        m_walkAnimationPhase = 0;
+
+    const ThingType* type = getThingType();
+    if (!type) {
+        g_logger.error("Creature::setOutfit - Invalid thing type for creature {}.", m_id);
+        m_outfit = old;
+        return;
+    }
+    m_clientId = type->getId();
+    if (m_outfit.hasMount())
+        m_patternZ = static_cast<uint8_t>(std::min(1, type->getNumPatternZ() - 1));
+    if (g_game.getFeature(Bsq::GameWingsAurasEffectsShaders)) {
+        m_outfit.setWing(0);
+        m_outfit.setAura(0);
+        m_outfit.setEffect(0);
+        m_outfit.setShader("Outfit - Default");
+    }
+    if (g_mapInterface)
+        if (const TilePtr tile = getTile())
+            g_mapInterface->updateSelectedThing(tile);
+    if (fireEvent)
+        callLuaField("onOutfitChange", m_outfit, old);
+}
+
+void Creature::setCovered(bool covered)
+{
+    if (covered == m_covered)
+        return;
+    const bool old = std::exchange(m_covered, covered);
+    g_dispatcher.addEvent([self = sharedFromThis<Creature>(), covered, old] { self->callLuaField("onCovered", covered, old); });
+}
+
+void Creature::setIcons(const std::vector<Icon>& list)
+{
+    Icons& record = icons();
+    record.textures.clear();
+    if (&list != &record.list)
+        record.list = list;
+    for (const Icon& icon : record.list)
+        callLuaField("onIconsChange", icon.first, icon.second, icon.count);
+}
+
+std::vector<Creature::Icon> Creature::getIcons() const { return m_icons ? m_icons->list : std::vector<Icon>{}; }
+
+Creature::Icons& Creature::icons()
+{
+    if (!m_icons) {
+        m_icons = std::make_unique<Icons>();
+        m_icons->countText.setFont(g_gameConfig.getStaticTextFont());
+        m_icons->countText.setAlign(BitmapFont::AlignHorizontalCenter | BitmapFont::AlignVerticalCenter);
+    }
+    return *m_icons;
+}
+
+void Creature::setDirection(Bsq::Direction direction)
+{
+    if (direction >= Bsq::InvalidDirection)
+        return;
+    m_direction = direction;
+    const Bsq::Direction reduced = reduceDirection(direction);
+    m_patternX = reduced;
+    setAttachedEffectDirection(reduced);
+    for (const PaperdollPtr& paperdoll : m_paperdolls)
+        if (paperdoll->getThingType())
+            paperdoll->setDirection(reduced);
+}
+
+namespace
+{
+    // None for an id the lists do not hold, without the manager's log line:
+    // the look is asked for every frame.
+    ThingType* findType(uint16_t id, uint8_t category)
+    {
+        if (!g_things.isValidDatId(id, static_cast<ThingCategory>(category)))
+            return nullptr;
+        ThingType* type = g_things.rawGetThingType(id, static_cast<ThingCategory>(category));
+        return type->isNull() ? nullptr : type;
+    }
+}
+
+ThingType* Creature::getThingType() const
+{
+    return findType(m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId(), m_outfit.getCategory());
+}
+
+ThingType* Creature::getMountThingType() const
+{
+    return m_outfit.hasMount() ? findType(m_outfit.getMount(), ThingCategoryCreature) : nullptr;
+}
+
+Light Creature::getLight() const
+{
+    const ThingType* type = getThingType();
+    const Light typeLight = type ? type->getLight() : Light{};
+    if (m_light.color > 0 && m_light.intensity >= typeLight.intensity)
+        return m_light;
+    return typeLight;
+}
+
+bool Creature::hasLight() const
+{
+    const ThingType* type = getThingType();
+    return (type && type->hasLight()) || getLight().intensity > 0;
+}
+
+Point Creature::getDisplacement() const
+{
+    if (m_outfit.isEffect())
+        return { 8, 8 };
+    if (m_outfit.isItem())
+        return { 0, 0 };
+    return Thing::getDisplacement();
+}
+
+int Creature::getDisplacementX() const
+{
+    if (m_outfit.isEffect())
+        return 8;
+    if (m_outfit.isItem())
+        return 0;
+    if (const ThingType* mount = getMountThingType())
+        return mount->getDisplacementX();
+    return Thing::getDisplacementX();
+}
+
+int Creature::getDisplacementY() const
+{
+    if (m_outfit.isEffect())
+        return 8;
+    if (m_outfit.isItem())
+        return 0;
+    if (const ThingType* mount = getMountThingType())
+        return mount->getDisplacementY();
+    return Thing::getDisplacementY();
+}
+
+int Creature::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
+{
+    if (m_exactSize != 0)
+        return m_exactSize;
+    ThingType* type = getThingType();
+    int size = 0;
+    if (type && m_outfit.isCreature()) {
+        const int z = m_outfit.hasMount() ? 1 : 0;
+        const int last = yPattern <= 0 ? 0 : yPattern - 1;
+        for (int y = yPattern <= 0 ? yPattern : 0; y <= last; ++y) {
+            if (y > 0 && !(m_outfit.getAddons() & (1 << (y - 1))))
+                continue;
+            for (int l = 0; l < type->getLayers(); ++l)
+                size = std::max(size, type->getExactSize(l, 0, std::max(y, 0), z, 0));
+        }
+    } else if (type) {
+        size = type->getExactSize(0, 0, 0, 0, 0);
+    }
+    m_exactSize = static_cast<uint8_t>(std::clamp<int>(size, spriteSize(), 255));
+    return m_exactSize;
+}
+
+void Creature::setMountShader(const std::string& name)
+{
+    m_mountShaderId = 0;
+    if (name.empty())
+        return;
+    if (const auto shader = g_shaders.getShader(name))
+        m_mountShaderId = shader->getId();
+}
+
+void Creature::addTimedSquare(uint8_t color)
+{
+    m_showTimedSquare = true;
+    m_timedSquareColor = Color::fromEightBit(color != 0 ? color : 1, 1.0f);
+    g_dispatcher.scheduleEvent([self = sharedFromThis<Creature>()] { self->removeTimedSquare(); }, g_gameConfig.getVolatileSquareDuration());
+}
+
+void Creature::showStaticSquare(const Color& color)
+{
+    m_showStaticSquare = true;
+    m_staticSquareColor = color;
+}
+
+void Creature::setBounce(uint8_t minHeight, uint8_t height, uint16_t speed)
+{
+    m_bounceMinHeight = minHeight;
+    m_bounceHeight = height;
+    m_bounceSpeed = speed;
+    m_bounceTimer.restart();
+}
+
+void Creature::setWidgetInformation(const UIWidgetPtr& widget)
+{
+    if (widget == m_widgetInformation)
+        return;
+    if (m_widgetInformation && !m_widgetInformation->isDestroyed() && g_mapInterface)
+        g_mapInterface->removeAttachedWidgetFromObject(m_widgetInformation);
+    m_widgetInformation = widget;
+    if (!widget)
+        return;
+    widget->setDraggable(false);
+    if (g_mapInterface)
+        g_mapInterface->addAttachedWidgetToObject(widget, asLuaObject());
+}
+
+bool Creature::canShoot(int distance)
+{
+    if (!g_mapInterface)
+        return false;
+    const TilePtr tile = getTile();
+    return tile && g_mapInterface->canShoot(tile, distance);
+}
+
+void Creature::setSkullTexture(const std::string& path) { m_skullTexture = loadTexture(path); }
+void Creature::setEmblemTexture(const std::string& path) { m_emblemTexture = loadTexture(path); }
+void Creature::setTypeTexture(const std::string& path) { m_typeTexture = loadTexture(path); }
+void Creature::setIconTexture(const std::string& path) { m_iconTexture = loadTexture(path); }
+void Creature::setTypingIconTexture(const std::string& path) { m_typingIconTexture = loadTexture(path); }
+
+void Creature::setIconsTexture(const std::string& path, const Rect& clip, uint16_t count)
+{
+    icons().textures.push_back({ loadTexture(path), clip, count });
+}
+
+void Creature::setShieldTexture(const std::string& path, bool blink)
+{
+    m_shieldTexture = loadTexture(path);
+    m_showShieldTexture = true;
+    if (blink && !m_shieldBlink)
+        g_dispatcher.scheduleEvent([self = sharedFromThis<Creature>()] { self->updateShield(); }, g_gameConfig.getShieldBlinkTicks());
+    m_shieldBlink = blink;
+}
+
+void Creature::updateShield()
+{
+    m_showShieldTexture = !m_showShieldTexture;
+    if (m_shield != 0) {
+        if (m_shieldBlink)
+            g_dispatcher.scheduleEvent([self = sharedFromThis<Creature>()] { self->updateShield(); }, g_gameConfig.getShieldBlinkTicks());
+        else
+            m_showShieldTexture = true;
+    } else if (!m_shieldBlink) {
+        m_showShieldTexture = true;
+    }
+}
+
+// ---- paperdolls ----
+
+void Creature::attachPaperdoll(const PaperdollPtr& paperdoll)
+{
+    if (!paperdoll)
+        return;
+    paperdoll->setDirection(m_direction);
+    const auto at = std::upper_bound(m_paperdolls.begin(), m_paperdolls.end(), paperdoll->getPriority(),
+                                     [](uint8_t priority, const PaperdollPtr& other) { return priority < other->getPriority(); });
+    m_paperdolls.insert(at, paperdoll);
+    g_dispatcher.addEvent([weak = std::weak_ptr<Creature>(sharedFromThis<Creature>()), paperdoll] {
+        if (const auto self = weak.lock())
+            paperdoll->callLuaField("onAttach", self);
+    });
+}
+
+bool Creature::detachPaperdollById(uint16_t id)
+{
+    const auto it = std::find_if(m_paperdolls.begin(), m_paperdolls.end(), [id](const PaperdollPtr& p) { return p->getId() == id; });
+    if (it == m_paperdolls.end())
+        return false;
+    const PaperdollPtr paperdoll = *it;
+    m_paperdolls.erase(it);
+    paperdoll->callLuaField("onDetach", sharedFromThis<Creature>());
+    return true;
+}
+
+bool Creature::detachPaperdollBySlot(uint8_t priority)
+{
+    std::vector<PaperdollPtr> detached;
+    std::erase_if(m_paperdolls, [&](const PaperdollPtr& p) {
+        if (p->getPriority() != priority)
+            return false;
+        detached.push_back(p);
+        return true;
+    });
+    const auto self = sharedFromThis<Creature>();
+    for (const PaperdollPtr& paperdoll : detached)
+        paperdoll->callLuaField("onDetach", self);
+    return !detached.empty();
+}
+
+void Creature::clearPaperdolls()
+{
+    const std::vector<PaperdollPtr> detached = std::move(m_paperdolls);
+    m_paperdolls.clear();
+    const auto self = sharedFromThis<Creature>();
+    for (const PaperdollPtr& paperdoll : detached)
+        paperdoll->callLuaField("onDetach", self);
+}
+
+PaperdollPtr Creature::getPaperdollById(uint16_t id) const
+{
+    const auto it = std::find_if(m_paperdolls.begin(), m_paperdolls.end(), [id](const PaperdollPtr& p) { return p->getId() == id; });
+    return it == m_paperdolls.end() ? nullptr : *it;
+}
+
+// ---- text ----
+
+void Creature::setText(const std::string& text, const Color& color)
+{
+    if (!m_text)
+        m_text = std::make_shared<StaticText>();
+    m_text->setText(text);
+    m_text->setColor(color);
+}
+
+std::string Creature::getText() const { return m_text ? m_text->getText() : std::string(); }
+
+// ---- attached effects ----
+
+void Creature::onAttachEffectStart(const AttachedEffectPtr& effect)
+{
+    if (effect->isDisabledWalkAnimation())
+        setDisableWalkAnimation(true);
+    if (const ThingType* type = effect->getThingType())
+        if (type->getCategory() == ThingCategoryCreature || type->getCategory() == ThingCategoryMissile)
+            effect->setDirection(reduceDirection(m_direction));
+}
+
+void Creature::onAttachEffectDispatched(const AttachedEffectPtr& effect)
+{
+    const ThingType* type = effect->getThingType();
+    if (!effect->isTransform() || !type || m_outfit.isTemp())
+        return;
+    effect->setSavedOutfit(m_outfit);
+    Outfit temporary = m_outfit;
+    temporary.setTemp(true);
+    temporary.setCategory(type->getCategory());
+    if (type->getCategory() == ThingCategoryCreature)
+        temporary.setId(type->getId());
+    else
+        temporary.setAuxId(type->getId());
+    setOutfit(temporary, true);
+}
+
+void Creature::onDetachEffectStart(const AttachedEffectPtr& effect)
+{
+    if (effect->isDisabledWalkAnimation() && m_disableWalkAnimation > 0)
+        --m_disableWalkAnimation;
+    if (effect->isTransform() && !effect->getSavedOutfit().isInvalid())
+        setOutfit(effect->getSavedOutfit(), true);
+}
+
+// ---- appearance ----
+
+void Creature::onAppear()
+{
+    if (m_disappearEvent) {
+        m_disappearEvent->cancel();
+        m_disappearEvent.reset();
+    }
+    const Position position = getPosition();
+    if (m_cameraFollowing && position != m_oldPosition && g_mapInterface)
+        g_mapInterface->requestViewsRefresh();
+
+    if (m_removed) {
+        stopWalk();
+        m_removed = false;
+        callLuaField("onAppear");
+    } else if (position == m_oldPosition) {
+        return;
+    } else if (m_allowAppearWalk && m_oldPosition.z == position.z && std::abs(m_oldPosition.x - position.x) <= 1
+               && std::abs(m_oldPosition.y - position.y) <= 1) {
+        m_allowAppearWalk = false;
+        walk(m_oldPosition, position);
+        callLuaField("onWalk", m_oldPosition, position);
+    } else {
+        stopWalk();
+        callLuaField("onDisappear");
+        callLuaField("onAppear");
+    }
+}
+
+void Creature::onDisappear()
+{
+    if (m_disappearEvent)
+        m_disappearEvent->cancel();
+    m_oldPosition = getPosition();
+    m_disappearEvent = g_dispatcher.addEvent([self = sharedFromThis<Creature>()] {
+        self->m_removed = true;
+        self->stopWalk();
+        self->callLuaField("onDisappear");
+        if (!self->isLocalPlayer())
+            self->setPosition(Position());
+        self->m_oldPosition = Position();
+        self->m_disappearEvent.reset();
+        if (g_game.getAttackingCreature() == self)
+            g_game.setAttackingCreature(nullptr);
+        else if (g_game.getFollowingCreature() == self)
+            g_game.setFollowingCreature(nullptr);
+    });
+}
+
+void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
+{
+    callLuaField("onPositionChange", newPos, oldPos);
+}
+
+// ---- walking ----
+
+uint16_t Creature::getStepDuration(bool ignoreDiagonal, Bsq::Direction direction)
+{
+    if (m_speed == 0)
+        return 0;
+
+    Position tilePos = direction == Bsq::InvalidDirection ? m_lastStepToPosition : getPosition().translatedToDirection(direction);
+    if (!tilePos.isDefined())
+        tilePos = getPosition();
+    uint16_t groundSpeed = 0;
+    if (g_mapInterface)
+        if (const TilePtr tile = g_mapInterface->getTile(tilePos))
+            groundSpeed = g_mapInterface->getGroundSpeed(tile);
+    if (groundSpeed == 0)
+        groundSpeed = 150;
+
+    if (!m_stepDuration.isFor(m_speed, groundSpeed)) {
+        uint16_t divisor = m_speed;
+        if (g_game.isUsingNewSpeedLaw()) {
+            // A speed stored before the law came into use has no step speed yet.
+            if (m_calculatedStepSpeed == 0)
+                m_calculatedStepSpeed = StepDuration::calculateStepSpeed(m_speed, g_game.getSpeedFormulaA(), g_game.getSpeedFormulaB(),
+                                                                         g_game.getSpeedFormulaC());
+            divisor = m_calculatedStepSpeed;
+        }
+        m_stepDuration.rebuild(m_speed, divisor, groundSpeed, isPlayer());
+    }
+    return m_stepDuration.get(!ignoreDiagonal && Bsq::isDiagonal(m_lastStepDirection));
+}
+
+float Creature::getStepTicksLeft()
+{
+    return static_cast<float>(getStepDuration()) - static_cast<float>(m_walkTimer.ticksElapsed());
+}
+
+void Creature::walk(const Position& oldPos, const Position& newPos)
+{
+    if (oldPos == newPos)
+        return;
+    m_lastStepDirection = Position::getDirectionFromPositions(oldPos, newPos);
+    m_lastStepFromPosition = oldPos;
+    m_lastStepToPosition = newPos;
+    setDirection(m_lastStepDirection);
+    m_walking = true;
+    m_walkTimer.restart();
+    m_walkedPixels = 0;
+    m_walkTurnDirection = Bsq::InvalidDirection;
+    if (m_walkFinishEvent) {
+        m_walkFinishEvent->cancel();
+        m_walkFinishEvent.reset();
+    }
+    nextWalkUpdate();
+}
+
+void Creature::stopWalk()
+{
+    if (m_walking)
+        terminateWalk();
+}
+
+void Creature::cancelWalkUpdate()
+{
+    if (m_walkUpdateEvent) {
+        m_walkUpdateEvent->cancel();
+        m_walkUpdateEvent.reset();
+    }
+}
+
+void Creature::nextWalkUpdate()
+{
+    if (m_walkUpdateEvent)
+        m_walkUpdateEvent->cancel();
+    updateWalk();
+    onWalking();
+    if (!m_walking)
+        return;
+    auto next = [self = sharedFromThis<Creature>()] {
+        self->m_walkUpdateEvent.reset();
+        self->nextWalkUpdate();
+    };
+    if (m_cameraFollowing)
+        // The next poll: a followed creature moves with every frame.
+        m_walkUpdateEvent = g_dispatcher.addEvent(std::move(next));
+    else
+        m_walkUpdateEvent = g_dispatcher.scheduleEvent(std::move(next), m_stepDuration.getWalkUpdateInterval());
+}
+
+void Creature::updateWalk()
+{
+    const uint8_t size = spriteSize();
+    const uint16_t step = getStepDuration(true);
+    // A step of no duration (speed 0) is over at once.
+    const int reached = step == 0 ? size : static_cast<int>(m_walkTimer.ticksElapsed() / (static_cast<float>(step) / size));
+    m_walkedPixels = std::max<uint8_t>(m_walkedPixels, static_cast<uint8_t>(std::clamp(reached, 0, static_cast<int>(size))));
+
+    const Point oldOffset = m_walkOffset;
+    updateWalkAnimation();
+    updateWalkOffset(m_walkedPixels);
+    updateWalkingTile();
+    if (m_cameraFollowing && oldOffset != m_walkOffset && g_mapInterface)
+        g_mapInterface->requestViewsRefresh();
+
+    if (m_walkedPixels == size)
+        terminateWalk();
+}
+
+void Creature::updateWalkOffset(uint8_t pixels)
+{
+    const int s = spriteSize();
+    m_walkOffset = {};
+    switch (m_direction) {
+        case Bsq::North:
+        case Bsq::NorthEast:
+        case Bsq::NorthWest:
+            m_walkOffset.y = s - pixels;
+            break;
+        case Bsq::South:
+        case Bsq::SouthEast:
+        case Bsq::SouthWest:
+            m_walkOffset.y = pixels - s;
+            break;
+        default:
+            break;
+    }
+    switch (m_direction) {
+        case Bsq::East:
+        case Bsq::NorthEast:
+        case Bsq::SouthEast:
+            m_walkOffset.x = pixels - s;
+            break;
+        case Bsq::West:
+        case Bsq::SouthWest:
+        case Bsq::NorthWest:
+            m_walkOffset.x = s - pixels;
+            break;
+        default:
+            break;
+    }
+}
+
+void Creature::updateWalkingTile()
+{
+    if (!g_mapInterface)
+        return;
+    const int s = spriteSize();
+    const bool noDisplacement = g_game.getFeature(Bsq::GameNegativeOffset);
+    const int dx = noDisplacement ? 0 : getDisplacementX();
+    const int dy = noDisplacement ? 0 : getDisplacementY();
+    const int px = 2 * s - 1 + m_walkOffset.x - dx;
+    const int py = 2 * s - 1 + m_walkOffset.y - dy;
+
+    const Position position = getPosition();
+    TilePtr chosen;
+    for (int xi = -1; xi <= 1 && !chosen; ++xi)
+        for (int yi = -1; yi <= 1 && !chosen; ++yi)
+            if (px >= s * (xi + 1) && px <= s * (xi + 1) + s - 1 && py >= s * (yi + 1) && py <= s * (yi + 1) + s - 1)
+                chosen = g_mapInterface->getOrCreateTile(Position(position.x + xi, position.y + yi, position.z));
+
+    if (m_walkedPixels < s / 2) {
+        if (m_direction == Bsq::NorthWest)
+            chosen = m_walkingTile ? m_walkingTile : g_mapInterface->getTile(position);
+        else if (m_direction == Bsq::SouthEast)
+            chosen = g_mapInterface->getTile(Position(position.x - 1, position.y - 1, position.z));
+    }
+
+    if (chosen == m_walkingTile)
+        return;
+    const auto self = sharedFromThis<Creature>();
+    if (m_walkingTile)
+        g_mapInterface->removeWalkingCreature(m_walkingTile, self);
+    if (chosen) {
+        g_mapInterface->addWalkingCreature(chosen, self);
+        if (m_cameraFollowing)
+            g_mapInterface->notifyTileUpdate(position, self, 2);
+    }
+    m_walkingTile = chosen;
+}
+
+void Creature::updateWalkAnimation()
+{
+    if (!m_outfit.isCreature())
+        return;
+    const ThingType* mount = getMountThingType();
+    const ThingType* type = mount ? mount : getThingType();
+    int phases = type ? type->getAnimationPhases() : 0;
+    const bool enhanced = g_game.getFeature(Bsq::GameEnhancedAnimations);
+    if (!enhanced && phases >= 3)
+        --phases;
+    if (phases == 0)
+        return;
+
+    if (m_walkTimer.ticksElapsed() < getStepDuration() && m_walkedPixels == spriteSize()) {
+        m_walkAnimationPhase = 0;
+        return;
+    }
+
+    int minInterval = 20;
+    const int maxInterval = phases <= 2 ? 205 : 80;
+    int divisor = phases;
+    if (enhanced && phases > 2) {
+        minInterval = 30;
+        divisor = static_cast<int>(phases / 1.5);
+    }
+    const int base = m_staticWalkSpeed > 0 ? m_staticWalkSpeed : getStepDuration();
+    const int interval = std::clamp(base / std::max(divisor, 1), minInterval, maxInterval);
+    if (m_walkAnimationTimer.ticksElapsed() >= interval) {
+        m_walkAnimationPhase = m_walkAnimationPhase == phases ? 1 : static_cast<uint8_t>(m_walkAnimationPhase + 1);
+        m_walkAnimationTimer.restart();
+    }
+}
+
+uint16_t Creature::getCurrentAnimationPhase(bool mount)
+{
+    ThingType* type = mount ? getMountThingType() : getThingType();
+    if (!m_animate || !type)
+        return 0;
+    if (Animator* idle = type->getIdleAnimator()) {
+        if (m_walkAnimationPhase == 0)
+            return idle->getPhase();
+        return static_cast<uint16_t>(m_walkAnimationPhase - 1 + idle->getAnimationPhases());
+    }
+    if (type->isAnimateAlways()) {
+        if (Animator* moving = type->getAnimator())
+            return static_cast<uint16_t>(moving->getPhase() + type->getIdleAnimationPhases());
+        const int phases = type->getAnimationPhases();
+        if (phases > 0) {
+            const int64_t ticks = std::max<int64_t>(1, std::llround(1000.0 / phases));
+            return static_cast<uint16_t>((g_clock.millis() % (phases * ticks)) / ticks + type->getIdleAnimationPhases());
+        }
+    }
+    return m_disableWalkAnimation > 0 ? 0 : m_walkAnimationPhase;
+}
+
+void Creature::terminateWalk()
+{
+    cancelWalkUpdate();
+    if (m_walkTurnDirection != Bsq::InvalidDirection) {
+        setDirection(m_walkTurnDirection);
+        m_walkTurnDirection = Bsq::InvalidDirection;
+    }
+    if (m_walkingTile) {
+        if (g_mapInterface)
+            g_mapInterface->removeWalkingCreature(m_walkingTile, sharedFromThis<Creature>());
+        m_walkingTile.reset();
+    }
+    m_walkedPixels = 0;
+    m_walkOffset = {};
+    m_walking = false;
+    scheduleWalkFinish();
+}
+
+void Creature::scheduleWalkFinish()
+{
+    if (m_walkFinishEvent)
+        m_walkFinishEvent->cancel();
+    m_walkFinishEvent = g_dispatcher.scheduleEvent(
+        [self = sharedFromThis<Creature>()] {
+            self->m_walkAnimationPhase = 0;
+            self->m_walkFinishEvent.reset();
+        },
+        g_game.getServerBeat());
+}
+
+void Creature::turn(Bsq::Direction direction)
+{
+    if (!m_walking)
+        setDirection(direction);
+    else
+        m_walkTurnDirection = direction;
+}
+
+void Creature::setStaticWalking(uint16_t speed)
+{
+    if (!canDraw())
+        return;
+    if (m_staticWalkEvent) {
+        m_staticWalkEvent->cancel();
+        m_staticWalkEvent.reset();
+    }
+    m_staticWalkSpeed = speed;
+    if (speed == 0) {
+        m_walkAnimationPhase = 0;
+        return;
+    }
+    // The event holds a weak reference and ends itself with the creature.
+    m_staticWalkEvent = g_dispatcher.cycleEvent(
+        [weak = std::weak_ptr<Creature>(sharedFromThis<Creature>())] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            self->updateWalkAnimation();
+        },
+        std::min<int>(speed / spriteSize(), 16));
+}
+
+void Creature::setDisableWalkAnimation(bool disable)
+{
+    if (disable) {
+        // Saturates: a count that wrapped would switch the animation back on.
+        if (m_disableWalkAnimation < UINT8_MAX)
+            ++m_disableWalkAnimation;
+    } else if (m_disableWalkAnimation > 1) {
+        --m_disableWalkAnimation;
+    } else {
+        m_disableWalkAnimation = 0;
+    }
+}
+
+int Creature::getDrawElevation()
+{
+    if (!g_mapInterface)
+        return 0;
+    if (!m_walkingTile) {
+        const TilePtr tile = g_mapInterface->getTile(getPosition());
+        return tile ? g_mapInterface->getDrawElevation(tile) : 0;
+    }
+    const int elevation = g_mapInterface->getDrawElevation(m_walkingTile);
+    if (!g_game.getFeature(Bsq::GameSmoothWalkElevation))
+        return elevation;
+    const uint16_t duration = getStepDuration();
+    const float progress = duration == 0 ? 1.0f : std::clamp(static_cast<float>(m_walkTimer.ticksElapsed()) / duration, 0.0f, 1.0f);
+    const TilePtr from = g_mapInterface->getTile(m_lastStepFromPosition);
+    const TilePtr to = g_mapInterface->getTile(m_lastStepToPosition);
+    if (!from || !to)
+        return elevation;
+    const int f = g_mapInterface->getDrawElevation(from);
+    const int t = g_mapInterface->getDrawElevation(to);
+    if (f == t)
+        return elevation;
+    return static_cast<int>((t - f) * progress + f);
+}
+
+Point Creature::getDrawOffset()
+{
+    const int elevation = getDrawElevation();
+    return { m_walkOffset.x - elevation, m_walkOffset.y - elevation };
+}
+
+void Creature::jump(int height, int duration)
+{
+    if (m_jumpOffset != PointF())
+        return;
+    // A jump of no height or no time has no arc to follow.
+    if (height <= 0 || duration <= 0)
+        return;
+    m_jumpTimer.restart();
+    m_jumpHeight = static_cast<float>(height);
+    m_jumpDuration = static_cast<float>(duration);
+    updateJump();
+}
+
+void Creature::updateJump()
+{
+    const int t = static_cast<int>(m_jumpTimer.ticksElapsed());
+    if (t >= m_jumpDuration) {
+        m_jumpOffset = {};
+        return;
+    }
+    const double duration = m_jumpDuration;
+    const double a = -4.0 * m_jumpHeight / (duration * duration);
+    const double b = 4.0 * m_jumpHeight / duration;
+    const double h = a * t * t + b * t;
+    m_jumpOffset = PointF(static_cast<float>(h), static_cast<float>(h));
+    const int r = static_cast<int>(std::round(h));
+    const int half = static_cast<int>(duration * 0.5);
+
+    if (m_cameraFollowing && g_mapInterface)
+        g_mapInterface->requestViewsRefresh();
+
+    int direction = t < half ? 1 : (t == half ? 0 : -1);
+    int next = t;
+    for (int i = 1; i <= 2; ++i) {
+        const double height = r + i * direction;
+        next = static_cast<int>(std::round((std::sqrt(std::max(0.0, b * b + 4 * a * height)) * direction - b) / (2 * a)));
+        if (next < half)
+            direction = 1;
+        else if (next > half)
+            direction = -1;
+        if (next != t)
+            break;
+    }
+    // At least a millisecond later, so that the arc always moves on.
+    m_jumpEvent = g_dispatcher.scheduleEvent([self = sharedFromThis<Creature>()] { self->updateJump(); }, std::max(1, next - t));
+}
+
+// ---- drawing ----
+
+void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
+{
+    if (!canBeSeen() || !canDraw())
+        return;
+    if (m_healthPercent == 0 && m_type != 5 && g_game.getClientVersion() >= 1273)
+        return;
+    if (!drawThings)
+        return;
+
+    DrawPool* pool = g_atlas.getCurrentPool();
+    const float scale = pool->getScaleFactor();
+    const int s = spriteSize();
+    const Point displacement = getDisplacement();
+    const uint16_t lineWidth = static_cast<uint16_t>(std::max(1, static_cast<int>(2 * scale)));
+    if (m_showTimedSquare) {
+        const Point offset = m_walkOffset - displacement + Point(2, 2);
+        const Point topLeft = dest + Point(static_cast<int>(offset.x * scale), static_cast<int>(offset.y * scale));
+        const int side = static_cast<int>(28 * scale);
+        g_atlas.addBoundingRect(Rect::fromEdges(topLeft.x, topLeft.y, topLeft.x + side - 1, topLeft.y + side - 1), m_timedSquareColor, lineWidth);
+    }
+    if (m_showStaticSquare) {
+        const Point offset = m_walkOffset - displacement;
+        const Point topLeft = dest + Point(static_cast<int>(offset.x * scale), static_cast<int>(offset.y * scale));
+        const int side = static_cast<int>(s * scale);
+        g_atlas.addBoundingRect(Rect::fromEdges(topLeft.x, topLeft.y, topLeft.x + side - 1, topLeft.y + side - 1), m_staticSquareColor, lineWidth);
+    }
+
+    Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
+    const float drawScale = getScaleFactor() + (scale - 1);
+    pool->setScaleFactorValue(drawScale);
+    if (drawScale != scale) {
+        const float growth = drawScale - scale;
+        p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
+        p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
+    }
+    internalDraw(p, Color::white);
+    if (isMarked())
+        internalDraw(p, getMarkedColor());
+    else if (isHighlighted())
+        internalDraw(p, getHighlightColor());
+    pool->setScaleFactorValue(scale);
+}
+
+void Creature::internalDraw(Point dest, const Color& color)
+{
+    DrawPool* pool = g_atlas.getCurrentPool();
+    const float scale = pool->getScaleFactor();
+    if (m_jumpOffset != PointF()) {
+        dest -= Point(static_cast<int>(std::round(scale * m_jumpOffset.x)), static_cast<int>(std::round(scale * m_jumpOffset.y)));
+    } else if (m_bounceHeight > 0 && m_bounceSpeed > 0) {
+        const float minHeight = m_bounceMinHeight * scale;
+        const float height = m_bounceHeight * scale;
+        const int period = static_cast<int>(2 * height);
+        // Below half scale the period truncates to nothing: no bounce then.
+        if (period > 0) {
+            const auto t = static_cast<float>(m_bounceTimer.ticksElapsed());
+            const int phase = static_cast<int>(t / (m_bounceSpeed / 100.0f)) % period;
+            const int lift = static_cast<int>(height - std::abs(height - phase) + minHeight);
+            dest -= Point(lift, lift);
+        }
+    }
+
+    const bool overridden = color != Color::white;
+    if (!overridden)
+        drawAttachedEffect(dest, dest, nullptr, false);
+    if (!isOwnerHidden())
+        drawBody(dest, color, overridden);
+    if (overridden) {
+        pool->setShaderProgram(nullptr);
+    } else {
+        drawAttachedEffect(dest, dest, nullptr, true);
+        drawAttachedParticlesEffect(dest);
+    }
+}
+
+void Creature::drawBody(Point dest, const Color& color, bool overridden)
+{
+    DrawPool* pool = g_atlas.getCurrentPool();
+    const float scale = pool->getScaleFactor();
+    ThingType* type = getThingType();
+    const bool mounted = m_outfit.hasMount();
+    const uint16_t phase = getCurrentAnimationPhase(false);
+    for (const PaperdollPtr& paperdoll : m_paperdolls)
+        paperdoll->draw(dest, phase, mounted, false, true, color);
+
+    if (m_outfit.isCreature()) {
+        if (ThingType* mount = getMountThingType()) {
+            const Point displacement = mount->getDisplacement();
+            dest -= Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale));
+            if (!overridden && m_mountShaderId != 0)
+                pool->setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
+            mount->draw(dest, 0, m_patternX, 0, 0, getCurrentAnimationPhase(true), color);
+            const Point own = getDisplacement();
+            dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
+        }
+
+        const PainterShaderProgramPtr shader = overridden ? nullptr : getShader();
+        if (shader && shader->useFramebuffer()) {
+            const int size = static_cast<int>(std::max(2, type->getWidth() * type->getHeight()) * spriteSize() * scale);
+            const int k = static_cast<int>((size - type->getExactHeight()) * 0.5);
+            pool->bindFrameBuffer(Size(size, size));
+            pool->setShaderProgram(shader);
+            drawOutfitLayers(Point(k, k), type, phase, color, overridden, true);
+            pool->releaseFrameBuffer(Rect(dest - Point(k, k), Size(size, size)));
+            pool->setShaderProgram(nullptr);
+        } else {
+            drawOutfitLayers(dest, type, phase, color, overridden, false);
+        }
+
+        for (const PaperdollPtr& paperdoll : m_paperdolls)
+            paperdoll->draw(dest, phase, mounted, true, true, color);
+        return;
+    }
+
+    // An item, effect or missile look.
+    int phases = type->getAnimationPhases();
+    int ticks = g_gameConfig.getItemTicksPerFrame();
+    if (m_outfit.isEffect()) {
+        ticks = g_gameConfig.getInvisibleTicksPerFrame();
+        phases = std::max(1, phases - 2);
+    }
+    int animationPhase = 0;
+    Animator* idle = type->getIdleAnimator();
+    if (m_outfit.isItem() && idle)
+        animationPhase = idle->getPhase();
+    else if (phases >= 2 && ticks > 0)
+        animationPhase = static_cast<int>((g_clock.millis() % (int64_t{ ticks } * phases)) / ticks);
+    if (m_outfit.isEffect())
+        animationPhase = std::min(phases, animationPhase + 1);
+    if (!overridden)
+        pool->setShaderProgram(getShader());
+    const Point displacement = getDisplacement();
+    type->draw(dest - Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale)), 0, 0, 0, 0, animationPhase, color);
+}
+
+void Creature::drawOutfitLayers(const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden, bool frameBuffer)
+{
+    DrawPool* pool = g_atlas.getCurrentPool();
+    const PainterShaderProgramPtr shader = overridden ? nullptr : getShader();
+    const bool masks = m_drawOutfitColor && !overridden && type->getLayers() > 1;
+    for (int y = 0; y < type->getNumPatternY(); ++y) {
+        if (y > 0 && !(m_outfit.getAddons() & (1 << (y - 1))))
+            continue;
+        if (!overridden && !frameBuffer)
+            pool->setShaderProgram(shader, true);
+        type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
+        if (!masks)
+            continue;
+        pool->setCompositionMode(Painter::CompositionMode_Multiply);
+        type->draw(dest, 4, m_patternX, y, m_patternZ, phase, m_outfit.getHeadColor());
+        type->draw(dest, 1, m_patternX, y, m_patternZ, phase, m_outfit.getBodyColor());
+        type->draw(dest, 2, m_patternX, y, m_patternZ, phase, m_outfit.getLegsColor());
+        type->draw(dest, 3, m_patternX, y, m_patternZ, phase, m_outfit.getFeetColor());
+        pool->setCompositionMode(Painter::CompositionMode_Normal);
+    }
+}
+
+void Creature::drawLight(const Point& dest, LightView* lightView)
+{
+    if (!lightView)
+        return;
+    Light light = getLight();
+    if (isLocalPlayer() && g_mapInterface
+        && (g_mapInterface->getLight().intensity < 64 || getPosition().z > g_gameConfig.getMapSeaFloor())) {
+        if (light.intensity == 0)
+            light.intensity = 2;
+        else if (light.color == 0 || light.color > 215)
+            light.color = 215;
+    }
+    const float scale = g_atlas.getCurrentPool()->getScaleFactor();
+    const Point walk(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
+    if (light.intensity > 0) {
+        if (const auto addLight = ThingType::getLightSourceAdder()) {
+            const int half = spriteSize() / 2;
+            const Point center(static_cast<int>((m_walkOffset.x + half) * scale), static_cast<int>((m_walkOffset.y + half) * scale));
+            addLight(*lightView, dest + center, light, 1.0f);
+        }
+    }
+    drawAttachedLightEffect(dest + walk, lightView);
+    for (const PaperdollPtr& paperdoll : m_paperdolls)
+        paperdoll->drawLight(dest, m_outfit.hasMount(), lightView);
+}
+
+void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
+{
+    if (m_type == 5 || m_healthPercent == 0 || !canBeSeen())
+        return;
+    if ((flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !info.isInRange(getPosition()))
+        return;
+    if (g_gameConfig.isDrawingInformationByWidget()) {
+        if (m_widgetInformation) {
+            const DrawPoolType previous = DrawPoolManager::getCurrentType();
+            DrawPoolManager::select(DrawPoolType::FOREGROUND);
+            m_widgetInformation->draw(m_widgetInformation->getRect(), DrawPoolType::FOREGROUND);
+            DrawPoolManager::select(previous);
+        }
+        return;
+    }
+
+    DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
+    DrawPool* pool = g_atlas.getCurrentPool();
+
+    const bool noDisplacement = g_game.getFeature(Bsq::GameNegativeOffset);
+    const int dx = noDisplacement ? 0 : getDisplacementX();
+    const int dy = noDisplacement ? 0 : getDisplacementY();
+    const int elevation = getDrawElevation();
+    const float scale = info.scaleFactor;
+    const int x0 = m_walkOffset.x + 16 - dx - elevation - static_cast<int>(std::round(m_jumpOffset.x));
+    const int y0 = m_walkOffset.y - 2 - elevation - static_cast<int>(std::round(m_jumpOffset.y)) - dy;
+    int cx = static_cast<int>((static_cast<int>(x0 * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left();
+    int cy = static_cast<int>((static_cast<int>(y0 * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top();
+
+    Color fillColor = m_informationColor;
+    if (m_covered)
+        fillColor = Color(96, 96, 96);
+    else if (isNpc() && m_healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor))
+        fillColor = Color(102, 204, 255);
+
+    const Size nameSize = m_name.getTextSize();
+    const bool cropAdjusted = g_gameConfig.isAdjustCreatureInformationBasedCropSize();
+    const int nameDistance = cropAdjusted ? getExactSize() : 12;
+    const int crop = cropAdjusted ? nameDistance - nameSize.height() : 0;
+
+    // The scale magnifies everything drawn here, so the anchor is divided by it.
+    const float informationScale = g_app.getCreatureInformationScale();
+    const bool scaled = informationScale != 1.0f;
+    const float previousScale = pool->getScale();
+    if (scaled) {
+        cx = static_cast<int>(cx - (1 - 1 / informationScale) * cx);
+        cy = static_cast<int>(cy - (1 - 1 / informationScale) * cy);
+        pool->setScaleFactor(informationScale);
+    }
+
+    const int barLeft = static_cast<int>(cx - 15.5);
+    Rect bar = Rect::fromEdges(barLeft, cy - crop, barLeft + 30, cy - crop + 3);
+    const int nameLeft = static_cast<int>(cx - nameSize.width() * 0.5);
+    Rect name = Rect::fromEdges(nameLeft, cy - nameDistance, nameLeft + nameSize.width() - 1, cy - nameDistance + nameSize.height() - 1);
+    if (bar.top() - name.bottom() < 2) {
+        bar.setTop(name.bottom() + 2);
+        bar.setBottom(name.bottom() + 5);
+    }
+    if (!scaled) {
+        bar.bind(info.rect);
+        name.bind(info.rect);
+    }
+    const auto margin8 = static_cast<uint8_t>(static_cast<int>(scale * 12));
+    const int margin = isLocalPlayer() ? static_cast<int>(2 * scale * margin8) : margin8;
+    if (name.top() == info.rect.top())
+        bar.moveTo(bar.left(), name.top() + margin);
+    if (bar.bottom() == info.rect.bottom())
+        name.moveTo(name.left(), bar.top() - margin);
+
+    int base = bar.top();
+    const bool bars = (flags & DrawBars) && (!isNpc() || g_game.getClientVersion() < 1100);
+    if (bars) {
+        const int fill = static_cast<int>(std::min<uint8_t>(m_healthPercent, 100) / 100.0 * 29);
+        g_atlas.addFilledRect(bar, Color::black);
+        g_atlas.addFilledRect(Rect::fromEdges(bar.left() + 1, bar.top() + 1, bar.left() + fill, bar.bottom() - 1), fillColor);
+    }
+
+    if (flags & DrawNames) {
+        const PainterShaderProgramPtr shader = m_nameShader.empty() ? nullptr : g_shaders.getShader(m_nameShader);
+        if (shader)
+            pool->setShaderProgram(shader);
+        m_name.draw(name, fillColor);
+        if (shader)
+            pool->setShaderProgram(nullptr);
+        if (m_text && m_text->hasText()) {
+            const Size textSize = m_text->getCachedText().getTextSize();
+            const int left = static_cast<int>(cx - textSize.width() * 0.5);
+            const Rect textRect = Rect::fromEdges(left, cy + 15, left + textSize.width() - 1, cy + 14 + textSize.height());
+            m_text->drawText(Point((textSize.width() - 1 + 2 * left) / 2, (2 * cy + 29 + textSize.height()) / 2), textRect);
+        }
+    }
+
+    const int left = bar.left();
+    const auto drawMark = [](const TexturePtr& texture, int x, int y) {
+        if (texture)
+            g_atlas.addTexturedRect(Rect(Point(x, y), texture->getSize()), texture);
+    };
+    if (m_skull != 0)
+        drawMark(m_skullTexture, static_cast<int>(left + 27.5), base + 5);
+    if (m_shield != 0 && m_showShieldTexture)
+        drawMark(m_shieldTexture, static_cast<int>(left + 15.5), base + 5);
+    if (m_emblem != 0)
+        drawMark(m_emblemTexture, static_cast<int>(left + 27.5), base + 16);
+    if (m_type != 255)
+        drawMark(m_typeTexture, static_cast<int>(left + 39.5), base + 16);
+    if (m_icon != 0)
+        drawMark(m_iconTexture, static_cast<int>(left + 27.5), base + 5);
+    if (g_gameConfig.isDrawingTyping() && m_typing)
+        drawMark(m_typingIconTexture, static_cast<int>(nameSize.width() * 0.5 + cx + 2), name.top() - 4);
+
+    if (m_icons && g_game.getClientVersion() >= 1281) {
+        int drawn = 0;
+        for (const IconTexture& icon : m_icons->textures) {
+            if (!icon.texture)
+                continue;
+            const int y = base + 14 * drawn++;
+            const Rect destRect(Point(static_cast<int>(left + 27.5), y + 5), icon.clip.size());
+            g_atlas.addTexturedRect(destRect, icon.texture, icon.clip);
+            if (icon.count == 0)
+                continue;
+            m_icons->countText.setText(std::to_string(icon.count));
+            const Size countSize = m_icons->countText.getTextSize();
+            const int textLeft = destRect.left() + 2 + icon.clip.width();
+            const int textTop = y + (destRect.bottom() - countSize.height() - destRect.top() + 1) / 2 + 5;
+            m_icons->countText.draw(Rect::fromEdges(textLeft, textTop, destRect.right() + 1 + countSize.width(), textTop + countSize.height() + 4),
+                                    Color::white);
+        }
+    }
+
+    if (scaled)
+        pool->setScaleFactor(previousScale);
+    DrawPoolManager::select(DrawPoolType::MAP);
+}
+
+void Creature::drawOutfit(const Rect& destRect, uint8_t size, bool crop)
+{
+    if (!canDraw())
+        return;
+    const int s = spriteSize();
+    int exact = getExactSize();
+    if (!g_gameConfig.isUseCropSizeForUIDraw())
+        if (ThingType* type = getThingType())
+            exact = std::max(exact, type->getExactSize());
+    DrawPool* pool = g_atlas.getCurrentPool();
+    pool->bindFrameBuffer(Size(2 * s, 2 * s));
+    const int corner = crop ? (2 * s - exact) / 2 + exact - s : s;
+    const Point point = Point(corner, corner) + getDisplacement();
+    internalDraw(point, Color::white);
+    if (isMarked())
+        internalDraw(point, getMarkedColor());
+    else if (isHighlighted())
+        internalDraw(point, getHighlightColor());
+    pool->releaseFrameBuffer(size > 0 ? Rect(destRect.topLeft(), Size(size, size)) : destRect);
+}

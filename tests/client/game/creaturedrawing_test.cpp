@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <client/game/mappositioninfo.h>
+#include <client/game/monster.h>
+#include <client/game/npc.h>
+#include <client/game/paperdoll.h>
+#include <client/game/player.h>
+#include <client/things/spritemanager.h>
+#include <framework/core/resourcefilesystem.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/image.h>
+#include <framework/qvml/qvmldocument.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/fontmanager.h>
+
+#include "client/things/spritefixtures.h"
+#include "creaturetestsupport.h"
+#include "framework/ui/recordeddraws.h"
+
+namespace
+{
+    constexpr int S = 32;
+
+    // Sprite 1 is solid grey; sprite 2 is a colour mask with the head
+    // (yellow), body (red), legs (green) and feet (blue) quarters.
+    std::string spriteFile()
+    {
+        spritefixtures::Run solid;
+        solid.coloured = S * S;
+        solid.pixels.assign(size_t{ S } * S * 3, '\x80');
+        spritefixtures::Run mask;
+        mask.coloured = S * S;
+        for (int y = 0; y < S; ++y)
+            for (int x = 0; x < S; ++x) {
+                const bool right = x >= S / 2, bottom = y >= S / 2;
+                const char r = !bottom ? '\xff' : '\0';
+                const char g = !right ? '\xff' : '\0';
+                const char b = bottom && right ? '\xff' : '\0';
+                mask.pixels += { r, g, b };
+            }
+        return spritefixtures::writeSpriteFile(1, { spritefixtures::encodeRuns({ solid }), spritefixtures::encodeRuns({ mask }) }, true);
+    }
+
+    std::vector<uint32_t> colours(const std::vector<uidrawtest::Quad>& quads)
+    {
+        std::vector<uint32_t> found;
+        for (const auto& quad : quads)
+            found.push_back(quad.color.rgba());
+        return found;
+    }
+}
+
+// Creatures drawn into recording pools, with a name font of 6 x 10 glyphs
+// and the one sprite.
+class CreatureDrawingTest : public CreatureTest
+{
+protected:
+    void SetUp() override
+    {
+        CreatureTest::SetUp();
+        g_resources.init(nullptr);
+        ASSERT_TRUE(g_resources.addSearchPath(m_root.string(), true));
+        writeFile("things.spr", spriteFile());
+        ASSERT_TRUE(g_sprites.loadSpr("/things"));
+        QVMLDocument::setFileSystem(&m_files);
+        useNameFont(10);
+        g_atlas.init(0);
+        g_gameFeatures.storeClientVersion(1100);
+        m_info.rect = Rect(0, 0, 800, 600);
+        m_info.camera = Position(100, 100, 7);
+        m_info.rangeLeft = m_info.rangeRight = m_info.rangeTop = m_info.rangeBottom = 10;
+    }
+
+    void TearDown() override
+    {
+        g_atlas.terminate();
+        g_sprites.unload();
+        g_fonts.clearFonts();
+        QVMLDocument::setFileSystem(nullptr);
+        g_resources.terminate();
+        CreatureTest::TearDown();
+    }
+
+    template<typename T = Creature>
+    std::shared_ptr<T> visible(const std::string& global = "creature")
+    {
+        auto creature = make<T>(global);
+        creature->setPosition(Position(100, 100, 7));
+        creature->setOutfit(creatureOutfit(3));
+        creature->setName("Rat");
+        creature->setHealthPercent(100);
+        return creature;
+    }
+
+    std::vector<uidrawtest::Quad> body(const CreaturePtr& creature)
+    {
+        return uidrawtest::record([&] { creature->draw(Point(100, 200)); });
+    }
+
+    std::vector<uidrawtest::Quad> information(const CreaturePtr& creature, uint32_t flags = Creature::DrawBars | Creature::DrawNames)
+    {
+        return uidrawtest::record([&] { creature->drawInformation(m_info, Point(100, 100), flags); }, DrawPoolType::CREATURE_INFORMATION);
+    }
+
+    // Glyphs 6 wide and `height` high; creatures made later use it for their names.
+    void useNameFont(int height)
+    {
+        const std::string name = "names" + std::to_string(height);
+        Image sheet(Size(16 * 6, 14 * height), 4);
+        writeFile(name + ".png", sheet.encodePNG());
+        writeFile(name + ".qvfont", "Font\n  name: " + name + "\n  texture: " + name + ".png\n  glyph-size: 6 " + std::to_string(height)
+                                        + "\n  height: " + std::to_string(height) + "\n  space-width: 6\n  fixed-glyph-width: 6\n");
+        ASSERT_TRUE(g_fonts.importFont("/" + name));
+        for (const char* key : { "creature-text", "animated-text", "static-text", "widget", "item-count" })
+            WalkingSettingsScope::setConfig("font", key, std::string_view(name));
+        g_gameConfig.loadFonts();
+        ASSERT_TRUE(g_gameConfig.getCreatureNameFont());
+        ASSERT_EQ(g_gameConfig.getCreatureNameFont()->getName(), name);
+    }
+
+    ResourceFileSystem m_files;
+    MapPositionInfo m_info;
+};
+
+TEST_F(CreatureDrawingTest, OutfitLayersMasksAddonsAndMount)
+{
+    const auto creature = visible();
+    Outfit outfit = creatureOutfit(3);
+    outfit.setHead(1);
+    outfit.setBody(2);
+    outfit.setLegs(3);
+    outfit.setFeet(4);
+    outfit.setAddons(2);  // the second addon only: patterns 0 and 2
+    creature->setOutfit(outfit);
+    const uint32_t white = Color::white.rgba();
+    const std::vector<uint32_t> dressed = { white, Outfit::getOutfitColor(1).rgba(), Outfit::getOutfitColor(2).rgba(),
+                                            Outfit::getOutfitColor(3).rgba(), Outfit::getOutfitColor(4).rgba() };
+    auto twice = dressed;
+    twice.insert(twice.end(), dressed.begin(), dressed.end());
+
+    auto quads = body(creature);
+    EXPECT_EQ(colours(quads), twice);
+    // Each mask covers its quarter of the frame.
+    const Rect quarters[] = { Rect(100, 200, S, S), Rect(100, 200, 16, 16), Rect(116, 200, 16, 16), Rect(100, 216, 16, 16), Rect(116, 216, 16, 16) };
+    for (size_t i = 0; i < quads.size(); ++i) {
+        EXPECT_TRUE(quads[i].textured) << i;
+        EXPECT_EQ(quads[i].dest, quarters[i % 5]) << i;
+    }
+
+    // Without the colour masks only the outfit and its addon.
+    creature->setDrawOutfitColor(false);
+    EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white }));
+
+    // A scaled creature grows from the middle of its tile.
+    creature->setScaleFactor(2.0f, 0);
+    EXPECT_EQ(body(creature)[0].dest, Rect(84, 184, 2 * S, 2 * S));
+    creature->setScaleFactor(1.0f, 0);
+    creature->setDrawOutfitColor(true);
+
+    // A mount is drawn first, under the rider.
+    outfit.setMount(1);
+    creature->setOutfit(outfit);
+    quads = body(creature);
+    ASSERT_EQ(quads.size(), 11u);
+    EXPECT_EQ(quads[0].color.rgba(), white);
+    EXPECT_EQ(quads[1].color.rgba(), white);
+    EXPECT_EQ(quads[2].color.rgba(), dressed[1]);
+}
+
+TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
+{
+    const auto creature = visible();
+    creature->setDrawOutfitColor(false);
+    auto doll = std::make_shared<Paperdoll>();
+    doll->setThingType(g_things.rawGetThingType(3, ThingCategoryCreature));
+    doll->setColor(94);
+    creature->attachPaperdoll(doll);
+    const uint32_t white = Color::white.rgba(), masked = Outfit::getOutfitColor(94).rgba();
+    // On top: the base, then pattern 0 with its four masks.
+    EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white, white, masked, masked, masked, masked }));
+
+    doll->setOnTopByDir(Bsq::South, false);
+    EXPECT_EQ(colours(body(creature)), (std::vector<uint32_t>{ white, white, masked, masked, masked, masked, white }));
+
+    // Offsets move it up and left, the mounted table's while mounted.
+    doll->setOffset(4, 6);
+    doll->setMountOffset(-2, 3);
+    doll->setOnTopByDir(Bsq::South, false);
+    doll->setMountOnTopByDir(Bsq::South, false);
+    EXPECT_EQ(body(creature)[0].dest.topLeft(), Point(96, 194));
+    Outfit riding = creatureOutfit(3);
+    riding.setMount(1);
+    creature->setOutfit(riding);
+    EXPECT_EQ(body(creature)[0].dest.topLeft(), Point(102, 197));
+    creature->setOutfit(creatureOutfit(3));
+    doll->setOffset(0, 0);
+
+    // Its size factor sizes its frames, and only its own.
+    doll->setSizeFactor(0.5f);
+    const auto sized = body(creature);
+    ASSERT_EQ(sized.size(), 7u);
+    EXPECT_EQ(sized[0].dest.size(), Size(16, 16));
+    EXPECT_EQ(sized[6].dest, Rect(100, 200, S, S));
+    doll->setSizeFactor(1.0f);
+
+    // Only the addons, with none set: nothing of the paperdoll.
+    doll->setOnlyAddon(true);
+    EXPECT_EQ(body(creature).size(), 1u);
+
+    // Not shown on a mount.
+    doll->setOnlyAddon(false);
+    doll->setShowOnMount(false);
+    Outfit mounted = creatureOutfit(3);
+    mounted.setMount(1);
+    creature->setOutfit(mounted);
+    EXPECT_EQ(body(creature).size(), 2u);
+}
+
+TEST_F(CreatureDrawingTest, WhatIsNotDrawn)
+{
+    const auto creature = visible<Monster>();
+    Outfit invisible;
+    invisible.setCategory(ThingCategoryEffect);
+    invisible.setAuxId(13);
+    creature->setOutfit(invisible);
+    EXPECT_TRUE(body(creature).empty());
+    EXPECT_TRUE(information(creature).empty());
+    // An invisible player is drawn.
+    const auto player = visible<Player>("player");
+    player->setOutfit(invisible);
+    EXPECT_FALSE(body(player).empty());
+    EXPECT_FALSE(information(player).empty());
+
+    // The dead are drawn before version 1273 only.
+    player->setOutfit(creatureOutfit(3));
+    player->setHealthPercent(0);
+    EXPECT_FALSE(body(player).empty());
+    g_gameFeatures.storeClientVersion(1273);
+    EXPECT_TRUE(body(player).empty());
+    EXPECT_TRUE(information(player).empty());
+
+    // Outside the view's range, or without a flag of its own: no information.
+    const auto other = visible("other");
+    EXPECT_TRUE(information(other, 1 | 2 | 64).empty());
+    other->setPosition(Position(120, 100, 7));
+    EXPECT_TRUE(information(other).empty());
+}
+
+TEST_F(CreatureDrawingTest, BarsAndTheName)
+{
+    const auto creature = visible();
+    // The anchor: (16, -2) from the destination; the bar is 31 x 4 at
+    // (116 - 15.5, 98) and the name of 3 glyphs 12 above.
+    const Rect bar = Rect::fromEdges(100, 98, 130, 101);
+    struct Case
+    {
+        uint8_t percent;
+        int fillRight;
+    };
+    for (const Case& c : { Case{ 100, 129 }, Case{ 50, 114 }, Case{ 1, 100 }, Case{ 255, 129 } }) {
+        creature->setHealthPercent(c.percent);
+        const auto quads = information(creature, Creature::DrawBars);
+        ASSERT_GE(quads.size(), 1u) << int(c.percent);
+        EXPECT_EQ(quads[0].dest, bar);
+        EXPECT_EQ(quads[0].color.rgba(), Color::black.rgba());
+        // A fill of no width is no quad.
+        if (c.fillRight > bar.left()) {
+            ASSERT_EQ(quads.size(), 2u) << int(c.percent);
+            EXPECT_EQ(quads[1].dest, Rect::fromEdges(101, 99, c.fillRight, 100)) << int(c.percent);
+            EXPECT_EQ(quads[1].color.rgba(), creature->getInformationColor().rgba());
+        } else {
+            EXPECT_EQ(quads.size(), 1u) << int(c.percent);
+        }
+    }
+
+    // The name in the fill colour; covered, name and fill turn grey.
+    creature->setHealthPercent(100);
+    creature->setCovered(true);
+    const auto quads = information(creature);
+    ASSERT_EQ(quads.size(), 5u);
+    const Color grey(96, 96, 96);
+    for (size_t i = 1; i < quads.size(); ++i)
+        EXPECT_EQ(quads[i].color.rgba(), grey.rgba()) << i;
+    EXPECT_EQ(quads[2].dest, Rect(107, 86, 6, 10));
+
+    // NPCs have no bars from version 1100, and show a healthy light blue with feature 33.
+    const auto npc = visible<Npc>("npc");
+    g_game.enableFeature(Bsq::GameBlueNpcNameColor);
+    const auto npcQuads = information(npc);
+    ASSERT_EQ(npcQuads.size(), 3u);
+    EXPECT_EQ(npcQuads[0].color.rgba(), Color(102, 204, 255).rgba());
+}
+
+TEST_F(CreatureDrawingTest, TheBarMovesBelowANameItWouldTouch)
+{
+    useNameFont(12);
+    const auto creature = visible();
+    // A name 12 high ends at 97: the bar moves to 99, below it.
+    const auto quads = information(creature);
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_EQ(quads[0].dest, Rect::fromEdges(100, 99, 130, 102));
+    EXPECT_EQ(quads[2].dest, Rect(107, 86, 6, 12));
+}
+
+TEST_F(CreatureDrawingTest, DisplacementShiftsTheInformationUnlessNegativeOffsets)
+{
+    const auto creature = visible();
+    Outfit effect;
+    effect.setCategory(ThingCategoryEffect);
+    effect.setAuxId(1);
+    creature->setOutfit(effect);  // displaced by (8, 8)
+    EXPECT_EQ(information(creature, Creature::DrawBars)[0].dest, Rect::fromEdges(92, 90, 122, 93));
+    g_game.enableFeature(Bsq::GameNegativeOffset);
+    EXPECT_EQ(information(creature, Creature::DrawBars)[0].dest, Rect::fromEdges(100, 98, 130, 101));
+}
+
+TEST_F(CreatureDrawingTest, TheTimedSquareOutlinesTheTile)
+{
+    const auto creature = visible();
+    creature->setDrawOutfitColor(false);
+    creature->addTimedSquare(180);
+    const Color square = Color::fromEightBit(180, 1.0f);
+    const auto outline = uidrawtest::ofColor(body(creature), square);
+    ASSERT_FALSE(outline.empty());
+    Rect box = outline[0].dest;
+    for (const auto& quad : outline)
+        box = box.united(quad.dest);
+    EXPECT_EQ(box, Rect(102, 202, 28, 28));
+}
+
+TEST_F(CreatureDrawingTest, ABounceBelowHalfScaleDoesNotDivideByNothing)
+{
+    const auto creature = visible();
+    creature->setDrawOutfitColor(false);
+    creature->setBounce(0, 1, 100);
+    m_clock.advance(1);
+    for (const float scale : { 1.0f, 0.25f }) {
+        const auto quads = uidrawtest::record([&] {
+            g_atlas.getCurrentPool()->setScaleFactorValue(scale);
+            creature->draw(Point(100, 200));
+        });
+        ASSERT_FALSE(quads.empty()) << scale;
+        // Lifted by the bounce at full scale, not at all below half.
+        EXPECT_EQ(quads[0].dest.topLeft(), scale == 1.0f ? Point(99, 199) : Point(100, 200)) << scale;
+    }
+}
+
+// What the server may send, all of it: nothing crashes, divides by zero or
+// draws outside the bar.
+TEST_F(CreatureDrawingTest, EveryServerValueIsDrawnSafely)
+{
+    const auto creature = visible();
+    m_map.addTile(Position(100, 100, 7), 150);
+    for (int percent = 0; percent <= 255; ++percent) {
+        creature->setHealthPercent(static_cast<uint8_t>(percent));
+        for (const auto& quad : information(creature, Creature::DrawBars)) {
+            EXPECT_GE(quad.dest.left(), 100) << percent;
+            EXPECT_LE(quad.dest.right(), 130) << percent;
+        }
+    }
+    creature->setHealthPercent(100);
+    for (int direction = 0; direction <= 255; ++direction) {
+        creature->setDirection(static_cast<Bsq::Direction>(direction));
+        EXPECT_LE(creature->getPatternX(), 3) << direction;
+        EXPECT_EQ(body(creature).size(), 5u) << direction;
+    }
+    for (const uint16_t speed : { 0, 1, 65535 }) {
+        creature->setSpeed(speed);
+        creature->walk(Position(100, 101, 7), Position(100, 100, 7));
+        // The slowest step is kept at 65535 ms.
+        m_clock.advance(70000);
+        g_dispatcher.poll();
+        EXPECT_FALSE(creature->isWalking()) << speed;
+    }
+}
+
+// The player's own character as far as its light goes.
+class OwnCharacter : public Player
+{
+public:
+    bool isLocalPlayer() const override { return true; }
+};
+
+TEST_F(CreatureDrawingTest, TheOwnCharacterKeepsALightInTheDark)
+{
+    static std::vector<std::pair<Point, Light>> lights;
+    ThingType::setLightSourceAdder([](LightView&, const Point& point, const Light& light, float) { lights.emplace_back(point, light); });
+    // Never read: the adder above takes the light.
+    LightView* const view = reinterpret_cast<LightView*>(&lights);
+    g_lua.registerClass("OwnCharacter", "Player");
+    const auto own = visible<OwnCharacter>("own");
+    const auto other = visible("other");
+    struct Case
+    {
+        uint8_t ambient;
+        Light own;
+        std::vector<Light> added;
+    };
+    const Case cases[] = {
+        // In the dark: at least intensity 2, and a colour of the cube.
+        { 40, Light{ 0, 0 }, { Light{ 2, 215 } } },
+        { 40, Light{ 5, 230 }, { Light{ 5, 215 } } },
+        // In daylight as it is: nothing without a light of its own.
+        { 200, Light{ 0, 0 }, {} },
+        { 200, Light{ 5, 230 }, { Light{ 5, 230 } } },
+    };
+    for (const Case& c : cases) {
+        m_map.ambient.intensity = c.ambient;
+        own->setLight(c.own);
+        lights.clear();
+        uidrawtest::record([&] { own->drawLight(Point(100, 200), view); });
+        ASSERT_EQ(lights.size(), c.added.size()) << int(c.ambient);
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            EXPECT_EQ(lights[i].first, Point(116, 216));
+            EXPECT_EQ(lights[i].second, c.added[i]) << int(c.ambient);
+        }
+    }
+    // Other creatures get no such help.
+    m_map.ambient.intensity = 40;
+    lights.clear();
+    uidrawtest::record([&] { other->drawLight(Point(100, 200), view); });
+    EXPECT_TRUE(lights.empty());
+    ThingType::setLightSourceAdder(nullptr);
+}
