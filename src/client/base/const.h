@@ -24,4 +24,26 @@ namespace Bsq
         YellowHand = 2,
         RedFist = 3
     };
+
+    // The local player's equipment slots and skills, as the server numbers
+    // them; the model keeps one entry per number below the last.
+    enum InventorySlot : uint8_t
+    {
+        InventorySlotFirst = 0,
+        LastInventorySlot = 16
+    };
+
+    enum Skill : uint8_t
+    {
+        SkillFirst = 0,
+        LastSkill = 17
+    };
+
+    // The server's resource kinds (balances); the bank and the inventory
+    // gold make the player's money.
+    enum ResourceTypes_t : uint8_t
+    {
+        RESOURCE_BANK_BALANCE = 0,
+        RESOURCE_GOLD_EQUIPPED = 1
+    };
 }

@@ -20,11 +20,13 @@ namespace Bsq
         GameEnhancedAnimations = 59, // animated frame groups carry their phase timing
         GameIdleAnimations = 71, // creatures have idle and moving frame groups
         GameCentreRelativeEffectPatterns = 80, // effect patterns follow the offset from the map centre
+        GameEquippedItemDurations = 88, // worn items' duration clocks follow their expire flags
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
         GameSmoothWalkElevation = 115, // a step's drawn height moves from one tile's elevation to the other's
         GameNegativeOffset = 116, // thing displacements are signed
         GameWingsAurasEffectsShaders = 118,
         GamePlayerFamiliars = 123,
+        GameLevelPercentHundredths = 131, // the level percent arrives in hundredths of a percent
         GameProficiency = 135, // items carry a proficiency id; the catalogue names a proficiencies file
         LastGameFeature = 138 // one past the highest feature
     };

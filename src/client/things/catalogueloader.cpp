@@ -111,7 +111,8 @@ CatalogueLoader::ThingTypeLists CatalogueLoader::readThingTypes(std::string_view
     }
 
     const SpriteSheetIndex sheetIndex(sheets);
-    const ThingTypeArenaAllocator<ThingType> allocator(std::make_shared<ThingTypeArena>());
+    const ThingTypeArena::Hold typeArena = ThingTypeArena::create();
+    const ThingTypeArenaAllocator<ThingType> allocator(typeArena.get());
     for (size_t category = 0; category < ThingLastCategory; ++category) {
         for (const appearances::Appearance& appearance : *lists[category]) {
             auto type = std::allocate_shared<ThingType>(allocator);
