@@ -19,6 +19,7 @@
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/things/thingtype.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/luafunctions/bindinglisting.h>
 
 #include "framework/luaengine/luatestsupport.h"
@@ -73,6 +74,8 @@ protected:
     void SetUp() override
     {
         LuaStateTest::SetUp();
+        // Creatures load their marks' textures when they are made.
+        g_resources.init(nullptr);
         luafunctions::clearBindingListing();
         luafunctions::registerClient();
         m_golden = readGolden();
@@ -80,6 +83,7 @@ protected:
     void TearDown() override
     {
         luafunctions::clearBindingListing();
+        g_resources.terminate();
         LuaStateTest::TearDown();
     }
 

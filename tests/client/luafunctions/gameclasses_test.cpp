@@ -18,6 +18,7 @@
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/things/thingtype.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luabinder.h>
 #include <framework/luafunctions/bindinglisting.h>
 
@@ -32,6 +33,8 @@ protected:
     void SetUp() override
     {
         AttachmentTest::SetUp();
+        // Texts lay themselves out on the draw dispatcher.
+        g_drawDispatcher.init();
         luafunctions::clearBindingListing();
         luafunctions::registerClient();
         for (const auto& row : goldenlist::read()) {
@@ -42,8 +45,11 @@ protected:
     }
     void TearDown() override
     {
+        // The test's objects go while the dispatcher their destructors reach is there.
+        run("target, other, object, bag, owner, effect = nil collectgarbage() collectgarbage()");
         luafunctions::clearBindingListing();
         AttachmentTest::TearDown();
+        g_drawDispatcher.poll();
     }
 
     // A live object of the class, for a call that must reach its member.
@@ -105,19 +111,25 @@ TEST_F(GameClassesTest, AMemberCallWithoutItsObjectWarnsOnceAndAnswersTheDefault
         const std::string& className = row.columns[0];
         const std::string call = className + "." + row.columns[1];
         const std::string& result = row.columns[4];
-        const size_t count = goldenlist::parameters(row).size();
+        // Value types read no nil; an empty table gives their default.
+        static const std::set<std::string> tables = { "Position", "Color", "Light", "Outfit", "TRect<int>", "TSize<int>" };
         std::string arguments;
-        for (size_t i = 0; i < count; ++i)
-            arguments += ", nil";
+        for (const auto& parameter : goldenlist::parameters(row))
+            arguments += tables.contains(parameter) ? ", {}" : ", nil";
         // Nil, an object of another class, and nil with one argument too many.
         const std::vector<std::string> objects = { "nil", "other", "nil" };
         expose("other", unrelatedTo(className));
         for (size_t i = 0; i < objects.size(); ++i) {
             const std::string surplus = i == 2 ? ", 7" : "";
-            LogCapture log;
-            const std::string answer = eval("return serArgs(" + call + "(" + objects[i] + arguments + surplus + "))");
+            std::string answer;
+            int warnings = 0;
+            {
+                LogCapture log;
+                answer = eval("return serArgs(" + call + "(" + objects[i] + arguments + surplus + "))");
+                warnings = log.count(std::string(luabinder::nilObjectWarning));
+            }
             SCOPED_TRACE(call + " on " + objects[i] + surplus);
-            EXPECT_EQ(log.count(std::string(luabinder::nilObjectWarning)), 1);
+            EXPECT_EQ(warnings, 1);
             const std::string expected = result == "void" ? "0|" : "1|" + defaultOf(result);
             if (result == "void" || !defaultOf(result).empty())
                 EXPECT_EQ(answer, expected);
@@ -129,29 +141,36 @@ TEST_F(GameClassesTest, AMemberCallWithoutItsObjectWarnsOnceAndAnswersTheDefault
 
 TEST_F(GameClassesTest, AnArgumentOfTheWrongTypeNamesItsTypeAndRunsNothing)
 {
+    static const std::set<std::string> valueTypes = { "Position", "Color", "Light", "Outfit", "TRect<int>", "TSize<int>" };
     int failing = 0;
     for (const auto& row : m_members) {
+        // The name-shader pair's only other parameter is a string.
+        if (row.columns[3] == "lambda")
+            continue;
         const std::string& className = row.columns[0];
         const auto parameters = goldenlist::parameters(row);
         for (size_t position = 0; position < parameters.size(); ++position) {
-            if (parameters[position] == "bool")
+            // A boolean or a string reads any value, a value type reads a string as its default.
+            const std::string& type = parameters[position];
+            if (type == "bool" || type == "std::string" || type == "std::string_view" || valueTypes.contains(type))
                 continue;
-            // A value no argument type but its own reads: a string for the
-            // others, a table for strings.
-            const bool text = parameters[position] == "std::string" || parameters[position] == "std::string_view";
             std::string arguments;
             for (size_t i = 0; i < parameters.size(); ++i)
-                arguments += i == position ? (text ? ", {}" : ", 'wrong'") : ", nil";
+                arguments += i == position ? ", 'wrong'" : valueTypes.contains(parameters[i]) ? ", {}" : ", nil";
             expose("target", objectOf(className));
-            LogCapture log;
-            const std::string answer =
-                eval("local ok, err = pcall(" + className + "." + row.columns[1] + ", target" + arguments + ") return tostring(ok) .. ':' .. tostring(err)");
+            std::string answer;
+            int warnings = 0;
+            {
+                // The capture holds standard output too: expectations come after it.
+                LogCapture log;
+                answer = eval("local ok, err = pcall(" + className + "." + row.columns[1] + ", target" + arguments + ") return tostring(ok) .. ':' .. tostring(err)");
+                warnings = log.count(std::string(luabinder::nilObjectWarning));
+            }
             SCOPED_TRACE(className + "." + row.columns[1] + " argument " + std::to_string(position + 1) + " " + parameters[position]);
-            if (answer.starts_with("true:"))
-                continue;
             ++failing;
-            EXPECT_THAT(answer, testing::HasSubstr(std::string(text ? "a 'table'" : "a 'string'") + " lua value to '"));
-            EXPECT_EQ(log.count(std::string(luabinder::nilObjectWarning)), 0);
+            EXPECT_THAT(answer, testing::HasSubstr("false:"));
+            EXPECT_THAT(answer, testing::HasSubstr("attempt to cast a 'string' lua value to '"));
+            EXPECT_EQ(warnings, 0);
         }
     }
     EXPECT_GT(failing, 0);
