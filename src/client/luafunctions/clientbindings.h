@@ -9,6 +9,19 @@ namespace luafunctions
     // g_sprites and g_spriteAppearances.
     void registerSprites();
 
-    // The game classes that exist, declared with their bases and their create functions.
+    // The game classes that exist, declared with their bases and their create
+    // functions, in the order below.
     void registerGameClasses();
+
+    // Container, AttachableObject and Thing.
+    void registerThingClasses();
+    // Creature, with the name-shader pair.
+    void registerCreatureClass();
+    void registerThingTypeClass();
+    // Item, Effect, Missile and AttachedEffect.
+    void registerItemClasses();
+    // Paperdoll, StaticText and AnimatedText.
+    void registerPaperdollAndTextClasses();
+    // Player, Npc, Monster and LocalPlayer.
+    void registerPlayerClasses();
 }

@@ -1,11 +1,11 @@
-#include <memory>
-
 #include <client/luafunctions/clientbindings.h>
-#include <client/things/thingtype.h>
-#include <framework/luafunctions/typedbindings.h>
 
 void luafunctions::registerGameClasses()
 {
-    declareClassOf<ThingType, LuaObject>();
-    bindStaticLambda<ThingType>("create", [] { return std::make_shared<ThingType>(); });
+    registerThingClasses();
+    registerCreatureClass();
+    registerThingTypeClass();
+    registerItemClasses();
+    registerPaperdollAndTextClasses();
+    registerPlayerClasses();
 }

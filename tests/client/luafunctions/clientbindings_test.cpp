@@ -1,4 +1,3 @@
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -7,49 +6,29 @@
 
 #include <gmock/gmock.h>
 
+#include <client/game/animatedtext.h>
+#include <client/game/attachedeffect.h>
+#include <client/game/container.h>
+#include <client/game/effect.h>
+#include <client/game/item.h>
+#include <client/game/localplayer.h>
+#include <client/game/missile.h>
+#include <client/game/monster.h>
+#include <client/game/npc.h>
+#include <client/game/paperdoll.h>
+#include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/things/thingtype.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/luafunctions/bindinglisting.h>
 
 #include "framework/luaengine/luatestsupport.h"
+#include "goldenlist.h"
 
 namespace
 {
-    struct GoldenRow
-    {
-        std::vector<std::string> columns;
-        bool bound;
-        bool isDeclaration() const { return columns[0] == "table" || columns[0] == "class"; }
-        // The row without its status, as the listing gives it.
-        std::string text() const
-        {
-            std::string joined;
-            for (size_t i = 0; i + 1 < columns.size(); ++i)
-                joined += (i ? " | " : "") + columns[i];
-            return joined;
-        }
-    };
-
-    std::vector<GoldenRow> readGolden()
-    {
-        std::ifstream file(std::string(BRISQUEL_SOURCE_DIR) + "/tests/client/luafunctions/clientbindings.golden");
-        std::vector<GoldenRow> rows;
-        for (std::string line; std::getline(file, line);) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            GoldenRow row;
-            for (size_t start = 0;;) {
-                const size_t end = line.find(" | ", start);
-                row.columns.push_back(line.substr(start, end - start));
-                if (end == std::string::npos)
-                    break;
-                start = end + 3;
-            }
-            row.bound = row.columns.back() == "bound";
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    }
+    using GoldenRow = goldenlist::Row;
+    const auto readGolden = goldenlist::read;
 
     std::string listedText(const luafunctions::BindingEntry& entry)
     {
@@ -67,10 +46,26 @@ namespace
     const std::map<std::string, std::function<LuaObjectPtr()>>& concreteObjects()
     {
         static const std::map<std::string, std::function<LuaObjectPtr()>> makers = {
+            { "Container", [] { return std::make_shared<Container>(5, 8, "bag", nullptr, false, true, false, 0, 0); } },
+            { "Creature", [] { return std::make_shared<Creature>(); } },
             { "ThingType", [] { return std::make_shared<ThingType>(); } },
+            { "Item", [] { return Item::create(0); } },
+            { "Effect", [] { return std::make_shared<Effect>(); } },
+            { "Missile", [] { return std::make_shared<Missile>(); } },
+            { "AttachedEffect", [] { return std::make_shared<AttachedEffect>(); } },
+            { "Paperdoll", [] { return std::make_shared<Paperdoll>(); } },
+            { "StaticText", [] { return std::make_shared<StaticText>(); } },
+            { "AnimatedText", [] { return std::make_shared<AnimatedText>(); } },
+            { "Player", [] { return std::make_shared<Player>(); } },
+            { "Npc", [] { return std::make_shared<Npc>(); } },
+            { "Monster", [] { return std::make_shared<Monster>(); } },
+            { "LocalPlayer", [] { return std::make_shared<LocalPlayer>(); } },
         };
         return makers;
     }
+
+    // Classes that have only derived objects: their tables are checked through those.
+    const std::set<std::string> abstractClasses = { "AttachableObject", "Thing" };
 }
 
 class ClientBindingsTest : public LuaStateTest
@@ -79,6 +74,8 @@ protected:
     void SetUp() override
     {
         LuaStateTest::SetUp();
+        // Creatures load their marks' textures when they are made.
+        g_resources.init(nullptr);
         luafunctions::clearBindingListing();
         luafunctions::registerClient();
         m_golden = readGolden();
@@ -86,6 +83,7 @@ protected:
     void TearDown() override
     {
         luafunctions::clearBindingListing();
+        g_resources.terminate();
         LuaStateTest::TearDown();
     }
 
@@ -148,6 +146,8 @@ TEST_F(ClientBindingsTest, DeclaredClassesKeepTheirBasesAndPushTheirObjects)
             continue;
         const std::string& name = row.columns[1];
         EXPECT_EQ(eval("return " + name + ".__baseName"), row.columns[2]) << name;
+        if (abstractClasses.contains(name))
+            continue;
         const auto maker = concreteObjects().find(name);
         ASSERT_NE(maker, concreteObjects().end()) << "no object of " << name << " to push";
         g_lua.pushObject(maker->second());

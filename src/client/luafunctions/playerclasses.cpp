@@ -1,0 +1,73 @@
+#include <memory>
+
+#include <client/game/localplayer.h>
+#include <client/game/monster.h>
+#include <client/game/npc.h>
+#include <client/game/player.h>
+#include <client/luafunctions/clientbindings.h>
+#include <client/luafunctions/gamebindingvalues.h>
+
+// Players, NPCs, monsters and the local player.
+void luafunctions::registerPlayerClasses()
+{
+    declareClassOf<Player, Creature>();
+    declareClassOf<Npc, Creature>();
+    declareClassOf<Monster, Creature>();
+    declareClassOf<LocalPlayer, Player>();
+    bindMemberMethod<LocalPlayer>("lockWalk", &LocalPlayer::lockWalk);
+    bindMemberMethod<LocalPlayer>("isWalkLocked", &LocalPlayer::isWalkLocked);
+    bindMemberMethod<LocalPlayer>("setStates", &LocalPlayer::setStates);
+    bindMemberMethod<LocalPlayer>("setSkill", &LocalPlayer::setSkill);
+    bindMemberMethod<LocalPlayer>("setHealth", &LocalPlayer::setHealth);
+    bindMemberMethod<LocalPlayer>("setTotalCapacity", &LocalPlayer::setTotalCapacity);
+    bindMemberMethod<LocalPlayer>("setFreeCapacity", &LocalPlayer::setFreeCapacity);
+    bindMemberMethod<LocalPlayer>("setExperience", &LocalPlayer::setExperience);
+    bindMemberMethod<LocalPlayer>("setLevel", &LocalPlayer::setLevel);
+    bindMemberMethod<LocalPlayer>("setMana", &LocalPlayer::setMana);
+    bindMemberMethod<LocalPlayer>("setManaShield", &LocalPlayer::setManaShield);
+    bindMemberMethod<LocalPlayer>("setMagicLevel", &LocalPlayer::setMagicLevel);
+    bindMemberMethod<LocalPlayer>("setSoul", &LocalPlayer::setSoul);
+    bindMemberMethod<LocalPlayer>("setStamina", &LocalPlayer::setStamina);
+    bindMemberMethod<LocalPlayer>("setKnown", &LocalPlayer::setKnown);
+    bindMemberMethod<LocalPlayer>("setInventoryItem", &LocalPlayer::setInventoryItem);
+    bindMemberMethod<LocalPlayer>("getStates", &LocalPlayer::getStates);
+    bindMemberMethod<LocalPlayer>("getSkillLevel", &LocalPlayer::getSkillLevel);
+    bindMemberMethod<LocalPlayer>("getSkillBaseLevel", &LocalPlayer::getSkillBaseLevel);
+    bindMemberMethod<LocalPlayer>("getSkillLevelPercent", &LocalPlayer::getSkillLevelPercent);
+    bindMemberMethod<LocalPlayer>("getHealth", &LocalPlayer::getHealth);
+    bindMemberMethod<LocalPlayer>("getMaxHealth", &LocalPlayer::getMaxHealth);
+    bindMemberMethod<LocalPlayer>("getFreeCapacity", &LocalPlayer::getFreeCapacity);
+    bindMemberMethod<LocalPlayer>("getExperience", &LocalPlayer::getExperience);
+    bindMemberMethod<LocalPlayer>("getLevel", &LocalPlayer::getLevel);
+    bindMemberMethod<LocalPlayer>("getLevelPercent", &LocalPlayer::getLevelPercent);
+    bindMemberMethod<LocalPlayer>("getMana", &LocalPlayer::getMana);
+    bindMemberMethod<LocalPlayer>("getMaxMana", &LocalPlayer::getMaxMana);
+    bindMemberMethod<LocalPlayer>("getManaShield", &LocalPlayer::getManaShield);
+    bindMemberMethod<LocalPlayer>("getMaxManaShield", &LocalPlayer::getMaxManaShield);
+    bindMemberMethod<LocalPlayer>("getMagicLevel", &LocalPlayer::getMagicLevel);
+    bindMemberMethod<LocalPlayer>("getMagicLevelPercent", &LocalPlayer::getMagicLevelPercent);
+    bindMemberMethod<LocalPlayer>("getSoul", &LocalPlayer::getSoul);
+    bindMemberMethod<LocalPlayer>("getStamina", &LocalPlayer::getStamina);
+    bindMemberMethod<LocalPlayer>("getOfflineTrainingTime", &LocalPlayer::getOfflineTrainingTime);
+    bindMemberMethod<LocalPlayer>("getStoreExpBoostTime", &LocalPlayer::getStoreExpBoostTime);
+    bindMemberMethod<LocalPlayer>("getRegenerationTime", &LocalPlayer::getRegenerationTime);
+    bindMemberMethod<LocalPlayer>("getBaseMagicLevel", &LocalPlayer::getBaseMagicLevel);
+    bindMemberMethod<LocalPlayer>("getTotalCapacity", &LocalPlayer::getTotalCapacity);
+    bindMemberMethod<LocalPlayer>("getBaseCapacity", &LocalPlayer::getBaseCapacity);
+    bindMemberMethod<LocalPlayer>("getInventoryItem", &LocalPlayer::getInventoryItem);
+    bindMemberMethod<LocalPlayer>("hasEquippedItemId", &LocalPlayer::hasEquippedItemId);
+    bindMemberMethod<LocalPlayer>("getInventoryCount", &LocalPlayer::getInventoryCount);
+    bindMemberMethod<LocalPlayer>("getVocation", &LocalPlayer::getVocation);
+    bindMemberMethod<LocalPlayer>("getBlessings", &LocalPlayer::getBlessings);
+    bindMemberMethod<LocalPlayer>("isPremium", &LocalPlayer::isPremium);
+    bindMemberMethod<LocalPlayer>("isKnown", &LocalPlayer::isKnown);
+    bindMemberMethod<LocalPlayer>("hasSight", &LocalPlayer::hasSight);
+    bindMemberMethod<LocalPlayer>("isServerWalking", &LocalPlayer::isServerWalking);
+    bindMemberMethod<LocalPlayer>("isPreWalking", &LocalPlayer::isPreWalking);
+    bindMemberMethod<LocalPlayer>("isSupplyStashAvailable", &LocalPlayer::isSupplyStashAvailable);
+    bindMemberMethod<LocalPlayer>("getResourceBalance", &LocalPlayer::getResourceBalance);
+    bindMemberMethod<LocalPlayer>("setResourceBalance", &LocalPlayer::setResourceBalance);
+    bindMemberMethod<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);
+    bindMemberMethod<LocalPlayer>("getHarmony", &LocalPlayer::getHarmony);
+    bindMemberMethod<LocalPlayer>("isSerene", &LocalPlayer::isSerene);
+}

@@ -1,0 +1,99 @@
+#include <memory>
+
+#include <client/game/attachableobject.h>
+#include <client/game/container.h>
+#include <client/game/thing.h>
+#include <client/luafunctions/clientbindings.h>
+#include <client/luafunctions/gamebindingvalues.h>
+
+// The things of the map and what carries attachments: containers, attachable objects, things.
+void luafunctions::registerThingClasses()
+{
+    declareClassOf<Container, LuaObject>();
+    bindMemberMethod<Container>("getItem", &Container::getItem);
+    bindMemberMethod<Container>("getItems", &Container::getItems);
+    bindMemberMethod<Container>("getItemsCount", &Container::getItemsCount);
+    bindMemberMethod<Container>("getSlotPosition", &Container::getSlotPosition);
+    bindMemberMethod<Container>("getName", &Container::getName);
+    bindMemberMethod<Container>("getId", &Container::getId);
+    bindMemberMethod<Container>("getCapacity", &Container::getCapacity);
+    bindMemberMethod<Container>("getContainerItem", &Container::getContainerItem);
+    bindMemberMethod<Container>("hasParent", &Container::hasParent);
+    bindMemberMethod<Container>("isClosed", &Container::isClosed);
+    bindMemberMethod<Container>("isUnlocked", &Container::isUnlocked);
+    bindMemberMethod<Container>("hasPages", &Container::hasPages);
+    bindMemberMethod<Container>("getSize", &Container::getSize);
+    bindMemberMethod<Container>("getFirstIndex", &Container::getFirstIndex);
+    declareClassOf<AttachableObject, LuaObject>();
+    bindMemberMethod<AttachableObject>("getAttachedEffects", &AttachableObject::getAttachedEffects);
+    bindMemberMethod<AttachableObject>("attachEffect", &AttachableObject::attachEffect);
+    bindMemberMethod<AttachableObject>("detachEffect", &AttachableObject::detachEffect);
+    bindMemberMethod<AttachableObject>("detachEffectById", &AttachableObject::detachEffectById);
+    bindMemberMethod<AttachableObject>("getAttachedEffectById", &AttachableObject::getAttachedEffectById);
+    bindMemberMethod<AttachableObject>("clearAttachedEffects", &AttachableObject::clearAttachedEffects);
+    bindMemberMethod<AttachableObject>("attachParticleEffect", &AttachableObject::attachParticleEffect);
+    bindMemberMethod<AttachableObject>("detachParticleEffectByName", &AttachableObject::detachParticleEffectByName);
+    bindMemberMethod<AttachableObject>("clearAttachedParticlesEffect", &AttachableObject::clearAttachedParticlesEffect);
+    bindMemberMethod<AttachableObject>("getAttachedWidgets", &AttachableObject::getAttachedWidgets);
+    bindMemberMethod<AttachableObject>("attachWidget", &AttachableObject::attachWidget);
+    bindMemberMethod<AttachableObject>("detachWidget", &AttachableObject::detachWidget);
+    bindMemberMethod<AttachableObject>("detachWidgetById", &AttachableObject::detachWidgetById);
+    bindMemberMethod<AttachableObject>("getAttachedWidgetById", &AttachableObject::getAttachedWidgetById);
+    declareClassOf<Thing, AttachableObject>();
+    bindMemberMethod<Thing>("setId", &Thing::setId);
+    bindMemberMethod<Thing>("setShader", &Thing::setShader);
+    bindMemberMethod<Thing>("setPosition", &Thing::setPosition);
+    bindMemberMethod<Thing>("setMarked", &Thing::setMarked);
+    bindMemberMethod<Thing>("setAnimate", &Thing::setAnimate);
+    bindMemberMethod<Thing>("isMarked", &Thing::isMarked);
+    bindMemberMethod<Thing>("getId", &Thing::getId);
+    bindMemberMethod<Thing>("getPosition", &Thing::getPosition);
+    bindMemberMethod<Thing>("getStackPos", &Thing::getStackPos);
+    bindMemberMethod<Thing>("getMarketData", &Thing::getMarketData);
+    bindMemberMethod<Thing>("getNpcSaleData", &Thing::getNpcSaleData);
+    bindMemberMethod<Thing>("getMeanPrice", &Thing::getMeanPrice);
+    bindMemberMethod<Thing>("getStackPriority", &Thing::getStackPriority);
+    bindMemberMethod<Thing>("getParentContainer", &Thing::getParentContainer);
+    bindMemberMethod<Thing>("isItem", &Thing::isItem);
+    bindMemberMethod<Thing>("isMonster", &Thing::isMonster);
+    bindMemberMethod<Thing>("isNpc", &Thing::isNpc);
+    bindMemberMethod<Thing>("isCreature", &Thing::isCreature);
+    bindMemberMethod<Thing>("isEffect", &Thing::isEffect);
+    bindMemberMethod<Thing>("isMissile", &Thing::isMissile);
+    bindMemberMethod<Thing>("isPlayer", &Thing::isPlayer);
+    bindMemberMethod<Thing>("isLocalPlayer", &Thing::isLocalPlayer);
+    bindMemberMethod<Thing>("isGround", &Thing::isGround);
+    bindMemberMethod<Thing>("isGroundBorder", &Thing::isGroundBorder);
+    bindMemberMethod<Thing>("isOnBottom", &Thing::isOnBottom);
+    bindMemberMethod<Thing>("isOnTop", &Thing::isOnTop);
+    bindMemberMethod<Thing>("isContainer", &Thing::isContainer);
+    bindMemberMethod<Thing>("isForceUse", &Thing::isForceUse);
+    bindMemberMethod<Thing>("isMultiUse", &Thing::isMultiUse);
+    bindMemberMethod<Thing>("isRotateable", &Thing::isRotateable);
+    bindMemberMethod<Thing>("isNotMoveable", &Thing::isNotMoveable);
+    bindMemberMethod<Thing>("isPickupable", &Thing::isPickupable);
+    bindMemberMethod<Thing>("isIgnoreLook", &Thing::isIgnoreLook);
+    bindMemberMethod<Thing>("isStackable", &Thing::isStackable);
+    bindMemberMethod<Thing>("isHookSouth", &Thing::isHookSouth);
+    bindMemberMethod<Thing>("isTranslucent", &Thing::isTranslucent);
+    bindMemberMethod<Thing>("isFullGround", &Thing::isFullGround);
+    bindMemberMethod<Thing>("isMarketable", &Thing::isMarketable);
+    bindMemberMethod<Thing>("isUsable", &Thing::isUsable);
+    bindMemberMethod<Thing>("isWrapable", &Thing::isWrapable);
+    bindMemberMethod<Thing>("isUnwrapable", &Thing::isUnwrapable);
+    bindMemberMethod<Thing>("isTopEffect", &Thing::isTopEffect);
+    bindMemberMethod<Thing>("isLyingCorpse", &Thing::isLyingCorpse);
+    bindMemberMethod<Thing>("getDefaultAction", &Thing::getDefaultAction);
+    bindMemberMethod<Thing>("getClassification", &Thing::getClassification);
+    bindMemberMethod<Thing>("getCyclopediaType", &Thing::getCyclopediaType);
+    bindMemberMethod<Thing>("getProficiencyId", &Thing::getProficiencyId);
+    bindMemberMethod<Thing>("setHighlight", &Thing::setHighlight);
+    bindMemberMethod<Thing>("isHighlighted", &Thing::isHighlighted);
+    bindMemberMethod<Thing>("getExactSize", &Thing::getExactSize);
+    bindMemberMethod<Thing>("getScaleFactor", &Thing::getScaleFactor);
+    bindMemberMethod<Thing>("setScaleFactor", &Thing::setScaleFactor);
+    bindMemberMethod<Thing>("canAnimate", &Thing::canAnimate);
+    bindMemberMethod<Thing>("isAmmo", &Thing::isAmmo);
+    bindMemberMethod<Thing>("hasExpireStop", &Thing::hasExpireStop);
+    bindMemberMethod<Thing>("hasWearout", &Thing::hasWearout);
+}

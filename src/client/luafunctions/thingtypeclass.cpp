@@ -1,0 +1,99 @@
+#include <memory>
+
+#include <client/luafunctions/clientbindings.h>
+#include <client/things/thingtype.h>
+#include <client/luafunctions/gamebindingvalues.h>
+
+// Thing types.
+void luafunctions::registerThingTypeClass()
+{
+    declareClassOf<ThingType, LuaObject>();
+    bindStaticLambda<ThingType>("create", [] { return std::make_shared<ThingType>(); });
+    bindMemberMethod<ThingType>("getId", &ThingType::getId);
+    bindMemberMethod<ThingType>("getClothSlot", &ThingType::getClothSlot);
+    bindMemberMethod<ThingType>("getCategory", &ThingType::getCategory);
+    bindMemberMethod<ThingType>("getSize", &ThingType::getSize);
+    bindMemberMethod<ThingType>("getWidth", &ThingType::getWidth);
+    bindMemberMethod<ThingType>("getHeight", &ThingType::getHeight);
+    bindMemberMethod<ThingType>("getDisplacement", &ThingType::getDisplacement);
+    bindMemberMethod<ThingType>("getDisplacementX", &ThingType::getDisplacementX);
+    bindMemberMethod<ThingType>("getDisplacementY", &ThingType::getDisplacementY);
+    bindMemberMethod<ThingType>("getRealSize", &ThingType::getRealSize);
+    bindMemberMethod<ThingType>("getLayers", &ThingType::getLayers);
+    bindMemberMethod<ThingType>("getNumPatternX", &ThingType::getNumPatternX);
+    bindMemberMethod<ThingType>("getNumPatternY", &ThingType::getNumPatternY);
+    bindMemberMethod<ThingType>("getNumPatternZ", &ThingType::getNumPatternZ);
+    bindMemberMethod<ThingType>("getAnimationPhases", &ThingType::getAnimationPhases);
+    bindMemberMethod<ThingType>("getGroundSpeed", &ThingType::getGroundSpeed);
+    bindMemberMethod<ThingType>("getMaxTextLength", &ThingType::getMaxTextLength);
+    bindMemberMethod<ThingType>("getLight", &ThingType::getLight);
+    bindMemberMethod<ThingType>("getMinimapColor", &ThingType::getMinimapColor);
+    bindMemberMethod<ThingType>("getLensHelp", &ThingType::getLensHelp);
+    bindMemberMethod<ThingType>("getElevation", &ThingType::getElevation);
+    bindMemberMethod<ThingType>("isGround", &ThingType::isGround);
+    bindMemberMethod<ThingType>("isGroundBorder", &ThingType::isGroundBorder);
+    bindMemberMethod<ThingType>("isOnBottom", &ThingType::isOnBottom);
+    bindMemberMethod<ThingType>("isOnTop", &ThingType::isOnTop);
+    bindMemberMethod<ThingType>("isContainer", &ThingType::isContainer);
+    bindMemberMethod<ThingType>("isStackable", &ThingType::isStackable);
+    bindMemberMethod<ThingType>("isForceUse", &ThingType::isForceUse);
+    bindMemberMethod<ThingType>("isMultiUse", &ThingType::isMultiUse);
+    bindMemberMethod<ThingType>("isWritable", &ThingType::isWritable);
+    bindMemberMethod<ThingType>("isChargeable", &ThingType::isChargeable);
+    bindMemberMethod<ThingType>("isWritableOnce", &ThingType::isWritableOnce);
+    bindMemberMethod<ThingType>("isFluidContainer", &ThingType::isFluidContainer);
+    bindMemberMethod<ThingType>("isSplash", &ThingType::isSplash);
+    bindMemberMethod<ThingType>("isNotWalkable", &ThingType::isNotWalkable);
+    bindMemberMethod<ThingType>("isNotMoveable", &ThingType::isNotMoveable);
+    bindMemberMethod<ThingType>("blockProjectile", &ThingType::blockProjectile);
+    bindMemberMethod<ThingType>("isNotPathable", &ThingType::isNotPathable);
+    bindMemberMethod<ThingType>("setPathable", &ThingType::setPathable);
+    bindMemberMethod<ThingType>("isPickupable", &ThingType::isPickupable);
+    bindMemberMethod<ThingType>("isHangable", &ThingType::isHangable);
+    bindMemberMethod<ThingType>("isHookSouth", &ThingType::isHookSouth);
+    bindMemberMethod<ThingType>("isHookEast", &ThingType::isHookEast);
+    bindMemberMethod<ThingType>("isRotateable", &ThingType::isRotateable);
+    bindMemberMethod<ThingType>("hasLight", &ThingType::hasLight);
+    bindMemberMethod<ThingType>("isDontHide", &ThingType::isDontHide);
+    bindMemberMethod<ThingType>("isTranslucent", &ThingType::isTranslucent);
+    bindMemberMethod<ThingType>("hasDisplacement", &ThingType::hasDisplacement);
+    bindMemberMethod<ThingType>("hasElevation", &ThingType::hasElevation);
+    bindMemberMethod<ThingType>("hasFloorChange", &ThingType::hasFloorChange);
+    bindMemberMethod<ThingType>("isLyingCorpse", &ThingType::isLyingCorpse);
+    bindMemberMethod<ThingType>("isAnimateAlways", &ThingType::isAnimateAlways);
+    bindMemberMethod<ThingType>("hasMiniMapColor", &ThingType::hasMiniMapColor);
+    bindMemberMethod<ThingType>("hasLensHelp", &ThingType::hasLensHelp);
+    bindMemberMethod<ThingType>("isFullGround", &ThingType::isFullGround);
+    bindMemberMethod<ThingType>("isIgnoreLook", &ThingType::isIgnoreLook);
+    bindMemberMethod<ThingType>("isCloth", &ThingType::isCloth);
+    bindMemberMethod<ThingType>("isMarketable", &ThingType::isMarketable);
+    bindMemberMethod<ThingType>("getMarketData", &ThingType::getMarketData);
+    bindMemberMethod<ThingType>("getNpcSaleData", &ThingType::getNpcSaleData);
+    bindMemberMethod<ThingType>("getMeanPrice", &ThingType::getMeanPrice);
+    bindMemberMethod<ThingType>("isUsable", &ThingType::isUsable);
+    bindMemberMethod<ThingType>("isWrapable", &ThingType::isWrapable);
+    bindMemberMethod<ThingType>("isUnwrapable", &ThingType::isUnwrapable);
+    bindMemberMethod<ThingType>("isTopEffect", &ThingType::isTopEffect);
+    bindMemberMethod<ThingType>("getSprites", &ThingType::getSprites);
+    bindMemberMethod<ThingType>("hasAttribute", &ThingType::hasAttribute);
+    bindMemberMethod<ThingType>("getClassification", &ThingType::getClassification);
+    bindMemberMethod<ThingType>("hasWearOut", &ThingType::hasWearOut);
+    bindMemberMethod<ThingType>("hasClockExpire", &ThingType::hasClockExpire);
+    bindMemberMethod<ThingType>("hasExpire", &ThingType::hasExpire);
+    bindMemberMethod<ThingType>("hasExpireStop", &ThingType::hasExpireStop);
+    bindMemberMethod<ThingType>("isPodium", &ThingType::isPodium);
+    bindMemberMethod<ThingType>("getDefaultAction", &ThingType::getDefaultAction);
+    bindMemberMethod<ThingType>("getName", &ThingType::getName);
+    bindMemberMethod<ThingType>("getDescription", &ThingType::getDescription);
+    bindMemberMethod<ThingType>("isAmmo", &ThingType::isAmmo);
+    bindMemberMethod<ThingType>("isDualWield", &ThingType::isDualWield);
+    bindMemberMethod<ThingType>("hasSkillWheelGem", &ThingType::hasSkillWheelGem);
+    bindMemberMethod<ThingType>("getSkillWheelGemQualityId", &ThingType::getSkillWheelGemQualityId);
+    bindMemberMethod<ThingType>("getSkillWheelGemVocationId", &ThingType::getSkillWheelGemVocationId);
+    bindMemberMethod<ThingType>("getCyclopediaType", &ThingType::getCyclopediaType);
+    bindMemberMethod<ThingType>("getProficiencyId", &ThingType::getProficiencyId);
+    bindMemberMethod<ThingType>("getWeaponType", &ThingType::getWeaponType);
+    bindMemberMethod<ThingType>("getMinimumLevel", &ThingType::getMinimumLevel);
+    bindMemberMethod<ThingType>("getImbueSlots", &ThingType::getImbueSlots);
+    bindMemberMethod<ThingType>("getRestrictVocation", &ThingType::getRestrictVocation);
+}
