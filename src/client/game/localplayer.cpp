@@ -18,12 +18,10 @@ namespace
     constexpr uint64_t ServerWalkState = 1u << 5;
     constexpr uint16_t DeathWalkLockMillis = 250;
 
-    // Stores a changed value and raises the event (new value, old value) on the player.
+    // Stores a value known to differ and raises the event (new value, old value) on the player.
     template<typename T>
     void storeAndRaise(LocalPlayer& player, T& stored, T value, std::string_view event)
     {
-        if (value == stored)
-            return;
         const T old = std::exchange(stored, value);
         player.callLuaField(event, value, old);
     }
@@ -81,10 +79,8 @@ uint16_t LocalPlayer::getSkillLevelPercent(uint8_t skill) const
     return info ? info->levelPercent : 0;
 }
 
-void LocalPlayer::setStates(uint64_t states)
+void LocalPlayer::changeStates(uint64_t states)
 {
-    if (states == m_states)
-        return;
     const uint64_t old = std::exchange(m_states, states);
     // The server's own step is over: the player catches up at once.
     if ((states & ServerWalkState) && isWalking() && m_serverWalking)
@@ -113,12 +109,10 @@ void LocalPlayer::setBaseSkill(uint8_t skill, uint16_t baseLevel)
     callLuaField("onBaseSkillChange", skill, baseLevel, old);
 }
 
-void LocalPlayer::setHealth(uint32_t health, uint32_t maxHealth)
+void LocalPlayer::changeHealth(uint32_t health, uint32_t maxHealth)
 {
-    const uint32_t oldHealth = m_health;
-    const uint32_t oldMax = m_maxHealth;
-    if (!assignChanged(std::tie(m_health, m_maxHealth), std::tuple(health, maxHealth)))
-        return;
+    const uint32_t oldHealth = std::exchange(m_health, health);
+    const uint32_t oldMax = std::exchange(m_maxHealth, maxHealth);
     callLuaField("onHealthChange", health, maxHealth, oldHealth, oldMax);
     if (isDead()) {
         if (isPreWalking())
@@ -127,35 +121,31 @@ void LocalPlayer::setHealth(uint32_t health, uint32_t maxHealth)
     }
 }
 
-void LocalPlayer::setFreeCapacity(uint32_t value)
+void LocalPlayer::changeFreeCapacity(uint32_t value)
 {
     storeAndRaise(*this, m_freeCapacity, value, "onFreeCapacityChange");
 }
 
-void LocalPlayer::setTotalCapacity(uint32_t value)
+void LocalPlayer::changeTotalCapacity(uint32_t value)
 {
     storeAndRaise(*this, m_totalCapacity, value, "onTotalCapacityChange");
 }
 
-void LocalPlayer::setBaseCapacity(uint32_t value)
+void LocalPlayer::changeBaseCapacity(uint32_t value)
 {
-    if (value == m_baseCapacity)
-        return;
     m_baseCapacity = value;
     callLuaField("onBaseCapacityChange", value);
 }
 
-void LocalPlayer::setExperience(uint64_t value)
+void LocalPlayer::changeExperience(uint64_t value)
 {
     storeAndRaise(*this, m_experience, value, "onExperienceChange");
 }
 
-void LocalPlayer::setLevel(uint16_t level, uint16_t levelPercent)
+void LocalPlayer::changeLevel(uint16_t level, uint16_t levelPercent)
 {
-    const uint16_t oldLevel = m_level;
-    const uint16_t oldPercent = m_levelPercent;
-    if (!assignChanged(std::tie(m_level, m_levelPercent), std::tuple(level, levelPercent)))
-        return;
+    const uint16_t oldLevel = std::exchange(m_level, level);
+    const uint16_t oldPercent = std::exchange(m_levelPercent, levelPercent);
     callLuaField("onLevelChange", level, levelPercent, oldLevel, oldPercent);
 }
 
@@ -164,44 +154,38 @@ uint16_t LocalPlayer::getLevelPercent() const
     return g_game.getFeature(Bsq::GameLevelPercentHundredths) ? m_levelPercent / 100 : m_levelPercent;
 }
 
-void LocalPlayer::setMana(uint32_t mana, uint32_t maxMana)
+void LocalPlayer::changeMana(uint32_t mana, uint32_t maxMana)
 {
-    const uint32_t oldMana = m_mana;
-    const uint32_t oldMax = m_maxMana;
-    if (!assignChanged(std::tie(m_mana, m_maxMana), std::tuple(mana, maxMana)))
-        return;
+    const uint32_t oldMana = std::exchange(m_mana, mana);
+    const uint32_t oldMax = std::exchange(m_maxMana, maxMana);
     callLuaField("onManaChange", mana, maxMana, oldMana, oldMax);
 }
 
-void LocalPlayer::setManaShield(uint32_t value, uint32_t maxValue)
+void LocalPlayer::changeManaShield(uint32_t value, uint32_t maxValue)
 {
-    const uint32_t oldValue = m_manaShield;
-    const uint32_t oldMax = m_maxManaShield;
-    if (!assignChanged(std::tie(m_manaShield, m_maxManaShield), std::tuple(value, maxValue)))
-        return;
+    const uint32_t oldValue = std::exchange(m_manaShield, value);
+    const uint32_t oldMax = std::exchange(m_maxManaShield, maxValue);
     callLuaField("onManaShieldChange", value, maxValue, oldValue, oldMax);
 }
 
-void LocalPlayer::setMagicLevel(uint16_t level, uint16_t levelPercent)
+void LocalPlayer::changeMagicLevel(uint16_t level, uint16_t levelPercent)
 {
-    const uint16_t oldLevel = m_magicLevel;
-    const uint16_t oldPercent = m_magicLevelPercent;
-    if (!assignChanged(std::tie(m_magicLevel, m_magicLevelPercent), std::tuple(level, levelPercent)))
-        return;
+    const uint16_t oldLevel = std::exchange(m_magicLevel, level);
+    const uint16_t oldPercent = std::exchange(m_magicLevelPercent, levelPercent);
     callLuaField("onMagicLevelChange", level, levelPercent, oldLevel, oldPercent);
 }
 
-void LocalPlayer::setBaseMagicLevel(uint16_t level)
+void LocalPlayer::changeBaseMagicLevel(uint16_t level)
 {
     storeAndRaise(*this, m_baseMagicLevel, level, "onBaseMagicLevelChange");
 }
 
-void LocalPlayer::setSoul(uint8_t value)
+void LocalPlayer::changeSoul(uint8_t value)
 {
     storeAndRaise(*this, m_soul, value, "onSoulChange");
 }
 
-void LocalPlayer::setStamina(uint16_t value)
+void LocalPlayer::changeStamina(uint16_t value)
 {
     storeAndRaise(*this, m_stamina, value, "onStaminaChange");
 }
@@ -262,12 +246,12 @@ void LocalPlayer::setPremium(bool premium)
     callLuaField("onPremiumChange", premium);
 }
 
-void LocalPlayer::setRegenerationTime(uint16_t value)
+void LocalPlayer::changeRegenerationTime(uint16_t value)
 {
     storeAndRaise(*this, m_regenerationTime, value, "onRegenerationChange");
 }
 
-void LocalPlayer::setOfflineTrainingTime(uint16_t value)
+void LocalPlayer::changeOfflineTrainingTime(uint16_t value)
 {
     storeAndRaise(*this, m_offlineTrainingTime, value, "onOfflineTrainingChange");
 }

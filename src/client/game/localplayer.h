@@ -38,27 +38,27 @@ public:
     bool isPreWalking() const { return !m_preWalks.empty(); }
     bool isServerWalking() const { return m_serverWalking; }
 
-    void setStates(uint64_t states);
+    void setStates(uint64_t states) { if (states != m_states) changeStates(states); }
     // A skill of 17 or more is refused with a log line.
     void setSkill(uint8_t skill, uint16_t level, uint16_t levelPercent);
     void setBaseSkill(uint8_t skill, uint16_t baseLevel);
-    void setHealth(uint32_t health, uint32_t maxHealth);
-    void setFreeCapacity(uint32_t value);
-    void setTotalCapacity(uint32_t value);
-    void setBaseCapacity(uint32_t value);
-    void setExperience(uint64_t value);
-    void setLevel(uint16_t level, uint16_t levelPercent);
-    void setMana(uint32_t mana, uint32_t maxMana);
-    void setManaShield(uint32_t value, uint32_t maxValue);
-    void setMagicLevel(uint16_t level, uint16_t levelPercent);
-    void setBaseMagicLevel(uint16_t level);
-    void setSoul(uint8_t value);
-    void setStamina(uint16_t value);
+    void setHealth(uint32_t health, uint32_t maxHealth) { if (health != m_health || maxHealth != m_maxHealth) changeHealth(health, maxHealth); }
+    void setFreeCapacity(uint32_t value) { if (value != m_freeCapacity) changeFreeCapacity(value); }
+    void setTotalCapacity(uint32_t value) { if (value != m_totalCapacity) changeTotalCapacity(value); }
+    void setBaseCapacity(uint32_t value) { if (value != m_baseCapacity) changeBaseCapacity(value); }
+    void setExperience(uint64_t value) { if (value != m_experience) changeExperience(value); }
+    void setLevel(uint16_t level, uint16_t levelPercent) { if (level != m_level || levelPercent != m_levelPercent) changeLevel(level, levelPercent); }
+    void setMana(uint32_t mana, uint32_t maxMana) { if (mana != m_mana || maxMana != m_maxMana) changeMana(mana, maxMana); }
+    void setManaShield(uint32_t value, uint32_t maxValue) { if (value != m_manaShield || maxValue != m_maxManaShield) changeManaShield(value, maxValue); }
+    void setMagicLevel(uint16_t level, uint16_t levelPercent) { if (level != m_magicLevel || levelPercent != m_magicLevelPercent) changeMagicLevel(level, levelPercent); }
+    void setBaseMagicLevel(uint16_t level) { if (level != m_baseMagicLevel) changeBaseMagicLevel(level); }
+    void setSoul(uint8_t value) { if (value != m_soul) changeSoul(value); }
+    void setStamina(uint16_t value) { if (value != m_stamina) changeStamina(value); }
     // A slot of 16 or more is refused with a log line.
     void setInventoryItem(uint8_t slot, const ItemPtr& item);
     void setPremium(bool premium);
-    void setRegenerationTime(uint16_t value);
-    void setOfflineTrainingTime(uint16_t value);
+    void setRegenerationTime(uint16_t value) { if (value != m_regenerationTime) changeRegenerationTime(value); }
+    void setOfflineTrainingTime(uint16_t value) { if (value != m_offlineTrainingTime) changeOfflineTrainingTime(value); }
     void setSpells(const std::vector<uint16_t>& spells);
     void setBlessings(uint16_t blessings, uint8_t status);
     void setFlatDamageHealing(uint16_t value);
@@ -143,6 +143,25 @@ private:
         uint16_t baseLevel = 0;
         uint16_t levelPercent = 0;
     };
+
+    // The status setters' work once a value differs. Status messages repeat
+    // mostly unchanged values, so the setters compare inline and call these
+    // out of line only on a change.
+    void changeStates(uint64_t states);
+    void changeHealth(uint32_t health, uint32_t maxHealth);
+    void changeFreeCapacity(uint32_t value);
+    void changeTotalCapacity(uint32_t value);
+    void changeBaseCapacity(uint32_t value);
+    void changeExperience(uint64_t value);
+    void changeLevel(uint16_t level, uint16_t levelPercent);
+    void changeMana(uint32_t mana, uint32_t maxMana);
+    void changeManaShield(uint32_t value, uint32_t maxValue);
+    void changeMagicLevel(uint16_t level, uint16_t levelPercent);
+    void changeBaseMagicLevel(uint16_t level);
+    void changeSoul(uint8_t value);
+    void changeStamina(uint16_t value);
+    void changeRegenerationTime(uint16_t value);
+    void changeOfflineTrainingTime(uint16_t value);
 
     // Null (with the log line) for a skill of 17 or more.
     SkillInfo* skillAt(uint8_t skill, const char* caller);
