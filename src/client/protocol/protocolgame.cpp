@@ -330,7 +330,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             }
 
             const int readPos = message->getReadPos();
-            if (g_lua.isInitialized() && callLuaField<bool>("onOpcode", opcode, message))
+            if (g_lua.isInitialized() && takenByScripts(opcode, message))
                 continue;
             message->setReadPos(static_cast<uint16_t>(readPos));
 
@@ -344,6 +344,26 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
     } catch (const std::exception& e) {
         logParseFailure(*message, opcode, previousOpcode, e.what());
     }
+}
+
+bool ProtocolGame::takenByScripts(int opcode, const InputMessagePtr& message)
+{
+    // Every opcode asks, so a hook found missing is not looked up in Lua again
+    // until a script assigns one to this protocol (which marks it present).
+    constexpr std::string_view field = "onOpcode";
+    if (m_missingFieldCache) {
+        const auto recorded = m_missingFieldCache->find(absl::string_view(field.data(), field.size()));
+        if (recorded != m_missingFieldCache->end() && !recorded->second)
+            return false;
+    }
+    const int results = luaCallLuaField(field, opcode, message);
+    if (results < 0) {
+        if (!m_missingFieldCache)
+            m_missingFieldCache = std::make_unique<absl::flat_hash_map<std::string, bool>>();
+        m_missingFieldCache->try_emplace(std::string(field), false);
+        return false;
+    }
+    return luaengine::popLastResult<bool>(results);
 }
 
 bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)

@@ -72,6 +72,8 @@ public:
 private:
     void sendOpcode(uint8_t opcode);
     void refuseLogin(std::string_view reason);
+    // True when the scripts' "onOpcode" took the opcode.
+    bool takenByScripts(int opcode, const InputMessagePtr& message);
     // False for an opcode without a handler.
     bool dispatch(uint8_t opcode, InputMessage& message);
     void logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message);

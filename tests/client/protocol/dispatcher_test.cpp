@@ -82,6 +82,14 @@ TEST_F(DispatcherTest, TheScriptsMayTakeAnOpcodeOrLeaveItWithTheReadPositionRest
     EXPECT_EQ(global("events"), "start;error 3 x;");
 }
 
+TEST_F(DispatcherTest, AHookAssignedAfterMessagesWithoutOneIsAskedFromThenOn)
+{
+    protocol->parseMessage(messageOf(bytes({ 237, 2, 1, 0, 'y' })));
+    run("protocol.onOpcode = function(self, opcode, message) message:getU8() message:getString() return true end");
+    protocol->parseMessage(messageOf(bytes({ 237, 3, 1, 0, 'x', 237, 4, 1, 0, 'z' })));
+    EXPECT_EQ(global("events"), "start;error 2 y;");
+}
+
 TEST_F(DispatcherTest, AParseFailureIsLoggedWithEveryUnreadByteAndAppendedToThePacketLog)
 {
     g_resources.init(nullptr);
