@@ -60,49 +60,63 @@ namespace
     }
 }
 
-namespace
+static void BM_DrawPoolFrame(benchmark::State& state)
 {
-    // `finish`: whether each frame waits for the driver to draw it.
-    void poolFrames(benchmark::State& state, bool finish)
-    {
-        const FrameScene& s = frameScene();
-        for (auto _ : state) {
-            s.frame();
-            if (finish)
-                glFinish();
-        }
+    const FrameScene& s = frameScene();
+    for (auto _ : state) {
+        s.frame();
         glFinish();
-        state.SetItemsProcessed(state.iterations() * Quads);
-        state.counters["target_ratio"] = 1.5;
     }
-
-    // The floor: the same quads built into one reused buffer every frame and
-    // drawn by the painter with the texture bound, no pool in between.
-    void bufferFrames(benchmark::State& state, bool finish)
-    {
-        const FrameScene& s = frameScene();
-        CoordsBuffer coords;
-        g_painter->resetState();
-        for (auto _ : state) {
-            coords.clear();
-            for (int i = 0; i < Quads; ++i)
-                coords.addRect(quadAt(i), Rect(0, 0, 8, 8));
-            g_painter->setTexture(s.texture.get());
-            g_painter->drawCoords(coords, GL_TRIANGLES);
-            if (finish)
-                glFinish();
-        }
-        glFinish();
-        state.SetItemsProcessed(state.iterations() * Quads);
-    }
+    state.SetItemsProcessed(state.iterations() * Quads);
+    state.counters["target_ratio"] = 1.5;
 }
 
-static void BM_DrawPoolFrame(benchmark::State& state) { poolFrames(state, true); }
-static void BM_DrawPoolFrame_Baseline(benchmark::State& state) { bufferFrames(state, true); }
-// Without waiting for the driver, in the calling thread's CPU time: what the
-// pool's recording and replay cost beside the same draw made directly.
-static void BM_DrawPoolFrameNoFinish(benchmark::State& state) { poolFrames(state, false); }
-static void BM_DrawPoolFrameNoFinish_Baseline(benchmark::State& state) { bufferFrames(state, false); }
+// The floor: the same quads built into one reused buffer every frame and
+// drawn by the painter with the texture bound, no pool in between.
+static void BM_DrawPoolFrame_Baseline(benchmark::State& state)
+{
+    const FrameScene& s = frameScene();
+    CoordsBuffer coords;
+    g_painter->resetState();
+    for (auto _ : state) {
+        coords.clear();
+        for (int i = 0; i < Quads; ++i)
+            coords.addRect(quadAt(i), Rect(0, 0, 8, 8));
+        g_painter->setTexture(s.texture.get());
+        g_painter->drawCoords(coords, GL_TRIANGLES);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * Quads);
+}
+
+// The same pair without waiting for the driver, in the calling thread's CPU
+// time: what the pool's recording and replay cost beside the same draw made
+// directly.
+static void BM_DrawPoolFrameNoFinish(benchmark::State& state)
+{
+    const FrameScene& s = frameScene();
+    for (auto _ : state)
+        s.frame();
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+    state.counters["target_ratio"] = 1.5;
+}
+
+static void BM_DrawPoolFrameNoFinish_Baseline(benchmark::State& state)
+{
+    const FrameScene& s = frameScene();
+    CoordsBuffer coords;
+    g_painter->resetState();
+    for (auto _ : state) {
+        coords.clear();
+        for (int i = 0; i < Quads; ++i)
+            coords.addRect(quadAt(i), Rect(0, 0, 8, 8));
+        g_painter->setTexture(s.texture.get());
+        g_painter->drawCoords(coords, GL_TRIANGLES);
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+}
 
 namespace
 {

@@ -50,46 +50,56 @@ namespace
     }
 }
 
-namespace
+static void BM_PainterTexturedQuads(benchmark::State& state)
 {
-    // `finish`: whether each draw waits for the driver.
-    void painterDraws(benchmark::State& state, bool finish)
-    {
-        Scene& s = scene();
-        for (auto _ : state) {
-            g_painter->drawCoords(s.coords, GL_TRIANGLES);
-            if (finish)
-                glFinish();
-        }
-        glFinish();
-        state.SetItemsProcessed(state.iterations() * Quads);
-        state.counters["target_ratio"] = 1.5;
-    }
-
-    // The same program bound once and the same arrays drawn by GL directly:
-    // what the painter adds is its state comparisons and its buffer upload.
-    void bareDraws(benchmark::State& state, bool finish)
-    {
-        Scene& s = scene();
+    Scene& s = scene();
+    for (auto _ : state) {
         g_painter->drawCoords(s.coords, GL_TRIANGLES);
-        for (auto _ : state) {
-            glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getTextureCoordArray());
-            glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getVertexArray());
-            glDrawArrays(GL_TRIANGLES, 0, s.coords.getVertexCount());
-            if (finish)
-                glFinish();
-        }
         glFinish();
-        state.SetItemsProcessed(state.iterations() * Quads);
     }
+    state.SetItemsProcessed(state.iterations() * Quads);
+    state.counters["target_ratio"] = 1.5;
 }
 
-static void BM_PainterTexturedQuads(benchmark::State& state) { painterDraws(state, true); }
-static void BM_PainterTexturedQuads_Baseline(benchmark::State& state) { bareDraws(state, true); }
-// Without waiting for the driver, in the calling thread's CPU time: what the
-// painter itself costs per draw.
-static void BM_PainterTexturedQuadsNoFinish(benchmark::State& state) { painterDraws(state, false); }
-static void BM_PainterTexturedQuadsNoFinish_Baseline(benchmark::State& state) { bareDraws(state, false); }
+// The same program bound once and the same arrays drawn by GL directly: what
+// the painter adds is its state comparisons.
+static void BM_PainterTexturedQuads_Baseline(benchmark::State& state)
+{
+    Scene& s = scene();
+    g_painter->drawCoords(s.coords, GL_TRIANGLES);
+    for (auto _ : state) {
+        glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getTextureCoordArray());
+        glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getVertexArray());
+        glDrawArrays(GL_TRIANGLES, 0, s.coords.getVertexCount());
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * Quads);
+}
+
+// The same pair without waiting for the driver, in the calling thread's CPU
+// time: what the painter itself costs per draw, its buffer upload included.
+static void BM_PainterTexturedQuadsNoFinish(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state)
+        g_painter->drawCoords(s.coords, GL_TRIANGLES);
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+    state.counters["target_ratio"] = 1.5;
+}
+
+static void BM_PainterTexturedQuadsNoFinish_Baseline(benchmark::State& state)
+{
+    Scene& s = scene();
+    g_painter->drawCoords(s.coords, GL_TRIANGLES);
+    for (auto _ : state) {
+        glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getTextureCoordArray());
+        glVertexAttribPointer(PainterShaderProgram::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getVertexArray());
+        glDrawArrays(GL_TRIANGLES, 0, s.coords.getVertexCount());
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * Quads);
+}
 
 namespace
 {
