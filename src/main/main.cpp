@@ -10,6 +10,7 @@
 #include <client/game/game.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/map/map.h>
+#include <client/sound/gamesoundmanager.h>
 #include <client/base/gameconfig.h>
 #include <client/things/datdump.h>
 #include <client/things/thingtypemanager.h>
@@ -158,6 +159,8 @@ int main(int argc, char** argv)
         luafunctions::registerClient();
     });
 
+    // The game's sounds hear of the session, the map and the sound manager's resets.
+    g_gameSoundManager.connect();
     g_app.setOnlineCheck([] { return g_game.isOnline(); });
     NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
     g_app.init(args, context);
@@ -177,5 +180,6 @@ int main(int argc, char** argv)
     // Before the worker pool is joined: pending logins and requests end at once.
     g_http.terminate();
     g_app.terminate();
+    g_gameSoundManager.disconnect();
     return g_app.getExitCode();
 }

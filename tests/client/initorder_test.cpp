@@ -6,6 +6,7 @@
 #include <client/base/initorder.h>
 #include <client/game/initorder.h>
 #include <client/map/initorder.h>
+#include <client/sound/initorder.h>
 #include <client/things/initorder.h>
 #include <framework/app/initorder.h>
 #include <framework/core/initorder.h>
@@ -29,7 +30,7 @@ TEST(InitOrder, LayersKeepTheProgramWideOrder)
         HtmlTags, Html, CssTables, InitOrder::Application, CleanupTimers, Mouse, DeviceNames, Platform, Window, InitOrder::Clock,
         ColorConstants, InitOrder::Crypt, InitOrder::Stats, Minimap, SatelliteMap, EmptyRace, Things, Proxy, DrawPools, Fonts, NullTile,
         Map, Particles, Textures, Shaders, MessageModes, Paperdolls, SpriteAppearances, Sprites, LayoutScratch, Ui,
-        HtmlLayout, TextEvents, ThreadPool, Configs, Dispatchers, Graphics, Painter, ReverbPresets, Sounds, Lua,
+        HtmlLayout, TextEvents, ThreadPool, Configs, Dispatchers, Graphics, Painter, ReverbPresets, Sounds, GameSounds, Lua,
     };
     EXPECT_TRUE(std::adjacent_find(std::begin(order), std::end(order), std::greater_equal<int>()) == std::end(order));
     EXPECT_GE(order[0], 101);

@@ -20,6 +20,7 @@
 
 #include "attachedeffect.h"
 #include "game.h"
+#include "gamesoundinterface.h"
 #include "mapinterface.h"
 #include "mappositioninfo.h"
 #include "paperdoll.h"
@@ -559,6 +560,9 @@ void Creature::onDisappear()
 
 void Creature::onPositionChange(const Position& newPos, const Position& oldPos)
 {
+    // The item ambiences follow the player before scripts hear of the move.
+    if (g_gameSounds && isLocalPlayer())
+        g_gameSounds->onLocalPlayerMove(newPos, oldPos);
     callLuaField("onPositionChange", newPos, oldPos);
 }
 

@@ -36,6 +36,8 @@ public:
     void lockWalk(uint16_t millis = 250);
     bool isWalkLocked() const;
     bool isPreWalking() const { return !m_preWalks.empty(); }
+    // The positions the player walks to ahead of the server, oldest first.
+    const std::deque<Position>& getPreWalks() const { return m_preWalks; }
     bool isServerWalking() const { return m_serverWalking; }
 
     void setStates(uint64_t states) { if (states != m_states) changeStates(states); }

@@ -17,6 +17,7 @@ void luafunctions::registerClient()
     declareSingleton("g_gameConfig");
     declareSingleton("g_client");
     registerGameClasses();
+    registerSoundSnapshot();
     // The protocol owns the message modes; the game rebuilds them when its protocol version changes.
     g_game.setMessageModesBuilder(&ProtocolGame::buildMessageModesMap);
 }

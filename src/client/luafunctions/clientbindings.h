@@ -24,4 +24,7 @@ namespace luafunctions
     void registerPaperdollAndTextClasses();
     // Player, Npc, Monster and LocalPlayer.
     void registerPlayerClasses();
+
+    // g_sounds.getDebugSnapshot.
+    void registerSoundSnapshot();
 }

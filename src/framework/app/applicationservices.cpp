@@ -7,6 +7,7 @@
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/loggerconnection.h>
 #include <framework/app/modulemanager.h>
+#include <framework/app/soundsettingsreader.h>
 #include <framework/core/config.h>
 #include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
@@ -53,6 +54,7 @@ namespace
 void connectApplicationServices()
 {
     appservices::connectLogger();
+    appservices::connectSoundSettings();
 
     g_platform.setScheduler([](std::function<void()> task, int delayMs) { g_dispatcher.scheduleEvent(std::move(task), delayMs); });
 

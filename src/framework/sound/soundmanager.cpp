@@ -108,6 +108,7 @@ void SoundManager::terminate()
 {
     ensureContext();
     resetItemAmbients();
+    clearWorldSoundHistory();
     waitForPendingFiles();
     m_playingSources.clear();
     m_bufferCache.clear();
@@ -191,6 +192,7 @@ void SoundManager::setAudioEnabled(bool enabled)
     for (const auto& source : m_playingSources)
         source->stop();
     resetItemAmbients();
+    clearWorldSoundHistory();
 }
 
 void SoundManager::pollNow()
@@ -199,8 +201,12 @@ void SoundManager::pollNow()
     m_lastPollTime = currentMillis();
     ensureContext();
 
-    if (m_refreshAllAmbients)
+    if (m_refreshAllAmbients) {
+        if (m_worldSounds)
+            m_worldSounds->refreshAllItemAmbients();
         m_refreshAllAmbients = false;
+    } else if (m_worldSounds)
+        m_worldSounds->refreshDirtyTiles();
 
     for (auto it = m_pendingStreamFiles.begin(); it != m_pendingStreamFiles.end();) {
         auto& future = it->second;
@@ -361,6 +367,12 @@ void SoundManager::playUISound(int32_t soundId)
     playOnChannel(UIChannel, getSoundPath(name), 0.0f, 1.0f, 1.0f);
 }
 
+SoundChannelPtr SoundManager::findChannel(int32_t id) const
+{
+    const auto it = m_channels.find(id);
+    return it != m_channels.end() ? it->second : nullptr;
+}
+
 SoundChannelPtr SoundManager::getChannel(int32_t id)
 {
     ensureContext();
@@ -383,6 +395,7 @@ void SoundManager::stopAll()
 {
     ensureContext();
     resetItemAmbients();
+    clearWorldSoundHistory();
     for (const auto& source : m_playingSources)
         source->stop();
     for (const auto& [id, channel] : m_channels)
@@ -393,6 +406,7 @@ void SoundManager::stopAllExceptMusic()
 {
     ensureContext();
     resetItemAmbients();
+    clearWorldSoundHistory();
     for (const auto& [id, channel] : m_channels)
         if (id != MusicChannel)
             channel->stop(0.0f);

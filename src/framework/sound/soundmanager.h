@@ -19,6 +19,7 @@
 #include <framework/sound/soundeffect.h>
 #include <framework/sound/soundsettings.h>
 #include <framework/sound/streamsoundsource.h>
+#include <framework/sound/worldsoundinterface.h>
 
 // The one sound manager (g_sounds): the OpenAL device and context, the
 // sources it started, the numbered channels, the preloaded sounds, the files
@@ -102,9 +103,16 @@ public:
     // The versioned sounds directory followed by the name, or the bare name.
     std::string getSoundPath(const std::string& fileName);
 
-    // The item ambiences come with the game model; these keep their places.
-    void resetItemAmbients() {}
+    // The item ambiences belong to the game client (setWorldSounds).
+    void resetItemAmbients()
+    {
+        m_refreshAllAmbients = false;
+        if (m_worldSounds)
+            m_worldSounds->resetItemAmbients();
+    }
     bool isAllAmbientsRefreshDue() const { return m_refreshAllAmbients; }
+    // A full rescan of the item ambiences at the next poll.
+    void requestAllAmbientsRefresh() { m_refreshAllAmbients = true; }
 
     bool isDebugMode() const { return m_debugMode; }
     void toggleDebugMode() { m_debugMode = !m_debugMode; }
@@ -122,6 +130,8 @@ public:
     std::mt19937& getRandomEngine() { return m_randomEngine; }
 
     const std::vector<SoundSourcePtr>& getPlayingSources() const { return m_playingSources; }
+    // The channel of that id when one was made; never makes one.
+    SoundChannelPtr findChannel(int32_t id) const;
     size_t getPendingFileCount() const { return m_pendingStreamFiles.size(); }
     size_t getPreloadedCount() const { return m_bufferCache.size(); }
     ALCdevice* getDevice() const { return m_device; }
@@ -131,12 +141,23 @@ public:
     void setSettingReader(SoundSettings::Reader reader) { m_settingReader = std::move(reader); }
     void setProtocolVersionSource(VersionSource source) { m_protocolVersionSource = std::move(source); }
     void setClientVersionSource(VersionSource source) { m_clientVersionSource = std::move(source); }
+    // The text of a setting through the reader; empty without one.
+    std::string readSetting(std::string_view key) const { return m_settingReader ? m_settingReader(key) : std::string(); }
+    // The sounds that follow the game world; null leaves them out.
+    void setWorldSounds(WorldSoundInterface* sounds) { m_worldSounds = sounds; }
     // Tests put their own clock (milliseconds) and garbage collector in place.
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     void setGarbageCollector(std::function<void()> collector) { m_garbageCollector = std::move(collector); }
 
-private:
+    // The manager's clock in milliseconds: the frame clock unless a test set one.
     int64_t currentMillis() const { return m_clock ? m_clock() : g_clock.millis(); }
+
+private:
+    void clearWorldSoundHistory()
+    {
+        if (m_worldSounds)
+            m_worldSounds->clearSoundHistory();
+    }
     void pollNow();
     bool openDevice();
     bool createContext();
@@ -167,6 +188,7 @@ private:
     VersionSource m_clientVersionSource;
     std::function<int64_t()> m_clock;
     std::function<void()> m_garbageCollector;
+    WorldSoundInterface* m_worldSounds = nullptr;
 };
 
 extern SoundManager g_sounds;

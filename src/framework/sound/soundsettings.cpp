@@ -45,6 +45,22 @@ namespace
         "soundNotificationsubChannelsSystemAnnouncements",
     };
 
+    // Places in the tables above.
+    enum Volume : size_t { OwnBattle, OtherPlayers, Creature, Items, Events, UI, Ambience };
+    enum Switch : size_t {
+        OwnAttack, OwnHealing, OwnSupport, OwnWeapons, OthersAttack, OthersHealing, OthersSupport, OthersWeapons,
+        CreatureNoises, CreatureDeath, CreatureAttacks, FoodAndBeverages, MoveItem, UIInteractions, JoinLeaveParty,
+        VipLoginLogout, ConsoleMessages, Party, Guild, LocalChat, PrivateMessages, Npc, Global, TeamFinder,
+        RaidAnnouncements, SystemAnnouncements
+    };
+
+    // The sound types of the catalogue that the rules name.
+    enum SoundType : int32_t {
+        SpellAttack = 1, SpellHealing, SpellSupport, WeaponAttack, CreatureNoise, CreatureDeathNoise, CreatureAttack,
+        AmbienceStream, FoodAndDrink, ItemMovement, Event, UISound, Whisper, ChatMessage, PartySound, VipList, Raid,
+        ServerMessage, SpellGeneric
+    };
+
     template<size_t N>
     std::optional<size_t> indexOf(const std::array<std::string_view, N>& keys, std::string_view key)
     {
@@ -114,4 +130,69 @@ bool SoundSettings::parseSwitch(std::string_view text, bool defaultValue)
     if (value == "false" || value == "0")
         return false;
     return defaultValue;
+}
+
+int32_t SoundSettings::getVolumePercent(int32_t source, int32_t type) const
+{
+    switch (type) {
+        case AmbienceStream: return m_volumes[Ambience];
+        case FoodAndDrink:
+        case ItemMovement: return m_volumes[Items];
+        case Event: return m_volumes[Events];
+        default: break;
+    }
+    if (type >= UISound && type <= ServerMessage)
+        return m_volumes[UI];
+    switch (source) {
+        case 0:
+        case 1: return m_volumes[OwnBattle];
+        case 2: return m_volumes[OtherPlayers];
+        case 3: return m_volumes[Creature];
+        default: return DefaultVolume;
+    }
+}
+
+bool SoundSettings::isSoundTypeEnabled(int32_t source, int32_t type) const
+{
+    switch (type) {
+        case FoodAndDrink: return m_switches[FoodAndBeverages];
+        case ItemMovement: return m_switches[MoveItem];
+        case UISound: return m_switches[UIInteractions];
+        case VipList: return m_switches[VipLoginLogout];
+        case Whisper: return m_switches[PrivateMessages] && m_switches[ConsoleMessages];
+        case ChatMessage: return m_switches[LocalChat] && m_switches[ConsoleMessages];
+        case PartySound: return m_switches[Party] && m_switches[ConsoleMessages];
+        case Raid: return m_switches[RaidAnnouncements] && m_switches[ConsoleMessages];
+        case ServerMessage: return m_switches[SystemAnnouncements] && m_switches[ConsoleMessages];
+        case 0:
+        case AmbienceStream:
+        case Event:
+        case SpellGeneric: return true;
+        default: break;
+    }
+
+    // The battle sounds go by who caused them.
+    const bool weapon = type == WeaponAttack || type == CreatureAttack;
+    switch (source) {
+        case 1:
+            if (type >= SpellAttack && type <= SpellSupport)
+                return m_switches[OwnAttack + static_cast<size_t>(type - SpellAttack)];
+            return weapon ? m_switches[OwnWeapons] : true;
+        case 2:
+            if (type >= SpellAttack && type <= SpellSupport)
+                return m_switches[OthersAttack + static_cast<size_t>(type - SpellAttack)];
+            if (weapon)
+                return m_switches[OthersWeapons];
+            break;
+        case 3:
+            if ((type >= SpellAttack && type <= SpellSupport) || weapon)
+                return m_switches[CreatureAttacks];
+            break;
+        default: return true;
+    }
+    if (type == CreatureNoise)
+        return m_switches[CreatureNoises];
+    if (type == CreatureDeathNoise)
+        return m_switches[CreatureDeath];
+    return true;
 }

@@ -39,6 +39,12 @@ public:
     std::optional<int32_t> volume(std::string_view key) const;
     std::optional<bool> isOn(std::string_view key) const;
 
+    // What the server's sound source (1 own battle, 2 other players, 3
+    // creatures; 0 counts as own) and the effect's sound type get: the
+    // percentage, and whether that kind of sound is heard at all.
+    int32_t getVolumePercent(int32_t source, int32_t type) const;
+    bool isSoundTypeEnabled(int32_t source, int32_t type) const;
+
     // A volume text: surrounding blanks dropped, a base-10 integer from its
     // start (trailing characters ignored); 100 when empty, not a number or
     // outside 32 bits.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include <framework/sound/soundmanager.h>
@@ -140,4 +141,74 @@ TEST(SoundSettings, ValueTexts)
     };
     for (const auto& c : switches)
         EXPECT_EQ(SoundSettings::parseSwitch(c.text, c.defaultValue), c.value) << '"' << c.text << '"';
+}
+
+TEST(SoundSettings, VolumesGoByTypeThenBySource)
+{
+    SoundSettings settings;
+    settings.read(readerOf({ { "battleSoundOwnBattle", "11" }, { "battleSoundOtherPlayers", "22" }, { "battleSoundCreature", "33" },
+                             { "soundItems", "44" }, { "soundEventVolume", "55" }, { "soundUI", "66" }, { "soundAmbience", "77" } }));
+    struct Case { int32_t source; int32_t type; int32_t volume; };
+    const Case cases[] = {
+        { 0, 1, 11 }, { 1, 4, 11 }, { 2, 1, 22 }, { 3, 7, 33 }, { 4, 1, 100 }, { 2, 9, 44 }, { 3, 10, 44 }, { 1, 11, 55 },
+        { 2, 12, 66 }, { 3, 18, 66 }, { 3, 8, 77 }, { 2, 19, 22 }, { 9, 0, 100 }, { 2, 0, 22 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settings.getVolumePercent(c.source, c.type), c.volume) << "source " << c.source << ", type " << c.type;
+}
+
+// Sources 0 to 4 against the 20 sound types, with one switch off at a time:
+// exactly the listed pairs go silent.
+TEST(SoundSettings, EnableMatrixOfSourcesAndSoundTypes)
+{
+    using Pairs = std::set<std::pair<int32_t, int32_t>>;
+    const auto allSources = [](std::initializer_list<int32_t> types) {
+        Pairs pairs;
+        for (int32_t source = 0; source <= 4; ++source)
+            for (const int32_t type : types)
+                pairs.insert({ source, type });
+        return pairs;
+    };
+    struct Case { const char* key; Pairs silenced; };
+    const Case cases[] = {
+        { nullptr, {} },
+        { "battleSoundOwnBattleSubChannelsAttack", { { 1, 1 } } },
+        { "battleSoundOwnBattleSoundSubChannelsHealing", { { 1, 2 } } },
+        { "battleSoundOwnBattleSoundSubChannelsSupport", { { 1, 3 } } },
+        { "battleSoundOwnBattleSoundSubChannelsWeapons", { { 1, 4 }, { 1, 7 } } },
+        { "battleSoundOtherPlayersSubChannelsAttack", { { 2, 1 } } },
+        { "battleSoundOtherPlayersSubChannelsHealing", { { 2, 2 } } },
+        { "battleSoundOtherPlayersSubChannelsSupport", { { 2, 3 } } },
+        { "battleSoundOtherPlayersSubChannelsWeapons", { { 2, 4 }, { 2, 7 } } },
+        { "battleSoundCreatureSubChannelsNoises", { { 2, 5 }, { 3, 5 } } },
+        { "battleSoundCreatureSubChannelsNoisesDeath", { { 2, 6 }, { 3, 6 } } },
+        { "battleSoundCreatureSubChannelsAttacksAndSpells", { { 3, 1 }, { 3, 2 }, { 3, 3 }, { 3, 4 }, { 3, 7 } } },
+        { "soundFoodAndBeverages", allSources({ 9 }) },
+        { "soundMoveItem", allSources({ 10 }) },
+        { "soundUIsubChannelsInteractions", allSources({ 12 }) },
+        { "soundUIsubChannelsJoinLeaveParty", {} },
+        { "soundUIsubChannelsVipLoginLogout", allSources({ 16 }) },
+        { "soundNotificationConsoleMessages", allSources({ 13, 14, 15, 17, 18 }) },
+        { "soundNotificationUIInteractions", allSources({ 13, 14, 15, 17, 18 }) },
+        { "soundNotificationsubChannelsPrivateMessages", allSources({ 13 }) },
+        { "soundNotificationsubChannelsLocalChat", allSources({ 14 }) },
+        { "soundNotificationsubChannelsParty", allSources({ 15 }) },
+        { "soundNotificationsubChannelsRaidAnnouncements", allSources({ 17 }) },
+        { "soundNotificationsubChannelsSystemAnnouncements", allSources({ 18 }) },
+        { "soundNotificationsubChannelsGuild", {} },
+        { "soundNotificationsubChannelsNPC", {} },
+    };
+    for (const auto& c : cases) {
+        SoundSettings settings;
+        std::map<std::string, std::string, std::less<>> values;
+        if (c.key)
+            values[c.key] = "false";
+        settings.read(readerOf(values));
+        Pairs silenced;
+        for (int32_t source = 0; source <= 4; ++source)
+            for (int32_t type = 0; type <= 19; ++type)
+                if (!settings.isSoundTypeEnabled(source, type))
+                    silenced.insert({ source, type });
+        EXPECT_EQ(silenced, c.silenced) << (c.key ? c.key : "every switch on");
+    }
 }

@@ -1,0 +1,375 @@
+#include "itemambientsounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <client/game/game.h>
+#include <client/game/thing.h>
+#include <client/map/map.h>
+#include <client/map/tile.h>
+#include <framework/sound/soundmanager.h>
+
+#include "soundplayerposition.h"
+
+namespace
+{
+    // On the map's grid, and within range of a centre on the same floor: the
+    // squares spare the root in the scans of the square around the player.
+    bool withinSquaredRange(int32_t x, int32_t y, const Position& center, int64_t squaredRange)
+    {
+        if (x < 0 || x >= 65535 || y < 0 || y >= 65535)
+            return false;
+        const int64_t dx = x - center.x;
+        const int64_t dy = y - center.y;
+        return dx * dx + dy * dy <= squaredRange;
+    }
+
+    const SoundCatalogue& catalogue() { return g_sounds.getCatalogue(); }
+}
+
+bool ItemAmbientSounds::hasAmbiences() const
+{
+    return !catalogue().getItemAmbiences().empty() && !catalogue().getItemAmbiencesByAppearance().empty();
+}
+
+// The catalogue bounds every ambience's range, so the square scanned around
+// the player stays small and never leaves 32-bit coordinates.
+int32_t ItemAmbientSounds::ambientRange() const { return static_cast<int32_t>(std::max(catalogue().getMaxItemAmbientDistance(), MinimumRange)); }
+
+bool ItemAmbientSounds::inAmbientRange(const Position& position, const Position& center) const
+{
+    if (!position.isValid() || !center.isValid() || position.z != center.z)
+        return false;
+    const int64_t range = ambientRange();
+    return withinSquaredRange(position.x, position.y, center, range * range);
+}
+
+void ItemAmbientSounds::markTileDirty(const Position& position)
+{
+    if (g_sounds.isAllAmbientsRefreshDue() || !m_hasPlayerPosition || !g_sounds.isAudioSwitchedOn() || !position.isValid())
+        return;
+    m_dirtyTiles.insert(position);
+    m_refreshDirtyTiles = true;
+}
+
+void ItemAmbientSounds::onLocalPlayerMove(const Position& newPosition, const Position& oldPosition)
+{
+    if (g_sounds.isAllAmbientsRefreshDue() || !g_sounds.isAudioSwitchedOn() || !hasAmbiences())
+        return;
+    if (!newPosition.isValid()) {
+        g_sounds.resetItemAmbients();
+        return;
+    }
+    if (m_hasPlayerPosition && m_playerPosition.isValid() && m_playerPosition == oldPosition) {
+        if (newPosition == oldPosition)
+            return;
+        if (newPosition.z == oldPosition.z && planeDistance(oldPosition, newPosition) <= 1.5) {
+            step(newPosition);
+            return;
+        }
+    }
+    g_sounds.requestAllAmbientsRefresh();
+}
+
+void ItemAmbientSounds::step(const Position& to)
+{
+    const Position from = m_playerPosition;
+    m_playerPosition = to;
+
+    // The tiles holding ambient items lose their counts out of range, and are
+    // looked at again when the step may carry them across a range.
+    m_stepTiles.clear();
+    for (const auto& [position, record] : m_ambientTiles)
+        m_stepTiles.push_back(position);
+    for (const Position& position : m_stepTiles) {
+        const auto it = m_ambientTiles.find(position);
+        if (it == m_ambientTiles.end())
+            continue;
+        if (!inAmbientRange(position, to))
+            applyTileAmbients(position, {});
+        else if (tileNeedsRescan(it->second, planeDistance(from, position), planeDistance(to, position)))
+            refreshTile(position);
+    }
+
+    // The strip that came into range.
+    const int32_t range = ambientRange();
+    const int64_t squaredRange = static_cast<int64_t>(range) * range;
+    for (int32_t x = to.x - range; x <= to.x + range; ++x)
+        for (int32_t y = to.y - range; y <= to.y + range; ++y)
+            if (withinSquaredRange(x, y, to, squaredRange) && !withinSquaredRange(x, y, from, squaredRange))
+                refreshTile({ x, y, to.z });
+
+    recomputeAllNearest();
+    updateSources();
+}
+
+void ItemAmbientSounds::refreshAll()
+{
+    clearTracking();
+    m_dirtyTiles.clear();
+    m_refreshDirtyTiles = false;
+    const Position player = soundPlayerPosition();
+    if (!g_sounds.isAudioSwitchedOn() || !hasAmbiences() || !g_game.getLocalPlayer() || !player.isValid()) {
+        stopItemAmbients();
+        return;
+    }
+    m_playerPosition = player;
+    m_hasPlayerPosition = true;
+
+    const int32_t range = ambientRange();
+    const int64_t squaredRange = static_cast<int64_t>(range) * range;
+    for (int32_t x = player.x - range; x <= player.x + range; ++x)
+        for (int32_t y = player.y - range; y <= player.y + range; ++y)
+            if (withinSquaredRange(x, y, player, squaredRange))
+                refreshTile({ x, y, player.z });
+    updateSources();
+}
+
+void ItemAmbientSounds::refreshDirtyTiles()
+{
+    if (!m_refreshDirtyTiles)
+        return;
+    for (const Position& position : m_dirtyTiles)
+        refreshTile(position);
+    m_dirtyTiles.clear();
+    m_refreshDirtyTiles = false;
+    updateSources();
+}
+
+ItemAmbientSounds::TileAmbientRecord ItemAmbientSounds::computeTileAmbients(const Position& position) const
+{
+    TileAmbientRecord record;
+    if (!m_hasPlayerPosition || !inAmbientRange(position, m_playerPosition))
+        return record;
+    const TilePtr& tile = g_map.getTile(position);
+    if (!tile)
+        return record;
+    const double distance = planeDistance(m_playerPosition, position);
+    const auto& byAppearance = catalogue().getItemAmbiencesByAppearance();
+    const auto& ambiences = catalogue().getItemAmbiences();
+    for (const ThingPtr& thing : tile->getThings()) {
+        if (!thing->isItem())
+            continue;
+        const auto listed = byAppearance.find(thing->getId());
+        if (listed == byAppearance.end())
+            continue;
+        record.hasAmbientItems = true;
+        for (const uint32_t id : listed->second) {
+            const auto ambience = ambiences.find(id);
+            if (ambience == ambiences.end())
+                continue;
+            const uint32_t range = ambience->second.maxSoundDistance;
+            record.minRange = std::min(record.minRange, range);
+            record.maxRange = std::max(record.maxRange, range);
+            if (distance <= range)
+                ++record.counts[id];
+        }
+    }
+    return record;
+}
+
+void ItemAmbientSounds::applyTileAmbients(const Position& position, TileAmbientRecord record)
+{
+    const auto stored = m_ambientTiles.find(position);
+    if (stored != m_ambientTiles.end()) {
+        for (const auto& [id, oldCount] : stored->second.counts) {
+            const auto now = record.counts.find(id);
+            updateAmbientCount(id, position, oldCount, now != record.counts.end() ? now->second : 0);
+        }
+    }
+    for (const auto& [id, count] : record.counts)
+        if (stored == m_ambientTiles.end() || !stored->second.counts.contains(id))
+            updateAmbientCount(id, position, 0, count);
+
+    if (!record.hasAmbientItems) {
+        if (stored != m_ambientTiles.end())
+            m_ambientTiles.erase(stored);
+    } else if (stored != m_ambientTiles.end())
+        stored->second = std::move(record);
+    else
+        m_ambientTiles.emplace(position, std::move(record));
+}
+
+void ItemAmbientSounds::updateAmbientCount(uint32_t id, const Position& position, uint32_t oldCount, uint32_t newCount)
+{
+    if (oldCount == newCount)
+        return;
+    auto state = m_itemAmbientState.find(id);
+    if (state == m_itemAmbientState.end() && newCount != 0)
+        state = m_itemAmbientState.emplace(id, ItemAmbientState{}).first;
+
+    if (oldCount != 0) {
+        if (const auto positions = m_itemAmbientPositions.find(id); positions != m_itemAmbientPositions.end()) {
+            if (newCount == 0)
+                positions->second.erase(position);
+            else
+                positions->second[position] = newCount;
+            if (positions->second.empty())
+                m_itemAmbientPositions.erase(positions);
+        }
+    }
+    if (newCount != 0)
+        m_itemAmbientPositions[id][position] = newCount;
+
+    if (state == m_itemAmbientState.end())
+        return;
+    ItemAmbientState& ambient = state->second;
+    ambient.itemCount += newCount - oldCount;
+    if (ambient.itemCount == 0) {
+        m_itemAmbientState.erase(state);
+        return;
+    }
+    if (newCount == 0) {
+        if (position == ambient.nearestPosition)
+            recomputeNearest(id, ambient);
+        return;
+    }
+    const double distance = planeDistance(m_playerPosition, position);
+    if (ambient.nearestDistance == NoDistance || distance < ambient.nearestDistance || position == ambient.nearestPosition) {
+        ambient.nearestDistance = distance;
+        ambient.nearestPosition = position;
+    }
+}
+
+void ItemAmbientSounds::recomputeNearest(uint32_t id, ItemAmbientState& state)
+{
+    state.nearestDistance = NoDistance;
+    state.nearestPosition = {};
+    const auto positions = m_itemAmbientPositions.find(id);
+    if (positions == m_itemAmbientPositions.end())
+        return;
+    for (const auto& [position, count] : positions->second) {
+        if (count == 0)
+            continue;
+        const double distance = planeDistance(m_playerPosition, position);
+        if (distance < state.nearestDistance) {
+            state.nearestDistance = distance;
+            state.nearestPosition = position;
+        }
+    }
+}
+
+void ItemAmbientSounds::recomputeAllNearest()
+{
+    for (auto& [id, state] : m_itemAmbientState)
+        recomputeNearest(id, state);
+}
+
+bool ItemAmbientSounds::tileNeedsRescan(const TileAmbientRecord& record, double distanceBefore, double distanceAfter)
+{
+    return record.hasAmbientItems && record.minRange != std::numeric_limits<uint32_t>::max()
+        && (distanceBefore > record.minRange || distanceAfter > record.minRange)
+        && (distanceBefore <= record.maxRange || distanceAfter <= record.maxRange);
+}
+
+uint32_t ItemAmbientSounds::pickLoopingSound(const SoundCatalogue::ClientItemAmbience& ambience, uint32_t itemCount)
+{
+    uint32_t loopingSoundId = 0;
+    uint32_t bestCount = 0;
+    bool found = false;
+    for (const auto& [count, soundId] : ambience.countEffects) {
+        if (count > itemCount || (found && count < bestCount))
+            continue;
+        loopingSoundId = soundId;
+        bestCount = count;
+        found = true;
+    }
+    return loopingSoundId;
+}
+
+void ItemAmbientSounds::updateSources()
+{
+    if (!g_sounds.isAudioSwitchedOn() || !m_hasPlayerPosition || !g_game.getLocalPlayer() || !m_playerPosition.isValid()) {
+        stopItemAmbients();
+        return;
+    }
+    const SoundChannelPtr channel = g_sounds.findChannel(AmbientChannel);
+    if (channel && !channel->isEnabled()) {
+        stopItemAmbients();
+        return;
+    }
+    const float channelGain = channel ? channel->getGain() : 1.0f;
+
+    const auto& ambiences = catalogue().getItemAmbiences();
+    for (auto& [id, state] : m_itemAmbientState)
+        state.active = false;
+    for (auto& [id, state] : m_itemAmbientState) {
+        const auto ambience = ambiences.find(id);
+        const uint32_t loopingSoundId = ambience != ambiences.end() ? pickLoopingSound(ambience->second, state.itemCount) : 0;
+        const auto file = catalogue().getAudioFiles().find(loopingSoundId);
+        if (state.itemCount == 0 || loopingSoundId == 0 || file == catalogue().getAudioFiles().end() || file->second.empty()) {
+            stopItemAmbient(id);
+            continue;
+        }
+        const double range = ambience->second.maxSoundDistance;
+        const int pan = static_cast<int>(std::clamp((state.nearestPosition.x - m_playerPosition.x) / range, -1.0, 1.0));
+        const float gain = static_cast<float>(std::max(1.0 - state.nearestDistance / range, 0.1)) * channelGain;
+
+        ItemAmbientSource& entry = m_itemAmbientSources[id];
+        if (entry.source && entry.source->isPlaying() && entry.loopingSoundId == loopingSoundId) {
+            entry.source->setChannel(AmbientChannel);
+            entry.source->setGain(gain);
+            entry.source->setPosition({ pan, 0 });
+            state.active = true;
+            continue;
+        }
+        if (entry.source)
+            entry.source->stop();
+        const SoundSourcePtr source = g_sounds.play(g_sounds.getSoundPath(file->second), 0.0f, gain, 1.0f);
+        if (!source) {
+            m_itemAmbientSources.erase(id);
+            continue;
+        }
+        source->setLooping(true);
+        source->setRelative(true);
+        source->setChannel(AmbientChannel);
+        source->setPosition({ pan, 0 });
+        entry.loopingSoundId = loopingSoundId;
+        entry.source = source;
+        state.active = true;
+    }
+
+    absl::erase_if(m_itemAmbientSources, [this](const auto& entry) {
+        const auto state = m_itemAmbientState.find(entry.first);
+        if (state != m_itemAmbientState.end() && state->second.active)
+            return false;
+        if (entry.second.source)
+            entry.second.source->stop();
+        return true;
+    });
+}
+
+void ItemAmbientSounds::stopItemAmbient(uint32_t id)
+{
+    const auto it = m_itemAmbientSources.find(id);
+    if (it == m_itemAmbientSources.end())
+        return;
+    if (it->second.source)
+        it->second.source->stop();
+    m_itemAmbientSources.erase(it);
+}
+
+void ItemAmbientSounds::stopItemAmbients()
+{
+    for (auto& [id, entry] : m_itemAmbientSources)
+        if (entry.source)
+            entry.source->stop();
+    m_itemAmbientSources.clear();
+}
+
+void ItemAmbientSounds::clearTracking()
+{
+    m_ambientTiles.clear();
+    m_itemAmbientPositions.clear();
+    m_itemAmbientState.clear();
+    m_hasPlayerPosition = false;
+    m_playerPosition = {};
+}
+
+void ItemAmbientSounds::reset()
+{
+    stopItemAmbients();
+    clearTracking();
+    m_refreshDirtyTiles = false;
+    m_dirtyTiles.clear();
+}

@@ -1,0 +1,175 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "gamesoundfixture.h"
+
+TEST_F(GameSoundTest, AFireplaceSoundsByTheDistanceToIt)
+{
+    g_sounds.getChannel(ItemAmbientSounds::AmbientChannel)->setGain(0.5f);
+    struct Case
+    {
+        int dx;
+        bool plays;
+        float gain;
+        int pan;
+    };
+    const Case cases[] = {
+        { 3, true, 0.625f * 0.5f, 0 }, { 8, true, 0.1f * 0.5f, 1 }, { -8, true, 0.1f * 0.5f, -1 }, { 0, true, 0.5f, 0 }, { 9, false, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        const ItemPtr fireplace = put(Coin, Center.translated(c.dx, 0));
+        pollLater();
+        const SoundSourcePtr source = ambientSource(Fireplaces);
+        ASSERT_EQ(source != nullptr, c.plays);
+        if (!c.plays) {
+            EXPECT_EQ(state(Fireplaces), nullptr);
+        } else {
+            ASSERT_NE(state(Fireplaces), nullptr);
+            EXPECT_EQ(state(Fireplaces)->itemCount, 1u);
+            EXPECT_DOUBLE_EQ(state(Fireplaces)->nearestDistance, std::abs(c.dx));
+            EXPECT_NEAR(source->getGain(), c.gain, 1e-6);
+            EXPECT_EQ(source->getPosition(), Point(c.pan, 0));
+            EXPECT_TRUE(source->isLooping());
+            EXPECT_TRUE(source->isPlaying());
+            EXPECT_EQ(source->getChannel(), ItemAmbientSounds::AmbientChannel);
+        }
+
+        g_map.removeThing(fireplace);
+        pollLater();
+        EXPECT_EQ(ambientSource(Fireplaces), nullptr);
+        if (source) {
+            EXPECT_FALSE(source->isPlaying());
+        }
+    }
+}
+
+TEST_F(GameSoundTest, TheCountPicksTheLoopingSound)
+{
+    std::vector<ItemPtr> fireplaces;
+    for (int dx : { 1, 2, 3 })
+        fireplaces.push_back(put(Coin, Center.translated(dx, 0)));
+    // A fountain beyond its own range of 4 counts for nothing.
+    put(Table, Center.translated(0, 5));
+    pollLater();
+    ASSERT_NE(state(Fireplaces), nullptr);
+    EXPECT_EQ(state(Fireplaces)->itemCount, 3u);
+    EXPECT_EQ(ambients().getSources().at(Fireplaces).loopingSoundId, CrackleLoud);
+    EXPECT_EQ(state(Fountains), nullptr);
+    const SoundSourcePtr loud = ambientSource(Fireplaces);
+
+    // Two on one tile count twice; removing the nearest moves the nearest.
+    g_map.removeThing(fireplaces[0]);
+    g_map.removeThing(fireplaces[2]);
+    pollLater();
+    EXPECT_EQ(state(Fireplaces)->itemCount, 1u);
+    EXPECT_DOUBLE_EQ(state(Fireplaces)->nearestDistance, 2.0);
+    EXPECT_EQ(ambients().getSources().at(Fireplaces).loopingSoundId, Crackle);
+    EXPECT_FALSE(loud->isPlaying());
+    EXPECT_TRUE(ambientSource(Fireplaces)->isPlaying());
+
+    put(Coin, Center.translated(2, 0));
+    put(Coin, Center.translated(2, 0));
+    pollLater();
+    EXPECT_EQ(state(Fireplaces)->itemCount, 3u);
+    EXPECT_EQ(ambients().getSources().at(Fireplaces).loopingSoundId, CrackleLoud);
+}
+
+TEST_F(GameSoundTest, StepsAreIncrementalAndJumpsRescan)
+{
+    put(Coin, Center.translated(5, 5));
+    put(Table, Center.translated(-3, 0));
+    pollLater();
+    ASSERT_NE(state(Fireplaces), nullptr);
+
+    struct Case
+    {
+        Position to;
+        bool rescan;
+    };
+    const Case cases[] = {
+        { Center.translated(1, 1), false },  { Center.translated(1, 1), false }, { Center.translated(1, 2), false },
+        { Center.translated(3, 2), true },   { { Center.x + 3, Center.y + 2, 6 }, true },
+        { { Center.x + 3, Center.y + 2, 7 }, true }, { Position(), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.toString());
+        m_player->setPosition(c.to);
+        EXPECT_EQ(g_sounds.isAllAmbientsRefreshDue(), c.rescan);
+        if (!c.rescan && c.to.isValid()) {
+            // Already followed: the nearest distance is the new one.
+            ASSERT_NE(state(Fireplaces), nullptr);
+            EXPECT_DOUBLE_EQ(state(Fireplaces)->nearestDistance, std::hypot(Center.x + 5 - c.to.x, Center.y + 5 - c.to.y));
+        }
+        pollLater();
+    }
+    // An invalid position forgets everything.
+    EXPECT_FALSE(ambients().isTracking());
+    EXPECT_TRUE(ambients().getSources().empty());
+}
+
+// Steps in every direction over a field of ambient items give what a full
+// rescan gives, each time.
+TEST_F(GameSoundTest, IncrementalStepsAgreeWithAFullRescan)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> offset(-12, 12);
+    for (int i = 0; i < 40; ++i)
+        put(i % 3 == 0 ? Table : Coin, Center.translated(offset(random), offset(random)));
+    pollLater();
+
+    const auto snapshot = [] {
+        std::map<uint32_t, std::pair<uint32_t, double>> states;
+        for (const auto& [id, s] : ambients().getStates())
+            states[id] = { s.itemCount, s.nearestDistance };
+        return states;
+    };
+    std::uniform_int_distribution<int> direction(-1, 1);
+    Position at = Center;
+    for (int step = 0; step < 60; ++step) {
+        const Position next = at.translated(direction(random), direction(random));
+        m_player->setPosition(next);
+        at = next;
+        ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+        const auto incremental = snapshot();
+        g_sounds.requestAllAmbientsRefresh();
+        pollLater();
+        ASSERT_EQ(incremental, snapshot()) << "after step " << step << " to " << at.toString();
+    }
+}
+
+TEST_F(GameSoundTest, DisablingTheAmbientChannelStopsTheSourcesAtOnce)
+{
+    put(Coin, Center.translated(2, 0));
+    pollLater();
+    const SoundSourcePtr source = ambientSource(Fireplaces);
+    ASSERT_NE(source, nullptr);
+
+    g_sounds.getChannel(ItemAmbientSounds::AmbientChannel)->setEnabled(false);
+    EXPECT_FALSE(source->isPlaying());
+    put(Coin, Center.translated(3, 0));
+    pollLater();
+    EXPECT_TRUE(ambients().getSources().empty());
+
+    g_sounds.getChannel(ItemAmbientSounds::AmbientChannel)->setEnabled(true);
+    put(Coin, Center.translated(4, 0));
+    pollLater();
+    ASSERT_NE(ambientSource(Fireplaces), nullptr);
+    EXPECT_TRUE(ambientSource(Fireplaces)->isPlaying());
+}
+
+TEST_F(GameSoundTest, ItemsAddedBeforeARescanAreLeftToIt)
+{
+    g_sounds.requestAllAmbientsRefresh();
+    put(Coin, Center.translated(1, 0));
+    put(Coin, Center.translated(2, 0));
+    pollLater();
+    ASSERT_NE(state(Fireplaces), nullptr);
+    EXPECT_EQ(state(Fireplaces)->itemCount, 2u);
+
+    // The map's clean forgets the ambiences.
+    g_map.clean();
+    EXPECT_TRUE(ambients().getSources().empty());
+    EXPECT_FALSE(ambients().isTracking());
+}
