@@ -380,13 +380,14 @@ void Map::removeUnawareThings()
         absl::erase_if(floor.blocks, [](const auto& entry) { return entry.second->isEmpty(); });
         floor.forgetCachedBlock();
     }
+    // The sounds look at the dropped tiles again: a step of the player keeps
+    // its item ambiences incremental.
     for (const TilePtr& tile : dropped) {
         if (!tile->isEmpty())
             tile->clean();
         notifyTileUpdate(tile->getPosition(), nullptr, 2);
+        tellSounds(tile->getPosition());
     }
-    if (!dropped.empty() && m_sounds)
-        m_sounds->requestFullRefresh();
 }
 
 void Map::setLight(const Light& light)

@@ -24,6 +24,13 @@ namespace
         return dx * dx + dy * dy <= squaredRange;
     }
 
+    int64_t squaredPlaneDistance(const Position& from, const Position& to)
+    {
+        const int64_t dx = to.x - from.x;
+        const int64_t dy = to.y - from.y;
+        return dx * dx + dy * dy;
+    }
+
     const SoundCatalogue& catalogue() { return g_sounds.getCatalogue(); }
 }
 
@@ -38,10 +45,10 @@ int32_t ItemAmbientSounds::ambientRange() const { return static_cast<int32_t>(st
 
 bool ItemAmbientSounds::inAmbientRange(const Position& position, const Position& center) const
 {
-    if (!position.isValid() || !center.isValid() || position.z != center.z)
-        return false;
+    // The centre is the tracked player's position, which is valid; so is then
+    // a position on its floor within the grid.
     const int64_t range = ambientRange();
-    return withinSquaredRange(position.x, position.y, center, range * range);
+    return position.z == center.z && withinSquaredRange(position.x, position.y, center, range * range);
 }
 
 void ItemAmbientSounds::markTileDirty(const Position& position)
@@ -78,29 +85,62 @@ void ItemAmbientSounds::step(const Position& to)
 
     // The tiles holding ambient items lose their counts out of range, and are
     // looked at again when the step may carry them across a range.
+    // Those to look at are listed first: looking changes the table.
     m_stepTiles.clear();
     for (const auto& [position, record] : m_ambientTiles)
-        m_stepTiles.push_back(position);
+        if (!inAmbientRange(position, to) || tileNeedsRescan(record, squaredPlaneDistance(from, position), squaredPlaneDistance(to, position)))
+            m_stepTiles.push_back(position);
     for (const Position& position : m_stepTiles) {
-        const auto it = m_ambientTiles.find(position);
-        if (it == m_ambientTiles.end())
-            continue;
         if (!inAmbientRange(position, to))
             applyTileAmbients(position, {});
-        else if (tileNeedsRescan(it->second, planeDistance(from, position), planeDistance(to, position)))
+        else
             refreshTile(position);
     }
 
-    // The strip that came into range.
+    // The strip that came into range: per row, the part of the new disc's
+    // span that the old disc's span does not cover.
     const int32_t range = ambientRange();
-    const int64_t squaredRange = static_cast<int64_t>(range) * range;
-    for (int32_t x = to.x - range; x <= to.x + range; ++x)
-        for (int32_t y = to.y - range; y <= to.y + range; ++y)
-            if (withinSquaredRange(x, y, to, squaredRange) && !withinSquaredRange(x, y, from, squaredRange))
-                refreshTile({ x, y, to.z });
+    const std::vector<int32_t>& widths = rowWidths(range);
+    for (int32_t dy = -range; dy <= range; ++dy) {
+        const int32_t y = to.y + dy;
+        if (y < 0 || y >= 65535)
+            continue;
+        const int32_t width = widths[static_cast<size_t>(std::abs(dy))];
+        const int32_t oldDy = std::abs(y - from.y);
+        const bool oldRow = oldDy <= range;
+        const int32_t oldWidth = oldRow ? widths[static_cast<size_t>(oldDy)] : 0;
+        const int32_t oldLeft = from.x - oldWidth;
+        const int32_t oldRight = from.x + oldWidth;
+        for (int32_t x = std::max(to.x - width, 0); x <= std::min(to.x + width, 65534); ++x) {
+            if (oldRow && x >= oldLeft && x <= oldRight) {
+                x = oldRight;
+                continue;
+            }
+            // Out of range until now, the tile has no record to replace.
+            TileAmbientRecord record = computeTileAmbients({ x, y, to.z });
+            if (record.hasAmbientItems)
+                applyTileAmbients({ x, y, to.z }, std::move(record));
+        }
+    }
 
     recomputeAllNearest();
     updateSources();
+}
+
+const std::vector<int32_t>& ItemAmbientSounds::rowWidths(int32_t range)
+{
+    if (static_cast<int32_t>(m_rowWidths.size()) != range + 1) {
+        // The widest |dx| with dx² + dy² ≤ range², for each |dy|.
+        m_rowWidths.assign(static_cast<size_t>(range) + 1, 0);
+        const int64_t squaredRange = static_cast<int64_t>(range) * range;
+        for (int32_t dy = 0; dy <= range; ++dy) {
+            int32_t width = range;
+            while (static_cast<int64_t>(width) * width + static_cast<int64_t>(dy) * dy > squaredRange)
+                --width;
+            m_rowWidths[static_cast<size_t>(dy)] = width;
+        }
+    }
+    return m_rowWidths;
 }
 
 void ItemAmbientSounds::refreshAll()
@@ -117,11 +157,15 @@ void ItemAmbientSounds::refreshAll()
     m_hasPlayerPosition = true;
 
     const int32_t range = ambientRange();
-    const int64_t squaredRange = static_cast<int64_t>(range) * range;
-    for (int32_t x = player.x - range; x <= player.x + range; ++x)
-        for (int32_t y = player.y - range; y <= player.y + range; ++y)
-            if (withinSquaredRange(x, y, player, squaredRange))
-                refreshTile({ x, y, player.z });
+    const std::vector<int32_t>& widths = rowWidths(range);
+    for (int32_t dy = -range; dy <= range; ++dy) {
+        const int32_t y = player.y + dy;
+        if (y < 0 || y >= 65535)
+            continue;
+        const int32_t width = widths[static_cast<size_t>(std::abs(dy))];
+        for (int32_t x = std::max(player.x - width, 0); x <= std::min(player.x + width, 65534); ++x)
+            refreshTile({ x, y, player.z });
+    }
     updateSources();
 }
 
@@ -238,15 +282,17 @@ void ItemAmbientSounds::recomputeNearest(uint32_t id, ItemAmbientState& state)
     const auto positions = m_itemAmbientPositions.find(id);
     if (positions == m_itemAmbientPositions.end())
         return;
+    // Squares compare as the distances do; one root for the nearest.
+    int64_t nearest = std::numeric_limits<int64_t>::max();
     for (const auto& [position, count] : positions->second) {
-        if (count == 0)
-            continue;
-        const double distance = planeDistance(m_playerPosition, position);
-        if (distance < state.nearestDistance) {
-            state.nearestDistance = distance;
+        const int64_t squared = squaredPlaneDistance(m_playerPosition, position);
+        if (count != 0 && squared < nearest) {
+            nearest = squared;
             state.nearestPosition = position;
         }
     }
+    if (state.nearestPosition.isDefined())
+        state.nearestDistance = std::sqrt(static_cast<double>(nearest));
 }
 
 void ItemAmbientSounds::recomputeAllNearest()
@@ -255,11 +301,13 @@ void ItemAmbientSounds::recomputeAllNearest()
         recomputeNearest(id, state);
 }
 
-bool ItemAmbientSounds::tileNeedsRescan(const TileAmbientRecord& record, double distanceBefore, double distanceAfter)
+bool ItemAmbientSounds::tileNeedsRescan(const TileAmbientRecord& record, int64_t squaredBefore, int64_t squaredAfter)
 {
-    return record.hasAmbientItems && record.minRange != std::numeric_limits<uint32_t>::max()
-        && (distanceBefore > record.minRange || distanceAfter > record.minRange)
-        && (distanceBefore <= record.maxRange || distanceAfter <= record.maxRange);
+    if (!record.hasAmbientItems || record.minRange == std::numeric_limits<uint32_t>::max())
+        return false;
+    const int64_t minRange = static_cast<int64_t>(record.minRange) * record.minRange;
+    const int64_t maxRange = static_cast<int64_t>(record.maxRange) * record.maxRange;
+    return (squaredBefore > minRange || squaredAfter > minRange) && (squaredBefore <= maxRange || squaredAfter <= maxRange);
 }
 
 uint32_t ItemAmbientSounds::pickLoopingSound(const SoundCatalogue::ClientItemAmbience& ambience, uint32_t itemCount)

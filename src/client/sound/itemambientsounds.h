@@ -68,15 +68,20 @@ private:
 
     bool hasAmbiences() const;
     int32_t ambientRange() const;
+    // Within the range around the tracked (valid) centre, on its floor.
     bool inAmbientRange(const Position& position, const Position& center) const;
     TileAmbientRecord computeTileAmbients(const Position& position) const;
     void applyTileAmbients(const Position& position, TileAmbientRecord record);
     void step(const Position& to);
+    // The half widths of the disc of that range, row by row from its centre.
+    const std::vector<int32_t>& rowWidths(int32_t range);
     void refreshTile(const Position& position) { applyTileAmbients(position, computeTileAmbients(position)); }
     void updateAmbientCount(uint32_t id, const Position& position, uint32_t oldCount, uint32_t newCount);
     void recomputeNearest(uint32_t id, ItemAmbientState& state);
     void recomputeAllNearest();
-    static bool tileNeedsRescan(const TileAmbientRecord& record, double distanceBefore, double distanceAfter);
+    // Whether a step may carry the tile across one of its ambiences' ranges
+    // (distances squared).
+    static bool tileNeedsRescan(const TileAmbientRecord& record, int64_t squaredBefore, int64_t squaredAfter);
     void updateSources();
     void stopItemAmbient(uint32_t id);
     void stopItemAmbients();
@@ -92,4 +97,5 @@ private:
     bool m_refreshDirtyTiles{ false };
     // Scratch of a step, kept to spare an allocation per step.
     std::vector<Position> m_stepTiles;
+    std::vector<int32_t> m_rowWidths;
 };

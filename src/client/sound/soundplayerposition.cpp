@@ -1,7 +1,5 @@
 #include "soundplayerposition.h"
 
-#include <cmath>
-
 #include <client/game/game.h>
 #include <client/game/localplayer.h>
 
@@ -12,11 +10,4 @@ Position soundPlayerPosition()
         return {};
     const auto& preWalks = player->getPreWalks();
     return preWalks.empty() ? player->Thing::getPosition() : preWalks.back();
-}
-
-double planeDistance(const Position& from, const Position& to)
-{
-    const double dx = static_cast<double>(to.x) - from.x;
-    const double dy = static_cast<double>(to.y) - from.y;
-    return std::sqrt(dx * dx + dy * dy);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <client/base/position.h>
 
 // Where the game's sounds hear from: the local player at the last position
@@ -8,4 +10,9 @@
 Position soundPlayerPosition();
 
 // The distance in tiles on the map's plane: floors are not compared.
-double planeDistance(const Position& from, const Position& to);
+inline double planeDistance(const Position& from, const Position& to)
+{
+    const double dx = static_cast<double>(to.x) - from.x;
+    const double dy = static_cast<double>(to.y) - from.y;
+    return std::sqrt(dx * dx + dy * dy);
+}

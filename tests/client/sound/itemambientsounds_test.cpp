@@ -159,17 +159,15 @@ TEST_F(GameSoundTest, DisablingTheAmbientChannelStopsTheSourcesAtOnce)
     EXPECT_TRUE(ambientSource(Fireplaces)->isPlaying());
 }
 
-TEST_F(GameSoundTest, ItemsAddedBeforeARescanAreLeftToIt)
+TEST_F(GameSoundTest, TheMapsCleanForgetsTheAmbiences)
 {
-    g_sounds.requestAllAmbientsRefresh();
     put(Coin, Center.translated(1, 0));
-    put(Coin, Center.translated(2, 0));
     pollLater();
-    ASSERT_NE(state(Fireplaces), nullptr);
-    EXPECT_EQ(state(Fireplaces)->itemCount, 2u);
+    const SoundSourcePtr source = ambientSource(Fireplaces);
+    ASSERT_NE(source, nullptr);
 
-    // The map's clean forgets the ambiences.
     g_map.clean();
+    EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(ambients().getSources().empty());
     EXPECT_FALSE(ambients().isTracking());
 }

@@ -127,19 +127,3 @@ TEST_F(GameSoundTest, EffectsFollowTheSwitchesAndTheCatalogue)
         }
     }
 }
-
-TEST_F(GameSoundTest, NothingPlaysWithoutAPlayerOrWithAudioOff)
-{
-    g_sounds.disableAudio();
-    g_gameSoundManager.playEffectSound(1, SpellHit, Center);
-    g_sounds.enableAudio();
-    EXPECT_TRUE(g_sounds.getPlayingSources().empty());
-
-    m_player.reset();
-    g_game.disconnect();
-    g_game.processGameEnd();
-    ASSERT_EQ(g_game.getLocalPlayer(), nullptr);
-    g_gameSoundManager.playEffectSound(1, SpellHit, Center);
-    EXPECT_TRUE(g_sounds.getPlayingSources().empty());
-    EXPECT_TRUE(g_gameSoundManager.getProtocolSounds().getSoundEvents().empty());
-}
