@@ -207,6 +207,18 @@ TEST_F(MapStoreTest, CentreMovesAskForSoundRefreshOnlyBeyondOneStep)
     EXPECT_EQ(m_listener.take(), "sounds refresh;centre 103,101,7;");
 }
 
+TEST_F(MapStoreTest, AStepThatDropsTilesTellsTheSoundsOfEachOne)
+{
+    const Position edge = Center.translated(-g_map.getAwareRange().left, 0);
+    g_map.addThing(item(Coin), edge);
+    m_listener.take();
+    g_map.setCentralPosition(Center.translated(1, 0));
+    const std::string log = m_listener.take();
+    EXPECT_EQ(g_map.getTile(edge), nullptr);
+    EXPECT_NE(log.find("sound " + edge.toString() + ";"), std::string::npos) << log;
+    EXPECT_EQ(log.find("sounds refresh;"), std::string::npos) << log;
+}
+
 TEST_F(MapStoreTest, CreatureRegistryLightAndColours)
 {
     const auto first = creature(5);
