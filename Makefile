@@ -35,7 +35,7 @@ $(BUILD)/asan/build.ninja: | deps
 # allocations from JIT frames cannot be told apart in leak reports.
 test: deps $(BUILD)/asan/build.ninja
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS)
+	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
 	@$(MAKE) --no-print-directory tsan
 	@GALLIUM_DRIVER=softpipe bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
 
@@ -43,9 +43,12 @@ test: deps $(BUILD)/asan/build.ninja
 # enough for their reports' stacks, at a third less compile time than full
 # debug information.
 LINE_TABLES := -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# ThreadSanitizer's build optimises less: it checks every access it keeps, and
+# at -O1 it keeps at least those of -O2, compiling a fifth faster.
+TSAN_LINE_TABLES := -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
 $(BUILD)/tsan/build.ninja: | deps
-	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES) \
+	cmake -S . -B $(BUILD)/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TSAN_LINE_TABLES) \
 	  -DBRISQUEL_TSAN=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_PROGRAM=ON -DBRISQUEL_UNITY=ON
 
 # The tests of code shared between threads and a windowed session of the
@@ -62,12 +65,12 @@ $(BUILD)/fuzz/build.ninja: | deps
 # driven by random mutations in the test build (as `make test` does it) ...
 fuzz-smoke: deps $(BUILD)/asan/build.ninja
 	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzzers
-	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS)
+	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
 
 # ... or for a minute each under libFuzzer, guided by coverage.
 fuzz: deps $(BUILD)/fuzz/build.ninja
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
-	@bash scripts/run-fuzzers.sh $(BUILD)/fuzz 60
+	@bash scripts/run-fuzzers.sh $(BUILD)/fuzz 60 $(JOBS)
 
 $(BUILD)/bench/build.ninja: | deps
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISQUEL_BENCH=ON -DBRISQUEL_PROGRAM=OFF
