@@ -86,10 +86,10 @@ TEST_F(ClientMessageTest, TheFirstMessageCarriesAFrameFieldThatIsCheckedOrDroppe
         for (const size_t number : c.features)
             g_game.enableFeature(number);
         run("events = ''");
-        login();
+        joinSession();
         protocol->onRecv(messageOf(c.first));
         EXPECT_EQ(global("events"), c.events) << c.version;
-        protocol->disconnect();
+        leaveSession();
     }
 }
 

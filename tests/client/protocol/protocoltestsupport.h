@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
+#include <framework/core/eventdispatcher.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/core/crypt.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
+#include "client/game/walkingtestsupport.h"
 #include "framework/luaengine/luacalltestsupport.h"
 #include "framework/net/nettestsupport.h"
 
@@ -123,6 +126,7 @@ namespace protocoltest
         }
         void TearDown() override
         {
+            leaveSession();
             protocol.reset();
             g_game.setClientVersion(0);
             g_game.setProtocolVersion(0);
@@ -147,7 +151,39 @@ namespace protocoltest
             ASSERT_TRUE(nettest::pollUntil([&] { return protocol->isConnected(); }));
         }
 
+        // Makes `protocol` the session's protocol: g_game logs in through it
+        // to the loopback server, so that the game's start and the
+        // connection's errors reach g_game.
+        void joinSession(const std::string& account = "player", const std::string& password = "secret")
+        {
+            prepareSession();
+            g_game.setProtocolGameFactory([this] { return protocol; });
+            g_game.loginWorld(account, password, "World", "127.0.0.1", server.port(), "Knight", "token", "session", "");
+            ASSERT_EQ(g_game.getProtocolGame(), protocol);
+            ASSERT_TRUE(server.waitAccepted());
+            ASSERT_TRUE(nettest::pollUntil([&] { return protocol->isConnected(); }));
+        }
+        // What a session's local player and events need.
+        void prepareSession()
+        {
+            g_dispatcher.init();
+            g_lua.registerClass("Creature");
+            g_lua.registerClass("Player", "Creature");
+            g_lua.registerClass("LocalPlayer", "Player");
+            if (!m_sessionSettings)
+                m_sessionSettings.emplace();
+        }
+        void leaveSession()
+        {
+            if (g_game.getProtocolGame())
+                g_game.disconnect();
+            g_game.setProtocolGameFactory(nullptr);
+            g_dispatcher.poll();
+            m_sessionSettings.reset();
+        }
+
         nettest::LoopbackPeer server;
+        std::optional<WalkingSettingsScope> m_sessionSettings;
 
         std::shared_ptr<RecordingProtocolGame> protocol;
     };
