@@ -104,6 +104,9 @@ TEST_F(LoginTest, FeatureSetsChooseTheFieldsTheServerReads)
     const std::string credentials = std::string("\x06\0Knight\x06\0secret", 16);
     const uint16_t revision = g_things.getContentRevision();
     const std::string revisionField = bytes({ static_cast<uint8_t>(revision), static_cast<uint8_t>(revision >> 8) });
+    // Whatever catalogue an earlier test loaded.
+    const std::string& hash = g_things.getAssetsHash();
+    const std::string hashField = bytes({ static_cast<uint8_t>(hash.size()), 0 }) + hash;
     const Case cases[] = {
         // No encryption: the zero byte and the padding stay, in the clear.
         { 1100, {}, "", asNumber + credentials },
@@ -114,7 +117,7 @@ TEST_F(LoginTest, FeatureSetsChooseTheFieldsTheServerReads)
         // Decimal text of the version, and the content revision below 1334.
         { 1281, { 62, 65 }, std::string("\x04\0" "1281", 6) + revisionField + bytes({ 0 }), asNumber + credentials },
         // From 1334 the asset hash takes the revision's place.
-        { 1334, { 65 }, std::string("\x04\0" "1334\0\0", 8), asNumber + credentials },
+        { 1334, { 65 }, std::string("\x04\0" "1334", 6) + hashField, asNumber + credentials },
     };
     for (const auto& c : cases) {
         useVersion(c.version);
