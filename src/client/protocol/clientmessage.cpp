@@ -11,6 +11,14 @@ namespace clientmessage
 {
     bool hasFeature(size_t number) { return g_game.getFeature(number); }
 
+    void addCount(OutputMessage& message, uint16_t value, size_t wideWithFeature)
+    {
+        if (hasFeature(wideWithFeature))
+            message.addU16(value);
+        else
+            message.addU8(static_cast<uint8_t>(value));
+    }
+
     OutputMessagePtr start(uint8_t opcode)
     {
         auto message = std::make_shared<OutputMessage>();

@@ -37,6 +37,8 @@ namespace clientmessage
     constexpr size_t MaxU16Count = 65535;
 
     bool hasFeature(size_t number);
+    // A count or amount field: 16 bits with the feature, else its low byte.
+    void addCount(OutputMessage& message, uint16_t value, size_t wideWithFeature);
     // The message with its opcode written.
     OutputMessagePtr start(uint8_t opcode);
     // False, with an error line naming the send function, when a list is

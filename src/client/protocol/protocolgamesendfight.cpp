@@ -11,14 +11,6 @@ namespace
 {
     constexpr uint8_t PartyAnalyzerWithEntries = 3;
 
-    void addAmount(OutputMessage& message, uint16_t amount)
-    {
-        if (hasFeature(DoubleShopSellAmount))
-            message.addU16(amount);
-        else
-            message.addU8(static_cast<uint8_t>(amount));
-    }
-
     void sendCreatureMessage(ProtocolGame& protocol, uint8_t opcode, uint32_t creatureId)
     {
         auto message = start(opcode);
@@ -40,10 +32,7 @@ void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
 {
     auto message = start(121);
     message->addU16(itemId);
-    if (hasFeature(CountU16))
-        message->addU16(count);
-    else
-        message->addU8(static_cast<uint8_t>(count));
+    addCount(*message, count, CountU16);
     send(message);
 }
 
@@ -52,7 +41,7 @@ void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount
     auto message = start(122);
     message->addU16(itemId);
     message->addU8(subType);
-    addAmount(*message, amount);
+    addCount(*message, amount, DoubleShopSellAmount);
     message->addU8(ignoreCapacity ? 1 : 0);
     message->addU8(buyWithBackpack ? 1 : 0);
     send(message);
@@ -63,7 +52,7 @@ void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amoun
     auto message = start(123);
     message->addU16(itemId);
     message->addU8(subType);
-    addAmount(*message, amount);
+    addCount(*message, amount, DoubleShopSellAmount);
     message->addU8(ignoreEquipped ? 1 : 0);
     send(message);
 }
@@ -154,10 +143,7 @@ void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
     auto message = start(211);
     if (version >= 1281)
         message->addU8(0);
-    if (hasFeature(LooktypeU16))
-        message->addU16(outfit.getId());
-    else
-        message->addU8(static_cast<uint8_t>(outfit.getId()));
+    addCount(*message, outfit.getId(), LooktypeU16);
     message->addU8(outfit.getHead());
     message->addU8(outfit.getBody());
     message->addU8(outfit.getLegs());

@@ -13,13 +13,21 @@ namespace
     constexpr uint8_t StashStowWithCount = 0;
     constexpr uint8_t QuickLootWithoutItem = 2;
 
-    // Counts and amounts widen to 16 bits with the feature.
-    void addCount(OutputMessage& message, uint16_t count)
+    void sendContainerId(ProtocolGame& protocol, uint8_t opcode, uint8_t containerId)
     {
-        if (hasFeature(CountU16))
-            message.addU16(count);
-        else
-            message.addU8(static_cast<uint8_t>(count));
+        auto message = start(opcode);
+        message->addU8(containerId);
+        protocol.send(message);
+    }
+
+    // The messages that name one thing by its position, id and stack position.
+    void sendThing(ProtocolGame& protocol, uint8_t opcode, const Position& position, uint16_t thingId, uint8_t stackPosition)
+    {
+        auto message = start(opcode);
+        ProtocolGame::addPosition(*message, position);
+        message->addU16(thingId);
+        message->addU8(stackPosition);
+        protocol.send(message);
     }
 
     bool isInspectionType(uint8_t type) { return type == 1 || type == 3 || type == 4; }
@@ -37,7 +45,7 @@ void ProtocolGame::sendEquipItem(uint16_t itemId, uint16_t count)
 {
     auto message = start(119);
     message->addU16(itemId);
-    addCount(*message, count);
+    addCount(*message, count, CountU16);
     send(message);
 }
 
@@ -48,7 +56,7 @@ void ProtocolGame::sendMove(const Position& fromPosition, uint16_t thingId, uint
     message->addU16(thingId);
     message->addU8(stackPosition);
     addPosition(*message, toPosition);
-    addCount(*message, count);
+    addCount(*message, count, CountU16);
     send(message);
 }
 
@@ -85,28 +93,11 @@ void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, 
     send(message);
 }
 
-void ProtocolGame::sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPosition)
-{
-    auto message = start(133);
-    addPosition(*message, position);
-    message->addU16(thingId);
-    message->addU8(stackPosition);
-    send(message);
-}
+void ProtocolGame::sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, 133, position, thingId, stackPosition); }
 
-void ProtocolGame::sendCloseContainer(uint8_t containerId)
-{
-    auto message = start(135);
-    message->addU8(containerId);
-    send(message);
-}
+void ProtocolGame::sendCloseContainer(uint8_t containerId) { sendContainerId(*this, 135, containerId); }
 
-void ProtocolGame::sendOpenParentContainer(uint8_t containerId)
-{
-    auto message = start(136);
-    message->addU8(containerId);
-    send(message);
-}
+void ProtocolGame::sendOpenParentContainer(uint8_t containerId) { sendContainerId(*this, 136, containerId); }
 
 void ProtocolGame::sendEditText(uint32_t id, const std::string& text)
 {
@@ -129,23 +120,9 @@ void ProtocolGame::sendEditList(uint32_t id, uint8_t doorId, const std::string& 
     send(message);
 }
 
-void ProtocolGame::sendWrapItem(const Position& position, uint16_t thingId, uint8_t stackPosition)
-{
-    auto message = start(139);
-    addPosition(*message, position);
-    message->addU16(thingId);
-    message->addU8(stackPosition);
-    send(message);
-}
+void ProtocolGame::sendWrapItem(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, 139, position, thingId, stackPosition); }
 
-void ProtocolGame::sendLook(const Position& position, uint16_t thingId, uint8_t stackPosition)
-{
-    auto message = start(140);
-    addPosition(*message, position);
-    message->addU16(thingId);
-    message->addU8(stackPosition);
-    send(message);
-}
+void ProtocolGame::sendLook(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, 140, position, thingId, stackPosition); }
 
 void ProtocolGame::sendLookCreature(uint32_t creatureId)
 {
@@ -154,12 +131,7 @@ void ProtocolGame::sendLookCreature(uint32_t creatureId)
     send(message);
 }
 
-void ProtocolGame::sendRefreshContainer(uint8_t containerId)
-{
-    auto message = start(202);
-    message->addU8(containerId);
-    send(message);
-}
+void ProtocolGame::sendRefreshContainer(uint8_t containerId) { sendContainerId(*this, 202, containerId); }
 
 void ProtocolGame::sendBrowseField(const Position& position)
 {
