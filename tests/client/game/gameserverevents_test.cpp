@@ -177,6 +177,11 @@ TEST_F(GameServerEventTest, UnjustifiedPointsAndPvpSituationsReportOnlyChangesWh
     g_game.processOpenPvpSituations(0);
     EXPECT_EQ(events(), "");
     EXPECT_EQ(g_game.getOpenPvpSituations(), 2);
+
+    // The count outlasts the session; the next test starts from 0.
+    g_game.disconnect();
+    startSession();
+    g_game.processOpenPvpSituations(0);
 }
 
 TEST_F(GameServerEventTest, ContainersOpenReplaceCloseAndChange)

@@ -47,6 +47,11 @@ protected:
 
     void TearDown() override
     {
+        // Walks the test left running end, with their finishing events.
+        for (int i = 0; i < 3; ++i) {
+            advance(10'000);
+            g_dispatcher.poll();
+        }
         g_game.disconnect();
         g_game.setProtocolGameFactory(nullptr);
         m_protocol.reset();
