@@ -29,14 +29,7 @@ namespace
             m_player->setPosition(Here);
             m_player->setSpeed(220);
             step(5000);
-            run(R"(
-                function listen(object, ...)
-                    for _, name in ipairs({...}) do
-                        object[name] = function(self, ...) record(name, ...) end
-                    end
-                end
-                listen(player, 'onPositionChange', 'onCancelWalk', 'onAutoWalkFail')
-            )");
+            run("listen(player, 'onPositionChange', 'onCancelWalk', 'onAutoWalkFail')");
             events();
         }
 
