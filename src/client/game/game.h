@@ -380,6 +380,8 @@ public:
     bool isAttacking() const;
     bool isFollowing() const;
     uint32_t getSeq() const { return m_seq; }
+    // How many predicted steps the local player may be ahead of the server.
+    void setWalkMaxSteps(uint8_t steps) { m_walkMaxSteps = steps; }
 
     // Server events. The protocol's parsers hand over what a message said,
     // already read; most handlers only pass it on to the scripts as one

@@ -39,7 +39,7 @@ public:
     bool canWalk(bool ignoreLock = false);
     void unlockWalk() { m_walkLockExpiration = 0; }
     // Searches a path there and sends it; true in every case.
-    bool autoWalk(const Position& destination, bool retry = false);
+    bool autoWalk(const Position& target, bool retry = false);
     // Drops the predictions the server has not confirmed in time.
     void registerAdjustInvalidPosEvent();
     void cancelAdjustInvalidPosEvent();
@@ -196,6 +196,8 @@ private:
     const Position& newestPosition() const;
     void onAutoWalkPath(const PathFindResultPtr& result);
     void failAutoWalk(uint8_t status);
+    // Continues the auto-walk to the destination after the delay.
+    ScheduledEventPtr scheduleAutoWalk(const Position& destination, int32_t delay);
 
     Position m_lastAutoWalkPosition;
     Position m_autoWalkDestination;

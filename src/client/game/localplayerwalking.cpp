@@ -57,6 +57,9 @@ void LocalPlayer::preWalk(Bsq::Direction direction)
     const Position to = from.translatedToDirection(direction);
     m_preWalks.push_back(to);
     Creature::walk(from, to);
+    // A creature blocking the tile cancels the step at once.
+    if (m_preWalks.empty())
+        return;
     Creature::onPositionChange(getLastStepToPosition(), getLastStepFromPosition());
     registerAdjustInvalidPosEvent();
 }
@@ -140,6 +143,8 @@ void LocalPlayer::cancelWalk(Bsq::Direction direction)
         g_mapInterface->requestViewsRefresh();
     if (const ScheduledEventPtr adjust = std::exchange(m_adjustInvalidPositionEvent, nullptr))
         adjust->execute();
+    // Also when the step was refused before its time-out was set.
+    m_preWalks.clear();
     lockWalk(RefusedStepLockMillis);
     if (retryAutoWalk())
         return;
@@ -148,8 +153,10 @@ void LocalPlayer::cancelWalk(Bsq::Direction direction)
     callLuaField("onCancelWalk", direction);
 }
 
-bool LocalPlayer::autoWalk(const Position& destination, bool retry)
+bool LocalPlayer::autoWalk(const Position& target, bool retry)
 {
+    // A copy: the caller may pass the destination being cleared here.
+    const Position destination = target;
     m_autoWalkDestination = {};
     m_lastAutoWalkPosition = {};
     cancel(m_autoWalkContinueEvent);
@@ -172,11 +179,8 @@ void LocalPlayer::onAutoWalkPath(const PathFindResultPtr& result)
         return;
     if (result->status != 0) {
         if (m_autoWalkRetries >= 1 && m_autoWalkRetries <= MaxAutoWalkRetries) {
-            const LocalPlayerPtr self = std::static_pointer_cast<LocalPlayer>(shared_from_this());
-            const Position destination = result->destination;
             cancel(m_autoWalkContinueEvent);
-            m_autoWalkContinueEvent = g_dispatcher.scheduleEvent([self, destination] { self->autoWalk(destination, true); },
-                                                                 m_autoWalkRetries * SearchRetryStepMillis + RetryDelayMillis);
+            m_autoWalkContinueEvent = scheduleAutoWalk(result->destination, m_autoWalkRetries * SearchRetryStepMillis + RetryDelayMillis);
             return;
         }
         failAutoWalk(result->status);
@@ -198,6 +202,16 @@ void LocalPlayer::onAutoWalkPath(const PathFindResultPtr& result)
     g_game.autoWalk(path, result->origin);
 }
 
+ScheduledEventPtr LocalPlayer::scheduleAutoWalk(const Position& destination, int32_t delay)
+{
+    // The player keeps the event: a strong hold of the player would keep both alive for good.
+    const std::weak_ptr<LocalPlayer> self = std::static_pointer_cast<LocalPlayer>(shared_from_this());
+    return g_dispatcher.scheduleEvent([self, destination] {
+        if (const auto player = self.lock())
+            player->autoWalk(destination, true);
+    }, delay);
+}
+
 void LocalPlayer::failAutoWalk(uint8_t status)
 {
     m_autoWalkDestination = {};
@@ -211,9 +225,7 @@ bool LocalPlayer::retryAutoWalk()
     g_game.stop();
     if (m_autoWalkRetries <= MaxAutoWalkRetries) {
         cancel(m_autoWalkContinueEvent);
-        const LocalPlayerPtr self = std::static_pointer_cast<LocalPlayer>(shared_from_this());
-        const Position destination = m_autoWalkDestination;
-        m_autoWalkContinueEvent = g_dispatcher.scheduleEvent([self, destination] { self->autoWalk(destination, true); }, RetryDelayMillis);
+        m_autoWalkContinueEvent = scheduleAutoWalk(m_autoWalkDestination, RetryDelayMillis);
         ++m_autoWalkRetries;
         return true;
     }

@@ -21,19 +21,6 @@ namespace
     class GameServerEventTest : public OnlineGameTest
     {
     protected:
-        void SetUp() override
-        {
-            OnlineGameTest::SetUp();
-            g_lua.registerClass<Creature, Thing>();
-            run(R"(
-                function listen(object, ...)
-                    for _, name in ipairs({...}) do
-                        object[name] = function(self, ...) record(name, ...) end
-                    end
-                end
-            )");
-        }
-
         void openChest(uint8_t id, const std::string& name, std::vector<ItemPtr> items = {})
         {
             g_game.processOpenContainer(id, item(Chest), name, 4, false, items, true, false, static_cast<uint16_t>(items.size()), 0);
@@ -177,6 +164,11 @@ TEST_F(GameServerEventTest, UnjustifiedPointsAndPvpSituationsReportOnlyChangesWh
     g_game.processOpenPvpSituations(0);
     EXPECT_EQ(events(), "");
     EXPECT_EQ(g_game.getOpenPvpSituations(), 2);
+
+    // The count outlasts the session; the next test starts from 0.
+    g_game.disconnect();
+    startSession();
+    g_game.processOpenPvpSituations(0);
 }
 
 TEST_F(GameServerEventTest, ContainersOpenReplaceCloseAndChange)
@@ -227,12 +219,18 @@ TEST_F(GameServerEventTest, InventoryChangesPlaceTheItemInTheSlot)
 
 TEST_F(GameServerEventTest, TheOutfitWindowGetsItsOwnCreatures)
 {
-    // Reports a creature the handler got: its look type, direction and attached effects.
+    // Reports a creature the handler got: its look type, direction and
+    // attached effects, "shared" when its first one is the player's own.
     g_lua.bindGlobalFunction("describe", [](LuaInterface* lua) {
         const auto shown = std::dynamic_pointer_cast<Creature>(lua->popObject());
-        lua->pushString(shown ? std::to_string(shown->getOutfit().getId()) + "/" + std::to_string(shown->getDirection()) + "/"
-                                    + std::to_string(shown->getAttachedEffects().size()) + (shown->getPosition().isDefined() ? " placed" : "")
-                              : "none");
+        if (!shown) {
+            lua->pushString("none");
+            return 1;
+        }
+        const auto& effects = shown->getAttachedEffects();
+        const bool shared = !effects.empty() && effects.front() == g_game.getLocalPlayer()->getAttachedEffects().front();
+        lua->pushString(std::to_string(shown->getOutfit().getId()) + "/" + std::to_string(shown->getDirection()) + "/" + std::to_string(effects.size())
+                        + (shared ? " shared" : ""));
         return 1;
     });
     run(R"(

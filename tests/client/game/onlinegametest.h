@@ -14,7 +14,8 @@
 
 // g_game online with a local player over a recording connection, the model's
 // classes known to Lua, and every g_game event written into `events` by a
-// catch-all Lua handler. `endSession()` in Lua logs out at once, as a script
+// catch-all Lua handler; `listen(object, names...)` records an object's
+// events there too. `endSession()` in Lua logs out at once, as a script
 // may from any handler.
 class OnlineGameTest : public ModelTest
 {
@@ -38,6 +39,11 @@ protected:
         run(R"(
             events = {}
             function record(name, ...) events[#events + 1] = name .. ' ' .. serArgs(...) end
+            function listen(object, ...)
+                for _, name in ipairs({...}) do
+                    object[name] = function(self, ...) record(name, ...) end
+                end
+            end
             g_game = setmetatable({}, { __index = function(_, name)
                 return function(...) record(name, ...) end
             end })
@@ -47,6 +53,11 @@ protected:
 
     void TearDown() override
     {
+        // Walks the test left running end, with their finishing events.
+        for (int i = 0; i < 3; ++i) {
+            advance(10'000);
+            g_dispatcher.poll();
+        }
         g_game.disconnect();
         g_game.setProtocolGameFactory(nullptr);
         m_protocol.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <client/base/direction.h>
 #include <client/game/paperdoll.h>
 #include <client/game/paperdollmanager.h>
 
