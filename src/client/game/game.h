@@ -177,6 +177,10 @@ public:
 
     bool isConnectionFailing() const { return m_connectionFailing; }
 
+    // The world the protocol reads in.
+    // A creature's name as the server sent it; with feature 22 every word begins upper case.
+    std::string formatCreatureName(const std::string& name) const;
+
 private:
     void resetSessionState();
     void checkConnection();

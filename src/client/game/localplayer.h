@@ -38,6 +38,12 @@ public:
     bool isPreWalking() const { return !m_preWalks.empty(); }
     bool isServerWalking() const { return m_serverWalking; }
 
+    // Map descriptions: where the player was before the server placed it
+    // (the newest position walked ahead of the server, else its position),
+    // and the walk ahead dropped when the server places the player.
+    Position getLastPreWalkPosition() const { return m_preWalks.empty() ? getPosition() : m_preWalks.back(); }
+    void clearPreWalks() { m_preWalks.clear(); }
+
     void setStates(uint64_t states) { if (states != m_states) changeStates(states); }
     // A skill of 17 or more is refused with a log line.
     void setSkill(uint8_t skill, uint16_t level, uint16_t levelPercent);

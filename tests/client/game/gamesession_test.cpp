@@ -24,6 +24,8 @@ namespace
     {
     public:
         void resetOnGameEnd() override { ++resets; }
+        void playEffectAtPosition(uint16_t, uint8_t, const Position&) override {}
+        void playSecondaryEffectAtPosition(uint16_t, uint8_t, const Position&) override {}
         int resets = 0;
     };
 
