@@ -176,8 +176,9 @@ void ProtocolGame::parseAttachedEffect(InputMessage& message)
     const CreaturePtr creature = knownCreature(id, "parseAttachedEffect");
     if (!creature)
         return;
+    // The manager hands out a copy of its template.
     if (const AttachedEffectPtr effect = g_attachedEffects.getById(effectId))
-        creature->attachEffect(effect->clone());
+        creature->attachEffect(effect);
 }
 
 void ProtocolGame::parseDetachEffect(InputMessage& message)

@@ -333,10 +333,10 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
     for (const uint16_t effectId : attachedEffects) {
         if (creature->getAttachedEffectById(effectId))
             continue;
+        // The manager hands out a copy of its template.
         if (const AttachedEffectPtr effect = g_attachedEffects.getById(effectId)) {
-            const AttachedEffectPtr clone = effect->clone();
-            clone->setPermanent(false);
-            creature->attachEffect(clone);
+            effect->setPermanent(false);
+            creature->attachEffect(effect);
         }
     }
     if (emblem != 0)
