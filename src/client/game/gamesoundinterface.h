@@ -15,10 +15,12 @@ public:
     // Stops and forgets what the ended session played.
     virtual void resetOnGameEnd() = 0;
 
-    // The positional sounds of the effect messages: a sound effect of a
-    // source type played at a map position, of the first or second kind.
-    virtual void playEffectAtPosition(uint16_t effectId, uint8_t sourceType, const Position& position) = 0;
-    virtual void playSecondaryEffectAtPosition(uint16_t effectId, uint8_t sourceType, const Position& position) = 0;
+    // The local player's moves and the sound effects the server announces at
+    // map positions (the main and the secondary effect channel). Sound
+    // source: 1 the player's own battle, 2 other players, 3 creatures.
+    virtual void onLocalPlayerMove(const Position& newPosition, const Position& oldPosition) = 0;
+    virtual void playEffectSound(uint8_t source, uint16_t effectId, const Position& position) = 0;
+    virtual void playSecondaryEffectSound(uint8_t source, uint16_t effectId, const Position& position) = 0;
 };
 
 // Null until the program hands in the sound manager.

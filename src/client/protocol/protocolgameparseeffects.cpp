@@ -113,9 +113,9 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
                 if (!g_gameSounds)
                     break;
                 if (type == RecordSound)
-                    g_gameSounds->playEffectAtPosition(soundId, sourceType, position);
+                    g_gameSounds->playEffectSound(sourceType, soundId, position);
                 else
-                    g_gameSounds->playSecondaryEffectAtPosition(soundId, sourceType, position);
+                    g_gameSounds->playSecondaryEffectSound(sourceType, soundId, position);
                 break;
             }
             default: break;

@@ -24,8 +24,9 @@ namespace
     {
     public:
         void resetOnGameEnd() override { ++resets; }
-        void playEffectAtPosition(uint16_t, uint8_t, const Position&) override {}
-        void playSecondaryEffectAtPosition(uint16_t, uint8_t, const Position&) override {}
+        void onLocalPlayerMove(const Position&, const Position&) override {}
+        void playEffectSound(uint8_t, uint16_t, const Position&) override {}
+        void playSecondaryEffectSound(uint8_t, uint16_t, const Position&) override {}
         int resets = 0;
     };
 

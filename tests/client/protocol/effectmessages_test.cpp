@@ -14,8 +14,9 @@ namespace
     {
     public:
         void resetOnGameEnd() override {}
-        void playEffectAtPosition(uint16_t id, uint8_t source, const Position& position) override { log += fmt::format("sound {} {} {};", id, source, position.toString()); }
-        void playSecondaryEffectAtPosition(uint16_t id, uint8_t source, const Position& position) override
+        void onLocalPlayerMove(const Position&, const Position&) override {}
+        void playEffectSound(uint8_t source, uint16_t id, const Position& position) override { log += fmt::format("sound {} {} {};", id, source, position.toString()); }
+        void playSecondaryEffectSound(uint8_t source, uint16_t id, const Position& position) override
         {
             log += fmt::format("second sound {} {} {};", id, source, position.toString());
         }
