@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -174,6 +175,16 @@ public:
     void processDeath(uint8_t deathType, uint8_t penalty);
     void processConnectionError(const boost::system::error_code& error);
     void processGameEnd();
+
+    // The login-phase and highscore replies of the protocol's small messages.
+    void processGMActions(const std::vector<uint8_t>& actions);
+    using HighscoreVocation = std::tuple<uint32_t, std::string>;
+    using HighscoreCategory = std::tuple<uint8_t, std::string>;
+    // In wire order: rank, name, title, vocation, world, level, own entry, points.
+    using HighscoreEntry = std::tuple<uint32_t, std::string, std::string, uint8_t, std::string, uint16_t, uint8_t, uint64_t>;
+    void processHighscores(const std::string& firstText, const std::string& secondText, uint8_t firstByte, uint8_t secondByte,
+                           const std::vector<HighscoreVocation>& vocations, const std::vector<HighscoreCategory>& categories,
+                           uint16_t firstPage, uint16_t secondPage, const std::vector<HighscoreEntry>& entries, uint32_t last);
 
     bool isConnectionFailing() const { return m_connectionFailing; }
 

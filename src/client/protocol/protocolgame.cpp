@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <client/game/game.h>
+#include <client/game/luaforgerecords.h>
 #include <client/protocol/accountnumber.h>
 #include <client/protocol/messagemodetable.h>
 #include <client/things/thingtypemanager.h>
@@ -149,7 +150,7 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
     if (clientVersion >= 1281)
         message->addString(std::to_string(clientVersion));
     if (clientVersion >= 1334)
-        message->addString(""); // the asset hash identifier: the thing types hold none yet
+        message->addString(g_things.getAssetsHash());
     else if (feature(ContentRevision))
         message->addU16(g_things.getContentRevision());
     if (feature(LoginPacketPadding))
@@ -370,6 +371,19 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 {
     const uint16_t clientVersion = g_game.getClientVersion();
     switch (opcode) {
+        case 10:
+            if (!feature(EnterGameOnRequest))
+                return false; // the login reply's other form is not read yet
+            parsePendingGame(message);
+            return true;
+        case 11: parseGMActions(message); return true;
+        case 29: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;
+        case 30: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
+        case 177:
+            if (clientVersion < 1310)
+                return false; // the older rule-violation lock is not read yet
+            parseHighscores(message);
+            return true;
         case 15: parseEnterGame(message); return true;
         case 17: g_game.processUpdateNeeded(message.getString()); return true;
         case 20: {
@@ -399,7 +413,10 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 50: parseExtendedOpcode(message); return true;
         case 67: parseFeatures(message); return true;
         case 97: skipOpcode97(message); return true;
-        case 138: return clientVersion < 1281; // the older form carries nothing
+        case 138:
+            if (clientVersion >= 1281)
+                parseForgeResult(message);
+            return true; // the older form carries nothing
         case 154: return true;
         case 217: skipOpcode217(message); return true;
         case 237: parseServerError(message); return true;
@@ -492,3 +509,100 @@ void ProtocolGame::skipOpcode97(InputMessage& message)
 }
 
 void ProtocolGame::skipOpcode217(InputMessage& message) { message.getU16(); }
+
+void ProtocolGame::parsePendingGame(InputMessage&) { g_game.processPendingGame(); }
+
+void ProtocolGame::parseGMActions(InputMessage& message)
+{
+    const uint16_t clientVersion = g_game.getClientVersion();
+    if (clientVersion >= 1200) {
+        message.getString();
+        return;
+    }
+    const size_t count = clientVersion < 840 ? 32 : clientVersion < 850 ? 23 : 20;
+    std::vector<uint8_t> actions;
+    actions.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        actions.push_back(message.getU8());
+    g_game.processGMActions(actions);
+}
+
+void ProtocolGame::parsePing(InputMessage&) { g_game.processPing(); }
+
+void ProtocolGame::parsePingBack(InputMessage&) { g_game.processPingBack(); }
+
+void ProtocolGame::parseHighscores(InputMessage& message)
+{
+    if (message.getU8() != 0)
+        return;
+    message.getU8();
+    const auto firstText = message.getString();
+    const auto secondText = message.getString();
+    const uint8_t firstByte = message.getU8();
+    const uint8_t secondByte = message.getU8();
+
+    // The first vocation is read and dropped whatever the count says.
+    const uint8_t vocationCount = message.getU8();
+    message.getU32();
+    message.getString();
+    std::vector<Game::HighscoreVocation> vocations;
+    for (int i = 1; i < vocationCount; ++i) {
+        const uint32_t id = message.getU32();
+        vocations.emplace_back(id, message.getString());
+    }
+    message.getU32();
+
+    std::vector<Game::HighscoreCategory> categories;
+    for (uint8_t count = message.getU8(); count > 0; --count) {
+        const uint8_t id = message.getU8();
+        categories.emplace_back(id, message.getString());
+    }
+
+    message.getU8();
+    const uint16_t firstPage = message.getU16();
+    const uint16_t secondPage = message.getU16();
+
+    std::vector<Game::HighscoreEntry> entries;
+    for (uint8_t count = message.getU8(); count > 0; --count) {
+        Game::HighscoreEntry entry;
+        auto& [rank, name, title, vocation, world, level, own, points] = entry;
+        rank = message.getU32();
+        name = message.getString();
+        title = message.getString();
+        vocation = message.getU8();
+        world = message.getString();
+        level = message.getU16();
+        own = message.getU8();
+        points = message.getU64();
+        entries.push_back(std::move(entry));
+    }
+
+    for (int i = 0; i < 3; ++i)
+        message.getU8();
+    const uint32_t last = message.getU32();
+    g_game.processHighscores(firstText, secondText, firstByte, secondByte, vocations, categories, firstPage, secondPage, entries, last);
+}
+
+void ProtocolGame::parseForgeResult(InputMessage& message)
+{
+    ForgeResult result;
+    result.actionType = message.getU8();
+    result.convergence = message.getU8() == 1;
+    result.success = message.getU8() == 1;
+    result.leftItemId = message.getU16();
+    result.leftTier = message.getU8();
+    result.rightItemId = message.getU16();
+    result.rightTier = message.getU8();
+    if (result.actionType == 1) {
+        message.getU8();
+    } else {
+        result.bonus = message.getU8();
+        if (result.bonus == 2) {
+            result.coreCount = message.getU8();
+        } else if (result.bonus >= 4 && result.bonus <= 8) {
+            result.leftItemId = message.getU16();
+            result.leftTier = message.getU8();
+        }
+    }
+    Game::raise("forgeResultData", result);
+}

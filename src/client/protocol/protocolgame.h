@@ -88,6 +88,14 @@ private:
     void skipOpcode97(InputMessage& message);
     void skipOpcode217(InputMessage& message);
 
+    // Login-phase, ping, highscore and forge-result messages.
+    void parsePendingGame(InputMessage& message);
+    void parseGMActions(InputMessage& message);
+    void parsePing(InputMessage& message);
+    void parsePingBack(InputMessage& message);
+    void parseHighscores(InputMessage& message);
+    void parseForgeResult(InputMessage& message);
+
     bool m_extendedOpcodes{ false };
     bool m_gameStarted{ false };
     bool m_mapKnown{ false };

@@ -63,36 +63,6 @@ TEST_F(ClientMessageTest, FeaturesAndLimitsChangeWhatGoesOut)
     EXPECT_EQ(protocol->sent[2], bytes({ 100, 127 }) + std::string(127, '\x01'));
 }
 
-TEST_F(ClientMessageTest, TheFirstMessageCarriesAFrameFieldThatIsCheckedOrDropped)
-{
-    run("events = '' g_game.onConnectionError = function(text, code) events = events .. 'connection error;' end "
-        "g_game.onServerError = function(code) events = events .. 'error ' .. code .. ';' end");
-    struct Case
-    {
-        uint16_t version;
-        std::vector<size_t> features;
-        std::string first;
-        const char* events;
-    };
-    const Case cases[] = {
-        { 1405, {}, bytes({ 0xEE, 237, 1, 0, 0 }), "error 1;" },
-        { 1100, { 61, 35 }, bytes({ 4, 0, 237, 2, 0, 0 }), "error 2;" },
-        { 1100, { 61, 35 }, bytes({ 9, 0, 237, 2, 0, 0 }), "connection error;" },
-    };
-    for (const auto& c : cases) {
-        protocol = std::make_shared<RecordingProtocolGame>();
-        g_game.setClientVersion(0);
-        useVersion(c.version, { 3 });
-        for (const size_t number : c.features)
-            g_game.enableFeature(number);
-        run("events = ''");
-        login();
-        protocol->onRecv(messageOf(c.first));
-        EXPECT_EQ(global("events"), c.events) << c.version;
-        protocol->disconnect();
-    }
-}
-
 TEST(MessageModeTest, EveryColumnTranslatesBothWays)
 {
     struct Case

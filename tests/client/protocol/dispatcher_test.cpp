@@ -143,3 +143,102 @@ TEST_F(DispatcherTest, AHandlerThatDropsTheProtocolLeavesItAliveUntilTheParseRet
     raw->parseMessage(messageOf(bytes({ 237, 1, 0, 0, 154, 237, 1, 0, 0 })));
     EXPECT_TRUE(weak.expired());
 }
+
+TEST_F(DispatcherTest, LoginPhaseAndPingMessagesReadTheirFieldsAndRaiseTheirEvents)
+{
+    run("g_game.onPendingGame = function() events = events .. 'pending;' end "
+        "g_game.onPing = function() events = events .. 'ping;' end "
+        "g_game.onGMActions = function(list) events = events .. 'gm ' .. #list .. ' ' .. list[#list] .. ';' end");
+    const auto actions = [](size_t count) {
+        std::string bytes;
+        for (size_t i = 1; i <= count; ++i)
+            bytes += static_cast<char>(i);
+        return bytes;
+    };
+    struct Case
+    {
+        uint16_t version;
+        std::vector<size_t> features;
+        std::string body; // followed by a server error, to show where it ended
+        const char* events;
+    };
+    const Case cases[] = {
+        { 1100, { 35 }, bytes({ 10 }), "pending;error 4 ;" },
+        { 1100, {}, bytes({ 10 }), "" }, // the login reply's form, not read here
+        { 839, { 35 }, bytes({ 11 }) + actions(32), "gm 32 32;error 4 ;" },
+        { 845, { 35 }, bytes({ 11 }) + actions(23), "gm 23 23;error 4 ;" },
+        { 1199, { 35 }, bytes({ 11 }) + actions(20), "gm 20 20;error 4 ;" },
+        { 1200, { 35 }, bytes({ 11, 2, 0, 'g', 'm' }), "error 4 ;" },
+        { 1100, { 24, 35 }, bytes({ 29 }), "ping;error 4 ;" },
+        { 1100, { 35 }, bytes({ 30 }), "ping;error 4 ;" },
+        { 1100, { 24, 35 }, bytes({ 30 }), "error 4 ;" },
+        { 1100, { 35 }, bytes({ 29 }), "error 4 ;" },
+    };
+    for (const auto& c : cases) {
+        useVersion(c.version);
+        for (const size_t number : c.features)
+            g_game.enableFeature(number);
+        run("events = ''");
+        protocol->parseMessage(messageOf(c.body + bytes({ 237, 4, 0, 0 })));
+        EXPECT_EQ(global("events"), c.events) << c.version << " opcode " << int(static_cast<uint8_t>(c.body[0]));
+    }
+}
+
+TEST_F(DispatcherTest, HighscoresArriveAsListsOfTuplesFrom1310)
+{
+    run("g_game.onProcessHighscores = function(...) events = events .. serArgs(...) .. ';' end");
+    const auto text = [](const std::string& value) { return bytes({ static_cast<uint8_t>(value.size()), 0 }) + value; };
+    const auto u32 = [](uint32_t value) { return bytes({ static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24) }); };
+    // Everything after the vocation count.
+    const auto list = [&](uint8_t vocations, const std::string& more) {
+        return bytes({ 177, 0, 9 }) + text("world") + text("exp") + bytes({ 3, 4, vocations }) + u32(0) + text("all") + more + u32(77) +
+               bytes({ 1, 6 }) + text("magic") + bytes({ 9, 2, 0, 5, 0, 1 }) + u32(12) + text("Ann") + text("") + bytes({ 2 }) + text("home") +
+               bytes({ 0x2C, 0x01, 1 }) + u32(0xFFFFFFFF) + u32(1) + bytes({ 7, 7, 7 }) + u32(4000000000u);
+    };
+    const std::string tail = "1={1=6,2=\"magic\"}},2,5,{1={1=12,2=\"Ann\",3=\"\",4=2,5=\"home\",6=300,7=1,8=8589934591}},4000000000;";
+    struct Case
+    {
+        uint16_t version;
+        std::string body; // followed by a server error
+        std::string events;
+    };
+    const Case cases[] = {
+        // The first vocation is read whatever the count.
+        { 1310, list(0, ""), "10|\"world\",\"exp\",3,4,{},{" + tail + "error 4 ;" },
+        { 1310, list(2, u32(5) + text("druid")), "10|\"world\",\"exp\",3,4,{1={1=5,2=\"druid\"}},{" + tail + "error 4 ;" },
+        // A type other than 0 has nothing more.
+        { 1310, bytes({ 177, 1 }), "error 4 ;" },
+        { 1309, bytes({ 177, 0 }), "" },
+    };
+    for (const auto& c : cases) {
+        useVersion(c.version, { 35 });
+        run("events = ''");
+        protocol->parseMessage(messageOf(c.body + bytes({ 237, 4, 0, 0 })));
+        EXPECT_EQ(global("events"), c.events) << c.version;
+    }
+}
+
+TEST_F(DispatcherTest, AForgeResultReadsItsBonusByActionAndKind)
+{
+    run("g_game.forgeResultData = function(r) events = events .. r.actionType .. ' ' .. tostring(r.convergence) .. ' ' .. tostring(r.success) "
+        ".. ' ' .. r.leftItemId .. '/' .. r.leftTier .. ' ' .. r.rightItemId .. '/' .. r.rightTier .. ' ' .. r.bonus .. ' ' .. r.coreCount .. ';' end");
+    // Action, convergence, success, left item 0x0102 tier 3, right item 0x0405 tier 6.
+    const auto result = [](uint8_t action) { return bytes({ 138, action, 1, 0, 2, 1, 3, 5, 4, 6 }); };
+    struct Case
+    {
+        std::string body; // followed by a server error
+        const char* events;
+    };
+    const Case cases[] = {
+        { result(1) + bytes({ 99 }), "1 true false 258/3 1029/6 0 0;error 4 ;" },
+        { result(0) + bytes({ 2, 8 }), "0 true false 258/3 1029/6 2 8;error 4 ;" },
+        { result(0) + bytes({ 3 }), "0 true false 258/3 1029/6 3 0;error 4 ;" },
+        { result(2) + bytes({ 5, 9, 0, 4 }), "2 true false 9/4 1029/6 5 0;error 4 ;" },
+    };
+    useVersion(1281, { 35 });
+    for (const auto& c : cases) {
+        run("events = ''");
+        protocol->parseMessage(messageOf(c.body + bytes({ 237, 4, 0, 0 })));
+        EXPECT_EQ(global("events"), c.events) << int(static_cast<uint8_t>(c.body[1]));
+    }
+}

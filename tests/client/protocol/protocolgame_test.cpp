@@ -2,79 +2,96 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
+#include <client/base/gamefeature.h>
 #include <client/protocol/accountnumber.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/core/resourcemanager.h>
 
+#include "client/things/cataloguefixture.h"
 #include "protocoltestsupport.h"
 
 using namespace protocoltest;
 
-namespace
-{
-    struct LoginFields
-    {
-        uint16_t os, protocolVersion;
-        std::string afterVersions; // everything in the clear up to the block
-        std::string block;         // the block as the server decrypts it
-    };
-}
-
-class LoginMessageTest : public ProtocolGameTest
+class LoginTest : public SessionTest
 {
 protected:
-    // The recorded login message, split as a server reads it.
-    LoginFields recordedLogin(bool encrypted)
+    // Connects, answers the challenge when the features ask for one and
+    // reads the login message as the server does.
+    std::optional<LoopbackGameServer::Login> loginOnce(const std::string& account = "player", const std::string& password = "secret")
     {
-        EXPECT_EQ(protocol->sent.size(), 1u);
-        if (protocol->sent.empty())
-            return {};
-        const std::string& body = protocol->sent.back();
-        const size_t blockStart = body.size() - static_cast<size_t>(g_crypt.rsaGetSize());
-        BodyReader reader(body);
+        if (!connect(account, password))
+            return std::nullopt;
+        if (g_game.getFeature(3))
+            server->sendChallenge(0x12345678, 9);
+        return server->readLogin();
+    }
+
+    // The login's clear fields after the opcode and the two versions.
+    static std::string afterVersions(const LoopbackGameServer::Login& login)
+    {
+        BodyReader reader(login.clear);
         EXPECT_EQ(reader.number(1), 10u);
-        LoginFields fields;
-        fields.os = static_cast<uint16_t>(reader.number(2));
-        fields.protocolVersion = static_cast<uint16_t>(reader.number(2));
-        fields.afterVersions = body.substr(reader.position(), blockStart - reader.position());
-        BodyReader block(body.substr(blockStart));
-        if (encrypted) {
-            EXPECT_TRUE(block.decryptRest(testKey()));
-        }
-        fields.block = block.rest();
-        return fields;
+        EXPECT_EQ(reader.number(2), 10u); // the operating system: neither Windows nor Mac
+        EXPECT_EQ(reader.number(2), g_game.getProtocolVersion());
+        return reader.rest();
     }
 };
 
-TEST_F(LoginMessageTest, TheServerDecryptsCredentialsKeyAndChallengeFromTheBlock)
+TEST_F(LoginTest, EachVersionLogsInWithItsTableFeaturesAndSpeaksItsFraming)
 {
-    useVersion(1100, { 1, 2, 3, 63, 64, 67 });
-    login();
-    EXPECT_TRUE(protocol->sent.empty()); // the login waits for the challenge
-    protocol->parseMessage(messageOf(bytes({ 31, 0x78, 0x56, 0x34, 0x12, 9 })));
+    run("events = '' g_game.onServerError = function(code, text) events = events .. 'error ' .. code .. ' ' .. text .. ';' end "
+        "g_game.onEnterGame = function() events = events .. 'enter;' end "
+        "g_game.onGameStart = function() events = events .. 'start;' end");
+    const uint16_t revision = g_things.getContentRevision();
+    const std::string& hash = g_things.getAssetsHash();
+    const std::string hashField = bytes({ static_cast<uint8_t>(hash.size()), 0 }) + hash;
+    struct Case
+    {
+        uint16_t version;
+        std::string clear; // after the two versions
+    };
+    const Case cases[] = {
+        // The version as u32, then the content revision.
+        { 1100, bytes({ 0x4C, 0x04, 0, 0, static_cast<uint8_t>(revision), static_cast<uint8_t>(revision >> 8) }) },
+        // The version as u32 and as text, then the asset hash.
+        { 1405, bytes({ 0x7D, 0x05, 0, 0 }) + std::string("\x04\0" "1405", 6) + hashField },
+    };
+    for (const auto& c : cases) {
+        useTableVersion(c.version);
+        run("events = ''");
+        const auto login = loginOnce();
+        ASSERT_TRUE(login) << c.version;
+        EXPECT_EQ(afterVersions(*login), c.clear) << c.version;
+        EXPECT_EQ(server->worldName(), c.version >= 1200 ? WorldName : "") << c.version;
 
-    const auto fields = recordedLogin(true);
-    EXPECT_EQ(fields.os, 10);
-    EXPECT_EQ(fields.protocolVersion, 1100);
-    EXPECT_EQ(fields.afterVersions, bytes({ 0x4C, 0x04, 0, 0 })); // the client version as u32
+        BodyReader block(login->block);
+        EXPECT_EQ(block.number(1), 0u);
+        const auto key = session->getXteaKey();
+        EXPECT_EQ(std::vector<uint32_t>(login->xteaKey.begin(), login->xteaKey.end()), key) << c.version;
+        block.skip(16);
+        EXPECT_EQ(block.number(1), 0u);
+        EXPECT_EQ(block.string(), "session") << c.version;
+        EXPECT_EQ(block.string(), "Knight") << c.version;
+        EXPECT_EQ(block.number(4), 0x12345678u);
+        EXPECT_EQ(block.number(1), 9u);
+        EXPECT_EQ(block.rest(), std::string(block.rest().size(), '\0'));
 
-    BodyReader block(fields.block);
-    EXPECT_EQ(block.number(1), 0u);
-    const auto key = protocol->getXteaKey();
-    for (const uint32_t word : key)
-        EXPECT_EQ(block.number(4), word);
-    EXPECT_EQ(block.number(1), 0u);
-    EXPECT_EQ(block.string(), "player");
-    EXPECT_EQ(block.string(), "Knight");
-    EXPECT_EQ(block.string(), "secret");
-    EXPECT_EQ(block.string(), "token");
-    EXPECT_EQ(block.number(4), 0x12345678u);
-    EXPECT_EQ(block.number(1), 9u);
-    EXPECT_EQ(block.rest(), std::string(block.rest().size(), '\0'));
+        // Encrypted both ways from here on.
+        server->play({ bytes({ 237, 7, 2, 0, 'n', 'o', 15 }), bytes({ 154 }) });
+        ASSERT_TRUE(nettest::pollUntil([&] { return session->getPacketCount() == 3; })) << c.version;
+        EXPECT_EQ(global("events"), "start;error 7 no;enter;") << c.version;
+        session->sendEnterGame();
+        session->sendTurnWest();
+        ASSERT_TRUE(server->waitReceived(2)) << c.version;
+        EXPECT_EQ(server->received(), (std::vector<std::string>{ bytes({ 15 }), bytes({ 114 }) })) << c.version;
+        EXPECT_EQ(server->frameError(), "") << c.version;
+    }
 }
 
-TEST_F(LoginMessageTest, FeatureSetsChooseTheFields)
+TEST_F(LoginTest, FeatureSetsChooseTheFieldsTheServerReads)
 {
     struct Case
     {
@@ -87,36 +104,56 @@ TEST_F(LoginMessageTest, FeatureSetsChooseTheFields)
     const std::string credentials = std::string("\x06\0Knight\x06\0secret", 16);
     const uint16_t revision = g_things.getContentRevision();
     const std::string revisionField = bytes({ static_cast<uint8_t>(revision), static_cast<uint8_t>(revision >> 8) });
+    // Whatever catalogue an earlier test loaded.
+    const std::string& hash = g_things.getAssetsHash();
+    const std::string hashField = bytes({ static_cast<uint8_t>(hash.size()), 0 }) + hash;
     const Case cases[] = {
         // No encryption: the zero byte and the padding stay, in the clear.
         { 1100, {}, "", asNumber + credentials },
+        // With a checksum on every frame.
+        { 1100, { 1 }, "", asNumber + credentials },
         // The session key replaces account, password and token.
         { 1100, { 2, 67, 69 }, "", std::string("\x07\0session\x06\0Knight", 17) },
         // Decimal text of the version, and the content revision below 1334.
         { 1281, { 62, 65 }, std::string("\x04\0" "1281", 6) + revisionField + bytes({ 0 }), asNumber + credentials },
         // From 1334 the asset hash takes the revision's place.
-        { 1334, { 65 }, std::string("\x04\0" "1334\0\0", 8), asNumber + credentials },
+        { 1334, { 65 }, std::string("\x04\0" "1334", 6) + hashField, asNumber + credentials },
     };
     for (const auto& c : cases) {
-        protocol = std::make_shared<RecordingProtocolGame>();
-        g_game.setClientVersion(0);
         useVersion(c.version);
         for (const size_t number : c.features)
             g_game.enableFeature(number);
-        protocol->login("123456", "secret", "127.0.0.1", server.port(), "Knight", "token", "session");
-        ASSERT_TRUE(nettest::pollUntil([&] { return !protocol->sent.empty() || !protocol->isConnecting(); })) << c.version;
-        const auto fields = recordedLogin(false);
-        EXPECT_EQ(fields.afterVersions, c.clearFields) << c.version;
-        ASSERT_EQ(fields.block.size(), 128u);
-        EXPECT_EQ(fields.block.substr(0, 1 + c.blockFields.size()), std::string(1, '\0') + c.blockFields) << c.version;
-        EXPECT_EQ(fields.block.find_first_not_of('\0', 1 + c.blockFields.size()), std::string::npos) << c.version;
-        protocol->disconnect();
+        const auto login = loginOnce("123456");
+        ASSERT_TRUE(login) << c.version;
+        EXPECT_EQ(afterVersions(*login), c.clearFields) << c.version;
+        ASSERT_EQ(login->block.size(), 128u);
+        EXPECT_EQ(login->block.substr(0, 1 + c.blockFields.size()), std::string(1, '\0') + c.blockFields) << c.version;
+        EXPECT_EQ(login->block.find_first_not_of('\0', 1 + c.blockFields.size()), std::string::npos) << c.version;
+        EXPECT_EQ(server->frameError(), "") << c.version;
     }
 }
 
-TEST_F(LoginMessageTest, TheExtensionTextEndsTheBlockWhenItFits)
+TEST_F(LoginTest, TheLoginCarriesTheCataloguesAssetHash)
 {
-    useVersion(1100, { 2, 63 });
+    g_resources.init(nullptr);
+    ASSERT_TRUE(g_resources.addSearchPath(m_root.string(), true));
+    g_things.init();
+    cataloguefixture::Catalogue catalogue;
+    catalogue.hash = "0f1e2d";
+    catalogue.write(m_root / "things");
+    const bool loaded = g_things.loadAppearances("/things/");
+    g_things.terminate();
+    g_resources.terminate();
+    ASSERT_TRUE(loaded);
+
+    useVersion(1334);
+    const auto login = loginOnce("123456");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(afterVersions(*login), std::string("\x04\0" "1334\x06\0" "0f1e2d", 14));
+}
+
+TEST_F(LoginTest, TheExtensionTextEndsTheBlockWhenItFits)
+{
     struct Case
     {
         const char* handler;
@@ -131,24 +168,22 @@ TEST_F(LoginMessageTest, TheExtensionTextEndsTheBlockWhenItFits)
         { "return string.rep('x', 200)", "", true },
     };
     for (const auto& c : cases) {
-        protocol = std::make_shared<RecordingProtocolGame>();
-        g_lua.pushObject(protocol);
-        g_lua.setGlobal("protocol");
-        run(std::string("protocol.getLoginExtendedData = function() ") + c.handler + " end");
+        useVersion(1100, { 2, 63 });
         LogCapture log;
-        login();
-        const auto fields = recordedLogin(true);
-        BodyReader block(fields.block);
+        run(std::string("ProtocolGame.getLoginExtendedData = function() ") + c.handler + " end");
+        const auto login = loginOnce();
+        ASSERT_TRUE(login) << c.handler;
+        BodyReader block(login->block);
         block.skip(1 + 16 + 1);
         block.string(), block.string(), block.string();
         EXPECT_EQ(block.rest().substr(0, c.expected.size()), c.expected) << c.handler;
         EXPECT_EQ(block.rest().find_first_not_of('\0', c.expected.size()), std::string::npos) << c.handler;
         EXPECT_EQ(log.text().find("does not fit") != std::string::npos, c.errorLine) << c.handler;
-        protocol->disconnect();
     }
+    run("ProtocolGame.getLoginExtendedData = nil");
 }
 
-TEST_F(LoginMessageTest, ALoginThatCannotBeSentWholeIsRefused)
+TEST_F(LoginTest, ALoginThatCannotBeSentWholeNeverReachesTheServer)
 {
     run("errors = '' g_game.onLoginError = function(e) errors = errors .. e .. ';' end");
     struct Case
@@ -163,22 +198,80 @@ TEST_F(LoginMessageTest, ALoginThatCannotBeSentWholeIsRefused)
         { { 2, 63 }, "player", std::string(200, 'p'), "does not fit the RSA size" },
     };
     for (const auto& c : cases) {
-        protocol = std::make_shared<RecordingProtocolGame>();
-        g_game.setClientVersion(0);
         useVersion(1100);
         for (const size_t number : c.features)
             g_game.enableFeature(number);
         run("errors = ''");
         LogCapture log;
-        login(c.account, c.password);
+        ASSERT_TRUE(connect(c.account, c.password));
         ASSERT_TRUE(nettest::pollUntil([&] { return !global("errors").empty(); })) << c.reason;
-        EXPECT_TRUE(protocol->sent.empty()) << c.reason;
+        // The next message is the first the server sees.
+        session->sendLogout();
+        ASSERT_TRUE(server->waitReceived(1)) << c.reason;
+        EXPECT_EQ(server->received()[0], bytes({ 20 })) << c.reason;
         EXPECT_NE(global("errors").find(c.reason), std::string::npos) << global("errors");
         const auto text = log.text();
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_EQ(text.find("pppp"), std::string::npos) << "the password reached the log";
-        protocol->disconnect();
     }
+}
+
+TEST_F(LoginTest, TheFirstMessageCarriesAFrameFieldThatIsCheckedOrDropped)
+{
+    run("events = '' g_game.onConnectionError = function(text, code) events = events .. 'connection error;' end "
+        "g_game.onServerError = function(code) events = events .. 'error ' .. code .. ';' end");
+    struct Case
+    {
+        uint16_t version;
+        std::vector<size_t> features;
+        std::optional<uint16_t> claimedSize; // with the size check
+        std::vector<std::string> bodies;
+        const char* events;
+    };
+    const Case cases[] = {
+        // The block framing's first byte is dropped before the opcodes.
+        { 1405, {}, {}, { bytes({ 237, 1, 3, 0, 'a', 'b', 'c' }) }, "error 1;" },
+        { 1100, { 61 }, {}, { bytes({ 237, 1, 0, 0 }), bytes({ 237, 2, 0, 0 }) }, "error 1;error 2;" },
+        // A size that does not match ends the session.
+        { 1100, { 61 }, uint16_t{ 9 }, { bytes({ 237, 1, 0, 0 }), bytes({ 237, 2, 0, 0 }) }, "connection error;" },
+    };
+    for (const auto& c : cases) {
+        useVersion(c.version, { 3, 35 });
+        for (const size_t number : c.features)
+            g_game.enableFeature(number);
+        run("events = ''");
+        ASSERT_TRUE(connect());
+        if (c.claimedSize)
+            server->claimFirstMessageSize(*c.claimedSize);
+        server->play(c.bodies);
+        ASSERT_TRUE(nettest::pollUntil([&] { return global("events") == c.events; })) << c.version << ": " << global("events");
+        if (c.claimedSize) {
+            EXPECT_TRUE(server->waitClosed()) << c.version;
+        }
+    }
+}
+
+TEST_F(LoginTest, FaultsInsideTheSessionLeaveItSound)
+{
+    g_resources.init(nullptr);
+    ASSERT_TRUE(g_resources.setWriteDir(m_root.string()));
+    useVersion(1100, { 35 });
+    run("events = 0 g_game.onServerError = function() events = events + 1 "
+        "  if session then session:disconnect() end session = nil collectgarbage() collectgarbage() end");
+    ASSERT_TRUE(connect("1"));
+    std::weak_ptr<ProtocolGame> weak = session;
+    session.reset();
+    // A handler that ends the session inside the first message; the second
+    // of the message still runs, then a short message fails its parse.
+    server->play({ bytes({ 237, 1, 0, 0, 154, 237, 1, 0, 0, 237, 1, 9 }) });
+    ASSERT_TRUE(nettest::pollUntil([&] { return weak.expired(); }));
+    EXPECT_EQ(global("events"), "2");
+    EXPECT_TRUE(server->waitClosed());
+    std::ifstream file(m_root / "packet.log");
+    std::stringstream logged;
+    logged << file.rdbuf();
+    EXPECT_NE(logged.str().find("current: 0xED (237), prev: 0xED (237), error: InputMessage eof reached"), std::string::npos) << logged.str();
+    g_resources.terminate();
 }
 
 TEST(AccountNumberTest, OnlyAWholeDecimalNumberInRangeIsAnAccountNumber)

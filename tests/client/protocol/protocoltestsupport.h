@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,12 @@
 #include <client/game/game.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/core/crypt.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
 #include "framework/luaengine/luacalltestsupport.h"
 #include "framework/net/nettestsupport.h"
+#include "loopbackgameserver.h"
 
 namespace protocoltest
 {
@@ -104,19 +109,24 @@ namespace protocoltest
         return message;
     }
 
-    // A Lua state with a g_game table and the protocol class, the game at
-    // one client version with no features, and a protocol owned by a script global.
+    // A Lua state with a g_game table and the protocol classes, the game at
+    // one client version with no features, and a recording protocol owned by
+    // a script global.
     class ProtocolGameTest : public LuaCallTest
     {
     protected:
         void SetUp() override
         {
             LuaCallTest::SetUp();
+            g_dispatcher.init(); // the ping answers schedule the next ping
             luafunctions::registerNet();
-            g_lua.registerClass("protocoltest::RecordingProtocolGame", "Protocol");
+            g_lua.registerClass("ProtocolGame", "Protocol");
+            g_lua.registerClass("protocoltest::RecordingProtocolGame", "ProtocolGame");
             run("g_game = {}");
             g_gameConfig.setLastSupportedVersion(1412);
             g_crypt.rsaSetPublicKey(testKey().n, testKey().e);
+            // The frames follow the game's version, as in the program.
+            NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return std::string(WorldName); });
             protocol = std::make_shared<RecordingProtocolGame>();
             g_lua.pushObject(protocol);
             g_lua.setGlobal("protocol");
@@ -124,31 +134,75 @@ namespace protocoltest
         void TearDown() override
         {
             protocol.reset();
+            NetGameInfo::set(0);
             g_game.setClientVersion(0);
             g_game.setProtocolVersion(0);
             g_gameConfig.setLastSupportedVersion(GameConfig::MinSupportedVersion);
             LuaCallTest::TearDown();
         }
 
+        // Clears the features of the last version first.
         void useVersion(uint16_t version, std::initializer_list<size_t> features = {})
         {
+            g_game.setClientVersion(0);
             g_game.setClientVersion(version);
             g_game.setProtocolVersion(version);
             for (const size_t number : features)
                 g_game.enableFeature(number);
         }
 
-        // Connects to a loopback server; without the challenge feature the
-        // login message is recorded once the connection is up.
-        void login(const std::string& account = "player", const std::string& password = "secret")
+        // The version with the features the work directory's table gives it.
+        void useTableVersion(uint16_t version)
         {
-            protocol->login(account, password, "127.0.0.1", server.port(), "Knight", "token", "session");
-            ASSERT_TRUE(server.waitAccepted());
-            ASSERT_TRUE(nettest::pollUntil([&] { return protocol->isConnected(); }));
+            useVersion(version);
+            std::ifstream file(std::string(BRISQUEL_SOURCE_DIR) + "/data/modules/gamefeatures.lua");
+            std::stringstream table;
+            table << file.rdbuf();
+            run("local table = (function() " + table.str() + "\nend)() "
+                "tableFeatures = '' "
+                "for _, entry in ipairs(table) do "
+                "  if " + std::to_string(version) + " >= entry[2] and " + std::to_string(version) + " <= (entry[3] or math.huge) then "
+                "    tableFeatures = tableFeatures .. entry[1] .. ' ' "
+                "  end "
+                "end");
+            std::istringstream numbers(global("tableFeatures"));
+            for (size_t number = 0; numbers >> number;)
+                g_game.enableFeature(number);
         }
 
-        nettest::LoopbackPeer server;
-
+        static constexpr const char* WorldName = "Aurel";
         std::shared_ptr<RecordingProtocolGame> protocol;
+    };
+
+    // A real session with the loopback game server: every message the client
+    // sends and reads goes through the connection's framing.
+    class SessionTest : public ProtocolGameTest
+    {
+    protected:
+        void TearDown() override
+        {
+            if (session)
+                session->disconnect();
+            session.reset();
+            server.reset();
+            ProtocolGameTest::TearDown();
+        }
+
+        // A fresh server, and a fresh protocol (the script global "session")
+        // that logs in to it; true once the server has the connection.
+        bool connect(const std::string& account = "player", const std::string& password = "secret")
+        {
+            if (session)
+                session->disconnect();
+            server = std::make_unique<LoopbackGameServer>(testKey());
+            session = std::make_shared<ProtocolGame>();
+            g_lua.pushObject(session);
+            g_lua.setGlobal("session");
+            session->login(account, password, "127.0.0.1", server->port(), "Knight", "token", "session");
+            return server->accept();
+        }
+
+        std::shared_ptr<ProtocolGame> session;
+        std::unique_ptr<LoopbackGameServer> server;
     };
 }
