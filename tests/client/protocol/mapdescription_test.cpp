@@ -296,3 +296,34 @@ TEST_F(MapDescriptionTest, AScriptChangingTheMapDuringADescriptionLeavesTheParse
     EXPECT_EQ(tiles(), "");
     EXPECT_EQ(g_map.getLight(), (Light{ 5, 6 }));
 }
+
+TEST_F(MapDescriptionTest, TheLoopbackServerDescribesTheWorldAt1100And1405)
+{
+    for (const uint16_t version : { uint16_t{ 1100 }, uint16_t{ 1405 } }) {
+        useVersion(version, { 3, 35, 42 });
+        g_game.getLocalPlayer()->setPosition({});
+        run("events = {}");
+        ASSERT_TRUE(connect());
+        Wire wire;
+        wire.op(51).u8(3).u8(3).op(100).pos(200, 200, 7).item(Ground).item(Coin).u8(2).end(8);
+        wire.unknownCreature(0, 0x40000020, 1, "rat").end(255);
+        wire.op(131).pos(200, 200, 7);
+        if (version >= 1203)
+            wire.u8(3).u8(2).u8(0);
+        else
+            wire.u8(2);
+        wire.op(130).u8(30).u8(40);
+        server->play({ wire.str() });
+        ASSERT_TRUE(nettest::pollUntil([&] { return g_map.getLight() == Light{ 30, 40 }; })) << version;
+        g_dispatcher.poll();
+        EXPECT_EQ(events(), "range 3x3;teleport LocalPlayer 200,200,7 from nil;light 30/40 from 0/215;known;description") << version;
+        EXPECT_EQ(tiles(), "199,199,7=100 101;200,200,6=c1073741856;") << version;
+        ASSERT_TRUE(g_map.getTile(Position(200, 200, 7)));
+        EXPECT_EQ(g_map.getTile(Position(200, 200, 7))->getEffects().size(), 1u) << version;
+        session->disconnect();
+        g_map.cleanGameState();
+        for (const TilePtr& tile : g_map.getTiles(-1))
+            g_map.cleanTile(tile->getPosition());
+        g_map.setLight({});
+    }
+}

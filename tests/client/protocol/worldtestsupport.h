@@ -112,9 +112,10 @@ namespace protocoltest
     };
 
     // The protocol over g_map, started on a small thing-data file, with a
-    // local player "Knight" logged in through a recording connection and
+    // local player "Knight" logged in through a recording connection (the
+    // session of a test is its own, with the loopback server), and
     // Lua handlers of g_game that write what they hear into `events`.
-    class WorldTest : public ProtocolGameTest
+    class WorldTest : public SessionTest
     {
     protected:
         enum ItemId : uint16_t
@@ -130,7 +131,7 @@ namespace protocoltest
 
         void SetUp() override
         {
-            ProtocolGameTest::SetUp();
+            SessionTest::SetUp();
             g_gameFeatures.storeClientVersion(960);
             g_things.init();
             FileStream stream("world.dat", thingData());
@@ -180,7 +181,7 @@ namespace protocoltest
                 g_drawDispatcher.poll();
             }
             g_things.terminate();
-            ProtocolGameTest::TearDown();
+            SessionTest::TearDown();
         }
 
         // The client version and features for the messages that follow; the thing types stay.
