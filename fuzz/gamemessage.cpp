@@ -59,6 +59,9 @@ namespace
         if (done)
             return;
         done = true;
+        // Creatures load the typing icon when made: there is no file system here.
+        if (const GameConfig::Key* key = GameConfig::findKey("game", "typing-icon"))
+            g_gameConfig.assign(*key, std::string_view{});
         g_gameFeatures.storeClientVersion(960);
         g_things.init();
         FileStream stream("fuzz.dat", thingData());
