@@ -152,7 +152,7 @@ TEST_F(CreatureMessagesTest, UpdatesChangeTheCreatureAndUnknownIdsAreConsumed)
             { 1100, id(140, creature).u8(30), "onHealthPercentChange", [](const Creature& c) { return std::to_string(c.getHealthPercent()); }, "30" },
             { 1100, id(141, creature).u8(6).u8(200), "", [](const Creature& c) { return fmt::format("{}/{}", c.getOwnLight().intensity, c.getOwnLight().color); }, "6/200" },
             { 1100, id(142, creature).u8(2).u8(1).u8(1).u8(1).u8(1), "onOutfitChange", [](const Creature& c) { return std::to_string(c.getOutfit().getId()); }, "2" },
-            { 1059, id(143, creature).u16(0).u16(250), "onSpeedChange", [](const Creature& c) { return fmt::format("{}/{}", c.getSpeed(), c.getBaseSpeed()); }, "250/0" },
+            { 1059, id(143, creature).u16(0).u16(250), "onSpeedChange", [](const Creature& c) { return fmt::format("{}/{}", c.getSpeed(), c.getBaseSpeed()); }, "250/77" },
             { 1059, id(143, creature).u16(90).u16(250), "onSpeedChange;onBaseSpeedChange", [](const Creature& c) { return fmt::format("{}/{}", c.getSpeed(), c.getBaseSpeed()); }, "250/90" },
             { 1058, id(143, creature).u16(260), "onSpeedChange", [](const Creature& c) { return std::to_string(c.getSpeed()); }, "260" },
             { 1100, id(144, creature).u8(3), "onSkullChange", [](const Creature& c) { return std::to_string(c.getSkull()); }, "3" },
@@ -175,6 +175,7 @@ TEST_F(CreatureMessagesTest, UpdatesChangeTheCreatureAndUnknownIdsAreConsumed)
     for (size_t i = 0; i < known.size(); ++i) {
         world(known[i].version);
         const CreaturePtr creature = place(7, Position(100, 100, 7));
+        creature->setBaseSpeed(77);
         listen(creature);
         creature->setPassable(false);
         creature->hideStaticSquare();

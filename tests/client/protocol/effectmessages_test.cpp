@@ -164,7 +164,8 @@ TEST_F(EffectMessagesTest, EffectsAreRemovedTextsFloatAndMissilesFly)
     // The distance missile, its id a byte or with feature 77 a word; with feature 95 a typed value.
     parse(Wire().op(133).pos(100, 100, 7).pos(103, 100, 7).u8(3));
     g_game.enableFeature(77);
-    parse(Wire().op(133).pos(100, 100, 7).pos(100, 97, 7).u16(2).op(133).pos(100, 100, 7).pos(100, 97, 7).u16(4));
+    parse(Wire().op(133).pos(100, 100, 7).pos(100, 97, 7).u16(2).op(133).pos(100, 100, 7).pos(100, 97, 7).u16(4).op(130).u8(4).u8(4));
+    EXPECT_EQ(g_map.getLight(), (Light{ 4, 4 }));
     g_game.enableFeature(95);
     parse(Wire().op(133).u8(2).u16(0xFFFF).op(133).u8(3).op(130).u8(3).u8(3));
     EXPECT_EQ(shown(Position(100, 100, 7)), "effect 3/0;missile 3/0 100,100,7;missile 2/0 100,100,7;");

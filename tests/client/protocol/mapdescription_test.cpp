@@ -56,7 +56,8 @@ TEST_F(MapDescriptionTest, AFullDescriptionReadsTheFloorsInOrderWithTheirOffsets
         g_map.cleanGameState();
         for (const TilePtr& tile : g_map.getTiles(-1))
             g_map.cleanTile(tile->getPosition());
-        parse(floorsWithStones(Wire().op(100).pos(100, 100, c.z), static_cast<int>(c.floors.size())));
+        parse(floorsWithStones(Wire().op(100).pos(100, 100, c.z), static_cast<int>(c.floors.size())).op(130).u8(static_cast<uint8_t>(c.z)).u8(1));
+        EXPECT_EQ(g_map.getLight().intensity, c.z) << "read in step";
         std::string expected;
         std::vector<std::string> entries;
         for (size_t k = 0; k < c.floors.size(); ++k) {
@@ -83,6 +84,7 @@ TEST_F(MapDescriptionTest, ASkipCountCarriesIntoTheNextFloorAndCleansWhatItSpans
     parse(wire);
     EXPECT_EQ(tiles(), "101,101,6=102 101;99,99,7=100;");
     const auto coin = std::static_pointer_cast<Item>(g_map.getThing(Position(101, 101, 6), 1));
+    ASSERT_TRUE(coin);
     EXPECT_EQ(coin->getId(), Coin);
     EXPECT_EQ(coin->getCountOrSubType(), 3);
     EXPECT_EQ(g_map.getLight(), (Light{ 9, 10 }));
@@ -237,8 +239,11 @@ TEST_F(MapDescriptionTest, TileLimitsAndTheLeadingWord)
 
     // With feature 13 the first word of a tile is dropped and takes a stack place.
     g_game.enableFeature(13);
-    parse(Wire().op(105).pos(101, 100, 7).u16(0x1234).item(Ground).end());
-    EXPECT_EQ(stack(Position(101, 100, 7)), "100");
+    LogCapture again;
+    parse(Wire().op(105).pos(101, 100, 7).u16(0x1234).item(Ground).item(Stone).item(Stone).end());
+    const std::string logged = again.text();
+    EXPECT_EQ(stack(Position(101, 100, 7)), "100 102 102");
+    EXPECT_NE(logged.find("too many things, pos=101,100,7, stackpos=3"), std::string::npos) << logged;
 }
 
 TEST_F(MapDescriptionTest, TileChangesAddTransformRemoveAndMove)
