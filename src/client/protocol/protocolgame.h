@@ -150,6 +150,8 @@ private:
     void parseCreatureMove(InputMessage& message);
     void parseFloorChangeUp(InputMessage& message);
     void parseFloorChangeDown(InputMessage& message);
+    // The centre moves one tile diagonally (shift) with the floor; "onTeleport".
+    void finishFloorChange(const Position& position, int shift);
 
     void parseCreatureData(InputMessage& message);
     void parseCreatureHealth(InputMessage& message);

@@ -26,6 +26,33 @@ namespace
         const MapAwareRange& range = g_map.getAwareRange();
         return { range.left, range.top, range.right, range.bottom, range.left + range.right + 1, range.top + range.bottom + 1 };
     }
+
+    // The centre a step or floor change starts from: in the message with feature 31, else the map's.
+    Position movedCentre(ProtocolGame& protocol, InputMessage& message)
+    {
+        return world::on(world::MapMovePosition) ? protocol.getPosition(message) : g_map.getCentralPosition();
+    }
+
+    // A floor change: the starting position on its new floor, and the corner of the floors read.
+    struct FloorChange
+    {
+        Position position;
+        int z, range, x, y;
+        AwareBlock block;
+    };
+
+    FloorChange floorChange(ProtocolGame& protocol, InputMessage& message, int dz)
+    {
+        FloorChange change;
+        change.position = movedCentre(protocol, message);
+        change.position.z = static_cast<uint8_t>(change.position.z + dz);
+        change.z = change.position.z;
+        change.range = g_gameConfig.getMapAwareUndergroundFloorRange();
+        change.block = awareBlock();
+        change.x = change.position.x - change.block.left;
+        change.y = change.position.y - change.block.top;
+        return change;
+    }
 }
 
 void ProtocolGame::setMapDescription(InputMessage& message, int x, int y, int z, int width, int height)
@@ -139,7 +166,7 @@ void ProtocolGame::parseFloorDescription(InputMessage& message)
 
 void ProtocolGame::parseMapMove(InputMessage& message, int dx, int dy)
 {
-    const Position centre = world::on(world::MapMovePosition) ? getPosition(message) : g_map.getCentralPosition();
+    const Position centre = movedCentre(*this, message);
     const AwareBlock block = awareBlock();
     int x = centre.x - block.left;
     int y = centre.y - block.top;
@@ -217,42 +244,37 @@ void ProtocolGame::parseCreatureMove(InputMessage& message)
 
 void ProtocolGame::parseFloorChangeUp(InputMessage& message)
 {
-    Position position = world::on(world::MapMovePosition) ? getPosition(message) : g_map.getCentralPosition();
-    position.z = static_cast<uint8_t>(position.z - 1);
+    const FloorChange change = floorChange(*this, message, -1);
     const int seaFloor = g_gameConfig.getMapSeaFloor();
-    const int range = g_gameConfig.getMapAwareUndergroundFloorRange();
-    const AwareBlock block = awareBlock();
-    const int x = position.x - block.left;
-    const int y = position.y - block.top;
-    if (position.z == seaFloor) {
+    const AwareBlock& block = change.block;
+    if (change.z == seaFloor) {
         int skip = 0;
-        for (int nz = seaFloor - range; nz >= 0; --nz)
-            skip = setFloorDescription(message, x, y, nz, block.width, block.height, FloorChangeOffsetBase - nz, skip);
-    } else if (position.z > seaFloor) {
-        setFloorDescription(message, x, y, position.z - range, block.width, block.height, 3, 0);
+        for (int nz = seaFloor - change.range; nz >= 0; --nz)
+            skip = setFloorDescription(message, change.x, change.y, nz, block.width, block.height, FloorChangeOffsetBase - nz, skip);
+    } else if (change.z > seaFloor) {
+        setFloorDescription(message, change.x, change.y, change.z - change.range, block.width, block.height, 3, 0);
     }
-    const Position centre(position.x + 1, position.y + 1, position.z);
-    g_map.setCentralPosition(centre);
-    Game::raise("onTeleport", localPlayer(), centre, position);
+    finishFloorChange(change.position, 1);
 }
 
 void ProtocolGame::parseFloorChangeDown(InputMessage& message)
 {
-    Position position = world::on(world::MapMovePosition) ? getPosition(message) : g_map.getCentralPosition();
-    position.z = static_cast<uint8_t>(position.z + 1);
+    const FloorChange change = floorChange(*this, message, 1);
     const int undergroundFloor = g_gameConfig.getMapUndergroundFloorRange();
-    const int range = g_gameConfig.getMapAwareUndergroundFloorRange();
-    const AwareBlock block = awareBlock();
-    const int x = position.x - block.left;
-    const int y = position.y - block.top;
-    if (position.z == undergroundFloor) {
+    const AwareBlock& block = change.block;
+    if (change.z == undergroundFloor) {
         int skip = 0;
-        for (int nz = position.z, offset = -1; nz <= position.z + range; ++nz, --offset)
-            skip = setFloorDescription(message, x, y, nz, block.width, block.height, offset, skip);
-    } else if (position.z > undergroundFloor && position.z < g_gameConfig.getMapMaxZ() - 1) {
-        setFloorDescription(message, x, y, position.z + range, block.width, block.height, -3, 0);
+        for (int nz = change.z, offset = -1; nz <= change.z + change.range; ++nz, --offset)
+            skip = setFloorDescription(message, change.x, change.y, nz, block.width, block.height, offset, skip);
+    } else if (change.z > undergroundFloor && change.z < g_gameConfig.getMapMaxZ() - 1) {
+        setFloorDescription(message, change.x, change.y, change.z + change.range, block.width, block.height, -3, 0);
     }
-    const Position centre(position.x - 1, position.y - 1, position.z);
+    finishFloorChange(change.position, -1);
+}
+
+void ProtocolGame::finishFloorChange(const Position& position, int shift)
+{
+    const Position centre(position.x + shift, position.y + shift, position.z);
     g_map.setCentralPosition(centre);
     Game::raise("onTeleport", localPlayer(), centre, position);
 }
