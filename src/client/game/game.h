@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -13,6 +15,8 @@
 #include <client/base/const.h>
 #include <client/base/gamefeatures.h>
 #include <client/base/luagamevalues.h>
+#include <client/base/outfit.h>
+#include <client/base/position.h>
 #include "declarations.h"
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
@@ -20,6 +24,20 @@
 #include <framework/net/asio.h>
 #include "unjustifiedpoints.h"
 #include "vip.h"
+
+// The records of the server events, in their own headers.
+struct BestiaryCharmsData;
+struct BestiaryMonsterData;
+struct BestiaryOverviewEntry;
+struct BestiaryRaceData;
+struct BosstiaryEntry;
+struct BosstiarySlotsData;
+struct CharacterInspection;
+struct CyclopediaDefenceStats;
+struct CyclopediaItemSummary;
+struct CyclopediaMiscStats;
+struct CyclopediaOffenceStats;
+struct OutfitEntry;
 
 // The play session (g_game). Built closed and empty: offline, no versions
 // chosen, no features, nothing measured.
@@ -192,8 +210,310 @@ public:
     // A creature's name as the server sent it; with feature 22 every word begins upper case.
     std::string formatCreatureName(const std::string& name) const;
 
+    // The player's actions. Each one first asks isActionAllowed and then
+    // its own checks; a refused action sends and raises nothing.
+    void openParent(const ContainerPtr& container);
+    void close(const ContainerPtr& container);
+    void refreshContainer(const ContainerPtr& container);
+    void requestChannels();
+    void joinChannel(uint16_t channelId);
+    void leaveChannel(uint16_t channelId);
+    void closeNpcChannel();
+    void openOwnChannel();
+    void partyInvite(uint32_t creatureId);
+    void partyJoin(uint32_t creatureId);
+    void partyRevokeInvitation(uint32_t creatureId);
+    void partyPassLeadership(uint32_t creatureId);
+    void partyLeave();
+    void partyShareExperience(bool active);
+    void requestOutfit();
+    void changeOutfit(const Outfit& outfit);
+    void editVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void inspectTrade(bool counterOffer, uint8_t index);
+    void closeNpcTrade();
+    void acceptTrade();
+    void rejectTrade();
+    void editText(uint32_t id, const std::string& text);
+    void editList(uint32_t id, uint8_t doorId, const std::string& text);
+    void openRuleViolation(const std::string& reporter);
+    void closeRuleViolation(const std::string& reporter);
+    void cancelRuleViolation();
+    void reportBug(const std::string& comment);
+    void reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment, const std::string& statement,
+                             uint16_t statementId, bool ipBanishment);
+    void requestQuestLog();
+    void requestQuestLine(uint16_t questId);
+    void mount(bool mount);
+    void answerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
+    void browseField(const Position& position);
+    void seekInContainer(uint8_t containerId, uint16_t index);
+    void changeMapAwareRange(uint8_t xrange, uint8_t yrange);
+    void buyStoreOffer(uint32_t offerId, uint8_t action, const std::string& name, uint8_t type, const std::string& location);
+    void requestTransactionHistory(uint32_t page, uint32_t entriesPerPage);
+    void requestStoreOffers(const std::string& categoryName, const std::string& subCategory, uint8_t sortOrder, uint8_t serviceType);
+    void sendRequestStoreHome();
+    void sendRequestStorePremiumBoost();
+    void sendRequestUsefulThings(uint8_t offerId);
+    void sendRequestStoreOfferById(uint32_t offerId, uint8_t sortOrder, uint8_t serviceType);
+    void sendRequestStoreSearch(const std::string& searchText, uint8_t sortOrder, uint8_t serviceType);
+    void openStore(uint8_t serviceType, const std::string& category);
+    void transferCoins(const std::string& recipient, uint16_t amount);
+    void openTransactionHistory(uint8_t entriesPerPage);
+    void browseMarket(uint8_t browseId, uint16_t browseType, uint8_t tier);
+    void createMarketOffer(uint8_t type, uint16_t itemId, uint8_t itemTier, uint16_t amount, uint64_t price, uint8_t anonymous);
+    void cancelMarketOffer(uint32_t timestamp, uint16_t counter);
+    void acceptMarketOffer(uint32_t timestamp, uint16_t counter, uint16_t amount);
+    void preyAction(uint8_t slot, uint8_t actionType, uint16_t index);
+    void preyRequest();
+    void soulsealFightAction(uint16_t raceId);
+    void sendStartOfflineTraining(uint8_t skill);
+    void sendTutorialChangeVocation(uint8_t vocation);
+    void openPortableForgeRequest();
+    void forgeRequest(uint8_t actionType, bool convergence, uint16_t firstItem, uint8_t tier, uint16_t secondItem, bool improveChance, bool tierLoss);
+    void sendForgeBrowseHistoryRequest(uint16_t page);
+    void applyImbuement(uint8_t slot, uint32_t imbuementId, bool protectionCharm);
+    void clearImbuement(uint8_t slot);
+    void closeImbuingWindow();
+    void imbuementDurations(bool isOpen);
+    void stashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackpos);
+    void stashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackpos, uint8_t action);
+    void requestHighscore(uint8_t action, uint8_t category, uint32_t vocation, const std::string& world, uint8_t worldType, uint8_t battlEye,
+                          uint16_t page, uint8_t totalPages);
+    void requestBless();
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t size, const std::vector<uint16_t>& listedItems);
+    void openContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId, uint8_t stackpos, bool useMainAsFallback);
+    void sendGmTeleport(const Position& position);
+    void inspectionNormalObject(const Position& position);
+    void inspectionObject(uint8_t inspectionType, uint16_t itemId, uint8_t itemCount);
+    void inspectCharacter(uint32_t creatureId, uint8_t detail);
+    void requestBestiary();
+    void requestBestiaryOverview(const std::string& catName, bool search, const std::vector<uint16_t>& raceIds);
+    void requestBestiarySearch(uint16_t raceId);
+    void BuyCharmRune(uint8_t action, uint8_t runeId, uint16_t raceId);
+    void requestCharacterInfo(uint32_t playerId, uint8_t infoType, uint16_t entriesPerPage, uint16_t page);
+    void sendCyclopediaHouseAuction(uint8_t type, uint32_t houseId, uint32_t timestamp, uint64_t bidValue, const std::string& name);
+    void requestBosstiaryInfo();
+    void requestBossSlootInfo();
+    void requestBossSlotAction(uint8_t action, uint32_t raceId);
+    void sendStatusTrackerBestiary(uint16_t raceId, bool status);
+    void sendOpenRewardWall();
+    void requestOpenRewardHistory();
+    void requestGetRewardDaily(uint8_t bonusShrine, const std::map<uint16_t, uint8_t>& items);
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& missionIds, bool a, bool b, uint8_t c);
+    void openWheel(uint32_t playerId);
+    void sendApplyWheelPoints(const std::vector<uint16_t>& points, uint16_t greenGem, uint16_t redGem, uint16_t acquaGem, uint16_t purpleGem);
+    void gemAction(uint8_t actionType, uint16_t param, uint8_t pos);
+    void sendWeaponProficiencyAction(uint8_t action, uint16_t itemId);
+    void sendWeaponProficiencyApply(uint16_t itemId, const std::vector<uint8_t>& levels, const std::vector<uint8_t>& perks);
+
+    void look(const ThingPtr& thing, bool isBattleList = false);
+    // A count below 1 moves one; a thing already at the position stays.
+    void move(const ThingPtr& thing, const Position& toPosition, int count);
+    void moveToParentContainer(const ThingPtr& thing, int count);
+    void rotate(const ThingPtr& thing);
+    void wrap(const ThingPtr& thing);
+    void use(const ThingPtr& thing);
+    void useInventoryItem(uint16_t itemId);
+    void useWith(const ItemPtr& item, const ThingPtr& toThing);
+    void useInventoryItemWith(uint16_t itemId, const ThingPtr& toThing);
+    // The container id the server opens it in; -1 without an item.
+    int open(const ItemPtr& item, const ContainerPtr& previousContainer);
+    void talk(const std::string& message);
+    void talkChannel(uint8_t mode, uint16_t channelId, const std::string& message);
+    void talkPrivate(uint8_t mode, const std::string& receiver, const std::string& message);
+    void openPrivateChannel(const std::string& receiver);
+    void inviteToOwnChannel(const std::string& name);
+    void excludeFromOwnChannel(const std::string& name);
+    void addVip(const std::string& name);
+    void removeVip(uint32_t playerId);
+    void editVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin, const std::vector<uint8_t>& groupIds);
+    void setChaseMode(Bsq::ChaseModes chaseMode);
+    void setFightMode(Bsq::FightModes fightMode);
+    void setSafeFight(bool on);
+    void setPVPMode(Bsq::PVPModes pvpMode);
+    void inspectNpcTrade(const ItemPtr& item);
+    void buyItem(const ItemPtr& item, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack);
+    void sellItem(const ItemPtr& item, uint16_t amount, bool ignoreEquipped);
+    void requestTrade(const ItemPtr& item, const CreaturePtr& creature);
+    void equipItem(const ItemPtr& item);
+    void equipItemId(uint16_t itemId, uint8_t tier);
+    void requestItemInfo(const ItemPtr& item, uint8_t index);
+    void sendPartyAnalyzerReset();
+    void sendPartyAnalyzerPriceType();
+    void sendPartyAnalyzerPriceValue();
+    void sendExivaOptions(bool allowAll, bool allowGuild, bool allowParty, bool allowVip, bool allowRealm, bool allowOwn, const std::vector<std::string>& whitelist,
+                          const std::vector<std::string>& blacklist, const std::vector<std::string>& guildWhitelist, const std::vector<std::string>& guildBlacklist);
+    void selectImbuementItem(uint16_t itemId, const Position& position, uint8_t stackPos);
+    void selectImbuementScroll();
+    void sendQuickLoot(uint8_t variant, const ItemPtr& item);
+    // Needs a connection only, not a running game.
+    void debugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
+    void leaveMarket();
+    void sendTyping(bool typing);
+
+    // The task board: the scripts' action numbers become the server's codes;
+    // an unknown one is logged and sends nothing.
+    void bountyTaskAction(uint8_t action, uint16_t value);
+    void weeklyTaskAction(uint8_t action, uint16_t value);
+    void taskHuntingShopRequest();
+    void taskHuntingShopPurchase(uint8_t index);
+    void bountyTalismanUpgrade(uint8_t pathIndex);
+    void bountyPreferredAction(uint8_t action, uint16_t a, uint16_t b);
+
+    // Queries of the open containers and the inventory.
+    ItemPtr findItemInContainers(uint32_t itemId, int subType, uint8_t tier) const;
+    // The smallest id with no open container; a new id is entered empty.
+    int findEmptyContainerId();
+    // Inventory slots 1 to 15 first, then the open containers.
+    ItemPtr findInventoryItem(uint16_t itemId) const;
+    const UnjustifiedPoints& getUnjustifiedPoints() const { return m_unjustifiedPoints; }
+
+    // Walking and the attack and follow targets. Each asks isActionAllowed
+    // first and does nothing without it.
+    // False for the invalid direction; any other raises "onWalk" and walks.
+    bool walk(Bsq::Direction direction);
+    // Sends the step of the direction (nothing for an unknown one), then raises "onForceWalk".
+    void forceWalk(Bsq::Direction direction);
+    // At most 127 steps; the player pre-walks the first one when it can.
+    void autoWalk(const std::vector<Bsq::Direction>& directions, const Position& startPosition);
+    void turn(Bsq::Direction direction);
+    void stop();
+    // Choosing the current target again cancels it; a new target of one
+    // kind cancels the other kind.
+    void attack(CreaturePtr creature);
+    void follow(CreaturePtr creature);
+    void cancelAttack() { attack(nullptr); }
+    void cancelFollow() { follow(nullptr); }
+    void cancelAttackAndFollow();
+    bool isAttacking() const;
+    bool isFollowing() const;
+    uint32_t getSeq() const { return m_seq; }
+
+    // Server events. The protocol's parsers hand over what a message said,
+    // already read; most handlers only pass it on to the scripts as one
+    // event of g_game, with the same arguments in the same order. Records the
+    // protocol reads in a shape of its own pass through as they are.
+    using ChannelEntry = std::tuple<uint16_t, std::string>;
+    using NpcOffer = std::tuple<ItemPtr, std::string, uint32_t, uint32_t, uint32_t>;
+    using PlayerGood = std::tuple<ItemPtr, uint16_t>;
+    using QuestEntry = std::tuple<uint16_t, std::string, bool>;
+    using QuestMission = std::tuple<std::string, std::string, uint16_t>;
+    using DialogChoice = std::tuple<uint8_t, std::string>;
+    using VipGroup = std::tuple<uint8_t, std::string, bool>;
+
+    void processTextMessage(uint8_t mode, const std::string& text) { raise("onTextMessage", mode, text); }
+    void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text, uint16_t channelId, const Position& position)
+    {
+        raise("onTalk", name, level, mode, text, channelId, position);
+    }
+    void processPlayerHelpers(uint16_t helpers) { raise("onPlayerHelpersUpdate", helpers); }
+    void processChannelList(const std::vector<ChannelEntry>& channels) { raise("onChannelList", channels); }
+    void processOpenChannel(uint16_t channelId, const std::string& name) { raise("onOpenChannel", channelId, name); }
+    void processOpenPrivateChannel(const std::string& name) { raise("onOpenPrivateChannel", name); }
+    void processOpenOwnPrivateChannel(uint16_t channelId, const std::string& name) { raise("onOpenOwnPrivateChannel", channelId, name); }
+    void processCloseChannel(uint16_t channelId) { raise("onCloseChannel", channelId); }
+    void processRuleViolationChannel(uint16_t channelId) { raise("onRuleViolationChannel", channelId); }
+    void processRuleViolationRemove(const std::string& name) { raise("onRuleViolationRemove", name); }
+    void processRuleViolationCancel(const std::string& name) { raise("onRuleViolationCancel", name); }
+    void processRuleViolationLock() { raise("onRuleViolationLock"); }
+    void processTutorialHint(uint8_t hintId) { raise("onTutorialHint", hintId); }
+    void processAddAutomapFlag(const Position& position, uint8_t icon, const std::string& description) { raise("onAddAutomapFlag", position, icon, description); }
+    void processRemoveAutomapFlag(const Position& position, uint8_t icon, const std::string& description) { raise("onRemoveAutomapFlag", position, icon, description); }
+    void processOpenNpcTrade(const std::vector<NpcOffer>& offers);
+    void processPlayerGoods(uint64_t money, const std::vector<PlayerGood>& goods);
+    void processCloseNpcTrade() { raise("onCloseNpcTrade"); }
+    void processOwnTrade(const std::string& partner, const std::vector<ItemPtr>& items);
+    void processCounterTrade(const std::string& partner, const std::vector<ItemPtr>& items);
+    void processCloseTrade() { raise("onCloseTrade"); }
+    void processEditText(uint32_t windowId, uint32_t itemId, uint16_t maxLength, const std::string& text, const std::string& writer, const std::string& date)
+    {
+        raise("onEditText", windowId, itemId, maxLength, text, writer, date);
+    }
+    void processEditList(uint32_t windowId, uint8_t doorId, const std::string& text) { raise("onEditList", windowId, doorId, text); }
+    void processQuestLog(const std::vector<QuestEntry>& quests) { raise("onQuestLog", quests); }
+    void processQuestLine(uint16_t questId, const std::vector<QuestMission>& missions) { raise("onQuestLine", questId, missions); }
+    void processModalDialog(uint32_t dialogId, const std::string& title, const std::string& message, const std::vector<DialogChoice>& buttons,
+                            uint8_t enterButton, uint8_t escapeButton, const std::vector<DialogChoice>& choices, bool priority)
+    {
+        raise("onModalDialog", dialogId, title, message, buttons, enterButton, escapeButton, choices, priority);
+    }
+    void processInspectionState(uint32_t playerId, uint8_t state) { raise("onInspectionState", playerId, state); }
+    void processBosstiaryInfo(const std::vector<BosstiaryEntry>& bosses);
+    void processBosstiarySlots(const BosstiarySlotsData& slots);
+    void processBestiaryRaces(const std::vector<BestiaryRaceData>& races);
+    void processBestiaryOverview(const std::string& raceName, const std::vector<BestiaryOverviewEntry>& monsters, uint16_t count);
+    void processBestiaryMonsterData(const BestiaryMonsterData& monster);
+    void processBestiaryCharmsData(const BestiaryCharmsData& charms);
+    void processCyclopediaCharacterInspection(const CharacterInspection& inspection);
+    void processCyclopediaCharacterItemSummary(const CyclopediaItemSummary& summary);
+    void processCyclopediaCharacterOffenceStats(const CyclopediaOffenceStats& stats);
+    void processCyclopediaCharacterDefenceStats(const CyclopediaDefenceStats& stats);
+    void processCyclopediaCharacterMiscStats(const CyclopediaMiscStats& stats);
+
+    // The protocol's own records, passed on whole: the caller includes the
+    // Lua forms of what it hands in.
+    template<typename... Values>
+    void processItemDetail(const Values&... values) { raise("onParseItemDetail", values...); }
+    template<typename... Values>
+    void processHighscores(const Values&... values) { raise("onProcessHighscores", values...); }
+    template<typename... Values>
+    void processCyclopediaCharacterGeneralStats(const Values&... values) { raise("onParseCyclopediaCharacterGeneralStats", values...); }
+    template<typename... Values>
+    void processCyclopediaCharacterCombatStats(const Values&... values) { raise("onParseCyclopediaCharacterCombatStats", values...); }
+    template<typename... Values>
+    void processCyclopediaCharacterBadges(const Values&... values) { raise("onParseCyclopediaCharacterBadges", values...); }
+    template<typename... Values>
+    void processCyclopediaCharacterAppearances(const Values&... values) { raise("onParseCyclopediaCharacterAppearances", values...); }
+    template<typename... Values>
+    void processCyclopediaCharacterRecentDeaths(const Values&... values) { raise("onCyclopediaCharacterRecentDeaths", values...); }
+    template<typename... Values>
+    void processCyclopediaCharacterRecentKills(const Values&... values) { raise("onCyclopediaCharacterRecentKills", values...); }
+
+    // The server events that keep state in the game or the player.
+    void processGMActions(const std::vector<uint8_t>& actions);
+    // Raises all four mode events, changed or not.
+    void processPlayerModes(Bsq::FightModes fightMode, Bsq::ChaseModes chaseMode, bool safeFight, Bsq::PVPModes pvpMode);
+    void processUnjustifiedPoints(const UnjustifiedPoints& points);
+    void processOpenPvpSituations(uint8_t situations);
+    void processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description, uint32_t iconId, bool notifyLogin,
+                       const std::vector<uint8_t>& groups);
+    void processVipStateChange(uint32_t id, uint32_t status);
+    void processVipGroupChange(const std::vector<VipGroup>& groups, uint8_t groupsLeft) { raise("onVipGroupChange", groups, groupsLeft); }
+    // Replaces an open container of the same id: the new one opens, then the old one closes.
+    void processOpenContainer(uint8_t containerId, const ItemPtr& containerItem, const std::string& name, uint8_t capacity, bool hasParent,
+                              const std::vector<ItemPtr>& items, bool isUnlocked, bool hasPages, uint16_t containerSize, uint16_t firstIndex);
+    // The id stays in the containers, empty, until it is handed out again.
+    void processCloseContainer(uint8_t containerId);
+    void processContainerAddItem(uint8_t containerId, const ItemPtr& item, uint16_t slot);
+    void processContainerUpdateItem(uint8_t containerId, uint16_t slot, const ItemPtr& item);
+    void processContainerRemoveItem(uint8_t containerId, uint16_t slot, const ItemPtr& lastItem);
+    void processInventoryChange(uint8_t slot, const ItemPtr& item);
+    // The outfit window shows the outfit, and the mount with feature 12, on
+    // creatures of their own; the six lists after the outfits pass on as read.
+    template<typename... Lists>
+    void processOpenOutfitWindow(const Outfit& currentOutfit, const std::vector<OutfitEntry>& outfits, const Lists&... lists)
+    {
+        static_assert(sizeof...(Lists) == 6, "the outfit window takes seven lists");
+        const auto [outfitCreature, mountCreature] = makeOutfitWindowCreatures(currentOutfit);
+        raise("onOpenOutfitWindow", outfitCreature, outfits, mountCreature, lists...);
+    }
+    // Sequence 0 cancels any attack; another one only the attack it numbers.
+    void processAttackCancel(uint32_t seq);
+    void processWalkCancel(Bsq::Direction direction);
+
 private:
     void resetSessionState();
+    std::pair<CreaturePtr, CreaturePtr> makeOutfitWindowCreatures(const Outfit& currentOutfit);
+    // The connection an action is sent on, null while no action is allowed.
+    ProtocolGameInterface* actionProtocol() const;
+    // The guarded send of an action.
+    template<typename... Params, typename... Args>
+    void act(void (ProtocolGameInterface::*send)(Params...), const Args&... args);
+    template<typename Mode>
+    void changeMode(Mode& stored, Mode mode, std::string_view event);
+    void sendTaskBoard(uint8_t code, uint16_t value = 0, uint16_t secondValue = 0);
+    // The request number of a target request for that creature (none: a cancel).
+    uint32_t nextTargetSeq(const CreaturePtr& creature);
     void checkConnection();
     // Throws when a session cannot start now.
     void checkCanStartSession() const;

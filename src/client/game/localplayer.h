@@ -13,6 +13,7 @@
 #include <client/base/position.h>
 #include <framework/core/scheduledevent.h>
 
+#include "mapinterface.h"
 #include "player.h"
 
 // The creature the user plays. The server's status messages fill it; each
@@ -24,24 +25,43 @@ public:
 
     bool isLocalPlayer() const override { return true; }
 
-    // Walking of the local player (pre-walks, walk lock, auto-walk) fills
-    // these in; for now they walk like any creature.
-    Position getPosition() const override { return Thing::getPosition(); }
-    void onPositionChange(const Position& newPos, const Position& oldPos) override { Player::onPositionChange(newPos, oldPos); }
-    void walk(const Position& oldPos, const Position& newPos) override { Player::walk(oldPos, newPos); }
-    void terminateWalk() override { Player::terminateWalk(); }
-    void onWalking() override { Player::onWalking(); }
+    // The player walks ahead of the server: each step is predicted and shown
+    // at once, and the server's moves confirm or correct the predictions.
+    // While predictions are pending the position is the newest predicted one.
+    Position getPosition() const override { return newestPosition(); }
+    void onPositionChange(const Position& newPos, const Position& oldPos) override;
+    // A step the server made.
+    void walk(const Position& oldPos, const Position& newPos) override;
+    void terminateWalk() override;
+    // A non-passable creature on the predicted tile cancels the prediction.
+    void onWalking() override;
+    void preWalk(Bsq::Direction direction);
+    bool canWalk(bool ignoreLock = false);
+    void unlockWalk() { m_walkLockExpiration = 0; }
+    // Searches a path there and sends it; true in every case.
+    bool autoWalk(const Position& destination, bool retry = false);
+    // Drops the predictions the server has not confirmed in time.
+    void registerAdjustInvalidPosEvent();
+    void cancelAdjustInvalidPosEvent();
+    // Tries the auto-walk again after a refused step, a few times at most.
+    bool retryAutoWalk();
 
     // Walking stays locked until that many ms from now (or a later lock).
     void lockWalk(uint16_t millis = 250);
     bool isWalkLocked() const;
     bool isPreWalking() const { return !m_preWalks.empty(); }
     bool isServerWalking() const { return m_serverWalking; }
+    // The server refused the last step.
+    void cancelWalk(Bsq::Direction direction = Bsq::InvalidDirection);
+    void stopAutoWalk();
+    bool isAutoWalking() const { return m_autoWalkDestination.isValid(); }
+    const Position& getAutoWalkDestination() const { return m_autoWalkDestination; }
+    const Position& getLastAutoWalkPosition() const { return m_lastAutoWalkPosition; }
+    uint8_t getAutoWalkRetries() const { return m_autoWalkRetries; }
+    // The newest predicted position, the real one without predictions.
+    const Position& getLastPreWalk() const { return newestPosition(); }
 
-    // Map descriptions: where the player was before the server placed it
-    // (the newest position walked ahead of the server, else its position),
-    // and the walk ahead dropped when the server places the player.
-    Position getLastPreWalkPosition() const { return m_preWalks.empty() ? getPosition() : m_preWalks.back(); }
+    // The predicted steps are dropped when a map description places the player.
     void clearPreWalks() { m_preWalks.clear(); }
 
     void setStates(uint64_t states) { if (states != m_states) changeStates(states); }
@@ -174,6 +194,10 @@ private:
     const SkillInfo* skillAt(uint8_t skill) const;
 
     // Walking of the local player.
+    const Position& newestPosition() const;
+    void onAutoWalkPath(const PathFindResultPtr& result);
+    void failAutoWalk(uint8_t status);
+
     Position m_lastAutoWalkPosition;
     Position m_autoWalkDestination;
     std::deque<Position> m_preWalks;

@@ -74,6 +74,12 @@ public:
     virtual bool canShoot(const TilePtr& tile, int distance) = 0;
     // The tile chooses again which of its things a click selects.
     virtual void updateSelectedThing(const TilePtr& tile) = 0;
+
+    // The local player's walking: whether a step onto the tile is possible
+    // (without ignoreCreatures a non-passable creature blocks it) and the
+    // creatures walking on the tile.
+    virtual bool isWalkable(const TilePtr& tile, bool ignoreCreatures) = 0;
+    virtual std::vector<CreaturePtr> getWalkingCreatures(const TilePtr& tile) = 0;
 };
 
 // Null until the program hands in the map.

@@ -54,3 +54,10 @@ void MapModelLink::updateSelectedThing(const TilePtr& tile)
     if (tile)
         tile->updateSelectedThing(TileSelectFiltered);
 }
+
+bool MapModelLink::isWalkable(const TilePtr& tile, bool ignoreCreatures) { return tile && tile->isWalkable(ignoreCreatures); }
+
+std::vector<CreaturePtr> MapModelLink::getWalkingCreatures(const TilePtr& tile)
+{
+    return tile ? tile->getWalkingCreatures() : std::vector<CreaturePtr>{};
+}

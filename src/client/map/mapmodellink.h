@@ -37,6 +37,8 @@ public:
     void removeWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) override;
     bool canShoot(const TilePtr& tile, int distance) override;
     void updateSelectedThing(const TilePtr& tile) override;
+    bool isWalkable(const TilePtr& tile, bool ignoreCreatures) override;
+    std::vector<CreaturePtr> getWalkingCreatures(const TilePtr& tile) override;
 
 private:
     Map& m_map;

@@ -115,7 +115,7 @@ int ProtocolGame::setTileDescription(InputMessage& message, const Position& posi
 Position ProtocolGame::placePlayer(const Position& position)
 {
     const LocalPlayerPtr player = localPlayer();
-    const Position oldPosition = player ? player->getLastPreWalkPosition() : Position();
+    const Position oldPosition = player ? player->getLastPreWalk() : Position();
     if (!m_mapKnown && player)
         player->setPosition(position);
     g_map.setCentralPosition(position);

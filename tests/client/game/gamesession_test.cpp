@@ -151,7 +151,7 @@ TEST_F(GameSessionTest, FromLoginToGameStartAndGameEnd)
     EXPECT_TRUE(g_game.isOnline());
     EXPECT_TRUE(g_game.isActionAllowed());
     EXPECT_EQ(events(), "onLogin 0|;onPendingGame 0|;onEnterGame 0|;onGameStart 0|");
-    EXPECT_EQ(m_protocol->takeSent(), "login acc Hero 7172;sendEnterGame;sendChangeFightModes");
+    EXPECT_EQ(m_protocol->takeSent(), "login acc Hero 7172;sendEnterGame;sendChangeFightModes 2 0 true 0");
 
     g_game.processDeath(1, 2);
     EXPECT_TRUE(g_game.isDead());

@@ -66,6 +66,8 @@ public:
     void removeWalkingCreature(const TilePtr&, const CreaturePtr&) override {}
     bool canShoot(const TilePtr&, int) override { return false; }
     void updateSelectedThing(const TilePtr&) override {}
+    bool isWalkable(const TilePtr&, bool) override { return false; }
+    std::vector<CreaturePtr> getWalkingCreatures(const TilePtr&) override { return {}; }
 
     std::map<std::string, uint32_t> tileFlags;
     std::map<UIWidgetPtr, std::shared_ptr<LuaObject>> widgets;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -20,6 +21,7 @@ public:
         uint16_t groundSpeed = 100;
         uint8_t elevation = 0;
         std::vector<CreaturePtr> walkingCreatures;
+        bool walkable = true;
     };
 
     TestTile& addTile(const Position& position, uint16_t groundSpeed = 100, uint8_t elevation = 0)
@@ -49,6 +51,21 @@ public:
     void addWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) override { fake(tile)->walkingCreatures.push_back(creature); }
     void removeWalkingCreature(const TilePtr& tile, const CreaturePtr& creature) override { std::erase(fake(tile)->walkingCreatures, creature); }
 
+    bool isWalkable(const TilePtr& tile, bool) override { return tile && fake(tile)->walkable; }
+    std::vector<CreaturePtr> getWalkingCreatures(const TilePtr& tile) override { return fake(tile)->walkingCreatures; }
+    // Path searches wait here until the test answers them.
+    void findPathAsync(const Position& from, const Position& to, std::function<void(const PathFindResultPtr&)> callback) override
+    {
+        searches.push_back({ from, to, std::move(callback) });
+    }
+
+    struct Search
+    {
+        Position from;
+        Position to;
+        std::function<void(const PathFindResultPtr&)> callback;
+    };
+    std::vector<Search> searches;
     Light ambient{ 255, 215 };
 
 private:
