@@ -312,12 +312,6 @@ void Game::setFollowingCreature(const CreaturePtr& creature)
     raise("onFollowingCreatureChange", creature, old);
 }
 
-void Game::processGMActions(const std::vector<uint8_t>& actions)
-{
-    m_gmActions = actions;
-    raise("onGMActions", actions);
-}
-
 void Game::processHighscores(const std::string& firstText, const std::string& secondText, uint8_t firstByte, uint8_t secondByte,
                              const std::vector<HighscoreVocation>& vocations, const std::vector<HighscoreCategory>& categories,
                              uint16_t firstPage, uint16_t secondPage, const std::vector<HighscoreEntry>& entries, uint32_t last)

@@ -194,8 +194,7 @@ public:
     void processConnectionError(const boost::system::error_code& error);
     void processGameEnd();
 
-    // The login-phase and highscore replies of the protocol's small messages.
-    void processGMActions(const std::vector<uint8_t>& actions);
+    // The highscore reply of the protocol's small messages.
     using HighscoreVocation = std::tuple<uint32_t, std::string>;
     using HighscoreCategory = std::tuple<uint8_t, std::string>;
     // In wire order: rank, name, title, vocation, world, level, own entry, points.
