@@ -7,6 +7,7 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
+#include <client/game/item.h>
 #include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
 #include <client/things/thingtypemanager.h>
@@ -19,7 +20,9 @@
 // up, a ground and two items on every tile) parsed by the game protocol and
 // applied to the map, against the floor: the same bytes read with the
 // message's readers into plain vectors of ids, one per tile (target: within
-// 2 times).
+// 2 times). That floor makes no things; a second floor beside it reads the
+// same bytes and makes the same items (Item::create) into plain vectors, so
+// that the ratio shows what the map's tiles cost over the things themselves.
 namespace
 {
     constexpr int Width = 18;
@@ -79,9 +82,8 @@ namespace
         }
     };
 
-    void BM_MapDescription(benchmark::State& state)
+    void describe(benchmark::State& state)
     {
-        World world;
         const std::string body = description();
         auto protocol = std::make_shared<ProtocolGame>();
         auto message = std::make_shared<InputMessage>();
@@ -92,7 +94,41 @@ namespace
             g_drawDispatcher.poll();
             benchmark::DoNotOptimize(g_map.getTile({ 991, 993, 7 }));
         }
+    }
+
+    void BM_MapDescription(benchmark::State& state)
+    {
+        World world;
+        describe(state);
         state.counters["target_ratio"] = 2.0;
+    }
+
+    void BM_MapDescriptionWithItems(benchmark::State& state)
+    {
+        World world;
+        describe(state);
+    }
+
+    void BM_MapDescriptionWithItems_Baseline(benchmark::State& state)
+    {
+        World world;
+        const std::string body = description();
+        auto message = std::make_shared<InputMessage>();
+        std::vector<std::vector<ItemPtr>> tiles(Width * Height * Floors);
+        for (auto _ : state) {
+            message->setBuffer(body);
+            message->getU8();
+            message->getU16();
+            message->getU16();
+            message->getU8();
+            for (auto& tile : tiles) {
+                tile.clear();
+                while (message->peekU16() < 0xFF00)
+                    tile.push_back(Item::create(message->getU16()));
+                message->getU16();
+            }
+            benchmark::DoNotOptimize(tiles.data());
+        }
     }
 
     void BM_MapDescription_Baseline(benchmark::State& state)
@@ -119,3 +155,5 @@ namespace
 
 BENCHMARK(BM_MapDescription)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescription_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionWithItems)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionWithItems_Baseline)->Unit(benchmark::kMicrosecond);
