@@ -56,6 +56,23 @@ namespace
         return body.str();
     }
 
+    // The floors: the description's position, then each tile's ids made into what `make` gives.
+    template<typename T, typename Make>
+    void readTiles(InputMessage& message, const std::string& body, std::vector<std::vector<T>>& tiles, Make make)
+    {
+        message.setBuffer(body);
+        message.getU8();
+        message.getU16();
+        message.getU16();
+        message.getU8();
+        for (auto& tile : tiles) {
+            tile.clear();
+            while (message.peekU16() < 0xFF00)
+                tile.push_back(make(message.getU16()));
+            message.getU16();
+        }
+    }
+
     struct World
     {
         World()
@@ -116,17 +133,7 @@ namespace
         auto message = std::make_shared<InputMessage>();
         std::vector<std::vector<ItemPtr>> tiles(Width * Height * Floors);
         for (auto _ : state) {
-            message->setBuffer(body);
-            message->getU8();
-            message->getU16();
-            message->getU16();
-            message->getU8();
-            for (auto& tile : tiles) {
-                tile.clear();
-                while (message->peekU16() < 0xFF00)
-                    tile.push_back(Item::create(message->getU16()));
-                message->getU16();
-            }
+            readTiles(*message, body, tiles, [](uint16_t id) { return Item::create(id); });
             benchmark::DoNotOptimize(tiles.data());
         }
     }
@@ -137,17 +144,7 @@ namespace
         auto message = std::make_shared<InputMessage>();
         std::vector<std::vector<uint16_t>> tiles(Width * Height * Floors);
         for (auto _ : state) {
-            message->setBuffer(body);
-            message->getU8();
-            message->getU16();
-            message->getU16();
-            message->getU8();
-            for (auto& tile : tiles) {
-                tile.clear();
-                while (message->peekU16() < 0xFF00)
-                    tile.push_back(message->getU16());
-                message->getU16();
-            }
+            readTiles(*message, body, tiles, [](uint16_t id) { return id; });
             benchmark::DoNotOptimize(tiles.data());
         }
     }
