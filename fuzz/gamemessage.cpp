@@ -4,17 +4,75 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
+#include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/filestream.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
 // The game protocol's dispatcher over arbitrary server messages. The first
 // two bytes choose the client version, the next eight the first 64 feature
-// switches; the rest is one received message. Catch-all script handlers
-// answer every event, and the opcode hook takes some opcodes itself.
+// switches; when bit 1 of the second byte is set, ten more bytes switch the
+// features from 64 on. The rest is one received message. Catch-all script
+// handlers answer every event, and the opcode hook takes some opcodes
+// itself. The world's messages meet a map over a few thing types: items 100
+// (ground), 101 (stackable) and 102 (container), creatures 1 and 2, effects
+// 1 to 3 and missiles 1 and 2.
 namespace
 {
+    void putU16(std::string& out, uint16_t value)
+    {
+        out += static_cast<char>(value & 0xFF);
+        out += static_cast<char>(value >> 8);
+    }
+
+    // A thing-data file of the version-960 layout: one 1x1 frame group of one sprite each.
+    std::string thingData()
+    {
+        std::string dat;
+        const auto record = [&](std::initializer_list<uint8_t> attributes) {
+            for (const uint8_t attribute : attributes)
+                dat += static_cast<char>(attribute);
+            dat += '\xFF';
+            dat += std::string("\x01\x01\x01\x01\x01\x01\x01", 7); // size, layers, patterns, phases
+            putU16(dat, 1);
+        };
+        putU16(dat, 0x1234);
+        putU16(dat, 0);
+        putU16(dat, 102);
+        putU16(dat, 2);
+        putU16(dat, 3);
+        putU16(dat, 2);
+        record({ ThingAttrGround, 150, 0 });
+        record({ ThingAttrStackable });
+        record({ ThingAttrContainer });
+        for (int i = 0; i < 2 + 3 + 2; ++i)
+            record({});
+        return dat;
+    }
+
+    void setUpWorld()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        // Creatures load the typing icon when made: there is no file system here.
+        if (const GameConfig::Key* key = GameConfig::findKey("game", "typing-icon"))
+            g_gameConfig.assign(*key, std::string_view{});
+        g_gameFeatures.storeClientVersion(960);
+        g_things.init();
+        FileStream stream("fuzz.dat", thingData());
+        g_things.readDat(stream);
+        g_dispatcher.init();
+        g_drawDispatcher.init();
+        g_map.init();
+    }
+
     constexpr uint16_t Versions[] = { 740, 860, 1100, 1200, 1281, 1310, 1334, 1405, 1412 };
+    constexpr size_t LastFeature = 138;
 
     void setUpScripts()
     {
@@ -38,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // A state of its own per input, so that what the scripts hold is released.
     g_gameConfig.setLastSupportedVersion(1412);
+    setUpWorld();
     setUpScripts();
     g_game.setClientVersion(0);
     g_game.setClientVersion(Versions[data[0] % std::size(Versions)]);
@@ -45,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t feature = 0; feature < 64; ++feature)
         g_game.setFeature(feature, (data[2 + feature / 8] >> (feature % 8)) & 1);
     const bool hook = data[1] & 1;
+    size_t header = 10;
+    if ((data[1] & 2) && size >= 20) {
+        for (size_t feature = 64; feature < LastFeature; ++feature)
+            g_game.setFeature(feature, (data[10 + (feature - 64) / 8] >> (feature % 8)) & 1);
+        header = 20;
+    }
 
     auto protocol = std::make_shared<ProtocolGame>();
     g_lua.pushObject(protocol);
@@ -53,8 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_lua.runBuffer("protocol.onOpcode = hookOpcode", "=fuzz");
 
     auto message = std::make_shared<InputMessage>();
-    message->setBuffer(std::string(reinterpret_cast<const char*>(data + 10), size - 10));
+    message->setBuffer(std::string(reinterpret_cast<const char*>(data + header), size - header));
     protocol->parseMessage(message);
+    // What the messages posted runs, and the map starts the next input empty.
+    g_dispatcher.poll();
+    g_drawDispatcher.poll();
+    g_map.clean();
     protocol.reset();
     message.reset();
     g_lua.terminate();

@@ -312,3 +312,18 @@ void Game::setFollowingCreature(const CreaturePtr& creature)
     const CreaturePtr old = std::exchange(m_followingCreature, creature);
     raise("onFollowingCreatureChange", creature, old);
 }
+
+std::string Game::formatCreatureName(const std::string& name) const
+{
+    constexpr size_t UpperCaseNames = 22;
+    std::string formatted = name;
+    if (!getFeature(UpperCaseNames))
+        return formatted;
+    bool wordStart = true;
+    for (char& c : formatted) {
+        if (wordStart && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        wordStart = c == ' ';
+    }
+    return formatted;
+}

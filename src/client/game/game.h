@@ -202,6 +202,10 @@ public:
 
     bool isConnectionFailing() const { return m_connectionFailing; }
 
+    // The world the protocol reads in.
+    // A creature's name as the server sent it; with feature 22 every word begins upper case.
+    std::string formatCreatureName(const std::string& name) const;
+
     // The player's actions. Each one first asks isActionAllowed and then
     // its own checks; a refused action sends and raises nothing.
     void openParent(const ContainerPtr& container);

@@ -63,6 +63,9 @@ public:
     // The newest predicted position, the real one without predictions.
     const Position& getLastPreWalk() const { return newestPosition(); }
 
+    // The predicted steps are dropped when a map description places the player.
+    void clearPreWalks() { m_preWalks.clear(); }
+
     void setStates(uint64_t states) { if (states != m_states) changeStates(states); }
     // A skill of 17 or more is refused with a log line.
     void setSkill(uint8_t skill, uint16_t level, uint16_t levelPercent);

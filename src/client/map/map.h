@@ -50,6 +50,8 @@ public:
     // The view of the game's map widget: texts and timers of tiles show there.
     void setGameMapView(MapViewInterface* view) { m_gameMapView = view; }
     MapViewInterface* getGameMapView() const { return m_gameMapView; }
+    // The first view registered, or none.
+    MapViewInterface* getFirstMapView() const { return m_mapViews.empty() ? nullptr : m_mapViews.front(); }
     void setMinimap(MinimapInterface* minimap) { m_minimap = minimap; }
     void setSounds(MapSoundInterface* sounds) { m_sounds = sounds; }
 

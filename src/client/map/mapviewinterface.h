@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <client/base/position.h>
 #include <client/game/declarations.h>
 
@@ -19,4 +21,7 @@ public:
     // Tiles with a text or a timer, drawn over the map.
     virtual void addOverlayTile(const TilePtr& tile) = 0;
     virtual void removeOverlayTile(const TilePtr& tile) = 0;
+
+    // The server's map shader; fade times in ms, 0 for none.
+    virtual void setShader(const std::string& name, float fadeIn, float fadeOut) = 0;
 };

@@ -434,7 +434,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 154: return true;
         case 217: skipOpcode217(message); return true;
         case 237: parseServerError(message); return true;
-        default: return false;
+        default: return parseWorldMessage(opcode, message);
     }
 }
 

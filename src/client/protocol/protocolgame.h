@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <client/base/direction.h>
+#include <client/base/outfit.h>
 #include <client/base/position.h>
 #include <client/game/declarations.h>
 #include <client/game/protocolgameinterface.h>
@@ -263,4 +264,76 @@ private:
     std::string m_sessionKey;
     std::string m_characterName;
     LocalPlayerPtr m_localPlayer;
+
+    // The world: positions, outfits, things and creatures read from the
+    // wire, the map descriptions and tile changes, creature updates and
+    // decorations, effects, missiles and the world light.
+public:
+    Position getPosition(InputMessage& message);
+    Outfit getOutfit(InputMessage& message, bool parseExtras);
+    // Throws for id 0, and for an item id without a thing type.
+    ThingPtr getThing(InputMessage& message);
+    // Null (logged) when the referenced thing is not on the map.
+    ThingPtr getMappedThing(InputMessage& message);
+    // type: 97, 98 or 99, or 0 to read it first; null when the map does not know the creature.
+    CreaturePtr getCreature(InputMessage& message, int type);
+    // id 0 reads the id first.
+    ItemPtr getItem(InputMessage& message, int id);
+    PaperdollPtr getPaperdoll(InputMessage& message);
+    void addCreatureIcon(InputMessage& message, uint32_t creatureId);
+    bool isMapKnown() const { return m_mapKnown; }
+
+private:
+    // False for an opcode the world does not handle.
+    bool parseWorldMessage(uint8_t opcode, InputMessage& message);
+    LocalPlayerPtr localPlayer() const;
+
+    void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
+    int setFloorDescription(InputMessage& message, int x, int y, int z, int width, int height, int offset, int skip);
+    int setTileDescription(InputMessage& message, const Position& position);
+    // Steps of a message that places the player: the old position, the centre, the posted events and "onTeleport".
+    Position placePlayer(const Position& position);
+    void announceMap(const Position& position, const Position& oldPosition);
+
+    void parseMapChangeAwareRange(InputMessage& message);
+    void parseFloorDescription(InputMessage& message);
+    void parseMapDescription(InputMessage& message);
+    void parseMapMove(InputMessage& message, int dx, int dy);
+    void parseUpdateTile(InputMessage& message);
+    void parseTileAddThing(InputMessage& message);
+    void parseTileTransformThing(InputMessage& message);
+    void parseTileRemoveThing(InputMessage& message);
+    void parseCreatureMove(InputMessage& message);
+    void parseFloorChangeUp(InputMessage& message);
+    void parseFloorChangeDown(InputMessage& message);
+    // The centre moves one tile diagonally (shift) with the floor; "onTeleport".
+    void finishFloorChange(const Position& position, int shift);
+
+    void parseCreatureData(InputMessage& message);
+    void parseCreatureHealth(InputMessage& message);
+    void parseCreatureLight(InputMessage& message);
+    void parseCreatureOutfit(InputMessage& message);
+    void parseCreatureSpeed(InputMessage& message);
+    void parseCreatureSkulls(InputMessage& message);
+    void parseCreatureShields(InputMessage& message);
+    void parseCreatureUnpass(InputMessage& message);
+    void parseCreatureMark(InputMessage& message);
+    void parseTrappers(InputMessage& message);
+    void parseCreaturesMark(InputMessage& message);
+    void parseCreatureType(InputMessage& message);
+
+    void parseAttachedEffect(InputMessage& message);
+    void parseDetachEffect(InputMessage& message);
+    void parseCreatureShader(InputMessage& message);
+    void parseMapShader(InputMessage& message);
+    void parseCreatureTyping(InputMessage& message);
+    void parseAttachPaperdoll(InputMessage& message);
+    void parseDetachPaperdoll(InputMessage& message);
+
+    void parseWorldLight(InputMessage& message);
+    void parseMagicEffect(InputMessage& message);
+    void parseRemoveMagicEffect(InputMessage& message);
+    void parseAnimatedText(InputMessage& message);
+    void parseDistanceMissile(InputMessage& message);
+    void parseIgnoredTypedValue(InputMessage& message);
 };

@@ -22,6 +22,7 @@ namespace
         void requestRefresh() override {}
         void addOverlayTile(const TilePtr&) override {}
         void removeOverlayTile(const TilePtr&) override {}
+        void setShader(const std::string&, float, float) override {}
         void updateTile(const Position& p, const TilePtr& tile) override { log += "minimap " + p.toString() + (tile ? "" : " none") + ";"; }
         uint8_t getColor(const Position&) override { return 77; }
         void resetMapSounds() override { log += "sounds reset;"; }

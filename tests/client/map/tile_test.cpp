@@ -261,6 +261,7 @@ TEST_F(TileTest, TextAndTimerRegisterWithTheGameViewOnceAfterTheBeat)
         void requestRefresh() override {}
         void addOverlayTile(const TilePtr&) override { log += "+"; }
         void removeOverlayTile(const TilePtr&) override { log += "-"; }
+        void setShader(const std::string&, float, float) override {}
         std::string log;
     } view;
     g_map.setGameMapView(&view);

@@ -1,0 +1,156 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <client/base/gameconfig.h>
+#include <client/game/game.h>
+#include <client/game/item.h>
+#include <client/map/map.h>
+#include <client/protocol/protocolgame.h>
+#include <client/things/thingtypemanager.h>
+#include <framework/core/eventdispatcher.h>
+#include <framework/core/filestream.h>
+
+#include "client/things/datfixture.h"
+
+// One full map description (18 × 14 tiles on the 8 floors from the sea floor
+// up, a ground and two items on every tile) parsed by the game protocol and
+// applied to the map, against the floor: the same bytes read with the
+// message's readers into plain vectors of ids, one per tile (target: within
+// 2 times). That floor makes no things; a second floor beside it reads the
+// same bytes and makes the same items (Item::create) into plain vectors, so
+// that the ratio shows what the map's tiles cost over the things themselves.
+namespace
+{
+    constexpr int Width = 18;
+    constexpr int Height = 14;
+    constexpr int Floors = 8;
+    constexpr uint16_t Ground = 100;
+    constexpr uint16_t Stone = 101;
+    constexpr uint16_t Coin = 102;
+
+    std::string thingData()
+    {
+        using datfixture::Bytes;
+        const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
+        Bytes dat;
+        dat.header(0x1234, Coin, 1, 1, 1);
+        dat.record(Bytes().u8(ThingAttrGround).u16(150), format);
+        dat.record(Bytes(), format);
+        dat.record(Bytes(), format);
+        dat.record(Bytes(), format, true);
+        dat.record(Bytes(), format);
+        dat.record(Bytes(), format);
+        return dat.str();
+    }
+
+    std::string description()
+    {
+        datfixture::Bytes body;
+        body.u8(100).u16(1000).u16(1000).u8(7);
+        for (int tile = 0; tile < Width * Height * Floors; ++tile)
+            body.u16(Ground).u16(Stone).u16(Coin).u16(0xFF00);
+        return body.str();
+    }
+
+    // The floors: the description's position, then each tile's ids made into what `make` gives.
+    template<typename T, typename Make>
+    void readTiles(InputMessage& message, const std::string& body, std::vector<std::vector<T>>& tiles, Make make)
+    {
+        message.setBuffer(body);
+        message.getU8();
+        message.getU16();
+        message.getU16();
+        message.getU8();
+        for (auto& tile : tiles) {
+            tile.clear();
+            while (message.peekU16() < 0xFF00)
+                tile.push_back(make(message.getU16()));
+            message.getU16();
+        }
+    }
+
+    struct World
+    {
+        World()
+        {
+            g_gameConfig.setLastSupportedVersion(1412);
+            g_gameFeatures.storeClientVersion(960);
+            g_things.init();
+            FileStream stream("bench.dat", thingData());
+            g_things.readDat(stream);
+            g_gameFeatures.storeClientVersion(1100);
+            g_gameFeatures.storeProtocolVersion(1100);
+            g_dispatcher.init();
+            g_drawDispatcher.init();
+            g_map.init();
+            // The aware range of an 18 × 14 view.
+            g_map.setAwareRange({ 8, 6, 9, 7 });
+        }
+        ~World()
+        {
+            g_map.terminate();
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+            g_things.terminate();
+        }
+    };
+
+    void describe(benchmark::State& state)
+    {
+        const std::string body = description();
+        auto protocol = std::make_shared<ProtocolGame>();
+        auto message = std::make_shared<InputMessage>();
+        for (auto _ : state) {
+            message->setBuffer(body);
+            protocol->parseMessage(message);
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+            benchmark::DoNotOptimize(g_map.getTile({ 991, 993, 7 }));
+        }
+    }
+
+    void BM_MapDescription(benchmark::State& state)
+    {
+        World world;
+        describe(state);
+        state.counters["target_ratio"] = 2.0;
+    }
+
+    void BM_MapDescriptionWithItems(benchmark::State& state)
+    {
+        World world;
+        describe(state);
+    }
+
+    void BM_MapDescriptionWithItems_Baseline(benchmark::State& state)
+    {
+        World world;
+        const std::string body = description();
+        auto message = std::make_shared<InputMessage>();
+        std::vector<std::vector<ItemPtr>> tiles(Width * Height * Floors);
+        for (auto _ : state) {
+            readTiles(*message, body, tiles, [](uint16_t id) { return Item::create(id); });
+            benchmark::DoNotOptimize(tiles.data());
+        }
+    }
+
+    void BM_MapDescription_Baseline(benchmark::State& state)
+    {
+        const std::string body = description();
+        auto message = std::make_shared<InputMessage>();
+        std::vector<std::vector<uint16_t>> tiles(Width * Height * Floors);
+        for (auto _ : state) {
+            readTiles(*message, body, tiles, [](uint16_t id) { return id; });
+            benchmark::DoNotOptimize(tiles.data());
+        }
+    }
+}
+
+BENCHMARK(BM_MapDescription)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescription_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionWithItems)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionWithItems_Baseline)->Unit(benchmark::kMicrosecond);
