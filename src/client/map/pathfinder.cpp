@@ -92,6 +92,17 @@ namespace
     };
     constexpr int32_t Closed = -1;
 
+    // The node is reached more cheaply through from: it takes the cost and
+    // the step, and counts one more unseen step when it is unseen itself.
+    void relaxThrough(CostNode& node, const CostNode& from, int32_t fromIndex, float cost)
+    {
+        node.cost = cost;
+        node.previous = fromIndex;
+        if (node.unseen != 0)
+            node.unseen = from.unseen + 1;
+        node.depth = from.depth + 1;
+    }
+
     struct CostNodes
     {
         std::vector<CostNode> nodes;
@@ -312,11 +323,7 @@ PathFindResultPtr PathFinder::searchSnapshot(const PathSnapshot& snapshot)
             const float candidate = current.cost + factor * (node.stepCost + 50.0f * toGoal);
             if (candidate + 50.0f >= node.cost)
                 return;
-            node.cost = candidate;
-            node.previous = currentIndex;
-            if (node.unseen != 0)
-                node.unseen = current.unseen + 1;
-            node.depth = current.depth + 1;
+            relaxThrough(node, current, currentIndex, candidate);
             open.push(index);
         });
     }
@@ -407,11 +414,7 @@ PathFinder::Flood PathFinder::findEveryPath(const Position& start, int maxDistan
             const float candidate = current.cost + step;
             if (node.cost <= candidate)
                 return;
-            node.cost = candidate;
-            node.previous = currentIndex;
-            if (node.unseen != 0)
-                node.unseen = current.unseen + 1;
-            node.depth = current.depth + 1;
+            relaxThrough(node, current, currentIndex, candidate);
             open.push(index);
         });
     }
