@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
 
 #include <client/base/gameconfig.h>
 
@@ -51,6 +52,13 @@ namespace
             }
         }
     }
+
+    // The position's hash, mixed: its low bits are the floor, the same for
+    // every node of a search, and the table groups entries by them.
+    struct SearchPositionHasher
+    {
+        size_t operator()(const Position& position) const { return absl::Hash<int64_t>{}(position.hash()); }
+    };
 
     bool anyMinimapFlag(const MinimapTile& record)
     {
@@ -106,7 +114,7 @@ namespace
     struct CostNodes
     {
         std::vector<CostNode> nodes;
-        absl::flat_hash_map<Position, int32_t, PositionHasher> index;
+        absl::flat_hash_map<Position, int32_t, SearchPositionHasher> index;
 
         int32_t add(const CostNode& node)
         {
@@ -134,6 +142,7 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
         float total = 0;
         Node* previous = nullptr;
         Bsq::Direction direction = Bsq::InvalidDirection;
+        float speed = 0;
     };
     struct Entry
     {
@@ -161,15 +170,24 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
     }
 
     std::deque<Node> nodes;
-    absl::flat_hash_map<Position, Node*, PositionHasher> byPosition;
+    // Each position is judged once: a refused one maps to this marker.
+    Node refused;
+    absl::flat_hash_map<Position, Node*, SearchPositionHasher> byPosition;
     PathHeap<Entry, Lower> open;
     Node* current = &nodes.emplace_back(Node{ start, 0, 0, nullptr, Bsq::InvalidDirection });
     byPosition.emplace(start, current);
     Node* found = nullptr;
     Bsq::PathFindResult result = Bsq::PathFindResultNoWay;
+    const auto reach = [&](Node* node, float cost, Bsq::Direction direction) {
+        node->previous = current;
+        node->cost = cost;
+        node->total = cost + distanceBetween(node->position, goal);
+        node->direction = direction;
+        open.push({ node, node->total });
+    };
 
     while (true) {
-        if (static_cast<int64_t>(byPosition.size()) > maxComplexity) {
+        if (static_cast<int64_t>(nodes.size()) > maxComplexity) {
             result = Bsq::PathFindResultTooFar;
             break;
         }
@@ -179,6 +197,17 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
             break;
 
         forEachNeighbour(current->position, [&](const Position& next, Bsq::Direction direction, bool diagonal) {
+            Node*& node = byPosition[next];
+            if (node == &refused)
+                return;
+            if (node) {
+                const float cost = current->cost + node->speed * (diagonal ? 3.0f : 1.0f) / 100.0f;
+                if (node->cost <= cost)
+                    return;
+                reach(node, cost, direction);
+                return;
+            }
+
             PositionState state;
             if (m_map.isAwareOfPosition(next)) {
                 state.seen = true;
@@ -195,33 +224,33 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
                 state = fromMinimap(g_minimap.getTile(next));
             }
 
-            if (!state.seen) {
-                if (!(flags & PathFindAllowNotSeenTiles))
-                    return;
-            } else if (next == goal) {
-                if (state.notWalkable && !(flags & PathFindAllowNonWalkable))
-                    return;
-            } else if ((state.occupied && !(flags & PathFindAllowCreatures)) || (state.notPathable && !(flags & PathFindAllowNonPathable))
-                       || (state.notWalkable && !(flags & PathFindAllowNonWalkable))) {
+            bool accepted = true;
+            if (!state.seen)
+                accepted = (flags & PathFindAllowNotSeenTiles) != 0;
+            else if (next == goal)
+                accepted = !state.notWalkable || (flags & PathFindAllowNonWalkable);
+            else
+                accepted = !(state.occupied && !(flags & PathFindAllowCreatures)) && !(state.notPathable && !(flags & PathFindAllowNonPathable))
+                           && !(state.notWalkable && !(flags & PathFindAllowNonWalkable));
+            if (!accepted) {
+                node = &refused;
                 return;
             }
-
-            const float cost = current->cost + state.speed * (diagonal ? 3.0f : 1.0f) / 100.0f;
-            Node*& node = byPosition[next];
-            if (!node)
-                node = &nodes.emplace_back(Node{ next });
-            else if (node->cost <= cost)
-                return;
-            node->previous = current;
-            node->cost = cost;
-            node->total = cost + distanceBetween(next, goal);
-            node->direction = direction;
-            open.push({ node, node->total });
+            node = &nodes.emplace_back(Node{ next });
+            node->speed = state.speed;
+            reach(node, current->cost + state.speed * (diagonal ? 3.0f : 1.0f) / 100.0f, direction);
         });
 
-        if (open.empty())
+        // An entry pushed before its node got cheaper would only repeat the
+        // node's last expansion, which changes nothing: it is dropped.
+        current = nullptr;
+        while (!current && !open.empty()) {
+            const Entry entry = open.pop();
+            if (entry.total == entry.node->total)
+                current = entry.node;
+        }
+        if (!current)
             break;
-        current = open.pop().node;
     }
 
     if (found) {
