@@ -12,6 +12,7 @@
 #include <client/protocol/protocolgame.h>
 #include <client/map/map.h>
 #include <client/sound/gamesoundmanager.h>
+#include <client/map/minimap.h>
 #include <client/base/gameconfig.h>
 #include <client/things/datdump.h>
 #include <client/things/thingtypemanager.h>
@@ -165,7 +166,17 @@ int main(int argc, char** argv)
     g_app.setOnlineCheck([] { return g_game.isOnline(); });
     NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
     g_app.init(args, context);
-    g_client.setMapLifecycle([] { g_map.init(); }, [] { g_map.terminate(); });
+    g_client.setMapLifecycle(
+        [] {
+            g_minimap.init();
+            g_map.init();
+            g_map.setMinimap(&g_minimap);
+        },
+        [] {
+            g_map.setMinimap(nullptr);
+            g_map.terminate();
+            g_minimap.terminate();
+        });
     // Before init.lua runs: its modules may log in at once.
     g_game.setProtocolGameFactory([] { return std::make_shared<ProtocolGame>(); });
     g_client.init();

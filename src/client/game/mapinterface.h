@@ -7,6 +7,7 @@
 
 #include <client/base/direction.h>
 #include <client/base/light.h>
+#include <client/base/pathfindresult.h>
 #include <client/base/position.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/ui/uideclarations.h>
@@ -20,6 +21,8 @@ struct PathFindResult
     std::vector<Bsq::Direction> path;
     Position origin;
     Position destination;
+    // Positions taken from the search's queue.
+    int32_t complexity = 0;
 };
 using PathFindResultPtr = std::shared_ptr<PathFindResult>;
 

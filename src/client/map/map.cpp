@@ -14,6 +14,7 @@
 #include <client/map/initorder.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/threadpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platformwindow.h>
@@ -23,6 +24,8 @@
 #include "mapsoundinterface.h"
 #include "mapviewinterface.h"
 #include "minimapinterface.h"
+#include "pathfinder.h"
+#include "pathfloodoptions.h"
 #include "spectatorpattern.h"
 #include "tile.h"
 
@@ -706,4 +709,38 @@ void Map::placeAttachedWidgets(const MapViewFrame& view)
     }
     if (moved)
         g_atlas.repaint(DrawPoolType::FOREGROUND);
+}
+
+std::tuple<std::vector<Bsq::Direction>, Bsq::PathFindResult> Map::findPath(const Position& start, const Position& goal, int maxComplexity, int flags) const
+{
+    return PathFinder(*this).findPath(start, goal, maxComplexity, flags);
+}
+
+void Map::findPathAsync(const Position& start, const Position& goal, std::function<void(const PathFindResultPtr&)> callback) const
+{
+    auto snapshot = std::make_shared<const PathSnapshot>(PathFinder(*this).takeSnapshot(start, goal));
+    auto search = [snapshot, callback = std::move(callback)] {
+        PathFindResultPtr result;
+        try {
+            result = PathFinder::searchSnapshot(*snapshot);
+        } catch (const std::exception& e) {
+            // The caller still hears once: no way.
+            g_logger.error("Path search from {} to {} failed: {}", snapshot->start.toString(), snapshot->goal.toString(), e.what());
+            result = std::make_shared<PathFindResult>();
+            result->status = Bsq::PathFindResultNoWay;
+            result->origin = snapshot->start;
+            result->destination = snapshot->goal;
+        }
+        g_dispatcher.addEvent([callback, result] { callback(result); });
+    };
+    if (g_threadPool)
+        g_threadPool->detach(std::move(search));
+    else
+        search();
+}
+
+std::map<std::string, std::tuple<int, int, int, std::string>> Map::findEveryPath(const Position& start, int maxDistance,
+                                                                                 const std::map<std::string, std::string>& options) const
+{
+    return PathFinder(*this).findEveryPath(start, maxDistance, PathFloodOptions::read(options));
 }

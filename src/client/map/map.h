@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -10,8 +13,10 @@
 #include <client/base/direction.h>
 #include <client/base/gridsize.h>
 #include <client/base/light.h>
+#include <client/base/pathfindresult.h>
 #include <client/base/position.h>
 #include <client/game/declarations.h>
+#include <client/game/mapinterface.h>
 #include <framework/core/color.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/ui/uideclarations.h>
@@ -119,6 +124,14 @@ public:
     uint8_t getMinimapColor(const Position& position) const;
     bool isCovered(const Position& position, bool& uncacheable, uint8_t firstFloor) const;
     bool isCompletelyCovered(const Position& position, uint8_t firstFloor, bool& uncacheable) const;
+
+    // Path searches on one floor (PathFinder): flags and options as there.
+    std::tuple<std::vector<Bsq::Direction>, Bsq::PathFindResult> findPath(const Position& start, const Position& goal, int maxComplexity, int flags) const;
+    // Searches on a worker from a snapshot of the start's floor and the
+    // minimap; the callback runs once, later, on the logic thread.
+    void findPathAsync(const Position& start, const Position& goal, std::function<void(const PathFindResultPtr&)> callback) const;
+    std::map<std::string, std::tuple<int, int, int, std::string>> findEveryPath(const Position& start, int maxDistance,
+                                                                                const std::map<std::string, std::string>& options) const;
 
     // Texts: the additions run from the draw dispatcher, and only while texts are drawn.
     void addStaticText(const StaticTextPtr& text, const Position& position);

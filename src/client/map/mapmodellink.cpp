@@ -10,7 +10,10 @@ bool MapModelLink::removeStaticText(const StaticTextPtr& text) { return m_map.re
 bool MapModelLink::removeAnimatedText(const AnimatedTextPtr& text) { return m_map.removeAnimatedText(text); }
 void MapModelLink::addAnimatedText(const AnimatedTextPtr& text, const Position& position) { m_map.addAnimatedText(text, position); }
 Position MapModelLink::getCentralPosition() { return m_map.getCentralPosition(); }
-void MapModelLink::findPathAsync(const Position&, const Position&, std::function<void(const PathFindResultPtr&)>) {}
+void MapModelLink::findPathAsync(const Position& from, const Position& to, std::function<void(const PathFindResultPtr&)> callback)
+{
+    m_map.findPathAsync(from, to, std::move(callback));
+}
 bool MapModelLink::isWidgetAttached(const UIWidgetPtr& widget) { return m_map.isAttachedWidget(widget); }
 void MapModelLink::addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) { m_map.registerAttachedWidget(widget, owner); }
 bool MapModelLink::removeAttachedWidgetFromObject(const UIWidgetPtr& widget) { return m_map.unregisterAttachedWidget(widget); }

@@ -18,7 +18,6 @@ public:
     bool removeAnimatedText(const AnimatedTextPtr& text) override;
     void addAnimatedText(const AnimatedTextPtr& text, const Position& position) override;
     Position getCentralPosition() override;
-    // No path search yet: the callback is not called.
     void findPathAsync(const Position& from, const Position& to, std::function<void(const PathFindResultPtr&)> callback) override;
     bool isWidgetAttached(const UIWidgetPtr& widget) override;
     void addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) override;

@@ -1,5 +1,6 @@
 #include "minimap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <zlib.h>
 
 #include <client/base/gameconfig.h>
+#include <client/map/tile.h>
 #include <client/map/initorder.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -45,6 +47,7 @@ namespace
 
 void Minimap::init()
 {
+    std::scoped_lock lock(m_lock);
     m_floors.resize(static_cast<size_t>(g_gameConfig.getMapMaxZ()) + 1);
 }
 
@@ -57,10 +60,29 @@ void Minimap::clean()
 
 void Minimap::updateTile(const Position& pos, const MinimapTile& tile)
 {
-    MinimapBlock& block = getBlock(pos);
+    // Records change under the lock: path searches on workers read them there.
+    std::scoped_lock lock(m_lock);
+    MinimapBlock& block = getBlockLocked(pos);
     block.updateTile(pos.x, pos.y, tile);
     block.justSaw();
 }
+
+void Minimap::updateTile(const Position& position, const TilePtr& tile)
+{
+    MinimapTile record{ MinimapTileNotPathable | MinimapTileNotWalkable, MinimapTile::NoColor, 10 };
+    if (tile) {
+        record.color = tile->getMinimapColor();
+        record.flags = MinimapTileWasSeen;
+        if (!tile->isWalkable(true))
+            record.flags |= MinimapTileNotWalkable;
+        if (!tile->isPathable())
+            record.flags |= MinimapTileNotPathable;
+        record.speed = static_cast<uint8_t>(std::min(std::ceil(tile->getGroundSpeed() / 10.0f), 255.0f));
+    }
+    updateTile(position, record);
+}
+
+uint8_t Minimap::getColor(const Position& position) { return getTile(position).color; }
 
 MinimapBlockPtr Minimap::findBlock(const Position& pos) const
 {
@@ -219,17 +241,14 @@ bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, fl
                 const Position pos(topLeft.x + x, topLeft.y + y, topLeft.z);
                 if (!inGrid(pos))
                     continue;
-                MinimapBlock* block;
-                {
-                    std::scoped_lock lock(m_lock);
-                    block = &getBlockLocked(pos);
-                }
-                MinimapTile& tile = block->getTile(pos.x, pos.y);
+                std::scoped_lock lock(m_lock);
+                MinimapBlock& block = getBlockLocked(pos);
+                MinimapTile& tile = block.getTile(pos.x, pos.y);
                 if (tile.hasFlag(MinimapTileWasSeen))
                     continue;
                 tile.color = index;
                 tile.flags = 0;
-                block->markDirty();
+                block.markDirty();
             }
         }
         return true;
@@ -321,7 +340,6 @@ void Minimap::readQvmm(FileStream& stream)
             return;
         }
         const Position pos(x, y, z);
-        MinimapBlock& block = getBlock(pos);
         const uint16_t length = stream.getU16();
         if (length > CompressedBound) {
             g_logger.warning("QVMM minimap '{}': stopped at a record of {} bytes at {}", stream.name(), length, pos.toString());
@@ -333,6 +351,8 @@ void Minimap::readQvmm(FileStream& stream)
             g_logger.warning("QVMM minimap '{}': stopped at a damaged record at {}", stream.name(), pos.toString());
             return;
         }
+        std::scoped_lock lock(m_lock);
+        MinimapBlock& block = getBlockLocked(pos);
         std::memcpy(block.getTiles().data(), inflated.data(), BlockBytes);
         block.markDirty();
         block.justSaw();

@@ -14,11 +14,13 @@
 #include <framework/core/rect.h>
 #include <framework/core/spinlock.h>
 #include "minimapblock.h"
+#include "minimapinterface.h"
 
 // The overview map (g_minimap): what the player has seen, per floor, in
 // blocks of 64 × 64 records created on demand. Changed on the logic thread;
-// path searches on workers read it through getTile and getTileWithBlock.
-class Minimap
+// path searches on workers read it through getTileWithBlock. Records are
+// written under the lock, so a worker never reads one half written.
+class Minimap : public MinimapInterface
 {
 public:
     // Sizes the floor tables to the setup's highest floor.
@@ -29,8 +31,12 @@ public:
     // Stores a record for the position (its block is created when missing)
     // and marks the block seen.
     void updateTile(const Position& pos, const MinimapTile& tile);
+    // The record of a map tile; none stands for a position without a tile.
+    void updateTile(const Position& position, const TilePtr& tile) override;
+    uint8_t getColor(const Position& position) override;
 
-    // The empty record where nothing is known; never creates a block.
+    // The empty record where nothing is known; never creates a block. Logic
+    // thread only: the reference is read after the lock is released.
     const MinimapTile& getTile(const Position& pos);
     // The block is kept alive by the caller while it uses the record.
     std::pair<MinimapBlockPtr, MinimapTile> getTileWithBlock(const Position& pos);

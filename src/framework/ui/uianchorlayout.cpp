@@ -45,6 +45,16 @@ void UIAnchorLayout::addAnchorTo(const UIWidgetPtr& anchoredWidget, Fw::AnchorEd
             return;
     const auto anchor = std::make_shared<UIAnchor>(anchoredEdge, hookedWidget->getId(), hookedEdge);
     anchor->setHookedReference(hookedWidget);
+    setAnchor(anchoredWidget, anchor);
+}
+
+void UIAnchorLayout::setAnchor(const UIWidgetPtr& anchoredWidget, const UIAnchorPtr& anchor)
+{
+    if (!anchoredWidget)
+        return;
+    UIAnchorGroupPtr& group = m_anchorsGroups[anchoredWidget];
+    if (!group)
+        group = std::make_shared<UIAnchorGroup>();
     group->setAnchor(anchor);
     anchoredWidget->flowInputChanged(false);
     anchorAdded(anchoredWidget);

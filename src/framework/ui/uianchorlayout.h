@@ -47,6 +47,10 @@ public:
     bool isUIAnchorLayout() const override { return true; }
 
 protected:
+    // Ties one edge of the child with an anchor of the caller's kind; an
+    // anchor of the same edge is replaced.
+    void setAnchor(const UIWidgetPtr& anchoredWidget, const UIAnchorPtr& anchor);
+
     bool internalUpdate() override;
     // Places one child, after the siblings its anchors hook; true when its rectangle changed.
     virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group, UIWidgetPtr first);

@@ -92,15 +92,7 @@ protected:
         UITest::TearDown();
     }
 
-    std::vector<std::string> events()
-    {
-        std::vector<std::string> seen;
-        const int count = std::stoi(eval("return #events"));
-        for (int i = 1; i <= count; ++i)
-            seen.push_back(eval("return events[" + std::to_string(i) + "]"));
-        run("events = {}");
-        return seen;
-    }
+    std::vector<std::string> events() { return takeList("events"); }
 
     void advance(int64_t millis)
     {

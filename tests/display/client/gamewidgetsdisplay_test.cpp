@@ -2,8 +2,11 @@
 
 #include <client/base/gamefeatures.h>
 #include <client/things/thingtype.h>
+#include <client/map/minimap.h>
 #include <client/things/thingtypemanager.h>
 #include <client/widgets/uiitem.h>
+#include <client/widgets/uimapanchorlayout.h>
+#include <client/widgets/uiminimap.h>
 #include <client/widgets/uiprogressrect.h>
 #include <framework/core/filestream.h>
 #include <framework/graphics/bitmapfont.h>
@@ -124,4 +127,42 @@ TEST_F(GraphicsOnDisplay, AProgressRectangleAtAQuarterCoversTheThreeQuartersStil
     });
     EXPECT_EQ(uidisplay::extentOf(frame, uidisplay::red), Rect(20, 20, 40, 40)) << "the covered part reaches every edge";
     progress->destroy();
+}
+
+// The explored minimap behind a minimap widget: block (0, 0) of floor 7 all
+// blue, the block to its right never seen, so the widget's own colour fills it.
+TEST_F(GraphicsOnDisplay, AMinimapWidgetDrawsTheExploredMinimapInItsPadding)
+{
+    g_minimap.init();
+    for (int y = 0; y < MinimapBlock::Size; ++y)
+        for (int x = 0; x < MinimapBlock::Size; ++x)
+            g_minimap.updateTile({ x, y, 7 }, MinimapTile{ MinimapTileWasSeen, 5, 10 });
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        g_lua.registerClass<UIMinimap, UIWidget>();
+        const auto minimap = std::make_shared<UIMinimap>();
+        g_ui.getRootWidget()->addChild(minimap);
+        minimap->setRect(Rect(20, 20, 72, 72));
+        minimap->setPadding(4);
+        minimap->setColor(Color::red);
+        // Tiles 33 to 96 across the 64 pixels inside the padding.
+        minimap->setCameraPosition({ 64, 32, 7 });
+        // No satellite pictures: the explored minimap is drawn all the same.
+        minimap->setSatelliteMode(true);
+        g_dispatcher.poll();
+
+        g_ui.render();
+        uidisplay::Screen::draw();
+        const Image frame = uidisplay::Screen::read();
+        expectPixels(frame, {
+            { "seen block, left part of the padding", { 30, 50 }, uidisplay::blue },
+            { "unseen block, right part", { 80, 50 }, uidisplay::red },
+            { "the padding itself", { 21, 50 }, uidisplay::black },
+        });
+        EXPECT_EQ(uidisplay::extentOf(frame, uidisplay::blue), Rect(24, 24, 31, 63)) << "tiles 33 to 63 across, 1 to 63 down";
+        EXPECT_TRUE(std::dynamic_pointer_cast<UIMapAnchorLayout>(minimap->getLayout())) << "the first drawing makes the map anchor layout";
+        minimap->destroy();
+    }
+    g_minimap.clean();
 }

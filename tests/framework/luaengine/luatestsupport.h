@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,17 @@ protected:
     }
 
     void run(const std::string& code) { g_lua.runBuffer(code, "=test"); }
+
+    // The texts of the Lua list held by the global `name`, which is emptied.
+    std::vector<std::string> takeList(const std::string& name)
+    {
+        std::vector<std::string> items;
+        const int count = std::stoi(eval("return #" + name));
+        for (int i = 1; i <= count; ++i)
+            items.push_back(eval("return " + name + "[" + std::to_string(i) + "]"));
+        run(name + " = {}");
+        return items;
+    }
 
     std::filesystem::path m_root;
     std::optional<NativeFileSystem> m_files;

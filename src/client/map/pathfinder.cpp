@@ -1,0 +1,451 @@
+#include "pathfinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
+
+#include <client/base/gameconfig.h>
+
+#include "map.h"
+#include "minimap.h"
+#include "pathfloodoptions.h"
+#include "pathheap.h"
+#include "tile.h"
+
+namespace
+{
+    constexpr float Unreached = 10000000.0f;
+    constexpr int SnapshotSearchBudget = 50000;
+    constexpr float SnapshotReachSlack = 10000.0f;
+    constexpr int MaxUnseenSteps = 51;
+
+    // The step from the centre of a 3 × 3 square to each cell, indexed by (dx + 1) * 3 + (dy + 1).
+    constexpr Bsq::Direction StepDirections[9] = {
+        Bsq::NorthWest, Bsq::West, Bsq::SouthWest, Bsq::North, Bsq::InvalidDirection,
+        Bsq::South, Bsq::NorthEast, Bsq::East, Bsq::SouthEast,
+    };
+
+    float distanceBetween(const Position& a, const Position& b)
+    {
+        const float dx = static_cast<float>(a.x - b.x);
+        const float dy = static_cast<float>(a.y - b.y);
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+    // The eight neighbours in the order every search examines them: x
+    // outer, y inner, negative coordinates left out.
+    template<typename Visit>
+    void forEachNeighbour(const Position& center, Visit&& visit)
+    {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0)
+                    continue;
+                const Position next = center.translated(dx, dy);
+                if (next.x < 0 || next.y < 0)
+                    continue;
+                visit(next, StepDirections[(dx + 1) * 3 + dy + 1], dx != 0 && dy != 0);
+            }
+        }
+    }
+
+    // The position's hash, mixed: its low bits are the floor, the same for
+    // every node of a search, and the table groups entries by them.
+    struct SearchPositionHasher
+    {
+        size_t operator()(const Position& position) const { return absl::Hash<int64_t>{}(position.hash()); }
+    };
+
+    bool anyMinimapFlag(const MinimapTile& record)
+    {
+        return record.hasFlag(MinimapTileWasSeen | MinimapTileNotPathable | MinimapTileNotWalkable);
+    }
+
+    // What a search knows of one position.
+    struct PositionState
+    {
+        bool seen = false;
+        bool occupied = false;
+        bool notWalkable = false;
+        bool notPathable = false;
+        bool floorChange = false;
+        uint8_t color = MinimapTile::NoColor;
+        float speed = 0;
+    };
+
+    PositionState fromMinimap(const MinimapTile& record)
+    {
+        PositionState state;
+        state.seen = anyMinimapFlag(record);
+        state.notWalkable = record.hasFlag(MinimapTileNotWalkable);
+        state.notPathable = record.hasFlag(MinimapTileNotPathable);
+        state.color = record.color;
+        state.speed = record.speed * 10.0f;
+        return state;
+    }
+
+    // The nodes of the searches that compare a node's current cost.
+    struct CostNode
+    {
+        Position position;
+        float stepCost = 0;
+        float cost = Unreached;
+        int32_t previous = -1;
+        int depth = 0;
+        int unseen = 0;
+    };
+    constexpr int32_t Closed = -1;
+
+    // The node is reached more cheaply through from: it takes the cost and
+    // the step, and counts one more unseen step when it is unseen itself.
+    void relaxThrough(CostNode& node, const CostNode& from, int32_t fromIndex, float cost)
+    {
+        node.cost = cost;
+        node.previous = fromIndex;
+        if (node.unseen != 0)
+            node.unseen = from.unseen + 1;
+        node.depth = from.depth + 1;
+    }
+
+    struct CostNodes
+    {
+        std::vector<CostNode> nodes;
+        absl::flat_hash_map<Position, int32_t, SearchPositionHasher> index;
+
+        int32_t add(const CostNode& node)
+        {
+            nodes.push_back(node);
+            const auto added = static_cast<int32_t>(nodes.size() - 1);
+            index[node.position] = added;
+            return added;
+        }
+    };
+
+    struct CheaperNode
+    {
+        const std::vector<CostNode>* nodes;
+        bool operator()(int32_t a, int32_t b) const { return (*nodes)[a].cost < (*nodes)[b].cost; }
+    };
+    using CostHeap = PathHeap<int32_t, CheaperNode>;
+}
+
+std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Position& start, const Position& goal, int maxComplexity, int flags) const
+{
+    struct Node
+    {
+        Position position;
+        float cost = std::numeric_limits<float>::max();
+        float total = 0;
+        Node* previous = nullptr;
+        Bsq::Direction direction = Bsq::InvalidDirection;
+        float speed = 0;
+    };
+    struct Entry
+    {
+        Node* node;
+        float total;
+    };
+    struct Lower
+    {
+        bool operator()(const Entry& a, const Entry& b) const { return a.total < b.total; }
+    };
+
+    Path path;
+    if (start == goal)
+        return { path, Bsq::PathFindResultSamePosition };
+    if (start.z != goal.z)
+        return { path, Bsq::PathFindResultImpossible };
+
+    const bool ignoreCreatures = (flags & PathFindIgnoreCreatures) != 0;
+    if (m_map.isAwareOfPosition(goal)) {
+        const TilePtr& tile = m_map.getTile(goal);
+        if (!tile || !tile->isWalkable(ignoreCreatures))
+            return { path, Bsq::PathFindResultNoWay };
+    } else if (g_minimap.getTile(goal).hasFlag(MinimapTileNotWalkable)) {
+        return { path, Bsq::PathFindResultNoWay };
+    }
+
+    std::deque<Node> nodes;
+    // Each position is judged once: a refused one maps to this marker.
+    Node refused;
+    absl::flat_hash_map<Position, Node*, SearchPositionHasher> byPosition;
+    PathHeap<Entry, Lower> open;
+    Node* current = &nodes.emplace_back(Node{ start, 0, 0, nullptr, Bsq::InvalidDirection });
+    byPosition.emplace(start, current);
+    Node* found = nullptr;
+    Bsq::PathFindResult result = Bsq::PathFindResultNoWay;
+    const auto reach = [&](Node* node, float cost, Bsq::Direction direction) {
+        node->previous = current;
+        node->cost = cost;
+        node->total = cost + distanceBetween(node->position, goal);
+        node->direction = direction;
+        open.push({ node, node->total });
+    };
+
+    while (true) {
+        if (static_cast<int64_t>(nodes.size()) > maxComplexity) {
+            result = Bsq::PathFindResultTooFar;
+            break;
+        }
+        if (current->position == goal)
+            found = current;
+        if (found && current->total >= found->cost)
+            break;
+
+        forEachNeighbour(current->position, [&](const Position& next, Bsq::Direction direction, bool diagonal) {
+            Node*& node = byPosition[next];
+            if (node == &refused)
+                return;
+            if (node) {
+                const float cost = current->cost + node->speed * (diagonal ? 3.0f : 1.0f) / 100.0f;
+                if (node->cost <= cost)
+                    return;
+                reach(node, cost, direction);
+                return;
+            }
+
+            PositionState state;
+            if (m_map.isAwareOfPosition(next)) {
+                state.seen = true;
+                if (const TilePtr& tile = m_map.getTile(next)) {
+                    state.occupied = !ignoreCreatures && tile->hasCreatures();
+                    state.notWalkable = !tile->isWalkable(ignoreCreatures);
+                    state.notPathable = !tile->isPathable();
+                    state.speed = tile->getGroundSpeed();
+                } else {
+                    state.notWalkable = state.notPathable = true;
+                    state.speed = 100;
+                }
+            } else {
+                state = fromMinimap(g_minimap.getTile(next));
+            }
+
+            bool accepted = true;
+            if (!state.seen)
+                accepted = (flags & PathFindAllowNotSeenTiles) != 0;
+            else if (next == goal)
+                accepted = !state.notWalkable || (flags & PathFindAllowNonWalkable);
+            else
+                accepted = !(state.occupied && !(flags & PathFindAllowCreatures)) && !(state.notPathable && !(flags & PathFindAllowNonPathable))
+                           && !(state.notWalkable && !(flags & PathFindAllowNonWalkable));
+            if (!accepted) {
+                node = &refused;
+                return;
+            }
+            node = &nodes.emplace_back(Node{ next });
+            node->speed = state.speed;
+            reach(node, current->cost + state.speed * (diagonal ? 3.0f : 1.0f) / 100.0f, direction);
+        });
+
+        // An entry pushed before its node got cheaper would only repeat the
+        // node's last expansion, which changes nothing: it is dropped.
+        current = nullptr;
+        while (!current && !open.empty()) {
+            const Entry entry = open.pop();
+            if (entry.total == entry.node->total)
+                current = entry.node;
+        }
+        if (!current)
+            break;
+    }
+
+    if (found) {
+        for (const Node* node = found; node->previous; node = node->previous)
+            path.push_back(node->direction);
+        std::ranges::reverse(path);
+        result = Bsq::PathFindResultOk;
+    }
+    return { path, result };
+}
+
+PathSnapshot PathFinder::takeSnapshot(const Position& start, const Position& goal) const
+{
+    PathSnapshot snapshot;
+    snapshot.start = start;
+    snapshot.goal = goal;
+    snapshot.diagonalFactor = static_cast<float>(g_gameConfig.getPlayerDiagonalWalkSpeed());
+    if (m_map.isAwareOfPosition(goal)) {
+        const TilePtr& tile = m_map.getTile(goal);
+        snapshot.goalWalkable = tile && tile->isWalkable(false);
+    } else {
+        snapshot.goalWalkable = !g_minimap.getTile(goal).hasFlag(MinimapTileNotWalkable);
+    }
+    // Answered without searching: no tiles are needed.
+    if (start == goal || start.z != goal.z || !snapshot.goalWalkable)
+        return snapshot;
+
+    const std::vector<TilePtr> tiles = m_map.getTiles(static_cast<int8_t>(start.z));
+    snapshot.nodes.reserve(tiles.size());
+    for (const TilePtr& tile : tiles) {
+        const Position& position = tile->getPosition();
+        if (position == start)
+            continue;
+        const bool blocked = (!tile->isWalkable(false) || !tile->isPathable()) && position != goal;
+        snapshot.nodes.push_back({ position, static_cast<float>(tile->getGroundSpeed()), blocked ? 0.0f : Unreached });
+    }
+    return snapshot;
+}
+
+PathFindResultPtr PathFinder::searchSnapshot(const PathSnapshot& snapshot)
+{
+    auto result = std::make_shared<PathFindResult>();
+    result->status = Bsq::PathFindResultNoWay;
+    result->origin = snapshot.start;
+    result->destination = snapshot.goal;
+    const Position& start = snapshot.start;
+    const Position& goal = snapshot.goal;
+    if (start == goal) {
+        result->status = Bsq::PathFindResultSamePosition;
+        return result;
+    }
+    if (start.z != goal.z || !snapshot.goalWalkable)
+        return result;
+
+    CostNodes known;
+    known.nodes.reserve(snapshot.nodes.size() + 1024);
+    known.index.reserve(snapshot.nodes.size() + 1024);
+    for (const PathSnapshot::Node& node : snapshot.nodes)
+        known.add({ node.position, node.stepCost, node.cost });
+    CostHeap open(CheaperNode{ &known.nodes });
+    open.push(known.add({ start, 1.0f, 0.0f }));
+
+    const float reach = distanceBetween(start, goal) + SnapshotReachSlack;
+    int32_t reached = -1;
+    int budget = SnapshotSearchBudget;
+    while (!open.empty()) {
+        if (--budget == 0)
+            break;
+        const int32_t currentIndex = open.pop();
+        const CostNode current = known.nodes[currentIndex];
+        if (current.position == goal) {
+            reached = currentIndex;
+            break;
+        }
+        if (distanceBetween(current.position, goal) > reach)
+            continue;
+
+        forEachNeighbour(current.position, [&](const Position& next, Bsq::Direction, bool diagonal) {
+            int32_t index;
+            if (const auto it = known.index.find(next); it != known.index.end()) {
+                index = it->second;
+            } else {
+                const MinimapTile record = g_minimap.getTileWithBlock(next).second;
+                // Bit 8 is none of the minimap's: a record carrying it stays closed.
+                if ((record.flags & (MinimapTileNotPathable | MinimapTileNotWalkable | 8)) != 0 && next != goal) {
+                    known.index.emplace(next, Closed);
+                    return;
+                }
+                const bool seen = record.hasFlag(MinimapTileWasSeen);
+                index = known.add({ next, seen ? record.speed * 10.0f : 2000.0f, Unreached, currentIndex, current.depth + 1, seen ? 0 : 1 });
+            }
+            if (index == Closed)
+                return;
+            CostNode& node = known.nodes[index];
+            if (node.unseen >= MaxUnseenSteps)
+                return;
+            const float factor = diagonal ? snapshot.diagonalFactor : 1.0f;
+            const float toGoal = std::max(distanceBetween(next, goal), 5.0f);
+            const float candidate = current.cost + factor * (node.stepCost + 50.0f * toGoal);
+            if (candidate + 50.0f >= node.cost)
+                return;
+            relaxThrough(node, current, currentIndex, candidate);
+            open.push(index);
+        });
+    }
+
+    if (reached >= 0) {
+        Path& path = result->path;
+        for (int32_t index = reached; known.nodes[index].previous >= 0; index = known.nodes[index].previous) {
+            const CostNode& node = known.nodes[index];
+            if (node.unseen != 0)
+                path.clear();
+            else
+                path.push_back(Position::getDirectionFromPositions(known.nodes[node.previous].position, node.position));
+        }
+        std::ranges::reverse(path);
+        result->status = Bsq::PathFindResultOk;
+    }
+    result->complexity = SnapshotSearchBudget - budget;
+    return result;
+}
+
+PathFinder::Flood PathFinder::findEveryPath(const Position& start, int maxDistance, const PathFloodOptions& options) const
+{
+    Flood flood;
+    CostNodes known;
+    CostHeap open(CheaperNode{ &known.nodes });
+    open.push(known.add({ start, 1.0f, 0.0f }));
+    const float diagonalFactor = static_cast<float>(g_gameConfig.getPlayerDiagonalWalkSpeed());
+    const bool limitsDistance = options.distanceLimit != 0 && options.distanceFrom.isDefined();
+
+    while (!open.empty()) {
+        const int32_t currentIndex = open.pop();
+        const CostNode current = known.nodes[currentIndex];
+        const bool hasPrevious = current.previous >= 0;
+        const Position& previous = hasPrevious ? known.nodes[current.previous].position : current.position;
+        flood[current.position.toString()] = { static_cast<int>(current.cost), current.depth,
+                                               hasPrevious ? Position::getDirectionFromPositions(previous, current.position) : -1,
+                                               hasPrevious ? previous.toString() : std::string() };
+        if (current.position == options.destination) {
+            if (!options.margin)
+                break;
+            maxDistance = std::min(maxDistance, current.depth + 4);
+        }
+        if (current.depth >= maxDistance)
+            continue;
+
+        forEachNeighbour(current.position, [&](const Position& next, Bsq::Direction direction, bool diagonal) {
+            int32_t index;
+            if (const auto it = known.index.find(next); it != known.index.end()) {
+                index = it->second;
+                if (index == Closed)
+                    return;
+            } else {
+                PositionState state;
+                const bool aware = m_map.isAwareOfPosition(next);
+                const Tile* tile = aware ? m_map.getTile(next).get() : nullptr;
+                if (tile) {
+                    state.seen = true;
+                    state.floorChange = tile->hasFloorChange();
+                    state.notWalkable = !tile->isWalkable(true);
+                    state.notPathable = !tile->isPathable();
+                    state.color = tile->getMinimapColor();
+                    state.speed = tile->getGroundSpeed();
+                } else if (aware || options.allowOnlyVisibleTiles) {
+                    state.notWalkable = state.notPathable = true;
+                    state.speed = 1000;
+                } else {
+                    state = fromMinimap(g_minimap.getTile(next));
+                }
+                const bool stairs = state.notPathable && state.color >= 210 && state.color <= 213;
+                const bool isDestination = next == options.destination;
+                const bool tooFar = limitsDistance && distanceBetween(next, options.distanceFrom) > static_cast<float>(options.distanceLimit);
+                if ((!state.seen && !options.allowUnseen) || (stairs && !options.ignoreStairs && !isDestination)
+                    || (state.notPathable && !options.ignoreNonPathable && !isDestination) || (state.notWalkable && !options.ignoreNonWalkable)
+                    || tooFar) {
+                    known.index.emplace(next, Closed);
+                    return;
+                }
+                if (state.floorChange && !options.ignoreCreatures) {
+                    known.index.emplace(next, Closed);
+                    if (options.ignoreLastCreature)
+                        flood[next.toString()] = { static_cast<int>(current.cost + 100), current.depth + 1, direction, current.position.toString() };
+                    return;
+                }
+                index = known.add({ next, state.speed, Unreached, currentIndex, current.depth + 1, state.seen ? 0 : 1 });
+            }
+            CostNode& node = known.nodes[index];
+            const float step = options.ignoreCost ? 1.0f : (diagonal ? diagonalFactor : 1.0f) * node.stepCost;
+            const float candidate = current.cost + step;
+            if (node.cost <= candidate)
+                return;
+            relaxThrough(node, current, currentIndex, candidate);
+            open.push(index);
+        });
+    }
+    return flood;
+}
