@@ -24,6 +24,7 @@ namespace Bsq
         GameKeepUnawareTiles = 72, // tiles outside the aware area stay on the map
         GameCentreRelativeEffectPatterns = 80, // effect patterns follow the offset from the map centre
         GameNoLyingCorpseTileFlag = 81, // tiles do not mark lying corpses
+        GameQuickLoot = 83, // a lying corpse under the cursor offers quick loot
         GameEquippedItemDurations = 88, // worn items' duration clocks follow their expire flags
         GameDatWithAppearances = 100, // the thing-data file stays, appearances overlay its item flags
         GameSmoothWalkElevation = 115, // a step's drawn height moves from one tile's elevation to the other's
