@@ -770,6 +770,11 @@ void MapView::refreshCursor(const Position& position)
             return;
         }
     }
+    showDefaultCursor();
+}
+
+void MapView::showDefaultCursor()
+{
     const int id = g_mouse.getCursorId("default");
     if (id != -1)
         g_window.setMouseCursor(id);

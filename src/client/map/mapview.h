@@ -164,6 +164,8 @@ public:
     void setMousePosition(const Position& position) { m_mousePosition = position; }
     const TilePtr& getHighlightedTile() const { return m_highlightedTile; }
     void refreshCursor(const Position& position);
+    // The cursor named "default", or the window's own when none is loaded.
+    static void showDefaultCursor();
     void keyboardModifiersChanged(const InputEvent& event);
     void markRectDirty();
 

@@ -106,13 +106,8 @@ bool UIMap::onMouseMove(const Point& mousePos, const Point& mouseMoved)
 
 void UIMap::resetCursor()
 {
-    if (!m_mapView->isCursorAnimations() || g_mouse.isCursorChanged())
-        return;
-    const int id = g_mouse.getCursorId("default");
-    if (id != -1)
-        g_window.setMouseCursor(id);
-    else
-        g_window.restoreMouseCursor();
+    if (m_mapView->isCursorAnimations() && !g_mouse.isCursorChanged())
+        MapView::showDefaultCursor();
 }
 
 bool UIMap::setZoom(int zoom)
