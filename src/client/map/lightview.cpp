@@ -127,6 +127,16 @@ void LightView::computeLightMap()
     const auto baseB = static_cast<uint8_t>(m_globalColor.b() * 255);
     const int tile = m_tileSize;
     const int half = tile / 2;
+    // Each source's colour and reach once, not once a texel.
+    m_prepared.resize(m_sources.size());
+    for (size_t i = 0; i < m_sources.size(); ++i) {
+        const LightPoint& source = m_sources[i];
+        PreparedSource& prepared = m_prepared[i];
+        prepared.lit = paletteColor(source.color, prepared.r, prepared.g, prepared.b);
+        const int64_t reach = static_cast<int64_t>(tile) * source.intensity;
+        prepared.reach2 = reach * reach;
+    }
+    const float inverseTile = 1.0f / static_cast<float>(std::max(1, tile));
     uint8_t* out = m_backPixels.data();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -137,25 +147,22 @@ void LightView::computeLightMap()
             const int centerX = tile * x + half;
             const int centerY = tile * y + half;
             for (size_t i = m_shades[index]; i < m_sources.size(); ++i) {
+                const PreparedSource& prepared = m_prepared[i];
+                if (!prepared.lit)
+                    continue;
                 const LightPoint& source = m_sources[i];
                 const int64_t dx = centerX - source.position.x;
                 const int64_t dy = centerY - source.position.y;
                 const int64_t distance2 = dx * dx + dy * dy;
-                const int64_t reach = static_cast<int64_t>(tile) * source.intensity;
-                if (distance2 > reach * reach)
+                if (distance2 > prepared.reach2)
                     continue;
-                float f = (source.intensity - std::sqrt(static_cast<float>(distance2)) / tile) * 0.2f;
+                float f = (source.intensity - std::sqrt(static_cast<float>(distance2)) * inverseTile) * 0.2f;
                 if (f < 0.01f)
                     continue;
-                f = std::min(f, 1.0f);
-                float cr = 0;
-                float cg = 0;
-                float cb = 0;
-                if (!paletteColor(source.color, cr, cg, cb))
-                    continue;
-                r = std::max(r, static_cast<uint8_t>(cr * f * 255));
-                g = std::max(g, static_cast<uint8_t>(cg * f * 255));
-                b = std::max(b, static_cast<uint8_t>(cb * f * 255));
+                f = std::min(f, 1.0f) * 255;
+                r = std::max(r, static_cast<uint8_t>(prepared.r * f));
+                g = std::max(g, static_cast<uint8_t>(prepared.g * f));
+                b = std::max(b, static_cast<uint8_t>(prepared.b * f));
             }
             uint8_t* texel = out + index * 4;
             texel[0] = r;

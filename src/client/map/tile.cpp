@@ -747,6 +747,12 @@ int Tile::getTimer() const
 
 void Tile::drawThing(const ThingPtr& thing, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const
 {
+    drawThing(thing, thing->isCreature() ? nullptr : thing->getThingType(), point, elevation, drawFlags, lightView);
+}
+
+// The type of a thing that is not a creature is looked up once for all its questions.
+void Tile::drawThing(const ThingPtr& thing, const ThingType* type, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const
+{
     const float scale = g_atlas.getCurrentPool()->getScaleFactor();
     const Point lifted(point.x - static_cast<int>(elevation * scale), point.y - static_cast<int>(elevation * scale));
     if (drawFlags == MapDrawLights) {
@@ -754,17 +760,18 @@ void Tile::drawThing(const ThingPtr& thing, const Point& point, int& elevation, 
         return;
     }
     DrawOrder order = DrawOrder::THIRD;
-    if (thing->isSingleGround())
+    if (type && type->isSingleGround())
         order = DrawOrder::FIRST;
-    else if (thing->isSingleGroundBorder())
+    else if (type && type->isSingleGroundBorder())
         order = DrawOrder::SECOND;
     else if (thing->isEffect() && (g_app.isDrawingEffectsOnTop() || g_app.mustOptimize()))
         order = DrawOrder::FOURTH;
-    g_atlas.setDrawOrder(order);
+    DrawPool* pool = g_atlas.getCurrentPool();
+    pool->setDrawOrder(order);
     thing->draw(lifted, (drawFlags & MapDrawThings) != 0, lightView);
-    if (thing->hasElevation())
-        elevation = std::min<int>(elevation + thing->getElevation(), g_gameConfig.getTileMaxElevation());
-    g_atlas.setDrawOrder(DrawOrder::FIRST);
+    if (type ? type->hasElevation() : thing->hasElevation())
+        elevation = std::min<int>(elevation + (type ? type->getElevation() : thing->getElevation()), g_gameConfig.getTileMaxElevation());
+    pool->setDrawOrder(DrawOrder::FIRST);
 }
 
 void Tile::drawWalker(const CreaturePtr& creature, const Point& point, const MapPositionInfo& info, uint32_t drawFlags, LightView* lightView) const
@@ -808,25 +815,34 @@ void Tile::drawStack(const Point& point, const MapPositionInfo& info, uint32_t d
 
     int elevation = 0;
     size_t index = 0;
+    const auto typeAt = [this](size_t at) { return m_things[at]->isCreature() ? nullptr : m_things[at]->getThingType(); };
     for (; index < m_things.size(); ++index) {
-        const ThingPtr& thing = m_things[index];
-        if (!thing->isGround() && !thing->isGroundBorder())
+        const ThingType* type = typeAt(index);
+        if (!type || (!type->isGround() && !type->isGroundBorder()))
             break;
-        drawThing(thing, point, elevation, drawFlags, lightView);
+        drawThing(m_things[index], type, point, elevation, drawFlags, lightView);
     }
     for (const CreaturePtr& creature : m_walkingCreatures)
         if (walksAcross(*creature, m_position))
             drawWalker(creature, point, info, drawFlags, lightView);
-    for (; index < m_things.size() && m_things[index]->isOnBottom(); ++index)
-        drawThing(m_things[index], point, elevation, drawFlags, lightView);
+    for (; index < m_things.size(); ++index) {
+        const ThingType* type = typeAt(index);
+        if (!type || !type->isOnBottom())
+            break;
+        drawThing(m_things[index], type, point, elevation, drawFlags, lightView);
+    }
 
     if (hasAttachedEffects())
         drawAttachedEffect(point, point, lightView, false);
 
     if (hasFlag(TileHasCommonItem)) {
-        for (auto it = m_things.rbegin(); it != m_things.rend(); ++it)
-            if ((*it)->isItem() && (*it)->isCommon())
-                drawThing(*it, point, elevation, drawFlags, lightView);
+        for (auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
+            if (!(*it)->isItem())
+                continue;
+            const ThingType* type = (*it)->getThingType();
+            if (type && !type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop())
+                drawThing(*it, type, point, elevation, drawFlags, lightView);
+        }
     }
 
     for (const std::weak_ptr<Tile>& weak : m_corpseOverlaps) {
@@ -886,10 +902,13 @@ void Tile::drawEffects(const Point& point, uint32_t drawFlags, bool forced, Ligh
     if (m_effects)
         for (const EffectPtr& effect : *m_effects)
             drawThing(effect, point, elevation, flags, lightView);
-    if (hasFlag(TileHasOnTop))
-        for (const ThingPtr& thing : m_things)
-            if (thing->isOnTop())
-                drawThing(thing, point, elevation, flags, lightView);
+    if (hasFlag(TileHasOnTop)) {
+        for (const ThingPtr& thing : m_things) {
+            const ThingType* type = thing->isCreature() ? nullptr : thing->getThingType();
+            if (type && type->isOnTop())
+                drawThing(thing, type, point, elevation, flags, lightView);
+        }
+    }
 }
 
 void Tile::drawLightPass(const Point& point, const MapPositionInfo& info, LightView& lightView)
