@@ -12,39 +12,22 @@
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
 
-#include "client/things/spritefixtures.h"
 #include "framework/ui/recordeddraws.h"
-#include "maptestsupport.h"
+#include "mapdrawtestsupport.h"
 
 using uidrawtest::Quad;
 
 // Tiles and views drawn into a recorded pool over one solid sprite, which
 // every thing of the test map shows: the quads tell where each was drawn.
-class MapDrawTest : public MapTest
+class MapDrawTest : public MapSpriteTest
 {
 protected:
-    void SetUp() override
-    {
-        MapTest::SetUp();
-        g_resources.init(nullptr);
-        ASSERT_TRUE(g_resources.addSearchPath(m_root.string(), true));
-        g_atlas.init(0);
-        std::string pixels;
-        for (int p = 0; p < 32 * 32; ++p)
-            pixels += std::string{ 10, 20, 30 };
-        writeFile("/things.spr", spritefixtures::writeSpriteFile(1, { spritefixtures::encodeRuns({ { 0, 32 * 32, pixels } }) }, false));
-        ASSERT_TRUE(g_sprites.loadSpr("/things"));
-    }
-
     void TearDown() override
     {
         for (const MapViewPtr& view : m_views)
             g_map.removeMapView(view.get());
         m_views.clear();
-        g_sprites.unload();
-        g_atlas.terminate();
-        g_resources.terminate();
-        MapTest::TearDown();
+        MapSpriteTest::TearDown();
     }
 
     // Without names and bars: the creatures' information goes to a pool of its own.
