@@ -27,6 +27,7 @@ namespace Bsq
         GameKeepUnawareTiles = 72, // tiles outside the aware area stay on the map
         GameCentreRelativeEffectPatterns = 80, // effect patterns follow the offset from the map centre
         GameNoLyingCorpseTileFlag = 81, // tiles do not mark lying corpses
+        GameQuickLoot = 83, // a lying corpse under the cursor offers quick loot
         GameThingUpgradeClassification = 86, // classified items are equipped by id and tier
         GameEquippedItemDurations = 88, // worn items' duration clocks follow their expire flags
         GameVipGroups = 96,

@@ -12,6 +12,8 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/sound/soundmanager.h>
 #include <framework/stdext/logger.h>
+#include <framework/ui/uimanager.h>
+#include <framework/ui/uiwidget.h>
 
 Client g_client BRISQUEL_INIT_ORDER(InitOrder::Client);
 
@@ -45,6 +47,8 @@ void Client::init()
 void Client::terminate()
 {
     m_mapWidget.reset();
+    m_gameMapWidget.reset();
+    m_gameMap = nullptr;
     g_game.terminate();
     if (m_stopMap)
         m_stopMap();
@@ -71,11 +75,39 @@ void Client::onLoadingAsyncTextureChanged(bool)
 
 void Client::draw(DrawPoolType type)
 {
-    g_atlas.preDraw(type, [type] {
+    if (m_gameMap) {
         // The draw dispatcher is drained while the window is visible.
         if (type == DrawPoolType::FOREGROUND_MAP)
             g_drawDispatcher.poll();
+        m_gameMap->drawMapPool(type);
+        return;
+    }
+    g_atlas.preDraw(type, [type] {
+        if (type == DrawPoolType::FOREGROUND_MAP)
+            g_drawDispatcher.poll();
     });
+}
+
+void Client::findGameMap()
+{
+    if (m_gameMapWidget && !m_gameMapWidget->isDestroyed())
+        return;
+    m_gameMapWidget.reset();
+    m_gameMap = nullptr;
+    const UIWidgetPtr root = g_ui.getRootWidget();
+    UIWidgetPtr widget = root ? root->recursiveGetChildById("gameMapPanel") : nullptr;
+    if (auto* drawer = dynamic_cast<GameMapDrawer*>(widget.get())) {
+        m_gameMapWidget = std::move(widget);
+        m_gameMap = drawer;
+    }
+}
+
+// Logic thread, before the pools' tasks start: they only read what this places.
+void Client::preLoad()
+{
+    findGameMap();
+    if (m_gameMap)
+        m_gameMap->prepareMapFrame();
 }
 
 bool Client::canDraw(DrawPoolType type) const
@@ -83,6 +115,8 @@ bool Client::canDraw(DrawPoolType type) const
     switch (type) {
         case DrawPoolType::MAP:
             return g_game.isOnline();
+        case DrawPoolType::LIGHT:
+            return g_game.isOnline() && m_gameMap && g_atlas.isEnabled(type);
         case DrawPoolType::FOREGROUND:
             return g_atlas.canRepaint(type);
         case DrawPoolType::CREATURE_INFORMATION:

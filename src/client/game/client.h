@@ -10,6 +10,8 @@
 #include <framework/app/applicationdrawevents.h>
 #include <framework/ui/uideclarations.h>
 
+#include "gamemapdrawer.h"
+
 // The game client (g_client): the drawing factors the scripts tune, and the
 // receiver of the application's frame preparation.
 class Client : public ApplicationDrawEvents
@@ -31,7 +33,7 @@ public:
         m_stopMap = std::move(stop);
     }
 
-    void preLoad() override {}
+    void preLoad() override;
     void draw(DrawPoolType type) override;
     bool canDraw(DrawPoolType type) const override;
     bool isLoadingAsyncTexture() override { return false; }
@@ -55,11 +57,20 @@ public:
     const UIWidgetPtr& getMapWidget() const { return m_mapWidget; }
     void setMapWidget(const UIWidgetPtr& widget) { m_mapWidget = widget; }
 
+    // The game's map widget ("gameMapPanel") that draws the map pools, found
+    // before each frame while it lives.
+    GameMapDrawer* getGameMapDrawer() const { return m_gameMap; }
+
 private:
+    void findGameMap();
+
     std::array<float, EffectSourceCount> m_effectAlpha;
     float m_missileAlpha = 1.0f;
     UIWidgetPtr m_mapWidget;
     std::function<void()> m_startMap;
+    // Its widget keeps the drawer alive; both change only before the pools are prepared.
+    UIWidgetPtr m_gameMapWidget;
+    GameMapDrawer* m_gameMap = nullptr;
     std::function<void()> m_stopMap;
 };
 

@@ -119,7 +119,7 @@ const TilePtr& Map::createTile(const Position& position)
     MapTileBlock* block = floor.findBlock(index);
     if (!block) {
         auto& made = floor.blocks[index];
-        made = std::make_unique<MapTileBlock>();
+        made = std::make_unique<MapTileBlock>(index);
         block = made.get();
     }
     TilePtr& tile = block->at(position);

@@ -12,6 +12,9 @@ class MapTileBlock
 public:
     static constexpr int Size = 32;
 
+    explicit MapTileBlock(uint32_t index) : m_index(index) {}
+    uint32_t getIndex() const { return m_index; }
+
     // The block of a valid position: 2048 blocks per row.
     static uint32_t indexOf(const Position& position)
     {
@@ -30,4 +33,5 @@ public:
 
 private:
     std::array<TilePtr, Size * Size> m_tiles;
+    uint32_t m_index;
 };

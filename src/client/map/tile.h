@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 
+#include "mapdrawflags.h"
 #include "tilestackflags.h"
 
 class ThingType;
+struct MapPositionInfo;
 
 // One map position with everything on it: the ordered stack (ground,
 // borders, bottom and top items, creatures, common items; a thing's index is
@@ -100,6 +103,21 @@ public:
     void setFill(const Color& color) { m_fill = color; }
     const Color& getFill() const { return m_fill; }
 
+    // Drawing, in the map view's passes. The point is the tile's in the
+    // view's frame buffer; the info places creature names and bars.
+    void drawStack(const Point& point, const MapPositionInfo& info, uint32_t drawFlags, LightView* lightView);
+    void drawLightPass(const Point& point, const MapPositionInfo& info, LightView& lightView);
+    void drawOverlayTexts(const Point& point);
+    // Trims the flags of a tile at or past the view's edge; false when none is left.
+    bool filterDrawFlags(uint32_t& drawFlags, const Position& camera, const MapViewRange& range) const;
+    // A lying corpse larger than a tile draws the creatures and effects of
+    // the tiles it reaches over; called while a view collects its tiles.
+    void collectCorpseOverlaps();
+    // Clears the neighbours' own drawing again once every worker is done.
+    void claimCorpseOverlaps() const;
+    bool drawsOwnContent() const { return m_drawsOwnContent.load(std::memory_order_relaxed); }
+    const Point& getLastDrawPoint() const { return m_lastDrawPoint; }
+
 private:
     void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
     void rebuildThingFlags();
@@ -111,10 +129,17 @@ private:
     void refreshSelection();
     void scheduleOverlayChange(bool add);
     uint32_t coverageBit(uint8_t firstFloor, bool value) const;
+    void drawThing(const ThingPtr& thing, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const;
+    void drawThing(const ThingPtr& thing, const ThingType* type, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const;
+    void drawWalker(const CreaturePtr& creature, const Point& point, const MapPositionInfo& info, uint32_t drawFlags, LightView* lightView) const;
+    void drawCreatures(const Point& point, const MapPositionInfo& info, uint32_t drawFlags, bool forced, int elevation, LightView* lightView);
+    void drawEffects(const Point& point, uint32_t drawFlags, bool forced, LightView* lightView) const;
 
     std::vector<CreaturePtr> m_walkingCreatures;
     std::vector<ThingPtr> m_things;
     std::unique_ptr<std::vector<EffectPtr>> m_effects;
+    // The neighbours whose creatures and effects this tile's corpse draws.
+    std::vector<std::weak_ptr<Tile>> m_corpseOverlaps;
     StaticTextPtr m_timerText;
     StaticTextPtr m_text;
     Color m_fill{ Color::alpha };
@@ -123,6 +148,9 @@ private:
     uint32_t m_coveredCache{ 0 };
     uint32_t m_flags{ 0 };
     Position m_position;
+    Point m_lastDrawPoint;
+    // A neighbour's corpse may clear it from another collecting worker.
+    std::atomic<bool> m_drawsOwnContent{ true };
     uint8_t m_drawElevation{ 0 };
     uint8_t m_elevationCount{ 0 };
     int16_t m_firstCreature{ -1 };

@@ -145,6 +145,10 @@ public:
     float getOpacity() const { return getCurrentState().opacity; }
     const Rect& getClipRect() const { return getCurrentState().clipRect; }
     const FrameHash& getFrameHash() const { return m_frameHash; }
+    // The preparing thread offers what a frame is made of beyond its draws.
+    FrameHash& frameHash() { return m_frameHash; }
+    // The one-byte lock under which a frame crosses to the main thread.
+    SpinLock& getLock() { return m_lock; }
     size_t getStateDepth() const { return m_stateIndex; }
     size_t getTransformDepth() const { return m_transformStack.size(); }
 

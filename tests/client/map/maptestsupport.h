@@ -49,7 +49,8 @@ protected:
         HookWall,     // on bottom, hooks east
         Corpse,       // common, lying corpse
         BigGround,    // ground, 2 x 2 tiles
-        LastItem = BigGround
+        BigCorpse,    // common, lying corpse, 2 x 2 tiles
+        LastItem = BigCorpse
     };
     // Creature 1 is 1 × 1; effect 1 is a top effect with 4 phases, effects 2 to 13 ordinary ones.
 
@@ -180,6 +181,7 @@ private:
         dat.record(Bytes().u8(ThingAttrOnBottom).u8(ThingAttrHookEast), format);
         dat.record(Bytes().u8(ThingAttrLyingCorpse), format);
         dat.record(Bytes().u8(ThingAttrGround).u16(100), { big }, format);
+        dat.record(Bytes().u8(ThingAttrLyingCorpse), { big }, format);
         dat.record(Bytes(), format, true);
         dat.record(Bytes().u8(ThingAttrTopEffect), { phases }, format);
         for (int effect = 2; effect <= 13; ++effect) // 13 is the look of invisible creatures

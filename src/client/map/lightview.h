@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <client/base/light.h>
+#include <framework/core/color.h>
+#include <framework/core/point.h>
+#include <framework/core/rect.h>
+#include <framework/core/size.h>
+#include <framework/graphics/coordsbuffer.h>
+#include <framework/graphics/texture.h>
+#include <framework/luaengine/luaobject.h>
+
+class DrawPool;
+
+// One light of a frame: radius in tiles, palette colour, and where it shines
+// in the map view's frame buffer.
+struct LightPoint
+{
+    uint8_t intensity{ 0 };
+    uint8_t color{ 215 };
+    Point position;
+    float brightness{ 1.0f };
+};
+
+// The light of one map view as one texel per tile: the ambient light,
+// brightened by every source that reaches the tile, and drawn over the map
+// with a multiplying blend. Filled by the task that prepares the LIGHT pool;
+// the pixels cross to the main thread under that pool's lock.
+class LightView : public LuaObject
+{
+public:
+    explicit LightView(const Size& size = Size(-1, -1));
+    ~LightView() override;
+
+    void resize(const Size& size, uint16_t tileSize);
+    const Size& getSize() const { return m_size; }
+    uint16_t getTileSize() const { return m_tileSize; }
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+
+    void applyAmbientLight(const Light& light);
+    void setDimmed(bool dimmed) { m_dimmed = dimmed; }
+    bool isDimmed() const { return m_dimmed; }
+    void setGlobalLight(const Color& color) { m_globalColor = color; }
+    const Color& getGlobalLight() const { return m_globalColor; }
+
+    void addLightSource(const Point& point, const Light& light, float brightness = 1.0f);
+    void setShade(const Point& point);
+    // Before each light pass.
+    void resetShade();
+    const std::vector<LightPoint>& getSources() const { return m_sources; }
+
+    void draw(const Rect& dest, const Rect& src);
+    // The back buffer's RGBA texels, row by row (what the last change computed).
+    const std::vector<uint8_t>& getPixels() const { return m_backPixels; }
+    // Fills the back buffer from the sources and shades.
+    void computeLightMap();
+
+private:
+    DrawPool* pool() const;
+    void drawOnMainThread(const Rect& dest, const Rect& src, uint16_t tileSize);
+
+    Size m_size;
+    uint16_t m_tileSize{ 32 };
+    bool m_dimmed{ false };
+    Color m_globalColor{ Color::white };
+    std::vector<uint64_t> m_shades;
+    std::vector<LightPoint> m_sources;
+    struct PreparedSource
+    {
+        float r{ 0 };
+        float g{ 0 };
+        float b{ 0 };
+        int64_t reach2{ 0 };
+        bool lit{ false };
+    };
+    std::vector<PreparedSource> m_prepared;
+    std::vector<uint8_t> m_backPixels;
+    // Guarded by the LIGHT pool's lock.
+    std::vector<uint8_t> m_frontPixels;
+    Size m_frontSize;
+    std::atomic<bool> m_pixelsReady{ false };
+    // Main thread only: the texture is made when the first pixels arrive.
+    TexturePtr m_texture;
+    Rect m_lastDest;
+    Rect m_lastSrc;
+    CoordsBuffer m_coords;
+};

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <client/game/mappositioninfo.h>
+#include <client/map/lightview.h>
+#include <client/map/mapview.h>
+#include <client/things/spritemanager.h>
+#include <framework/core/resourcemanager.h>
+#include <framework/graphics/drawpoolmanager.h>
+
+#include "framework/ui/recordeddraws.h"
+#include "mapdrawtestsupport.h"
+
+using uidrawtest::Quad;
+
+// Tiles and views drawn into a recorded pool over one solid sprite, which
+// every thing of the test map shows: the quads tell where each was drawn.
+class MapDrawTest : public MapSpriteTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const MapViewPtr& view : m_views)
+            g_map.removeMapView(view.get());
+        m_views.clear();
+        MapSpriteTest::TearDown();
+    }
+
+    // Without names and bars: the creatures' information goes to a pool of its own.
+    MapViewPtr view(const Position& camera, Bsq::FloorViewMode mode = Bsq::FloorViewNormal)
+    {
+        auto made = std::make_shared<MapView>();
+        g_map.addMapView(made.get());
+        m_views.push_back(made);
+        made->setDrawNames(false);
+        made->setDrawHealthBars(false);
+        made->setDrawManaBar(false);
+        made->setDrawHarmony(false);
+        made->setFloorViewMode(mode);
+        made->setCameraPosition(camera);
+        made->placeInRect(Rect(0, 0, 480, 352));
+        made->prepareFrame();
+        return made;
+    }
+
+    static std::vector<Quad> record(const std::function<void()>& draw) { return uidrawtest::record(draw); }
+
+    static std::vector<Point> corners(const std::vector<Quad>& quads)
+    {
+        std::vector<Point> out;
+        for (const Quad& quad : quads)
+            out.push_back(quad.dest.topLeft());
+        return out;
+    }
+
+    std::vector<MapViewPtr> m_views;
+};
+
+TEST_F(MapDrawTest, TheStackIsLiftedByTheElevationUnderEachThing)
+{
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(item(Table), Center); // the older one
+    g_map.addThing(item(Table), Center); // the newer one
+    place(1, Center);
+    const TilePtr tile = g_map.getTile(Center);
+    const MapPositionInfo info;
+    const auto quads = record([&] { tile->drawStack(Point(64, 64), info, MapDrawThings, nullptr); });
+    EXPECT_EQ(corners(quads), (std::vector<Point>{ { 64, 64 }, { 64, 64 }, { 56, 56 }, { 48, 48 } }));
+    EXPECT_EQ(tile->getLastDrawPoint(), Point(64, 64));
+
+    // A filled tile draws its square alone.
+    tile->setFill(Color::red);
+    const auto filled = record([&] { tile->drawStack(Point(64, 64), info, MapDrawThings, nullptr); });
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].dest, Rect(64, 64, 32, 32));
+    EXPECT_FALSE(filled[0].textured);
+    EXPECT_EQ(filled[0].color.rgba(), Color::red.rgba());
+}
+
+TEST_F(MapDrawTest, TheLightPassTakesTheStackInStackOrder)
+{
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(item(Table), Center);
+    g_map.addThing(item(Lamp), Center); // newer: before the table in the stack
+    const TilePtr tile = g_map.getTile(Center);
+    LightView lights(Size(10, 10));
+    lights.resize(Size(10, 10), 32);
+    lights.setDimmed(true);
+    const MapPositionInfo info;
+    record([&] { tile->drawLightPass(Point(64, 64), info, lights); });
+    ASSERT_EQ(lights.getSources().size(), 1u);
+    const Point unlifted = lights.getSources()[0].position;
+
+    // The main pass draws the lamp over the table, 8 pixels up and left.
+    const auto quads = record([&] { tile->drawStack(Point(64, 64), info, MapDrawThings, nullptr); });
+    EXPECT_EQ(corners(quads), (std::vector<Point>{ { 64, 64 }, { 64, 64 }, { 56, 56 } }));
+    lights.resetShade();
+    record([&] { tile->drawStack(Point(64, 64), info, MapDrawThings, &lights); });
+    ASSERT_EQ(lights.getSources().size(), 1u);
+    EXPECT_EQ(lights.getSources()[0].position, unlifted - Point(8, 8));
+}
+
+TEST_F(MapDrawTest, FilterDrawFlagsAtTheEdgeOfTheView)
+{
+    const MapViewRange range{ 9, 7, 10, 8 };
+    const Position edge = Center.translated(10, 0);
+    g_map.addThing(item(Ground), edge);
+    const TilePtr tile = g_map.getTile(edge);
+    const uint32_t all = MapDrawThings | MapDrawLights | MapDrawBars | MapDrawNames | MapDrawManaBar;
+    const uint32_t withHarmony = all | MapDrawHarmony;
+
+    uint32_t flags = all;
+    EXPECT_FALSE(tile->filterDrawFlags(flags, Center, range));
+    EXPECT_EQ(flags, 0u);
+    flags = withHarmony;
+    EXPECT_TRUE(tile->filterDrawFlags(flags, Center, range)) << "harmony is never trimmed";
+    EXPECT_EQ(flags, uint32_t{ MapDrawHarmony });
+
+    // One step in, the same tile is drawn whole.
+    const TilePtr inside = g_map.createTile(Center.translated(9, 0));
+    g_map.addThing(item(Ground), inside->getPosition());
+    flags = all;
+    EXPECT_TRUE(inside->filterDrawFlags(flags, Center, range));
+    EXPECT_EQ(flags, all);
+
+    // Hidden with a light and a creature: the light and the information stay.
+    g_map.addThing(item(Lamp), edge);
+    place(1, edge);
+    flags = all;
+    EXPECT_TRUE(tile->filterDrawFlags(flags, Center, range));
+    EXPECT_EQ(flags, all & ~uint32_t{ MapDrawThings });
+
+    // A walker on the edge tile keeps it drawn.
+    const TilePtr walked = g_map.createTile(Center.translated(10, 2));
+    g_map.addThing(item(Ground), walked->getPosition());
+    flags = all;
+    EXPECT_FALSE(walked->filterDrawFlags(flags, Center, range));
+    walked->registerWalkingCreature(creature(2));
+    flags = all;
+    EXPECT_TRUE(walked->filterDrawFlags(flags, Center, range));
+    EXPECT_EQ(flags, all);
+    walked->unregisterWalkingCreature(g_map.getTile(walked->getPosition())->getWalkingCreatures().front());
+}
+
+TEST_F(MapDrawTest, ALyingCorpseDrawsTheCreaturesOfTheTilesItCovers)
+{
+    const Position corpseAt = Center.translated(1, 1);
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(item(Ground), corpseAt);
+    place(1, Center); // north-west of the corpse
+    g_map.addThing(item(BigCorpse), corpseAt);
+    const MapViewPtr mapView = view(Center);
+    EXPECT_FALSE(g_map.getTile(Center)->drawsOwnContent());
+
+    // The creature comes after the corpse's tile, at its own tile's point.
+    const auto quads = record([&] { mapView->drawMapFloors(); });
+    const Point own = mapView->transformPositionTo2D(Center);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads.back().dest.topLeft(), own);
+
+    g_map.removeThing(g_map.getTile(corpseAt)->getThing(1));
+    mapView->requestUpdateVisibleTiles();
+    mapView->prepareFrame();
+    EXPECT_TRUE(g_map.getTile(Center)->drawsOwnContent());
+}
+
+TEST_F(MapDrawTest, ATileWaitsForItsNorthEastNeighboursWalkers)
+{
+    const Position tileAt = Center;
+    const Position nextAt = Center.translated(1, -1); // the same diagonal, after it
+    g_map.addThing(item(Ground), tileAt);
+    g_map.addThing(item(Ground), nextAt);
+    const Point tilePoint(8 * 32, 6 * 32);
+    const Point nextPoint(9 * 32, 5 * 32);
+    {
+        const MapViewPtr mapView = view(Center);
+        EXPECT_EQ(corners(record([&] { mapView->drawMapFloors(); })), (std::vector<Point>{ tilePoint, nextPoint }));
+    }
+    const CreaturePtr walker = creature(2);
+    walker->setPosition(nextAt);
+    g_map.getTile(nextAt)->registerWalkingCreature(walker);
+    const MapViewPtr mapView = view(Center);
+    const auto quads = record([&] { mapView->drawMapFloors(); });
+    std::vector<Point> grounds;
+    for (const Quad& quad : quads)
+        if (quad.dest.topLeft() == tilePoint || quad.dest.topLeft() == nextPoint)
+            grounds.push_back(quad.dest.topLeft());
+    // The grounds come first (draw order 0), the walker after them.
+    ASSERT_EQ(grounds.size(), 3u);
+    EXPECT_EQ(grounds[0], nextPoint) << "the waiting tile is drawn after the one that follows it";
+    EXPECT_EQ(grounds[1], tilePoint);
+    g_map.getTile(nextAt)->unregisterWalkingCreature(walker);
+}
+
+TEST_F(MapDrawTest, UpperFloorsOfTheTransparentModeAndTheShadowFloor)
+{
+    // A roof over the camera makes floor 7 the first visible one; mode 4 still draws floor 6.
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(item(Ground), { 101, 101, 6 });
+    g_map.addThing(item(Ground), { 108, 104, 6 });
+    const MapViewPtr upper = view(Center, Bsq::FloorViewTransparentUpper);
+    ASSERT_EQ(upper->getFirstVisibleFloor(), 7);
+    const auto quads = record([&] { upper->drawMapFloors(); });
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_FLOAT_EQ(quads[0].opacity, 1.0f) << "the camera floor";
+    const Point near = upper->transformPositionTo2D({ 101, 101, 6 });
+    for (const Quad& quad : quads) {
+        if (quad.opacity < 1.0f) {
+            EXPECT_FLOAT_EQ(quad.opacity, quad.dest.topLeft() == near ? 0.16f : 0.7f);
+        }
+    }
+    EXPECT_FLOAT_EQ(quads[1].opacity * quads[2].opacity, 0.16f * 0.7f);
+
+    // Underground, the floor below the camera gets the shadow once, after its tiles.
+    const Position deep{ 100, 100, 8 };
+    g_map.setCentralPosition(deep);
+    g_map.addThing(item(Ground), deep);
+    g_map.addThing(item(Ground), { 99, 99, 9 });
+    g_map.addThing(item(Ground), { 98, 98, 10 });
+    const MapViewPtr under = view(deep, Bsq::FloorViewAlwaysShowUpper);
+    under->setShadowFloorIntensity(0.5f);
+    const auto shaded = record([&] { under->drawMapFloors(); });
+    std::vector<size_t> shadows;
+    for (size_t i = 0; i < shaded.size(); ++i)
+        if (!shaded[i].textured)
+            shadows.push_back(i);
+    ASSERT_EQ(shadows.size(), 1u);
+    const Quad& shadow = shaded[shadows[0]];
+    EXPECT_EQ(shadow.dest, under->getFrameBufferRect());
+    EXPECT_EQ(shadow.color.rgba(), Color::black.rgba());
+    EXPECT_FLOAT_EQ(shadow.opacity, 0.5f);
+    EXPECT_EQ(shadows[0], 2u) << "after floors 10 and 9, before the camera floor";
+}
+
+// The light map of a 10 × 10 view of 32-pixel tiles under a dark ambient light.
+class LightViewTest : public MapDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        MapDrawTest::SetUp();
+        m_light.resize(Size(10, 10), 32);
+        m_light.applyAmbientLight({ 0, 215 });
+    }
+
+    // The texel of a tile after the map is computed.
+    std::array<int, 3> texel(int x, int y)
+    {
+        const auto& pixels = m_light.getPixels();
+        const size_t at = static_cast<size_t>(y * 10 + x) * 4;
+        return { pixels[at], pixels[at + 1], pixels[at + 2] };
+    }
+
+    static Point center(int x, int y) { return { x * 32 + 16, y * 32 + 16 }; }
+
+    LightView m_light;
+};
+
+TEST_F(LightViewTest, SourcesFadeWithTheirDistanceInTiles)
+{
+    ASSERT_TRUE(m_light.isDimmed());
+    // Colour 215 is white: a source of intensity 3 gives 0.6 at its own tile's centre.
+    m_light.addLightSource(center(4, 4), { 3, 215 });
+    m_light.computeLightMap();
+    EXPECT_EQ(texel(4, 4), (std::array<int, 3>{ 153, 153, 153 }));
+    EXPECT_EQ(texel(6, 4), (std::array<int, 3>{ 51, 51, 51 })) << "two tiles away: 0.2";
+    EXPECT_EQ(texel(7, 4), (std::array<int, 3>{ 0, 0, 0 })) << "three tiles away is past 2.95";
+    EXPECT_EQ(texel(6, 6), (std::array<int, 3>{ 8, 8, 8 })) << "2.83 tiles away: (3 - 2.83) × 0.2";
+
+    // Colours outside the palette add nothing; a red source lights red.
+    m_light.resetShade();
+    m_light.addLightSource(center(1, 1), { 5, 0 });
+    m_light.addLightSource(center(8, 8), { 5, 216 });
+    m_light.addLightSource(center(4, 4), { 1, 180 }); // (255, 0, 0)
+    m_light.computeLightMap();
+    EXPECT_EQ(texel(1, 1), (std::array<int, 3>{ 0, 0, 0 }));
+    EXPECT_EQ(texel(8, 8), (std::array<int, 3>{ 0, 0, 0 }));
+    EXPECT_EQ(texel(4, 4), (std::array<int, 3>{ 51, 0, 0 }));
+}
+
+TEST_F(LightViewTest, MergingShadingAndTheBrightAmbient)
+{
+    m_light.addLightSource(center(2, 2), { 2, 215 });
+    m_light.addLightSource(center(2, 2), { 5, 215 });
+    ASSERT_EQ(m_light.getSources().size(), 1u);
+    EXPECT_EQ(m_light.getSources()[0].intensity, 5);
+    m_light.addLightSource(center(3, 3), { 2, 215 });
+    m_light.addLightSource(center(2, 2), { 2, 215 });
+    EXPECT_EQ(m_light.getSources().size(), 3u) << "only the last source is merged";
+
+    // A tile shaded after three sources is lit by the fourth only.
+    m_light.setShade(center(5, 5));
+    m_light.addLightSource(center(9, 9), { 6, 215 });
+    m_light.computeLightMap();
+    EXPECT_EQ(texel(5, 5)[0], 17) << "(6 - 4 × √2) × 0.2 of the far source, not the near ones";
+    EXPECT_GT(texel(4, 4)[0], texel(5, 5)[0]);
+
+    // Resizing to the same size keeps the sources; any change empties them.
+    m_light.resize(Size(10, 10), 32);
+    EXPECT_EQ(m_light.getSources().size(), 4u);
+    m_light.resize(Size(10, 10), 16);
+    EXPECT_TRUE(m_light.getSources().empty());
+
+    // In full daylight nothing is added and the map is the ambient light.
+    m_light.resize(Size(10, 10), 32);
+    m_light.applyAmbientLight({ 255, 215 });
+    m_light.addLightSource(center(2, 2), { 5, 180 });
+    EXPECT_TRUE(m_light.getSources().empty());
+    m_light.computeLightMap();
+    EXPECT_EQ(texel(2, 2), (std::array<int, 3>{ 255, 255, 255 }));
+}
+
+TEST_F(LightViewTest, TheMapIsRebuiltOnlyWhenTheLightsChange)
+{
+    const auto frame = [&](uint8_t intensity) {
+        g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
+            m_light.resetShade();
+            m_light.addLightSource(center(4, 4), { intensity, 215 });
+            m_light.draw(Rect(0, 0, 320, 320), Rect(0, 0, 320, 320));
+        });
+        g_atlas.get(DrawPoolType::LIGHT)->drawObjects();
+    };
+    frame(3);
+    EXPECT_EQ(texel(4, 4)[0], 153);
+    // The same sources again: the ambient light changed unseen, the map stays.
+    m_light.applyAmbientLight({ 100, 215 });
+    frame(3);
+    EXPECT_EQ(texel(4, 4)[0], 153);
+    frame(4);
+    EXPECT_EQ(texel(4, 4)[0], 204);
+    EXPECT_EQ(texel(0, 0)[0], 100) << "rebuilt with the ambient light of now";
+}
