@@ -53,6 +53,9 @@ public:
 
     void parseMessage(const InputMessagePtr& message);
 
+    // A script that assigns "onOpcode" makes the dispatcher ask it again.
+    void markScriptFieldPresent(std::string_view key) override;
+
     static void buildMessageModesMap(int protocolVersion);
     static uint8_t translateMessageModeToServer(uint8_t mode);
     static uint8_t translateMessageModeFromServer(uint8_t value);
@@ -107,4 +110,8 @@ private:
     std::string m_sessionKey;
     std::string m_characterName;
     LocalPlayerPtr m_localPlayer;
+
+    // Set when "onOpcode" was found missing, so that the dispatcher does not
+    // look it up for every opcode; cleared when a script assigns it.
+    bool m_opcodeHookMissing{ false };
 };
