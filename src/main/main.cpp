@@ -9,6 +9,7 @@
 #include <client/game/client.h>
 #include <client/game/game.h>
 #include <client/luafunctions/clientbindings.h>
+#include <client/protocol/protocolgame.h>
 #include <client/map/map.h>
 #include <client/base/gameconfig.h>
 #include <client/things/datdump.h>
@@ -162,6 +163,8 @@ int main(int argc, char** argv)
     NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
     g_app.init(args, context);
     g_client.setMapLifecycle([] { g_map.init(); }, [] { g_map.terminate(); });
+    // Before init.lua runs: its modules may log in at once.
+    g_game.setProtocolGameFactory([] { return std::make_shared<ProtocolGame>(); });
     g_client.init();
     g_http.init();
 

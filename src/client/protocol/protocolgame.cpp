@@ -126,9 +126,25 @@ void ProtocolGame::onRecv(const InputMessagePtr& message)
 
 void ProtocolGame::onError(const boost::system::error_code& error)
 {
-    if (error != asio::error::eof)
-        Game::raise("onConnectionError", error.message(), error.value());
+    // The session reports the error and ends itself; a protocol it has
+    // already let go of only closes its connection. The session's end drops
+    // its hold on this protocol, which must outlive this call.
+    const std::shared_ptr<LuaObject> keepAlive = weak_from_this().lock();
+    if (isSessionProtocol())
+        g_game.processConnectionError(error);
     disconnect();
+}
+
+bool ProtocolGame::isSessionProtocol() const
+{
+    return g_game.getProtocolGame().get() == static_cast<const ProtocolGameInterface*>(this);
+}
+
+void ProtocolGame::startGame()
+{
+    m_gameStarted = true;
+    if (isSessionProtocol())
+        g_game.processGameStart();
 }
 
 void ProtocolGame::refuseLogin(std::string_view reason)
@@ -330,10 +346,8 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             if (!g_stats.isPaused())
                 sample.emplace(StatsKindOpcodes, fmt::format("{} (0x{:02X})", opcode, opcode));
 
-            if (!m_gameStarted && opcode > 50 && !feature(EnterGameOnRequest)) {
-                m_gameStarted = true;
-                Game::raise("onGameStart");
-            }
+            if (!m_gameStarted && opcode > 50 && !feature(EnterGameOnRequest))
+                startGame();
 
             const int readPos = message->getReadPos();
             if (g_lua.isInitialized() && takenByScripts(opcode, message))
@@ -462,10 +476,8 @@ void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int 
 void ProtocolGame::parseEnterGame(InputMessage&)
 {
     g_game.processEnterGame();
-    if (!m_gameStarted) {
-        m_gameStarted = true;
-        Game::raise("onGameStart");
-    }
+    if (!m_gameStarted)
+        startGame();
 }
 
 void ProtocolGame::parseChallenge(InputMessage& message)

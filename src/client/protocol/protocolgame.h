@@ -1,23 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <client/base/direction.h>
 #include <client/base/position.h>
 #include <client/game/declarations.h>
+#include <client/game/protocolgameinterface.h>
 #include <framework/net/protocol.h>
 
 // The game-server side of one session: it logs the character in, switches
 // the connection to its encrypted and sequenced form, reads every server
-// message through the opcode dispatcher and writes the client messages.
-class ProtocolGame : public Protocol
+// message through the opcode dispatcher and writes the client messages. The
+// session in the model (g_game) reaches it through ProtocolGameInterface.
+class ProtocolGame : public Protocol, public ProtocolGameInterface
 {
 public:
     void login(const std::string& accountName, const std::string& accountPassword, const std::string& host, uint16_t port,
-               const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey);
+               const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey) override;
 
     void onConnect() override;
     void onRecv(const InputMessagePtr& message) override;
@@ -28,28 +33,28 @@ public:
     void sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom);
     void sendExtendedOpcode(uint8_t opcode, const std::string& buffer);
 
-    void sendEnterGame() { sendOpcode(15); }
-    void sendLogout() { sendOpcode(20); }
-    void sendPing();
-    void sendPingBack() { sendOpcode(30); }
-    void sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange);
-    void sendAutoWalk(const std::vector<Bsq::Direction>& path);
-    void sendWalkNorth() { sendOpcode(101); }
-    void sendWalkEast() { sendOpcode(102); }
-    void sendWalkSouth() { sendOpcode(103); }
-    void sendWalkWest() { sendOpcode(104); }
-    void sendStop() { sendOpcode(105); }
-    void sendWalkNorthEast() { sendOpcode(106); }
-    void sendWalkSouthEast() { sendOpcode(107); }
-    void sendWalkSouthWest() { sendOpcode(108); }
-    void sendWalkNorthWest() { sendOpcode(109); }
-    void sendTutorialChangeVocation(uint8_t vocation);
-    void sendTurnNorth() { sendOpcode(111); }
-    void sendTurnEast() { sendOpcode(112); }
-    void sendTurnSouth() { sendOpcode(113); }
-    void sendTurnWest() { sendOpcode(114); }
-    void sendGmTeleport(const Position& position);
-    void sendStartOfflineTraining(uint8_t option);
+    void sendEnterGame() override { sendOpcode(15); }
+    void sendLogout() override { sendOpcode(20); }
+    void sendPing() override;
+    void sendPingBack() override { sendOpcode(30); }
+    void sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange) override;
+    void sendAutoWalk(const std::vector<Bsq::Direction>& path) override;
+    void sendWalkNorth() override { sendOpcode(101); }
+    void sendWalkEast() override { sendOpcode(102); }
+    void sendWalkSouth() override { sendOpcode(103); }
+    void sendWalkWest() override { sendOpcode(104); }
+    void sendStop() override { sendOpcode(105); }
+    void sendWalkNorthEast() override { sendOpcode(106); }
+    void sendWalkSouthEast() override { sendOpcode(107); }
+    void sendWalkSouthWest() override { sendOpcode(108); }
+    void sendWalkNorthWest() override { sendOpcode(109); }
+    void sendTutorialChangeVocation(uint8_t vocation) override;
+    void sendTurnNorth() override { sendOpcode(111); }
+    void sendTurnEast() override { sendOpcode(112); }
+    void sendTurnSouth() override { sendOpcode(113); }
+    void sendTurnWest() override { sendOpcode(114); }
+    void sendGmTeleport(const Position& position) override;
+    void sendStartOfflineTraining(uint8_t option) override;
 
     void parseMessage(const InputMessagePtr& message);
 
@@ -72,8 +77,159 @@ public:
     static constexpr size_t MaxDumpBytes = 4096;
     static constexpr uintmax_t MaxPacketLogSize = 4 * 1024 * 1024;
 
+    // The connection operations of the session, as the model calls them.
+    bool isConnected() override { return Protocol::isConnected(); }
+    void disconnect() override { Protocol::disconnect(); }
+    int64_t getElapsedTicksSinceLastRead() override { return Protocol::getElapsedTicksSinceLastRead(); }
+    uint32_t getRecivedPacketsCount() override { return m_packetCount; }
+    uint32_t getRecivedPacketsSize() override { return m_byteCount; }
+    void setRecorder(const std::shared_ptr<PacketRecorder>& recorder) override { Protocol::setRecorder(recorder); }
+    void playRecord(const std::shared_ptr<PacketPlayer>& player) override { Protocol::playRecord(player); }
+
+    // Items, containers, stash, quick loot and inspection.
+    void sendEquipItemId(uint16_t itemId, uint8_t tier) override;
+    void sendEquipItem(uint16_t itemId, uint16_t count) override;
+    void sendMove(const Position& fromPosition, uint16_t thingId, uint8_t stackPosition, const Position& toPosition, uint16_t count) override;
+    void sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPosition, uint8_t containerIndex) override;
+    void sendUseItemWith(const Position& fromPosition, uint16_t itemId, uint8_t stackPosition, const Position& toPosition, uint16_t toThingId,
+                         uint8_t toThingStackPosition) override;
+    void sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPosition, uint32_t creatureId) override;
+    void sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPosition) override;
+    void sendCloseContainer(uint8_t containerId) override;
+    void sendOpenParentContainer(uint8_t containerId) override;
+    void sendEditText(uint32_t id, const std::string& text) override;
+    void sendEditList(uint32_t id, uint8_t doorId, const std::string& text) override;
+    void sendWrapItem(const Position& position, uint16_t thingId, uint8_t stackPosition) override;
+    void sendLook(const Position& position, uint16_t thingId, uint8_t stackPosition) override;
+    void sendLookCreature(uint32_t creatureId) override;
+    void sendRefreshContainer(uint8_t containerId) override;
+    void sendBrowseField(const Position& position) override;
+    void sendSeekInContainer(uint8_t containerId, uint16_t index) override;
+    void sendInspectionNormalObject(const Position& position) override;
+    void sendInspectionObject(uint8_t inspectionType, uint16_t itemId, uint8_t value) override;
+    void sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t index) override;
+    void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPosition) override;
+    void sendStashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPosition, uint8_t action) override;
+    void sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPosition) override;
+    void sendOpenContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId, uint8_t stackPosition,
+                                    bool useMainAsFallback) override;
+    void sendRequestQuickLootBlackWhiteList(uint8_t filter, uint16_t count, const std::vector<uint16_t>& clientIds) override;
+
+    // Trade, fight, party and appearance.
+    void sendInspectNpcTrade(uint16_t itemId, uint16_t count) override;
+    void sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack) override;
+    void sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped) override;
+    void sendCloseNpcTrade() override;
+    void sendRequestTrade(const Position& itemPosition, uint16_t itemId, uint8_t itemStackPosition, uint32_t creatureId) override;
+    void sendInspectTrade(bool counterOffer, uint8_t index) override;
+    void sendAcceptTrade() override;
+    void sendRejectTrade() override;
+    void sendChangeFightModes(Bsq::FightModes fightMode, Bsq::ChaseModes chaseMode, bool safeFight, Bsq::PVPModes pvpMode) override;
+    void sendAttack(uint32_t creatureId, uint32_t sequence) override;
+    void sendFollow(uint32_t creatureId, uint32_t sequence) override;
+    void sendCancelAttackAndFollow() override;
+    void sendInviteToParty(uint32_t creatureId) override;
+    void sendJoinParty(uint32_t creatureId) override;
+    void sendRevokeInvitation(uint32_t creatureId) override;
+    void sendPassLeadership(uint32_t creatureId) override;
+    void sendLeaveParty() override;
+    void sendShareExperience(bool active) override;
+    void sendPartyAnalyzerAction(uint8_t action, const std::vector<std::tuple<uint16_t, uint64_t>>& items) override;
+    void sendRequestOutfit() override;
+    void sendChangeOutfit(const Outfit& outfit) override;
+    void sendMountStatus(bool mount) override;
+    void sendTyping(bool typing) override;
+    void sendSoulsealFightAction(uint16_t value) override;
+
+    // Talk, channels, contacts, quests and reports.
+    void sendTalk(uint8_t mode, uint16_t channelId, const std::string& receiver, const std::string& text) override;
+    void sendRequestChannels() override;
+    void sendJoinChannel(uint16_t channelId) override;
+    void sendLeaveChannel(uint16_t channelId) override;
+    void sendOpenPrivateChannel(const std::string& receiver) override;
+    void sendOpenRuleViolation(const std::string& reporter) override;
+    void sendCloseRuleViolation(const std::string& reporter) override;
+    void sendCancelRuleViolation() override;
+    void sendCloseNpcChannel() override;
+    void sendOpenOwnChannel() override;
+    void sendInviteToOwnChannel(const std::string& name) override;
+    void sendExcludeFromOwnChannel(const std::string& name) override;
+    void sendAddVip(const std::string& name) override;
+    void sendRemoveVip(uint32_t playerId) override;
+    void sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyAtLogin, const std::vector<uint8_t>& groupIds) override;
+    void sendEditVipGroups(uint8_t action, uint8_t groupId, const std::string& name) override;
+    void sendRequestQuestLog() override;
+    void sendRequestQuestLine(uint16_t questId) override;
+    void sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, bool first, bool second, uint8_t value) override;
+    void sendRequestBless() override;
+    void sendBugReport(const std::string& comment) override;
+    void sendRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment, const std::string& statement,
+                           uint16_t statementId, bool ipBanishment) override;
+    void sendDebugReport(const std::string& a, const std::string& b, const std::string& c, const std::string& d) override;
+    void sendOpcode242(uint8_t first, uint8_t second, const std::string& a, const std::string& b, const std::string& c);
+    void sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice) override;
+
+    // Store, coins, transactions and market.
+    void sendOpenStore(uint8_t serviceType, const std::string& category) override;
+    void sendRequestStoreHome() override;
+    void sendRequestStorePremiumBoost() override;
+    void sendRequestStoreOffers(const std::string& category, const std::string& subCategory, uint8_t sortOrder, uint8_t serviceType) override;
+    void sendRequestUsefulThings(uint8_t offerId) override;
+    void sendRequestStoreOfferById(uint32_t offerId, uint8_t sortOrder, uint8_t serviceType) override;
+    void sendRequestStoreSearch(const std::string& searchText, uint8_t sortOrder, uint8_t serviceType) override;
+    void sendBuyStoreOffer(uint32_t offerId, uint8_t offerType, const std::string& text, uint8_t value, const std::string& secondText) override;
+    void sendOpenTransactionHistory(uint8_t entriesPerPage) override;
+    void sendRequestTransactionHistory(uint32_t page, uint32_t entriesPerPage) override;
+    void sendTransferCoins(const std::string& recipient, uint16_t amount) override;
+    void sendMarketLeave() override;
+    void sendMarketBrowse(uint8_t browseKind, uint16_t itemId, uint8_t tier) override;
+    void sendMarketCreateOffer(uint8_t offerType, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price, uint8_t anonymous) override;
+    void sendMarketCancelOffer(uint32_t timestamp, uint16_t counter) override;
+    void sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint16_t amount) override;
+
+    // Cyclopedia, bestiary, bosstiary, characters, houses and highscores.
+    void sendRequestBestiary() override;
+    void sendRequestBestiaryOverview(const std::string& className, bool search, const std::vector<uint16_t>& raceIds) override;
+    void sendRequestBestiarySearch(uint16_t raceId) override;
+    void sendBuyCharmRune(uint8_t action, uint8_t charmId, uint16_t raceId) override;
+    void sendRequestCharacterInfo(uint32_t playerId, uint8_t infoType, uint16_t first, uint16_t second) override;
+    void sendInspectCharacter(uint32_t creatureId, uint8_t value) override;
+    void sendCyclopediaHouseAuction(uint8_t type, uint32_t a, uint32_t b, uint64_t value, const std::string& text) override;
+    void sendRequestBosstiaryInfo() override;
+    void sendRequestBossSlootInfo() override;
+    void sendRequestBossSlotAction(uint8_t slot, uint32_t bossId) override;
+    void sendStatusTrackerBestiary(uint16_t raceId, bool tracked) override;
+    void sendRequestHighscore(uint8_t type, uint8_t category, uint32_t vocation, const std::string& world, uint8_t worldType, uint8_t battlEye,
+                              uint16_t page, uint8_t entriesPerPage) override;
+    void sendExivaOptions(bool a, bool b, bool c, bool d, bool e, bool f, const std::vector<std::string>& first, const std::vector<std::string>& second,
+                          const std::vector<std::string>& third, const std::vector<std::string>& fourth) override;
+
+    // Prey, imbuement, forge, rewards, task board, wheel and weapon proficiency.
+    void sendPreyAction(uint8_t slot, uint8_t action, uint16_t value) override;
+    void sendPreyRequest() override;
+    void sendOpenPortableForgeRequest() override;
+    void sendForgeRequest(uint8_t action, bool convergence, uint16_t first, uint8_t tier, uint16_t second, bool success, bool tierLoss) override;
+    void sendForgeBrowseHistoryRequest(uint16_t page) override;
+    void sendApplyImbuement(uint8_t slot, uint32_t imbuementId, bool protection) override;
+    void sendClearImbuement(uint8_t slot) override;
+    void sendCloseImbuingWindow() override;
+    void sendSelectImbuementItem(uint8_t requestType, uint16_t itemId, const Position& position, uint8_t stackPosition) override;
+    void sendImbuementDurations(bool open) override;
+    void sendOpenRewardWall() override;
+    void sendOpenRewardHistory() override;
+    void sendGetRewardDaily(uint8_t bonusShrine, const std::map<uint16_t, uint8_t>& items) override;
+    void sendTaskBoardAction(uint8_t action, uint16_t value, uint16_t secondValue) override;
+    void sendOpenWheel(uint32_t ownerId) override;
+    void sendApplyWheelPoints(const std::vector<uint16_t>& points, uint16_t greenGem, uint16_t redGem, uint16_t acquaGem, uint16_t purpleGem) override;
+    void sendWheelGemAction(uint8_t actionType, uint16_t param, uint8_t pos) override;
+    void sendWeaponProficiencyAction(uint8_t action, uint16_t id) override;
+    void sendWeaponProficiencyApply(uint16_t id, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) override;
+
 private:
     void sendOpcode(uint8_t opcode);
+    // The protocol g_game's session runs on; only it starts and ends the game.
+    bool isSessionProtocol() const;
+    void startGame();
     void refuseLogin(std::string_view reason);
     // True when the scripts' "onOpcode" took the opcode.
     bool takenByScripts(int opcode, const InputMessagePtr& message);

@@ -26,14 +26,17 @@ protected:
 TEST_F(DispatcherTest, MessagesFollowOneAnotherAndTheFirstOpcodeAbove50StartsTheGameOnce)
 {
     // 154 reads nothing, 217 one u16, 97 exactly 36 bytes, 237 a code and a text.
+    joinSession();
     std::string body = bytes({ 154, 217, 1, 2, 97 }) + std::string(36, '\x01') + bytes({ 237, 7, 2, 0, 'n', 'o', 15 });
     protocol->parseMessage(messageOf(body));
     EXPECT_EQ(global("events"), "start;error 7 no;enter;");
     EXPECT_TRUE(protocol->isGameStarted());
 
     // With the start on request, only the enter-game message starts it.
+    leaveSession();
     protocol = std::make_shared<RecordingProtocolGame>();
     g_game.enableFeature(35);
+    joinSession();
     run("events = ''");
     protocol->parseMessage(messageOf(bytes({ 154, 15, 15 })));
     EXPECT_EQ(global("events"), "enter;start;enter;");
@@ -41,6 +44,7 @@ TEST_F(DispatcherTest, MessagesFollowOneAnotherAndTheFirstOpcodeAbove50StartsThe
 
 TEST_F(DispatcherTest, FeatureSwitchesTakeEffectInOrderUntilAnInvalidNumber)
 {
+    joinSession();
     LogCapture log;
     protocol->parseMessage(messageOf(bytes({ 67, 4, 0, 5, 1, 5, 0, 9, 1, 138, 1, 237, 1, 0, 0 })));
     EXPECT_FALSE(g_game.getFeature(5));
@@ -53,6 +57,7 @@ TEST_F(DispatcherTest, FeatureSwitchesTakeEffectInOrderUntilAnInvalidNumber)
 TEST_F(DispatcherTest, AnUnhandledOpcodeWarnsWithTheNextBytesAndEndsTheMessage)
 {
     LogCapture log;
+    joinSession();
     std::string body = bytes({ 227 }) + std::string(40, '\xAB');
     protocol->parseMessage(messageOf(body + bytes({ 237, 1, 0, 0 })));
     const auto text = log.text();
@@ -73,6 +78,7 @@ TEST_F(DispatcherTest, AnUnhandledOpcodeWarnsWithTheNextBytesAndEndsTheMessage)
 
 TEST_F(DispatcherTest, TheScriptsMayTakeAnOpcodeOrLeaveItWithTheReadPositionRestored)
 {
+    joinSession();
     // The hook takes 100 with its one byte and reads into 237's message, then gives it back.
     run("protocol.onOpcode = function(self, opcode, message) "
         "  if opcode == 100 then message:getU8() return true end "
@@ -84,6 +90,7 @@ TEST_F(DispatcherTest, TheScriptsMayTakeAnOpcodeOrLeaveItWithTheReadPositionRest
 
 TEST_F(DispatcherTest, AHookAssignedAfterMessagesWithoutOneIsAskedFromThenOn)
 {
+    joinSession();
     protocol->parseMessage(messageOf(bytes({ 237, 2, 1, 0, 'y' })));
     run("protocol.onOpcode = function(self, opcode, message) message:getU8() message:getString() return true end");
     protocol->parseMessage(messageOf(bytes({ 237, 3, 1, 0, 'x', 237, 4, 1, 0, 'z' })));

@@ -85,8 +85,11 @@ TEST_F(LoginTest, EachVersionLogsInWithItsTableFeaturesAndSpeaksItsFraming)
         EXPECT_EQ(global("events"), "start;error 7 no;enter;") << c.version;
         session->sendEnterGame();
         session->sendTurnWest();
-        ASSERT_TRUE(server->waitReceived(2)) << c.version;
-        EXPECT_EQ(server->received(), (std::vector<std::string>{ bytes({ 15 }), bytes({ 114 }) })) << c.version;
+        // The game's start sent the fight modes first.
+        ASSERT_TRUE(server->waitReceived(3)) << c.version;
+        EXPECT_EQ(server->received()[0].substr(0, 1), bytes({ 160 })) << c.version;
+        EXPECT_EQ(std::vector<std::string>(server->received().begin() + 1, server->received().end()), (std::vector<std::string>{ bytes({ 15 }), bytes({ 114 }) }))
+            << c.version;
         EXPECT_EQ(server->frameError(), "") << c.version;
     }
 }
@@ -261,6 +264,7 @@ TEST_F(LoginTest, FaultsInsideTheSessionLeaveItSound)
     ASSERT_TRUE(connect("1"));
     std::weak_ptr<ProtocolGame> weak = session;
     session.reset();
+    g_game.terminate(); // the script global alone holds the protocol now
     // A handler that ends the session inside the first message; the second
     // of the message still runs, then a short message fails its parse.
     server->play({ bytes({ 237, 1, 0, 0, 154, 237, 1, 0, 0, 237, 1, 9 }) });

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -18,6 +20,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
+#include "client/game/walkingtestsupport.h"
 #include "framework/luaengine/luacalltestsupport.h"
 #include "framework/net/nettestsupport.h"
 #include "loopbackgameserver.h"
@@ -133,6 +136,9 @@ namespace protocoltest
         }
         void TearDown() override
         {
+            leaveSession();
+            if (m_savedConfig)
+                g_gameConfig = *std::exchange(m_savedConfig, std::nullopt);
             protocol.reset();
             NetGameInfo::set(0);
             g_game.setClientVersion(0);
@@ -144,6 +150,7 @@ namespace protocoltest
         // Clears the features of the last version first.
         void useVersion(uint16_t version, std::initializer_list<size_t> features = {})
         {
+            leaveSession(); // the versions change only while offline
             g_game.setClientVersion(0);
             g_game.setClientVersion(version);
             g_game.setProtocolVersion(version);
@@ -170,8 +177,44 @@ namespace protocoltest
                 g_game.enableFeature(number);
         }
 
+        // Makes `protocol` the session's protocol: g_game logs in through it
+        // to a loopback peer, so that the game's start and the connection's
+        // errors reach g_game.
+        void joinSession(const std::string& account = "player", const std::string& password = "secret")
+        {
+            prepareSession();
+            m_sessionPeer.emplace();
+            g_game.setProtocolGameFactory([this] { return protocol; });
+            g_game.loginWorld(account, password, WorldName, "127.0.0.1", m_sessionPeer->port(), "Knight", "token", "session", "");
+            ASSERT_EQ(g_game.getProtocolGame(), protocol);
+            ASSERT_TRUE(m_sessionPeer->waitAccepted());
+            ASSERT_TRUE(nettest::pollUntil([&] { return protocol->isConnected(); }));
+        }
+        // What a session's local player and events need.
+        void prepareSession()
+        {
+            g_dispatcher.init();
+            g_lua.registerClass("Creature");
+            g_lua.registerClass("Player", "Creature");
+            g_lua.registerClass("LocalPlayer", "Player");
+            // Creatures load the typing icon when made: no file here.
+            if (!m_savedConfig) {
+                m_savedConfig = g_gameConfig;
+                WalkingSettingsScope::setConfig("game", "typing-icon", std::string_view{});
+            }
+        }
+        void leaveSession()
+        {
+            if (g_game.getProtocolGame())
+                g_game.disconnect();
+            g_game.setProtocolGameFactory(nullptr);
+            g_dispatcher.poll();
+        }
+
         static constexpr const char* WorldName = "Aurel";
         std::shared_ptr<RecordingProtocolGame> protocol;
+        std::optional<nettest::LoopbackPeer> m_sessionPeer;
+        std::optional<GameConfig> m_savedConfig;
     };
 
     // A real session with the loopback game server: every message the client
@@ -181,6 +224,7 @@ namespace protocoltest
     protected:
         void TearDown() override
         {
+            leaveSession();
             if (session)
                 session->disconnect();
             session.reset();
@@ -189,16 +233,18 @@ namespace protocoltest
         }
 
         // A fresh server, and a fresh protocol (the script global "session")
-        // that logs in to it; true once the server has the connection.
+        // that g_game's session logs in to it; true once the server has the connection.
         bool connect(const std::string& account = "player", const std::string& password = "secret")
         {
-            if (session)
-                session->disconnect();
+            leaveSession();
             server = std::make_unique<LoopbackGameServer>(testKey());
             session = std::make_shared<ProtocolGame>();
             g_lua.pushObject(session);
             g_lua.setGlobal("session");
-            session->login(account, password, "127.0.0.1", server->port(), "Knight", "token", "session");
+            // g_game logs in through it, as the program does.
+            prepareSession();
+            g_game.setProtocolGameFactory([this] { return session; });
+            g_game.loginWorld(account, password, WorldName, "127.0.0.1", server->port(), "Knight", "token", "session", "");
             return server->accept();
         }
 

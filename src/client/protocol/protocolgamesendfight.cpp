@@ -1,0 +1,212 @@
+// The client messages of trade, fight, party and appearance.
+#include "protocolgame.h"
+
+#include <client/game/game.h>
+#include <client/protocol/clientmessage.h>
+#include <framework/stdext/logger.h>
+
+using namespace clientmessage;
+
+namespace
+{
+    constexpr uint8_t PartyAnalyzerWithEntries = 3;
+
+    void addAmount(OutputMessage& message, uint16_t amount)
+    {
+        if (hasFeature(DoubleShopSellAmount))
+            message.addU16(amount);
+        else
+            message.addU8(static_cast<uint8_t>(amount));
+    }
+
+    void sendCreatureMessage(ProtocolGame& protocol, uint8_t opcode, uint32_t creatureId)
+    {
+        auto message = start(opcode);
+        message->addU32(creatureId);
+        protocol.send(message);
+    }
+
+    void sendTarget(ProtocolGame& protocol, uint8_t opcode, uint32_t creatureId, uint32_t sequence)
+    {
+        auto message = start(opcode);
+        message->addU32(creatureId);
+        if (hasFeature(AttackSequence))
+            message->addU32(sequence);
+        protocol.send(message);
+    }
+}
+
+void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
+{
+    auto message = start(121);
+    message->addU16(itemId);
+    if (hasFeature(CountU16))
+        message->addU16(count);
+    else
+        message->addU8(static_cast<uint8_t>(count));
+    send(message);
+}
+
+void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack)
+{
+    auto message = start(122);
+    message->addU16(itemId);
+    message->addU8(subType);
+    addAmount(*message, amount);
+    message->addU8(ignoreCapacity ? 1 : 0);
+    message->addU8(buyWithBackpack ? 1 : 0);
+    send(message);
+}
+
+void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped)
+{
+    auto message = start(123);
+    message->addU16(itemId);
+    message->addU8(subType);
+    addAmount(*message, amount);
+    message->addU8(ignoreEquipped ? 1 : 0);
+    send(message);
+}
+
+void ProtocolGame::sendCloseNpcTrade() { sendOpcode(124); }
+
+void ProtocolGame::sendRequestTrade(const Position& itemPosition, uint16_t itemId, uint8_t itemStackPosition, uint32_t creatureId)
+{
+    auto message = start(125);
+    addPosition(*message, itemPosition);
+    message->addU16(itemId);
+    message->addU8(itemStackPosition);
+    message->addU32(creatureId);
+    send(message);
+}
+
+void ProtocolGame::sendInspectTrade(bool counterOffer, uint8_t index)
+{
+    auto message = start(126);
+    message->addU8(counterOffer ? 1 : 0);
+    message->addU8(index);
+    send(message);
+}
+
+void ProtocolGame::sendAcceptTrade() { sendOpcode(127); }
+void ProtocolGame::sendRejectTrade() { sendOpcode(128); }
+
+void ProtocolGame::sendChangeFightModes(Bsq::FightModes fightMode, Bsq::ChaseModes chaseMode, bool safeFight, Bsq::PVPModes pvpMode)
+{
+    auto message = start(160);
+    if (hasFeature(FightModesWithoutFightMode)) {
+        message->addU8(chaseMode);
+        message->addU8(safeFight ? 1 : 0);
+        message->addU8(pvpMode);
+    } else {
+        message->addU8(fightMode);
+        message->addU8(chaseMode);
+        message->addU8(safeFight ? 1 : 0);
+        if (hasFeature(PVPMode))
+            message->addU8(pvpMode);
+    }
+    send(message);
+}
+
+void ProtocolGame::sendAttack(uint32_t creatureId, uint32_t sequence) { sendTarget(*this, 161, creatureId, sequence); }
+void ProtocolGame::sendFollow(uint32_t creatureId, uint32_t sequence) { sendTarget(*this, 162, creatureId, sequence); }
+void ProtocolGame::sendCancelAttackAndFollow() { sendOpcode(190); }
+
+void ProtocolGame::sendInviteToParty(uint32_t creatureId) { sendCreatureMessage(*this, 163, creatureId); }
+void ProtocolGame::sendJoinParty(uint32_t creatureId) { sendCreatureMessage(*this, 164, creatureId); }
+void ProtocolGame::sendRevokeInvitation(uint32_t creatureId) { sendCreatureMessage(*this, 165, creatureId); }
+void ProtocolGame::sendPassLeadership(uint32_t creatureId) { sendCreatureMessage(*this, 166, creatureId); }
+void ProtocolGame::sendLeaveParty() { sendOpcode(167); }
+
+void ProtocolGame::sendShareExperience(bool active)
+{
+    auto message = start(168);
+    message->addU8(active ? 1 : 0);
+    if (g_game.getClientVersion() < 910)
+        message->addU8(0);
+    send(message);
+}
+
+void ProtocolGame::sendPartyAnalyzerAction(uint8_t action, const std::vector<std::tuple<uint16_t, uint64_t>>& items)
+{
+    const bool withEntries = action == PartyAnalyzerWithEntries;
+    if (withEntries && !countFits("sendPartyAnalyzerAction", items.size(), MaxU16Count))
+        return;
+    auto message = start(43);
+    message->addU8(action);
+    if (withEntries) {
+        message->addU16(static_cast<uint16_t>(items.size()));
+        for (const auto& [id, value] : items) {
+            message->addU16(id);
+            message->addU64(value);
+        }
+    }
+    send(message);
+}
+
+void ProtocolGame::sendRequestOutfit() { sendOpcode(210); }
+
+void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
+{
+    if (!textsFit("sendChangeOutfit", { outfit.getShader() }))
+        return;
+    const uint16_t version = g_game.getClientVersion();
+    auto message = start(211);
+    if (version >= 1281)
+        message->addU8(0);
+    if (hasFeature(LooktypeU16))
+        message->addU16(outfit.getId());
+    else
+        message->addU8(static_cast<uint8_t>(outfit.getId()));
+    message->addU8(outfit.getHead());
+    message->addU8(outfit.getBody());
+    message->addU8(outfit.getLegs());
+    message->addU8(outfit.getFeet());
+    if (hasFeature(PlayerAddons))
+        message->addU8(outfit.getAddons());
+    if (hasFeature(PlayerMounts)) {
+        message->addU16(outfit.getMount());
+        if (version >= 1281)
+            message->addPaddingBytes(4);
+    }
+    if (version >= 1334)
+        message->addU8(outfit.getMount() > 0 ? 1 : 0);
+    if (hasFeature(PlayerFamiliars))
+        message->addU16(outfit.getFamiliar());
+    if (version >= 1281)
+        message->addU8(0);
+    if (hasFeature(WingsAurasEffectsShaders)) {
+        message->addU16(outfit.getWing());
+        message->addU16(outfit.getAura());
+        message->addU16(outfit.getEffect());
+        message->addString(outfit.getShader());
+    }
+    send(message);
+}
+
+void ProtocolGame::sendMountStatus(bool mount)
+{
+    if (!hasFeature(PlayerMounts)) {
+        g_logger.error("ProtocolGame::sendMountStatus does not support the current protocol.");
+        return;
+    }
+    auto message = start(212);
+    message->addU8(mount ? 1 : 0);
+    send(message);
+}
+
+void ProtocolGame::sendTyping(bool typing)
+{
+    auto message = start(56);
+    message->addU8(typing ? 1 : 0);
+    send(message);
+}
+
+void ProtocolGame::sendSoulsealFightAction(uint16_t value)
+{
+    if (value == 0)
+        return;
+    auto message = start(186);
+    message->addU16(value);
+    send(message);
+}

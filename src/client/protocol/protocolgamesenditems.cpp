@@ -1,0 +1,283 @@
+// The client messages of things: moving, using, equipping, looking,
+// containers, text editing, inspection, the stash and quick loot.
+#include "protocolgame.h"
+
+#include <client/game/game.h>
+#include <client/protocol/clientmessage.h>
+
+using namespace clientmessage;
+
+namespace
+{
+    constexpr uint8_t StashWithdrawAction = 3;
+    constexpr uint8_t StashStowWithCount = 0;
+    constexpr uint8_t QuickLootWithoutItem = 2;
+
+    // Counts and amounts widen to 16 bits with the feature.
+    void addCount(OutputMessage& message, uint16_t count)
+    {
+        if (hasFeature(CountU16))
+            message.addU16(count);
+        else
+            message.addU8(static_cast<uint8_t>(count));
+    }
+
+    bool isInspectionType(uint8_t type) { return type == 1 || type == 3 || type == 4; }
+}
+
+void ProtocolGame::sendEquipItemId(uint16_t itemId, uint8_t tier)
+{
+    auto message = start(119);
+    message->addU16(itemId);
+    message->addU8(tier);
+    send(message);
+}
+
+void ProtocolGame::sendEquipItem(uint16_t itemId, uint16_t count)
+{
+    auto message = start(119);
+    message->addU16(itemId);
+    addCount(*message, count);
+    send(message);
+}
+
+void ProtocolGame::sendMove(const Position& fromPosition, uint16_t thingId, uint8_t stackPosition, const Position& toPosition, uint16_t count)
+{
+    auto message = start(120);
+    addPosition(*message, fromPosition);
+    message->addU16(thingId);
+    message->addU8(stackPosition);
+    addPosition(*message, toPosition);
+    addCount(*message, count);
+    send(message);
+}
+
+void ProtocolGame::sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPosition, uint8_t containerIndex)
+{
+    auto message = start(130);
+    addPosition(*message, position);
+    message->addU16(itemId);
+    message->addU8(stackPosition);
+    message->addU8(containerIndex);
+    send(message);
+}
+
+void ProtocolGame::sendUseItemWith(const Position& fromPosition, uint16_t itemId, uint8_t stackPosition, const Position& toPosition, uint16_t toThingId,
+                                   uint8_t toThingStackPosition)
+{
+    auto message = start(131);
+    addPosition(*message, fromPosition);
+    message->addU16(itemId);
+    message->addU8(stackPosition);
+    addPosition(*message, toPosition);
+    message->addU16(toThingId);
+    message->addU8(toThingStackPosition);
+    send(message);
+}
+
+void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPosition, uint32_t creatureId)
+{
+    auto message = start(132);
+    addPosition(*message, position);
+    message->addU16(itemId);
+    message->addU8(stackPosition);
+    message->addU32(creatureId);
+    send(message);
+}
+
+void ProtocolGame::sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPosition)
+{
+    auto message = start(133);
+    addPosition(*message, position);
+    message->addU16(thingId);
+    message->addU8(stackPosition);
+    send(message);
+}
+
+void ProtocolGame::sendCloseContainer(uint8_t containerId)
+{
+    auto message = start(135);
+    message->addU8(containerId);
+    send(message);
+}
+
+void ProtocolGame::sendOpenParentContainer(uint8_t containerId)
+{
+    auto message = start(136);
+    message->addU8(containerId);
+    send(message);
+}
+
+void ProtocolGame::sendEditText(uint32_t id, const std::string& text)
+{
+    if (!textsFit("sendEditText", { text }))
+        return;
+    auto message = start(137);
+    message->addU32(id);
+    message->addString(text);
+    send(message);
+}
+
+void ProtocolGame::sendEditList(uint32_t id, uint8_t doorId, const std::string& text)
+{
+    if (!textsFit("sendEditList", { text }))
+        return;
+    auto message = start(138);
+    message->addU8(doorId);
+    message->addU32(id);
+    message->addString(text);
+    send(message);
+}
+
+void ProtocolGame::sendWrapItem(const Position& position, uint16_t thingId, uint8_t stackPosition)
+{
+    auto message = start(139);
+    addPosition(*message, position);
+    message->addU16(thingId);
+    message->addU8(stackPosition);
+    send(message);
+}
+
+void ProtocolGame::sendLook(const Position& position, uint16_t thingId, uint8_t stackPosition)
+{
+    auto message = start(140);
+    addPosition(*message, position);
+    message->addU16(thingId);
+    message->addU8(stackPosition);
+    send(message);
+}
+
+void ProtocolGame::sendLookCreature(uint32_t creatureId)
+{
+    auto message = start(141);
+    message->addU32(creatureId);
+    send(message);
+}
+
+void ProtocolGame::sendRefreshContainer(uint8_t containerId)
+{
+    auto message = start(202);
+    message->addU8(containerId);
+    send(message);
+}
+
+void ProtocolGame::sendBrowseField(const Position& position)
+{
+    if (!hasFeature(BrowseField))
+        return;
+    auto message = start(203);
+    addPosition(*message, position);
+    send(message);
+}
+
+void ProtocolGame::sendSeekInContainer(uint8_t containerId, uint16_t index)
+{
+    if (!hasFeature(ContainerPagination))
+        return;
+    auto message = start(204);
+    message->addU8(containerId);
+    message->addU16(index);
+    if (hasFeature(ContainerFilter))
+        message->addU8(0);
+    send(message);
+}
+
+void ProtocolGame::sendInspectionNormalObject(const Position& position)
+{
+    auto message = start(205);
+    message->addU8(0);
+    addPosition(*message, position);
+    send(message);
+}
+
+void ProtocolGame::sendInspectionObject(uint8_t inspectionType, uint16_t itemId, uint8_t value)
+{
+    if (!isInspectionType(inspectionType))
+        return;
+    auto message = start(205);
+    message->addU8(inspectionType);
+    message->addU16(itemId);
+    message->addU8(value);
+    send(message);
+}
+
+void ProtocolGame::sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t index)
+{
+    auto message = start(243);
+    message->addU8(subType);
+    message->addU16(itemId);
+    message->addU8(index);
+    send(message);
+}
+
+void ProtocolGame::sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPosition)
+{
+    auto message = start(40);
+    message->addU8(StashWithdrawAction);
+    message->addU16(itemId);
+    message->addU32(count);
+    message->addU8(stackPosition);
+    send(message);
+}
+
+void ProtocolGame::sendStashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPosition, uint8_t action)
+{
+    auto message = start(40);
+    message->addU8(action);
+    addPosition(*message, position);
+    message->addU16(itemId);
+    message->addU8(stackPosition);
+    if (action == StashStowWithCount)
+        message->addU32(count);
+    send(message);
+}
+
+void ProtocolGame::sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPosition)
+{
+    auto message = start(143);
+    if (g_game.getClientVersion() >= 1332)
+        message->addU8(variant);
+    addPosition(*message, position);
+    if (variant != QuickLootWithoutItem) {
+        message->addU16(itemId);
+        message->addU8(stackPosition);
+    }
+    send(message);
+}
+
+void ProtocolGame::sendOpenContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId, uint8_t stackPosition,
+                                              bool useMainAsFallback)
+{
+    auto message = start(144);
+    message->addU8(action);
+    switch (action) {
+        case 0:
+        case 4:
+            message->addU8(category);
+            addPosition(*message, position);
+            message->addU16(itemId);
+            message->addU8(stackPosition);
+            break;
+        case 1:
+        case 2:
+        case 5:
+        case 6: message->addU8(category); break;
+        case 3: message->addU8(useMainAsFallback ? 1 : 0); break;
+        default: break;
+    }
+    send(message);
+}
+
+void ProtocolGame::sendRequestQuickLootBlackWhiteList(uint8_t filter, uint16_t, const std::vector<uint16_t>& clientIds)
+{
+    // The count is the list's own length: a separate count that disagreed
+    // with the ids written would leave the server reading past them.
+    if (!countFits("sendRequestQuickLootBlackWhiteList", clientIds.size(), MaxU16Count))
+        return;
+    auto message = start(145);
+    message->addU8(filter);
+    message->addU16(static_cast<uint16_t>(clientIds.size()));
+    for (const uint16_t id : clientIds)
+        message->addU16(id);
+    send(message);
+}
