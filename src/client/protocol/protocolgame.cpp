@@ -331,7 +331,12 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
 {
     // A handler may end the session inside an event; the protocol stays
     // alive until this message is done with.
-    std::shared_ptr<LuaObject> keepAlive = weak_from_this().lock();
+    std::shared_ptr<LuaObject> keepAlive;
+    try {
+        keepAlive = shared_from_this(); // no copy of the weak reference, unlike weak_from_this().lock()
+    } catch (const std::bad_weak_ptr&) {
+        // Not owned by a shared pointer: nothing can drop it during the parse.
+    }
     int opcode = -1;
     int previousOpcode = -1;
     try {
@@ -341,7 +346,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             if (!g_stats.isPaused())
                 sample.emplace(StatsKindOpcodes, fmt::format("{} (0x{:02X})", opcode, opcode));
 
-            if (!feature(EnterGameOnRequest) && !m_gameStarted && opcode > 50)
+            if (!m_gameStarted && opcode > 50 && !feature(EnterGameOnRequest))
                 startGame();
 
             const int readPos = message->getReadPos();
@@ -363,27 +368,26 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
 
 bool ProtocolGame::takenByScripts(int opcode, const InputMessagePtr& message)
 {
-    // Every opcode asks, so a hook found missing is not looked up in Lua again
-    // until a script assigns one to this protocol (which marks it present).
-    constexpr std::string_view field = "onOpcode";
-    if (m_missingFieldCache) {
-        const auto recorded = m_missingFieldCache->find(absl::string_view(field.data(), field.size()));
-        if (recorded != m_missingFieldCache->end() && !recorded->second)
-            return false;
-    }
-    const int results = luaCallLuaField(field, opcode, message);
+    if (m_opcodeHookMissing)
+        return false;
+    const int results = luaCallLuaField("onOpcode", opcode, message);
     if (results < 0) {
-        if (!m_missingFieldCache)
-            m_missingFieldCache = std::make_unique<absl::flat_hash_map<std::string, bool>>();
-        m_missingFieldCache->try_emplace(std::string(field), false);
+        m_opcodeHookMissing = true;
         return false;
     }
     return luaengine::popLastResult<bool>(results);
 }
 
+void ProtocolGame::markScriptFieldPresent(std::string_view key)
+{
+    if (key == "onOpcode")
+        m_opcodeHookMissing = false;
+    Protocol::markScriptFieldPresent(key);
+}
+
 bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 {
-    const uint16_t clientVersion = g_game.getClientVersion();
+    // The client version is read only by the opcodes that depend on it.
     switch (opcode) {
         case 10:
             if (!feature(EnterGameOnRequest))
@@ -394,7 +398,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 29: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;
         case 30: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
         case 177:
-            if (clientVersion < 1310)
+            if (g_game.getClientVersion() < 1310)
                 return false; // the older rule-violation lock is not read yet
             parseHighscores(message);
             return true;
@@ -402,7 +406,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 17: g_game.processUpdateNeeded(message.getString()); return true;
         case 20: {
             const auto error = message.getString();
-            if (clientVersion >= 1523 && !message.eof())
+            if (g_game.getClientVersion() >= 1523 && !message.eof())
                 message.getU8();
             g_game.processLoginError(error);
             return true;
@@ -419,7 +423,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 40: {
             const uint8_t deathType = feature(DeathType) ? message.getU8() : 0;
             const uint8_t penalty = feature(PenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
-            if (clientVersion >= 1281)
+            if (g_game.getClientVersion() >= 1281)
                 message.getU8();
             g_game.processDeath(deathType, penalty);
             return true;
@@ -428,7 +432,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 67: parseFeatures(message); return true;
         case 97: skipOpcode97(message); return true;
         case 138:
-            if (clientVersion >= 1281)
+            if (g_game.getClientVersion() >= 1281)
                 parseForgeResult(message);
             return true; // the older form carries nothing
         case 154: return true;

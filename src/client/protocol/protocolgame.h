@@ -59,6 +59,9 @@ public:
 
     void parseMessage(const InputMessagePtr& message);
 
+    // A script that assigns "onOpcode" makes the dispatcher ask it again.
+    void markScriptFieldPresent(std::string_view key) override;
+
     static void buildMessageModesMap(int protocolVersion);
     static uint8_t translateMessageModeToServer(uint8_t mode);
     static uint8_t translateMessageModeFromServer(uint8_t value);
@@ -264,6 +267,10 @@ private:
     std::string m_sessionKey;
     std::string m_characterName;
     LocalPlayerPtr m_localPlayer;
+
+    // Set when "onOpcode" was found missing, so that the dispatcher does not
+    // look it up for every opcode; cleared when a script assigns it.
+    bool m_opcodeHookMissing{ false };
 
     // The world: positions, outfits, things and creatures read from the
     // wire, the map descriptions and tile changes, creature updates and

@@ -32,8 +32,9 @@ public:
     void pushFieldTable();
     void pushClassMetatable();
 
-    // An assignment of an "on..." key from Lua: events of that name reach Lua again.
-    void markScriptFieldPresent(std::string_view key);
+    // An assignment of an "on..." key from Lua: events of that name reach Lua
+    // again. Classes that remember a missing hook of their own forget it here.
+    virtual void markScriptFieldPresent(std::string_view key);
 
     // Raises an event: calls the field with the object first, then the arguments.
     // With R void, a field found missing at its first raise is not looked up again
