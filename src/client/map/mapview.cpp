@@ -749,7 +749,7 @@ std::vector<std::string> MapView::cursorNames(const Position& position) const
     }
     const ThingPtr useThing = tile->getTopUseThing();
     if (useThing && (useThing->isContainer() || useThing->isLyingCorpse()))
-        names.emplace_back(useThing->isLyingCorpse() && g_gameFeatures.getFeature(Bsq::GameQuickLoot) ? "quicklootcursor" : "containercursor");
+        names.emplace_back(useThing->isLyingCorpse() && g_gameFeatures.getFeature(Bsq::GameContainerTypes) ? "quicklootcursor" : "containercursor");
     else if (useThing && useThing->isUsable())
         names.emplace_back("pointinghand");
     else if (tile->isWalkable(false))

@@ -5,32 +5,14 @@
 #include <initializer_list>
 #include <string_view>
 
+#include <client/base/gamefeature.h>
 #include <framework/net/outputmessage.h>
 
-// What the send functions of ProtocolGame share: the features that change
-// their fields, a fresh message, and the checks that refuse what a field
+// What the send functions of ProtocolGame share: the test of a game feature
+// (their names are in Bsq::GameFeature), a fresh message, and the checks that refuse what a field
 // cannot carry (a count or a text length that would wrap) with a log line.
 namespace clientmessage
 {
-    enum Feature : size_t
-    {
-        PlayerMounts = 12,
-        AttackSequence = 32,
-        DoubleShopSellAmount = 39,
-        ContainerPagination = 40,
-        LooktypeU16 = 42,
-        PlayerAddons = 44,
-        PVPMode = 50,
-        BrowseField = 58,
-        IngameStore = 75,
-        VipGroups = 96,
-        CountU16 = 104,
-        ContainerFilter = 113,
-        WingsAurasEffectsShaders = 118,
-        PlayerFamiliars = 123,
-        FightModesWithoutFightMode = 136,
-    };
-
     constexpr size_t MaxU8Count = 255;
     constexpr size_t MaxU16Count = 65535;
 

@@ -61,7 +61,7 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
 {
     const Position position = getPosition(message);
     if (g_game.getProtocolVersion() < 1203) {
-        uint16_t id = world::on(world::MagicEffectU16) ? message.getU16() : message.getU8();
+        uint16_t id = world::on(Bsq::GameMagicEffectU16) ? message.getU16() : message.getU8();
         if (g_game.getClientVersion() < 751)
             ++id;
         if (!isValidTypeId(id, ThingCategoryEffect)) {
@@ -72,8 +72,8 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
         return;
     }
 
-    const bool wideIds = world::on(world::EffectU16);
-    const bool withSource = world::on(world::EffectSource);
+    const bool wideIds = world::on(Bsq::GameEffectU16);
+    const bool withSource = world::on(Bsq::GameEffectSource);
     for (uint8_t type = message.getU8(); type != RecordEnd; type = message.getU8()) {
         switch (type) {
             case RecordDroppedByte:
@@ -126,7 +126,7 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
 void ProtocolGame::parseRemoveMagicEffect(InputMessage& message)
 {
     const Position position = getPosition(message);
-    const uint16_t id = world::on(world::EffectU16) ? message.getU16() : message.getU8();
+    const uint16_t id = world::on(Bsq::GameEffectU16) ? message.getU16() : message.getU8();
     if (!isValidTypeId(id, ThingCategoryEffect)) {
         g_logger.warning("[ProtocolGame::parseRemoveMagicEffect] - Invalid effectId type {}", id);
         return;
@@ -150,7 +150,7 @@ void ProtocolGame::parseDistanceMissile(InputMessage& message)
 {
     const Position from = getPosition(message);
     const Position to = getPosition(message);
-    const uint16_t id = world::on(world::DistanceEffectU16) ? message.getU16() : message.getU8();
+    const uint16_t id = world::on(Bsq::GameDistanceEffectU16) ? message.getU16() : message.getU8();
     if (!isValidTypeId(id, ThingCategoryMissile)) {
         g_logger.traceError("invalid missile id {}", id);
         return;

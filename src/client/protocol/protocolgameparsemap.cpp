@@ -30,7 +30,7 @@ namespace
     // The centre a step or floor change starts from: in the message with feature 31, else the map's.
     Position movedCentre(ProtocolGame& protocol, InputMessage& message)
     {
-        return world::on(world::MapMovePosition) ? protocol.getPosition(message) : g_map.getCentralPosition();
+        return world::on(Bsq::GameMapMovePosition) ? protocol.getPosition(message) : g_map.getCentralPosition();
     }
 
     // A floor change: the starting position on its new floor, and the corner of the floors read.
@@ -96,7 +96,7 @@ int ProtocolGame::setTileDescription(InputMessage& message, const Position& posi
     for (int stackPos = 0; stackPos < MaxTileStack; ++stackPos) {
         if (message.peekU16() >= TileEndMarker)
             return message.getU16() & 0xFF;
-        if (world::on(world::TileLeadingWord) && !leadingWordRead) {
+        if (world::on(Bsq::GameTileLeadingWord) && !leadingWordRead) {
             leadingWordRead = true;
             message.getU16();
             continue;
@@ -192,7 +192,7 @@ void ProtocolGame::parseUpdateTile(InputMessage& message)
 void ProtocolGame::parseTileAddThing(InputMessage& message)
 {
     const Position position = getPosition(message);
-    const int16_t stackPos = world::on(world::TileAddStackPos) ? message.getU8() : -1;
+    const int16_t stackPos = world::on(Bsq::GameTileAddStackPos) ? message.getU8() : -1;
     const ThingPtr thing = getThing(message);
     g_map.addThing(thing, position, stackPos);
 }

@@ -22,7 +22,7 @@ namespace
     {
         auto message = start(opcode);
         message->addU32(creatureId);
-        if (hasFeature(AttackSequence))
+        if (hasFeature(Bsq::GameAttackSequence))
             message->addU32(sequence);
         protocol.send(message);
     }
@@ -32,7 +32,7 @@ void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
 {
     auto message = start(121);
     message->addU16(itemId);
-    addCount(*message, count, CountU16);
+    addCount(*message, count, Bsq::GameCountU16);
     send(message);
 }
 
@@ -41,7 +41,7 @@ void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount
     auto message = start(122);
     message->addU16(itemId);
     message->addU8(subType);
-    addCount(*message, amount, DoubleShopSellAmount);
+    addCount(*message, amount, Bsq::GameDoubleShopSellAmount);
     message->addU8(ignoreCapacity ? 1 : 0);
     message->addU8(buyWithBackpack ? 1 : 0);
     send(message);
@@ -52,7 +52,7 @@ void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amoun
     auto message = start(123);
     message->addU16(itemId);
     message->addU8(subType);
-    addCount(*message, amount, DoubleShopSellAmount);
+    addCount(*message, amount, Bsq::GameDoubleShopSellAmount);
     message->addU8(ignoreEquipped ? 1 : 0);
     send(message);
 }
@@ -83,7 +83,7 @@ void ProtocolGame::sendRejectTrade() { sendOpcode(128); }
 void ProtocolGame::sendChangeFightModes(Bsq::FightModes fightMode, Bsq::ChaseModes chaseMode, bool safeFight, Bsq::PVPModes pvpMode)
 {
     auto message = start(160);
-    if (hasFeature(FightModesWithoutFightMode)) {
+    if (hasFeature(Bsq::GameFightModesWithoutFightMode)) {
         message->addU8(chaseMode);
         message->addU8(safeFight ? 1 : 0);
         message->addU8(pvpMode);
@@ -91,7 +91,7 @@ void ProtocolGame::sendChangeFightModes(Bsq::FightModes fightMode, Bsq::ChaseMod
         message->addU8(fightMode);
         message->addU8(chaseMode);
         message->addU8(safeFight ? 1 : 0);
-        if (hasFeature(PVPMode))
+        if (hasFeature(Bsq::GamePVPMode))
             message->addU8(pvpMode);
     }
     send(message);
@@ -143,25 +143,25 @@ void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
     auto message = start(211);
     if (version >= 1281)
         message->addU8(0);
-    addCount(*message, outfit.getId(), LooktypeU16);
+    addCount(*message, outfit.getId(), Bsq::GameLooktypeU16);
     message->addU8(outfit.getHead());
     message->addU8(outfit.getBody());
     message->addU8(outfit.getLegs());
     message->addU8(outfit.getFeet());
-    if (hasFeature(PlayerAddons))
+    if (hasFeature(Bsq::GamePlayerAddons))
         message->addU8(outfit.getAddons());
-    if (hasFeature(PlayerMounts)) {
+    if (hasFeature(Bsq::GamePlayerMounts)) {
         message->addU16(outfit.getMount());
         if (version >= 1281)
             message->addPaddingBytes(4);
     }
     if (version >= 1334)
         message->addU8(outfit.getMount() > 0 ? 1 : 0);
-    if (hasFeature(PlayerFamiliars))
+    if (hasFeature(Bsq::GamePlayerFamiliars))
         message->addU16(outfit.getFamiliar());
     if (version >= 1281)
         message->addU8(0);
-    if (hasFeature(WingsAurasEffectsShaders)) {
+    if (hasFeature(Bsq::GameWingsAurasEffectsShaders)) {
         message->addU16(outfit.getWing());
         message->addU16(outfit.getAura());
         message->addU16(outfit.getEffect());
@@ -172,7 +172,7 @@ void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
 
 void ProtocolGame::sendMountStatus(bool mount)
 {
-    if (!hasFeature(PlayerMounts)) {
+    if (!hasFeature(Bsq::GamePlayerMounts)) {
         g_logger.error("ProtocolGame::sendMountStatus does not support the current protocol.");
         return;
     }

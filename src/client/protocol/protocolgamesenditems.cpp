@@ -45,7 +45,7 @@ void ProtocolGame::sendEquipItem(uint16_t itemId, uint16_t count)
 {
     auto message = start(119);
     message->addU16(itemId);
-    addCount(*message, count, CountU16);
+    addCount(*message, count, Bsq::GameCountU16);
     send(message);
 }
 
@@ -56,7 +56,7 @@ void ProtocolGame::sendMove(const Position& fromPosition, uint16_t thingId, uint
     message->addU16(thingId);
     message->addU8(stackPosition);
     addPosition(*message, toPosition);
-    addCount(*message, count, CountU16);
+    addCount(*message, count, Bsq::GameCountU16);
     send(message);
 }
 
@@ -135,7 +135,7 @@ void ProtocolGame::sendRefreshContainer(uint8_t containerId) { sendContainerId(*
 
 void ProtocolGame::sendBrowseField(const Position& position)
 {
-    if (!hasFeature(BrowseField))
+    if (!hasFeature(Bsq::GameBrowseField))
         return;
     auto message = start(203);
     addPosition(*message, position);
@@ -144,12 +144,12 @@ void ProtocolGame::sendBrowseField(const Position& position)
 
 void ProtocolGame::sendSeekInContainer(uint8_t containerId, uint16_t index)
 {
-    if (!hasFeature(ContainerPagination))
+    if (!hasFeature(Bsq::GameContainerPagination))
         return;
     auto message = start(204);
     message->addU8(containerId);
     message->addU16(index);
-    if (hasFeature(ContainerFilter))
+    if (hasFeature(Bsq::GameContainerFilter))
         message->addU8(0);
     send(message);
 }

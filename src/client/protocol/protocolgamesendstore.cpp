@@ -32,7 +32,7 @@ namespace
 
 void ProtocolGame::sendOpenStore(uint8_t serviceType, const std::string& category)
 {
-    const bool withFields = hasFeature(IngameStore);
+    const bool withFields = hasFeature(Bsq::GameIngameStore);
     if (withFields && !textsFit("sendOpenStore", { category }))
         return;
     auto message = start(250);

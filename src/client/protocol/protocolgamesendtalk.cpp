@@ -96,7 +96,7 @@ void ProtocolGame::sendRemoveVip(uint32_t playerId)
 
 void ProtocolGame::sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyAtLogin, const std::vector<uint8_t>& groupIds)
 {
-    const bool withGroups = hasFeature(VipGroups);
+    const bool withGroups = hasFeature(Bsq::GameVipGroups);
     if (!textsFit("sendEditVip", { description }) || (withGroups && !countFits("sendEditVip", groupIds.size(), MaxU8Count)))
         return;
     auto message = start(222);

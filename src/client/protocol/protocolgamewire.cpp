@@ -111,14 +111,14 @@ Position ProtocolGame::getPosition(InputMessage& message)
 Outfit ProtocolGame::getOutfit(InputMessage& message, bool parseExtras)
 {
     Outfit outfit;
-    uint16_t lookType = on(LooktypeU16) ? message.getU16() : message.getU8();
+    uint16_t lookType = on(Bsq::GameLooktypeU16) ? message.getU16() : message.getU8();
     if (lookType != 0) {
         outfit.setCategory(ThingCategoryCreature);
         const uint8_t head = message.getU8();
         const uint8_t body = message.getU8();
         const uint8_t legs = message.getU8();
         const uint8_t feet = message.getU8();
-        const uint8_t addons = on(PlayerAddons) ? message.getU8() : 0;
+        const uint8_t addons = on(Bsq::GamePlayerAddons) ? message.getU8() : 0;
         if (lookType >= thingTypeCount(ThingCategoryCreature)) {
             g_logger.traceError("invalid outfit looktype {}", lookType);
             lookType = 0;
@@ -144,13 +144,13 @@ Outfit ProtocolGame::getOutfit(InputMessage& message, bool parseExtras)
         }
     }
 
-    if (on(Mounts) && parseExtras) {
+    if (on(Bsq::GamePlayerMounts) && parseExtras) {
         const uint16_t mount = message.getU16();
         if (g_game.getClientVersion() >= 1281 && mount != 0)
             skip(message, 4);
         outfit.setMount(mount);
     }
-    if (on(OutfitExtras) && parseExtras) {
+    if (on(Bsq::GameWingsAurasEffectsShaders) && parseExtras) {
         outfit.setWing(message.getU16());
         outfit.setAura(message.getU16());
         outfit.setEffect(message.getU16());
@@ -265,8 +265,8 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
         icons = readCreatureIcons(message);
     const uint8_t skull = message.getU8();
     const uint8_t shield = message.getU8();
-    const uint8_t emblem = on(CreatureEmblems) && unknown ? message.getU8() : 0;
-    uint8_t creatureType = on(ThingMarks) ? message.getU8() : 0;
+    const uint8_t emblem = on(Bsq::GameCreatureEmblems) && unknown ? message.getU8() : 0;
+    uint8_t creatureType = on(Bsq::GameThingMarks) ? message.getU8() : 0;
     std::optional<uint8_t> vocation;
     if (clientVersion >= 1281) {
         if (creatureType == KindOwnSummon) {
@@ -276,9 +276,9 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
             vocation = message.getU8();
         }
     }
-    const uint8_t icon = on(CreatureIcons) ? message.getU8() : 0;
+    const uint8_t icon = on(Bsq::GameCreatureIcons) ? message.getU8() : 0;
     uint8_t mark = NoMark;
-    if (on(ThingMarks)) {
+    if (on(Bsq::GameThingMarks)) {
         mark = message.getU8();
         if (clientVersion < 1281)
             message.getU16();
@@ -289,15 +289,15 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
     if (clientVersion >= 854)
         unpassable = message.getU8() != 0;
     std::vector<PaperdollPtr> paperdolls;
-    if (on(CreaturePaperdolls)) {
+    if (on(Bsq::GameCreaturePaperdolls)) {
         const uint8_t count = message.getU8();
         for (uint8_t i = 0; i < count; ++i)
             if (PaperdollPtr paperdoll = getPaperdoll(message))
                 paperdolls.push_back(std::move(paperdoll));
     }
-    const std::string shader = on(CreatureShader) ? message.getString() : std::string();
+    const std::string shader = on(Bsq::GameCreatureShader) ? message.getString() : std::string();
     std::vector<uint16_t> attachedEffects;
-    if (on(CreatureAttachedEffects)) {
+    if (on(Bsq::GameCreatureAttachedEffects)) {
         const uint8_t count = message.getU8();
         attachedEffects.reserve(std::min<int>(count, message.getUnreadSize() / 2));
         for (uint8_t i = 0; i < count; ++i)
@@ -363,17 +363,17 @@ ItemPtr ProtocolGame::getItem(InputMessage& message, int id)
     const ThingType* type = item->getThingType();
     const uint16_t clientVersion = g_game.getClientVersion();
 
-    if (on(ThingMarks) && clientVersion < 1281)
+    if (on(Bsq::GameThingMarks) && clientVersion < 1281)
         message.getU8();
     if (type->isStackable() || type->isFluidContainer() || type->isSplash() || type->isChargeable()) {
-        item->setCountOrSubType(on(CountU16) ? message.getU16() : message.getU8());
+        item->setCountOrSubType(on(Bsq::GameCountU16) ? message.getU16() : message.getU8());
         item->updatePatterns();
     }
-    if (on(ItemAnimationPhase) && type->getAnimationPhases() > 1)
+    if (on(Bsq::GameItemAnimationPhase) && type->getAnimationPhases() > 1)
         message.getU8();
 
     if (type->isContainer()) {
-        if (on(ContainerLayout)) {
+        if (on(Bsq::GameContainerLayout)) {
             switch (message.getU8()) {
                 case 1:
                 case 8: message.getU32(); break;
@@ -403,17 +403,17 @@ ItemPtr ProtocolGame::getItem(InputMessage& message, int id)
                 default: break;
             }
         } else {
-            if (on(ContainerTypeByte) && message.getU8() != 0)
+            if (on(Bsq::GameContainerTypes) && message.getU8() != 0)
                 message.getU32();
-            if (on(ContainerFlagsByte) && message.getU8() != 0)
+            if (on(Bsq::GameContainerFlagsByte) && message.getU8() != 0)
                 item->setContainerValue(message.getU32());
         }
     }
 
-    if (on(ItemPodium) && type->isPodium()) {
+    if (on(Bsq::GameItemPodium) && type->isPodium()) {
         const uint16_t look = message.getU16();
         if (look == 0) {
-            if (on(PodiumExtraWord))
+            if (on(Bsq::GamePodiumExtraWord))
                 message.getU16();
         } else {
             skip(message, 5);
@@ -422,21 +422,21 @@ ItemPtr ProtocolGame::getItem(InputMessage& message, int id)
             skip(message, 4);
         skip(message, 2);
     }
-    if (on(ItemTier) && type->getClassification() != 0)
+    if (on(Bsq::GameThingUpgradeClassification) && type->getClassification() != 0)
         item->setTier(message.getU8());
-    if (on(ItemDuration) && (type->hasClockExpire() || type->hasExpire() || type->hasExpireStop())) {
+    if (on(Bsq::GameEquippedItemDurations) && (type->hasClockExpire() || type->hasExpire() || type->hasExpireStop())) {
         item->setDurationTime(message.getU32());
         message.getU8();
     }
-    if (on(WearOut) && type->hasWearOut()) {
+    if (on(Bsq::GameWearOut) && type->hasWearOut()) {
         item->setCharges(message.getU32());
         message.getU8();
     }
-    if (on(ItemAttribute45Word) && type->hasAttribute(static_cast<ThingAttr>(45)))
+    if (on(Bsq::GameItemAttribute45Word) && type->hasAttribute(static_cast<ThingAttr>(45)))
         message.getU16();
-    if (on(ItemShader))
+    if (on(Bsq::GameItemShader))
         item->setShader(message.getString());
-    if (on(ItemTooltip))
+    if (on(Bsq::GameItemTooltip))
         item->setTooltip(message.getString());
     return item;
 }

@@ -36,7 +36,7 @@ bool ProtocolGame::parseWorldMessage(uint8_t opcode, InputMessage& message)
                 parseAnimatedText(message);
             return true;
         case 133:
-            if (world::on(world::IgnoredTypedValue))
+            if (world::on(Bsq::GameIgnoredTypedValue))
                 parseIgnoredTypedValue(message);
             else
                 parseDistanceMissile(message);
