@@ -1,4 +1,5 @@
 #include "creature.h"
+#include "localplayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,9 @@ void Creature::setSpeed(uint16_t speed)
     const uint16_t old = std::exchange(m_speed, speed);
     if (g_game.isUsingNewSpeedLaw())
         m_calculatedStepSpeed = StepDuration::calculateStepSpeed(speed, g_game.getSpeedFormulaA(), g_game.getSpeedFormulaB(), g_game.getSpeedFormulaC());
+    // The wait for the server's confirmation of predicted steps follows the new pace.
+    if (isLocalPlayer())
+        static_cast<LocalPlayer*>(this)->registerAdjustInvalidPosEvent();
     if (m_walking)
         nextWalkUpdate();
     callLuaField("onSpeedChange", speed, old);
@@ -375,6 +379,8 @@ void Creature::setSkullTexture(const std::string& path) { m_skullTexture = loadT
 void Creature::setEmblemTexture(const std::string& path) { m_emblemTexture = loadTexture(path); }
 void Creature::setTypeTexture(const std::string& path) { m_typeTexture = loadTexture(path); }
 void Creature::setIconTexture(const std::string& path) { m_iconTexture = loadTexture(path); }
+void Creature::sendTyping() { g_game.sendTyping(m_typing); }
+
 void Creature::setTypingIconTexture(const std::string& path) { m_typingIconTexture = loadTexture(path); }
 
 void Creature::setIconsTexture(const std::string& path, const Rect& clip, uint16_t count)

@@ -148,6 +148,8 @@ public:
     void setBounce(uint8_t minHeight, uint8_t height, uint16_t speed);
     void setTyping(bool typing) { m_typing = typing; }
     bool getTyping() const { return m_typing; }
+    // Tells the server of the typing flag, through the game's guard.
+    void sendTyping();
     void setVocation(uint8_t vocation) { m_vocation = vocation; }
     uint8_t getVocation() const { return m_vocation; }
     void setWidgetInformation(const UIWidgetPtr& widget);

@@ -73,6 +73,7 @@ void luafunctions::registerCreatureClass()
     bindMemberMethod<Creature>("setBounce", &Creature::setBounce);
     bindMemberMethod<Creature>("setTyping", &Creature::setTyping);
     bindMemberMethod<Creature>("getTyping", &Creature::getTyping);
+    bindMemberMethod<Creature>("sendTyping", &Creature::sendTyping);
     bindMemberMethod<Creature>("setTypingIconTexture", &Creature::setTypingIconTexture);
     bindMemberMethod<Creature>("getWidgetInformation", &Creature::getWidgetInformation);
     bindMemberMethod<Creature>("setWidgetInformation", &Creature::setWidgetInformation);

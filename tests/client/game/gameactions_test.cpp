@@ -95,6 +95,7 @@ TEST_F(GameActionTest, EachActionSendsOnlyWhileActionsAreAllowed)
         { [] { g_game.sendQuickLoot(1, placed(Flask, Here)); }, "sendQuickLoot 1 100,100,7 102 255" },
         { [] { g_game.leaveMarket(); }, "sendMarketLeave" },
         { [] { g_game.sendTyping(true); }, "sendTyping true" },
+        { [&] { rat->setTyping(false); rat->sendTyping(); }, "sendTyping false" },
         { [] { g_game.setFightMode(Bsq::FightOffensive); }, "sendChangeFightModes 1 0 true 0" },
         { [] { g_game.setChaseMode(Bsq::ChaseOpponent); }, "sendChangeFightModes 1 1 true 0" },
         { [] { g_game.setChaseMode(Bsq::ChaseOpponent); }, "" },

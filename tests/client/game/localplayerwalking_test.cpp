@@ -130,6 +130,23 @@ TEST_F(LocalPlayerWalkingTest, UnansweredPredictionsAreDroppedInTime)
     }
 }
 
+// A change of speed while predictions wait starts their wait again at the new pace.
+TEST_F(LocalPlayerWalkingTest, ASpeedChangeRestartsTheWaitForPredictions)
+{
+    m_player->preWalk(Bsq::East);
+    const int64_t firstDelay = std::min<int64_t>(m_player->getStepDuration() + 100, 1000);
+    ASSERT_LT(firstDelay, 900);
+    step(50);
+    m_player->setSpeed(100);
+    const int64_t secondDelay = std::min<int64_t>(m_player->getStepDuration(false, Bsq::InvalidDirection) + 100, 1000);
+    step(firstDelay);
+    EXPECT_TRUE(m_player->isPreWalking());
+    step(secondDelay - firstDelay - 1);
+    EXPECT_TRUE(m_player->isPreWalking());
+    step(1);
+    EXPECT_FALSE(m_player->isPreWalking());
+}
+
 TEST_F(LocalPlayerWalkingTest, AnAutoWalkSearchesSendsRetriesAndFails)
 {
     // To its own position: nothing to search.

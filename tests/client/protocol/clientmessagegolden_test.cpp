@@ -91,6 +91,9 @@ protected:
     {
         ProtocolGameTest::SetUp();
         g_gameConfig.setLastSupportedVersion(1510);
+        // The tables' expected bytes read the mode map when they are made,
+        // before the first session builds it; 1100 and 1405 share those modes.
+        ProtocolGame::buildMessageModesMap(1100);
     }
     void TearDown() override
     {
