@@ -9,15 +9,15 @@
 // exists; until then the binding list marks its rows pending.
 void luafunctions::registerClient()
 {
-    // g_things: its bindings come with the thing-type issue.
-    declareSingleton("g_things");
+    registerThingsSingleton();
     registerSprites();
-    declareSingleton("g_map");
-    declareSingleton("g_game");
-    declareSingleton("g_gameConfig");
-    declareSingleton("g_client");
+    registerMapSingletons();
+    registerGameSingletons();
+    registerClientSingletons();
+    registerGameGlobals();
+    registerProtocolGameClass();
     registerGameClasses();
-    registerSoundSnapshot();
+    registerMapAndWidgetClasses();
     // The protocol owns the message modes; the game rebuilds them when its protocol version changes.
     g_game.setMessageModesBuilder(&ProtocolGame::buildMessageModesMap);
 }

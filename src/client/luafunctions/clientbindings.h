@@ -6,8 +6,20 @@ namespace luafunctions
     // Every client group below, after the framework's.
     void registerClient();
 
+    // g_things.
+    void registerThingsSingleton();
     // g_sprites and g_spriteAppearances.
     void registerSprites();
+    // The viewport-edge globals, g_map, g_minimap and g_satelliteMap.
+    void registerMapSingletons();
+    // g_game and g_gameConfig.
+    void registerGameSingletons();
+    // g_client, g_attachedEffects and g_paperdolls.
+    void registerClientSingletons();
+    // getOutfitColor, getAngleFromPos and getDirectionFromPos.
+    void registerGameGlobals();
+    // ProtocolGame.
+    void registerProtocolGameClass();
 
     // The game classes that exist, declared with their bases and their create
     // functions, in the order below.
@@ -25,6 +37,8 @@ namespace luafunctions
     // Player, Npc, Monster and LocalPlayer.
     void registerPlayerClasses();
 
+    // Tile, the game widgets, UIMap, g_sounds.getDebugSnapshot, UIMinimap and the rest.
+    void registerMapAndWidgetClasses();
     // g_sounds.getDebugSnapshot.
     void registerSoundSnapshot();
 }

@@ -293,6 +293,10 @@ public:
 private:
     // False for an opcode the world does not handle.
     bool parseWorldMessage(uint8_t opcode, InputMessage& message);
+    // The player's own messages: containers, inventory, trade, statistics, state and cooldowns.
+    bool parsePlayerMessage(uint8_t opcode, InputMessage& message);
+    // What the player hears and deals in with others: talk, channels, quests, outfits, contacts.
+    bool parseSocialMessage(uint8_t opcode, InputMessage& message);
     LocalPlayerPtr localPlayer() const;
 
     void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
@@ -343,4 +347,8 @@ private:
     void parseAnimatedText(InputMessage& message);
     void parseDistanceMissile(InputMessage& message);
     void parseIgnoredTypedValue(InputMessage& message);
+
+    // Player messages (protocolgameplayer*.cpp).
+
+    // Social messages (protocolgamesocial*.cpp).
 };

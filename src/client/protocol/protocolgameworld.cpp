@@ -63,6 +63,6 @@ bool ProtocolGame::parseWorldMessage(uint8_t opcode, InputMessage& message)
         case 149: parseCreatureType(message); return true;
         case 190: parseFloorChangeUp(message); return true;
         case 191: parseFloorChangeDown(message); return true;
-        default: return false;
+        default: return parsePlayerMessage(opcode, message);
     }
 }
