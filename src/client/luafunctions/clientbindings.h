@@ -39,6 +39,18 @@ namespace luafunctions
 
     // Tile, the game widgets, UIMap, g_sounds.getDebugSnapshot, UIMinimap and the rest.
     void registerMapAndWidgetClasses();
+    // Tile.
+    void registerTileClass();
+    // UIItem, UIEffect, UIMissile, UISprite and UICreature.
+    void registerThingWidgetClasses();
+    // UIMap.
+    void registerMapWidgetClass();
+    // UIMinimap.
+    void registerMinimapWidgetClass();
+    // UIProgressRect and UIGraph.
+    void registerProgressAndGraphClasses();
+    // UIMapAnchorLayout.
+    void registerMapAnchorLayoutClass();
     // g_sounds.getDebugSnapshot.
     void registerSoundSnapshot();
 }

@@ -1,8 +1,15 @@
 #include <client/luafunctions/clientbindings.h>
 #include <framework/luafunctions/bindinglisting.h>
 
-// Tile, the game widgets and the map widgets; the sound snapshot sits between UIMap and UIMinimap.
+// Tile, the game widgets and the map widgets, in the binding list's order; the
+// sound snapshot sits between UIMap and UIMinimap.
 void luafunctions::registerMapAndWidgetClasses()
 {
+    registerTileClass();
+    registerThingWidgetClasses();
+    registerMapWidgetClass();
     registerSoundSnapshot();
+    registerMinimapWidgetClass();
+    registerProgressAndGraphClasses();
+    registerMapAnchorLayoutClass();
 }
