@@ -10,6 +10,7 @@ namespace Bsq
     // its bit, one per line, in numeric order.
     enum GameFeature : uint8_t
     {
+        GameChannelPlayerList = 11, // opened channels list their joined and invited players
         GamePlayerMounts = 12,
         GameTileLeadingWord = 13,
         GameCreatureEmblems = 14,
@@ -23,12 +24,17 @@ namespace Bsq
         GameAttackSequence = 32,
         GameBlueNpcNameColor = 33, // a healthy NPC's name and bar are light blue
         GameDriftingAnimatedText = 34, // animated texts drift left as they rise
+        GameVipStatus = 35, // VIP state changes carry the status
         GameNewSpeedLaw = 36, // the login reply carries the step speed's constants
+        GameMinimapRemove = 38, // automap marks can be taken off
         GameDoubleShopSellAmount = 39,
         GameContainerPagination = 40,
         GameThingMarks = 41,
         GameLooktypeU16 = 42,
         GamePlayerAddons = 44,
+        GameMessageStatements = 45,
+        GameMessageLevel = 46,
+        GameNewOutfitProtocol = 49, // the outfit window lists outfits by name
         GamePVPMode = 50, // the fight modes carry a PvP mode
         GameAdditionalVipInfo = 52, // VIP entries carry a description, an icon and a login notice
         GameCreatureIcons = 54,

@@ -37,6 +37,7 @@ struct CyclopediaDefenceStats;
 struct CyclopediaItemSummary;
 struct CyclopediaMiscStats;
 struct CyclopediaOffenceStats;
+struct NpcChatWindow;
 struct OutfitEntry;
 
 // The play session (g_game). Built closed and empty: offline, no versions
@@ -488,8 +489,8 @@ public:
     void processInventoryChange(uint8_t slot, const ItemPtr& item);
     // The outfit window shows the outfit, and the mount with feature 12, on
     // creatures of their own; the six lists after the outfits pass on as read.
-    template<typename... Lists>
-    void processOpenOutfitWindow(const Outfit& currentOutfit, const std::vector<OutfitEntry>& outfits, const Lists&... lists)
+    template<typename Outfits, typename... Lists>
+    void processOpenOutfitWindow(const Outfit& currentOutfit, const Outfits& outfits, const Lists&... lists)
     {
         static_assert(sizeof...(Lists) == 6, "the outfit window takes seven lists");
         const auto [outfitCreature, mountCreature] = makeOutfitWindowCreatures(currentOutfit);
@@ -498,6 +499,24 @@ public:
     // Sequence 0 cancels any attack; another one only the attack it numbers.
     void processAttackCancel(uint32_t seq);
     void processWalkCancel(Bsq::Direction direction);
+
+    // What the player hears and deals in with others (gamesocialevents.cpp).
+    using QuestTrackerEntry = std::tuple<uint16_t, uint16_t, std::string, std::string, std::string>;
+    using ItemInfoEntry = std::tuple<ItemPtr, std::string>;
+    using InventoryCounts = std::map<std::pair<uint16_t, uint8_t>, uint32_t>;
+    void processNpcChatWindow(const NpcChatWindow& window);
+    void processNpcChatWindowClose() { raise("onNpcChatWindowClose"); }
+    void processChannelEvent(uint16_t channelId, const std::string& name, uint8_t eventType) { raise("onChannelEvent", channelId, name, eventType); }
+    void processExivaOptions(const std::array<bool, 6>& flags, const std::array<std::vector<std::string>, 4>& lists);
+    void processQuestTracker(uint8_t value, const std::vector<QuestTrackerEntry>& entries) { raise("onQuestTracker", value, entries); }
+    void processUpdateQuestTracker(uint16_t first, uint16_t second, const std::string& a, const std::string& b, const std::string& c)
+    {
+        raise("onUpdateQuestTracker", first, second, a, b, c);
+    }
+    void processKillTracker(const std::string& name, const Outfit& outfit, const std::vector<ItemPtr>& items);
+    void processItemInfo(const std::vector<ItemInfoEntry>& items);
+    // Replaces the local player's counts whole; nothing without a player.
+    void processPlayerInventory(InventoryCounts counts);
 
 private:
     void resetSessionState();

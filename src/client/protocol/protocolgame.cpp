@@ -399,7 +399,7 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case 30: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
         case 177:
             if (g_game.getClientVersion() < 1310)
-                return false; // the older rule-violation lock is not read yet
+                return parseSocialMessage(opcode, message); // the older rule-violation lock
             parseHighscores(message);
             return true;
         case 15: parseEnterGame(message); return true;

@@ -351,4 +351,39 @@ private:
     // Player messages (protocolgameplayer*.cpp).
 
     // Social messages (protocolgamesocial*.cpp).
+    // Talk and channels (protocolgamesocialtalk.cpp).
+    void parseNpcChatWindow(InputMessage& message);
+    void parseTalk(InputMessage& message);
+    void parseChannelList(InputMessage& message);
+    void parseOpenChannel(InputMessage& message);
+    void parseOpenPrivateChannel(InputMessage& message);
+    void parseRuleViolationChannel(InputMessage& message);
+    void parseRuleViolationRemove(InputMessage& message);
+    void skipOpcode175(InputMessage& message);
+    void parseRuleViolationCancel(InputMessage& message);
+    void parseRuleViolationLock(InputMessage& message);
+    void parseOpenOwnPrivateChannel(InputMessage& message);
+    void parseCloseChannel(InputMessage& message);
+    void parseTextMessage(InputMessage& message);
+    void parseChannelEvent(InputMessage& message);
+    // The id and name of an opened channel; its player lists are read and dropped.
+    std::pair<uint16_t, std::string> readOpenedChannel(InputMessage& message);
+
+    // Quests, trackers, hints, automap marks and item counts (protocolgamesocialquests.cpp).
+    void parseQuestTracker(InputMessage& message);
+    void parseKillTracker(InputMessage& message);
+    void parseTutorialHint(InputMessage& message);
+    void parseAutomapFlag(InputMessage& message);
+    void parseQuestLog(InputMessage& message);
+    void parseQuestLine(InputMessage& message);
+    void parseItemInfo(InputMessage& message);
+    void parsePlayerInventory(InputMessage& message);
+
+    // The outfit window, contacts, dialogs and exiva options (protocolgamesocialwindows.cpp).
+    void parseOpenOutfitWindow(InputMessage& message);
+    void parseExivaOptions(InputMessage& message);
+    void parseVipAdd(InputMessage& message);
+    void parseVipState(InputMessage& message);
+    void parseVipGroups(InputMessage& message);
+    void parseModalDialog(InputMessage& message);
 };
