@@ -1,7 +1,10 @@
 #include <client/luafunctions/clientbindings.h>
-#include <framework/luafunctions/bindinglisting.h>
+#include <client/widgets/uimapanchorlayout.h>
+#include <framework/luafunctions/typedbindings.h>
 
-// UIMapAnchorLayout, below UIAnchorLayout.
+// UIMapAnchorLayout, below UIAnchorLayout: scripts meet it as a minimap's
+// layout and use the anchor layout's members on it.
 void luafunctions::registerMapAnchorLayoutClass()
 {
+    declareClassOf<UIMapAnchorLayout, UIAnchorLayout>();
 }

@@ -5,6 +5,7 @@
 #include <client/game/thing.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/luafunctions/gamebindingvalues.h>
+#include <client/map/tile.h>
 
 // The things of the map and what carries attachments: containers, attachable objects, things.
 void luafunctions::registerThingClasses()
@@ -47,6 +48,7 @@ void luafunctions::registerThingClasses()
     bindMemberMethod<Thing>("setAnimate", &Thing::setAnimate);
     bindMemberMethod<Thing>("isMarked", &Thing::isMarked);
     bindMemberMethod<Thing>("getId", &Thing::getId);
+    bindMemberMethod<Thing>("getTile", &Thing::getTile);
     bindMemberMethod<Thing>("getPosition", &Thing::getPosition);
     bindMemberMethod<Thing>("getStackPos", &Thing::getStackPos);
     bindMemberMethod<Thing>("getMarketData", &Thing::getMarketData);

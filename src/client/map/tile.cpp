@@ -502,6 +502,12 @@ bool Tile::canShoot(const Position& shooter, int distance) const
     return g_map.isSightClear(shooter, m_position);
 }
 
+bool Tile::canShoot(int distance) const
+{
+    const LocalPlayerPtr& player = g_game.getLocalPlayer();
+    return player && canShoot(player->getPosition(), distance);
+}
+
 bool Tile::hasFloorChange() const
 {
     return std::ranges::any_of(m_things, [](const ThingPtr& thing) { return thing->hasFloorChange(); });
@@ -695,7 +701,7 @@ bool Tile::updateSelectedThing(TileSelectType mode)
         found = count - 1;
     if (found < 0)
         return false;
-    m_selectedIndex = static_cast<int8_t>(found);
+    m_selectedIndex = static_cast<int16_t>(found);
     if (m_selectType != TileSelectNone)
         markSelected(Color::yellow);
     return true;

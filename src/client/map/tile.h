@@ -73,6 +73,8 @@ public:
     bool isEmpty() const { return m_things.empty(); }
     bool isClickable() const;
     bool canShoot(const Position& shooter, int distance) const;
+    // From the local player (where its steps ahead lead); false without one.
+    bool canShoot(int distance) const;
     bool hasElevation(int elevation = 1) const { return m_elevationCount >= elevation; }
     uint8_t getDrawElevation() const { return m_drawElevation; }
     bool hasFloorChange() const;
@@ -155,7 +157,8 @@ private:
     uint8_t m_elevationCount{ 0 };
     int16_t m_firstCreature{ -1 };
     int16_t m_lastCreature{ -1 };
-    int8_t m_selectedIndex{ -1 };
+    // A stack may hold up to 256 things: an 8-bit index would wrap onto another thing.
+    int16_t m_selectedIndex{ -1 };
     TileSelectType m_selectType{ TileSelectNone };
     // The selected index is worked out when selection starts.
     bool m_selectionStale{ false };

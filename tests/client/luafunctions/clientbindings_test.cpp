@@ -18,7 +18,11 @@
 #include <client/game/paperdoll.h>
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
+#include <client/map/tile.h>
 #include <client/things/thingtype.h>
+#include <client/widgets/uimap.h>
+#include <client/widgets/uimapanchorlayout.h>
+#include <client/widgets/uiminimap.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luafunctions/bindinglisting.h>
 
@@ -60,6 +64,10 @@ namespace
             { "Npc", [] { return std::make_shared<Npc>(); } },
             { "Monster", [] { return std::make_shared<Monster>(); } },
             { "LocalPlayer", [] { return std::make_shared<LocalPlayer>(); } },
+            { "Tile", [] { return std::make_shared<Tile>(Position(100, 100, 7)); } },
+            { "UIMap", [] { return std::make_shared<UIMap>(); } },
+            { "UIMinimap", [] { return std::make_shared<UIMinimap>(); } },
+            { "UIMapAnchorLayout", [] { return std::make_shared<UIMapAnchorLayout>(nullptr); } },
         };
         return makers;
     }
