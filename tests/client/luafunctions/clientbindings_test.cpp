@@ -19,6 +19,13 @@
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/things/thingtype.h>
+#include <client/widgets/uicreature.h>
+#include <client/widgets/uieffect.h>
+#include <client/widgets/uigraph.h>
+#include <client/widgets/uiitem.h>
+#include <client/widgets/uimissile.h>
+#include <client/widgets/uiprogressrect.h>
+#include <client/widgets/uisprite.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luafunctions/bindinglisting.h>
 
@@ -60,6 +67,13 @@ namespace
             { "Npc", [] { return std::make_shared<Npc>(); } },
             { "Monster", [] { return std::make_shared<Monster>(); } },
             { "LocalPlayer", [] { return std::make_shared<LocalPlayer>(); } },
+            { "UIItem", [] { return std::make_shared<UIItem>(); } },
+            { "UIEffect", [] { return std::make_shared<UIEffect>(); } },
+            { "UIMissile", [] { return std::make_shared<UIMissile>(); } },
+            { "UISprite", [] { return std::make_shared<UISprite>(); } },
+            { "UICreature", [] { return std::make_shared<UICreature>(); } },
+            { "UIProgressRect", [] { return std::make_shared<UIProgressRect>(); } },
+            { "UIGraph", [] { return std::make_shared<UIGraph>(); } },
         };
         return makers;
     }
