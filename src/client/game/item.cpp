@@ -68,7 +68,8 @@ ThingType* Item::getThingType() const
 void Item::setId(uint32_t id)
 {
     const size_t count = g_things.getThingTypes(ThingCategoryItem).size();
-    m_clientId = id >= 1 && id + 1 <= count ? static_cast<uint16_t>(id) : 0;
+    // Compared without adding to the id, which wraps round for the largest one.
+    m_clientId = id >= 1 && id < count ? static_cast<uint16_t>(id) : 0;
 }
 
 void Item::setCount(uint16_t count)

@@ -123,15 +123,15 @@ void UIGraph::addValue(size_t index, int32_t value, bool ignoreSmallValues)
         m_smallValueCount = 0;
     }
     graph.values.push_back(value);
-    // Compared unsigned: a capacity of 0 or below never empties the series.
-    while (m_capacity > 0 && graph.values.size() > static_cast<uint64_t>(m_capacity))
+    while (graph.values.size() > static_cast<uint64_t>(m_capacity))
         graph.values.pop_front();
     m_needsUpdate = true;
 }
 
 void UIGraph::setCapacity(int32_t capacity)
 {
-    m_capacity = capacity;
+    // A capacity below one would let a series grow without end (or keep nothing).
+    m_capacity = std::max(capacity, 1);
     m_needsUpdate = true;
 }
 

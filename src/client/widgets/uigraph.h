@@ -52,6 +52,7 @@ public:
     size_t createGraph();
     size_t getGraphsCount() const { return m_graphs.size(); }
     void addValue(size_t index, int32_t value, bool ignoreSmallValues = false);
+    // At least one value per graph.
     void setCapacity(int32_t capacity);
     void setTitle(const std::string& title) { m_title = title; }
     void setShowLabels(bool show) { m_showLabels = show; }

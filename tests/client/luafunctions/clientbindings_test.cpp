@@ -23,6 +23,13 @@
 #include <client/widgets/uimap.h>
 #include <client/widgets/uimapanchorlayout.h>
 #include <client/widgets/uiminimap.h>
+#include <client/widgets/uicreature.h>
+#include <client/widgets/uieffect.h>
+#include <client/widgets/uigraph.h>
+#include <client/widgets/uiitem.h>
+#include <client/widgets/uimissile.h>
+#include <client/widgets/uiprogressrect.h>
+#include <client/widgets/uisprite.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luafunctions/bindinglisting.h>
 
@@ -68,6 +75,13 @@ namespace
             { "UIMap", [] { return std::make_shared<UIMap>(); } },
             { "UIMinimap", [] { return std::make_shared<UIMinimap>(); } },
             { "UIMapAnchorLayout", [] { return std::make_shared<UIMapAnchorLayout>(nullptr); } },
+            { "UIItem", [] { return std::make_shared<UIItem>(); } },
+            { "UIEffect", [] { return std::make_shared<UIEffect>(); } },
+            { "UIMissile", [] { return std::make_shared<UIMissile>(); } },
+            { "UISprite", [] { return std::make_shared<UISprite>(); } },
+            { "UICreature", [] { return std::make_shared<UICreature>(); } },
+            { "UIProgressRect", [] { return std::make_shared<UIProgressRect>(); } },
+            { "UIGraph", [] { return std::make_shared<UIGraph>(); } },
         };
         return makers;
     }

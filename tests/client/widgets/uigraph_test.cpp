@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,14 +100,13 @@ TEST_F(UIGraphTest, TheCapacityTrimsOnTheNextValueAndNeverBelowOne)
     graph->addValue(1, 5);
     EXPECT_EQ(values(1), (std::vector<int32_t>{ 5 }));
 
-    // A capacity of 0 or below keeps everything; adding never empties the series.
-    for (const int32_t capacity : { 0, -1 }) {
+    // A capacity of 0 or below counts as 1: the series neither grows without end nor empties.
+    for (const int32_t capacity : { 0, -1, INT32_MIN }) {
         graph->setCapacity(capacity);
         graph->addValue(1, 6);
         graph->addValue(1, 7);
-        ASSERT_FALSE(values(1).empty()) << capacity;
+        EXPECT_EQ(values(1), (std::vector<int32_t>{ 7 })) << capacity;
     }
-    EXPECT_EQ(values(1), (std::vector<int32_t>{ 5, 6, 7, 6, 7 }));
 }
 
 TEST_F(UIGraphTest, SmallValuesAreSkippedTenAtATime)
