@@ -1,17 +1,26 @@
 -- The script entry of the work directory: the program runs this file first.
 g_logger.info("init.lua: " .. g_app.getName() .. " " .. g_app.getVersion() .. " ready")
 
+-- The user's own directory comes first: the settings, screenshots and
+-- recordings are written there, and nothing is written into the work directory.
+if not g_resources.setupUserWriteDir(g_app.getCompactName()) then
+  g_logger.error("init.lua: no user directory; settings will not be kept")
+end
+-- A settings file that is missing or cannot be read leaves every default.
+g_configs.loadSettings("/settings.qvml")
+
 g_window.setTitle(g_app.getName())
-g_window.show()
 
 -- The modules live in modules/: mounted at the root, each one's descriptor
 -- lies one level deep, where discovery looks, and its files are read as
 -- "/<module>/..." (pages loaded with g_html.load as "/modules/<module>/...").
 g_resources.addSearchPath(g_resources.getWorkDir() .. "modules", true)
 g_modules.discoverModules()
--- The HTML styles and hooks before any module loads a page; then the client.
+-- The HTML styles and hooks before any module loads a page; then the client
+-- (it restores the window and shows it), then the screens a player meets.
 g_modules.ensureModuleLoaded("html")
 g_modules.ensureModuleLoaded("client")
+g_modules.ensureModuleLoaded("entergame")
 
 function g_app.onClose()
   g_logger.info("init.lua: closing")

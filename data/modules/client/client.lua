@@ -1,38 +1,13 @@
--- The client's main window: a background, a top menu with the options button
--- and the exit button, and the options dialog that the button opens.
+-- The client's main window: the window's title and place (kept across
+-- restarts), the background, the top menu with the options, the log window
+-- and the exit button.
 Client = {}
 
 local background
-local dialog
 
-function Client.closeDialog()
-  if dialog then
-    dialog:destroy()
-    dialog = nil
-  end
-end
+-- A kept size or position is used only when it is plausible for a screen.
+local MinWidth, MinHeight, MaxExtent = 640, 480, 16384
 
-function Client.openDialog()
-  if dialog then
-    dialog:raise()
-    return dialog
-  end
-  dialog = g_ui.loadUI("/client/dialog", background)
-  if not dialog then return nil end
-  dialog:getChildById("okButton").onClick = function()
-    Client.closeDialog()
-    return true
-  end
-  dialog:getChildById("cancelButton").onClick = function()
-    Client.closeDialog()
-    return true
-  end
-  dialog:getChildById("nameEdit"):setText(g_app.getName())
-  dialog:getChildById("nameEdit"):focus()
-  return dialog
-end
-
-function Client.getDialog() return dialog end
 function Client.getBackground() return background end
 
 -- The interface font is the system's DejaVu Sans (Debian's fonts-dejavu-core);
@@ -44,7 +19,34 @@ local function importFont()
   end
 end
 
+-- The window's size, position and maximized state from the settings.
+function Client.restoreWindow()
+  local width = Settings.getNumber("windowWidth", nil, MinWidth, MaxExtent)
+  local height = Settings.getNumber("windowHeight", nil, MinHeight, MaxExtent)
+  if width and height then g_window.resize({ width = width, height = height }) end
+  local x = Settings.getNumber("windowX", nil, -MaxExtent, MaxExtent)
+  local y = Settings.getNumber("windowY", nil, -MaxExtent, MaxExtent)
+  if x and y then g_window.move({ x = x, y = y }) end
+  g_window.show()
+  if Settings.getBool("windowMaximized", false) then g_window.maximize() end
+end
+
+-- A maximized window keeps the size and place it had before, so that a
+-- restart restores both.
+function Client.saveWindow()
+  local maximized = g_window.isMaximized()
+  local size = maximized and g_window.getUnmaximizedSize() or g_window.getSize()
+  local pos = maximized and g_window.getUnmaximizedPos() or g_window.getPosition()
+  Settings.set("windowWidth", size.width)
+  Settings.set("windowHeight", size.height)
+  Settings.set("windowX", pos.x)
+  Settings.set("windowY", pos.y)
+  Settings.set("windowMaximized", maximized)
+  Settings.save()
+end
+
 function Client.init()
+  g_window.setTitle(g_app.getName())
   importFont()
   g_ui.importStyle("/client/styles")
   background = g_ui.displayUI("/client/mainwindow")
@@ -52,18 +54,29 @@ function Client.init()
     g_logger.error("client: the main window did not load")
     return
   end
+  background:focus()
   background:recursiveGetChildById("optionsButton").onClick = function()
-    Client.openDialog()
+    Options.open()
+    return true
+  end
+  background:recursiveGetChildById("logButton").onClick = function()
+    LogWindow.open()
     return true
   end
   background:getChildById("exitButton").onClick = function()
     g_app.exit()
     return true
   end
+  LogWindow.init()
+  Client.restoreWindow()
+  Options.apply(Options.current())
 end
 
 function Client.terminate()
-  Client.closeDialog()
+  if background then Client.saveWindow() end
+  Dialogs.closeAll()
+  Options.close()
+  LogWindow.terminate()
   if background then
     background:destroy()
     background = nil

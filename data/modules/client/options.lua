@@ -1,0 +1,144 @@
+-- The options dialog: vertical sync, fullscreen, the frame-rate limit and the
+-- sound volumes, applied and saved on Ok (or Return), dropped on Cancel (or
+-- Escape). The volumes are the keys g_sounds.refreshProtocolSoundSettings
+-- reads from the settings.
+Options = {}
+
+Options.volumeKeys = {
+  { key = "battleSoundOwnBattle", label = "Own battle" },
+  { key = "battleSoundOtherPlayers", label = "Other players" },
+  { key = "battleSoundCreature", label = "Creatures" },
+  { key = "soundItems", label = "Items" },
+  { key = "soundEventVolume", label = "Events" },
+  { key = "soundUI", label = "Interface" },
+  { key = "soundAmbience", label = "Ambience" },
+}
+
+local MaxFrameRate = 1000
+local dialog
+
+-- The values in force: the settings, or the defaults where none is kept.
+function Options.current()
+  local values = {
+    vsync = Settings.getBool("vsync", true),
+    fullscreen = Settings.getBool("fullscreen", false),
+    frameRateLimit = Settings.getNumber("frameRateLimit", 0, 0, MaxFrameRate),
+    volumes = {},
+  }
+  for _, volume in ipairs(Options.volumeKeys) do
+    values.volumes[volume.key] = Settings.getNumber(volume.key, 100, 0, 100)
+  end
+  return values
+end
+
+-- Applies the values to the window, the loop and the sounds.
+function Options.apply(values)
+  g_window.setVerticalSync(values.vsync)
+  g_window.setFullscreen(values.fullscreen)
+  g_app.setMaxFps(values.frameRateLimit)
+  g_sounds.refreshProtocolSoundSettings()
+end
+
+function Options.store(values)
+  Settings.set("vsync", values.vsync)
+  Settings.set("fullscreen", values.fullscreen)
+  Settings.set("frameRateLimit", values.frameRateLimit)
+  for key, volume in pairs(values.volumes) do Settings.set(key, volume) end
+  Settings.save()
+end
+
+-- A field's number, or nil (and the field is marked) when it is not one in range.
+local function readNumber(edit, low, high)
+  local value = tonumber(edit:getText())
+  if not value or value ~= math.floor(value) or value < low or value > high then
+    return nil
+  end
+  return value
+end
+
+function Options.getDialog() return dialog end
+
+function Options.close()
+  if dialog then
+    dialog:destroy()
+    dialog = nil
+  end
+end
+
+-- Reads the dialog; answers the values, or nil and the first bad field's text.
+function Options.readDialog()
+  local values = {
+    vsync = dialog:getChildById("vsyncBox"):isChecked(),
+    fullscreen = dialog:getChildById("fullscreenBox"):isChecked(),
+    frameRateLimit = readNumber(dialog:getChildById("fpsEdit"), 0, MaxFrameRate),
+    volumes = {},
+  }
+  if not values.frameRateLimit then
+    return nil, "The frame rate limit must be a whole number from 0 to " .. MaxFrameRate .. "."
+  end
+  for _, volume in ipairs(Options.volumeKeys) do
+    local value = readNumber(dialog:getChildById(volume.key .. "Edit"), 0, 100)
+    if not value then return nil, "The volume of " .. volume.label .. " must be a whole number from 0 to 100." end
+    values.volumes[volume.key] = value
+  end
+  return values
+end
+
+function Options.accept()
+  local values, problem = Options.readDialog()
+  if not values then
+    Dialogs.message("Options", problem)
+    return false
+  end
+  Options.store(values)
+  Options.apply(values)
+  Options.close()
+  return true
+end
+
+local function addVolumeRows()
+  local above = "soundTitle"
+  for _, volume in ipairs(Options.volumeKeys) do
+    g_ui.loadUIFromString(string.format(
+      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 4\n",
+      volume.key, volume.label, above), dialog)
+    g_ui.loadUIFromString(string.format(
+      "OptionEdit\n  id: %sEdit\n  anchors.top: %sLabel.top\n  max-length: 3\n",
+      volume.key, volume.key), dialog)
+    above = volume.key .. "Label"
+  end
+end
+
+function Options.open()
+  if dialog then
+    dialog:raise()
+    return dialog
+  end
+  dialog = g_ui.loadUI("/client/options", Client.getBackground())
+  if not dialog then return nil end
+  addVolumeRows()
+  local values = Options.current()
+  for _, box in ipairs({ "vsyncBox", "fullscreenBox" }) do
+    dialog:getChildById(box).onClick = function(widget)
+      widget:setChecked(not widget:isChecked())
+      return true
+    end
+  end
+  dialog:getChildById("vsyncBox"):setChecked(values.vsync)
+  dialog:getChildById("fullscreenBox"):setChecked(values.fullscreen)
+  local fps = dialog:getChildById("fpsEdit")
+  fps:setText(tostring(values.frameRateLimit))
+  fps:setValidCharacters("0123456789")
+  fps:setMaxLength(4)
+  for _, volume in ipairs(Options.volumeKeys) do
+    local edit = dialog:getChildById(volume.key .. "Edit")
+    edit:setText(tostring(values.volumes[volume.key]))
+    edit:setValidCharacters("0123456789")
+  end
+  dialog:getChildById("okButton").onClick = function() Options.accept() return true end
+  dialog:getChildById("cancelButton").onClick = function() Options.close() return true end
+  Dialogs.bindKeys(dialog, Options.accept, Options.close)
+  dialog:focus()
+  fps:focus()
+  return dialog
+end

@@ -1,0 +1,115 @@
+-- The login window and the character list as a player meets them: typing
+-- into each field, Tab between them, Return to log in against the tests'
+-- loopback login service, and the failures shown in a dialog.
+local Modules = dofile("/runner/datamodules.lua")
+
+local service = g_resources.getWorkDir() .. "../support/loginservice.py"
+local port
+
+local function startService()
+  if port then return end
+  g_resources.deleteFile("/login-port")
+  expect(g_platform.spawnProcess("/usr/bin/python3", { service, g_resources.getWriteDir() .. "login-port" })).toBe(true)
+  waitUntil(function() return g_resources.fileExists("/login-port") end, 30, "the login service never started")
+  port = g_resources.readFileContents("/login-port")
+end
+
+local function lastMessage()
+  local boxes = Dialogs.getMessageBoxes()
+  local box = boxes[#boxes]
+  return box and box:getChildById("text"):getText()
+end
+
+local function field(id) return EnterGame.getWindow():getChildById(id) end
+
+local function fill(server, portText, account, password)
+  field("serverEdit"):setText(server)
+  field("portEdit"):setText(portText)
+  field("accountEdit"):setText(account)
+  field("passwordEdit"):setText(password)
+  field("versionEdit"):setText("1405")
+end
+
+describe("the login window", function()
+  beforeEach(function()
+    Modules.load("client", "entergame")
+    startService()
+  end)
+  afterEach(function() Modules.unload("client", "entergame") end)
+
+  it("takes typing in every field, logs in on Return and lists the characters", function()
+    local account = field("accountEdit")
+    expect(account:isFocused()).toBe(true)
+    waitTicks(1)
+    expect(Modules.xdotool(Modules.clickArgs(account), "type", "--delay", "30", "player@test")).toBe(true)
+    waitUntil(function() return account:getText() == "player@test" end, 20, "typing never reached the account field")
+    expect(Modules.xdotool("key", "Tab", "type", "--delay", "30", "right-pass")).toBe(true)
+    local password = field("passwordEdit")
+    waitUntil(function() return password:getText() == "right-pass" end, 20, "Tab and typing never reached the password")
+    expect(password:getDisplayedText()).never.toContain("right")
+    expect(Modules.xdotool("key", "Tab", "type", "--delay", "30", "http://127.0.0.1")).toBe(true)
+    waitUntil(function() return field("serverEdit"):getText() == "http://127.0.0.1" end, 20, "the server field took no typing")
+    expect(field("unencryptedLabel"):isVisible()).toBe(true)
+    expect(Modules.xdotool("key", "Tab", "type", "--delay", "30", port)).toBe(true)
+    waitUntil(function() return field("portEdit"):getText() == port end, 20, "the port field took no typing")
+    expect(Modules.xdotool("key", "Tab", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+      "type", "--delay", "30", "1100")).toBe(true)
+    waitUntil(function() return field("versionEdit"):getText() == "1100" end, 20, "the version field took no typing")
+    g_app.doScreenshot("login-window.png")
+
+    expect(Modules.xdotool("key", "Return")).toBe(true)
+    waitUntil(function() return CharacterList.getWindow() ~= nil end, 20, "the character list never opened")
+    local rows = CharacterList.getWindow():getChildById("characters")
+    expect(rows:getChildCount()).toBe(2)
+    expect(rows:getChildByIndex(1):getText()).toBe("Alice  (Loopback)")
+    expect(CharacterList.selected().name).toBe("Alice")
+    expect(EnterGame.getWindow():isVisible()).toBe(false)
+    -- Kept for the next start: everything but the password.
+    local settings = g_resources.readFileContents("/settings.qvml")
+    expect(settings).toContain("account: player@test")
+    expect(settings).toContain("clientVersion: 1100")
+    expect(settings).never.toContain("right-pass")
+
+    waitTicks(1)
+    expect(Modules.xdotool("key", "Down")).toBe(true)
+    waitUntil(function() return CharacterList.selected().name == "Bob" end, 15, "Down never chose the next character")
+    g_app.doScreenshot("character-list.png")
+    waitTicks(1)
+    -- Escape goes back to the login window with its fields as they were.
+    expect(Modules.xdotool("key", "Escape")).toBe(true)
+    waitUntil(function() return CharacterList.getWindow() == nil end, 15, "Escape never left the character list")
+    expect(EnterGame.getWindow():isVisible()).toBe(true)
+    expect(field("accountEdit"):getText()).toBe("player@test")
+  end)
+
+  it("shows each failure in a dialog", function()
+    local cases = {
+      { "http://127.0.0.1", port, "player@test", "wrong", "Account name or password is not correct. (code 3)" },
+      { "http://127.0.0.1", "1", "player@test", "pw", "Failed to connect to server (HTTP). Check the address and port." },
+      -- A plain-HTTP service behind an https address: the TLS handshake fails,
+      -- and the login is not tried again in the clear.
+      { "https://127.0.0.1", port, "player@test", "right-pass", "Failed to connect to server (HTTPS). Check the address and port." },
+      { "ftp://127.0.0.1", "", "player@test", "pw", "must start with https://" },
+      { "http://127.0.0.1", port, "", "pw", "Enter your account name or e-mail." },
+    }
+    for _, case in ipairs(cases) do
+      fill(case[1], case[2], case[3], case[4])
+      EnterGame.doLogin()
+      waitUntil(function() return lastMessage() ~= nil end, 20, "no dialog for " .. case[1] .. " " .. case[4])
+      expect(lastMessage()).toContain(case[5])
+      expect(CharacterList.getWindow()).toBeNil()
+      Dialogs.closeAll()
+    end
+  end)
+
+  it("drops the answer of a login the player cancelled", function()
+    fill("http://127.0.0.1", port, "player@test", "right-pass")
+    EnterGame.doLogin()
+    expect(EnterGame.getWaitBox()).never.toBeNil()
+    EnterGame.cancelLogin()
+    waitTicks(2)
+    expect(CharacterList.getWindow()).toBeNil()
+    expect(#Dialogs.getMessageBoxes()).toBe(0)
+    g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false)
+  end)
+end)

@@ -1,0 +1,41 @@
+-- Loads the client's modules from data/ as init.lua loads them, on the
+-- runner's user directory, with the settings file there.
+local Modules = {}
+
+Modules.dataDir = g_resources.getWorkDir() .. "../../data/modules"
+
+function Modules.load(...)
+  g_configs.loadSettings("/settings.qvml")
+  assert(g_resources.addSearchPath(Modules.dataDir, true), "data/modules did not mount")
+  g_modules.discoverModules()
+  for _, name in ipairs({ ... }) do
+    assert(g_modules.ensureModuleLoaded(name), "module " .. name .. " did not load")
+  end
+end
+
+function Modules.unload(...)
+  local names = { ... }
+  for i = #names, 1, -1 do
+    local module = g_modules.getModule(names[i])
+    if module then module:unload() end
+  end
+  g_resources.removeSearchPath(Modules.dataDir)
+end
+
+-- Types into the program's window as the X server would deliver it; each
+-- argument after "--" is one xdotool word.
+function Modules.xdotool(...)
+  local title = "data-test-" .. g_platform.getProcessId()
+  g_window.setTitle(title)
+  local args = { "search", "--sync", "--name", title, "windowfocus", "--sync", "%1" }
+  for _, word in ipairs({ ... }) do args[#args + 1] = word end
+  return g_platform.spawnProcess("xdotool", args)
+end
+
+-- A click on a widget's centre.
+function Modules.clickArgs(widget)
+  local center = widget:getCenter()
+  return "mousemove", "--window", "%1", tostring(center.x), tostring(center.y), "click", "1"
+end
+
+return Modules
