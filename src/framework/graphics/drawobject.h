@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include <framework/core/rect.h>
 
 #include "coordsbuffer.h"
 #include "drawstate.h"
@@ -9,10 +12,29 @@
 using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
 
 // One element of a pool's object list: an action run on the main thread,
-// or a coordinates buffer drawn with a state.
+// a temporary frame buffer bound or released, or a coordinates buffer drawn
+// with a state.
 struct DrawObject
 {
+    // Widgets bind and release a frame buffer for each thing they show: these
+    // steps are plain fields rather than actions, so recording them
+    // allocates nothing.
+    enum class FrameBufferStep : uint8_t
+    {
+        None,
+        Bind,
+        // Draws the buffer into `frameBufferRect` with `state`.
+        Release
+    };
+
+    bool isAction() const { return action || frameBufferStep != FrameBufferStep::None; }
+
     std::function<void()> action;
+    FrameBufferStep frameBufferStep{ FrameBufferStep::None };
+    uint8_t frameBufferDepth{ 0 };
+    uint8_t frameBufferFlip{ 0 };
+    // The buffer's size when bound, where it is drawn when released.
+    Rect frameBufferRect;
     CoordsBufferPtr coords;
     DrawState state;
     // A texture the state names only by its GL name: held until the frame

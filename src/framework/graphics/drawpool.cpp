@@ -142,7 +142,8 @@ void DrawPool::rememberOnlyOnce(uint32_t flag)
 {
     if (m_onlyOnceFlags & flag)
         return;
-    const DrawState& s = state();
+    // Only read: the state, and so its hash, stays as it is.
+    const DrawState& s = m_states[m_stateIndex];
     switch (flag) {
         case ONLY_ONCE_OPACITY: m_savedOpacity = s.opacity; break;
         case ONLY_ONCE_BLEND_EQUATION: m_savedBlendEquation = s.blendEquation; break;
@@ -161,21 +162,25 @@ void DrawPool::setOpacity(float opacity, bool onlyOnce)
 {
     if (onlyOnce)
         rememberOnlyOnce(ONLY_ONCE_OPACITY);
-    state().opacity = opacity;
+    // Things set the same values around every draw: an unchanged state keeps its hash.
+    if (m_states[m_stateIndex].opacity != opacity)
+        state().opacity = opacity;
 }
 
 void DrawPool::setCompositionMode(uint32_t mode, bool onlyOnce)
 {
     if (onlyOnce)
         rememberOnlyOnce(ONLY_ONCE_COMPOSITION_MODE);
-    state().compositionMode = mode;
+    if (m_states[m_stateIndex].compositionMode != mode)
+        state().compositionMode = mode;
 }
 
 void DrawPool::setBlendEquation(uint32_t equation, bool onlyOnce)
 {
     if (onlyOnce)
         rememberOnlyOnce(ONLY_ONCE_BLEND_EQUATION);
-    state().blendEquation = equation;
+    if (m_states[m_stateIndex].blendEquation != equation)
+        state().blendEquation = equation;
 }
 
 void DrawPool::setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce, const std::function<void()>& action)
@@ -186,12 +191,16 @@ void DrawPool::setShaderProgram(const PainterShaderProgramPtr& program, bool onl
 void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, const std::function<void()>& action)
 {
     PainterShaderProgram* replaceColor = g_painter ? g_painter->getReplaceColorProgram() : nullptr;
-    DrawState& s = state();
+    const DrawState& current = m_states[m_stateIndex];
     // Whatever draws with the replace-colour program keeps it.
-    if (replaceColor && s.shaderProgram == replaceColor)
+    if (replaceColor && current.shaderProgram == replaceColor)
         return;
     if (onlyOnce)
         rememberOnlyOnce(ONLY_ONCE_SHADER);
+    // Most things draw without a shader and reset it after each draw.
+    if (!program && !current.shaderProgram && !current.action)
+        return;
+    DrawState& s = state();
     if (program) {
         if (program != replaceColor)
             m_shaderRefreshDelay = 50;
@@ -203,7 +212,11 @@ void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, co
     }
 }
 
-void DrawPool::setClipRect(const Rect& clipRect) { state().clipRect = clipRect; }
+void DrawPool::setClipRect(const Rect& clipRect)
+{
+    if (m_states[m_stateIndex].clipRect != clipRect)
+        state().clipRect = clipRect;
+}
 
 void DrawPool::setTransform(const Matrix3& matrix) { state().transformMatrix = matrix; }
 
@@ -284,21 +297,34 @@ bool DrawPool::backState()
 
 void DrawPool::restoreOnlyOnce()
 {
-    DrawState& s = state();
+    // Restoring what the draw left unchanged keeps the state's hash.
+    DrawState& s = m_states[m_stateIndex];
+    bool changed = false;
+    const auto restore = [&changed](auto& field, const auto& saved) {
+        if (field != saved) {
+            field = saved;
+            changed = true;
+        }
+    };
     if (m_onlyOnceFlags & ONLY_ONCE_OPACITY)
-        s.opacity = m_savedOpacity;
+        restore(s.opacity, m_savedOpacity);
     if (m_onlyOnceFlags & ONLY_ONCE_BLEND_EQUATION)
-        s.blendEquation = m_savedBlendEquation;
+        restore(s.blendEquation, m_savedBlendEquation);
     if (m_onlyOnceFlags & ONLY_ONCE_CLIP_RECT)
-        s.clipRect = m_savedClipRect;
+        restore(s.clipRect, m_savedClipRect);
     if (m_onlyOnceFlags & ONLY_ONCE_COMPOSITION_MODE)
-        s.compositionMode = m_savedCompositionMode;
+        restore(s.compositionMode, m_savedCompositionMode);
     if (m_onlyOnceFlags & ONLY_ONCE_SHADER) {
-        s.shaderProgram = m_savedShaderProgram;
-        s.action = std::move(m_savedShaderAction);
-        m_savedShaderAction = nullptr;
+        restore(s.shaderProgram, m_savedShaderProgram);
+        if (s.action || m_savedShaderAction) {
+            s.action = std::move(m_savedShaderAction);
+            m_savedShaderAction = nullptr;
+            changed = true;
+        }
     }
     m_onlyOnceFlags = 0;
+    if (changed)
+        m_stateHashStale = true;
 }
 
 void DrawPool::setDrawOrder(DrawOrder order)
@@ -602,10 +628,9 @@ void DrawPool::addAction(std::function<void()> action)
 {
     if (!action)
         return;
-    const DrawOrder order = m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST;
     DrawObject object;
     object.action = std::move(action);
-    m_objects[orderIndex(order)].push_back(std::move(object));
+    m_objects[orderIndex(actionOrder())].push_back(std::move(object));
 }
 
 void DrawPool::bindFrameBuffer(const Size& size)
@@ -616,19 +641,11 @@ void DrawPool::bindFrameBuffer(const Size& size)
     }
     ++m_boundDepth;
     ++m_frameBufferSequence;
-    const auto depth = static_cast<size_t>(m_boundDepth);
-    addAction([this, size, depth] {
-        DrawState().execute(*this);
-        while (m_temporaryFrameBuffers.size() <= depth) {
-            auto frameBuffer = std::make_shared<FrameBuffer>();
-            frameBuffer->setSmooth(false);
-            m_temporaryFrameBuffers.push_back(std::move(frameBuffer));
-        }
-        const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
-        if (frameBuffer->resize(size) && g_painter)
-            g_painter->setTexture(nullptr);
-        frameBuffer->bind();
-    });
+    DrawObject object;
+    object.frameBufferStep = DrawObject::FrameBufferStep::Bind;
+    object.frameBufferDepth = static_cast<uint8_t>(m_boundDepth);
+    object.frameBufferRect = Rect(Point(), size);
+    m_objects[orderIndex(actionOrder())].push_back(std::move(object));
 }
 
 void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
@@ -642,20 +659,42 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         return;
     }
     backState();
-    const auto depth = static_cast<size_t>(m_boundDepth);
-    addAction([this, captured = state(), dest, flipDirection, depth] {
-        if (depth >= m_temporaryFrameBuffers.size())
-            return;
-        const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
-        frameBuffer->release();
-        captured.execute(*this);
-        const Size size = frameBuffer->getSize();
-        frameBuffer->prepare(dest, Rect(0, 0, size.width(), size.height()), Color::alpha, flipDirection);
-        frameBuffer->draw();
-    });
+    DrawObject object;
+    object.frameBufferStep = DrawObject::FrameBufferStep::Release;
+    object.frameBufferDepth = static_cast<uint8_t>(m_boundDepth);
+    object.frameBufferFlip = flipDirection;
+    object.frameBufferRect = dest;
+    object.state = m_states[m_stateIndex];
+    m_objects[orderIndex(actionOrder())].push_back(std::move(object));
     if (m_wantsFrameBuffer && (dest.width() != 0 || dest.height() != 0))
         m_frameHash.put(drawhash::ofRect(dest));
     --m_boundDepth;
+}
+
+void DrawPool::runFrameBufferStep(const DrawObject& object)
+{
+    const size_t depth = object.frameBufferDepth;
+    if (object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
+        DrawState().execute(*this);
+        while (m_temporaryFrameBuffers.size() <= depth) {
+            auto frameBuffer = std::make_shared<FrameBuffer>();
+            frameBuffer->setSmooth(false);
+            m_temporaryFrameBuffers.push_back(std::move(frameBuffer));
+        }
+        const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
+        if (frameBuffer->resize(object.frameBufferRect.size()) && g_painter)
+            g_painter->setTexture(nullptr);
+        frameBuffer->bind();
+        return;
+    }
+    if (depth >= m_temporaryFrameBuffers.size())
+        return;
+    const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
+    frameBuffer->release();
+    object.state.execute(*this);
+    const Size size = frameBuffer->getSize();
+    frameBuffer->prepare(object.frameBufferRect, Rect(0, 0, size.width(), size.height()), Color::alpha, object.frameBufferFlip);
+    frameBuffer->draw();
 }
 
 CoordsBufferPtr DrawPool::getCoordsBuffer()
@@ -817,6 +856,8 @@ void DrawPool::drawObjects()
         for (const DrawObject& object : m_drawingList) {
             if (object.action) {
                 object.action();
+            } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
+                runFrameBufferStep(object);
             } else if (object.coords) {
                 object.state.execute(*this);
                 g_painter->drawCoords(*object.coords, GL_TRIANGLES);

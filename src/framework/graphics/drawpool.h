@@ -183,6 +183,10 @@ private:
                                            const CoordsBufferPtr& coordsBuffer, uint64_t hash);
     static void appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     bool ensureFrameBuffer();
+    // Actions and frame-buffer steps go to the map's third draw order, elsewhere to the first.
+    DrawOrder actionOrder() const { return m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST; }
+    // Main thread.
+    void runFrameBufferStep(const DrawObject& object);
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);

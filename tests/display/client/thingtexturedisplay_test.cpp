@@ -93,7 +93,7 @@ TEST_F(ThingTextureOnDisplay, FrameBufferShadersDrawTheFrameCentredInASquare)
     size_t actions = 0;
     std::vector<Rect> quads;
     for (const DrawObject& object : g_atlas.get(DrawPoolType::LIGHT)->getPublishedObjects()) {
-        actions += object.action ? 1 : 0;
+        actions += object.isAction() ? 1 : 0;
         if (object.coords && object.coords->getVertexCount() == 6) {
             const auto& v = object.coords->getVertices();
             quads.push_back(Rect::fromEdges(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[10]) - 1, static_cast<int>(v[11]) - 1));
