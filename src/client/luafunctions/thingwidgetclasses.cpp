@@ -1,5 +1,9 @@
 #include <memory>
 
+#include <client/game/creature.h>
+#include <client/game/effect.h>
+#include <client/game/item.h>
+#include <client/game/missile.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/luafunctions/gamebindingvalues.h>
 #include <client/widgets/uicreature.h>
