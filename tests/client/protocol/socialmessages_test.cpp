@@ -88,7 +88,8 @@ namespace
         }
 
         static std::string position(int x, int y, int z) { return fmt::format("{{x={},y={},z={}}}", x, y, z); }
-        static inline const std::string Nowhere = position(65535, 65535, 255);
+        // The position a talk without one keeps (65535, 65535, 255) reaches the scripts as nil.
+        static inline const std::string Nowhere = "nil";
     };
 
     enum Mode : uint8_t
