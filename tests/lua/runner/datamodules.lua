@@ -9,7 +9,9 @@ function Modules.load(...)
   assert(g_resources.addSearchPath(Modules.dataDir, true), "data/modules did not mount")
   g_modules.discoverModules()
   for _, name in ipairs({ ... }) do
-    assert(g_modules.ensureModuleLoaded(name), "module " .. name .. " did not load")
+    g_modules.ensureModuleLoaded(name)
+    local module = g_modules.getModule(name)
+    assert(module and module:isLoaded(), "module " .. name .. " did not load")
   end
 end
 
