@@ -26,7 +26,7 @@ describe("the guide's worked example", function()
     for name, text in pairs(exampleFiles()) do
       expect(g_resources.writeFileContents("/guide/greeter/" .. name, text)).toBe(true)
     end
-    guideDir = g_resources.getWriteDir() .. "guide"
+    guideDir = Modules.writeDir() .. "guide"
     expect(g_resources.addSearchPath(guideDir, true)).toBe(true)
     g_modules.discoverModules()
   end)

@@ -40,4 +40,11 @@ function Modules.clickArgs(widget)
   return "mousemove", "--window", "%1", tostring(center.x), tostring(center.y), "click", "1"
 end
 
+-- The write directory with its closing slash.
+function Modules.writeDir()
+  local dir = g_resources.getWriteDir()
+  if dir:sub(-1) ~= "/" then dir = dir .. "/" end
+  return dir
+end
+
 return Modules
