@@ -38,7 +38,7 @@ describe("the client's main window", function()
 
     -- Backspace, then digits (letters are refused), Tab to the first volume,
     -- which is emptied and typed over, then Return.
-    expect(Modules.xdotool("key", "BackSpace")).toBe(true)
+    expect(Modules.xdotool("key", "--delay", "40", "End", "BackSpace")).toBe(true)
     waitUntil(function() return fps:getText() == "" end, 15, "Backspace never reached the frame rate field")
     expect(Modules.xdotool("type", "--delay", "40", "7x5")).toBe(true)
     waitUntil(function() return fps:getText() == "75" end, 15, "typing never reached the frame rate field")
