@@ -51,7 +51,8 @@ start 1
 xdotool windowsize "$window" 900 700
 sleep 2
 click 58 15   # Options
-xdotool key --delay 100 BackSpace type --delay 100 42
+xdotool key --delay 100 End BackSpace
+xdotool type --delay 100 42
 xdotool key Return
 sleep 1
 finish 1

@@ -57,7 +57,7 @@ function Replays.open()
   Replays.close()
   local names = Replays.list()
   if #names == 0 then
-    Dialogs.message("Replay", "There are no recordings in " .. g_resources.getWriteDir() .. "records.")
+    Dialogs.message("Replay", "There are no recordings in the records folder of " .. g_resources.getWriteDir() .. ".")
     return nil
   end
   window = g_ui.createWidget("CharacterListWindow", Client.getBackground())

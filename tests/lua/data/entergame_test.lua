@@ -9,7 +9,8 @@ local port
 local function startService()
   if port then return end
   g_resources.deleteFile("/login-port")
-  expect(g_platform.spawnProcess("/usr/bin/python3", { service, g_resources.getWriteDir() .. "login-port" })).toBe(true)
+  -- -S: the service needs no site packages, and looking for them can take long here.
+  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", service, Modules.writeDir() .. "login-port" })).toBe(true)
   waitUntil(function() return g_resources.fileExists("/login-port") end, 30, "the login service never started")
   port = g_resources.readFileContents("/login-port")
 end
@@ -21,6 +22,14 @@ local function lastMessage()
 end
 
 local function field(id) return EnterGame.getWindow():getChildById(id) end
+
+-- Tab to the next field, then type into it once it has the focus.
+local function tabAndType(id, text, ...)
+  expect(Modules.xdotool("key", "Tab", ...)).toBe(true)
+  waitUntil(function() return field(id):isFocused() end, 20, "Tab never reached " .. id)
+  expect(Modules.xdotool("type", "--delay", "30", text)).toBe(true)
+  waitUntil(function() return field(id):getText() == text end, 20, "typing never reached " .. id)
+end
 
 local function fill(server, portText, account, password)
   field("serverEdit"):setText(server)
@@ -41,20 +50,16 @@ describe("the login window", function()
     local account = field("accountEdit")
     expect(account:isFocused()).toBe(true)
     waitTicks(1)
-    expect(Modules.xdotool(Modules.clickArgs(account), "type", "--delay", "30", "player@test")).toBe(true)
+    expect(Modules.xdotool("type", "--delay", "30", "player@test")).toBe(true)
     waitUntil(function() return account:getText() == "player@test" end, 20, "typing never reached the account field")
-    expect(Modules.xdotool("key", "Tab", "type", "--delay", "30", "right-pass")).toBe(true)
+    tabAndType("passwordEdit", "right-pass")
     local password = field("passwordEdit")
-    waitUntil(function() return password:getText() == "right-pass" end, 20, "Tab and typing never reached the password")
     expect(password:getDisplayedText()).never.toContain("right")
-    expect(Modules.xdotool("key", "Tab", "type", "--delay", "30", "http://127.0.0.1")).toBe(true)
-    waitUntil(function() return field("serverEdit"):getText() == "http://127.0.0.1" end, 20, "the server field took no typing")
+    tabAndType("serverEdit", "http://127.0.0.1")
     expect(field("unencryptedLabel"):isVisible()).toBe(true)
-    expect(Modules.xdotool("key", "Tab", "type", "--delay", "30", port)).toBe(true)
-    waitUntil(function() return field("portEdit"):getText() == port end, 20, "the port field took no typing")
-    expect(Modules.xdotool("key", "Tab", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
-      "type", "--delay", "30", "1100")).toBe(true)
-    waitUntil(function() return field("versionEdit"):getText() == "1100" end, 20, "the version field took no typing")
+    tabAndType("portEdit", port)
+    field("versionEdit"):setText("")
+    tabAndType("versionEdit", "1100")
     g_app.doScreenshot("login-window.png")
 
     expect(Modules.xdotool("key", "Return")).toBe(true)

@@ -26,7 +26,7 @@ describe("the guide's worked example", function()
     for name, text in pairs(exampleFiles()) do
       expect(g_resources.writeFileContents("/guide/greeter/" .. name, text)).toBe(true)
     end
-    guideDir = g_resources.getWriteDir() .. "guide"
+    guideDir = Modules.writeDir() .. "guide"
     expect(g_resources.addSearchPath(guideDir, true)).toBe(true)
     g_modules.discoverModules()
   end)
@@ -38,7 +38,8 @@ describe("the guide's worked example", function()
   end)
 
   it("keeps the typed name on Return and greets", function()
-    expect(g_modules.ensureModuleLoaded("greeter")).toBe(true)
+    g_modules.ensureModuleLoaded("greeter")
+    expect(g_modules.getModule("greeter"):isLoaded()).toBe(true)
     local window = Client.getBackground():getChildById("greeterWindow")
     expect(window).never.toBeNil()
     local edit = window:getChildById("nameEdit")

@@ -21,23 +21,31 @@ describe("the client's main window", function()
     expect(Options.getDialog()).toBeNil()
   end)
 
-  it("opens the options on a click, takes typing, Tab, Return, and keeps what Ok saved", function()
+  it("opens the options on a click", function()
     local button = Client.getBackground():recursiveGetChildById("optionsButton")
     waitTicks(1)
     expect(Modules.xdotool(Modules.clickArgs(button))).toBe(true)
     waitUntil(function() return Options.getDialog() ~= nil end, 15, "the click never opened the options")
-    local dialog = Options.getDialog()
+    expect(Options.getDialog():getChildById("fpsEdit"):isFocused()).toBe(true)
+  end)
+
+  it("takes typing, Tab and Return in the options, and keeps what Ok saved", function()
+    local dialog = Options.open()
+    waitTicks(1)
     local fps = dialog:getChildById("fpsEdit")
     expect(fps:isFocused()).toBe(true)
     expect(fps:getText()).toBe("0")
 
     -- Backspace, then digits (letters are refused), Tab to the first volume,
     -- which is emptied and typed over, then Return.
-    expect(Modules.xdotool("key", "--delay", "40", "BackSpace", "type", "--delay", "40", "7x5")).toBe(true)
+    expect(Modules.xdotool("key", "--delay", "40", "End", "BackSpace")).toBe(true)
+    waitUntil(function() return fps:getText() == "" end, 15, "Backspace never reached the frame rate field")
+    expect(Modules.xdotool("type", "--delay", "40", "7x5")).toBe(true)
     waitUntil(function() return fps:getText() == "75" end, 15, "typing never reached the frame rate field")
     local own = dialog:getChildById("battleSoundOwnBattleEdit")
-    expect(Modules.xdotool("key", "--delay", "40", "Tab", "End", "BackSpace", "BackSpace", "BackSpace",
-      "type", "--delay", "40", "40")).toBe(true)
+    expect(Modules.xdotool("key", "--delay", "40", "Tab", "End", "BackSpace", "BackSpace", "BackSpace")).toBe(true)
+    waitUntil(function() return own:getText() == "" end, 15, "Tab and Backspace never emptied the volume field")
+    expect(Modules.xdotool("type", "--delay", "40", "40")).toBe(true)
     waitUntil(function() return own:getText() == "40" end, 15, "Tab and typing never reached the volume field")
     expect(own:isFocused()).toBe(true)
 

@@ -9,7 +9,9 @@ function Modules.load(...)
   assert(g_resources.addSearchPath(Modules.dataDir, true), "data/modules did not mount")
   g_modules.discoverModules()
   for _, name in ipairs({ ... }) do
-    assert(g_modules.ensureModuleLoaded(name), "module " .. name .. " did not load")
+    g_modules.ensureModuleLoaded(name)
+    local module = g_modules.getModule(name)
+    assert(module and module:isLoaded(), "module " .. name .. " did not load")
   end
 end
 
@@ -36,6 +38,13 @@ end
 function Modules.clickArgs(widget)
   local center = widget:getCenter()
   return "mousemove", "--window", "%1", tostring(center.x), tostring(center.y), "click", "1"
+end
+
+-- The write directory with its closing slash.
+function Modules.writeDir()
+  local dir = g_resources.getWriteDir()
+  if dir:sub(-1) ~= "/" then dir = dir .. "/" end
+  return dir
 end
 
 return Modules
