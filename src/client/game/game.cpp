@@ -48,6 +48,7 @@ void Game::resetSessionState()
     m_ping = -1;
     m_canReportBugs = false;
     m_canExivaOptions = false;
+    m_loginFlag = false;
     m_openPvpSituations = 0;
     m_fightMode = Bsq::FightBalanced;
     m_chaseMode = Bsq::DontChase;

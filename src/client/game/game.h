@@ -517,6 +517,12 @@ public:
     void processItemInfo(const std::vector<ItemInfoEntry>& items);
     // Replaces the local player's counts whole; nothing without a player.
     void processPlayerInventory(InventoryCounts counts);
+    // The player's own messages: the flags of the login answer and the bug-report permission.
+    void setCanReportBugs(bool can) { m_canReportBugs = can; }
+    void setCanExivaOptions(bool can) { m_canExivaOptions = can; }
+    // The login answer's flag from version 1058, kept without an event.
+    void setLoginFlag(bool flag) { m_loginFlag = flag; }
+    bool getLoginFlag() const { return m_loginFlag; }
 
 private:
     void resetSessionState();
@@ -551,6 +557,7 @@ private:
     bool m_safeFight = true;
     bool m_canReportBugs = false;
     bool m_canExivaOptions = false;
+    bool m_loginFlag = false;
 
     uint8_t m_walkMaxSteps = 1;
     uint8_t m_openPvpSituations = 0;

@@ -391,8 +391,9 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
     switch (opcode) {
         case 10:
             if (!feature(EnterGameOnRequest))
-                return false; // the login reply's other form is not read yet
-            parsePendingGame(message);
+                parseLogin(message);
+            else
+                parsePendingGame(message);
             return true;
         case 11: parseGMActions(message); return true;
         case 29: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;

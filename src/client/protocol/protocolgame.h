@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <client/base/direction.h>
@@ -349,6 +350,53 @@ private:
     void parseIgnoredTypedValue(InputMessage& message);
 
     // Player messages (protocolgameplayer*.cpp).
+    void parseOpenContainer(InputMessage& message);
+    void parseCloseContainer(InputMessage& message);
+    void parseContainerAddItem(InputMessage& message);
+    void parseContainerUpdateItem(InputMessage& message);
+    void parseContainerRemoveItem(InputMessage& message);
+    void parseAddInventoryItem(InputMessage& message);
+    void parseRemoveInventoryItem(InputMessage& message);
+
+    void parseOpenNpcTrade(InputMessage& message);
+    void parsePlayerGoods(InputMessage& message);
+    void parseCloseNpcTrade(InputMessage& message);
+    void parseOwnTrade(InputMessage& message);
+    void parseCounterTrade(InputMessage& message);
+    void parseCloseTrade(InputMessage& message);
+    // The trade partner's name and the items of one side.
+    std::pair<std::string, std::vector<ItemPtr>> readTradeOffer(InputMessage& message);
+
+    void parseEditText(InputMessage& message);
+    void parseEditList(InputMessage& message);
+    void parseIgnoredByteList(InputMessage& message);
+    void parsePremiumAndSpells(InputMessage& message);
+    void parsePlayerStats(InputMessage& message);
+    void parsePlayerSkills(InputMessage& message);
+    void parsePlayerState(InputMessage& message);
+    void parsePlayerCancelAttack(InputMessage& message);
+
+    void parseLogin(InputMessage& message);
+    void skipOpcode25(InputMessage& message);
+    void parseCanReportBugs(InputMessage& message);
+    void parseOfflineTrainingDialog(InputMessage& message);
+    void parsePlayerHelpers(InputMessage& message);
+    void parseBlessings(InputMessage& message);
+    void skipOpcode157(InputMessage& message);
+    void parseSpellCooldown(InputMessage& message);
+    void parseSpellGroupCooldown(InputMessage& message);
+    void parseMultiUseCooldown(InputMessage& message);
+    void parsePlayerModes(InputMessage& message);
+    void skipOpcode168(InputMessage& message);
+    void parseRestingAreaState(InputMessage& message);
+    void parseCancelWalk(InputMessage& message);
+    void parseWalkWait(InputMessage& message);
+    void parseUnjustifiedStats(InputMessage& message);
+    void parsePvpSituations(InputMessage& message);
+    void parseVirtueData(InputMessage& message);
+    void skipOpcode225(InputMessage& message);
+    void parseResourceBalance(InputMessage& message);
+    void parseWorldTime(InputMessage& message);
 
     // Social messages (protocolgamesocial*.cpp).
     // Talk and channels (protocolgamesocialtalk.cpp).
