@@ -1,5 +1,6 @@
 #include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/luaimbuementrecords.h>
 #include <client/game/luavipentry.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/luafunctions/gamebindingvalues.h>
