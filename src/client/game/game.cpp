@@ -147,6 +147,22 @@ bool Game::isConnectionOk() const
     return m_protocolGame && m_protocolGame->getElapsedTicksSinceLastRead() < ConnectionSilenceMillis;
 }
 
+uint32_t Game::getRecivedPacketsCount() const { return m_protocolGame ? m_protocolGame->getRecivedPacketsCount() : 0; }
+
+uint32_t Game::getRecivedPacketsSize() const { return m_protocolGame ? m_protocolGame->getRecivedPacketsSize() : 0; }
+
+uint16_t Game::getOs() const
+{
+    if (m_customOs != 0)
+        return m_customOs;
+    const std::string os = g_app.getOs();
+    if (os == "windows")
+        return 11;
+    if (os == "mac")
+        return 12;
+    return 10;
+}
+
 bool Game::isActionAllowed() const
 {
     return m_online && m_localPlayer && !m_dead && m_protocolGame && m_protocolGame->isConnected();

@@ -57,6 +57,9 @@ public:
     // 0 means the platform's own operating system is reported.
     void setCustomOs(uint16_t os) { m_customOs = os; }
     uint16_t getCustomOs() const { return m_customOs; }
+    // The operating-system number the login message carries: the custom one,
+    // else the platform's (11 Windows, 12 Mac, 10 any other).
+    uint16_t getOs() const;
 
     bool isTileThingLuaCallbackEnabled() const { return m_tileThingLuaCallback; }
     void enableTileThingLuaCallback(bool enable) { m_tileThingLuaCallback = enable; }
@@ -108,6 +111,11 @@ public:
     void enableFeature(size_t feature) { g_gameFeatures.enableFeature(feature); }
     void disableFeature(size_t feature) { g_gameFeatures.disableFeature(feature); }
     bool isUsingProtobuf() const { return g_gameFeatures.isUsingProtobuf(); }
+    // The scripts' forms: a feature is named by the low 8 bits of its number.
+    bool getFeature(Bsq::GameFeature feature) const { return getFeature(static_cast<size_t>(feature)); }
+    void setFeature(Bsq::GameFeature feature, bool enabled) { setFeature(static_cast<size_t>(feature), enabled); }
+    void enableFeature(Bsq::GameFeature feature) { enableFeature(static_cast<size_t>(feature)); }
+    void disableFeature(Bsq::GameFeature feature) { disableFeature(static_cast<size_t>(feature)); }
 
     const absl::flat_hash_map<int32_t, ContainerPtr>& getContainers() const { return m_containers; }
     // The open container of that id, or none.
@@ -123,6 +131,9 @@ public:
     // get its low 32 bits.
     int32_t getPing() const { return static_cast<int32_t>(m_ping); }
     uint32_t getPingsSent() const { return m_pingsSent; }
+    // What the session's protocol has received; 0 without one.
+    uint32_t getRecivedPacketsCount() const;
+    uint32_t getRecivedPacketsSize() const;
     uint32_t getPingsReceived() const { return m_pingsReceived; }
 
     // Creature walking: the login reply's server beat and speed-law constants.

@@ -14,6 +14,9 @@ namespace luafunctions
     void registerMapSingletons();
     // g_game and g_gameConfig.
     void registerGameSingletons();
+    // g_game's session, actions and social requests, then its later game services.
+    void registerGameSessionAndActions();
+    void registerGameServices();
     // g_client, g_attachedEffects and g_paperdolls.
     void registerClientSingletons();
     // getOutfitColor, getAngleFromPos and getDirectionFromPos.

@@ -11,3 +11,12 @@
 #include <framework/core/luavalueforms.h>
 #include <framework/luafunctions/typedbindings.h>
 #include <framework/ui/uiwidget.h>
+#include <client/game/protocolgameinterface.h>
+#include <client/protocol/protocolgame.h>
+
+// The model holds its session's protocol by its interface; scripts see the
+// protocol's own object (nil when there is none).
+inline int luavalue_push(const ProtocolGameInterfacePtr& protocol)
+{
+    return luavalue_push(std::dynamic_pointer_cast<ProtocolGame>(protocol));
+}

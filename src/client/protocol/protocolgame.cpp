@@ -43,7 +43,6 @@ namespace
 
     constexpr uint8_t StatsKindOpcodes = 6;
     constexpr size_t UnhandledDumpBytes = 32;
-    constexpr uint16_t OsOther = 10;
     constexpr uint8_t LastTrainingOption = 6;
     constexpr size_t MaxAutoWalkSteps = 127;
 
@@ -159,7 +158,7 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
     const bool encrypted = feature(LoginEncryption);
     auto message = std::make_shared<OutputMessage>();
     message->addU8(10);
-    message->addU16(g_game.getCustomOs() != 0 ? g_game.getCustomOs() : OsOther);
+    message->addU16(g_game.getOs());
     message->addU16(g_game.getProtocolVersion());
     if (feature(ClientVersionField))
         message->addU32(clientVersion);

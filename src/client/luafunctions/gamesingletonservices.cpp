@@ -1,0 +1,84 @@
+#include <client/game/game.h>
+#include <client/game/localplayer.h>
+#include <client/game/luaimbuementrecords.h>
+#include <client/game/luavipentry.h>
+#include <client/luafunctions/clientbindings.h>
+#include <client/luafunctions/gamebindingvalues.h>
+
+// g_game, second part: the requests of the later game services (store,
+// market, prey, task board, forge, imbuements, cyclopedia, wheel and more).
+void luafunctions::registerGameServices()
+{
+    const auto bind = [](std::string_view name, auto member) { bindSingletonMethod("g_game", name, member, &g_game); };
+    bind("buyStoreOffer", &Game::buyStoreOffer);
+    bind("sendRequestStoreSearch", &Game::sendRequestStoreSearch);
+    bind("sendRequestStoreOfferById", &Game::sendRequestStoreOfferById);
+    bind("sendRequestStorePremiumBoost", &Game::sendRequestStorePremiumBoost);
+    bind("sendRequestUsefulThings", &Game::sendRequestUsefulThings);
+    bind("sendRequestStoreHome", &Game::sendRequestStoreHome);
+    bind("requestTransactionHistory", &Game::requestTransactionHistory);
+    bind("requestStoreOffers", &Game::requestStoreOffers);
+    bind("openStore", &Game::openStore);
+    bind("transferCoins", &Game::transferCoins);
+    bind("openTransactionHistory", &Game::openTransactionHistory);
+    bind("leaveMarket", &Game::leaveMarket);
+    bind("browseMarket", &Game::browseMarket);
+    bind("createMarketOffer", &Game::createMarketOffer);
+    bind("cancelMarketOffer", &Game::cancelMarketOffer);
+    bind("acceptMarketOffer", &Game::acceptMarketOffer);
+    bind("preyAction", &Game::preyAction);
+    bind("preyRequest", &Game::preyRequest);
+    bind("bountyTaskAction", &Game::bountyTaskAction);
+    bind("weeklyTaskAction", &Game::weeklyTaskAction);
+    bind("taskHuntingShopRequest", &Game::taskHuntingShopRequest);
+    bind("taskHuntingShopPurchase", &Game::taskHuntingShopPurchase);
+    bind("bountyTalismanUpgrade", &Game::bountyTalismanUpgrade);
+    bind("bountyPreferredAction", &Game::bountyPreferredAction);
+    bind("soulsealFightAction", &Game::soulsealFightAction);
+    bind("openPortableForgeRequest", &Game::openPortableForgeRequest);
+    bind("forgeRequest", &Game::forgeRequest);
+    bind("sendForgeBrowseHistoryRequest", &Game::sendForgeBrowseHistoryRequest);
+    bind("applyImbuement", &Game::applyImbuement);
+    bind("clearImbuement", &Game::clearImbuement);
+    bind("closeImbuingWindow", &Game::closeImbuingWindow);
+    bind("selectImbuementItem", &Game::selectImbuementItem);
+    bind("selectImbuementScroll", &Game::selectImbuementScroll);
+    bind("isUsingProtobuf", &Game::isUsingProtobuf);
+    bind("enableTileThingLuaCallback", &Game::enableTileThingLuaCallback);
+    bind("isTileThingLuaCallbackEnabled", &Game::isTileThingLuaCallbackEnabled);
+    bind("stashWithdraw", &Game::stashWithdraw);
+    bind("stashStowItem", &Game::stashStowItem);
+    bind("requestHighscore", &Game::requestHighscore);
+    bind("imbuementDurations", &Game::imbuementDurations);
+    bind("requestBless", &Game::requestBless);
+    bind("sendQuickLoot", &Game::sendQuickLoot);
+    bind("requestQuickLootBlackWhiteList", &Game::requestQuickLootBlackWhiteList);
+    bind("openContainerQuickLoot", &Game::openContainerQuickLoot);
+    bind("sendGmTeleport", &Game::sendGmTeleport);
+    bind("inspectionNormalObject", &Game::inspectionNormalObject);
+    bind("inspectionObject", &Game::inspectionObject);
+    bind("inspectCharacter", &Game::inspectCharacter);
+    bind("requestBestiary", &Game::requestBestiary);
+    bind("requestBestiaryOverview", &Game::requestBestiaryOverview);
+    bind("requestBestiarySearch", &Game::requestBestiarySearch);
+    bind("BuyCharmRune", &Game::BuyCharmRune);
+    bind("requestCharacterInfo", &Game::requestCharacterInfo);
+    bind("requestBosstiaryInfo", &Game::requestBosstiaryInfo);
+    bind("requestBossSlootInfo", &Game::requestBossSlootInfo);
+    bind("requestBossSlotAction", &Game::requestBossSlotAction);
+    bind("sendStatusTrackerBestiary", &Game::sendStatusTrackerBestiary);
+    bind("sendCyclopediaHouseAuction", &Game::sendCyclopediaHouseAuction);
+    bind("getWalkMaxSteps", &Game::getWalkMaxSteps);
+    bind("setWalkMaxSteps", &Game::setWalkMaxSteps);
+    bind("sendOpenRewardWall", &Game::sendOpenRewardWall);
+    bind("requestOpenRewardHistory", &Game::requestOpenRewardHistory);
+    bind("requestGetRewardDaily", &Game::requestGetRewardDaily);
+    bind("sendRequestTrackerQuestLog", &Game::sendRequestTrackerQuestLog);
+    bind("openWheel", &Game::openWheel);
+    bind("sendApplyWheelPoints", &Game::sendApplyWheelPoints);
+    bind("gemAction", &Game::gemAction);
+    bind("sendWeaponProficiencyAction", &Game::sendWeaponProficiencyAction);
+    bind("sendWeaponProficiencyApply", &Game::sendWeaponProficiencyApply);
+    bind("sendStartOfflineTraining", &Game::sendStartOfflineTraining);
+    bind("sendTutorialChangeVocation", &Game::sendTutorialChangeVocation);
+}
