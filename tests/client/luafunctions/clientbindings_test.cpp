@@ -18,6 +18,7 @@
 #include <client/game/paperdoll.h>
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
+#include <client/protocol/protocolgame.h>
 #include <client/things/thingtype.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luafunctions/bindinglisting.h>
@@ -60,6 +61,7 @@ namespace
             { "Npc", [] { return std::make_shared<Npc>(); } },
             { "Monster", [] { return std::make_shared<Monster>(); } },
             { "LocalPlayer", [] { return std::make_shared<LocalPlayer>(); } },
+            { "ProtocolGame", [] { return std::make_shared<ProtocolGame>(); } },
         };
         return makers;
     }
