@@ -196,8 +196,8 @@ describe("g_minimap", function()
     g_map.setCentralPosition(center)
     g_map.addThing(Item.create(Ground), center, -1)
     expect(g_map.getMinimapColor(center)).toBe(20)
-    -- Without the tile the minimap's record answers.
-    g_map.cleanTile(center)
+    -- Without the map's tiles the minimap's record answers.
+    g_map.clean()
     expect(g_map.getMinimapColor(center)).toBe(20)
 
     g_minimap.saveQvmm("/lua.qvmm")
