@@ -88,18 +88,23 @@ void Client::draw(DrawPoolType type)
     });
 }
 
+UIWidgetPtr Client::getGameMapWidget() const
+{
+    if (m_gameMapWidget && !m_gameMapWidget->isDestroyed())
+        return m_gameMapWidget;
+    const UIWidgetPtr root = g_ui.getRootWidget();
+    UIWidgetPtr widget = root ? root->recursiveGetChildById("gameMapPanel") : nullptr;
+    if (!dynamic_cast<GameMapDrawer*>(widget.get()) || widget->isDestroyed())
+        return nullptr;
+    return widget;
+}
+
 void Client::findGameMap()
 {
     if (m_gameMapWidget && !m_gameMapWidget->isDestroyed())
         return;
-    m_gameMapWidget.reset();
-    m_gameMap = nullptr;
-    const UIWidgetPtr root = g_ui.getRootWidget();
-    UIWidgetPtr widget = root ? root->recursiveGetChildById("gameMapPanel") : nullptr;
-    if (auto* drawer = dynamic_cast<GameMapDrawer*>(widget.get())) {
-        m_gameMapWidget = std::move(widget);
-        m_gameMap = drawer;
-    }
+    m_gameMapWidget = getGameMapWidget();
+    m_gameMap = dynamic_cast<GameMapDrawer*>(m_gameMapWidget.get());
 }
 
 // Logic thread, before the pools' tasks start: they only read what this places.

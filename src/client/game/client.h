@@ -46,7 +46,7 @@ public:
     float getEffectAlpha(int source) const;
     float getMissileAlpha() const { return m_missileAlpha; }
 
-    void setEffectAlpha(float alpha) { setOwnSpellEffectAlpha(alpha); }
+    void setEffectAlpha(float alpha) { m_effectAlpha[0] = alpha; }
     void setOwnSpellEffectAlpha(float alpha) { m_effectAlpha[1] = alpha; }
     void setOtherPlayerSpellEffectAlpha(float alpha) { m_effectAlpha[2] = alpha; }
     void setCreatureSpellEffectAlpha(float alpha) { m_effectAlpha[3] = alpha; }
@@ -60,6 +60,9 @@ public:
     // The game's map widget ("gameMapPanel") that draws the map pools, found
     // before each frame while it lives.
     GameMapDrawer* getGameMapDrawer() const { return m_gameMap; }
+    // That widget while it lives: the one of the last frame, else a fresh
+    // look-up. The frame's own pointer changes only before a frame.
+    UIWidgetPtr getGameMapWidget() const;
 
 private:
     void findGameMap();

@@ -6,6 +6,19 @@
 #include <client/luafunctions/gamebindingvalues.h>
 #include <framework/stdext/logger.h>
 
+// An icon entry in the order the server sends it: {first, second, count}.
+static int luavalue_push(const Creature::Icon& icon)
+{
+    g_lua.createTable(3, 0);
+    luavalue_push(icon.first);
+    g_lua.rawSeti(1);
+    luavalue_push(icon.second);
+    g_lua.rawSeti(2);
+    luavalue_push(icon.count);
+    g_lua.rawSeti(3);
+    return 1;
+}
+
 // Creatures: their members and the name-shader pair, which check their object as members do.
 void luafunctions::registerCreatureClass()
 {
@@ -23,6 +36,7 @@ void luafunctions::registerCreatureClass()
     bindMemberMethod<Creature>("getEmblem", &Creature::getEmblem);
     bindMemberMethod<Creature>("getType", &Creature::getType);
     bindMemberMethod<Creature>("getIcon", &Creature::getIcon);
+    bindMemberMethod<Creature>("getIcons", &Creature::getIcons);
     bindMemberMethod<Creature>("setOutfit", &Creature::setOutfit);
     bindMemberMethod<Creature>("getOutfit", &Creature::getOutfit);
     bindMemberMethod<Creature>("getDirection", &Creature::getDirection);

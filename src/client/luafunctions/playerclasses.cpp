@@ -14,8 +14,10 @@ void luafunctions::registerPlayerClasses()
     declareClassOf<Npc, Creature>();
     declareClassOf<Monster, Creature>();
     declareClassOf<LocalPlayer, Player>();
+    bindMemberMethod<LocalPlayer>("unlockWalk", &LocalPlayer::unlockWalk);
     bindMemberMethod<LocalPlayer>("lockWalk", &LocalPlayer::lockWalk);
     bindMemberMethod<LocalPlayer>("isWalkLocked", &LocalPlayer::isWalkLocked);
+    bindMemberMethod<LocalPlayer>("canWalk", &LocalPlayer::canWalk);
     bindMemberMethod<LocalPlayer>("setStates", &LocalPlayer::setStates);
     bindMemberMethod<LocalPlayer>("setSkill", &LocalPlayer::setSkill);
     bindMemberMethod<LocalPlayer>("setHealth", &LocalPlayer::setHealth);
@@ -61,10 +63,14 @@ void luafunctions::registerPlayerClasses()
     bindMemberMethod<LocalPlayer>("getBlessings", &LocalPlayer::getBlessings);
     bindMemberMethod<LocalPlayer>("isPremium", &LocalPlayer::isPremium);
     bindMemberMethod<LocalPlayer>("isKnown", &LocalPlayer::isKnown);
+    bindMemberMethod<LocalPlayer>("preWalk", &LocalPlayer::preWalk);
     bindMemberMethod<LocalPlayer>("hasSight", &LocalPlayer::hasSight);
+    bindMemberMethod<LocalPlayer>("isAutoWalking", &LocalPlayer::isAutoWalking);
+    bindMemberMethod<LocalPlayer>("stopAutoWalk", &LocalPlayer::stopAutoWalk);
     bindMemberMethod<LocalPlayer>("isServerWalking", &LocalPlayer::isServerWalking);
     bindMemberMethod<LocalPlayer>("isPreWalking", &LocalPlayer::isPreWalking);
     bindMemberMethod<LocalPlayer>("isSupplyStashAvailable", &LocalPlayer::isSupplyStashAvailable);
+    bindMemberMethod<LocalPlayer>("autoWalk", &LocalPlayer::autoWalk);
     bindMemberMethod<LocalPlayer>("getResourceBalance", &LocalPlayer::getResourceBalance);
     bindMemberMethod<LocalPlayer>("setResourceBalance", &LocalPlayer::setResourceBalance);
     bindMemberMethod<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);

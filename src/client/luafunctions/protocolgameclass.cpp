@@ -1,7 +1,13 @@
-#include <client/luafunctions/clientbindings.h>
-#include <framework/luafunctions/bindinglisting.h>
+#include <memory>
 
-// ProtocolGame, below Protocol.
+#include <client/luafunctions/clientbindings.h>
+#include <client/protocol/protocolgame.h>
+#include <framework/luafunctions/typedbindings.h>
+
+// ProtocolGame, below Protocol: scripts make their own and send extended opcodes through it.
 void luafunctions::registerProtocolGameClass()
 {
+    declareClassOf<ProtocolGame, Protocol>();
+    bindStaticLambda<ProtocolGame>("create", [] { return std::make_shared<ProtocolGame>(); });
+    bindMemberMethod<ProtocolGame>("sendExtendedOpcode", &ProtocolGame::sendExtendedOpcode);
 }

@@ -18,6 +18,7 @@
 #include <client/game/declarations.h>
 #include <client/game/mapinterface.h>
 #include <framework/core/color.h>
+#include <framework/core/size.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/ui/uideclarations.h>
 
@@ -107,7 +108,7 @@ public:
     // Kept for the scripts only; nothing in the map reads it.
     void setWidth(uint16_t width) { m_width = width; }
     void setHeight(uint16_t height) { m_height = height; }
-    GridSize getSize() const { return { m_width, m_height }; }
+    Size getSize() const { return { m_width, m_height }; }
     void beginGhostMode(float opacity);
     void endGhostMode();
 

@@ -92,6 +92,8 @@ bool SpriteManager::loadZpk(const std::string& path)
 
 void SpriteManager::unload()
 {
+    // Widgets ask the flag before they read sprites: released files answer nothing.
+    m_loaded = false;
     m_signature = 0;
     m_spritesCount = 0;
     m_streams.set(nullptr);

@@ -16,7 +16,7 @@ TEST(Client, EachSetterOwnsOneEffectSource)
     struct Case { const char* setter; std::function<void(Client&, float)> set; int source; };
     const Case cases[] = {
         { "setOwnSpellEffectAlpha", &Client::setOwnSpellEffectAlpha, 1 },
-        { "setEffectAlpha", &Client::setEffectAlpha, 1 },
+        { "setEffectAlpha", &Client::setEffectAlpha, 0 },
         { "setOtherPlayerSpellEffectAlpha", &Client::setOtherPlayerSpellEffectAlpha, 2 },
         { "setCreatureSpellEffectAlpha", &Client::setCreatureSpellEffectAlpha, 3 },
         { "setBossAreaCreatureEffectAlpha", &Client::setBossAreaCreatureEffectAlpha, 4 },

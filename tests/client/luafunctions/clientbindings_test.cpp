@@ -19,6 +19,7 @@
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/map/tile.h>
+#include <client/protocol/protocolgame.h>
 #include <client/things/thingtype.h>
 #include <client/widgets/uimap.h>
 #include <client/widgets/uimapanchorlayout.h>
@@ -82,6 +83,7 @@ namespace
             { "UICreature", [] { return std::make_shared<UICreature>(); } },
             { "UIProgressRect", [] { return std::make_shared<UIProgressRect>(); } },
             { "UIGraph", [] { return std::make_shared<UIGraph>(); } },
+            { "ProtocolGame", [] { return std::make_shared<ProtocolGame>(); } },
         };
         return makers;
     }

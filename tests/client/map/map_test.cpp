@@ -4,7 +4,7 @@
 
 TEST(Map, StartUpState)
 {
-    EXPECT_EQ(g_map.getSize(), (GridSize{ 0, 0 }));
+    EXPECT_EQ(g_map.getSize(), Size(0, 0));
     EXPECT_EQ(g_map.getLight().intensity, 0);
     EXPECT_EQ(g_map.getLight().color, 215);
     EXPECT_EQ(g_map.getCentralPosition(), (Position{ 65535, 65535, 255 }));
@@ -20,7 +20,7 @@ TEST(Map, SizeAndFloatingEffectSetters)
     Map map;
     map.setWidth(2048);
     map.setHeight(65535);
-    EXPECT_EQ(map.getSize(), (GridSize{ 2048, 65535 }));
+    EXPECT_EQ(map.getSize(), Size(2048, 65535));
     map.setFloatingEffect(false);
     EXPECT_FALSE(map.isDrawingFloatingEffects());
 }

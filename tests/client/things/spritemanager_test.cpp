@@ -174,7 +174,7 @@ TEST_F(SpriteManagerTest, UnreadableSpritesAreLoggedAndTheStoreStaysUsable)
     EXPECT_FALSE(loading);
 
     g_sprites.unload();
-    EXPECT_TRUE(g_sprites.isLoaded());
+    EXPECT_FALSE(g_sprites.isLoaded());
     EXPECT_EQ(g_sprites.getSpritesCount(), 0);
     EXPECT_FALSE(g_sprites.getSpriteImage(1, loading));
 

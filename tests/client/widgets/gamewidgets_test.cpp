@@ -14,6 +14,7 @@
 #include <framework/qvml/qvmlnode.h>
 
 #include "client/game/attachmenttestsupport.h"
+#include "client/things/spritefixtures.h"
 
 // The item, effect, missile, sprite and creature widgets over the model's
 // small thing-data file.
@@ -153,4 +154,13 @@ TEST_F(GameWidgetsTest, ASpriteIdWaitsForTheSpriteFiles)
     sprite->setSpriteId(12);
     EXPECT_EQ(sprite->getSpriteId(), 0);
     EXPECT_FALSE(sprite->hasSprite());
+
+    // Loaded, the widget takes its id; once the files are released it waits again.
+    writeFile("/one.spr", spritefixtures::writeSpriteFile(7, { spritefixtures::encodeRuns({ { 0, 1, std::string("\x01\x02\x03", 3) } }) }, false));
+    ASSERT_TRUE(g_sprites.loadSpr("/one"));
+    sprite->setSpriteId(1);
+    EXPECT_EQ(sprite->getSpriteId(), 1);
+    g_sprites.unload();
+    sprite->setSpriteId(2);
+    EXPECT_EQ(sprite->getSpriteId(), 1);
 }

@@ -34,11 +34,11 @@ describe("g_sprites", function()
     expect(g_sprites.getSpritesCount()).toBe(1)
     expect(loaded).toEqual({ "/luasprites.spr" })
 
-    -- Unloading closes the file; the loaded mark stays until the next load.
+    -- Unloading closes the file, so nothing asks it for sprites afterwards.
     g_sprites.unload()
     expect(g_sprites.getSpritesCount()).toBe(0)
     expect(g_sprites.getSprSignature()).toBe(0)
-    expect(g_sprites.isLoaded()).toBe(true)
+    expect(g_sprites.isLoaded()).toBe(false)
   end)
 end)
 
