@@ -5,6 +5,7 @@
 #include <client/game/paperdoll.h>
 #include <client/game/paperdollmanager.h>
 #include <client/game/player.h>
+#include <client/map/mapviewinterface.h>
 
 #include "worldtestsupport.h"
 
