@@ -279,6 +279,7 @@ TEST_F(SocialMessagesTest, TheInventoryCountsReplaceThePlayersAndSaturate)
         saturating.u16(Coin).u8(0).u8(0xFF).u8(0xFF).u8(0xFF).u8(0xFF);
     parse(saturating);
     EXPECT_EQ(player->getInventoryCount(Coin, 0), 4294967295u);
+    EXPECT_EQ(events(), "updateInventoryItems 0|");
 
     // 10000 entries are read; one more is refused whole with a warning, and
     // the rest of the frame, which cannot be found after it, goes with it.
