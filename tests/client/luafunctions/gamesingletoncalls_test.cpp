@@ -99,12 +99,12 @@ TEST_F(GameSingletonCallTest, WalkAndTurnSendTheStepOfEachDirection)
     };
     for (const auto& [direction, send] : walks) {
         const std::string d = std::to_string(direction);
-        EXPECT_EQ(eval("return g_game.walk(" + d + ")"), "true") << d;
+        EXPECT_EQ(eval("return tostring(g_game.walk(" + d + "))"), "true") << d;
         EXPECT_EQ(sent(), send) << d;
         EXPECT_EQ(events(), "onWalk 1|" + d + ";onForceWalk 1|" + d) << d;
     }
     // The invalid direction: no step, no event; forced, the event without a step.
-    EXPECT_EQ(eval("return g_game.walk(8)"), "false");
+    EXPECT_EQ(eval("return tostring(g_game.walk(8))"), "false");
     run("g_game.forceWalk(8)");
     EXPECT_EQ(sent(), "");
     EXPECT_EQ(events(), "onForceWalk 1|8");
