@@ -101,6 +101,8 @@ protected:
         // Creatures load their marks' textures when they are made.
         g_resources.init(nullptr);
         luafunctions::clearBindingListing();
+        // The framework's protocol class, the base of the game's, comes with the framework's bindings.
+        g_lua.registerClass<Protocol>();
         luafunctions::registerClient();
         m_golden = readGolden();
     }

@@ -221,6 +221,7 @@ describe("g_satelliteMap", function()
 
   it("indexes the chunk files of a directory by floor", function()
     expect(g_satelliteMap.loadDirectory("/no-such-satellite")).toBe(0)
+    g_resources.makeDir("/sat")
     for _, name in ipairs({ "satellite-16-0-0-7.bmp.lzma", "satellite-32-0-0-3.bmp.lzma", "minimap-16-0-0-7.bmp.lzma", "notes.txt" }) do
       expect(g_resources.writeFileContents("/sat/" .. name, "x")).toBe(true)
     end
