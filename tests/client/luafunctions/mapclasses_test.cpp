@@ -243,11 +243,13 @@ TEST_F(MapClassesTest, TextAndTimerFromLuaAcceptTheirLimitAndRefuseBeyondIt)
     run("tile:setTimer(300000, 'white')");
     m_clock.advance(1000);
     EXPECT_EQ(eval("return tile:getTimer()"), "299000");
+    int warnings = 0;
     {
         LogCapture log;
         run("tile:setTimer(300001, 'white')");
-        EXPECT_EQ(log.count("Max tile timer value is 300000 (300s)!"), 1);
+        warnings = log.count("Max tile timer value is 300000 (300s)!");
     }
+    EXPECT_EQ(warnings, 1);
     EXPECT_EQ(eval("return tile:getTimer()"), "299000");
     m_clock.advance(400000);
     EXPECT_EQ(eval("return tile:getTimer()"), "0");
