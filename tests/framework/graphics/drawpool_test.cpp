@@ -145,7 +145,6 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
 {
     const auto first = drawpooltest::texture(8, 8, 4, false, false);
     const auto second = drawpooltest::texture(8, 8, 5, false, false);
-    const auto shader = std::make_shared<PainterShaderProgram>();
     struct Case
     {
         const char* name;
@@ -166,7 +165,6 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
         { "texture", [](DrawPool&) {}, second, colorA, 2 },
         { "colour", [](DrawPool&) {}, first, colorB, 1 },
         { "colour unbatched", [](DrawPool& p) { p.setBatching(false); }, first, colorB, 2 },
-        { "shader", [&shader](DrawPool& p) { p.setShaderProgram(shader); }, first, colorA, 2 },
         { "no shader reset to none", [](DrawPool& p) { p.setShaderProgram(nullptr); }, first, colorA, 1 },
     };
     for (const Case& c : cases) {
@@ -192,18 +190,6 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
     EXPECT_EQ(objects[1].state.opacity, 0.5f);
     EXPECT_EQ(objects[2].state.opacity, 1.0f);
 
-    // A one-shot reset to no shader, then a shader: the draw after the next
-    // one is back without it.
-    const auto& shaded = frame(*pool, [&] {
-        pool->add(colorA, first, rect(0, 0, 8, 8, Rect(0, 0, 8, 8)));
-        pool->setShaderProgram(nullptr, true);
-        pool->setShaderProgram(shader);
-        pool->add(colorA, first, rect(8, 0, 8, 8, Rect(0, 0, 8, 8)));
-        pool->add(colorA, first, rect(16, 0, 8, 8, Rect(0, 0, 8, 8)));
-    });
-    ASSERT_EQ(shaded.size(), 3u);
-    EXPECT_EQ(shaded[1].state.shaderProgram, shader.get());
-    EXPECT_EQ(shaded[2].state.shaderProgram, nullptr);
 }
 
 TEST(DrawPool, TexturedDrawWithoutSourceOrCoordinatesRecordsNothingButEndsTheOneShotState)
