@@ -43,11 +43,11 @@ function ClientVersions.apply(version)
     g_game.enableFeature(feature)
   end
   local dir = ClientVersions.dataDir(version)
-  if g_things.loadDat and g_resources.fileExists(dir .. "Brisquel.dat") then
-    if not g_things.loadDat(dir .. "Brisquel.dat") then
+  if g_things.loadDat and g_resources.fileExists(dir .. "Zerth.dat") then
+    if not g_things.loadDat(dir .. "Zerth.dat") then
       return false, "The game data of version " .. version .. " could not be read."
     end
-    if g_sprites.loadSpr and not g_sprites.loadSpr(dir .. "Brisquel.spr") then
+    if g_sprites.loadSpr and not g_sprites.loadSpr(dir .. "Zerth.spr") then
       return false, "The sprites of version " .. version .. " could not be read."
     end
   end
