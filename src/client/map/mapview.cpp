@@ -206,22 +206,23 @@ Position MapView::getCameraPosition() const
 
 void MapView::movePixels(int x, int y)
 {
-    m_moveOffset.x += x;
-    m_moveOffset.y += y;
-    const int spriteSize = g_gameConfig.getSpriteSize();
-    bool crossed = false;
-    if (std::abs(m_moveOffset.x) >= spriteSize) {
-        m_customCamera.x += m_moveOffset.x / spriteSize;
-        m_moveOffset.x %= spriteSize;
-        crossed = true;
-    }
-    if (std::abs(m_moveOffset.y) >= spriteSize) {
-        m_customCamera.y += m_moveOffset.y / spriteSize;
-        m_moveOffset.y %= spriteSize;
-        crossed = true;
-    }
+    // Offsets and the camera add up in 64 bits and stay on the map's coordinates,
+    // so no script value can overflow them.
+    const int64_t spriteSize = std::max<int64_t>(1, g_gameConfig.getSpriteSize());
+    const auto step = [&](int& offset, int32_t& camera, int delta) {
+        const int64_t total = int64_t{ offset } + delta;
+        if (total > -spriteSize && total < spriteSize) {
+            offset = static_cast<int>(total);
+            return false;
+        }
+        camera = static_cast<int32_t>(std::clamp<int64_t>(camera + total / spriteSize, 0, 65535));
+        offset = static_cast<int>(total % spriteSize);
+        return true;
+    };
+    const bool crossedX = step(m_moveOffset.x, m_customCamera.x, x);
+    const bool crossedY = step(m_moveOffset.y, m_customCamera.y, y);
     m_rectDirty = true;
-    if (crossed)
+    if (crossedX || crossedY)
         m_updateVisibleTiles = true;
     markRectDirty();
 }

@@ -103,6 +103,10 @@ protected:
         luafunctions::clearBindingListing();
         // The framework's protocol class, the base of the game's, comes with the framework's bindings.
         g_lua.registerClass<Protocol>();
+        // So do the widget and layout classes the game's widgets derive from.
+        g_lua.registerClass("UIWidget");
+        g_lua.registerClass("UILayout");
+        g_lua.registerClass("UIAnchorLayout", "UILayout");
         luafunctions::registerClient();
         m_golden = readGolden();
     }

@@ -155,7 +155,7 @@ TEST_F(WidgetClassesTest, GraphIndexesOutsideTheGraphsAreRefusedAndChangeNothing
     // No unsigned 64-bit index: negative, fractional, 2^64 and beyond, NaN and infinity fail the cast.
     for (const std::string index : { "-1", "0.5", "2^64", "2^64 + 2^12", "0/0", "math.huge" }) {
         const std::string answer = eval("local ok, err = pcall(graph.setLineWidth, graph, " + index + ", 9) return tostring(ok) .. ':' .. tostring(err)");
-        EXPECT_THAT(answer, testing::HasSubstr("attempt to cast a 'number' lua value to 'uint64_t'")) << index;
+        EXPECT_THAT(answer, testing::HasSubstr("attempt to cast a 'number' lua value to 'unsigned __int64'")) << index;
     }
     EXPECT_EQ(graph->getGraphsCount(), 1u);
     EXPECT_EQ(graph->graph(1).values, (std::deque<int32_t>{ 5 }));

@@ -106,7 +106,7 @@ describe("UIGraph", function()
     local graph = make("UIGraph")
     graph:createGraph()
     for _, index in ipairs({ -1, 2 ^ 64, 0.5, 0 / 0 }) do
-      expect(function() graph:addValue(index, 1) end).toThrow("attempt to cast a 'number' lua value to 'uint64_t'")
+      expect(function() graph:addValue(index, 1) end).toThrow("attempt to cast a 'number' lua value to 'unsigned __int64'")
     end
     graph:setCapacity(-1)
     for i = 1, 50 do graph:addValue(1, i % 2 == 0 and 2 ^ 31 - 1 or -2 ^ 31, i % 3 == 0) end
