@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <framework/luaengine/luainterface.h>
+
 void Player::setVocation(uint8_t vocation)
 {
     if (vocation == m_vocation)
