@@ -3,6 +3,9 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build
 FUZZ_SECONDS ?= 4
+# The smoke pass of the test build mutates from a fixed seed, so a test run repeats
+# itself; `make fuzz` explores from a new seed each time.
+FUZZ_SEED ?= 1
 export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
@@ -35,7 +38,7 @@ $(BUILD)/asan/build.ninja: | deps
 # allocations from JIT frames cannot be told apart in leak reports.
 test: deps $(BUILD)/asan/build.ninja
 	cmake --build $(BUILD)/asan -j $(JOBS)
-	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
+	@FUZZ_SEED=$(FUZZ_SEED) bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
 	@$(MAKE) --no-print-directory tsan
 	@GALLIUM_DRIVER=softpipe bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
 
@@ -65,7 +68,7 @@ $(BUILD)/fuzz/build.ninja: | deps
 # driven by random mutations in the test build (as `make test` does it) ...
 fuzz-smoke: deps $(BUILD)/asan/build.ninja
 	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzzers
-	@bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
+	@FUZZ_SEED=$(FUZZ_SEED) bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
 
 # ... or for a minute each under libFuzzer, guided by coverage.
 fuzz: deps $(BUILD)/fuzz/build.ninja

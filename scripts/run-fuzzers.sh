@@ -24,7 +24,10 @@ fuzz_one() {
   local seeds="$root/fuzz/corpus/$name"
   [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/"
   local status=0
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -artifact_prefix="$scratch/$name-" \
+  # FUZZ_SEED fixes the mutations (the test run's smoke pass repeats itself); without it each run explores anew.
+  local seed=()
+  [ -n "${FUZZ_SEED:-}" ] && seed=(-seed="$FUZZ_SEED")
+  "$target" "${seed[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -artifact_prefix="$scratch/$name-" \
     -print_final_stats=0 "$corpus" >"$scratch/$name.log" 2>&1 || status=$?
   echo "$status" >"$scratch/$name.status"
 }

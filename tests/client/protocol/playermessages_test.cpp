@@ -18,7 +18,7 @@ namespace
     // player and the containers, in order) and, where it keeps something,
     // the model it leaves. Every message is followed by a world-time
     // message, so that a field read too many or too few shows.
-    struct Case
+    struct PlayerCase
     {
         const char* what;
         uint16_t version;
@@ -94,9 +94,9 @@ namespace
             return heard;
         }
 
-        void runCases(const std::vector<Case>& cases)
+        void runCases(const std::vector<PlayerCase>& cases)
         {
-            for (const Case& c : cases) {
+            for (const PlayerCase& c : cases) {
                 freshPlayer();
                 useFeatures(c.version, c.features);
                 if (c.before)
@@ -141,7 +141,7 @@ namespace
 TEST_F(PlayerMessagesTest, ContainersOpenChangeAndCloseAndTheInventorySlotsFill)
 {
     const std::string nulName("Bag\0x", 5);
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "one-byte slots without pagination", 1100, {},
           Wire().op(110).u8(2).u16(Bag).text(nulName).u8(8).u8(1).u8(2).u16(Coin).u8(5).u16(Stone)
               .op(112).u8(2).u16(Stone)
@@ -176,7 +176,7 @@ TEST_F(PlayerMessagesTest, ContainersOpenChangeAndCloseAndTheInventorySlotsFill)
 TEST_F(PlayerMessagesTest, NpcAndPlayerTradesReachTheScriptsAsRead)
 {
     const auto balance = [](uint8_t type, uint64_t value) { return Wire().op(238).u8(type).raw(u64(value)).str(); };
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "offers: 0xFFFFFFFF stands for 0", 1100, {},
           Wire().op(122).u16(2).u16(Coin).u8(5).text("coin").u32(1).u32(0xFFFFFFFF).u32(30).u16(Stone).u8(0).text("stone").u32(2).u32(10).u32(0xFFFFFFFF).str(),
           "onOpenNpcTrade 1|{1={1=item101x5,2=\"coin\",3=1,4=0,5=30},2={1=item102x0,2=\"stone\",3=2,4=10,5=0}}" },
@@ -218,7 +218,7 @@ TEST_F(PlayerMessagesTest, ALongGoodsListIsReadWhole)
 TEST_F(PlayerMessagesTest, StatisticsSetThePlayerFieldByFieldAsTheFeaturesSay)
 {
     const auto capacities = [] { return std::to_string(player().getFreeCapacity()) + "/" + std::to_string(player().getTotalCapacity()); };
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "772: narrow fields, free capacity as read", 772, {},
           Wire().op(160).u16(100).u16(150).u16(12345).u32(500).u8(8).u8(40).u16(30).u16(60).u8(3).u8(10).str(),
           "onMagicLevelChange 4|3,10,0,0;onBaseMagicLevelChange 2|3,0;onHealthChange 4|100,150,0,0;onFreeCapacityChange 2|12345,0;onExperienceChange 2|500,0;"
@@ -290,7 +290,7 @@ TEST_F(PlayerMessagesTest, SkillsAreReadByFeatureAndVersion)
     };
     const auto thirty = [](int n) { return std::to_string(30 + n); };
 
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "byte levels with base levels", 1100, { 9 }, Wire().op(161).raw(seven.str()).str(), firstSkills(thirty, true) },
         { "without feature 9 the base level is the level", 1100, {},
           Wire().op(161).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u8(7).u8(8).u8(9).u8(10).u8(11).u8(12).u8(13).u8(14).str(),
@@ -316,7 +316,7 @@ TEST_F(PlayerMessagesTest, SkillsAreReadByFeatureAndVersion)
 
 TEST_F(PlayerMessagesTest, PlayerDataStatesAndEditWindowsArriveAsSent)
 {
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "premium, vocation and 16-bit spell ids", 1100, { 91 }, Wire().op(159).u8(1).u8(4).u16(2).u16(10).u16(300).str(),
           "onPremiumChange 1|true;onVocationChange 2|4,0;onSpellsChange 2|{1=10,2=300},{}" },
         { "the dropped fields of premium and spells, byte spell ids", 1405, { 57, 82 },
@@ -344,7 +344,7 @@ TEST_F(PlayerMessagesTest, TheLoginAnswerSetsTheSessionsIdBeatAndFlags)
     };
     // A formula of the session before, which a login without one keeps.
     const auto keepFormula = [] { g_game.setSpeedFormula(1.5, 2, 3); };
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "with the speed formula; a bug-report byte", 1100, { 36 },
           Wire().op(23).u32(0x10000001).u16(40).raw(dbl(3, 857360)).raw(dbl(3, 261290)).raw(dbl(3, -4795009)).u8(1).u8(0).u8(1).str(),
           "onLogin 0|", session, "268435457 40 857.360000 110" },
@@ -360,7 +360,7 @@ TEST_F(PlayerMessagesTest, TheLoginAnswerSetsTheSessionsIdBeatAndFlags)
 TEST_F(PlayerMessagesTest, StateCooldownAndModeMessagesRaiseTheirEvents)
 {
     const std::string nulText("a\0b", 3);
-    const std::vector<Case> cases = {
+    const std::vector<PlayerCase> cases = {
         { "cooldowns: a byte spell id without feature 91", 1100, {}, Wire().op(164).u8(7).u32(1500).op(165).u8(2).u32(4000000000).op(166).u32(900).str(),
           "onSpellCooldown 2|7,1500;onSpellGroupCooldown 2|2,4000000000;onMultiUseCooldown 1|900" },
         { "cooldowns: a 16-bit spell id with feature 91", 1100, { 91 }, Wire().op(164).u16(300).u32(1).str(), "onSpellCooldown 2|300,1" },
