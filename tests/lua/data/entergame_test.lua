@@ -23,12 +23,24 @@ end
 
 local function field(id) return EnterGame.getWindow():getChildById(id) end
 
--- Tab to the next field, then type into it once it has the focus.
-local function tabAndType(id, text, ...)
-  expect(Modules.xdotool("key", "Tab", ...)).toBe(true)
-  waitUntil(function() return field(id):isFocused() end, 20, "Tab never reached " .. id)
+-- Types into a field once it has the focus.
+local function typeInto(id, text)
   expect(Modules.xdotool("type", "--delay", "30", text)).toBe(true)
   waitUntil(function() return field(id):getText() == text end, 20, "typing never reached " .. id)
+end
+
+-- Tab to the next field, then type into it.
+local function tabAndType(id, text)
+  expect(Modules.xdotool("key", "Tab")).toBe(true)
+  waitUntil(function() return field(id):isFocused() end, 20, "Tab never reached " .. id)
+  typeInto(id, text)
+end
+
+-- Click a field with the mouse, then type into it.
+local function clickAndType(id, text)
+  expect(Modules.xdotool(Modules.clickArgs(field(id)))).toBe(true)
+  waitUntil(function() return field(id):isFocused() end, 20, "the click never focused " .. id)
+  typeInto(id, text)
 end
 
 local function fill(server, portText, account, password)
@@ -55,7 +67,9 @@ describe("the login window", function()
     tabAndType("passwordEdit", "right-pass")
     local password = field("passwordEdit")
     expect(password:getDisplayedText()).never.toContain("right")
-    tabAndType("serverEdit", "http://127.0.0.1")
+    -- The server field is reached by a mouse click, the others by Tab.
+    clickAndType("serverEdit", "http://127.0.0.1")
+    expect(password:getText()).toBe("right-pass")
     expect(field("unencryptedLabel"):isVisible()).toBe(true)
     tabAndType("portEdit", port)
     field("versionEdit"):setText("")

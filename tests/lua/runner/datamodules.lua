@@ -34,7 +34,8 @@ function Modules.xdotool(...)
   return g_platform.spawnProcess("xdotool", args)
 end
 
--- A click on a widget's centre.
+-- A click on a widget's centre. Its words reach a call whole only as the
+-- call's last argument: Lua keeps one value of a call in any other place.
 function Modules.clickArgs(widget)
   local center = widget:getCenter()
   return "mousemove", "--window", "%1", tostring(center.x), tostring(center.y), "click", "1"
