@@ -37,7 +37,15 @@ struct CyclopediaDefenceStats;
 struct CyclopediaItemSummary;
 struct CyclopediaMiscStats;
 struct CyclopediaOffenceStats;
+struct ForgeConfig;
+struct ForgeHistoryEntry;
+struct ForgeOpenData;
+struct ForgeResult;
+struct Imbuement;
+struct MarketOffer;
 struct NpcChatWindow;
+struct StoreCategory;
+struct StoreOffersPage;
 struct OutfitEntry;
 
 // The play session (g_game). Built closed and empty: offline, no versions
@@ -528,6 +536,42 @@ public:
     void processItemInfo(const std::vector<ItemInfoEntry>& items);
     // Replaces the local player's counts whole; nothing without a player.
     void processPlayerInventory(InventoryCounts counts);
+    // Where coins and goods change hands: the store, the market, imbuements
+    // and the forge (gamecommerceevents.cpp).
+    using ResourceBalance = std::pair<uint8_t, uint64_t>;
+    // Time, kind, amount, coin kind and description.
+    using StoreHistoryEntry = std::tuple<uint32_t, uint8_t, int32_t, uint8_t, std::string>;
+    using ImbuementSlots = std::map<int32_t, std::tuple<Imbuement, uint32_t, uint32_t>>;
+    using MarketStatistics = std::vector<std::vector<uint64_t>>;
+    // Sets the local player's balances; nothing without a player.
+    void processCoinBalance(const std::vector<ResourceBalance>& balances);
+    void processStoreError(const std::string& message, uint8_t errorType);
+    void processStoreOfferDescription(uint32_t offerId, const std::string& description);
+    void processStoreCoins(uint32_t coins, uint32_t transferableCoins);
+    void processStoreCategories(const std::vector<StoreCategory>& categories);
+    void processStoreHome(const StoreOffersPage& page);
+    void processStoreProducts(const StoreOffersPage& page);
+    void processStoreTransactionHistory(uint32_t currentPage, uint32_t pageCount, const std::vector<StoreHistoryEntry>& entries);
+    void processStorePurchase(const std::string& message);
+    // Items as {id, tier, count}; the balance and vocation are not sent in this form.
+    void processMarketEnter(const std::vector<std::vector<uint16_t>>& items, uint8_t offers);
+    // Items as {id, count}.
+    void processMarketEnter(const std::vector<std::vector<uint16_t>>& items, uint8_t offers, uint64_t balance, uint8_t vocation);
+    void processMarketDetail(uint16_t itemId, const std::map<int32_t, std::string>& descriptions, const MarketStatistics& purchases,
+                             const MarketStatistics& sales, uint8_t tier);
+    void processMarketReadOffer(const MarketOffer& offer);
+    void processMarketBrowse(const std::vector<MarketOffer>& offers);
+    void processOpenImbuementWindow(uint16_t itemId, uint32_t value);
+    void processImbuementItem(uint16_t itemId, uint8_t tier, uint8_t slotCount, const ImbuementSlots& slots, const std::vector<Imbuement>& imbuements,
+                              const std::vector<ItemPtr>& neededItems);
+    void processImbuementScroll(const std::vector<Imbuement>& imbuements, const std::vector<ItemPtr>& neededItems);
+    void processCloseImbuementWindow();
+    void processForgeData(const ForgeConfig& config);
+    void processOpenForge(const ForgeOpenData& data);
+    void processForgeHistory(uint16_t page, uint16_t lastPage, uint8_t count, const std::vector<ForgeHistoryEntry>& entries);
+    void processCloseForge();
+    void processForgeResult(const ForgeResult& result);
+
     // The player's own messages: the flags of the login answer and the bug-report permission.
     void setCanReportBugs(bool can) { m_canReportBugs = can; }
     void setCanExivaOptions(bool can) { m_canExivaOptions = can; }

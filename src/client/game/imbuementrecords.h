@@ -28,6 +28,8 @@ struct Imbuement
     uint32_t cost{ 0 };
     uint8_t successRate{ 0 };
     uint32_t protectionCost{ 0 };
+    // The group as a number, from the servers that send numbers (the scripts get the name).
+    uint8_t groupIndex{ 0 };
 };
 
 // An active imbuement of a tracked item; its slot id is the key it is kept under.

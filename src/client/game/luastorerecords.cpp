@@ -12,6 +12,8 @@ namespace
     constexpr uint16_t CompactOffersVersion = 1310;
     bool compactOffers() { return g_gameFeatures.getClientVersion() >= CompactOffersVersion; }
 
+    constexpr uint16_t HomePageVersion = 1291;
+
     // The state of a sub-offer on sale for a while.
     constexpr uint8_t SubOfferStateTimed = 2;
 }
@@ -168,7 +170,8 @@ int luavalue_push(const StoreBanner& banner)
 
 int luavalue_push(const StoreOffersPage& page)
 {
-    const bool home = page.categoryName == "Home";
+    // Older servers have no home page: a page of that name lists products.
+    const bool home = page.categoryName == "Home" && g_gameFeatures.getClientVersion() >= HomePageVersion;
     const bool search = page.categoryName == "Search";
     newRecord(8);
     set("categoryName", page.categoryName);

@@ -598,27 +598,3 @@ void ProtocolGame::parseHighscores(InputMessage& message)
     const uint32_t last = message.getU32();
     g_game.processHighscores(firstText, secondText, firstByte, secondByte, vocations, categories, firstPage, secondPage, entries, last);
 }
-
-void ProtocolGame::parseForgeResult(InputMessage& message)
-{
-    ForgeResult result;
-    result.actionType = message.getU8();
-    result.convergence = message.getU8() == 1;
-    result.success = message.getU8() == 1;
-    result.leftItemId = message.getU16();
-    result.leftTier = message.getU8();
-    result.rightItemId = message.getU16();
-    result.rightTier = message.getU8();
-    if (result.actionType == 1) {
-        message.getU8();
-    } else {
-        result.bonus = message.getU8();
-        if (result.bonus == 2) {
-            result.coreCount = message.getU8();
-        } else if (result.bonus >= 4 && result.bonus <= 8) {
-            result.leftItemId = message.getU16();
-            result.leftTier = message.getU8();
-        }
-    }
-    Game::raise("forgeResultData", result);
-}

@@ -16,6 +16,9 @@
 #include <client/game/protocolgameinterface.h>
 #include <framework/net/protocol.h>
 
+struct Imbuement;
+struct MarketOffer;
+
 // The game-server side of one session: it logs the character in, switches
 // the connection to its encrypted and sequenced form, reads every server
 // message through the opcode dispatcher and writes the client messages. The
@@ -248,13 +251,12 @@ private:
     void skipOpcode97(InputMessage& message);
     void skipOpcode217(InputMessage& message);
 
-    // Login-phase, ping, highscore and forge-result messages.
+    // Login-phase, ping and highscore messages.
     void parsePendingGame(InputMessage& message);
     void parseGMActions(InputMessage& message);
     void parsePing(InputMessage& message);
     void parsePingBack(InputMessage& message);
     void parseHighscores(InputMessage& message);
-    void parseForgeResult(InputMessage& message);
 
     bool m_extendedOpcodes{ false };
     bool m_gameStarted{ false };
@@ -298,6 +300,8 @@ private:
     bool parsePlayerMessage(uint8_t opcode, InputMessage& message);
     // What the player hears and deals in with others: talk, channels, quests, outfits, contacts.
     bool parseSocialMessage(uint8_t opcode, InputMessage& message);
+    // Where coins and goods change hands: the store, the market, imbuements and the forge.
+    bool parseCommerceMessage(uint8_t opcode, InputMessage& message);
     LocalPlayerPtr localPlayer() const;
 
     void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
@@ -434,4 +438,34 @@ private:
     void parseVipState(InputMessage& message);
     void parseVipGroups(InputMessage& message);
     void parseModalDialog(InputMessage& message);
+
+    // Commerce messages (protocolgamecommerce*.cpp).
+    // The store (protocolgamecommercestore.cpp).
+    void parseCoinBalance(InputMessage& message);
+    void parseStoreError(InputMessage& message);
+    void parseStoreOfferDescription(InputMessage& message);
+    void parseCoinBalanceUpdating(InputMessage& message);
+    void parseStoreCategories(InputMessage& message);
+    void parseStoreOffers(InputMessage& message);
+    void parseStoreTransactionHistory(InputMessage& message);
+    void parseStoreCompletePurchase(InputMessage& message);
+
+    // The market (protocolgamecommercemarket.cpp).
+    void parseMarketEnter(InputMessage& message);
+    void parseMarketDetail(InputMessage& message);
+    void parseMarketBrowse(InputMessage& message);
+    // One offer of a browse; the request decides which fields it carries.
+    MarketOffer getMarketOffer(InputMessage& message, uint8_t action, uint16_t request);
+
+    // Imbuements (protocolgamecommerceimbuement.cpp).
+    void parseImbuementWindow(InputMessage& message);
+    void parseCloseImbuementWindow(InputMessage& message);
+    Imbuement getImbuementInfo(InputMessage& message);
+
+    // The forge (protocolgamecommerceforge.cpp).
+    void parseForgeData(InputMessage& message);
+    void parseOpenForge(InputMessage& message);
+    void parseForgeHistory(InputMessage& message);
+    void parseCloseForge(InputMessage& message);
+    void parseForgeResult(InputMessage& message);
 };
