@@ -43,12 +43,12 @@ bool ProtocolGame::parseWorldMessage(uint8_t opcode, InputMessage& message)
             return true;
         case 134:
             if (clientVersion >= 1281)
-                return false; // the forge's
+                return parsePlayerMessage(opcode, message); // the forge's, further down the chain
             parseCreatureMark(message);
             return true;
         case 135:
             if (clientVersion >= 1281)
-                return false; // the forge's
+                return parsePlayerMessage(opcode, message); // the forge's, further down the chain
             parseTrappers(message);
             return true;
         case 139: parseCreatureData(message); return true;

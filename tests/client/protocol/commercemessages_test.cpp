@@ -56,8 +56,18 @@ namespace
             )");
         }
 
+        // A new session's player of vocation 4: the cases do not see each other's balances.
+        void freshPlayer()
+        {
+            g_game.terminate();
+            loginRecordingWorld();
+            g_dispatcher.poll();
+            g_game.getLocalPlayer()->setVocation(4);
+        }
+
         void useFeatures(uint16_t version, const std::vector<size_t>& features)
         {
+            freshPlayer();
             for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
                 g_game.disableFeature(number);
             world(version);
@@ -329,7 +339,6 @@ namespace
 
 TEST_F(CommerceMessagesTest, TheMarketOpensDescribesItemsAndListsOffers)
 {
-    player().setVocation(4);
     const std::string day = std::to_string(previousDayStart());
     const auto detailEvent = [&](uint16_t itemId, const std::string& descriptions, int tier) {
         return fmt::format("onMarketDetail 5|{},{{{}}},{{1={{1={},2=0,3=3,4=10,5=20,6=30}}}},{{}},{}", itemId, descriptions, day, tier);
