@@ -284,7 +284,7 @@ TEST_F(CommerceMessagesTest, CoinsHistoryPurchasesAndErrorsReachTheScripts)
         { "without it the login answer has no store fields", 1100, {}, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).str(), "onLogin 0|" },
         { "coin balances: two below 1281", 1100, {}, Wire().op(223).u8(1).u32(10).u32(11).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91" },
-        { "a third from 1281 and a fourth with feature 92", 1405, { 92 }, Wire().op(223).u8(1).u32(10).u32(11).u32(12).u32(13).str(),
+        { "a third from 1281 and a fourth with feature 92", 1281, { 92 }, Wire().op(223).u8(1).u32(10).u32(11).u32(12).u32(13).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91;onResourcesBalanceChange 3|12,0,92;onResourcesBalanceChange 3|13,0,93" },
         { "feature 92 below 1281 sends the fourth after two", 1100, { 92 }, Wire().op(223).u8(1).u32(10).u32(11).u32(13).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91;onResourcesBalanceChange 3|13,0,93" },
