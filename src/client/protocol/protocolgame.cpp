@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include <client/game/game.h>
-#include <client/game/luaforgerecords.h>
 #include <client/protocol/accountnumber.h>
 #include <client/protocol/messagemodetable.h>
 #include <client/things/thingtypemanager.h>

@@ -56,39 +56,17 @@ namespace
             )");
         }
 
-        // A new session's player of vocation 4: the cases do not see each other's balances.
-        void freshPlayer()
-        {
-            g_game.terminate();
-            loginRecordingWorld();
-            g_dispatcher.poll();
-            g_game.getLocalPlayer()->setVocation(4);
-        }
-
-        void useFeatures(uint16_t version, const std::vector<size_t>& features)
+        // A new session's player of vocation 4.
+        void freshVocation4Player()
         {
             freshPlayer();
-            for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
-                g_game.disableFeature(number);
-            world(version);
-            for (const size_t number : features)
-                g_game.enableFeature(number);
-        }
-
-        // The events heard, with "unread N" when bytes were left.
-        std::string parseCase(const std::string& wire)
-        {
-            const auto message = messageOf(wire + bytes({ 239, 1, 2 }));
-            protocol->parseMessage(message);
-            std::string heard = events();
-            if (message->getUnreadSize() != 0)
-                heard += ";unread " + std::to_string(message->getUnreadSize());
-            return heard;
+            g_game.getLocalPlayer()->setVocation(4);
         }
 
         void runCases(const std::vector<CommerceCase>& cases)
         {
             for (const CommerceCase& c : cases) {
+                freshVocation4Player();
                 useFeatures(c.version, c.features);
                 events();
                 LogCapture log;
@@ -107,6 +85,7 @@ namespace
         void runFailures(const std::vector<CommerceCase>& cases)
         {
             for (const CommerceCase& c : cases) {
+                freshVocation4Player();
                 useFeatures(c.version, c.features);
                 events();
                 LogCapture log;

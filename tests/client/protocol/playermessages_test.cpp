@@ -64,35 +64,7 @@ namespace
             )");
         }
 
-        // A new session's player: the cases do not see each other's values.
-        void freshPlayer()
-        {
-            g_game.terminate();
-            loginRecordingWorld();
-            g_dispatcher.poll();
-            events();
-        }
 
-        void useFeatures(uint16_t version, const std::vector<size_t>& features)
-        {
-            for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
-                g_game.disableFeature(number);
-            world(version);
-            for (const size_t number : features)
-                g_game.enableFeature(number);
-        }
-
-        // Parses the message and the world-time message after it; the
-        // events heard, with "unread N" when bytes were left.
-        std::string parseCase(const std::string& wire)
-        {
-            const auto message = messageOf(wire + bytes({ 239, 1, 2 }));
-            protocol->parseMessage(message);
-            std::string heard = events();
-            if (message->getUnreadSize() != 0)
-                heard += ";unread " + std::to_string(message->getUnreadSize());
-            return heard;
-        }
 
         void runCases(const std::vector<PlayerCase>& cases)
         {

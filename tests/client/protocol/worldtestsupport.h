@@ -194,6 +194,38 @@ namespace protocoltest
         }
 
         void parse(const Wire& wire) { protocol->parseMessage(messageOf(wire.str())); }
+
+        // A new session's player: the cases do not see each other's values.
+        void freshPlayer()
+        {
+            g_game.terminate();
+            loginRecordingWorld();
+            g_dispatcher.poll();
+            events();
+        }
+
+        // The version with only these features on.
+        void useFeatures(uint16_t version, const std::vector<size_t>& features)
+        {
+            for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
+                g_game.disableFeature(number);
+            world(version);
+            for (const size_t number : features)
+                g_game.enableFeature(number);
+        }
+
+        // Parses the message and a world-time message after it (heard as
+        // "onChangeWorldTime 2|1,2"); the events heard, with "unread N" when
+        // bytes were left. A field read too many or too few shows.
+        std::string parseCase(const std::string& wire)
+        {
+            const auto message = messageOf(wire + bytes({ 239, 1, 2 }));
+            protocol->parseMessage(message);
+            std::string heard = events();
+            if (message->getUnreadSize() != 0)
+                heard += ";unread " + std::to_string(message->getUnreadSize());
+            return heard;
+        }
         std::string events() { return eval("local s = table.concat(events, ';') events = {} return s"); }
 
         // The tile's stack as item ids, creatures as "c<id>"; "-" without a tile.
