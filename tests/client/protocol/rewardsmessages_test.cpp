@@ -521,6 +521,7 @@ TEST_F(RewardsMessagesTest, ReadFailuresEndTheFrameBeforeAnyEvent)
     const FailureCase cases[] = {
         // A count no message could hold fails at once, with nothing reserved for it.
         { "a huge byte count", 1405, {}, RewardsWire().op(99).u32(0xFFFFFFFF).raw("ab").str(), "InputMessage eof reached" },
+        { "a byte count past 16 bits", 1405, {}, RewardsWire().op(99).u32(0x10003).raw("abc").str(), "InputMessage eof reached" },
         { "a huge word count", 1405, {}, RewardsWire().op(198).u32(1).times(7, 0).u32(1).u16(0xFFFF).u32(1).str(), "InputMessage eof reached" },
         { "a loot item without a type", 1405, {}, RewardsWire().op(207).u16(999).text("x").str(),
           "ProtocolGame::getItem: unable to create item with invalid id 999" },
