@@ -73,26 +73,7 @@ namespace
             events();
         }
 
-        void useFeatures(uint16_t version, const std::vector<size_t>& features)
-        {
-            for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
-                g_game.disableFeature(number);
-            world(version);
-            for (const size_t number : features)
-                g_game.enableFeature(number);
-        }
-
-        // Parses the message and the world-time message after it; the
-        // events heard, with "unread N" when bytes were left.
-        std::string parseCase(const std::string& wire)
-        {
-            const auto message = messageOf(wire + bytes({ 239, 1, 2 }));
-            protocol->parseMessage(message);
-            std::string heard = events();
-            if (message->getUnreadSize() != 0)
-                heard += ";unread " + std::to_string(message->getUnreadSize());
-            return heard;
-        }
+        std::string parseCase(const std::string& wire) { return parseHeard(wire + bytes({ 239, 1, 2 })); }
 
         void runCases(const std::vector<PlayerCase>& cases)
         {

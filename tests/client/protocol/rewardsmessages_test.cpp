@@ -106,28 +106,6 @@ namespace
         // Again after a session starts: it declares the player classes anew.
         void listenForScreenshots() { run("function LocalPlayer.onTakeScreenshot(self, kind) record('screenshot ' .. kind) end"); }
 
-        void useFeatures(uint16_t version, const std::vector<size_t>& features, uint16_t protocolVersion = 0)
-        {
-            for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
-                g_game.disableFeature(number);
-            world(version);
-            if (protocolVersion != 0)
-                g_gameFeatures.storeProtocolVersion(protocolVersion);
-            for (const size_t number : features)
-                g_game.enableFeature(number);
-        }
-
-        // The events heard, with "unread N" when bytes were left.
-        std::string parseCase(const std::string& wire)
-        {
-            const auto message = messageOf(wire);
-            protocol->parseMessage(message);
-            std::string heard = events();
-            if (message->getUnreadSize() != 0)
-                heard += ";unread " + std::to_string(message->getUnreadSize());
-            return heard;
-        }
-
         void runCases(const std::vector<RewardsCase>& cases)
         {
             for (const RewardsCase& c : cases) {
@@ -136,7 +114,7 @@ namespace
                 // Every case may show the party analyser.
                 m_clock.advance(1000);
                 LogCapture log;
-                const std::string heard = parseCase(c.wire + bytes({ 239, 1, 2 }));
+                const std::string heard = parseHeard(c.wire + bytes({ 239, 1, 2 }));
                 const std::string expected = c.events.empty() ? std::string(RewardsSentinel) : c.events + ";" + RewardsSentinel;
                 EXPECT_EQ(heard, expected) << c.what << " at " << c.version << "\n" << log.text();
                 EXPECT_EQ(log.text().find("parse message exception"), std::string::npos) << c.what << "\n" << log.text();
@@ -170,26 +148,10 @@ namespace
     private:
         static std::string rewardsThingData()
         {
-            using datfixture::Bytes;
-            const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
             const auto market = [](uint16_t category, const std::string& name) {
-                return Bytes().u8(ThingAttrMarket).u16(category).u16(0).u16(0).text(name).u16(0).u16(0);
+                return datfixture::Bytes().u8(ThingAttrMarket).u16(category).u16(0).u16(0).text(name).u16(0).u16(0);
             };
-            Bytes dat;
-            dat.header(0x1234, LastRewardsItem, 3, EffectCount - 1, MissileCount - 1);
-            dat.record(Bytes().u8(ThingAttrGround).u16(150), format);
-            dat.record(Bytes().u8(ThingAttrStackable), format);
-            dat.record(Bytes(), format);
-            dat.record(Bytes().u8(ThingAttrContainer), format);
-            dat.record(market(17, "sword"), format);
-            dat.record(market(9, ""), format);
-            for (int creature = 1; creature <= 3; ++creature)
-                dat.record(Bytes(), format, true);
-            for (int effect = 1; effect < EffectCount; ++effect)
-                dat.record(Bytes(), format);
-            for (int missile = 1; missile < MissileCount; ++missile)
-                dat.record(Bytes(), format);
-            return dat.str();
+            return thingData({ market(17, "sword"), market(9, "") });
         }
     };
 }
@@ -318,7 +280,7 @@ TEST_F(RewardsMessagesTest, TheStashFlagIsKeptOnThePlayer)
     for (const auto& [version, wire] : cases) {
         useFeatures(version, {});
         g_game.getLocalPlayer()->setSupplyStashAvailable(false);
-        EXPECT_EQ(parseCase(wire + bytes({ 239, 1, 2 })), RewardsSentinel) << version;
+        EXPECT_EQ(parseHeard(wire + bytes({ 239, 1, 2 })), RewardsSentinel) << version;
         EXPECT_EQ(g_game.getLocalPlayer()->isSupplyStashAvailable(), static_cast<uint8_t>(wire[1]) != 0) << version;
     }
 }
@@ -340,7 +302,7 @@ TEST_F(RewardsMessagesTest, ThePartyAnalyserIsShownAtMostOnceASecond)
     m_clock.set(0);
     for (const auto& [advance, expected] : steps) {
         m_clock.advance(advance);
-        EXPECT_EQ(parseCase(analyser + bytes({ 239, 1, 2 })), expected) << "after " << advance << " ms";
+        EXPECT_EQ(parseHeard(analyser + bytes({ 239, 1, 2 })), expected) << "after " << advance << " ms";
     }
 }
 
@@ -487,7 +449,7 @@ TEST_F(RewardsMessagesTest, TheWheelReadsItsOptionalBytesAndDropsTheRestCapped)
         useFeatures(c.version, c.features);
         events();
         LogCapture log;
-        EXPECT_EQ(parseCase(c.body), c.event) << c.version << "\n" << log.text();
+        EXPECT_EQ(parseHeard(c.body), c.event) << c.version << "\n" << log.text();
         if (c.dropped.empty()) {
             EXPECT_EQ(log.text().find("unread bytes dropped"), std::string::npos) << c.version << "\n" << log.text();
         } else {
@@ -499,7 +461,7 @@ TEST_F(RewardsMessagesTest, TheWheelReadsItsOptionalBytesAndDropsTheRestCapped)
     // A long rest is counted whole but shown only in part.
     useFeatures(1405, {});
     LogCapture log;
-    EXPECT_EQ(parseCase(RewardsWire().op(95).raw(head).raw(scrolls).raw(active).raw(gems).times(1000, 0xAB).str()), viewed + tail);
+    EXPECT_EQ(parseHeard(RewardsWire().op(95).raw(head).raw(scrolls).raw(active).raw(gems).times(1000, 0xAB).str()), viewed + tail);
     std::string shown;
     for (int i = 0; i < 32; ++i)
         shown += "ab ";
