@@ -71,7 +71,8 @@ namespace
         g_map.init();
     }
 
-    constexpr uint16_t Versions[] = { 740, 860, 1100, 1200, 1281, 1310, 1334, 1405, 1412 };
+    // Appended to, never reordered: the seeds name their version by its index.
+    constexpr uint16_t Versions[] = { 740, 860, 1100, 1200, 1281, 1310, 1334, 1405, 1412, 1521 };
     constexpr size_t LastFeature = 138;
 
     void setUpScripts()
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 10)
         return 0;
     // A state of its own per input, so that what the scripts hold is released.
-    g_gameConfig.setLastSupportedVersion(1412);
+    g_gameConfig.setLastSupportedVersion(Versions[std::size(Versions) - 1]);
     setUpWorld();
     setUpScripts();
     g_game.setClientVersion(0);

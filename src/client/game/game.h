@@ -30,6 +30,8 @@ struct BestiaryCharmsData;
 struct BestiaryMonsterData;
 struct BestiaryOverviewEntry;
 struct BestiaryRaceData;
+struct BlessDialogData;
+struct BossCooldown;
 struct BosstiaryEntry;
 struct BosstiarySlotsData;
 struct CharacterInspection;
@@ -43,10 +45,15 @@ struct ForgeOpenData;
 struct ForgeResult;
 struct Imbuement;
 struct MarketOffer;
+struct DailyRewardData;
+struct DestinyWheel;
+struct ImbuementTrackerItem;
 struct NpcChatWindow;
 struct StoreCategory;
 struct StoreOffersPage;
 struct OutfitEntry;
+struct PartyMemberAnalyzerData;
+struct PartyMemberName;
 
 // The play session (g_game). Built closed and empty: offline, no versions
 // chosen, no features, nothing measured.
@@ -571,6 +578,48 @@ public:
     void processForgeHistory(uint16_t page, uint16_t lastPage, uint8_t count, const std::vector<ForgeHistoryEntry>& entries);
     void processCloseForge();
     void processForgeResult(const ForgeResult& result);
+    // Prey, daily rewards, analysers and trackers, bosses, the wheel,
+    // proficiency and client events (gamerewardsevents.cpp). The prey
+    // slot's tail is the next free reroll and the wildcards.
+    using PreyTail = std::pair<uint32_t, uint8_t>;
+    using RewardHistoryEntry = std::tuple<uint32_t, bool, std::string, uint16_t>;
+    using SupplyStashEntry = std::tuple<uint16_t, uint32_t>;
+    using QuickLootContainer = std::tuple<uint8_t, uint16_t, uint16_t>;
+    using ProficiencyPerk = std::tuple<uint8_t, uint8_t>;
+    void processPreyFreeRerolls(uint8_t slot, uint16_t timeLeft);
+    void processPreyTimeLeft(uint8_t slot, uint16_t timeLeft);
+    void processPreyLocked(uint8_t slot, uint8_t unlockState, PreyTail tail);
+    void processPreyInactive(uint8_t slot, PreyTail tail);
+    void processPreyActive(uint8_t slot, const std::string& name, const Outfit& outfit, uint8_t first, uint16_t value, uint8_t second, uint16_t timeLeft,
+                           PreyTail tail);
+    void processPreySelection(uint8_t slot, const std::vector<std::string>& names, const std::vector<Outfit>& outfits, PreyTail tail);
+    void processPreySelectionChangeMonster(uint8_t slot, const std::vector<std::string>& names, const std::vector<Outfit>& outfits, uint8_t first,
+                                           uint16_t value, uint8_t second, PreyTail tail);
+    void processPreyListSelection(uint8_t slot, const std::vector<uint16_t>& raceIds, PreyTail tail);
+    void processPreyWildcardSelection(uint8_t slot, const std::vector<uint16_t>& raceIds, PreyTail tail);
+    void processPreyRerollPrice(uint32_t price, uint8_t first, uint8_t second);
+    void processDailyRewardCollectionState(uint8_t state);
+    void processOpenRewardWall(uint8_t first, uint32_t value, uint8_t second, uint8_t selector, const std::string& text, uint16_t word, uint32_t secondValue,
+                               uint16_t lastWord, uint8_t third);
+    void processDailyReward(const DailyRewardData& data);
+    void processRewardHistory(const std::vector<RewardHistoryEntry>& entries);
+    void processSupplyStashEnter(const std::vector<SupplyStashEntry>& items);
+    void processPartyAnalyzer(uint32_t first, uint32_t second, uint8_t third, const std::vector<PartyMemberAnalyzerData>& members,
+                              const std::vector<PartyMemberName>& names);
+    void processImbuementTracker(const std::vector<ImbuementTrackerItem>& items);
+    void processPassiveData(uint32_t first, uint32_t second, bool flag);
+    void processBlessDialog(const BlessDialogData& dialog);
+    void processQuickLootContainers(bool flag, const std::vector<QuickLootContainer>& containers);
+    void processImpactTracker(uint8_t kind, uint32_t value, uint8_t extra, const std::string& text);
+    void processSupplyTracker(uint16_t itemId);
+    void processLootStats(const ItemPtr& item, const std::string& name);
+    void processBossCooldown(const std::vector<BossCooldown>& cooldowns);
+    void processDestinyWheel(const DestinyWheel& wheel);
+    void processWeaponProficiencyExperience(uint16_t itemId, uint32_t experience, bool flag);
+    void processWeaponProficiency(uint16_t itemId, uint32_t experience, const std::vector<ProficiencyPerk>& perks, uint8_t marketCategory);
+    // The type first, then its values in message order.
+    template<typename... Values>
+    void processClientEvent(uint8_t type, const Values&... values) { raise("onClientEvent", type, values...); }
 
     // The player's own messages: the flags of the login answer and the bug-report permission.
     void setCanReportBugs(bool can) { m_canReportBugs = can; }

@@ -18,6 +18,7 @@
 
 struct Imbuement;
 struct MarketOffer;
+struct DailyRewardDay;
 
 // The game-server side of one session: it logs the character in, switches
 // the connection to its encrypted and sequenced form, reads every server
@@ -302,6 +303,8 @@ private:
     bool parseSocialMessage(uint8_t opcode, InputMessage& message);
     // Where coins and goods change hands: the store, the market, imbuements and the forge.
     bool parseCommerceMessage(uint8_t opcode, InputMessage& message);
+    // Prey, daily rewards, analysers and trackers, bosses, the wheel, weapon proficiency and client events.
+    bool parseRewardsMessage(uint8_t opcode, InputMessage& message);
     LocalPlayerPtr localPlayer() const;
 
     void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
@@ -468,4 +471,48 @@ private:
     void parseForgeHistory(InputMessage& message);
     void parseCloseForge(InputMessage& message);
     void parseForgeResult(InputMessage& message);
+    // Prey (protocolgamerewardsprey.cpp).
+    void parsePreyFreeRerolls(InputMessage& message);
+    void parsePreyTimeLeft(InputMessage& message);
+    void parsePreyData(InputMessage& message);
+    void parsePreyRerollPrice(InputMessage& message);
+    // The next free reroll and the wildcards that end most prey states.
+    std::pair<uint32_t, uint8_t> readPreyTail(InputMessage& message);
+    // Daily rewards and the reward wall (protocolgamerewardsdaily.cpp).
+    void parseDailyRewardCollectionState(InputMessage& message);
+    void parseOpenRewardWall(InputMessage& message);
+    void parseDailyReward(InputMessage& message);
+    void parseRewardHistory(InputMessage& message);
+    DailyRewardDay getDailyRewardRecord(InputMessage& message);
+    // Analysers, trackers, the stash, quick loot and blessings (protocolgamerewardstrackers.cpp).
+    void parseSupplyStash(InputMessage& message);
+    void parseSupplyStashAvailable(InputMessage& message);
+    void parsePartyAnalyzer(InputMessage& message);
+    void parseImbuementTracker(InputMessage& message);
+    void parsePassiveData(InputMessage& message);
+    void parseBlessDialog(InputMessage& message);
+    void parseQuickLootContainers(InputMessage& message);
+    void parseImpactTracker(InputMessage& message);
+    void parseSupplyTracker(InputMessage& message);
+    void parseLootStats(InputMessage& message);
+    // Read only to stay aligned (protocolgamerewardsskipped.cpp).
+    void skipOpcode99(InputMessage& message);
+    void skipOpcode152(InputMessage& message);
+    void skipOpcode187(InputMessage& message);
+    void skipOpcode195(InputMessage& message);
+    void skipOpcode198(InputMessage& message);
+    void skipOpcode199(InputMessage& message);
+    void skipOpcode205(InputMessage& message);
+    // Boss slots and cooldowns (protocolgamerewardsbosstiary.cpp).
+    void parseBosstiarySlots(InputMessage& message);
+    void parseBossCooldown(InputMessage& message);
+    // The destiny wheel and weapon proficiency (protocolgamerewardswheel.cpp).
+    void parseOpenWheelWindow(InputMessage& message);
+    void parseWeaponProficiencyExperience(InputMessage& message);
+    void parseWeaponProficiencyInfo(InputMessage& message);
+    // Client events (protocolgamerewardsevents.cpp).
+    void parseClientEvent(InputMessage& message);
+    // When "onPartyAnalyzer" was last raised, in frame-clock milliseconds;
+    // the analyser is shown at most once a second.
+    int64_t m_lastPartyAnalyzer{ 0 };
 };

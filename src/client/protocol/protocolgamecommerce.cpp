@@ -22,6 +22,6 @@ bool ProtocolGame::parseCommerceMessage(uint8_t opcode, InputMessage& message)
         case 252: parseStoreOffers(message); return true;
         case 253: parseStoreTransactionHistory(message); return true;
         case 254: parseStoreCompletePurchase(message); return true;
-        default: return false;
+        default: return parseRewardsMessage(opcode, message);
     }
 }

@@ -204,29 +204,33 @@ namespace protocoltest
             events();
         }
 
-        // The version with only these features on.
-        void useFeatures(uint16_t version, const std::vector<size_t>& features)
+        // Parses the message and a world-time message after it (heard as
+        // "onChangeWorldTime 2|1,2"), so a field read too many or too few shows.
+        std::string parseCase(const std::string& wire) { return parseHeard(wire + bytes({ 239, 1, 2 })); }
+        std::string events() { return eval("local s = table.concat(events, ';') events = {} return s"); }
+
+        // Every feature off, then the version (and the protocol version, when given) with the features listed.
+        void useFeatures(uint16_t version, const std::vector<size_t>& features, uint16_t protocolVersion = 0)
         {
             for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
                 g_game.disableFeature(number);
             world(version);
+            if (protocolVersion != 0)
+                g_gameFeatures.storeProtocolVersion(protocolVersion);
             for (const size_t number : features)
                 g_game.enableFeature(number);
         }
 
-        // Parses the message and a world-time message after it (heard as
-        // "onChangeWorldTime 2|1,2"); the events heard, with "unread N" when
-        // bytes were left. A field read too many or too few shows.
-        std::string parseCase(const std::string& wire)
+        // Parses one message: the events heard, with ";unread N" when bytes were left.
+        std::string parseHeard(const std::string& wire)
         {
-            const auto message = messageOf(wire + bytes({ 239, 1, 2 }));
+            const auto message = messageOf(wire);
             protocol->parseMessage(message);
             std::string heard = events();
             if (message->getUnreadSize() != 0)
                 heard += ";unread " + std::to_string(message->getUnreadSize());
             return heard;
         }
-        std::string events() { return eval("local s = table.concat(events, ';') events = {} return s"); }
 
         // The tile's stack as item ids, creatures as "c<id>"; "-" without a tile.
         static std::string stack(const Position& position)
@@ -273,17 +277,19 @@ namespace protocoltest
         WalkingSettingsScope m_settings;
         FakeClock m_clock;
 
-    private:
-        static std::string thingData()
+        // The world's thing data; the attributes of further items, from LastItem + 1 on, may follow its own.
+        static std::string thingData(const std::vector<datfixture::Bytes>& moreItems = {})
         {
             using datfixture::Bytes;
             const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
             Bytes dat;
-            dat.header(0x1234, LastItem, 3, EffectCount - 1, MissileCount - 1);
+            dat.header(0x1234, static_cast<uint16_t>(LastItem + moreItems.size()), 3, EffectCount - 1, MissileCount - 1);
             dat.record(Bytes().u8(ThingAttrGround).u16(150), format);
             dat.record(Bytes().u8(ThingAttrStackable), format);
             dat.record(Bytes(), format);
             dat.record(Bytes().u8(ThingAttrContainer), format);
+            for (const Bytes& attributes : moreItems)
+                dat.record(attributes, format);
             for (int creature = 1; creature <= 3; ++creature)
                 dat.record(Bytes(), format, true);
             for (int effect = 1; effect < EffectCount; ++effect)
