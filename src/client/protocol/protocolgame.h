@@ -16,6 +16,8 @@
 #include <client/game/protocolgameinterface.h>
 #include <framework/net/protocol.h>
 
+struct CharacterInspection;
+
 // The game-server side of one session: it logs the character in, switches
 // the connection to its encrypted and sequenced form, reads every server
 // message through the opcode dispatcher and writes the client messages. The
@@ -298,6 +300,8 @@ private:
     bool parsePlayerMessage(uint8_t opcode, InputMessage& message);
     // What the player hears and deals in with others: talk, channels, quests, outfits, contacts.
     bool parseSocialMessage(uint8_t opcode, InputMessage& message);
+    // The bestiary and charms, the character cyclopedia, the task board and inspections.
+    bool parseCyclopediaMessage(uint8_t opcode, InputMessage& message);
     LocalPlayerPtr localPlayer() const;
 
     void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
@@ -434,4 +438,27 @@ private:
     void parseVipState(InputMessage& message);
     void parseVipGroups(InputMessage& message);
     void parseModalDialog(InputMessage& message);
+
+    // Cyclopedia messages (protocolgamecyclopedia*.cpp). Each reads its whole
+    // message before it raises anything, so a short one raises nothing.
+    // The bestiary, the charms and the creature tracker (protocolgamecyclopediabestiary.cpp).
+    void parseCyclopediaTracker(InputMessage& message);
+    void parseBestiaryRaces(InputMessage& message);
+    void parseBestiaryOverview(InputMessage& message);
+    void parseBestiaryMonsterData(InputMessage& message);
+    void parseBestiaryCharmsData(InputMessage& message);
+
+    // The character sheet (protocolgamecyclopediacharacter.cpp).
+    void parseCyclopediaCharacterInfo(InputMessage& message);
+
+    // The task board and the soul seals (protocolgamecyclopediatasks.cpp).
+    void parseTaskBoardData(InputMessage& message);
+    void parseSoulseals(InputMessage& message);
+
+    // Inspections and the bosstiary tracker (protocolgamecyclopediainspection.cpp).
+    void parseBosstiaryTracker(InputMessage& message);
+    void parseInspection(InputMessage& message);
+    void parseInspectionState(InputMessage& message);
+    // What follows the header of a character inspection, here and in the character sheet.
+    CharacterInspection readCharacterInspection(InputMessage& message, uint8_t inspectionType, uint32_t creatureId);
 };

@@ -37,6 +37,6 @@ bool ProtocolGame::parseSocialMessage(uint8_t opcode, InputMessage& message)
         case 244: parseItemInfo(message); return true;
         case 245: parsePlayerInventory(message); return true;
         case 250: parseModalDialog(message); return true;
-        default: return false;
+        default: return parseCyclopediaMessage(opcode, message);
     }
 }
