@@ -19,6 +19,7 @@
 struct Imbuement;
 struct MarketOffer;
 struct DailyRewardDay;
+struct CharacterInspection;
 
 // The game-server side of one session: it logs the character in, switches
 // the connection to its encrypted and sequenced form, reads every server
@@ -305,6 +306,8 @@ private:
     bool parseCommerceMessage(uint8_t opcode, InputMessage& message);
     // Prey, daily rewards, analysers and trackers, bosses, the wheel, weapon proficiency and client events.
     bool parseRewardsMessage(uint8_t opcode, InputMessage& message);
+    // The bestiary and charms, the character cyclopedia, the task board and inspections.
+    bool parseCyclopediaMessage(uint8_t opcode, InputMessage& message);
     LocalPlayerPtr localPlayer() const;
 
     void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
@@ -515,4 +518,23 @@ private:
     // When "onPartyAnalyzer" was last raised, in frame-clock milliseconds;
     // the analyser is shown at most once a second.
     int64_t m_lastPartyAnalyzer{ 0 };
+    // Cyclopedia messages (protocolgamecyclopedia*.cpp). Each reads its whole
+    // message before it raises anything, so a short one raises nothing.
+    // The bestiary, the charms and the creature tracker (protocolgamecyclopediabestiary.cpp).
+    void parseCyclopediaTracker(InputMessage& message);
+    void parseBestiaryRaces(InputMessage& message);
+    void parseBestiaryOverview(InputMessage& message);
+    void parseBestiaryMonsterData(InputMessage& message);
+    void parseBestiaryCharmsData(InputMessage& message);
+    // The character sheet (protocolgamecyclopediacharacter.cpp).
+    void parseCyclopediaCharacterInfo(InputMessage& message);
+    // The task board and the soul seals (protocolgamecyclopediatasks.cpp).
+    void parseTaskBoardData(InputMessage& message);
+    void parseSoulseals(InputMessage& message);
+    // Inspections and the bosstiary tracker (protocolgamecyclopediainspection.cpp).
+    void parseBosstiaryTracker(InputMessage& message);
+    void parseInspection(InputMessage& message);
+    void parseInspectionState(InputMessage& message);
+    // What follows the header of a character inspection, here and in the character sheet.
+    CharacterInspection readCharacterInspection(InputMessage& message, uint8_t inspectionType, uint32_t creatureId);
 };

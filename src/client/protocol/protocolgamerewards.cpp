@@ -48,6 +48,6 @@ bool ProtocolGame::parseRewardsMessage(uint8_t opcode, InputMessage& message)
         case 231: parsePreyTimeLeft(message); return true;
         case 232: parsePreyData(message); return true;
         case 233: parsePreyRerollPrice(message); return true;
-        default: return false;
+        default: return parseCyclopediaMessage(opcode, message);
     }
 }
