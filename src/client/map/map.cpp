@@ -7,7 +7,9 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/animatedtext.h>
 #include <client/game/creature.h>
+#include <client/game/game.h>
 #include <client/game/item.h>
+#include <client/game/localplayer.h>
 #include <client/game/mapinterface.h>
 #include <client/game/missile.h>
 #include <client/game/statictext.h>
@@ -44,6 +46,22 @@ namespace
             return false;
         list.erase(it);
         return true;
+    }
+
+    // The check posted by setCentralPosition: a local player that stands
+    // elsewhere and is missing from its own tile is put at the centre.
+    void placeMissingLocalPlayer(const Position& centre)
+    {
+        const LocalPlayerPtr player = g_game.getLocalPlayer();
+        if (!player || player->getPosition() == centre)
+            return;
+        if (const TilePtr tile = player->getTile(); tile && tile->getThingStackPos(player) != -1)
+            return;
+        if (!player->isRemoved())
+            player->onDisappear();
+        player->setPosition(centre);
+        player->onAppear();
+        g_logger.debug("Forced player position update");
     }
 }
 
@@ -310,6 +328,7 @@ void Map::setCentralPosition(const Position& position)
         if (!oldCenter.isValid() || oldCenter.z != position.z || distance > 1.5)
             m_sounds->requestFullRefresh();
     }
+    g_dispatcher.addEvent([this] { placeMissingLocalPlayer(m_centralPosition); });
     for (MapViewInterface* view : m_mapViews)
         view->onMapCenterChange(position, oldCenter);
 }
