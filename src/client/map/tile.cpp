@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
 
 #include <client/base/gameconfig.h>
@@ -49,6 +50,16 @@ namespace
         return 5;
     }
     int stackPriority(const ThingPtr& thing) { return stackPriority(thing, thing->getThingType()); }
+
+    // The ground of a stack as getGround finds it, without a reference of its
+    // own: the walk and speed questions ask it for every tile a path meets.
+    const Thing* groundOf(const std::vector<ThingPtr>& things)
+    {
+        if (things.empty())
+            return nullptr;
+        const Thing* front = things.front().get();
+        return front->isGround() && front->isItem() ? front : nullptr;
+    }
 
     bool isCommonThing(const ThingPtr& thing)
     {
@@ -194,8 +205,10 @@ void Tile::clean()
     if (hasAttachedWidgets())
         clearAttachedWidgets();
     m_selectedIndex = -1;
-    // A handler of "onRemoveThing" may change this stack: the things of now are removed, each once.
-    const std::vector<ThingPtr> things = m_things;
+    // A handler of "onRemoveThing" may change this stack: the things of now
+    // are removed, each once. A map description cleans every tile it
+    // describes, and most stacks fit the copy's own room.
+    const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
     for (const ThingPtr& thing : things)
         removeThing(thing);
     if (m_things.empty()) {
@@ -472,7 +485,7 @@ void Tile::unregisterWalkingCreature(const CreaturePtr& creature)
 
 bool Tile::isWalkable(bool ignoreCreatures) const
 {
-    if (hasFlag(TileNotWalkable) || !getGround())
+    if (hasFlag(TileNotWalkable) || !groundOf(m_things))
         return false;
     if (ignoreCreatures || !hasCreatures())
         return true;
@@ -543,7 +556,7 @@ bool Tile::hasBlockingCreature() const
 
 uint16_t Tile::getGroundSpeed() const
 {
-    const ItemPtr ground = getGround();
+    const Thing* ground = groundOf(m_things);
     return ground ? ground->getGroundSpeed() : 100;
 }
 
