@@ -165,9 +165,11 @@ void Map::cleanTile(const Position& position)
 {
     if (!position.isValid() || position.z >= m_floors.size())
         return;
-    auto& blocks = m_floors[position.z].blocks;
-    if (const auto it = blocks.find(MapTileBlock::indexOf(position)); it != blocks.end()) {
-        const TilePtr tile = it->second->at(position);
+    // Through the kept block: a description cleans every tile it describes.
+    const MapFloor& floor = m_floors[position.z];
+    const uint32_t index = MapTileBlock::indexOf(position);
+    if (MapTileBlock* block = floor.findBlock(index)) {
+        const TilePtr tile = block->at(position);
         if (!tile) {
             if (m_minimap)
                 m_minimap->updateTile(position, nullptr);
@@ -176,8 +178,8 @@ void Map::cleanTile(const Position& position)
             if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
                 && !tile->hasAttachedWidgets()) {
                 // A handler may have dropped the block meanwhile.
-                if (const auto again = blocks.find(MapTileBlock::indexOf(position)); again != blocks.end() && again->second->at(position) == tile)
-                    again->second->at(position) = nullptr;
+                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile)
+                    again->at(position) = nullptr;
             }
             notifyTileUpdate(position, nullptr, 2);
         }

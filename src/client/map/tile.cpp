@@ -209,8 +209,26 @@ void Tile::clean()
     // are removed, each once. A map description cleans every tile it
     // describes, and most stacks fit the copy's own room.
     const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
-    for (const ThingPtr& thing : things)
-        removeThing(thing);
+    if (g_game.isTileThingLuaCallbackEnabled()) {
+        for (const ThingPtr& thing : things)
+            removeThing(thing);
+    } else {
+        // No script hears of the removals, so the stack goes at once and ends
+        // as removing the things one by one would leave it: each thing told
+        // in stack order, the flags, selection and elevation worked out once.
+        m_things.clear();
+        bool elevated = false;
+        for (const ThingPtr& thing : things) {
+            thing->setStackPos(-1);
+            thing->setMarked(Color::white);
+            elevated = elevated || thing->hasElevation();
+            thing->onDisappear();
+        }
+        rebuildThingFlags();
+        refreshSelection();
+        if (elevated)
+            recomputeDrawElevation();
+    }
     if (m_things.empty()) {
         m_flags = 0;
         m_firstCreature = m_lastCreature = -1;
