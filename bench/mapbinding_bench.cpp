@@ -81,8 +81,11 @@ namespace
         luafunctions::bindSingletonMethod("g_map", "getTile", &Map::getTile, &g_map);
         lua_pushcfunction(g_lua.getState(), &handWrittenGetTile);
         g_lua.setGlobal("getTileByHand");
-        g_lua.runBuffer("positions = {} for i = 1, " + std::to_string(Lookups) + " do positions[i] = { x = " + std::to_string(Center.x - 8) +
-                            " + i % 16, y = " + std::to_string(Center.y - 6) + " + (i * 7) % 16, z = 7 } end",
+        // Drawn at random: a stride through the area would meet x + y in one
+        // residue modulo 4 only, so all tiles or none.
+        g_lua.runBuffer("math.randomseed(7) positions = {} for i = 1, " + std::to_string(Lookups) + " do positions[i] = { x = " +
+                            std::to_string(Center.x - 8) + " + math.random(0, 15), y = " + std::to_string(Center.y - 6) +
+                            " + math.random(0, 15), z = 7 } end",
                         "=positions");
     }
 

@@ -7,7 +7,9 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/animatedtext.h>
 #include <client/game/creature.h>
+#include <client/game/game.h>
 #include <client/game/item.h>
+#include <client/game/localplayer.h>
 #include <client/game/mapinterface.h>
 #include <client/game/missile.h>
 #include <client/game/statictext.h>
@@ -44,6 +46,22 @@ namespace
             return false;
         list.erase(it);
         return true;
+    }
+
+    // The check posted by setCentralPosition: a local player that stands
+    // elsewhere and is missing from its own tile is put at the centre.
+    void placeMissingLocalPlayer(const Position& centre)
+    {
+        const LocalPlayerPtr player = g_game.getLocalPlayer();
+        if (!player || player->getPosition() == centre)
+            return;
+        if (const TilePtr tile = player->getTile(); tile && tile->getThingStackPos(player) != -1)
+            return;
+        if (!player->isRemoved())
+            player->onDisappear();
+        player->setPosition(centre);
+        player->onAppear();
+        g_logger.debug("Forced player position update");
     }
 }
 
@@ -147,9 +165,11 @@ void Map::cleanTile(const Position& position)
 {
     if (!position.isValid() || position.z >= m_floors.size())
         return;
-    auto& blocks = m_floors[position.z].blocks;
-    if (const auto it = blocks.find(MapTileBlock::indexOf(position)); it != blocks.end()) {
-        const TilePtr tile = it->second->at(position);
+    // Through the kept block: a description cleans every tile it describes.
+    const MapFloor& floor = m_floors[position.z];
+    const uint32_t index = MapTileBlock::indexOf(position);
+    if (MapTileBlock* block = floor.findBlock(index)) {
+        const TilePtr tile = block->at(position);
         if (!tile) {
             if (m_minimap)
                 m_minimap->updateTile(position, nullptr);
@@ -158,8 +178,8 @@ void Map::cleanTile(const Position& position)
             if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
                 && !tile->hasAttachedWidgets()) {
                 // A handler may have dropped the block meanwhile.
-                if (const auto again = blocks.find(MapTileBlock::indexOf(position)); again != blocks.end() && again->second->at(position) == tile)
-                    again->second->at(position) = nullptr;
+                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile)
+                    again->at(position) = nullptr;
             }
             notifyTileUpdate(position, nullptr, 2);
         }
@@ -310,6 +330,7 @@ void Map::setCentralPosition(const Position& position)
         if (!oldCenter.isValid() || oldCenter.z != position.z || distance > 1.5)
             m_sounds->requestFullRefresh();
     }
+    g_dispatcher.addEvent([this] { placeMissingLocalPlayer(m_centralPosition); });
     for (MapViewInterface* view : m_mapViews)
         view->onMapCenterChange(position, oldCenter);
 }

@@ -46,11 +46,7 @@ void MapModelLink::removeWalkingCreature(const TilePtr& tile, const CreaturePtr&
         tile->unregisterWalkingCreature(creature);
 }
 
-bool MapModelLink::canShoot(const TilePtr&, int)
-{
-    // Shooting is measured from the local player, which the model does not have yet.
-    return false;
-}
+bool MapModelLink::canShoot(const TilePtr& tile, int distance) { return tile && tile->canShoot(distance); }
 
 void MapModelLink::updateSelectedThing(const TilePtr& tile)
 {

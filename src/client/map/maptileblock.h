@@ -11,8 +11,10 @@ class MapTileBlock
 {
 public:
     static constexpr int Size = 32;
+    // The index of no position's block.
+    static constexpr uint32_t NoIndex = UINT32_MAX;
 
-    explicit MapTileBlock(uint32_t index) : m_index(index) {}
+    explicit constexpr MapTileBlock(uint32_t index) : m_index(index) {}
     uint32_t getIndex() const { return m_index; }
 
     // The block of a valid position: 2048 blocks per row.

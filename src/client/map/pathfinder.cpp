@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <limits>
 
 #include <absl/container/flat_hash_map.h>
@@ -58,6 +60,99 @@ namespace
     struct SearchPositionHasher
     {
         size_t operator()(const Position& position) const { return absl::Hash<int64_t>{}(position.hash()); }
+    };
+
+    // One slot per x and y of a search's single floor, null until set. The
+    // slots lie in pages of 32 × 32 found through a table, and the last page
+    // is kept: a search looks up its eight neighbours at every step, and
+    // most of them then cost an array index instead of a hash.
+    template<typename T>
+    class FloorSlots
+    {
+    public:
+        T*& at(const Position& position)
+        {
+            const auto x = static_cast<uint32_t>(position.x);
+            const auto y = static_cast<uint32_t>(position.y);
+            const uint64_t key = (static_cast<uint64_t>(y >> PageShift) << 32) | (x >> PageShift);
+            if (!m_page || key != m_pageKey) {
+                std::unique_ptr<Page>& page = m_pages[key];
+                if (!page)
+                    page = std::make_unique<Page>();
+                m_page = page.get();
+                m_pageKey = key;
+            }
+            return (*m_page)[((y & PageMask) << PageShift) | (x & PageMask)];
+        }
+
+    private:
+        static constexpr uint32_t PageShift = 5;
+        static constexpr uint32_t PageMask = (1u << PageShift) - 1;
+        using Page = std::array<T*, size_t{ 1 } << (2 * PageShift)>;
+
+        absl::flat_hash_map<uint64_t, std::unique_ptr<Page>> m_pages;
+        Page* m_page = nullptr;
+        uint64_t m_pageKey = 0;
+    };
+
+    // The nodes of a search, made in chunks that never move.
+    template<typename T>
+    class NodeArena
+    {
+    public:
+        template<typename... Args>
+        T* make(Args&&... args)
+        {
+            if (m_used == ChunkSize) {
+                m_chunks.push_back(std::make_unique<T[]>(ChunkSize));
+                m_used = 0;
+            }
+            T* node = &m_chunks.back()[m_used++];
+            *node = T{ std::forward<Args>(args)... };
+            ++m_count;
+            return node;
+        }
+        size_t size() const { return m_count; }
+
+    private:
+        static constexpr size_t ChunkSize = 1024;
+        std::vector<std::unique_ptr<T[]>> m_chunks;
+        size_t m_used = ChunkSize;
+        size_t m_count = 0;
+    };
+
+    // The map's aware test of the positions of one floor. On the central
+    // floor nothing is projected, so the floor test and the rectangle are
+    // settled once; other floors ask the map each time.
+    class FloorAwareness
+    {
+    public:
+        FloorAwareness(const Map& map, uint8_t z) : m_map(map)
+        {
+            const Position& centre = map.getCentralPosition();
+            m_central = z == centre.z;
+            if (!m_central)
+                return;
+            const MapAwareRange& range = map.getAwareRange();
+            m_floorAware = z >= map.getFirstAwareFloor() && z <= map.getLastAwareFloor();
+            m_left = static_cast<int64_t>(centre.x) - range.left;
+            m_right = static_cast<int64_t>(centre.x) + range.right;
+            m_top = static_cast<int64_t>(centre.y) - range.top;
+            m_bottom = static_cast<int64_t>(centre.y) + range.bottom;
+        }
+
+        bool contains(const Position& position) const
+        {
+            if (!m_central)
+                return m_map.isAwareOfPosition(position);
+            return m_floorAware && m_left <= position.x && position.x <= m_right && m_top <= position.y && position.y <= m_bottom;
+        }
+
+    private:
+        const Map& m_map;
+        bool m_central = false;
+        bool m_floorAware = false;
+        int64_t m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
     };
 
     bool anyMinimapFlag(const MinimapTile& record)
@@ -169,13 +264,15 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
         return { path, Bsq::PathFindResultNoWay };
     }
 
-    std::deque<Node> nodes;
+    NodeArena<Node> nodes;
     // Each position is judged once: a refused one maps to this marker.
     Node refused;
-    absl::flat_hash_map<Position, Node*, SearchPositionHasher> byPosition;
+    // Every node lies on the start's floor.
+    FloorSlots<Node> byPosition;
+    const FloorAwareness aware(m_map, start.z);
     PathHeap<Entry, Lower> open;
-    Node* current = &nodes.emplace_back(Node{ start, 0, 0, nullptr, Bsq::InvalidDirection });
-    byPosition.emplace(start, current);
+    Node* current = nodes.make(start, 0.0f, 0.0f, nullptr, Bsq::InvalidDirection);
+    byPosition.at(start) = current;
     Node* found = nullptr;
     Bsq::PathFindResult result = Bsq::PathFindResultNoWay;
     const auto reach = [&](Node* node, float cost, Bsq::Direction direction) {
@@ -197,7 +294,7 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
             break;
 
         forEachNeighbour(current->position, [&](const Position& next, Bsq::Direction direction, bool diagonal) {
-            Node*& node = byPosition[next];
+            Node*& node = byPosition.at(next);
             if (node == &refused)
                 return;
             if (node) {
@@ -209,7 +306,7 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
             }
 
             PositionState state;
-            if (m_map.isAwareOfPosition(next)) {
+            if (aware.contains(next)) {
                 state.seen = true;
                 if (const TilePtr& tile = m_map.getTile(next)) {
                     state.occupied = !ignoreCreatures && tile->hasCreatures();
@@ -236,7 +333,7 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
                 node = &refused;
                 return;
             }
-            node = &nodes.emplace_back(Node{ next });
+            node = nodes.make(next);
             node->speed = state.speed;
             reach(node, current->cost + state.speed * (diagonal ? 3.0f : 1.0f) / 100.0f, direction);
         });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
 
 #include <client/base/gameconfig.h>
@@ -49,6 +50,16 @@ namespace
         return 5;
     }
     int stackPriority(const ThingPtr& thing) { return stackPriority(thing, thing->getThingType()); }
+
+    // The ground of a stack as getGround finds it, without a reference of its
+    // own: the walk and speed questions ask it for every tile a path meets.
+    const Thing* groundOf(const std::vector<ThingPtr>& things)
+    {
+        if (things.empty())
+            return nullptr;
+        const Thing* front = things.front().get();
+        return front->isGround() && front->isItem() ? front : nullptr;
+    }
 
     bool isCommonThing(const ThingPtr& thing)
     {
@@ -194,10 +205,30 @@ void Tile::clean()
     if (hasAttachedWidgets())
         clearAttachedWidgets();
     m_selectedIndex = -1;
-    // A handler of "onRemoveThing" may change this stack: the things of now are removed, each once.
-    const std::vector<ThingPtr> things = m_things;
-    for (const ThingPtr& thing : things)
-        removeThing(thing);
+    // A handler of "onRemoveThing" may change this stack: the things of now
+    // are removed, each once. A map description cleans every tile it
+    // describes, and most stacks fit the copy's own room.
+    const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
+    if (g_game.isTileThingLuaCallbackEnabled()) {
+        for (const ThingPtr& thing : things)
+            removeThing(thing);
+    } else {
+        // No script hears of the removals, so the stack goes at once and ends
+        // as removing the things one by one would leave it: each thing told
+        // in stack order, the flags, selection and elevation worked out once.
+        m_things.clear();
+        bool elevated = false;
+        for (const ThingPtr& thing : things) {
+            thing->setStackPos(-1);
+            thing->setMarked(Color::white);
+            elevated = elevated || thing->hasElevation();
+            thing->onDisappear();
+        }
+        rebuildThingFlags();
+        refreshSelection();
+        if (elevated)
+            recomputeDrawElevation();
+    }
     if (m_things.empty()) {
         m_flags = 0;
         m_firstCreature = m_lastCreature = -1;
@@ -472,7 +503,7 @@ void Tile::unregisterWalkingCreature(const CreaturePtr& creature)
 
 bool Tile::isWalkable(bool ignoreCreatures) const
 {
-    if (hasFlag(TileNotWalkable) || !getGround())
+    if (hasFlag(TileNotWalkable) || !groundOf(m_things))
         return false;
     if (ignoreCreatures || !hasCreatures())
         return true;
@@ -543,7 +574,7 @@ bool Tile::hasBlockingCreature() const
 
 uint16_t Tile::getGroundSpeed() const
 {
-    const ItemPtr ground = getGround();
+    const Thing* ground = groundOf(m_things);
     return ground ? ground->getGroundSpeed() : 100;
 }
 

@@ -11,7 +11,19 @@ namespace
 {
     using Ids = std::vector<uint32_t>;
     class MapQueryTest : public MapTest
-    {};
+    {
+    protected:
+        // A view of 32-pixel tiles in the rectangle, the centre at its tile (8, 6).
+        static MapViewFrame centredView(const Rect& rect)
+        {
+            MapViewFrame view;
+            view.rect = rect;
+            view.camera = Center;
+            view.virtualCenter = Point(8, 6);
+            view.tileSize = 32;
+            return view;
+        }
+    };
 }
 
 TEST_F(MapQueryTest, SpectatorsByRectangleAndAcrossFloors)
@@ -217,11 +229,7 @@ TEST_F(MapQueryTest, AnimatedTextsStackByTheAgeOfThePreviousOne)
 
 TEST_F(MapQueryTest, AttachedWidgetsFollowTheirTileAndCreature)
 {
-    MapViewFrame view;
-    view.rect = Rect(50, 40, 600, 400);
-    view.camera = Center;
-    view.virtualCenter = Point(8, 6);
-    view.tileSize = 32;
+    MapViewFrame view = centredView(Rect(50, 40, 600, 400));
 
     const auto onTile = std::make_shared<UIWidget>();
     const auto onCreature = std::make_shared<UIWidget>();
@@ -250,4 +258,50 @@ TEST_F(MapQueryTest, AttachedWidgetsFollowTheirTileAndCreature)
     EXPECT_FALSE(g_map.unregisterAttachedWidget(std::make_shared<UIWidget>()));
     EXPECT_TRUE(g_map.unregisterAttachedWidget(onTile));
     EXPECT_TRUE(onTile->isDestroyed());
+}
+
+TEST_F(MapQueryTest, AttachedWidgetsFollowACreaturesWalkElevationAndJump)
+{
+    MapViewFrame view = centredView(Rect(0, 0, 600, 400));
+    // A creature standing still on a flat tile sits (16, -2) pool pixels off
+    // its tile; walk offset, elevation and jump move it on, all in pool pixels.
+    const Point tile(8 * 32, 6 * 32);
+    struct Case
+    {
+        const char* name;
+        float poolScale;
+        Point shift;
+    };
+    const Case cases[] = {
+        { "a step north from the tile below", 1.0f, Point(0, 32) },
+        { "on a table of elevation 8", 1.0f, Point(-8, -8) },
+        { "at the top of a jump 20 high", 1.0f, Point(-20, -20) },
+        { "at the top of a jump 20 high, pool scale 2", 2.0f, Point(-20, -20) },
+    };
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        g_map.clean();
+        const std::string name = c.name;
+        const auto monster = place(id++, Center);
+        if (name.starts_with("a step")) {
+            g_map.addThing(item(Ground), Center);
+            g_map.addThing(item(Ground), Center.translated(0, 1));
+            monster->setSpeed(220);
+            monster->walk(Center.translated(0, 1), Center);
+        } else if (name.starts_with("on a table")) {
+            g_map.addThing(item(Table), Center);
+        } else {
+            monster->jump(20, 600);
+            m_clock.advance(300);
+            g_dispatcher.poll();
+        }
+        const auto widget = std::make_shared<UIWidget>();
+        monster->attachWidget(widget);
+        view.poolScale = c.poolScale;
+        g_map.placeAttachedWidgets(view);
+        const Point offset = Point(16, -2) + c.shift;
+        const int scale = static_cast<int>(c.poolScale);
+        EXPECT_EQ(widget->getPosition(), tile + Point(offset.x * scale, offset.y * scale)) << c.name;
+        monster->stopWalk();
+    }
 }

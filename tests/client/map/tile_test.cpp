@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <framework/app/graphicalapplication.h>
@@ -248,6 +250,43 @@ TEST_F(TileTest, SelectionMarksTheSelectedThingAndFollowsChanges)
     t->unselect();
     EXPECT_FALSE(t->getThing(1)->isMarked());
     EXPECT_FALSE(t->isSelected());
+}
+
+TEST_F(TileTest, CleaningLeavesTheSameTileWithAndWithoutTileEvents)
+{
+    // Without tile events the stack goes at once; with them, thing by thing.
+    // Both end alike: every thing unplaced and unmarked, a creature told it
+    // disappeared, the flags, elevation and selection of an empty tile.
+    for (const bool events : { true, false }) {
+        g_game.enableTileThingLuaCallback(events);
+        g_map.cleanTile(Center);
+        const TilePtr t = fill({ Ground, Table, Table, Lamp, Coin });
+        const auto monster = creature(1);
+        t->addThing(monster, -1);
+        g_dispatcher.poll();
+        t->select(TileSelectNoFilter);
+        ASSERT_TRUE(std::ranges::any_of(t->getThings(), [](const ThingPtr& thing) { return thing->isMarked(); })) << events;
+        const std::vector<ThingPtr> things = t->getThings();
+        t->clean();
+        EXPECT_TRUE(t->isEmpty()) << events;
+        EXPECT_EQ(t->getFlags(), 0u) << events;
+        EXPECT_EQ(t->getDrawElevation(), 0) << events;
+        EXPECT_FALSE(t->hasElevation()) << events;
+        EXPECT_FALSE(t->getTopCreature(false)) << events;
+        for (const ThingPtr& thing : things) {
+            EXPECT_EQ(thing->getStackPos(), -1) << events << " " << thing->getId();
+            EXPECT_FALSE(thing->isMarked()) << events << " " << thing->getId();
+        }
+        EXPECT_FALSE(monster->isRemoved()) << events;
+        g_dispatcher.poll();
+        EXPECT_TRUE(monster->isRemoved()) << events;
+        // The tile fills again from an empty stack.
+        t->addThing(item(Coin), -1);
+        EXPECT_EQ(stack(t), "104") << events;
+        EXPECT_EQ(t->getThing(0)->getStackPos(), 0) << events;
+        EXPECT_TRUE(t->hasFlag(TileHasCommonItem)) << events;
+        t->unselect();
+    }
 }
 
 TEST_F(TileTest, TextAndTimerRegisterWithTheGameViewOnceAfterTheBeat)

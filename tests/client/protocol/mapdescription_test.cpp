@@ -99,21 +99,66 @@ TEST_F(MapDescriptionTest, TheFirstDescriptionPlacesThePlayerAndPostsTheMapEvent
     g_dispatcher.poll();
     EXPECT_EQ(events(), "known;description");
 
-    // Later descriptions no longer place the player, and the map is known once.
+    // Later descriptions no longer place the player, and the map is known
+    // once. The player is on none of the tiles described: at the next poll
+    // the map's check puts it at the new centre.
     parse(floorsWithStones(Wire().op(100).pos(105, 100, 7), 1).end(255));
     EXPECT_EQ(player->getPosition(), Position(100, 100, 7));
     EXPECT_EQ(events(), "teleport LocalPlayer 105,100,7 from 100,100,7");
     g_dispatcher.poll();
     EXPECT_EQ(events(), "description");
+    EXPECT_EQ(player->getPosition(), Position(105, 100, 7));
 
     // A floor description for another floor than the player's raises nothing.
     parse(Wire().op(75).pos(105, 100, 7).u8(6).end(255));
     g_dispatcher.poll();
     EXPECT_EQ(events(), "");
     parse(Wire().op(75).pos(106, 100, 7).u8(7).end(255));
-    EXPECT_EQ(events(), "teleport LocalPlayer 106,100,7 from 100,100,7");
+    EXPECT_EQ(events(), "teleport LocalPlayer 106,100,7 from 105,100,7");
     g_dispatcher.poll();
     EXPECT_EQ(events(), "description");
+}
+
+TEST_F(MapDescriptionTest, AMovedCentreTakesTheLocalPlayerAlongOnlyWhenItIsMissingFromItsTile)
+{
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    const Position start(100, 100, 7);
+    g_map.setCentralPosition(start);
+    g_map.addThing(player, start);
+    g_dispatcher.poll();
+
+    // On its tile the player stays where the server put it.
+    g_map.setCentralPosition(start.translated(1, 0));
+    g_dispatcher.poll();
+    EXPECT_EQ(player->getPosition(), start);
+
+    // Taken off its tile, it follows the centre, but only once the dispatcher runs.
+    ASSERT_TRUE(g_map.removeThing(player));
+    g_map.setCentralPosition(start.translated(1, 1));
+    EXPECT_EQ(player->getPosition(), start);
+    g_dispatcher.poll();
+    EXPECT_EQ(player->getPosition(), start.translated(1, 1));
+}
+
+TEST_F(MapDescriptionTest, ACreatureAnswersCanShootFromTheLocalPlayer)
+{
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    const Position here(100, 100, 7);
+    g_map.setCentralPosition(here);
+    g_map.addThing(player, here);
+    const CreaturePtr rat = place(7, here.translated(3, 1));
+    struct Case
+    {
+        int distance;
+        bool canShoot;
+    };
+    const Case cases[] = { { 3, true }, { 4, true }, { 2, false }, { 0, true } };
+    for (const Case& c : cases)
+        EXPECT_EQ(rat->canShoot(c.distance), c.canShoot) << c.distance;
+    // Off the map a creature has no tile to be shot on.
+    ASSERT_TRUE(g_map.removeThing(rat));
+    rat->setPosition({});
+    EXPECT_FALSE(rat->canShoot(0));
 }
 
 TEST_F(MapDescriptionTest, StepsMoveTheCentreAndReadTheRowOrColumnThatComesIntoView)
