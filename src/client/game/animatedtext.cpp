@@ -85,7 +85,9 @@ bool AnimatedText::merge(const AnimatedTextPtr& other)
 
 void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
 {
+    // The calls first: no value computed below has to live across them.
     const float t = static_cast<float>(m_animationTimer.ticksElapsed());
+    const bool drifting = g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText);
     const float d = durationMillis();
     const float s = g_app.getAnimatedTextScale();
     const Size& size = m_cachedText.getTextSize();
@@ -95,7 +97,7 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
     // At the usual scale of 1 the divisions by it are exact: skipped.
     const bool unscaled = s == 1.0f;
     float x = (unscaled ? 24.0f : 24 / s) - w * 0.5f + dest.x;
-    if (g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText))
+    if (drifting)
         x = static_cast<int>(x) - (4 * s * t / d + 8 * s * t * t / (d * d));
 
     int left = m_offset.x + static_cast<int>(x);
@@ -109,6 +111,12 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
         top = static_cast<int>(top - top * (1 - 1 / s));
     }
 
+    // The fade starts at d / 1.2; before 0.8 d the text cannot be fading, and
+    // the division is left out for most of its life.
+    if (t <= 0.8f * d) {
+        m_cachedText.draw(Rect(left, top, w, h), m_color);
+        return;
+    }
     Color color = m_color;
     const float fadeFrom = static_cast<float>(d / 1.2);
     // Past its lifetime, until the removal runs, the text stays invisible rather than wrapping round.

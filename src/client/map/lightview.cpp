@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include <GL/glew.h>
 
@@ -116,6 +117,21 @@ void LightView::resetShade()
     std::fill(m_shades.begin(), m_shades.end(), 0);
 }
 
+namespace
+{
+    // The lowest and highest tile whose centre lies within reach of a coordinate
+    // (every tile when tiles have no size, all their centres being 0).
+    std::pair<int, int> tilesInReach(int at, int64_t reach, int tile, int half, int count)
+    {
+        if (tile <= 0)
+            return { 0, count - 1 };
+        const auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+        const int64_t low = -floorDiv(-(at - reach - half), tile);
+        const int64_t high = floorDiv(at + reach - half, tile);
+        return { static_cast<int>(std::clamp<int64_t>(low, 0, count)), static_cast<int>(std::clamp<int64_t>(high, -1, count - 1)) };
+    }
+}
+
 void LightView::computeLightMap()
 {
     const int width = m_size.width();
@@ -125,50 +141,52 @@ void LightView::computeLightMap()
     const auto baseR = static_cast<uint8_t>(m_globalColor.r() * 255);
     const auto baseG = static_cast<uint8_t>(m_globalColor.g() * 255);
     const auto baseB = static_cast<uint8_t>(m_globalColor.b() * 255);
+    uint8_t* out = m_backPixels.data();
+    const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t index = 0; index < tiles; ++index) {
+        uint8_t* texel = out + index * 4;
+        texel[0] = baseR;
+        texel[1] = baseG;
+        texel[2] = baseB;
+        texel[3] = 255;
+    }
     const int tile = m_tileSize;
     const int half = tile / 2;
-    // Each source's colour and reach once, not once a texel.
-    m_prepared.resize(m_sources.size());
+    const float inverseTile = 1.0f / static_cast<float>(std::max(1, tile));
+    // Each texel takes the brightest of the sources that reach it, so the
+    // sources go one by one over the tiles within their reach alone.
     for (size_t i = 0; i < m_sources.size(); ++i) {
         const LightPoint& source = m_sources[i];
-        PreparedSource& prepared = m_prepared[i];
-        prepared.lit = paletteColor(source.color, prepared.r, prepared.g, prepared.b);
+        float cr = 0;
+        float cg = 0;
+        float cb = 0;
+        if (!paletteColor(source.color, cr, cg, cb))
+            continue;
         const int64_t reach = static_cast<int64_t>(tile) * source.intensity;
-        prepared.reach2 = reach * reach;
-    }
-    const float inverseTile = 1.0f / static_cast<float>(std::max(1, tile));
-    uint8_t* out = m_backPixels.data();
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const size_t index = static_cast<size_t>(y) * width + x;
-            uint8_t r = baseR;
-            uint8_t g = baseG;
-            uint8_t b = baseB;
-            const int centerX = tile * x + half;
-            const int centerY = tile * y + half;
-            for (size_t i = m_shades[index]; i < m_sources.size(); ++i) {
-                const PreparedSource& prepared = m_prepared[i];
-                if (!prepared.lit)
+        const int64_t reach2 = reach * reach;
+        const auto [left, right] = tilesInReach(source.position.x, reach, tile, half, width);
+        const auto [top, bottom] = tilesInReach(source.position.y, reach, tile, half, height);
+        for (int y = top; y <= bottom; ++y) {
+            const int64_t dy = static_cast<int64_t>(tile) * y + half - source.position.y;
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = left; x <= right; ++x) {
+                const size_t index = row + static_cast<size_t>(x);
+                // A shaded tile takes only the sources added after its shade.
+                if (m_shades[index] > i)
                     continue;
-                const LightPoint& source = m_sources[i];
-                const int64_t dx = centerX - source.position.x;
-                const int64_t dy = centerY - source.position.y;
+                const int64_t dx = static_cast<int64_t>(tile) * x + half - source.position.x;
                 const int64_t distance2 = dx * dx + dy * dy;
-                if (distance2 > prepared.reach2)
+                if (distance2 > reach2)
                     continue;
                 float f = (source.intensity - std::sqrt(static_cast<float>(distance2)) * inverseTile) * 0.2f;
                 if (f < 0.01f)
                     continue;
                 f = std::min(f, 1.0f) * 255;
-                r = std::max(r, static_cast<uint8_t>(prepared.r * f));
-                g = std::max(g, static_cast<uint8_t>(prepared.g * f));
-                b = std::max(b, static_cast<uint8_t>(prepared.b * f));
+                uint8_t* texel = out + index * 4;
+                texel[0] = std::max(texel[0], static_cast<uint8_t>(cr * f));
+                texel[1] = std::max(texel[1], static_cast<uint8_t>(cg * f));
+                texel[2] = std::max(texel[2], static_cast<uint8_t>(cb * f));
             }
-            uint8_t* texel = out + index * 4;
-            texel[0] = r;
-            texel[1] = g;
-            texel[2] = b;
-            texel[3] = 255;
         }
     }
 }

@@ -69,15 +69,6 @@ private:
     Color m_globalColor{ Color::white };
     std::vector<uint64_t> m_shades;
     std::vector<LightPoint> m_sources;
-    struct PreparedSource
-    {
-        float r{ 0 };
-        float g{ 0 };
-        float b{ 0 };
-        int64_t reach2{ 0 };
-        bool lit{ false };
-    };
-    std::vector<PreparedSource> m_prepared;
     std::vector<uint8_t> m_backPixels;
     // Guarded by the LIGHT pool's lock.
     std::vector<uint8_t> m_frontPixels;

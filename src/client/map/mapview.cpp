@@ -456,10 +456,8 @@ void MapView::updateVisibleTiles()
         return;
 
     if (m_cachedFirstFloor <= m_cachedLastFloor) {
-        for (int z = m_cachedFirstFloor; z <= m_cachedLastFloor; ++z) {
-            m_floors[z].tiles.clear();
-            m_floors[z].shades.clear();
-        }
+        for (int z = m_cachedFirstFloor; z <= m_cachedLastFloor; ++z)
+            m_floors[z].clear();
     }
     m_cachedFirstFloor = 255;
     m_cachedLastFloor = 0;
@@ -516,10 +514,8 @@ void MapView::updateVisibleTiles()
         for (unsigned i = 0; i < m_workers; ++i) {
             tasks.push_back(g_threadPool->submit([this, i, chunk, diagonals, &ranges] {
                 std::vector<MapViewFloorCache>& floors = m_workerFloors[i];
-                for (MapViewFloorCache& floor : floors) {
-                    floor.tiles.clear();
-                    floor.shades.clear();
-                }
+                for (MapViewFloorCache& floor : floors)
+                    floor.clear();
                 const int first = static_cast<int>(i) * chunk;
                 collectTiles(first, std::min(first + chunk, diagonals), floors, ranges[i]);
             }));
@@ -531,11 +527,12 @@ void MapView::updateVisibleTiles()
             collection.lastFloor = std::max(collection.lastFloor, range.lastFloor);
         }
         for (size_t z = 0; z < m_floors.size(); ++z) {
-            m_floors[z].tiles.clear();
-            m_floors[z].shades.clear();
+            MapViewFloorCache& floor = m_floors[z];
+            floor.clear();
             for (const std::vector<MapViewFloorCache>& worker : m_workerFloors) {
-                m_floors[z].tiles.insert(m_floors[z].tiles.end(), worker[z].tiles.begin(), worker[z].tiles.end());
-                m_floors[z].shades.insert(m_floors[z].shades.end(), worker[z].shades.begin(), worker[z].shades.end());
+                floor.tiles.insert(floor.tiles.end(), worker[z].tiles.begin(), worker[z].tiles.end());
+                floor.northEast.insert(floor.northEast.end(), worker[z].northEast.begin(), worker[z].northEast.end());
+                floor.shades.insert(floor.shades.end(), worker[z].shades.begin(), worker[z].shades.end());
             }
             // A neighbour on another worker may have taken its own drawing back meanwhile.
             for (const TilePtr& tile : m_floors[z].tiles)
@@ -571,6 +568,7 @@ void MapView::collectTiles(int firstDiagonal, int endDiagonal, std::vector<MapVi
                 if (!collection.cullable || !tile->isCompletelyCovered(m_firstVisibleFloor, m_resetCoveredCache)
                     || (m_floorViewMode == Bsq::FloorViewTransparentUpper && (m_camera.z <= tile->getPosition().z || !tile->isCovered(static_cast<int8_t>(m_firstVisibleFloor))))) {
                     floor.tiles.push_back(tile);
+                    floor.northEast.push_back(g_map.getTile(position.translated(1, -1)));
                     tile->collectCorpseOverlaps();
                     added = true;
                 }
@@ -800,11 +798,11 @@ bool MapView::isTransparentFloor(uint8_t z, Position& moved) const
     return m_floorViewMode == Bsq::FloorViewTransparentUpper && z < m_firstVisibleFloor && moved.coveredUp(static_cast<int8_t>(m_camera.z - z));
 }
 
-void MapView::drawFloorTile(const TilePtr& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info)
+void MapView::drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info)
 {
     if (transparent)
-        g_atlas.setOpacity(withinTiles(tile->getPosition(), moved, g_gameConfig.getTileTransparentFloorViewRange()) ? 0.16f : 0.7f);
-    tile->drawStack(transformPositionTo2D(tile->getPosition()), info, flags, nullptr);
+        g_atlas.setOpacity(withinTiles(tile.getPosition(), moved, g_gameConfig.getTileTransparentFloorViewRange()) ? 0.16f : 0.7f);
+    tile.drawStack(transformPositionTo2D(tile.getPosition()), info, flags, nullptr);
     if (transparent)
         g_atlas.resetOpacity();
 }
@@ -836,19 +834,26 @@ void MapView::drawMapFloors()
         const bool transparent = isTransparentFloor(floor, moved);
         // A tile whose north-east neighbour holds walkers waits for the tiles after it.
         m_drawQueue.clear();
-        for (const TilePtr& tile : m_floors[floor].tiles) {
+        const MapViewFloorCache& cache = m_floors[floor];
+        for (size_t i = 0; i < cache.tiles.size(); ++i) {
+            Tile& tile = *cache.tiles[i];
             uint32_t flags = drawFlags;
-            if (m_viewportEdge || tile->filterDrawFlags(flags, m_camera, m_viewRange))
-                m_drawQueue.emplace_back(tile, flags);
-            const TilePtr& northEast = g_map.getTile(tile->getPosition().translated(1, -1));
-            if (!northEast || northEast->getWalkingCreatures().empty()) {
-                for (auto it = m_drawQueue.rbegin(); it != m_drawQueue.rend(); ++it)
-                    drawFloorTile(it->first, it->second, transparent, moved, info);
-                m_drawQueue.clear();
+            const bool drawn = m_viewportEdge || tile.filterDrawFlags(flags, m_camera, m_viewRange);
+            const Tile* northEast = cache.northEast[i].get();
+            if (northEast && !northEast->getWalkingCreatures().empty()) {
+                if (drawn)
+                    m_drawQueue.emplace_back(&tile, flags);
+                continue;
             }
+            // The tile first, then those that waited, the latest first.
+            if (drawn)
+                drawFloorTile(tile, flags, transparent, moved, info);
+            for (auto it = m_drawQueue.rbegin(); it != m_drawQueue.rend(); ++it)
+                drawFloorTile(*it->first, it->second, transparent, moved, info);
+            m_drawQueue.clear();
         }
         for (auto it = m_drawQueue.rbegin(); it != m_drawQueue.rend(); ++it)
-            drawFloorTile(it->first, it->second, transparent, moved, info);
+            drawFloorTile(*it->first, it->second, transparent, moved, info);
         m_drawQueue.clear();
 
         for (const MissilePtr& missile : g_map.getFloorMissiles(floor))

@@ -47,8 +47,18 @@ namespace Bsq
 // What a view keeps of one floor between visible-tile updates.
 struct MapViewFloorCache
 {
+    void clear()
+    {
+        shades.clear();
+        tiles.clear();
+        northEast.clear();
+    }
+
     std::vector<TilePtr> shades;
     std::vector<TilePtr> tiles;
+    // Beside each visible tile, its north-east neighbour (or none) as the
+    // collection found it: the map pass asks it for walkers every frame.
+    std::vector<TilePtr> northEast;
     Timer fadeTimer;
 };
 
@@ -213,7 +223,7 @@ private:
     void resizeLightView();
     void updateHighlight(const Position& position);
     std::vector<std::string> cursorNames(const Position& position) const;
-    void drawFloorTile(const TilePtr& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info);
+    void drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info);
     // What the map shader's uniforms are made of, taken when the frame is recorded.
     struct MapShaderFrame
     {
@@ -232,7 +242,8 @@ private:
     std::vector<MapViewFloorCache> m_floors;
     std::vector<std::vector<MapViewFloorCache>> m_workerFloors;
     std::vector<TilePtr> m_overlayTiles;
-    std::vector<std::pair<TilePtr, uint32_t>> m_drawQueue;
+    // The floor's visible lists keep the queued tiles alive.
+    std::vector<std::pair<Tile*, uint32_t>> m_drawQueue;
     std::shared_ptr<LightView> m_lightView;
 
     Size m_visibleDimension;

@@ -1,6 +1,7 @@
 #include "tile.h"
 
 #include <algorithm>
+#include <array>
 
 #include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
@@ -782,16 +783,11 @@ int Tile::getTimer() const
 
 // Drawing.
 
-void Tile::drawThing(const ThingPtr& thing, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const
-{
-    drawThing(thing, thing->isCreature() ? nullptr : thing->getThingType(), point, elevation, drawFlags, lightView);
-}
-
 // The type of a thing that is not a creature is looked up once for all its questions.
-void Tile::drawThing(const ThingPtr& thing, const ThingType* type, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const
+void Tile::drawThing(DrawPool& pool, float scale, const ThingPtr& thing, const ThingType* type, const Point& point, int& elevation, uint32_t drawFlags,
+                     LightView* lightView) const
 {
-    const float scale = g_atlas.getCurrentPool()->getScaleFactor();
-    const Point lifted(point.x - static_cast<int>(elevation * scale), point.y - static_cast<int>(elevation * scale));
+    const Point lifted = elevation == 0 ? point : Point(point.x - static_cast<int>(elevation * scale), point.y - static_cast<int>(elevation * scale));
     if (drawFlags == MapDrawLights) {
         thing->drawLight(lifted, lightView);
         return;
@@ -803,12 +799,11 @@ void Tile::drawThing(const ThingPtr& thing, const ThingType* type, const Point& 
         order = DrawOrder::SECOND;
     else if (thing->isEffect() && (g_app.isDrawingEffectsOnTop() || g_app.mustOptimize()))
         order = DrawOrder::FOURTH;
-    DrawPool* pool = g_atlas.getCurrentPool();
-    pool->setDrawOrder(order);
+    pool.setDrawOrder(order);
     thing->draw(lifted, (drawFlags & MapDrawThings) != 0, lightView);
     if (type ? type->hasElevation() : thing->hasElevation())
         elevation = std::min<int>(elevation + (type ? type->getElevation() : thing->getElevation()), g_gameConfig.getTileMaxElevation());
-    pool->setDrawOrder(DrawOrder::FIRST);
+    pool.setDrawOrder(DrawOrder::FIRST);
 }
 
 void Tile::drawWalker(const CreaturePtr& creature, const Point& point, const MapPositionInfo& info, uint32_t drawFlags, LightView* lightView) const
@@ -850,35 +845,45 @@ void Tile::drawStack(const Point& point, const MapPositionInfo& info, uint32_t d
         return;
     }
 
+    DrawPool& pool = *g_atlas.getCurrentPool();
+    const float scale = pool.getScaleFactor();
+    // Each thing's type once for the passes below (none for creatures); a
+    // stack taller than the buffer asks again for the rest.
+    constexpr size_t Known = 16;
+    std::array<const ThingType*, Known> known;
+    const size_t count = m_things.size();
+    const auto typeOf = [this](size_t at) -> const ThingType* { return m_things[at]->isCreature() ? nullptr : m_things[at]->getThingType(); };
+    for (size_t at = 0; at < std::min(count, Known); ++at)
+        known[at] = typeOf(at);
+    const auto typeAt = [&](size_t at) { return at < Known ? known[at] : typeOf(at); };
+
     int elevation = 0;
     size_t index = 0;
-    const auto typeAt = [this](size_t at) { return m_things[at]->isCreature() ? nullptr : m_things[at]->getThingType(); };
-    for (; index < m_things.size(); ++index) {
+    for (; index < count; ++index) {
         const ThingType* type = typeAt(index);
         if (!type || (!type->isGround() && !type->isGroundBorder()))
             break;
-        drawThing(m_things[index], type, point, elevation, drawFlags, lightView);
+        drawThing(pool, scale, m_things[index], type, point, elevation, drawFlags, lightView);
     }
     for (const CreaturePtr& creature : m_walkingCreatures)
         if (walksAcross(*creature, m_position))
             drawWalker(creature, point, info, drawFlags, lightView);
-    for (; index < m_things.size(); ++index) {
+    for (; index < count; ++index) {
         const ThingType* type = typeAt(index);
         if (!type || !type->isOnBottom())
             break;
-        drawThing(m_things[index], type, point, elevation, drawFlags, lightView);
+        drawThing(pool, scale, m_things[index], type, point, elevation, drawFlags, lightView);
     }
 
-    if (hasAttachedEffects())
+    const bool attached = hasAttachedEffects();
+    if (attached)
         drawAttachedEffect(point, point, lightView, false);
 
     if (hasFlag(TileHasCommonItem)) {
-        for (auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
-            if (!(*it)->isItem())
-                continue;
-            const ThingType* type = (*it)->getThingType();
-            if (type && !type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop())
-                drawThing(*it, type, point, elevation, drawFlags, lightView);
+        for (size_t at = count; at-- > 0;) {
+            const ThingType* type = typeAt(at);
+            if (type && !type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop() && m_things[at]->isItem())
+                drawThing(pool, scale, m_things[at], type, point, elevation, drawFlags, lightView);
         }
     }
 
@@ -889,9 +894,10 @@ void Tile::drawStack(const Point& point, const MapPositionInfo& info, uint32_t d
         }
     }
     drawCreatures(point, info, drawFlags, false, elevation, lightView);
-    drawEffects(point, drawFlags, false, lightView);
+    if (m_effects || hasFlag(TileHasOnTop))
+        drawEffects(point, drawFlags, false, lightView);
 
-    if (hasAttachedEffects())
+    if (attached)
         drawAttachedEffect(point, point, lightView, true);
     drawAttachedParticlesEffect(point);
 }
@@ -900,7 +906,8 @@ void Tile::drawCreatures(const Point& point, const MapPositionInfo& info, uint32
 {
     if (!forced && !drawsOwnContent())
         return;
-    const float scale = g_atlas.getCurrentPool()->getScaleFactor();
+    DrawPool& pool = *g_atlas.getCurrentPool();
+    const float scale = pool.getScaleFactor();
     bool localPlayerDrawn = false;
     if (hasFlag(TileHasCreature)) {
         for (const ThingPtr& thing : m_things) {
@@ -915,7 +922,7 @@ void Tile::drawCreatures(const Point& point, const MapPositionInfo& info, uint32
                 localPlayerDrawn = true;
             }
             const Point lifted(point.x - static_cast<int>(elevation * scale), point.y - static_cast<int>(elevation * scale));
-            drawThing(thing, point, elevation, drawFlags, lightView);
+            drawThing(pool, scale, thing, nullptr, point, elevation, drawFlags, lightView);
             if (drawFlags != MapDrawLights)
                 creature->drawInformation(info, lifted, drawFlags);
         }
@@ -927,23 +934,25 @@ void Tile::drawCreatures(const Point& point, const MapPositionInfo& info, uint32
     const LocalPlayerPtr& player = g_game.getLocalPlayer();
     if (!localPlayerDrawn && player && !player->isWalking() && player->getPosition() == m_position
         && std::find(m_things.begin(), m_things.end(), player) == m_things.end())
-        drawThing(player, point, elevation, drawFlags, lightView);
+        drawThing(pool, scale, player, nullptr, point, elevation, drawFlags, lightView);
 }
 
 void Tile::drawEffects(const Point& point, uint32_t drawFlags, bool forced, LightView* lightView) const
 {
     if (!forced && !drawsOwnContent())
         return;
+    DrawPool& pool = *g_atlas.getCurrentPool();
+    const float scale = pool.getScaleFactor();
     int elevation = 0;
     const uint32_t flags = drawFlags & MapDrawThings;
     if (m_effects)
         for (const EffectPtr& effect : *m_effects)
-            drawThing(effect, point, elevation, flags, lightView);
+            drawThing(pool, scale, effect, effect->getThingType(), point, elevation, flags, lightView);
     if (hasFlag(TileHasOnTop)) {
         for (const ThingPtr& thing : m_things) {
             const ThingType* type = thing->isCreature() ? nullptr : thing->getThingType();
             if (type && type->isOnTop())
-                drawThing(thing, type, point, elevation, flags, lightView);
+                drawThing(pool, scale, thing, type, point, elevation, flags, lightView);
         }
     }
 }

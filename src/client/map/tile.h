@@ -15,6 +15,7 @@
 #include "mapdrawflags.h"
 #include "tilestackflags.h"
 
+class DrawPool;
 class ThingType;
 struct MapPositionInfo;
 
@@ -131,8 +132,9 @@ private:
     void refreshSelection();
     void scheduleOverlayChange(bool add);
     uint32_t coverageBit(uint8_t firstFloor, bool value) const;
-    void drawThing(const ThingPtr& thing, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const;
-    void drawThing(const ThingPtr& thing, const ThingType* type, const Point& point, int& elevation, uint32_t drawFlags, LightView* lightView) const;
+    // The pool and its scale are those of the pass, taken once for the stack.
+    void drawThing(DrawPool& pool, float scale, const ThingPtr& thing, const ThingType* type, const Point& point, int& elevation, uint32_t drawFlags,
+                   LightView* lightView) const;
     void drawWalker(const CreaturePtr& creature, const Point& point, const MapPositionInfo& info, uint32_t drawFlags, LightView* lightView) const;
     void drawCreatures(const Point& point, const MapPositionInfo& info, uint32_t drawFlags, bool forced, int elevation, LightView* lightView);
     void drawEffects(const Point& point, uint32_t drawFlags, bool forced, LightView* lightView) const;

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <client/game/animatedtext.h>
 #include <client/game/mappositioninfo.h>
+#include <client/game/statictext.h>
 #include <client/map/lightview.h>
 #include <client/map/mapview.h>
 #include <client/things/spritemanager.h>
+#include <framework/app/graphicalapplication.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
 
+#include "framework/graphics/fontfixtures.h"
 #include "framework/ui/recordeddraws.h"
 #include "mapdrawtestsupport.h"
 
@@ -236,6 +240,81 @@ TEST_F(MapDrawTest, UpperFloorsOfTheTransparentModeAndTheShadowFloor)
     EXPECT_EQ(shadows[0], 2u) << "after floors 10 and 9, before the camera floor";
 }
 
+TEST_F(MapDrawTest, AFloorsMissilesComeAfterItsTilesAndBeforeTheFloorAbove)
+{
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(item(Ground), { 101, 101, 6 }); // drawn at the same point, one floor up
+    const auto missile = std::make_shared<Missile>();
+    missile->setId(1);
+    missile->setPath(Center, Center.translated(-3, -4));
+    g_map.addThing(missile, Center);
+    const MapViewPtr mapView = view(Center, Bsq::FloorViewAlwaysShowUpper);
+    const Point point = mapView->transformPositionTo2D(Center);
+    const auto alone = record([&] { missile->draw(point); });
+    ASSERT_EQ(alone.size(), 1u);
+
+    const auto quads = record([&] { mapView->drawMapFloors(); });
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].dest.topLeft(), point) << "the camera floor's ground";
+    EXPECT_EQ(quads[1].dest, alone[0].dest) << "its missile, at the missile's screen point";
+    EXPECT_EQ(quads[2].dest.topLeft(), point) << "the floor above";
+}
+
+// With a static-text scale of 2, static texts are recorded at half their text
+// point under the pool's scale of 2; animated texts keep their text point at
+// their own scale, and only those on the camera floor are drawn.
+TEST_F(MapDrawTest, TextsLandAtTheirTextPointsEachAtItsOwnScale)
+{
+    const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
+    const auto bubble = std::make_shared<StaticText>();
+    bubble->setFont(font);
+    ASSERT_TRUE(bubble->addMessage("Ann", 1, "hi"));
+    g_map.addStaticText(bubble, Center);
+    const auto number = std::make_shared<AnimatedText>("12", 180);
+    number->setFont(font);
+    g_map.addAnimatedText(number, Center);
+    const auto above = std::make_shared<AnimatedText>("34", 180);
+    above->setFont(font);
+    g_map.addAnimatedText(above, { 101, 101, 6 });
+    g_drawDispatcher.poll();
+    const MapViewPtr mapView = view(Center);
+    const Rect rect(0, 0, 480, 352);
+    const Point textPoint = mapView->transformPositionTo2D(Center) - mapView->getDrawOffset();
+
+    struct Drawn
+    {
+        Rect bubble;
+        Rect number;
+        Matrix3 bubbleTransform;
+        size_t numberQuads;
+    };
+    const auto drawTexts = [&](float staticScale) {
+        g_app.setStaticTextScale(staticScale);
+        const auto quads = record([&] { mapView->drawMapTexts(rect); });
+        g_app.setStaticTextScale(1.0f);
+        Drawn drawn{ Rect(), Rect(), Matrix3(), 0 };
+        for (const Quad& quad : quads) {
+            if (quad.color.rgba() == number->getColor().rgba()) {
+                drawn.number = drawn.number.isValid() ? drawn.number.united(quad.dest) : quad.dest;
+                ++drawn.numberQuads;
+            } else {
+                drawn.bubble = drawn.bubble.isValid() ? drawn.bubble.united(quad.dest) : quad.dest;
+                drawn.bubbleTransform = quad.transform;
+            }
+        }
+        return drawn;
+    };
+    const Drawn plain = drawTexts(1.0f);
+    const Drawn scaled = drawTexts(2.0f);
+    const Size bubbleSize = bubble->getCachedText().getTextSize();
+    EXPECT_EQ(plain.bubble.topLeft(), Point(textPoint.x + 20 - bubbleSize.width() / 2, textPoint.y + 5 - bubbleSize.height()));
+    EXPECT_EQ(scaled.bubble.topLeft(), Point(textPoint.x / 2 + 10 - bubbleSize.width() / 2, textPoint.y / 2 + 2 - bubbleSize.height()));
+    EXPECT_EQ(plain.bubbleTransform, Matrix3());
+    EXPECT_EQ(scaled.bubbleTransform, Matrix3(2, 0, 0, 0, 2, 0, 0, 0, 1));
+    EXPECT_EQ(plain.numberQuads, 2u) << "two digits of the camera floor's number, none of the floor above";
+    EXPECT_EQ(scaled.number, plain.number) << "the animated text keeps its point";
+}
+
 // The light map of a 10 × 10 view of 32-pixel tiles under a dark ambient light.
 class LightViewTest : public MapDrawTest
 {
@@ -280,6 +359,36 @@ TEST_F(LightViewTest, SourcesFadeWithTheirDistanceInTiles)
     EXPECT_EQ(texel(1, 1), (std::array<int, 3>{ 0, 0, 0 }));
     EXPECT_EQ(texel(8, 8), (std::array<int, 3>{ 0, 0, 0 }));
     EXPECT_EQ(texel(4, 4), (std::array<int, 3>{ 51, 0, 0 }));
+}
+
+// Sources past the view's edges still light the tiles they reach, and only those.
+TEST_F(LightViewTest, SourcesBeyondTheEdgesLightTheTilesTheyReach)
+{
+    struct Lit
+    {
+        Point tile;
+        int red;
+    };
+    struct Case
+    {
+        const char* what;
+        Point source;
+        uint8_t intensity;
+        std::vector<Lit> tiles;
+    };
+    const Case cases[] = {
+        { "left of the view: 1.75 and 2.75 tiles, then past its reach", { -40, 16 }, 3, { { { 0, 0 }, 63 }, { { 1, 0 }, 12 }, { { 2, 0 }, 0 }, { { 0, 3 }, 0 } } },
+        { "above the view", { 16, -40 }, 3, { { { 0, 0 }, 63 }, { { 0, 1 }, 12 }, { { 0, 2 }, 0 } } },
+        { "below and right: √2 and √5 tiles, then past its reach", { 336, 336 }, 3, { { { 9, 9 }, 80 }, { { 9, 8 }, 38 }, { { 7, 9 }, 0 }, { { 9, 6 }, 0 } } },
+        { "far away and bright enough for all", { -5000, 0 }, 255, { { { 0, 0 }, 255 }, { { 9, 9 }, 255 } } },
+    };
+    for (const Case& c : cases) {
+        m_light.resetShade();
+        m_light.addLightSource(c.source, { c.intensity, 215 });
+        m_light.computeLightMap();
+        for (const Lit& lit : c.tiles)
+            EXPECT_EQ(texel(lit.tile.x, lit.tile.y)[0], lit.red) << c.what << ", tile " << lit.tile.x << " " << lit.tile.y;
+    }
 }
 
 TEST_F(LightViewTest, MergingShadingAndTheBrightAmbient)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <client/game/animatedtext.h>
+#include <client/game/statictext.h>
 #include <client/map/lightview.h>
 #include <client/map/mapview.h>
 #include <client/things/spritemanager.h>
@@ -29,6 +31,10 @@ TEST_F(MapViewConcurrencyTest, LightAndTextPassesReadWhileTheMapPassRuns)
                 g_map.addThing(item(Lamp), Center.translated(x, y));
         }
     g_map.addThing(item(BigCorpse), Center.translated(2, 2));
+    // Creatures with lights, one standing under the corpse's reach, and an effect.
+    for (const Position& at : { Center, Center.translated(1, 1), Center.translated(-3, 2) })
+        place(10 + at.x, at)->setLight({ 3, 180 });
+    g_map.addThing(effect(2), Center.translated(-1, -1));
     g_map.setLight({ 40, 215 });
     const auto view = std::make_shared<MapView>();
     g_map.addMapView(view.get());
@@ -50,7 +56,13 @@ TEST_F(MapViewConcurrencyTest, LightAndTextPassesReadWhileTheMapPassRuns)
                 view->getLightView()->draw(view->getDestRect(), view->getSrcRect());
             });
         }));
-        tasks.push_back(g_threadPool->submit([&] { g_atlas.preDraw(DrawPoolType::FOREGROUND_MAP, [&] { view->drawMapTexts(Rect(0, 0, 480, 352)); }); }));
+        // The text task runs the draw dispatcher first, as the client's does.
+        tasks.push_back(g_threadPool->submit([&] {
+            g_atlas.preDraw(DrawPoolType::FOREGROUND_MAP, [&] {
+                g_drawDispatcher.poll();
+                view->drawMapTexts(Rect(0, 0, 480, 352));
+            });
+        }));
         g_atlas.preDraw(DrawPoolType::MAP, [&] { view->drawMapFloors(); }, [&] { view->registerEvents(); }, view->getDestRect(), view->getSrcRect());
         for (std::future<void>& task : tasks)
             task.get();
@@ -63,6 +75,20 @@ TEST_F(MapViewConcurrencyTest, LightAndTextPassesReadWhileTheMapPassRuns)
             g_map.addThing(item(Lamp), changed);
         else
             g_map.cleanTile(changed);
+        if (frame % 3 == 0) {
+            const auto missile = std::make_shared<Missile>();
+            missile->setId(1);
+            missile->setPath(changed, Center);
+            g_map.addThing(missile, changed);
+            g_map.addAnimatedText(std::make_shared<AnimatedText>(std::to_string(frame), 180), Center);
+        }
+        if (frame % 4 == 1) {
+            const auto bubble = std::make_shared<StaticText>();
+            bubble->addMessage("Ann", 1, "hello");
+            g_map.addStaticText(bubble, Center.translated(0, 1));
+        }
+        m_clock.advance(50);
+        g_dispatcher.poll();
         view->setCameraPosition(Center.translated(frame % 3 - 1, 0));
     }
     EXPECT_GT(lastSources, 10u);

@@ -20,6 +20,16 @@ describe("UIMap", function()
     expect(map:getSpectators(true)).toEqual({})
   end)
 
+  it("zooms in from 11 by twos to its limit of 3, each step an odd visible height, then refuses", function()
+    local heights = {}
+    while map:zoomIn() do
+      table.insert(heights, { map:getZoom(), map:getVisibleDimension().height })
+    end
+    expect(heights).toEqual({ { 9, 9 }, { 7, 7 }, { 5, 5 }, { 3, 3 } })
+    expect(map:zoomIn()).toBe(false)
+    expect(map:getZoom()).toBe(3)
+  end)
+
   it("steps by one next to a limit, then refuses, raising onZoomChange only for a step", function()
     local changes = {}
     map.onZoomChange = function(self, zoom, old) table.insert(changes, { zoom, old }) end

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <client/base/gamefeatures.h>
+#include <client/game/attachableobject.h>
+#include <client/game/creature.h>
+#include <client/game/item.h>
+#include <client/map/map.h>
+#include <client/map/tile.h>
+#include <client/things/thingtype.h>
+#include <client/things/thingtypemanager.h>
+#include <client/widgets/uimap.h>
+#include <framework/core/filestream.h>
+#include <framework/graphics/shadermanager.h>
+
+#include "../ui/uidisplaysupport.h"
+#include "client/things/datfixture.h"
+#include "support/nativepng.h"
+
+// A small world made here (a ground, a wall, a lamp and a creature, each
+// drawn from a solid picture) shown through a map widget the way a frame is
+// drawn: the map, light and text pools, then the interface over them with a
+// hole where the map shows.
+namespace
+{
+    constexpr Position MapCamera{ 100, 100, 7 };
+    constexpr uint16_t GroundId = 100, WallId = 101, LampId = 102;
+    const std::string MapGoldenImage = BRISQUEL_SOURCE_DIR "/tests/display/client/golden/mapview.png";
+
+    // The widget's map rectangle at 1:1: 4 × 3 tiles of the 5 × 3 visible,
+    // the camera's tile at (64, 44).
+    const Rect MapWidgetRect(15, 11, 130, 98);
+    const Rect MapRect(16, 12, 128, 96);
+
+    ImagePtr readGolden(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.empty() ? nullptr : Image::loadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+
+    class MapOnDisplay : public GraphicsOnDisplay
+    {
+    protected:
+        void SetUp() override
+        {
+            GraphicsOnDisplay::SetUp();
+            m_savedFeatures = g_gameFeatures;
+            g_gameFeatures.storeClientVersion(1098);
+            g_gameFeatures.setFeature(Bsq::GameSpritesU32, true);
+            writePicture("ground.png", { 0, 200, 0 });
+            writePicture("wall.png", { 0, 0, 255 });
+            writePicture("lamp.png", { 255, 255, 0 });
+            writePicture("creature.png", { 255, 0, 0 });
+
+            g_things.init();
+            using datfixture::Bytes;
+            const datfixture::Format format;
+            Bytes dat;
+            dat.header(1, LampId, 1, 0, 0);
+            dat.record(Bytes().u8(ThingAttrGround).u16(150), format);
+            dat.record(Bytes().u8(ThingAttrOnBottom), format);
+            // From 1000 on, the file's codes past 16 stand one higher.
+            dat.record(Bytes().u8(ThingAttrLight + 1).u16(3).u16(215), format);
+            dat.record(Bytes(), format, true);
+            FileStream stream("world.dat", dat.str());
+            g_things.readDat(stream);
+            g_things.rawGetThingType(GroundId, ThingCategoryItem)->editDetails().customImage = "/ground.png";
+            g_things.rawGetThingType(WallId, ThingCategoryItem)->editDetails().customImage = "/wall.png";
+            g_things.rawGetThingType(LampId, ThingCategoryItem)->editDetails().customImage = "/lamp.png";
+            g_things.rawGetThingType(1, ThingCategoryCreature)->editDetails().customImage = "/creature.png";
+            ASSERT_TRUE(g_things.rawGetThingType(LampId, ThingCategoryItem)->hasLight());
+        }
+
+        void TearDown() override
+        {
+            g_things.terminate();
+            g_gameFeatures = m_savedFeatures;
+            GraphicsOnDisplay::TearDown();
+        }
+
+        static void writePicture(const std::string& name, uidisplay::Rgb rgb)
+        {
+            Image picture(Size(32, 32), 4);
+            auto& pixels = picture.getPixels();
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                pixels[i] = static_cast<uint8_t>(rgb[0]);
+                pixels[i + 1] = static_cast<uint8_t>(rgb[1]);
+                pixels[i + 2] = static_cast<uint8_t>(rgb[2]);
+                pixels[i + 3] = 255;
+            }
+            work->write(name, picture.encodePNG());
+        }
+
+        // A map widget inside a grey panel that fills the screen, over the
+        // world made now that scripts can hear of it.
+        std::shared_ptr<UIMap> showMap()
+        {
+            g_lua.registerClass<AttachableObject>();
+            g_lua.registerClass<Thing, AttachableObject>();
+            g_lua.registerClass<Item, Thing>();
+            g_lua.registerClass<Tile, AttachableObject>();
+            g_lua.registerClass("Creature", "Thing");
+            g_lua.registerClass<UIMap, UIWidget>();
+            g_dispatcher.init();
+            g_drawDispatcher.init();
+            g_map.init();
+            g_map.setCentralPosition(MapCamera);
+            for (int x = -4; x <= 4; ++x)
+                for (int y = -3; y <= 3; ++y)
+                    g_map.addThing(Item::create(GroundId), MapCamera.translated(x, y));
+            g_map.addThing(Item::create(WallId), MapCamera.translated(-1, 0));
+            g_map.addThing(Item::create(LampId), MapCamera.translated(1, 1));
+            m_creature = std::make_shared<Creature>();
+            m_creature->setId(7);
+            Outfit outfit;
+            outfit.setCategory(ThingCategoryCreature);
+            outfit.setId(1);
+            m_creature->setOutfit(outfit, false);
+            g_map.addCreature(m_creature);
+            g_map.addThing(m_creature, MapCamera, -1);
+            // A dark night: only the lamp lights its tiles.
+            g_map.setLight({ 40, 215 });
+
+            const auto panel = std::make_shared<UIWidget>();
+            g_ui.getRootWidget()->addChild(panel);
+            panel->setRect(Rect(0, 0, uidisplay::ScreenWidth, uidisplay::ScreenHeight));
+            panel->setBackgroundColor(Color(128, 128, 128));
+            auto map = std::make_shared<UIMap>();
+            panel->addChild(map);
+            map->setDrawNames(false);
+            map->setDrawHealthBars(false);
+            map->setDrawManaBar(false);
+            map->setCameraPosition(MapCamera);
+            map->setZoom(3);
+            map->setRect(MapWidgetRect);
+            g_dispatcher.poll();
+            return map;
+        }
+
+        // While scripts can still hear of it.
+        void dropWorld(UIMap& map)
+        {
+            map.destroy();
+            m_creature.reset();
+            g_map.terminate();
+            g_map.setCentralPosition({});
+            g_map.setLight({});
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+        }
+
+        // One frame as the application draws it: the map's pools, the interface, the screen.
+        static Image frame(UIMap& map)
+        {
+            g_graphicsDispatcher.poll();
+            map.prepareMapFrame();
+            for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP })
+                map.draw(type);
+            g_ui.render();
+            uidisplay::Screen::draw();
+            return uidisplay::Screen::read();
+        }
+
+        CreaturePtr m_creature;
+
+    private:
+        GameFeatures m_savedFeatures;
+    };
+
+    struct MapProbe
+    {
+        const char* what;
+        Point at;
+        uidisplay::Rgb color;
+    };
+}
+
+TEST_F(MapOnDisplay, ASmallWorldLooksAsItsGoldenPicture)
+{
+    Image shot(Size(1, 1), 4);
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        const auto map = showMap();
+        ASSERT_EQ(map->getMapRect(), MapRect);
+        frame(*map);
+        // The light map of a new view is uploaded with the frame after it is computed.
+        shot = frame(*map);
+        dropWorld(*map);
+    }
+
+    // The hole: the grey panel stops at the map's black frame, and inside it
+    // the world shows, dimmed by the night except round the lamp.
+    const auto dim = [](int value, int light) { return value * light / 255; };
+    const MapProbe probes[] = {
+        { "the panel outside the map", { 5, 5 }, { 128, 128, 128 } },
+        { "the panel right of the map", { 150, 60 }, { 128, 128, 128 } },
+        { "the frame round the map", { 15, 60 }, uidisplay::black },
+        { "ground far from the lamp, at the ambient light", { 20, 14 }, { 0, dim(200, 40), 0 } },
+    };
+    for (const MapProbe& probe : probes) {
+        const uidisplay::Rgb seen = uidisplay::at(shot, probe.at.x, probe.at.y);
+        EXPECT_TRUE(uidisplay::near(seen, probe.color)) << probe.what << " at (" << probe.at.x << ", " << probe.at.y << "): " << seen[0]
+                                                        << " " << seen[1] << " " << seen[2];
+    }
+
+    EXPECT_GT(uidisplay::at(shot, 112, 92)[1], 3 * uidisplay::at(shot, 20, 14)[1]) << "the lamp lights its own tile";
+    EXPECT_GT(uidisplay::at(shot, 80, 60)[0], dim(255, 40) + 12) << "the creature beside the lamp, lit by it";
+
+    const std::string actualPath = BRISQUEL_TEST_BINARY_DIR "/mapview_actual.png";
+    testsupport::saveNativePNG(shot, actualPath);
+    const ImagePtr golden = readGolden(MapGoldenImage);
+    ASSERT_NE(golden, nullptr) << "no golden image; the frame is in " << actualPath;
+    ASSERT_EQ(shot.getSize(), golden->getSize()) << actualPath;
+    // Software rendering may round a filtered edge differently: a few pixels
+    // may differ a lot, the picture as a whole only a little.
+    const auto& a = shot.getPixels();
+    const auto& b = golden->getPixels();
+    size_t farOff = 0;
+    uint64_t totalDifference = 0;
+    for (size_t i = 0; i + 4 <= a.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int difference = std::abs(int{ a[i + c] } - int{ b[i + c] });
+            worst = std::max(worst, difference);
+            totalDifference += static_cast<uint64_t>(difference);
+        }
+        if (worst > 32)
+            ++farOff;
+    }
+    const size_t pixels = shot.getPixelCount();
+    EXPECT_LE(farOff, pixels / 500) << "pixels far from the golden picture; the frame is in " << actualPath;
+    EXPECT_LT(static_cast<double>(totalDifference) / static_cast<double>(pixels * 3), 1.0) << actualPath;
+}
+
+namespace
+{
+    // Uses every map uniform, so that none is optimised away.
+    const std::string MapProbeFragment = R"(
+        uniform vec2 u_MapCenterCoord;
+        uniform vec2 u_MapGlobalCoord;
+        uniform vec2 u_WalkOffset;
+        uniform float u_MapZoom;
+        varying vec2 v_TexCoord;
+        uniform sampler2D u_Tex0;
+        void main()
+        {
+            vec2 mixed = u_MapCenterCoord + u_MapGlobalCoord + u_WalkOffset;
+            gl_FragColor = texture2D(u_Tex0, v_TexCoord) + vec4(mixed, u_MapZoom, 0.0) * 0.001;
+        }
+    )";
+
+    std::array<float, 2> uniformOf(const PainterShaderProgram& program, int slot)
+    {
+        std::array<float, 2> values{ -99.0f, -99.0f };
+        glGetUniformfv(program.getProgramId(), program.getUniformLocation(slot), values.data());
+        return values;
+    }
+}
+
+// The map shader's uniforms as the MAP pool sets them before it is drawn,
+// after the camera walked two tiles east and one south of where the shader
+// was set: the frame buffer is 8 × 6 tiles of 32 pixels, the source
+// rectangle (48, 32) 128 × 96, the virtual centre (3, 2).
+TEST_F(MapOnDisplay, TheMapShaderTakesThePlacementAndTheWalkSinceItWasSet)
+{
+    const uidisplay::Screen screen;
+    const uidisplay::ToolkitScope toolkit;
+    const auto map = showMap();
+    frame(*map);
+    g_shaders.createFragmentShaderFromCode("map-probe", MapProbeFragment, false);
+    g_shaders.setupMapShader("map-probe");
+    g_graphicsDispatcher.poll();
+    map->setShader("map-probe", 0, 0);
+    g_graphicsDispatcher.poll();
+    const PainterShaderProgramPtr program = map->getShader();
+    ASSERT_TRUE(program);
+    map->setCameraPosition(MapCamera.translated(2, 1));
+    frame(*map);
+
+    struct Case
+    {
+        const char* name;
+        int slot;
+        std::array<float, 2> expected;
+    };
+    const Case cases[] = {
+        { "u_MapCenterCoord: (48 + 175) / 2 of 256, 1 - (32 + 127) / 2 of 192", ShaderManager::MAP_CENTER_COORD_UNIFORM, { 111 / 256.0f, 1 - 79 / 192.0f } },
+        { "u_MapGlobalCoord: (102 - 4) × 32 and (3 - 101) × 32, both of 192", ShaderManager::MAP_GLOBAL_COORD_UNIFORM, { 3136 / 192.0f, -3136 / 192.0f } },
+        { "u_WalkOffset: 5 tiles of 256 across, 3 of 192 down", ShaderManager::MAP_WALKOFFSET_UNIFORM, { 160 / 256.0f, -96 / 192.0f } },
+    };
+    for (const Case& c : cases) {
+        const auto seen = uniformOf(*program, c.slot);
+        EXPECT_FLOAT_EQ(seen[0], c.expected[0]) << c.name;
+        EXPECT_FLOAT_EQ(seen[1], c.expected[1]) << c.name;
+    }
+    EXPECT_FLOAT_EQ(uniformOf(*program, ShaderManager::MAP_ZOOM_UNIFORM)[0], 1.0f) << "u_MapZoom: the pool's scale";
+    dropWorld(*map);
+    g_shaders.clear();
+}
