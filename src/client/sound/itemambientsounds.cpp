@@ -355,9 +355,13 @@ void ItemAmbientSounds::updateSources()
 
         ItemAmbientSource& entry = m_itemAmbientSources[id];
         if (entry.source && entry.source->isPlaying() && entry.loopingSoundId == loopingSoundId) {
+            // A step mostly moves the gain alone: the device hears only what changed.
+            const Point position{ pan, 0 };
             entry.source->setChannel(AmbientChannel);
-            entry.source->setGain(gain);
-            entry.source->setPosition({ pan, 0 });
+            if (entry.source->getGain() != gain)
+                entry.source->setGain(gain);
+            if (entry.source->getPosition() != position)
+                entry.source->setPosition(position);
             state.active = true;
             continue;
         }
