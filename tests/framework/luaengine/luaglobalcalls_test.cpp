@@ -180,6 +180,7 @@ TEST_F(LuaGlobalCallTest, AHandlerSetAfterRaisesFoundItMissingIsCalledHoweverItW
     {
         const char* name;
         std::function<void(const Refs&)> set;
+        std::function<void()> prepare = nullptr; // before the raises that find the handler missing
     };
     const Case cases[] = {
         { "an assignment", [this](const Refs&) { run("g_game.onLate = late"); } },
@@ -211,32 +212,33 @@ TEST_F(LuaGlobalCallTest, AHandlerSetAfterRaisesFoundItMissingIsCalledHoweverItW
              g_lua.setGlobal("g_game");
          } },
         { "a script between two raises of one script call", [this](const Refs&) { run("raiseLate() g_game.onLate = late raiseLate() g_game.onLate = nil"); } },
-        { "a log callback", [](const Refs&) {
-             g_lua.loadBuffer("return function() g_game.onLate = late end", "=callback");
-             g_lua.safeCall(0, 1);
-             g_logger.setOnLog(ScriptLogCallback(-1));
-             g_lua.pop(1);
-             ::testing::internal::CaptureStdout();
-             g_logger.info("set it");
-             ::testing::internal::GetCapturedStdout();
-             g_logger.setOnLog(nullptr);
-         } },
-        { "a finaliser", [this, raiseLate](const Refs&) {
-             run("collectgarbage('stop') local p = newproxy(true) getmetatable(p).__gc = function() g_game.onLate = late end p = nil");
-             raiseLate();
-             raiseLate();
-             g_lua.collectGarbage();
-             run("collectgarbage('restart')");
-         } },
+        { "a log callback",
+          [](const Refs&) {
+              ::testing::internal::CaptureStdout();
+              g_logger.info("set it");
+              ::testing::internal::GetCapturedStdout();
+          },
+          [] {
+              g_lua.loadBuffer("return function() g_game.onLate = late end", "=callback");
+              g_lua.safeCall(0, 1);
+              g_logger.setOnLog(ScriptLogCallback(-1));
+              g_lua.pop(1);
+          } },
+        { "a finaliser", [](const Refs&) { g_lua.collectGarbage(); },
+          [this] { run("collectgarbage('stop') local p = newproxy(true) getmetatable(p).__gc = function() g_game.onLate = late end p = nil"); } },
     };
     for (const auto& c : cases) {
         run("setmetatable(_G, nil) g_game = {} calls = 0 late = function() calls = calls + 1 end");
         const Refs refs{ refOf("g_game"), refOf("late"), refOf("{ __index = { onLate = late } }"), refOf("{ onLate = late }") };
+        if (c.prepare)
+            c.prepare();
         raiseLate();
         raiseLate();
         c.set(refs);
         raiseLate();
         EXPECT_EQ(global("calls"), "1") << c.name;
+        g_logger.setOnLog(nullptr);
+        run("collectgarbage('restart')");
         for (const int ref : { refs.game, refs.handler, refs.hook, refs.handling })
             g_lua.unref(ref);
     }
