@@ -25,8 +25,13 @@ public:
     void storeClientVersion(uint16_t version);
 
     // A feature number past the set throws std::out_of_range
-    // ("invalid bitset position").
-    bool getFeature(size_t feature) const;
+    // ("invalid bitset position"). Inline: parsers test features per field.
+    bool getFeature(size_t feature) const
+    {
+        if (feature >= FeatureCount) [[unlikely]]
+            throwInvalidPosition();
+        return (m_words[feature / WordBits] >> (feature % WordBits)) & 1u;
+    }
     void setFeature(size_t feature, bool enabled);
     void enableFeature(size_t feature) { setFeature(feature, true); }
     void disableFeature(size_t feature) { setFeature(feature, false); }
@@ -37,6 +42,8 @@ public:
 
 private:
     static constexpr size_t WordBits = 64;
+
+    [[noreturn]] static void throwInvalidPosition();
 
     uint16_t m_protocolVersion = 0;
     uint16_t m_clientVersion = 0;

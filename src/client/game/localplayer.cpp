@@ -330,11 +330,13 @@ void LocalPlayer::setForgeBonuses(double a, double b, double c)
     callLuaField("onForgeBonusesChange", a, b, c);
 }
 
-void LocalPlayer::setExperienceRate(uint8_t type, uint16_t rate)
+void LocalPlayer::changeExperienceRate(uint8_t type, uint16_t rate)
 {
     if (const auto it = m_experienceRates.find(type); it != m_experienceRates.end() && it->second == rate)
         return;
     m_experienceRates[type] = rate;
+    if (type < m_statsExperienceRates.size())
+        m_statsExperienceRates[type] = rate;
     callLuaField("onExperienceRateChange", type, rate);
 }
 

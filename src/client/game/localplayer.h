@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,7 +97,13 @@ public:
     void setDefenseInfo(uint16_t a, uint16_t b, uint16_t c, double d, double e, uint16_t f);
     void setCombatAbsorbValues(const std::map<uint8_t, double>& values);
     void setForgeBonuses(double a, double b, double c);
-    void setExperienceRate(uint8_t type, uint16_t rate);
+    // The statistics repeat their rates in every message: the types they carry
+    // are compared in a fixed array, without a lookup of the map.
+    void setExperienceRate(uint8_t type, uint16_t rate)
+    {
+        if (type >= m_statsExperienceRates.size() || m_statsExperienceRates[type] != rate)
+            changeExperienceRate(type, rate);
+    }
     // These two raise their event even without a change.
     void setHarmony(uint8_t harmony);
     void setSerene(bool serene);
@@ -190,6 +197,7 @@ private:
     void changeStamina(uint16_t value);
     void changeRegenerationTime(uint16_t value);
     void changeOfflineTrainingTime(uint16_t value);
+    void changeExperienceRate(uint8_t type, uint16_t rate);
 
     // Null (with the log line) for a skill of 17 or more.
     SkillInfo* skillAt(uint8_t skill, const char* caller);
@@ -222,6 +230,8 @@ private:
     absl::flat_hash_map<uint8_t, uint64_t> m_resourceBalances;
     std::map<uint8_t, double> m_combatAbsorbValues;
     std::map<uint8_t, uint16_t> m_experienceRates;
+    // Types 0 to 4 of the map, as the statistics message carries them.
+    std::array<std::optional<uint16_t>, 5> m_statsExperienceRates;
     std::map<std::pair<uint16_t, uint8_t>, uint32_t> m_itemCounts;
 
     uint8_t m_autoWalkRetries{ 0 };

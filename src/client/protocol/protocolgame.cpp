@@ -49,6 +49,9 @@ namespace
 
     bool feature(size_t number) { return g_game.getFeature(number); }
 
+    // Opcodes the client reads past without telling anyone (see dispatch).
+    bool isReadAndDropped(int opcode) { return opcode == 97 || opcode == 154 || opcode == 217; }
+
     std::string hexBytes(const InputMessage& message, size_t limit)
     {
         const auto count = std::min(static_cast<size_t>(std::max(message.getUnreadSize(), 0)), limit);
@@ -328,18 +331,26 @@ uint8_t ProtocolGame::translateMessageModeFromServer(uint8_t value) { return g_m
 void ProtocolGame::parseMessage(const InputMessagePtr& message)
 {
     // A handler may end the session inside an event; the protocol stays
-    // alive until this message is done with.
+    // alive until this message is done with. The hold is taken at the first
+    // opcode that reaches beyond the reader: opcodes that are only read and
+    // dropped run nothing that could let go of the protocol.
     std::shared_ptr<LuaObject> keepAlive;
-    try {
-        keepAlive = shared_from_this(); // no copy of the weak reference, unlike weak_from_this().lock()
-    } catch (const std::bad_weak_ptr&) {
-        // Not owned by a shared pointer: nothing can drop it during the parse.
-    }
+    bool held = false;
+    const auto hold = [&] {
+        held = true;
+        try {
+            keepAlive = shared_from_this(); // no copy of the weak reference, unlike weak_from_this().lock()
+        } catch (const std::bad_weak_ptr&) {
+            // Not owned by a shared pointer: nothing can drop it during the parse.
+        }
+    };
     int opcode = -1;
     int previousOpcode = -1;
     try {
         while (!message->eof()) {
             opcode = message->getU8();
+            if (!held && !(m_gameStarted && m_opcodeHookMissing && isReadAndDropped(opcode)))
+                hold();
             std::optional<StatsScope> sample;
             if (!g_stats.isPaused())
                 sample.emplace(StatsKindOpcodes, fmt::format("{} (0x{:02X})", opcode, opcode));
@@ -347,10 +358,13 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             if (!m_gameStarted && opcode > 50 && !feature(EnterGameOnRequest))
                 startGame();
 
-            const int readPos = message->getReadPos();
-            if (g_lua.isInitialized() && takenByScripts(opcode, message))
-                continue;
-            message->setReadPos(static_cast<uint16_t>(readPos));
+            // The hook reads from the message; what it leaves is read again.
+            if (!m_opcodeHookMissing && g_lua.isInitialized()) {
+                const int readPos = message->getReadPos();
+                if (takenByScripts(opcode, message))
+                    continue;
+                message->setReadPos(static_cast<uint16_t>(readPos));
+            }
 
             if (!dispatch(static_cast<uint8_t>(opcode), *message)) {
                 logUnhandled(static_cast<uint8_t>(opcode), previousOpcode, *message);
@@ -360,6 +374,8 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             previousOpcode = opcode;
         }
     } catch (const std::exception& e) {
+        if (!held)
+            hold(); // the log reaches the scripts' log callback
         logParseFailure(*message, opcode, previousOpcode, e.what());
     }
 }

@@ -86,15 +86,24 @@ void ItemAmbientSounds::step(const Position& to)
     // The tiles holding ambient items lose their counts out of range, and are
     // looked at again when the step may carry them across a range.
     // Those to look at are listed first: looking changes the table.
-    m_stepTiles.clear();
-    for (const auto& [position, record] : m_ambientTiles)
-        if (!inAmbientRange(position, to) || tileNeedsRescan(record, squaredPlaneDistance(from, position), squaredPlaneDistance(to, position)))
-            m_stepTiles.push_back(position);
-    for (const Position& position : m_stepTiles) {
-        if (!inAmbientRange(position, to))
-            applyTileAmbients(position, {});
-        else
-            refreshTile(position);
+    if (!(planeDistance(m_marginOrigin, to) < m_tileMargin)) {
+        m_stepTiles.clear();
+        double margin = std::numeric_limits<double>::max();
+        for (const auto& [position, record] : m_ambientTiles) {
+            if (!inAmbientRange(position, to) || tileNeedsRescan(record, squaredPlaneDistance(from, position), squaredPlaneDistance(to, position)))
+                m_stepTiles.push_back(position);
+            else
+                margin = std::min(margin, tileMargin(record, planeDistance(to, position)));
+        }
+        for (const Position& position : m_stepTiles) {
+            if (!inAmbientRange(position, to))
+                applyTileAmbients(position, {});
+            else
+                refreshTile(position);
+        }
+        // The tiles just looked at may sit on a range: the next step looks again.
+        m_marginOrigin = to;
+        m_tileMargin = m_stepTiles.empty() ? margin : 0;
     }
 
     // The strip that came into range: per row, the part of the new disc's
@@ -232,6 +241,7 @@ void ItemAmbientSounds::applyTileAmbients(const Position& position, TileAmbientR
         stored->second = std::move(record);
     else
         m_ambientTiles.emplace(position, std::move(record));
+    forgetTileMargin();
 }
 
 void ItemAmbientSounds::updateAmbientCount(uint32_t id, const Position& position, uint32_t oldCount, uint32_t newCount)
@@ -310,6 +320,20 @@ bool ItemAmbientSounds::tileNeedsRescan(const TileAmbientRecord& record, int64_t
     return (squaredBefore > minRange || squaredAfter > minRange) && (squaredBefore <= maxRange || squaredAfter <= maxRange);
 }
 
+double ItemAmbientSounds::tileMargin(const TileAmbientRecord& record, double distance) const
+{
+    double margin = static_cast<double>(ambientRange()) - distance;
+    if (record.hasAmbientItems && record.minRange != std::numeric_limits<uint32_t>::max()) {
+        if (distance <= record.minRange)
+            margin = std::min(margin, record.minRange - distance);
+        else if (distance > record.maxRange)
+            margin = std::min(margin, distance - record.maxRange);
+        else
+            margin = 0;
+    }
+    return std::max(margin, 0.0);
+}
+
 uint32_t ItemAmbientSounds::pickLoopingSound(const SoundCatalogue::ClientItemAmbience& ambience, uint32_t itemCount)
 {
     uint32_t loopingSoundId = 0;
@@ -355,9 +379,13 @@ void ItemAmbientSounds::updateSources()
 
         ItemAmbientSource& entry = m_itemAmbientSources[id];
         if (entry.source && entry.source->isPlaying() && entry.loopingSoundId == loopingSoundId) {
+            // A step mostly moves the gain alone: the device hears only what changed.
+            const Point position{ pan, 0 };
             entry.source->setChannel(AmbientChannel);
-            entry.source->setGain(gain);
-            entry.source->setPosition({ pan, 0 });
+            if (entry.source->getGain() != gain)
+                entry.source->setGain(gain);
+            if (entry.source->getPosition() != position)
+                entry.source->setPosition(position);
             state.active = true;
             continue;
         }
@@ -407,6 +435,7 @@ void ItemAmbientSounds::stopItemAmbients()
 
 void ItemAmbientSounds::clearTracking()
 {
+    forgetTileMargin();
     m_ambientTiles.clear();
     m_itemAmbientPositions.clear();
     m_itemAmbientState.clear();

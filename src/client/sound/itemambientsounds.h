@@ -82,6 +82,10 @@ private:
     // Whether a step may carry the tile across one of its ambiences' ranges
     // (distances squared).
     static bool tileNeedsRescan(const TileAmbientRecord& record, int64_t squaredBefore, int64_t squaredAfter);
+    // How far the player may move before the tile, at that distance, can
+    // leave the range or cross one of its ambiences' ranges; 0 when it may at once.
+    double tileMargin(const TileAmbientRecord& record, double distance) const;
+    void forgetTileMargin() { m_tileMargin = 0; }
     void updateSources();
     void stopItemAmbient(uint32_t id);
     void stopItemAmbients();
@@ -95,6 +99,11 @@ private:
     Position m_playerPosition;
     bool m_hasPlayerPosition{ false };
     bool m_refreshDirtyTiles{ false };
+    // While the player stays nearer than m_tileMargin to m_marginOrigin, no
+    // tracked tile can change its counts: a distance changes by at most the
+    // distance moved. Any change of the tracked tiles forgets the margin.
+    Position m_marginOrigin;
+    double m_tileMargin{ 0 };
     // Scratch of a step, kept to spare an allocation per step.
     std::vector<Position> m_stepTiles;
     std::vector<int32_t> m_rowWidths;

@@ -144,6 +144,8 @@ int LuaInterface::luaCallGlobalField(std::string_view global, std::string_view f
 {
     std::optional<StatsScope> stats;
     luaengine::startLuaCallStats(stats, global, field);
+    if (isGlobalFieldKnownMissing(global, field))
+        return 0;
 
     luaengine::StackRestore restore;
     getGlobalField(global, field);

@@ -54,6 +54,8 @@ namespace
         std::string global;
         std::string field;
         GlobalFieldKeys keys;
+        // The state version at which the field was read missing; 0: not known missing.
+        uint64_t missingAt{ 0 };
     };
     std::array<GlobalFieldSlot, 256> g_globalFieldSlots;
 
@@ -92,21 +94,34 @@ namespace
         return kept == text;
     }
 
-    GlobalFieldKeys globalFieldKeys(std::string_view global, std::string_view field)
+    GlobalFieldSlot& slotOf(std::string_view global, std::string_view field)
     {
         const auto address = reinterpret_cast<uintptr_t>(global.data()) ^ (reinterpret_cast<uintptr_t>(field.data()) * 31);
-        GlobalFieldSlot& slot = g_globalFieldSlots[(address >> 3) % g_globalFieldSlots.size()];
-        if (slot.globalData == global.data() && slot.fieldData == field.data() && sameText(slot.global, global) && sameText(slot.field, field))
-            return slot.keys;
+        return g_globalFieldSlots[(address >> 3) % g_globalFieldSlots.size()];
+    }
+
+    bool holds(const GlobalFieldSlot& slot, std::string_view global, std::string_view field)
+    {
+        return slot.globalData == global.data() && slot.fieldData == field.data() && sameText(slot.global, global) && sameText(slot.field, field);
+    }
+
+    // The slot of the pair, taken over when another pair held it; none past
+    // the kept names' cap.
+    GlobalFieldSlot* globalFieldSlot(std::string_view global, std::string_view field)
+    {
+        GlobalFieldSlot& slot = slotOf(global, field);
+        if (holds(slot, global, field))
+            return &slot;
         const GlobalFieldKeys keys = lookUpGlobalFieldKeys(global, field);
-        if (keys.global != LUA_NOREF) {
-            slot.globalData = global.data();
-            slot.fieldData = field.data();
-            slot.global.assign(global);
-            slot.field.assign(field);
-            slot.keys = keys;
-        }
-        return keys;
+        if (keys.global == LUA_NOREF)
+            return nullptr;
+        slot.globalData = global.data();
+        slot.fieldData = field.data();
+        slot.global.assign(global);
+        slot.field.assign(field);
+        slot.keys = keys;
+        slot.missingAt = 0;
+        return &slot;
     }
 
     GlobalFieldKeys lookUpGlobalFieldKeys(std::string_view global, std::string_view field)
@@ -399,6 +414,7 @@ int LuaInterface::collectGarbage()
     };
     const int top = stackSize();
     pushCFunction(collect);
+    const ScriptRun run(*this); // finalisers of scripts run
     if (lua_pcall(m_state, 0, 1, 0) != 0) {
         g_logger.error("Lua garbage collection failed: {}", toString(-1));
         lua_settop(m_state, top);
@@ -1268,6 +1284,7 @@ std::string LuaInterface::traceback(std::string_view message, int level)
         if (isFunction(-1)) {
             pushString(message);
             pushInteger(level);
+            const ScriptRun run(*this);
             if (lua_pcall(m_state, 2, 1, 0) == 0 && lua_type(m_state, -1) == LUA_TSTRING)
                 result = toString(-1);
         }
@@ -1371,7 +1388,7 @@ void LuaInterface::setThreadEnvironment(int env)
 {
     pushThread();
     getRef(env);
-    lua_setfenv(m_state, -2);
+    setEnv(-2);
     pop(1);
 }
 
@@ -1444,6 +1461,7 @@ void LuaInterface::getField(std::string_view key, int index)
     lua_pushcfunction(m_state, &protectedGetField);
     lua_pushvalue(m_state, object);
     lua_pushlstring(m_state, name.data(), name.size());
+    const ScriptRun run(*this);
     if (lua_pcall(m_state, 2, 1, 0) != 0) {
         const char* message = lua_tostring(m_state, -1);
         g_logger.error("lua error while reading field '{}': {}", name, message ? message : "(no message)");
@@ -1454,24 +1472,34 @@ void LuaInterface::getField(std::string_view key, int index)
 
 void LuaInterface::setField(std::string_view key, int index)
 {
+    // A metamethod may run.
+    const ScriptRun run(*this);
     lua_setfield(m_state, index, std::string(key).c_str());
 }
 
 void LuaInterface::getGlobal(std::string_view name)
 {
+    const ScriptRun run(*this);
     lua_getfield(m_state, LUA_GLOBALSINDEX, std::string(name).c_str());
 }
 
 void LuaInterface::setGlobal(std::string_view name)
 {
+    const ScriptRun run(*this);
     lua_setfield(m_state, LUA_GLOBALSINDEX, std::string(name).c_str());
+}
+
+bool LuaInterface::isGlobalFieldKnownMissing(std::string_view global, std::string_view field) const
+{
+    const GlobalFieldSlot& slot = slotOf(global, field);
+    return slot.missingAt == m_stateVersion && m_scriptDepth == 0 && holds(slot, global, field);
 }
 
 void LuaInterface::getGlobalField(std::string_view global, std::string_view field)
 {
     // The names' Lua strings are kept, so a raise neither builds nor interns them.
-    const GlobalFieldKeys keys = globalFieldKeys(global, field);
-    if (keys.global == LUA_NOREF) {
+    GlobalFieldSlot* const slot = globalFieldSlot(global, field);
+    if (!slot) {
         getGlobal(global);
         if (isNil(-1))
             return;
@@ -1485,15 +1513,28 @@ void LuaInterface::getGlobalField(std::string_view global, std::string_view fiel
         remove(-2);
         return;
     }
+    const GlobalFieldKeys keys = slot->keys;
+    // A miss read only raw, from tables without metatables, can change only
+    // through a write or a script run, each of which moves the state version.
+    // Inside a script call the script moves nothing, so nothing is known there.
+    const bool mayRemember = m_scriptDepth == 0;
+    const auto remember = [&] {
+        if (mayRemember)
+            slot->missingAt = m_stateVersion;
+    };
     // Raw reads first: a metatable's "__index" is only asked for a value the
     // table lacks, so a value found raw is the indexed one as well.
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.global);
     lua_rawget(m_state, LUA_GLOBALSINDEX);
     int type = lua_type(m_state, -1);
-    if (type == LUA_TNIL && lua_getmetatable(m_state, LUA_GLOBALSINDEX)) {
+    if (type == LUA_TNIL) {
+        if (!lua_getmetatable(m_state, LUA_GLOBALSINDEX)) {
+            remember();
+            return;
+        }
         pop(2);
         lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.global);
-        lua_gettable(m_state, LUA_GLOBALSINDEX);
+        getTable(LUA_GLOBALSINDEX);
         type = lua_type(m_state, -1);
     }
     if (type == LUA_TNIL)
@@ -1505,9 +1546,13 @@ void LuaInterface::getGlobalField(std::string_view global, std::string_view fiel
     }
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, keys.field);
     lua_rawget(m_state, -2);
-    if (lua_type(m_state, -1) == LUA_TNIL && lua_getmetatable(m_state, -2)) {
-        pop(2);
-        getField(field, -1);
+    if (lua_type(m_state, -1) == LUA_TNIL) {
+        if (lua_getmetatable(m_state, -2)) {
+            pop(2);
+            getField(field, -1);
+        } else {
+            remember();
+        }
     }
     lua_replace(m_state, -2);
 }

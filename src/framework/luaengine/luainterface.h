@@ -111,6 +111,32 @@ public:
     // The timed call itself: answers the number of results left on the stack.
     template<typename... T>
     int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
+    // Whether getGlobalField found that field missing, read raw from plain
+    // tables outside any script call, and nothing could have set it since.
+    bool isGlobalFieldKnownMissing(std::string_view global, std::string_view field) const;
+
+    // Moves on every write through this interface and after every script run
+    // (a call, or a read that may run a metamethod): a field found missing
+    // stays missing while it stands still and no script call is under way.
+    uint64_t getStateVersion() const { return m_stateVersion; }
+    // Script calls under way that native code entered through this interface.
+    int getScriptDepth() const { return m_scriptDepth; }
+    // Marks a script run by a raw call of the C API (held around it).
+    class ScriptRun
+    {
+    public:
+        explicit ScriptRun(LuaInterface& lua) : m_lua(lua) { ++m_lua.m_scriptDepth; }
+        ~ScriptRun()
+        {
+            --m_lua.m_scriptDepth;
+            ++m_lua.m_stateVersion;
+        }
+        ScriptRun(const ScriptRun&) = delete;
+        ScriptRun& operator=(const ScriptRun&) = delete;
+
+    private:
+        LuaInterface& m_lua;
+    };
 
     // Scripts and protected calls.
     bool safeRunScript(const std::string& fileName);
@@ -199,17 +225,26 @@ public:
     void createTable(int arrayCount, int hashCount) { lua_createtable(m_state, arrayCount, hashCount); }
     void getField(std::string_view key, int index = -1);
     void setField(std::string_view key, int index = -2);
-    void getTable(int index = -2) { lua_gettable(m_state, index); }
-    void setTable(int index = -3) { lua_settable(m_state, index); }
+    // Both may run a metamethod.
+    void getTable(int index = -2)
+    {
+        const ScriptRun run(*this);
+        lua_gettable(m_state, index);
+    }
+    void setTable(int index = -3)
+    {
+        const ScriptRun run(*this);
+        lua_settable(m_state, index);
+    }
     void rawGet(int index = -2) { lua_rawget(m_state, index); }
     void rawGeti(int n, int index = -1) { lua_rawgeti(m_state, index, n); }
-    void rawSet(int index = -3) { lua_rawset(m_state, index); }
-    void rawSeti(int n, int index = -2) { lua_rawseti(m_state, index, n); }
+    void rawSet(int index = -3) { ++m_stateVersion; lua_rawset(m_state, index); }
+    void rawSeti(int n, int index = -2) { ++m_stateVersion; lua_rawseti(m_state, index, n); }
     bool next(int index = -2) { return lua_next(m_state, index) != 0; }
     bool getMetatable(int index = -1) { return lua_getmetatable(m_state, index) != 0; }
-    void setMetatable(int index = -2) { lua_setmetatable(m_state, index); }
+    void setMetatable(int index = -2) { ++m_stateVersion; lua_setmetatable(m_state, index); }
     void getEnv(int index = -1) { lua_getfenv(m_state, index); }
-    void setEnv(int index = -2) { lua_setfenv(m_state, index); }
+    void setEnv(int index = -2) { ++m_stateVersion; lua_setfenv(m_state, index); }
 
     // Globals.
     void getGlobal(std::string_view name);
@@ -217,8 +252,16 @@ public:
     void getGlobalField(std::string_view global, std::string_view field);
 
     // Calls (unprotected and raw protected).
-    void call(int numArgs = 0, int numRets = 0) { lua_call(m_state, numArgs, numRets); }
-    int pcall(int numArgs = 0, int errorFuncIndex = 0) { return lua_pcall(m_state, numArgs, LUA_MULTRET, errorFuncIndex); }
+    void call(int numArgs = 0, int numRets = 0)
+    {
+        const ScriptRun run(*this);
+        lua_call(m_state, numArgs, numRets);
+    }
+    int pcall(int numArgs = 0, int errorFuncIndex = 0)
+    {
+        const ScriptRun run(*this);
+        return lua_pcall(m_state, numArgs, LUA_MULTRET, errorFuncIndex);
+    }
     [[noreturn]] void error();
 
     int getNativeCallDepth() const { return m_nativeCallDepth; }
@@ -273,6 +316,8 @@ private:
     int m_liveFunctionUserdata{ 0 };
     int m_globalsRef{ LUA_NOREF };
     unsigned m_generation{ 0 };
+    uint64_t m_stateVersion{ 1 };
+    int m_scriptDepth{ 0 };
 
     // Class metatables: by dynamic type (filled on first push), by class name, and their identities.
     absl::flat_hash_map<std::type_index, int> m_metatableCache;

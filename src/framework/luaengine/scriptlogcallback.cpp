@@ -36,7 +36,11 @@ void ScriptLogCallback::operator()(Fw::LogLevel level, std::string_view message,
     g_lua.pushString(message);
     g_lua.pushNumber(static_cast<double>(time));
     state.running = true;
-    const int status = lua_pcall(L, 3, 0, 0);
+    int status = 0;
+    {
+        const LuaInterface::ScriptRun run(g_lua);
+        status = lua_pcall(L, 3, 0, 0);
+    }
     state.running = false;
     if (status == 0) {
         lua_settop(L, base);

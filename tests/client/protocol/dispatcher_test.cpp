@@ -144,11 +144,31 @@ TEST_F(DispatcherTest, ExtendedOpcodesAreEnabledByTheServerAndOthersReachTheScri
 TEST_F(DispatcherTest, AHandlerThatDropsTheProtocolLeavesItAliveUntilTheParseReturns)
 {
     run("g_game.onServerError = function() protocol = nil collectgarbage() collectgarbage() end");
-    std::weak_ptr<RecordingProtocolGame> weak = protocol;
-    auto* raw = protocol.get();
-    protocol.reset();
-    raw->parseMessage(messageOf(bytes({ 237, 1, 0, 0, 154, 237, 1, 0, 0 })));
-    EXPECT_TRUE(weak.expired());
+    struct Case
+    {
+        std::string before; // parsed while the protocol is still held
+        std::string body;
+    };
+    // In the second, the game has started, no hook was found, and the
+    // message starts with opcodes that are only read and dropped.
+    const Case cases[] = {
+        { "", bytes({ 237, 1, 0, 0, 154, 237, 1, 0, 0 }) },
+        { bytes({ 154 }), bytes({ 154, 217, 1, 2, 237, 1, 0, 0, 217, 3, 4, 237, 1, 0, 0 }) },
+    };
+    for (const Case& c : cases) {
+        if (!protocol) {
+            protocol = std::make_shared<RecordingProtocolGame>();
+            g_lua.pushObject(protocol);
+            g_lua.setGlobal("protocol");
+        }
+        if (!c.before.empty())
+            protocol->parseMessage(messageOf(c.before));
+        std::weak_ptr<RecordingProtocolGame> weak = protocol;
+        auto* raw = protocol.get();
+        protocol.reset();
+        raw->parseMessage(messageOf(c.body));
+        EXPECT_TRUE(weak.expired());
+    }
 }
 
 TEST_F(DispatcherTest, LoginPhaseAndPingMessagesReadTheirFieldsAndRaiseTheirEvents)

@@ -190,7 +190,16 @@ TEST_F(PlayerMessagesTest, ALongGoodsListIsReadWhole)
 TEST_F(PlayerMessagesTest, StatisticsSetThePlayerFieldByFieldAsTheFeaturesSay)
 {
     const auto capacities = [] { return std::to_string(player().getFreeCapacity()) + "/" + std::to_string(player().getTotalCapacity()); };
+    const std::vector<size_t> wide = { 6, 7, 8, 9, 10, 20, 28, 43, 66, 78, 79 };
+    const auto wideStats = [](uint16_t fourthRate) {
+        return Wire().op(160).u32(70000).u32(80000).u32(250000).u32(123456).raw(u64(9000000000)).u16(300).u8(55)
+            .u16(100).u16(101).u16(102).u16(fourthRate).u16(104)
+            .u32(5000).u32(6000).u8(20).u8(18).u8(75).u8(100).u16(2520).u16(440).u16(600).u16(60).u16(33).u8(0).str();
+    };
+    const auto after = [this](const std::string& wire) { return [this, wire] { parseCase(wire); }; };
     const std::vector<PlayerCase> cases = {
+        { "the same values again raise nothing", 1100, wide, wideStats(103), "", nullptr, {}, {}, after(wideStats(103)) },
+        { "one rate changed raises its event alone", 1100, wide, wideStats(0), "onExperienceRateChange 2|3,0", nullptr, {}, {}, after(wideStats(103)) },
         { "772: narrow fields, free capacity as read", 772, {},
           Wire().op(160).u16(100).u16(150).u16(12345).u32(500).u8(8).u8(40).u16(30).u16(60).u8(3).u8(10).str(),
           "onMagicLevelChange 4|3,10,0,0;onBaseMagicLevelChange 2|3,0;onHealthChange 4|100,150,0,0;onFreeCapacityChange 2|12345,0;onExperienceChange 2|500,0;"

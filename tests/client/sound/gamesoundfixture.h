@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <physfs.h>
 
@@ -173,6 +174,14 @@ protected:
     {
         const auto it = ambients().getStates().find(id);
         return it != ambients().getStates().end() ? &it->second : nullptr;
+    }
+    // Per ambience: its item count and nearest distance.
+    static std::map<uint32_t, std::pair<uint32_t, double>> ambientStates()
+    {
+        std::map<uint32_t, std::pair<uint32_t, double>> states;
+        for (const auto& [id, s] : ambients().getStates())
+            states[id] = { s.itemCount, s.nearestDistance };
+        return states;
     }
     static SoundSourcePtr ambientSource(uint32_t id)
     {

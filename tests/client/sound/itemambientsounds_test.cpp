@@ -1,4 +1,5 @@
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,12 +120,7 @@ TEST_F(GameSoundTest, IncrementalStepsAgreeWithAFullRescan)
         put(i % 3 == 0 ? Table : Coin, Center.translated(offset(random), offset(random)));
     pollLater();
 
-    const auto snapshot = [] {
-        std::map<uint32_t, std::pair<uint32_t, double>> states;
-        for (const auto& [id, s] : ambients().getStates())
-            states[id] = { s.itemCount, s.nearestDistance };
-        return states;
-    };
+    const auto snapshot = [] { return ambientStates(); };
     std::uniform_int_distribution<int> direction(-1, 1);
     Position at = Center;
     for (int step = 0; step < 60; ++step) {
@@ -137,6 +133,48 @@ TEST_F(GameSoundTest, IncrementalStepsAgreeWithAFullRescan)
         pollLater();
         ASSERT_EQ(incremental, snapshot()) << "after step " << step << " to " << at.toString();
     }
+}
+
+// A long walk of steps alone (items near both ranges, some tiles holding
+// both kinds) gives at each step what the same walk with a full rescan after
+// every step gives.
+TEST_F(GameSoundTest, AWalkOfStepsAloneAgreesWithRescansAtEveryStep)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> offset(-10, 10);
+    for (int i = 0; i < 40; ++i) {
+        const Position at = Center.translated(offset(random), offset(random));
+        put(i % 2 == 0 ? Table : Coin, at);
+        if (i % 5 == 0)
+            put(i % 2 == 0 ? Coin : Table, at);
+    }
+    std::uniform_int_distribution<int> direction(-1, 1);
+    std::vector<Position> path;
+    Position at = Center;
+    for (int step = 0; step < 80; ++step)
+        path.push_back(at = at.translated(direction(random), step % 7 == 0 ? 1 : direction(random)));
+
+    const auto walk = [&](bool rescanEachStep) {
+        m_player->setPosition(Center);
+        g_sounds.requestAllAmbientsRefresh();
+        pollLater();
+        std::vector<std::map<uint32_t, std::pair<uint32_t, double>>> states;
+        for (const Position& next : path) {
+            m_player->setPosition(next);
+            EXPECT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+            if (rescanEachStep) {
+                g_sounds.requestAllAmbientsRefresh();
+                pollLater();
+            }
+            states.push_back(ambientStates());
+        }
+        return states;
+    };
+    const auto stepped = walk(false);
+    const auto rescanned = walk(true);
+    ASSERT_EQ(stepped.size(), rescanned.size());
+    for (size_t i = 0; i < stepped.size(); ++i)
+        ASSERT_EQ(stepped[i], rescanned[i]) << "after step " << i << " to " << path[i].toString();
 }
 
 TEST_F(GameSoundTest, DisablingTheAmbientChannelStopsTheSourcesAtOnce)

@@ -1,6 +1,10 @@
+#include <functional>
+#include <string>
 #include <thread>
 
 #include <gmock/gmock.h>
+
+#include <framework/luaengine/scriptlogcallback.h>
 
 #include "luacalltestsupport.h"
 
@@ -147,4 +151,97 @@ TEST_F(LuaGlobalCallTest, GlobalsAndFieldsGivenOnlyByIndexHooksAreCalled)
     EXPECT_EQ(global("calls"), "raw;hook onOther;plain;hook onOther;raw;hook onOther;plain;hook onOther;");
     EXPECT_EQ(g_lua.stackSize(), 0);
     run("setmetatable(_G, nil)");
+}
+
+// A miss is answered without reading the tables again only while nothing
+// could have set the handler: every way of setting it after two raises that
+// found it missing is seen by the next raise.
+TEST_F(LuaGlobalCallTest, AHandlerSetAfterRaisesFoundItMissingIsCalledHoweverItWasSet)
+{
+    const auto raiseLate = [] { g_lua.callGlobalField("g_game", "onLate"); };
+    g_lua.bindGlobalFunction("raiseLate", [raiseLate](LuaInterface*) {
+        raiseLate();
+        return 0;
+    });
+    // Registry references, read raw, so that only the setting itself is native.
+    struct Refs
+    {
+        int game;
+        int handler;
+        int hook;     // a metatable whose __index holds the handler
+        int handling; // a g_game table holding it
+    };
+    const auto refOf = [](const std::string& expression) {
+        g_lua.loadBuffer("return " + expression, "=ref");
+        g_lua.safeCall(0, 1);
+        return g_lua.ref();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const Refs&)> set;
+        std::function<void()> prepare = nullptr; // before the raises that find the handler missing
+    };
+    const Case cases[] = {
+        { "an assignment", [this](const Refs&) { run("g_game.onLate = late"); } },
+        { "rawset", [this](const Refs&) { run("rawset(g_game, 'onLate', late)"); } },
+        { "an __index hook", [this](const Refs&) { run("setmetatable(g_game, { __index = { onLate = late } })"); } },
+        { "a new g_game", [this](const Refs&) { run("g_game = { onLate = late }"); } },
+        { "a hook of the globals", [this](const Refs&) { run("g_game = nil setmetatable(_G, { __index = { g_game = { onLate = late } } })"); } },
+        { "a native field write", [](const Refs& refs) {
+             g_lua.getRef(refs.game);
+             g_lua.getRef(refs.handler);
+             g_lua.setField("onLate");
+             g_lua.pop(1);
+         } },
+        { "a native raw write", [](const Refs& refs) {
+             g_lua.getRef(refs.game);
+             g_lua.pushString("onLate");
+             g_lua.getRef(refs.handler);
+             g_lua.rawSet();
+             g_lua.pop(1);
+         } },
+        { "a native metatable", [](const Refs& refs) {
+             g_lua.getRef(refs.game);
+             g_lua.getRef(refs.hook);
+             g_lua.setMetatable();
+             g_lua.pop(1);
+         } },
+        { "a native global", [](const Refs& refs) {
+             g_lua.getRef(refs.handling);
+             g_lua.setGlobal("g_game");
+         } },
+        { "a script between two raises of one script call", [this](const Refs&) { run("raiseLate() g_game.onLate = late raiseLate() g_game.onLate = nil"); } },
+        { "a log callback",
+          [](const Refs&) {
+              ::testing::internal::CaptureStdout();
+              g_logger.info("set it");
+              ::testing::internal::GetCapturedStdout();
+          },
+          [] {
+              g_lua.loadBuffer("return function() g_game.onLate = late end", "=callback");
+              g_lua.safeCall(0, 1);
+              g_logger.setOnLog(ScriptLogCallback(-1));
+              g_lua.pop(1);
+          } },
+        { "a finaliser", [](const Refs&) { g_lua.collectGarbage(); },
+          [this] { run("collectgarbage('stop') local p = newproxy(true) getmetatable(p).__gc = function() g_game.onLate = late end p = nil"); } },
+    };
+    for (const auto& c : cases) {
+        run("setmetatable(_G, nil) g_game = {} calls = 0 late = function() calls = calls + 1 end");
+        const Refs refs{ refOf("g_game"), refOf("late"), refOf("{ __index = { onLate = late } }"), refOf("{ onLate = late }") };
+        if (c.prepare)
+            c.prepare();
+        raiseLate();
+        raiseLate();
+        c.set(refs);
+        raiseLate();
+        EXPECT_EQ(global("calls"), "1") << c.name;
+        g_logger.setOnLog(nullptr);
+        run("collectgarbage('restart')");
+        for (const int ref : { refs.game, refs.handler, refs.hook, refs.handling })
+            g_lua.unref(ref);
+    }
+    run("setmetatable(_G, nil)");
+    EXPECT_EQ(g_lua.stackSize(), 0);
 }
