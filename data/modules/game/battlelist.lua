@@ -74,7 +74,7 @@ function BattleList.refresh()
     BattleList.show({})
     return
   end
-  BattleList.show(BattleList.order(map:getSpectators(), player:getPosition()))
+  BattleList.show(BattleList.order(map:getSpectators(false), player:getPosition()))
 end
 
 function BattleList.start()

@@ -72,7 +72,6 @@ function GameScreen.show()
     GameScreen.onPositionChange(player, player:getPosition())
   end
   BattleList.start()
-  keysButton:show()
 end
 
 function GameScreen.hide()

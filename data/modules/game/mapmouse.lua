@@ -58,7 +58,7 @@ function MapMouse.onMapRelease(map, mousePos, button)
   elseif action == "use" then
     MapMouse.use(target, nil)
   else
-    g_game.getLocalPlayer():autoWalk(target)
+    g_game.getLocalPlayer():autoWalk(target, false)
   end
   return true
 end

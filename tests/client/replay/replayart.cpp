@@ -230,10 +230,9 @@ namespace replayart::painting
     constexpr uint32_t MissileSprite = 23;
 }
 
-using namespace replayart::painting;
-
 std::string replayart::thingData()
 {
+    using namespace replayart::painting;
     using datfixture::Bytes;
     using datfixture::FrameGroup;
     const datfixture::Format format{ .version = Version, .spritesU32 = true, .animators = true, .groupTypes = true };
@@ -275,6 +274,7 @@ std::string replayart::thingData()
 
 std::string replayart::sprites()
 {
+    using namespace replayart::painting;
     std::vector<std::optional<std::string>> records;
     for (const Painter& paint : painters())
         records.emplace_back(encode(paint));

@@ -9,7 +9,7 @@
 // fixture writers.
 namespace replayart
 {
-    enum ItemId : uint16_t
+    enum ReplayItem : uint16_t
     {
         Grass = 100,
         Path,
@@ -20,7 +20,7 @@ namespace replayart
         Sword,
         LastItem = Sword
     };
-    enum Outfit : uint16_t
+    enum ReplayOutfit : uint16_t
     {
         PlayerOutfit = 1,
         RatOutfit,

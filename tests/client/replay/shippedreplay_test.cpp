@@ -17,11 +17,11 @@
 #include "client/protocol/worldtestsupport.h"
 #include "replayart.h"
 
-using namespace protocoltest;
-using namespace replayart;
-
 namespace shippedreplay
 {
+    using namespace protocoltest;
+    using namespace replayart;
+
     constexpr uint32_t PlayerId = 0x10000001, RatId = 0x40000010, GuideId = 0x40000020;
     constexpr const char* RecordName = "demo-1100.rec";
     constexpr int CentreX = 100, CentreY = 100, Floor = 7;
@@ -182,10 +182,10 @@ namespace shippedreplay
 }
 
 using shippedreplay::ShippedReplayTest;
-using namespace shippedreplay;
 
 TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMessageAndAnEffect)
 {
+    using namespace shippedreplay;
     server = std::make_unique<LoopbackGameServer>(testKey());
     session = std::make_shared<ProtocolGame>();
     prepareSession();

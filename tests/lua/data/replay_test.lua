@@ -50,7 +50,7 @@ describe("the shipped replay", function()
 
     local player = g_game.getLocalPlayer()
     waitUntil(function() return player:getPosition().x == 100 end, 10, "the player never stood on the map")
-    expect(#map:getSpectators()).toBe(3)
+    expect(#map:getSpectators(false)).toBe(3)
     expect(SidePanel.getSkillText("level")).toContain("8")
     expect(root:recursiveGetChildById("healthBar"):getChildById("value"):getText()).toBe("185 / 185")
     expect(SidePanel.getSlotWidget(3):getItemId()).toBe(104)
