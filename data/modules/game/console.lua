@@ -31,9 +31,13 @@ end
 local function messagesWidget() return panel and panel:getChildById("messages") end
 function Console.getInput() return panel and panel:getChildById("input") end
 
+-- The newest lines that fit the message area (about 15 pixels a line).
 local function refresh()
   local widget = messagesWidget()
-  if widget and current then widget:setText(table.concat(current.lines, "\n")) end
+  if not widget or not current then return end
+  local fit = math.max(1, math.floor((widget:getHeight() - 4) / 15))
+  local first = math.max(1, #current.lines - fit + 1)
+  widget:setText(table.concat(current.lines, "\n", first, #current.lines))
 end
 
 function Console.selectTab(name)

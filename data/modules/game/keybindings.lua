@@ -94,7 +94,7 @@ end
 function KeyBindings.accept()
   for _, action in ipairs(KeyBindings.actions) do
     for index = 1, 2 do
-      KeyBindings.set(action.id, index, window:getChildById(action.id .. "Key" .. index):getText())
+      KeyBindings.set(action.id, index, window:recursiveGetChildById(action.id .. "Key" .. index):getText())
     end
   end
   Settings.save()
@@ -137,13 +137,13 @@ function KeyBindings.open()
   window:getChildById("cancelButton").onClick = function() KeyBindings.close() return true end
   window:getChildById("defaultsButton").onClick = function()
     for _, action in ipairs(KeyBindings.actions) do
-      for index = 1, 2 do window:getChildById(action.id .. "Key" .. index):setText(action.keys[index]) end
+      for index = 1, 2 do window:recursiveGetChildById(action.id .. "Key" .. index):setText(action.keys[index]) end
     end
     return true
   end
   Dialogs.bindKeys(window, KeyBindings.accept, KeyBindings.close)
   window:raise()
   window:focus()
-  window:getChildById(KeyBindings.actions[1].id .. "Key1"):focus()
+  window:recursiveGetChildById(KeyBindings.actions[1].id .. "Key1"):focus()
   return window
 end
