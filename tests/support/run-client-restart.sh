@@ -74,6 +74,11 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "900x700" ] || fail "the second run opened at $geometry, not 900x700"
 click 58 15   # Options again: the field shows the kept limit
 xdotool key Escape
+sleep 1
+# The key bindings window shows the kept key; Return keeps what it shows.
+click 262 15
+xdotool key Return
+sleep 1
 finish 2
 grep -q "^frameRateLimit: 42$" "$settings" || fail "the second run lost the frame-rate limit"
 grep -q "^key.walkNorth.1: W$" "$settings" || fail "the second run lost the changed key"
