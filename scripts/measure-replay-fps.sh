@@ -2,11 +2,14 @@
 # Measures the shipped replay's game screen as a player would feel it: the
 # frames drawn each second and the process's CPU time per frame, on Mesa's
 # software driver (llvmpipe unless GALLIUM_DRIVER says otherwise), with the
-# window at 1280 × 800 and no frame-rate limit or vertical sync.
-# Usage: scripts/measure-replay-fps.sh <program> [seconds, default 10]
+# window at 1280 × 800, no vertical sync and the given frame-rate limit (0:
+# none). Each line: the frames of the last second, the CPU time per frame and
+# the share of one core the process used.
+# Usage: scripts/measure-replay-fps.sh <program> [seconds, default 10] [limit, default 60]
 set -euo pipefail
 program=$(realpath "$1")
 seconds=${2:-10}
+limit=${3:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-fps-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -15,17 +18,18 @@ cp -r "$root/data/." "$work/"
 # second with the frame rate and the CPU seconds spent since the last line.
 cat >>"$work/init.lua" <<LUA
 g_window.resize({ width = 1280, height = 800 })
-Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 0, volumes = {} })
-local seconds, lastCpu, samples = 0, nil, {}
+Options.apply({ vsync = false, fullscreen = false, frameRateLimit = $limit, volumes = {} })
+local seconds, lastCpu, lastWall = 0, nil, nil
 g_dispatcher.scheduleEvent(function() Replays.play("demo-1100.rec") end, 1000)
 g_dispatcher.cycleEvent(function()
   if not g_game.isOnline() then return end
-  local cpu = os.clock()
+  local cpu, wall = os.clock(), g_clock.millis()
   if lastCpu then
     local fps = g_app.getFps()
-    print(string.format("fps %d cpu-ms-per-frame %.2f", fps, fps > 0 and (cpu - lastCpu) * 1000 / fps or 0))
+    print(string.format("fps %d cpu-ms-per-frame %.2f core %.2f", fps, fps > 0 and (cpu - lastCpu) * 1000 / fps or 0,
+      (cpu - lastCpu) * 1000 / math.max(1, wall - lastWall)))
   end
-  lastCpu = cpu
+  lastCpu, lastWall = cpu, wall
   seconds = seconds + 1
   if seconds > $seconds then g_app.exit() end
 end, 1000)

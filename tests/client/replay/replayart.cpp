@@ -26,7 +26,7 @@ namespace replayart::painting
     // A repeatable speckle: the same pixel always gets the same value.
     int speckle(int x, int y, int seed)
     {
-        uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663) ^ static_cast<uint32_t>(seed * 83492791);
+        uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ static_cast<uint32_t>(seed) * 83492791u;
         h ^= h >> 13;
         h *= 0x5bd1e995;
         h ^= h >> 15;

@@ -5,6 +5,7 @@
 // writes them into a temporary folder and holds them to what data/ ships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,10 +45,26 @@ namespace shippedreplay
         return stack;
     }
 
+    // Ends the tile just written and skips `count` empty tiles after it: a
+    // tile's end skips up to 255, an empty tile's marker itself and up to 255 more.
+    void skipTiles(Wire& wire, int count)
+    {
+        int skip = std::min(count, 255);
+        wire.end(static_cast<uint8_t>(skip));
+        count -= skip;
+        while (count > 0) {
+            skip = std::min(count - 1, 255);
+            wire.end(static_cast<uint8_t>(skip));
+            count -= 1 + skip;
+        }
+    }
+
     // The tiles of a block of floor 7 in the order the client reads them (x
-    // outer, y inner), the creatures where they stand; the floors above skipped.
+    // outer, y inner), the creatures where they stand; the seven floors above
+    // it, which the client reads too, are empty.
     Wire& describe(Wire& wire, int left, int top, int width, int height, const std::function<void(Wire&, int, int)>& creatures)
     {
+        constexpr int FloorsAbove = 7;
         for (int nx = 0; nx < width; ++nx) {
             for (int ny = 0; ny < height; ++ny) {
                 const int x = left + nx, y = top + ny;
@@ -55,7 +72,7 @@ namespace shippedreplay
                     wire.item(id);
                 creatures(wire, x, y);
                 const bool last = nx == width - 1 && ny == height - 1;
-                wire.end(last ? 255 : 0);
+                skipTiles(wire, last ? FloorsAbove * width * height : 0);
             }
         }
         return wire;
@@ -87,6 +104,8 @@ namespace shippedreplay
         {
             SessionTest::SetUp();
             useTableVersion(Version);
+            // The server's numbering of the talk and message modes, as the program builds it at login.
+            ProtocolGame::buildMessageModesMap(Version);
             g_things.init();
             FileStream stream("Zerth.dat", thingData());
             g_things.readDat(stream);
@@ -124,6 +143,12 @@ namespace shippedreplay
             g_map.setCentralPosition({});
             g_map.setAwareRange({});
             g_map.setLight({});
+            // The walks' scheduled steps hold their creatures until they run.
+            for (int i = 0; i < 4; ++i) {
+                m_clock.advance(100000);
+                g_dispatcher.poll();
+                g_drawDispatcher.poll();
+            }
             g_things.terminate();
             if (!m_writesShipped)
                 std::filesystem::remove_all(m_out);
@@ -251,13 +276,44 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     step(8800, -1, 0);
     step(9500, 0, -1);
     moveCreature(10200, RatId, Position(103, 99, Floor));
-    at(11000, Wire().op(131).pos(103, 99, Floor).u8(SparkleEffect), [] { return true; });
-    at(12000, Wire().op(170).text("Guide").u8(1).pos(97, 102, Floor).text("That is the end of the tour."),
+    at(11000, Wire().op(131).pos(103, 99, Floor).u8(SparkleEffect), [] {
+        const TilePtr tile = g_map.getTile(Position(103, 99, Floor));
+        return tile && !tile->getEffects().empty();
+    });
+    at(12000, Wire().op(170).text("Guide").u8(1).pos(97, 102, Floor).text("Walk around the crossing a while."),
+       [&] { return heard().find("around the crossing") != std::string::npos; });
+
+    // Twice round a square by the crossing, the rat pacing beside the road,
+    // a sparkle at each corner.
+    int64_t now = 13000;
+    const int square[][2] = { { 1, 0 }, { 1, 0 }, { 0, 1 }, { 0, 1 }, { -1, 0 }, { -1, 0 }, { 0, -1 }, { 0, -1 } };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(square); ++i) {
+            step(now, square[i][0], square[i][1]);
+            now += 700;
+            if (i % 2 == 1) {
+                const Position corner = g_game.getLocalPlayer()->getPosition();
+                at(now, Wire().op(131).pos(corner.x, corner.y, corner.z).u8(SparkleEffect), [corner] {
+                    const TilePtr tile = g_map.getTile(corner);
+                    return tile && !tile->getEffects().empty();
+                });
+                moveCreature(now + 200, RatId, Position(i % 4 == 1 ? 102 : 103, 98, Floor));
+                now += 500;
+            }
+        }
+    }
+    at(now + 1000, Wire().op(170).text("Guide").u8(1).pos(97, 102, Floor).text("That is the end of the tour."),
        [&] { return heard().find("end of the tour") != std::string::npos; });
-    m_clock.set(14000);
+    m_clock.set(now + 3000);
+    // The recording is complete once the session's last owner lets it go;
+    // the connection's handlers run out first.
+    const std::weak_ptr<ProtocolGame> ended = session;
     session->disconnect();
     g_game.terminate();
     session.reset();
+    run("session = nil collectgarbage()");
+    server->close();
+    ASSERT_TRUE(nettest::pollUntil([&] { return ended.expired(); })) << "the session is still held";
 
     const std::string recording = readFile(RecordingPath::resolve(RecordName).value());
     EXPECT_EQ(recording.find("7265706c61792d736563726574"), std::string::npos) << "the password's bytes";

@@ -45,6 +45,8 @@ describe("a game session", function()
   beforeEach(function()
     assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
     Modules.load("client", "game", "entergame")
+    -- A window of a common size, so the screenshots show the screen as a player sees it.
+    g_window.resize({ width = 1100, height = 760 })
     local dir = Modules.writeDir()
     expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
       dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
