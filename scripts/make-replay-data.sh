@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the replay shipped in data/ again: the game data files of client
 # version 1100 (data/things/1100/Zerth.dat and Zerth.spr, drawn by the tests'
-# fixture writers) and the recording data/records/demo-1100.rec, made by the
+# fixture writers), the typing icon data/images/game/console/typing.png, and
+# the recording data/records/demo-1100.rec, made by the
 # client's own recorder from a scripted session against the tests' loopback
 # game server. The client test that holds data/ to them fails until this is
 # run after a change to the session or the art.

@@ -107,6 +107,8 @@ function GameScreen.init()
   map:setDrawNames(true)
   map:setDrawHealthBars(true)
   MapMouse.bindMap(map)
+  -- Four pixels a tile: the explored area around the player fills the minimap.
+  root:recursiveGetChildById("minimap"):setZoom(2)
   SidePanel.init(root)
   for _, entry in ipairs(SidePanel.slots) do MapMouse.bindItemWidget(SidePanel.getSlotWidget(entry.slot)) end
   root.onKeyPress = function(_, code, modifiers, ticks) return GameScreen.onKeyPress(code, modifiers, ticks) end

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <client/things/thingattr.h>
+#include <framework/graphics/image.h>
 
 #include "client/things/datfixture.h"
 #include "client/things/spritefixtures.h"
@@ -279,4 +280,23 @@ std::string replayart::sprites()
     for (const Painter& paint : painters())
         records.emplace_back(encode(paint));
     return spritefixtures::writeSpriteFile(0x42524953, records, true);
+}
+
+std::string replayart::typingIcon()
+{
+    using namespace replayart::painting;
+    constexpr int IconSide = 16;
+    Image icon(Size(IconSide, IconSide), 4);
+    uint8_t* pixel = icon.getPixelData();
+    for (int y = 0; y < IconSide; ++y) {
+        for (int x = 0; x < IconSide; ++x, pixel += 4) {
+            const bool bubble = inEllipse(x, y, 8, 6.5, 7.5, 5.5) || (x >= 3 && x <= 5 && y >= 10 && y <= 14 - (x - 3));
+            const bool dot = y == 6 && (x == 4 || x == 8 || x == 12);
+            const uint8_t shadeValue = dot ? 60 : 245;
+            pixel[0] = pixel[1] = pixel[2] = shadeValue;
+            pixel[3] = bubble ? 255 : 0;
+        }
+    }
+    icon.setTransparentPixel(true);
+    return icon.encodePNG();
 }

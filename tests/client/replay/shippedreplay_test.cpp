@@ -324,6 +324,8 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     std::filesystem::create_directories(m_out / "things" / "1100");
     std::ofstream(m_out / "things" / "1100" / "Zerth.dat", std::ios::binary) << thingData();
     std::ofstream(m_out / "things" / "1100" / "Zerth.spr", std::ios::binary) << sprites();
+    std::filesystem::create_directories(m_out / "images" / "game" / "console");
+    std::ofstream(m_out / "images" / "game" / "console" / "typing.png", std::ios::binary) << typingIcon();
     const auto size = [&](const std::string& name) { return std::filesystem::file_size(m_out / name); };
     EXPECT_LT(size("things/1100/Zerth.dat") + size("things/1100/Zerth.spr") + size(std::string("records/") + RecordName), 2u << 20);
 
@@ -332,6 +334,7 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
         const std::filesystem::path shipped = std::filesystem::path(BRISQUEL_SOURCE_DIR) / "data";
         EXPECT_EQ(readFile(shipped / "things/1100/Zerth.dat"), thingData()) << "run scripts/make-replay-data.sh";
         EXPECT_EQ(readFile(shipped / "things/1100/Zerth.spr"), sprites()) << "run scripts/make-replay-data.sh";
+        EXPECT_EQ(readFile(shipped / "images/game/console/typing.png"), typingIcon()) << "run scripts/make-replay-data.sh";
         EXPECT_EQ(serverLines(readFile(shipped / "records" / RecordName)), serverLines(recording)) << "run scripts/make-replay-data.sh";
     }
 }
