@@ -17,9 +17,11 @@ g_window.setTitle(g_app.getName())
 g_resources.addSearchPath(g_resources.getWorkDir() .. "modules", true)
 g_modules.discoverModules()
 -- The HTML styles and hooks before any module loads a page; then the client
--- (it restores the window and shows it), then the screens a player meets.
+-- (it restores the window and shows it), then the screens a player meets:
+-- the game screen (hidden until a game starts) and the login window.
 g_modules.ensureModuleLoaded("html")
 g_modules.ensureModuleLoaded("client")
+g_modules.ensureModuleLoaded("game")
 g_modules.ensureModuleLoaded("entergame")
 
 function g_app.onClose()

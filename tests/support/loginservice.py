@@ -3,7 +3,8 @@
 
 Writes the port it listens on into the file named by the first argument,
 answers the JSON login for one account, and stops on a POST to /quit or
-after a minute and a half, whichever comes first.
+after a minute and a half, whichever comes first. A second argument is the
+game world's port (7172 without it).
 """
 import json
 import os
@@ -53,6 +54,8 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
+    if len(sys.argv) > 2:
+        ANSWER["playdata"]["worlds"][0]["externalportprotected"] = int(sys.argv[2])
     server = HTTPServer(("127.0.0.1", 0), Handler)
     timer = threading.Timer(90, server.shutdown)
     timer.daemon = True

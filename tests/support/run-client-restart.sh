@@ -2,8 +2,9 @@
 # Starts the client on data/ twice with one user directory, driven through
 # the X server as a player would: the first run's window is resized and its
 # frame-rate limit typed into the options dialog and accepted with Return,
-# then the Exit button closes it; the second run must open at that size with
-# that limit kept. Nothing may be written into data/.
+# the key of "Walk north" changed to W in the key bindings window, then the
+# Exit button closes it; the second run must open at that size with that
+# limit and that key kept. Nothing may be written into data/.
 # Usage: run-client-restart.sh <program> <data dir> <output dir>   (under a display)
 set -uo pipefail
 program=$(realpath "$1")
@@ -55,10 +56,17 @@ xdotool key --delay 100 End BackSpace
 xdotool type --delay 100 42
 xdotool key Return
 sleep 1
+click 262 15  # Keys
+# The window (410 × 420) sits in the middle; the first key field of its first row.
+click 460 202
+xdotool key --delay 100 w
+xdotool key Return
+sleep 1
 finish 1
 [ -f "$settings" ] || fail "no settings file after the first run"
 grep -q "^windowWidth: 900$" "$settings" || fail "the window's width was not kept: $(cat "$settings")"
 grep -q "^frameRateLimit: 42$" "$settings" || fail "the typed frame-rate limit was not kept: $(cat "$settings")"
+grep -q "^key.walkNorth.1: W$" "$settings" || fail "the changed key was not kept: $(cat "$settings")"
 [ -e "$data/settings.qvml" ] && fail "the settings were written into data/"
 
 start 2
@@ -66,7 +74,13 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "900x700" ] || fail "the second run opened at $geometry, not 900x700"
 click 58 15   # Options again: the field shows the kept limit
 xdotool key Escape
+sleep 1
+# The key bindings window shows the kept key; Return keeps what it shows.
+click 262 15
+xdotool key Return
+sleep 1
 finish 2
 grep -q "^frameRateLimit: 42$" "$settings" || fail "the second run lost the frame-rate limit"
+grep -q "^key.walkNorth.1: W$" "$settings" || fail "the second run lost the changed key"
 grep -q "init.lua: closing" "$out/run2.log" || true
 echo "restart session passed"

@@ -9,3 +9,5 @@ Keys = {
 }
 
 Modifiers = { None = 0, Ctrl = 1, Alt = 2, Shift = 4 }
+
+MouseButtons = { None = 0, Left = 1, Right = 2, Middle = 3 }

@@ -37,6 +37,11 @@ function ClientVersions.apply(version)
   if not g_game.setClientVersion or not g_game.enableFeature then
     return false, "The game is not available in this build of the client."
   end
+  -- The game accepts versions up to its last supported one, which the
+  -- client raises to the newest it offers.
+  if g_gameConfig and g_gameConfig.setLastSupportedVersion then
+    g_gameConfig.setLastSupportedVersion(ClientVersions.supported[#ClientVersions.supported])
+  end
   g_game.setClientVersion(version)
   g_game.setProtocolVersion(version)
   for _, feature in ipairs(ClientVersions.featuresOf(version, ClientVersions.loadFeatureTable())) do

@@ -178,6 +178,19 @@ function EnterGame.loginFailed(id, message, code)
   Dialogs.message("Login failed", text, function() if window then window:focus() end end)
 end
 
+-- The login window steps aside while a game (or a replay) runs, and comes
+-- back when it ends.
+local function onGameEnd()
+  GameEvents.disconnect("onGameEnd", onGameEnd)
+  if not CharacterList.getWindow() then EnterGame.show() end
+end
+
+function EnterGame.hideForGame()
+  if window then window:hide() end
+  GameEvents.disconnect("onGameEnd", onGameEnd)
+  GameEvents.connect("onGameEnd", onGameEnd)
+end
+
 function EnterGame.show()
   if not window then return end
   window:show()
@@ -217,6 +230,7 @@ function EnterGame.init()
 end
 
 function EnterGame.terminate()
+  GameEvents.disconnect("onGameEnd", onGameEnd)
   pending = nil
   closeWaitBox()
   CharacterList.terminate()

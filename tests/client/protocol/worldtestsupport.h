@@ -69,10 +69,10 @@ namespace protocoltest
         }
         // The fields after the ids and name of a creature record: health,
         // direction, outfit, light, speed and what the version and features add.
-        Wire& creatureBody(uint8_t health, uint8_t direction, uint16_t speed, bool unknown)
+        Wire& creatureBody(uint8_t health, uint8_t direction, uint16_t speed, bool unknown, uint16_t lookType = 1)
         {
             const uint16_t version = g_game.getClientVersion();
-            u8(health).u8(direction).outfit(1).u8(7).u8(215).u16(speed);
+            u8(health).u8(direction).outfit(lookType).u8(7).u8(215).u16(speed);
             if (version >= 1281)
                 u8(0); // no icons
             u8(1).u8(2); // skull, shield
@@ -95,13 +95,14 @@ namespace protocoltest
                 u8(0); // passable
             return *this;
         }
-        Wire& unknownCreature(uint32_t removeId, uint32_t id, uint8_t kind, const std::string& name, uint8_t health = 100)
+        Wire& unknownCreature(uint32_t removeId, uint32_t id, uint8_t kind, const std::string& name, uint8_t health = 100,
+                              uint16_t lookType = 1, uint8_t direction = 2)
         {
             u16(97).u32(removeId).u32(id);
             if (g_game.getClientVersion() >= 910)
                 u8(kind);
             text(name);
-            return creatureBody(health, 2, 220, true);
+            return creatureBody(health, direction, 220, true, lookType);
         }
         Wire& knownCreature(uint32_t id, uint8_t health = 50) { u16(98).u32(id); return creatureBody(health, 1, 300, false); }
 

@@ -1,0 +1,213 @@
+-- The console under the map: a tab for each open channel and private
+-- conversation, what the game's talk and text-message events bring, and the
+-- line the player types, sent through the game's talk functions on Return.
+Console = {}
+
+local MaxLines = 200
+-- The local chat's tab; channels are keyed by their id, conversations by name.
+Console.DefaultTab = "Local"
+Console.ServerLogTab = "Server Log"
+
+local panel
+local tabs = {}      -- name → { name, channelId, private, lines, button }
+local tabOrder = {}
+local current
+
+local modeColors = {
+  [MessageModes.Say] = "#f0f000", [MessageModes.Whisper] = "#f0f000", [MessageModes.Yell] = "#f0f000",
+  [MessageModes.PrivateFrom] = "#5fdaf7", [MessageModes.PrivateTo] = "#5fdaf7",
+  [MessageModes.Channel] = "#f0f000", [MessageModes.ChannelHighlight] = "#fe6500",
+  [MessageModes.Spell] = "#f0f000", [MessageModes.NpcFrom] = "#5fdaf7", [MessageModes.NpcTo] = "#9f9dfd",
+}
+
+function Console.getTab(name) return tabs[name] end
+function Console.getCurrentTab() return current end
+function Console.getTabNames()
+  local names = {}
+  for i, tab in ipairs(tabOrder) do names[i] = tab.name end
+  return names
+end
+
+local function messagesWidget() return panel and panel:getChildById("messages") end
+function Console.getInput() return panel and panel:getChildById("input") end
+
+-- The newest lines that fit the message area (about 15 pixels a line).
+local function refresh()
+  local widget = messagesWidget()
+  if not widget or not current then return end
+  local fit = math.max(1, math.floor((widget:getHeight() - 4) / 15))
+  local first = math.max(1, #current.lines - fit + 1)
+  widget:setText(table.concat(current.lines, "\n", first, #current.lines))
+end
+
+function Console.selectTab(name)
+  local tab = tabs[name]
+  if not tab then return false end
+  if current and current.button then current.button:setChecked(false) end
+  current = tab
+  if tab.button then tab.button:setChecked(true) end
+  tab.unread = false
+  refresh()
+  return true
+end
+
+-- Opens a tab (or answers the open one). `channelId` for a channel,
+-- `private` for a conversation with a player of that name.
+function Console.addTab(name, channelId, private)
+  if tabs[name] then return tabs[name] end
+  local tab = { name = name, channelId = channelId, private = private, lines = {} }
+  tabs[name] = tab
+  tabOrder[#tabOrder + 1] = tab
+  if panel then
+    tab.button = g_ui.createWidget("ConsoleTab", panel:getChildById("tabs"))
+    tab.button:setText(name)
+    tab.button.onClick = function() Console.selectTab(name) return true end
+  end
+  if not current then Console.selectTab(name) end
+  return tab
+end
+
+function Console.removeTab(name)
+  local tab = tabs[name]
+  if not tab or name == Console.DefaultTab or name == Console.ServerLogTab then return false end
+  if tab.channelId and g_game.isOnline() then g_game.leaveChannel(tab.channelId) end
+  tabs[name] = nil
+  for i, other in ipairs(tabOrder) do
+    if other == tab then table.remove(tabOrder, i) break end
+  end
+  if tab.button then tab.button:destroy() end
+  if current == tab then
+    current = nil
+    Console.selectTab(Console.DefaultTab)
+  end
+  return true
+end
+
+local function tabOfChannel(channelId)
+  for _, tab in ipairs(tabOrder) do
+    if tab.channelId == channelId then return tab end
+  end
+  return nil
+end
+
+-- Adds a line to a tab; the last MaxLines lines are kept.
+function Console.addLine(tabName, text)
+  local tab = tabs[tabName] or Console.addTab(tabName)
+  tab.lines[#tab.lines + 1] = text
+  if #tab.lines > MaxLines then table.remove(tab.lines, 1) end
+  if tab == current then refresh() else tab.unread = true end
+end
+
+-- A clock of the form "12:34".
+local function stamp() return os.date("%H:%M") end
+
+-- Where a talk event belongs, and its line.
+function Console.placeTalk(name, level, mode, text, channelId)
+  local speaker = name
+  if level and level > 0 then speaker = string.format("%s [%d]", name, level) end
+  if mode == MessageModes.PrivateFrom or mode == MessageModes.GamemasterPrivateFrom then
+    return name, string.format("%s %s: %s", stamp(), speaker, text)
+  end
+  if mode == MessageModes.Channel or mode == MessageModes.ChannelHighlight or mode == MessageModes.GamemasterChannel then
+    local tab = tabOfChannel(channelId)
+    return tab and tab.name or Console.DefaultTab, string.format("%s %s: %s", stamp(), speaker, text)
+  end
+  local verb = ({ [MessageModes.Whisper] = " whispers", [MessageModes.Yell] = " yells" })[mode] or ""
+  return Console.DefaultTab, string.format("%s %s%s: %s", stamp(), speaker, verb, text)
+end
+
+function Console.onTalk(name, level, mode, text, channelId)
+  local tabName, line = Console.placeTalk(name, level, mode, text, channelId)
+  if mode == MessageModes.PrivateFrom then Console.addTab(tabName, nil, true) end
+  Console.addLine(tabName, line)
+end
+
+-- Text messages: the look, status and game messages go to the server log;
+-- the ones of a channel to its tab.
+function Console.onTextMessage(mode, text)
+  Console.addLine(Console.ServerLogTab, stamp() .. " " .. text)
+  if mode == MessageModes.Look or mode == MessageModes.Login or mode == MessageModes.Warning or
+     mode == MessageModes.Game or mode == MessageModes.Failure then
+    if current and current.name ~= Console.ServerLogTab then Console.addLine(current.name, text) end
+  end
+end
+
+function Console.onOpenChannel(channelId, name)
+  Console.addTab(name, channelId)
+  Console.selectTab(name)
+end
+
+function Console.onOpenPrivateChannel(name)
+  Console.addTab(name, nil, true)
+  Console.selectTab(name)
+end
+
+function Console.onCloseChannel(channelId)
+  local tab = tabOfChannel(channelId)
+  if tab then Console.removeTab(tab.name) end
+end
+
+-- Sends the typed line in the current tab: to a channel, to a player, or
+-- said aloud; "#w", "#y" whisper and yell, "*name* text" writes to a player.
+function Console.send(text)
+  text = text:match("^%s*(.-)%s*$")
+  if text == "" or not g_game.isOnline() then return false end
+  local tab = current or tabs[Console.DefaultTab]
+  local receiver, rest = text:match("^%*([^*]+)%*%s*(.+)$")
+  if receiver then
+    g_game.talkPrivate(MessageModes.PrivateTo, receiver, rest)
+    Console.addTab(receiver, nil, true)
+    Console.addLine(receiver, string.format("%s %s: %s", stamp(), g_game.getCharacterName(), rest))
+  elseif tab.private then
+    g_game.talkPrivate(MessageModes.PrivateTo, tab.name, text)
+    Console.addLine(tab.name, string.format("%s %s: %s", stamp(), g_game.getCharacterName(), text))
+  elseif tab.channelId then
+    g_game.talkChannel(MessageModes.Channel, tab.channelId, text)
+  else
+    local mode, said = MessageModes.Say, text
+    local command, after = text:match("^#([wy])%s+(.+)$")
+    if command == "w" then mode, said = MessageModes.Whisper, after end
+    if command == "y" then mode, said = MessageModes.Yell, after end
+    if mode == MessageModes.Say then g_game.talk(said) else g_game.talkChannel(mode, 0, said) end
+  end
+  return true
+end
+
+local handlers = {
+  onTalk = Console.onTalk,
+  onTextMessage = Console.onTextMessage,
+  onOpenChannel = Console.onOpenChannel,
+  onOpenPrivateChannel = Console.onOpenPrivateChannel,
+  onOpenOwnPrivateChannel = Console.onOpenChannel,
+  onCloseChannel = Console.onCloseChannel,
+}
+
+function Console.reset()
+  for _, tab in ipairs(tabOrder) do
+    if tab.button then tab.button:destroy() end
+  end
+  tabs, tabOrder, current = {}, {}, nil
+  Console.addTab(Console.DefaultTab)
+  Console.addTab(Console.ServerLogTab)
+  Console.selectTab(Console.DefaultTab)
+end
+
+function Console.init(consolePanel)
+  panel = consolePanel
+  Console.reset()
+  for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
+  local input = Console.getInput()
+  input.onKeyPress = function(widget, code, modifiers, ticks)
+    if code == Keys.Enter and modifiers == Modifiers.None then
+      if Console.send(widget:getText()) then widget:setText("") end
+      return true
+    end
+    return GameScreen.onKeyPress(code, modifiers, ticks)
+  end
+end
+
+function Console.terminate()
+  for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
+  tabs, tabOrder, current = {}, {}, nil
+  panel = nil
+end

@@ -1,0 +1,145 @@
+-- The game screen: the map (the UIMap "gameMapPanel", which the client
+-- draws the world into) filling the window beside the side panels, with the
+-- console below. It shows when the game starts and hides when it ends; the
+-- key bindings walk and turn the player while it shows.
+GameScreen = {}
+
+local root
+local map
+local keysButton
+local logoutBox
+
+function GameScreen.getRoot() return root end
+function GameScreen.getMap() return map end
+
+local walkDirections = {
+  walkNorth = Directions.North, walkEast = Directions.East, walkSouth = Directions.South, walkWest = Directions.West,
+  walkNorthEast = Directions.NorthEast, walkSouthEast = Directions.SouthEast,
+  walkSouthWest = Directions.SouthWest, walkNorthWest = Directions.NorthWest,
+}
+local turnDirections = {
+  turnNorth = Directions.North, turnEast = Directions.East, turnSouth = Directions.South, turnWest = Directions.West,
+}
+
+-- Does what a bound key asks; answers whether the key was one.
+function GameScreen.perform(action)
+  if walkDirections[action] then
+    g_game.walk(walkDirections[action])
+  elseif turnDirections[action] then
+    g_game.turn(turnDirections[action])
+  elseif action == "logout" then
+    GameScreen.logout()
+  else
+    return false
+  end
+  return true
+end
+
+function GameScreen.onKeyPress(code, modifiers)
+  if not root or not root:isVisible() or not g_game.isOnline() then return false end
+  local action = KeyBindings.actionFor(KeyBindings.comboName(code, modifiers))
+  return action ~= nil and GameScreen.perform(action)
+end
+
+local function closeLogoutBox()
+  if logoutBox and not logoutBox:isDestroyed() then logoutBox:destroy() end
+  logoutBox = nil
+end
+
+-- Leaves the game: the server is asked; a replay simply ends.
+function GameScreen.logout()
+  if not g_game.isOnline() then return false end
+  if g_game.getWorldName() == "Record" then
+    g_game.forceLogout()
+  else
+    g_game.safeLogout()
+  end
+  return true
+end
+
+function GameScreen.show()
+  if not root then return end
+  local player = g_game.getLocalPlayer()
+  Console.reset()
+  Containers.clear()
+  root:show()
+  root:raise()
+  root:focus()
+  Console.getInput():focus()
+  if player then
+    map:followCreature(player)
+    SidePanel.refresh(player)
+    GameScreen.onPositionChange(player, player:getPosition())
+  end
+  BattleList.start()
+end
+
+function GameScreen.hide()
+  closeLogoutBox()
+  BattleList.stop()
+  Containers.clear()
+  if root then root:hide() end
+end
+
+local handlers = {
+  onGameStart = function() GameScreen.show() end,
+  onGameEnd = function() GameScreen.hide() end,
+}
+
+-- The minimap keeps the player in its middle.
+function GameScreen.onPositionChange(player, position)
+  local minimap = root and root:recursiveGetChildById("minimap")
+  if minimap and position and position.x then minimap:setCameraPosition(position) end
+end
+
+function GameScreen.init()
+  g_ui.importStyle("/game/gamescreen")
+  g_ui.importStyle("/game/keybindings")
+  root = g_ui.loadUI("/game/gamescreen", Client.getBackground())
+  if not root then
+    g_logger.error("game: the game screen did not load")
+    return
+  end
+  -- Below the dialogs, above the background.
+  root:lower()
+  map = root:getChildById("gameMapPanel")
+  map:setKeepAspectRatio(true)
+  map:setDrawNames(true)
+  map:setDrawHealthBars(true)
+  MapMouse.bindMap(map)
+  -- Four pixels a tile: the explored area around the player fills the minimap.
+  root:recursiveGetChildById("minimap"):setZoom(2)
+  SidePanel.init(root)
+  for _, entry in ipairs(SidePanel.slots) do MapMouse.bindItemWidget(SidePanel.getSlotWidget(entry.slot)) end
+  root.onKeyPress = function(_, code, modifiers, ticks) return GameScreen.onKeyPress(code, modifiers, ticks) end
+  root:recursiveGetChildById("logoutButton").onClick = function() GameScreen.logout() return true end
+  Console.init(root:getChildById("console"))
+  Containers.init(root:recursiveGetChildById("containers"))
+  BattleList.init(root:recursiveGetChildById("battleList"))
+  for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
+  LocalPlayer.onPositionChange = GameScreen.onPositionChange
+  local menu = Client.getBackground():recursiveGetChildById("topMenu")
+  keysButton = g_ui.createWidget("MenuButton", menu)
+  keysButton:setId("keysButton")
+  keysButton:setText("Keys")
+  keysButton.onClick = function() KeyBindings.open() return true end
+end
+
+function GameScreen.terminate()
+  for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
+  LocalPlayer.onPositionChange = nil
+  KeyBindings.close()
+  BattleList.terminate()
+  Containers.terminate()
+  Console.terminate()
+  SidePanel.terminate()
+  if keysButton then
+    keysButton:destroy()
+    keysButton = nil
+  end
+  if root then
+    root:destroy()
+    root = nil
+  end
+  map = nil
+end

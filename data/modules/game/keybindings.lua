@@ -1,0 +1,149 @@
+-- The game's key bindings: each action has up to two keys, kept in the
+-- player's settings ("key.<action>.1" and "key.<action>.2"; "none" keeps a
+-- key cleared). The key bindings window changes them: a field takes the next
+-- key pressed in it, Backspace or Delete clears it.
+KeyBindings = {}
+
+KeyBindings.actions = {
+  { id = "walkNorth", label = "Walk north", keys = { "Up", "Numpad8" } },
+  { id = "walkEast", label = "Walk east", keys = { "Right", "Numpad6" } },
+  { id = "walkSouth", label = "Walk south", keys = { "Down", "Numpad2" } },
+  { id = "walkWest", label = "Walk west", keys = { "Left", "Numpad4" } },
+  { id = "walkNorthEast", label = "Walk north-east", keys = { "Numpad9", "" } },
+  { id = "walkSouthEast", label = "Walk south-east", keys = { "Numpad3", "" } },
+  { id = "walkSouthWest", label = "Walk south-west", keys = { "Numpad1", "" } },
+  { id = "walkNorthWest", label = "Walk north-west", keys = { "Numpad7", "" } },
+  { id = "turnNorth", label = "Turn north", keys = { "Ctrl+Up", "Ctrl+Numpad8" } },
+  { id = "turnEast", label = "Turn east", keys = { "Ctrl+Right", "Ctrl+Numpad6" } },
+  { id = "turnSouth", label = "Turn south", keys = { "Ctrl+Down", "Ctrl+Numpad2" } },
+  { id = "turnWest", label = "Turn west", keys = { "Ctrl+Left", "Ctrl+Numpad4" } },
+  { id = "logout", label = "Log out", keys = { "Ctrl+Q", "" } },
+}
+
+local byId = {}
+for _, action in ipairs(KeyBindings.actions) do byId[action.id] = action end
+
+-- The names of the keys a binding may use, by key code.
+local keyNames = {
+  [Keys.Up] = "Up", [Keys.Down] = "Down", [Keys.Left] = "Left", [Keys.Right] = "Right",
+  [Keys.Home] = "Home", [Keys.End] = "End", [Keys.PageUp] = "PageUp", [Keys.PageDown] = "PageDown",
+  [6] = "Insert", [32] = "Space",
+}
+for digit = 0, 9 do
+  keyNames[48 + digit] = tostring(digit)
+  keyNames[141 + digit] = "Numpad" .. digit
+end
+for letter = 65, 90 do keyNames[letter] = string.char(letter) end
+-- The F keys skip code 133.
+for number, code in ipairs({ 128, 129, 130, 131, 132, 134, 135, 136, 137, 138, 139, 140 }) do
+  keyNames[code] = "F" .. number
+end
+
+-- "Ctrl+Alt+Shift+Key", or nil for a key no binding may use.
+function KeyBindings.comboName(code, modifiers)
+  local name = keyNames[code]
+  if not name then return nil end
+  local prefix = ""
+  if bit.band(modifiers, Modifiers.Ctrl) ~= 0 then prefix = prefix .. "Ctrl+" end
+  if bit.band(modifiers, Modifiers.Alt) ~= 0 then prefix = prefix .. "Alt+" end
+  if bit.band(modifiers, Modifiers.Shift) ~= 0 then prefix = prefix .. "Shift+" end
+  return prefix .. name
+end
+
+local function settingKey(id, index) return "key." .. id .. "." .. index end
+
+-- The action's key in that place: the kept one, else the default.
+function KeyBindings.get(id, index)
+  local kept = Settings.get(settingKey(id, index))
+  if kept == "none" then return "" end
+  return kept or byId[id].keys[index]
+end
+
+function KeyBindings.set(id, index, combo)
+  if not byId[id] then return false end
+  local default = byId[id].keys[index]
+  if combo == default then
+    Settings.set(settingKey(id, index), nil)
+  else
+    Settings.set(settingKey(id, index), combo == "" and "none" or combo)
+  end
+  return true
+end
+
+-- The action a key press makes, or nil.
+function KeyBindings.actionFor(combo)
+  if not combo then return nil end
+  for _, action in ipairs(KeyBindings.actions) do
+    if KeyBindings.get(action.id, 1) == combo or KeyBindings.get(action.id, 2) == combo then return action.id end
+  end
+  return nil
+end
+
+-- The key bindings window.
+local window
+
+function KeyBindings.getWindow() return window end
+
+function KeyBindings.close()
+  if window then
+    window:destroy()
+    window = nil
+  end
+end
+
+function KeyBindings.accept()
+  for _, action in ipairs(KeyBindings.actions) do
+    for index = 1, 2 do
+      KeyBindings.set(action.id, index, window:recursiveGetChildById(action.id .. "Key" .. index):getText())
+    end
+  end
+  Settings.save()
+  KeyBindings.close()
+end
+
+local function captureField(field)
+  field:setEditable(false)
+  field.onKeyPress = function(widget, code, modifiers)
+    if modifiers == Modifiers.None and (code == Keys.Backspace or code == Keys.Delete) then
+      widget:setText("")
+      return true
+    end
+    local combo = KeyBindings.comboName(code, modifiers)
+    if not combo then return false end
+    widget:setText(combo)
+    return true
+  end
+end
+
+function KeyBindings.open()
+  if window then
+    window:raise()
+    return window
+  end
+  window = g_ui.createWidget("KeyBindingsWindow", Client.getBackground())
+  local rows = window:getChildById("rows")
+  for _, action in ipairs(KeyBindings.actions) do
+    local row = g_ui.createWidget("KeyBindingRow", rows)
+    row:setId(action.id .. "Row")
+    row:getChildById("label"):setText(action.label)
+    for index = 1, 2 do
+      local field = row:getChildById("key" .. index)
+      field:setId(action.id .. "Key" .. index)
+      field:setText(KeyBindings.get(action.id, index))
+      captureField(field)
+    end
+  end
+  window:getChildById("okButton").onClick = function() KeyBindings.accept() return true end
+  window:getChildById("cancelButton").onClick = function() KeyBindings.close() return true end
+  window:getChildById("defaultsButton").onClick = function()
+    for _, action in ipairs(KeyBindings.actions) do
+      for index = 1, 2 do window:recursiveGetChildById(action.id .. "Key" .. index):setText(action.keys[index]) end
+    end
+    return true
+  end
+  Dialogs.bindKeys(window, KeyBindings.accept, KeyBindings.close)
+  window:raise()
+  window:focus()
+  window:recursiveGetChildById(KeyBindings.actions[1].id .. "Key1"):focus()
+  return window
+end

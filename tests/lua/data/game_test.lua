@@ -1,0 +1,170 @@
+-- The game screen's logic that needs no session: key names and bindings,
+-- where the console puts what it hears and how it sends what is typed,
+-- the bars, the battle list's order, what a click on the map does, and the
+-- replay list's names and versions.
+local Modules = dofile("/runner/datamodules.lua")
+
+describe("the game screen's pieces", function()
+  beforeEach(function() Modules.load("client", "game", "entergame") end)
+  afterEach(function() Modules.unload("client", "game", "entergame") end)
+
+  it("name keys with their modifiers, and refuse the keys a binding may not use", function()
+    local cases = {
+      { Keys.Up, Modifiers.None, "Up" },
+      { Keys.Up, 0x11, "Ctrl+Up" },          -- the held Ctrl sets two bits
+      { 149, Modifiers.None, "Numpad8" },
+      { 65, Modifiers.Shift, "Shift+A" },
+      { 132, Modifiers.None, "F5" },
+      { 134, Modifiers.None, "F6" },         -- the F keys skip 133
+      { 48, Modifiers.Alt + Modifiers.Ctrl, "Ctrl+Alt+0" },
+      { Keys.Enter, Modifiers.None, nil },
+      { Keys.Escape, Modifiers.None, nil },
+      { Keys.Tab, Modifiers.None, nil },
+    }
+    for _, case in ipairs(cases) do
+      expect(KeyBindings.comboName(case[1], case[2])).toBe(case[3])
+    end
+  end)
+
+  it("keep changed keys, drop the ones set back to their default, and find the action of a key", function()
+    expect(KeyBindings.actionFor("Up")).toBe("walkNorth")
+    expect(KeyBindings.actionFor("Numpad9")).toBe("walkNorthEast")
+    expect(KeyBindings.actionFor("Ctrl+Left")).toBe("turnWest")
+    expect(KeyBindings.actionFor("W")).toBeNil()
+    expect(KeyBindings.actionFor(nil)).toBeNil()
+    KeyBindings.set("walkNorth", 1, "W")
+    KeyBindings.set("walkNorth", 2, "")
+    expect(KeyBindings.actionFor("W")).toBe("walkNorth")
+    expect(KeyBindings.actionFor("Up")).toBeNil()
+    expect(KeyBindings.actionFor("Numpad8")).toBeNil()
+    expect(Settings.get("key.walkNorth.2")).toBe("none")
+    KeyBindings.set("walkNorth", 1, "Up")
+    KeyBindings.set("walkNorth", 2, "Numpad8")
+    expect(Settings.get("key.walkNorth.1")).toBeNil()
+    expect(Settings.get("key.walkNorth.2")).toBeNil()
+    expect(KeyBindings.actionFor("Numpad8")).toBe("walkNorth")
+    expect(KeyBindings.set("noSuchAction", 1, "X")).toBe(false)
+  end)
+
+  it("put each talk in its tab with the speaker", function()
+    Console.addTab("Trade", 5)
+    local cases = {
+      { "Rat", 0, MessageModes.Say, "squeak", 0, "Local", "Rat: squeak" },
+      { "Bob", 30, MessageModes.Yell, "HI", 0, "Local", "Bob [30] yells: HI" },
+      { "Ann", 0, MessageModes.Whisper, "psst", 0, "Local", "Ann whispers: psst" },
+      { "Bob", 30, MessageModes.Channel, "selling", 5, "Trade", "Bob [30]: selling" },
+      { "Bob", 30, MessageModes.Channel, "lost", 77, "Local", "Bob [30]: lost" },
+      { "Eve", 0, MessageModes.PrivateFrom, "hello", 0, "Eve", "Eve: hello" },
+    }
+    for _, case in ipairs(cases) do
+      local tab, line = Console.placeTalk(case[1], case[2], case[3], case[4], case[5])
+      expect(tab).toBe(case[6])
+      expect(line:sub(7)).toBe(case[7])
+    end
+    Console.onTalk("Eve", 0, MessageModes.PrivateFrom, "hello", 0)
+    expect(Console.getTab("Eve").private).toBe(true)
+    expect(Console.getTab("Eve").lines[1]).toContain("Eve: hello")
+    Console.onCloseChannel(5)
+    expect(Console.getTab("Trade")).toBeNil()
+  end)
+
+  it("send a typed line through the talk function of its tab", function()
+    local sent = {}
+    local saved = {}
+    for _, name in ipairs({ "isOnline", "talk", "talkChannel", "talkPrivate", "getCharacterName", "leaveChannel" }) do
+      saved[name] = g_game[name]
+    end
+    g_game.isOnline = function() return true end
+    g_game.getCharacterName = function() return "Me" end
+    g_game.talk = function(text) sent[#sent + 1] = "talk " .. text end
+    g_game.talkChannel = function(mode, id, text) sent[#sent + 1] = "channel " .. mode .. " " .. id .. " " .. text end
+    g_game.talkPrivate = function(mode, to, text) sent[#sent + 1] = "private " .. mode .. " " .. to .. " " .. text end
+    g_game.leaveChannel = function() end
+    local ok, problem = pcall(function()
+      expect(Console.send("  hello  ")).toBe(true)
+      expect(Console.send("#y help")).toBe(true)
+      expect(Console.send("#w quiet")).toBe(true)
+      expect(Console.send("*Eve* are you there")).toBe(true)
+      expect(Console.getCurrentTab().name).toBe("Local")
+      Console.selectTab("Eve")
+      expect(Console.send("still here")).toBe(true)
+      Console.addTab("Trade", 5)
+      Console.selectTab("Trade")
+      expect(Console.send("buying")).toBe(true)
+      expect(Console.send("   ")).toBe(false)
+    end)
+    for name, fn in pairs(saved) do g_game[name] = fn end
+    if not ok then error(problem, 0) end
+    expect(sent).toEqual({
+      "talk hello", "channel 3 0 help", "channel 2 0 quiet", "private 5 Eve are you there",
+      "private 5 Eve still here", "channel 7 5 buying",
+    })
+    expect(Console.getTab("Eve").lines[2]).toContain("Me: still here")
+    expect(Console.send("offline")).toBe(false)
+  end)
+
+  it("fill the bars in proportion and never past their end", function()
+    local cases = {
+      { 50, 100, 100, 50 }, { 185, 185, 176, 176 }, { 1, 3, 100, 33 }, { 200, 100, 80, 80 },
+      { 0, 100, 80, 0 }, { 10, 0, 80, 0 }, { -5, 10, 80, 0 }, { nil, nil, 80, 0 },
+    }
+    for _, case in ipairs(cases) do
+      expect(SidePanel.fillWidth(case[1], case[2], case[3])).toBe(case[4])
+    end
+  end)
+
+  it("list the nearest creatures first, without the player", function()
+    local function creature(name, x, y, isPlayer)
+      return {
+        getName = function() return name end,
+        getPosition = function() return { x = x, y = y, z = 7 } end,
+        isLocalPlayer = function() return isPlayer == true end,
+      }
+    end
+    local list = BattleList.order({
+      creature("Wolf", 105, 100), creature("Me", 100, 100, true), creature("Rat", 101, 99),
+      creature("Bat", 99, 101), creature("Orc", 100, 93),
+    }, { x = 100, y = 100, z = 7 })
+    local names = {}
+    for i, c in ipairs(list) do names[i] = c:getName() end
+    expect(names).toEqual({ "Bat", "Rat", "Wolf", "Orc" })
+  end)
+
+  it("decide what a click on the map does", function()
+    local thing, creature, player = {}, { isLocalPlayer = function() return false end }, {}
+    local me = { isLocalPlayer = function() return true end }
+    local function tile(top) return {
+      getTopLookThing = function() return thing end,
+      getTopUseThing = function() return thing end,
+      getTopCreature = function() return top end,
+    } end
+    local here = { x = 100, y = 100, z = 7 }
+    local cases = {
+      { tile(nil), MouseButtons.Left, Modifiers.None, "walk", here },
+      { tile(nil), MouseButtons.Left, Modifiers.Shift, "look", thing },
+      { tile(nil), MouseButtons.Right, 0x11, "look", thing },
+      { tile(nil), MouseButtons.Right, Modifiers.None, "use", thing },
+      { tile(creature), MouseButtons.Right, Modifiers.None, "attack", creature },
+      { tile(me), MouseButtons.Right, Modifiers.None, "use", thing },
+      { tile(nil), MouseButtons.Middle, Modifiers.None, nil, nil },
+    }
+    for _, case in ipairs(cases) do
+      local action, target = MapMouse.decide(case[1], here, case[2], case[3], player)
+      expect(action).toBe(case[4])
+      expect(target).toBe(case[5])
+    end
+    expect(MapMouse.dropPosition({ inventorySlot = 3 })).toEqual({ x = 65535, y = 3, z = 0 })
+  end)
+
+  it("take a recording's version from its name and only plain names", function()
+    local cases = {
+      { "demo-1100.rec", 1405, 1100 }, { "walk-1405", 1100, 1405 }, { "old-860.rec", 1405, 1405 },
+      { "session.rec", 1100, 1100 }, { "x-1100.tar.rec", 1405, 1405 },
+    }
+    for _, case in ipairs(cases) do expect(Replays.versionOf(case[1], case[2])).toBe(case[3]) end
+    for _, bad in ipairs({ "", "../x.rec", "a/b.rec", "c:x", "a\\b", "x\0y" }) do
+      expect(Replays.isPlainName(bad)).toBe(false)
+    end
+    expect(Replays.isPlainName("demo-1100.rec")).toBe(true)
+  end)
+end)

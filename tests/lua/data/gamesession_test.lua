@@ -1,0 +1,123 @@
+-- A whole session as a player goes through it, against the tests' loopback
+-- login service and game server: log in, choose a character, enter the
+-- game, walk, talk, open a container and log out, with a screenshot of each
+-- screen. The game server sends a recorded session's messages and writes
+-- down what the client sends.
+local Modules = dofile("/runner/datamodules.lua")
+
+local dataDir = g_resources.getWorkDir() .. "../../data"
+local support = g_resources.getWorkDir() .. "../support/"
+
+local function waitForFile(name, what)
+  waitUntil(function() return g_resources.fileExists("/" .. name) end, 30, what .. " never started")
+  return g_resources.readFileContents("/" .. name)
+end
+
+-- The client messages the game server heard, one "<opcode> <hex body>" a line.
+local function heard()
+  return g_resources.fileExists("/game-log") and g_resources.readFileContents("/game-log") or ""
+end
+
+local function waitHeard(pattern, what)
+  waitUntil(function() return heard():find(pattern) ~= nil end, 20, "the game server never heard " .. what .. ":\n" .. heard())
+end
+
+local function toHex(text) return (text:gsub(".", function(c) return string.format("%02x", c:byte()) end)) end
+
+local function screenshot(name)
+  g_app.doScreenshot(name)
+  waitUntil(function() return g_resources.fileExists("/" .. name) end, 10, "no screenshot " .. name)
+  g_logger.info("screenshot: " .. Modules.writeDir() .. name)
+end
+
+local function field(id) return EnterGame.getWindow():getChildById(id) end
+
+local function click(widget, button)
+  expect(Modules.xdotool("mousemove", "--window", "%1", tostring(widget:getCenter().x), tostring(widget:getCenter().y),
+    "click", tostring(button or 1))).toBe(true)
+end
+
+local function typeText(text) expect(Modules.xdotool("type", "--delay", "30", text)).toBe(true) end
+local function key(...) expect(Modules.xdotool("key", "--delay", "60", ...)).toBe(true) end
+
+describe("a game session", function()
+  local savedKey
+  beforeEach(function()
+    assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
+    Modules.load("client", "game", "entergame")
+    -- A window of a common size, so the screenshots show the screen as a player sees it.
+    g_window.resize({ width = 1100, height = 760 })
+    local dir = Modules.writeDir()
+    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
+      dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
+    local gamePort = waitForFile("game-port", "the game server")
+    g_crypt.rsaSetPublicKey(waitForFile("game-key", "the game server's key"), "65537")
+    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "loginservice.py", dir .. "login-port", gamePort })).toBe(true)
+    waitForFile("login-port", "the login service")
+  end)
+  afterEach(function()
+    if g_game.isOnline() then g_game.forceLogout() end
+    local port = g_resources.fileExists("/login-port") and g_resources.readFileContents("/login-port")
+    if port then g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false) end
+    Modules.unload("client", "game", "entergame")
+    g_resources.removeSearchPath(dataDir)
+  end)
+
+  it("goes from the login to the game and back, walking, talking and opening a bag", function()
+    -- The login window, filled in by typing.
+    waitTicks(1)
+    click(field("accountEdit"))
+    waitUntil(function() return field("accountEdit"):isFocused() end, 15, "the click never focused the account")
+    typeText("player@test")
+    key("Tab")
+    typeText("right-pass")
+    click(field("serverEdit"))
+    typeText("http://127.0.0.1")
+    key("Tab")
+    typeText(g_resources.readFileContents("/login-port"))
+    field("versionEdit"):setText("")
+    key("Tab")
+    typeText("1100")
+    waitUntil(function() return field("versionEdit"):getText() == "1100" end, 20, "typing never reached the version")
+    screenshot("session-1-login.png")
+    key("Return")
+
+    -- The character list, then the game.
+    waitUntil(function() return CharacterList.getWindow() ~= nil end, 20, "the character list never opened")
+    screenshot("session-2-characters.png")
+    key("Return")
+    waitUntil(function() return g_game.isOnline() end, 20, "the game never started")
+    expect(g_game.getProtocolGame():isConnected()).toBe(true)
+    waitUntil(function() return g_game.getLocalPlayer():getPosition().x == 100 end, 10, "the player never stood on the map")
+    expect(GameScreen.getRoot():isVisible()).toBe(true)
+    screenshot("session-3-game.png")
+
+    -- A step north with the arrow key: the walk message goes out.
+    waitTicks(1)
+    key("Up")
+    waitHeard("\n?101 ", "the step north")
+
+    -- Typed into the console and sent with Return.
+    click(Console.getInput())
+    typeText("hello there")
+    waitUntil(function() return Console.getInput():getText() == "hello there" end, 20, "typing never reached the console")
+    key("Return")
+    waitHeard("150 %x%x" .. toHex("hello there"), "the talk")
+    expect(Console.getInput():getText()).toBe("")
+
+    -- A right click on the backpack uses it; the server opens it.
+    click(SidePanel.getSlotWidget(3), 3)
+    waitHeard("\n?130 ", "the use of the backpack")
+    waitUntil(function() return Containers.count() == 1 end, 20, "the bag never opened")
+    screenshot("session-4-container.png")
+
+    -- Logout ends the session and shows the character list again.
+    click(GameScreen.getRoot():recursiveGetChildById("logoutButton"))
+    waitHeard("\n?20 ", "the logout")
+    waitUntil(function() return not g_game.isOnline() end, 20, "the game never ended")
+    waitUntil(function() return CharacterList.getWindow() and CharacterList.getWindow():isVisible() end, 10,
+      "the character list never came back")
+    expect(GameScreen.getRoot():isVisible()).toBe(false)
+    screenshot("session-5-after-logout.png")
+  end)
+end)
