@@ -58,15 +58,14 @@ void ProtocolGame::parseCyclopediaTracker(InputMessage& message)
 {
     using Entry = std::tuple<uint16_t, uint32_t, uint16_t, uint16_t, uint16_t, uint8_t>;
     const uint8_t trackerType = cyclopedia::since(1320) ? message.getU8() : 0;
-    std::vector<Entry> entries;
-    for (uint8_t count = message.getU8(); count > 0; --count) {
+    const std::vector<Entry> entries = cyclopedia::readList(message, [&] {
         const uint16_t raceId = message.getU16();
         const uint32_t kills = message.getU32();
         const uint16_t first = message.getU16();
         const uint16_t second = message.getU16();
         const uint16_t third = message.getU16();
-        entries.emplace_back(raceId, kills, first, second, third, message.getU8());
-    }
+        return Entry(raceId, kills, first, second, third, message.getU8());
+    });
     Game::raise("onParseCyclopediaTracker", trackerType, entries);
 }
 
@@ -90,15 +89,14 @@ void ProtocolGame::parseBestiaryOverview(InputMessage& message)
 {
     const bool animus = cyclopedia::since(1340);
     const std::string raceName = message.getString();
-    std::vector<BestiaryOverviewEntry> monsters;
-    for (uint16_t count = message.getU16(); count > 0; --count) {
+    const std::vector<BestiaryOverviewEntry> monsters = cyclopedia::readList<uint16_t>(message, [&] {
         BestiaryOverviewEntry entry;
         entry.id = message.getU16();
         entry.currentLevel = message.getU8();
         entry.occurrence = entry.currentLevel != 0 ? message.getU8() : 0;
         entry.creatureAnimusMasteryBonus = animus ? message.getU16() : 0;
-        monsters.push_back(entry);
-    }
+        return entry;
+    });
     const uint16_t animusMasteryPoints = animus ? message.getU16() : 0;
     g_game.processBestiaryOverview(raceName, monsters, animusMasteryPoints);
 }
@@ -119,8 +117,7 @@ void ProtocolGame::parseBestiaryMonsterData(InputMessage& message)
     data.lastProgressKillCount = message.getU16();
     data.difficulty = message.getU8();
     data.occurrence = message.getU8();
-    for (uint8_t count = message.getU8(); count > 0; --count)
-        data.loot.push_back(readLoot(message));
+    data.loot = cyclopedia::readList(message, [&] { return readLoot(message); });
     if (data.currentLevel > 1) {
         data.charmValue = message.getU16();
         data.attackMode = message.getU8();
@@ -158,12 +155,10 @@ void ProtocolGame::parseBestiaryCharmsData(InputMessage& message)
         data.resetAllCharmsCost = message.getU64();
     else
         data.points = message.getU32();
-    for (uint8_t count = message.getU8(); count > 0; --count)
-        data.charms.push_back(readCharm(message));
+    data.charms = cyclopedia::readList(message, [&] { return readCharm(message); });
     const uint8_t slots = message.getU8();
     if (modern)
         data.availableCharmSlots = slots;
-    for (uint16_t count = message.getU16(); count > 0; --count)
-        data.finishedMonsters.push_back(modern ? static_cast<uint16_t>(message.getU32()) : message.getU16());
+    data.finishedMonsters = cyclopedia::readList<uint16_t>(message, [&] { return modern ? static_cast<uint16_t>(message.getU32()) : message.getU16(); });
     g_game.processBestiaryCharmsData(data);
 }

@@ -41,12 +41,10 @@ namespace
 
     std::vector<BytePair> readBytePairs(InputMessage& message)
     {
-        std::vector<BytePair> pairs;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        return cyclopedia::readList(message, [&] {
             const uint8_t first = message.getU8();
-            pairs.emplace_back(first, message.getU16());
-        }
-        return pairs;
+            return BytePair(first, message.getU16());
+        });
     }
 
     // A special skill's value; the word after it is dropped.
@@ -58,53 +56,45 @@ namespace
 
     std::vector<ElementValue> readElementValues(InputMessage& message)
     {
-        std::vector<ElementValue> values;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        return cyclopedia::readList(message, [&] {
             ElementValue value;
             value.element = message.getU8();
             value.value = message.getDouble();
-            values.push_back(value);
-        }
-        return values;
+            return value;
+        });
     }
 
     std::vector<SkillBonus> readSkillBonuses(InputMessage& message)
     {
-        std::vector<SkillBonus> bonuses;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        return cyclopedia::readList(message, [&] {
             SkillBonus bonus;
             bonus.skillId = message.getU8();
             bonus.valueA = message.getDouble();
             bonus.valueB = message.getDouble();
-            bonuses.push_back(bonus);
-        }
-        return bonuses;
+            return bonus;
+        });
     }
 
     std::vector<TimedBoost> readTimedBoosts(InputMessage& message)
     {
-        std::vector<TimedBoost> boosts;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        return cyclopedia::readList(message, [&] {
             TimedBoost boost;
             boost.id = message.getU16();
             cyclopedia::skip(message, 2);
             boost.duration = message.getU32();
-            boosts.push_back(boost);
-        }
-        return boosts;
+            return boost;
+        });
     }
 
     std::vector<AugmentEntry> readAugments(InputMessage& message)
     {
-        std::vector<AugmentEntry> augments;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        return cyclopedia::readList(message, [&] {
             AugmentEntry augment;
             augment.spellId = message.getU16();
             augment.type = message.getU8();
             augment.value = message.getDouble();
-            augments.push_back(augment);
-        }
-        return augments;
+            return augment;
+        });
     }
 
     // An unknown item counts as one without upgrade classes.
@@ -118,15 +108,13 @@ namespace
 
     std::vector<ItemSummaryEntry> readSummaryList(InputMessage& message)
     {
-        std::vector<ItemSummaryEntry> entries;
-        for (uint16_t count = message.getU16(); count > 0; --count) {
+        return cyclopedia::readList<uint16_t>(message, [&] {
             ItemSummaryEntry entry;
             entry.itemId = message.getU16();
             entry.tier = classified(entry.itemId) ? message.getU8() : 0;
             entry.amount = message.getU32();
-            entries.push_back(entry);
-        }
-        return entries;
+            return entry;
+        });
     }
 
     void readGeneralStats(InputMessage& message)
@@ -218,10 +206,7 @@ namespace
     std::vector<Entry> readHistory(InputMessage& message, Read read)
     {
         cyclopedia::skip(message, 4);
-        std::vector<Entry> entries;
-        for (uint16_t count = message.getU16(); count > 0; --count)
-            entries.push_back(read());
-        return entries;
+        return cyclopedia::readList<uint16_t>(message, read);
     }
 
     void readItemSummary(InputMessage& message)
@@ -281,28 +266,24 @@ namespace
     {
         const uint32_t first = message.getU32();
         const uint32_t second = message.getU32();
-        std::vector<std::tuple<std::string, uint8_t>> named;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        const auto named = cyclopedia::readList(message, [&] {
             std::string name = message.getString();
-            named.emplace_back(std::move(name), message.getU8());
-        }
+            return std::tuple<std::string, uint8_t>(std::move(name), message.getU8());
+        });
         const uint8_t third = message.getU8();
         const uint8_t fourth = message.getU8();
         const bool sealed = cyclopedia::on(cyclopedia::Soulseals) && message.getU8() != 0;
         const uint8_t sixth = message.getU8();
         const bool flag = message.getU8() != 0;
         const uint8_t eighth = message.getU8();
-        std::vector<uint16_t> numbers;
-        for (uint8_t count = message.getU8(); count > 0; --count)
-            numbers.push_back(static_cast<uint16_t>(message.getU8() + 1000));
+        const auto numbers = cyclopedia::readList(message, [&] { return static_cast<uint16_t>(message.getU8() + 1000); });
         for (uint8_t count = message.getU8(); count > 0; --count)
             message.getU8();
-        std::vector<std::tuple<uint16_t, std::string, uint8_t>> triples;
-        for (uint16_t count = message.getU16(); count > 0; --count) {
+        const auto triples = cyclopedia::readList<uint16_t>(message, [&] {
             const uint16_t value = message.getU16();
             std::string text = message.getString();
-            triples.emplace_back(value, std::move(text), message.getU8());
-        }
+            return std::tuple<uint16_t, std::string, uint8_t>(value, std::move(text), message.getU8());
+        });
         Game::raise("onParseCyclopediaStoreSummary", first, second, named, third, fourth, sealed, sixth, flag, eighth, numbers, triples);
     }
 
@@ -312,11 +293,10 @@ namespace
         const uint8_t playerOnline = message.getU8();
         const uint8_t playerPremium = message.getU8();
         const std::string loyaltyTitle = message.getString();
-        std::vector<std::tuple<uint32_t, std::string>> badges;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        const auto badges = cyclopedia::readList(message, [&] {
             const uint32_t id = message.getU32();
-            badges.emplace_back(id, message.getString());
-        }
+            return std::tuple<uint32_t, std::string>(id, message.getString());
+        });
         g_game.processCyclopediaCharacterBadges(showAccountInformation, playerOnline, playerPremium, loyaltyTitle, badges);
     }
 

@@ -13,36 +13,30 @@ namespace
 {
     std::vector<uint16_t> readImbuements(InputMessage& message)
     {
-        std::vector<uint16_t> imbuements;
-        for (uint8_t count = message.getU8(); count > 0; --count)
-            imbuements.push_back(message.getU16());
-        return imbuements;
+        return cyclopedia::readList(message, [&] { return message.getU16(); });
     }
 
     std::vector<InspectionDescription> readDescriptions(InputMessage& message)
     {
-        std::vector<InspectionDescription> descriptions;
-        for (uint8_t count = message.getU8(); count > 0; --count) {
+        return cyclopedia::readList(message, [&] {
             std::string label = message.getString();
-            descriptions.emplace_back(std::move(label), message.getString());
-        }
-        return descriptions;
+            return InspectionDescription(std::move(label), message.getString());
+        });
     }
 }
 
 void ProtocolGame::parseBosstiaryTracker(InputMessage& message)
 {
     const bool flagged = g_game.getClientVersion() >= 1320;
-    std::vector<BosstiaryEntry> bosses;
-    for (uint16_t count = message.getU16(); count > 0; --count) {
+    const std::vector<BosstiaryEntry> bosses = cyclopedia::readList<uint16_t>(message, [&] {
         BosstiaryEntry boss;
         boss.raceId = message.getU32();
         boss.category = message.getU8();
         boss.kills = message.getU32();
         message.getU8();
         boss.isTrackerActived = flagged ? message.getU8() : 0;
-        bosses.push_back(boss);
-    }
+        return boss;
+    });
     g_game.processBosstiaryInfo(bosses);
 }
 
@@ -51,15 +45,15 @@ CharacterInspection ProtocolGame::readCharacterInspection(InputMessage& message,
     CharacterInspection inspection;
     inspection.inspectionType = inspectionType;
     inspection.creatureId = creatureId;
-    for (uint8_t count = message.getU8(); count > 0; --count) {
+    inspection.inventoryItems = cyclopedia::readList(message, [&] {
         InspectionItem entry;
         entry.slot = message.getU8();
         entry.name = message.getString();
         entry.item = getItem(message, 0);
         entry.imbuements = readImbuements(message);
         entry.descriptions = readDescriptions(message);
-        inspection.inventoryItems.push_back(std::move(entry));
-    }
+        return entry;
+    });
     inspection.playerName = message.getString();
     inspection.outfit = getOutfit(message, false);
     if (cyclopedia::on(cyclopedia::WingsAurasEffectsShaders)) {

@@ -439,6 +439,13 @@ TEST_F(CyclopediaMessagesTest, TheBountyBoardCompletesWhatTheServerSends)
     at(1405, {});
     parse(Wire().raw(bounty(0, Wire().u8(0).str(), noUpgrades, Wire().u8(0).str())));
     EXPECT_EQ(events(), "onBountyTaskData 3|{claimDaily=1,difficulty=1,rerollPoints=4},{}," + zeroUpgrades + ";onBountyPreferredData 3|{},0,{1=21,2=22,3=23}");
+
+    // A handler that fails does not keep the preferred list from the scripts.
+    run("g_game.onBountyTaskData = function() error('broken board') end");
+    LogCapture log;
+    parse(Wire().raw(bounty(0, Wire().u8(0).str(), noUpgrades, Wire().u8(0).str())).op(220).u8(77));
+    EXPECT_EQ(events(), "onBountyPreferredData 3|{},0,{1=21,2=22,3=23};onTutorialHint 1|77");
+    EXPECT_NE(log.text().find("broken board"), std::string::npos) << log.text();
 }
 
 TEST_F(CyclopediaMessagesTest, WeeklyTasksCountDaysAndDeriveTheirStates)
