@@ -6,11 +6,6 @@
 #include <client/game/protocolgameinterface.h>
 #include <framework/stdext/logger.h>
 
-namespace
-{
-    constexpr size_t MaxAutoWalkSteps = 127;
-}
-
 bool Game::walk(Bsq::Direction direction)
 {
     if (!isActionAllowed() || direction == Bsq::InvalidDirection)
@@ -43,7 +38,7 @@ void Game::autoWalk(const std::vector<Bsq::Direction>& directions, const Positio
 {
     if (!isActionAllowed() || directions.empty())
         return;
-    if (directions.size() > MaxAutoWalkSteps) {
+    if (directions.size() > LocalPlayer::MaxAutoWalkSteps) {
         g_logger.error("Auto walk path too great");
         return;
     }

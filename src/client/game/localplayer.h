@@ -22,6 +22,9 @@
 class LocalPlayer : public Player
 {
 public:
+    // The most steps one automatic walk sends; a longer path goes on from its end.
+    static constexpr size_t MaxAutoWalkSteps = 127;
+
     ~LocalPlayer() override = default;
 
     bool isLocalPlayer() const override { return true; }

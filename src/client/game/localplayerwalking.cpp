@@ -14,7 +14,6 @@ namespace
     constexpr uint16_t AutoWalkLockMillis = 250;
     constexpr int64_t AdjustSlackMillis = 100;
     constexpr int64_t MaxAdjustDelayMillis = 1000;
-    constexpr size_t MaxAutoWalkSteps = 127;
     constexpr uint8_t MaxAutoWalkRetries = 3;
     constexpr int32_t RetryDelayMillis = 200;
     constexpr int32_t SearchRetryStepMillis = 100;
@@ -191,8 +190,8 @@ void LocalPlayer::onAutoWalkPath(const PathFindResultPtr& result)
         failAutoWalk(result->status);
         return;
     }
-    if (path.size() > MaxAutoWalkSteps) {
-        path.resize(MaxAutoWalkSteps);
+    if (path.size() > LocalPlayer::MaxAutoWalkSteps) {
+        path.resize(LocalPlayer::MaxAutoWalkSteps);
         // A cut path goes on from where it ends, once the player gets there.
         Position end = result->origin;
         for (const Bsq::Direction step : path)
