@@ -95,6 +95,8 @@ TEST_F(PathFinderTest, OutcomesOfTheSynchronousSearch)
         { { 105, 100, 7 }, 1000, PathFindIgnoreCreatures | PathFindAllowNonPathable, Bsq::PathFindResultNoWay, 0 },
         { { 105, 100, 7 }, 1000, PathFindIgnoreCreatures | PathFindAllowNonWalkable, Bsq::PathFindResultNoWay, 0 },
         { { 105, 100, 7 }, 1000, PathFindIgnoreCreatures | anyGround, Bsq::PathFindResultOk, 0 },
+        // The last aware column (centre + 9) is still read from the map.
+        { { 109, 100, 7 }, 1000, PathFindIgnoreCreatures | anyGround, Bsq::PathFindResultOk, 0 },
         // Past the aware range: the goal test passes, the way needs unseen positions.
         { unseen, 1000, PathFindIgnoreCreatures | anyGround, Bsq::PathFindResultNoWay, 0 },
         { unseen, 1000, PathFindIgnoreCreatures | anyGround | PathFindAllowNotSeenTiles, Bsq::PathFindResultOk, 0 },
@@ -110,6 +112,33 @@ TEST_F(PathFinderTest, OutcomesOfTheSynchronousSearch)
             EXPECT_EQ(walk(Center, path), c.goal) << c.goal.toString() << " flags " << c.flags;
         else
             EXPECT_EQ(path, east(c.steps)) << c.goal.toString() << " flags " << c.flags;
+    }
+}
+
+TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
+{
+    // Positions 32 and 64 apart in x or y share their place within the
+    // search's pages of positions; a wide search meets many such pairs.
+    g_map.setAwareRange({ 40, 40, 40, 40 });
+    area(70, 70, 140, 140);
+    g_map.addThing(item(Rock), { 100, 132, 7 });
+    struct Case
+    {
+        Position goal;
+        size_t steps;
+    };
+    const Case cases[] = { { { 100, 135, 7 }, 35 }, { { 135, 100, 7 }, 35 }, { { 68, 100, 7 }, 0 }, { { 100, 131, 7 }, 31 } };
+    for (const Case& c : cases) {
+        const auto [path, result] = g_map.findPath(Center, c.goal, 100000, 0);
+        if (c.steps == 0) {
+            EXPECT_EQ(result, Bsq::PathFindResultNoWay) << c.goal.toString();
+            continue;
+        }
+        ASSERT_EQ(result, Bsq::PathFindResultOk) << c.goal.toString();
+        EXPECT_EQ(walk(Center, path), c.goal) << c.goal.toString();
+        // Straight where nothing is in the way; round the rock a step aside
+        // and back (a diagonal step costs three straight ones).
+        EXPECT_EQ(path.size(), c.goal == Position(100, 135, 7) ? c.steps + 2 : c.steps) << c.goal.toString();
     }
 }
 
