@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,8 @@
 // 65,535 store categories, as the largest category message lists them,
 // arranged into the scripts' two-level list, against the floor: the same
 // list grouped by parent name in a hash map, each category copied into its
-// group (target: within 2 times). Neither side's freeing of its result is timed.
+// group (target: within 2 times). Each side keeps its last result while it
+// makes the next, and frees it untimed.
 namespace
 {
     constexpr int Categories = 65535;
@@ -40,6 +42,10 @@ namespace
     void BM_StoreCategoriesArranged(benchmark::State& state)
     {
         const auto categories = storeCategories();
+        // The scripts hold the last list while the next one arrives, so the
+        // older one is freed after the new one is made (and untimed), as in
+        // the floor: neither side measures the kernel's fresh pages alone.
+        std::optional<std::vector<StoreCategory>> held;
         for (auto _ : state) {
             // The parser hands over the list it read; the copy is not timed.
             state.PauseTiming();
@@ -48,7 +54,7 @@ namespace
             auto arranged = arrangeStoreCategories(std::move(read));
             benchmark::DoNotOptimize(arranged->data());
             state.PauseTiming();
-            arranged.reset();
+            held = std::move(arranged);
             state.ResumeTiming();
         }
         state.SetItemsProcessed(state.iterations() * Categories);
@@ -58,14 +64,17 @@ namespace
     void BM_StoreCategoriesArranged_Baseline(benchmark::State& state)
     {
         const auto categories = storeCategories();
+        using Groups = absl::flat_hash_map<std::string_view, std::vector<StoreCategory>>;
+        Groups held;
         for (auto _ : state) {
-            absl::flat_hash_map<std::string_view, std::vector<StoreCategory>> groups;
+            Groups groups;
             groups.reserve(categories.size());
             for (const StoreCategory& category : categories)
                 groups[category.parent].push_back(category);
             benchmark::DoNotOptimize(groups.size());
             state.PauseTiming();
-            groups.clear();
+            held = std::move(groups);
+            groups = Groups();
             state.ResumeTiming();
         }
         state.SetItemsProcessed(state.iterations() * Categories);

@@ -173,6 +173,22 @@ TEST_F(CommerceMessagesTest, StoreCategoryListsThatWouldMultiplyAreDropped)
     for (const StoreCategory& entry : *arranged)
         names += entry.name + "(" + std::to_string(entry.subCategories.size()) + ")";
     EXPECT_EQ(names, "A(1)b(0)A(1)b(0)");
+
+    // A top-level category named "" is every top-level one's parent: each listing keeps its icons.
+    std::vector<StoreCategory> unnamed(2);
+    unnamed[0].icons = { "e" };
+    unnamed[1].name = "A";
+    unnamed[1].icons = { "a" };
+    const auto listed = arrangeStoreCategories(unnamed);
+    ASSERT_TRUE(listed);
+    std::string icons;
+    for (const StoreCategory& entry : *listed) {
+        icons += entry.name + ":" + (entry.icons.empty() ? "-" : entry.icons[0]) + "(";
+        for (const StoreCategory& sub : entry.subCategories)
+            icons += sub.name + ":" + (sub.icons.empty() ? "-" : sub.icons[0]) + " ";
+        icons += ")";
+    }
+    EXPECT_EQ(icons, ":e(:e A:a ):e()A:a()A:a()");
 }
 
 TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
