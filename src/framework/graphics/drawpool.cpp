@@ -588,9 +588,8 @@ void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Te
     if (m_alwaysGroupDrawings)
         m_groups[groupKey] = list.size();
     // Made in place: an object is large, and a widget records three of them.
-    DrawObject& object = list.emplace_back();
+    DrawObject& object = list.emplace_back(m_states[m_stateIndex]);
     object.coords = getCoordsBuffer();
-    object.state = m_states[m_stateIndex];
     object.state.hash = hash;
     object.state.color = color;
     object.state.batchable = m_hashBatchable;
@@ -669,12 +668,11 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         return;
     }
     backState();
-    DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
+    DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back(m_states[m_stateIndex]);
     object.frameBufferStep = DrawObject::FrameBufferStep::Release;
     object.frameBufferDepth = static_cast<uint8_t>(m_boundDepth);
     object.frameBufferFlip = flipDirection;
     object.frameBufferRect = dest;
-    object.state = m_states[m_stateIndex];
     if (m_wantsFrameBuffer && (dest.width() != 0 || dest.height() != 0))
         m_frameHash.put(drawhash::ofRect(dest));
     --m_boundDepth;
