@@ -1022,13 +1022,19 @@ void Creature::internalDraw(Point dest, const Color& color)
         }
     }
 
+    // A colour override draws the body's silhouette in that colour; the
+    // pool then ignores every other shader until the reset.
     const bool overridden = color != Color::white;
-    if (!overridden)
+    if (overridden) {
+        if (g_painter)
+            pool->setShaderProgram(g_painter->getReplaceColorProgram());
+    } else {
         drawAttachedEffect(dest, dest, nullptr, false);
+    }
     if (!isOwnerHidden())
         drawBody(dest, color, overridden);
     if (overridden) {
-        pool->setShaderProgram(nullptr);
+        pool->resetShaderProgram();
     } else {
         drawAttachedEffect(dest, dest, nullptr, true);
         drawAttachedParticlesEffect(dest);

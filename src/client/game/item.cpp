@@ -187,12 +187,12 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     drawAttachedEffect(dest, dest, lightView, true);
     drawAttachedParticlesEffect(dest);
 
-    // The marked or highlighted outline: the same sprite in one colour.
+    // The marked or highlighted pass: the sprite's silhouette in one colour.
     if (!isMarked() && !isHighlighted())
         return;
     const Color& color = isMarked() ? getMarkedColor() : getHighlightColor();
     if (DrawPool* pool = g_atlas.getCurrentPool(); pool && g_painter)
-        pool->setShaderProgram(g_painter->getSolidColorProgram(), true);
+        pool->setShaderProgram(g_painter->getReplaceColorProgram(), true);
     type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, nullptr);
     g_atlas.resetShaderProgram();
 }

@@ -25,6 +25,18 @@ public:
         const std::lock_guard guard(m_lock);
         return m_entries[phase];
     }
+    // Runs `use` with the phase's entry (null while never built) under the
+    // lock, so that the entry and its texture outlive the call without a
+    // reference being taken: every draw reads one. `use` is short and never
+    // reaches this table.
+    template<typename Use>
+    decltype(auto) withEntry(size_t phase, Use&& use) const
+    {
+        if (phase >= m_entries.size())
+            return use(static_cast<const PhaseTexture*>(nullptr));
+        const std::lock_guard guard(m_lock);
+        return use(m_entries[phase].get());
+    }
     void set(size_t phase, PhaseTexturePtr entry)
     {
         if (phase >= m_entries.size())

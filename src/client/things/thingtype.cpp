@@ -205,6 +205,27 @@ bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)
     return true;
 }
 
+template<typename Use>
+auto ThingType::withPhaseTexture(int animationPhase, Use&& use)
+{
+    // A built phase is used under the table's lock, without a reference to
+    // its entry: every draw asks for one. The first use of a phase builds it.
+    if (const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire); table && !m_null && animationPhase >= 0) {
+        m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+        decltype(use(std::declval<const PhaseTexture&>())) result{};
+        const bool built = table->withEntry(static_cast<size_t>(animationPhase), [&](const PhaseTexture* entry) {
+            if (!entry || !entry->texture)
+                return false;
+            result = use(*entry);
+            return true;
+        });
+        if (built)
+            return result;
+    }
+    const PhaseTexturePtr entry = getTexture(animationPhase);
+    return use(*entry);
+}
+
 void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase, const Color& color,
                      bool drawSprites, LightView* lightView)
 {
@@ -213,15 +234,30 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     DrawPool* pool = g_atlas.getCurrentPool();
     if (!pool)
         return;
-    const PhaseTexturePtr entry = getTexture(animationPhase % m_animationPhases);
     const int frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
-    if (!entry->texture || frameIndex < 0 || static_cast<size_t>(frameIndex) >= entry->frames.size()) {
-        pool->resetOnlyOnce();
+    const std::optional<Rect> drawn = withPhaseTexture(animationPhase % m_animationPhases, [&](const PhaseTexture& entry) {
+        return drawFrame(*pool, entry, frameIndex, dest, color, drawSprites);
+    });
+    if (!drawn)
         return;
+
+    const LightSourceAdder addLight = s_lightSourceAdder.load(std::memory_order_acquire);
+    if (lightView && addLight && hasLight()) {
+        const Point center((2 * drawn->left() - 1 + drawn->width()) / 2, (2 * drawn->top() - 1 + drawn->height()) / 2);
+        addLight(*lightView, center, m_light, 1.0f);
+    }
+}
+
+std::optional<Rect> ThingType::drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color,
+                                         bool drawSprites)
+{
+    if (!entry.texture || frameIndex < 0 || static_cast<size_t>(frameIndex) >= entry.frames.size()) {
+        pool.resetOnlyOnce();
+        return std::nullopt;
     }
 
-    const FrameRect& frame = entry->frames[static_cast<size_t>(frameIndex)];
-    const float scale = pool->getScaleFactor();
+    const FrameRect& frame = entry.frames[static_cast<size_t>(frameIndex)];
+    const float scale = pool.getScaleFactor();
     const int spriteSize = g_gameConfig.getSpriteSize();
     const Size drawSize(static_cast<int>(static_cast<float>(frame.opaqueRight - frame.opaqueLeft + 1) * scale),
                         static_cast<int>(static_cast<float>(frame.opaqueBottom - frame.opaqueTop + 1) * scale));
@@ -232,20 +268,15 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     if (drawSprites) {
         const Rect src = Rect::fromEdges(frame.opaqueLeft, frame.opaqueTop, frame.opaqueRight, frame.opaqueBottom);
         const Color drawColor = m_opacity < 1.0f ? Color(color.r(), color.g(), color.b(), m_opacity) : color;
-        const PainterShaderProgram* shader = pool->getCurrentState().shaderProgram;
+        const PainterShaderProgram* shader = pool.getCurrentState().shaderProgram;
         if (shader && shader->useFramebuffer())
-            drawWithFrameBuffer(entry->texture, destRect, src, drawColor);
+            drawWithFrameBuffer(entry.texture, destRect, src, drawColor);
         else
-            g_atlas.addTexturedRect(destRect, entry->texture, src, drawColor);
+            g_atlas.addTexturedRect(destRect, entry.texture, src, drawColor);
     } else {
-        pool->resetOnlyOnce();
+        pool.resetOnlyOnce();
     }
-
-    const LightSourceAdder addLight = s_lightSourceAdder.load(std::memory_order_acquire);
-    if (lightView && addLight && hasLight()) {
-        const Point center((2 * position.x - 1 + drawSize.width()) / 2, (2 * position.y - 1 + drawSize.height()) / 2);
-        addLight(*lightView, center, m_light, 1.0f);
-    }
+    return destRect;
 }
 
 void ThingType::drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color)
@@ -263,12 +294,13 @@ int ThingType::getExactSize(int layer, int xPattern, int yPattern, int zPattern,
 {
     if (m_null)
         return 0;
-    const PhaseTexturePtr entry = getTexture(animationPhase);
-    if (!entry->texture || entry->frames.empty())
-        return 0;
-    const int index = std::clamp(getTextureIndex(layer, xPattern, yPattern, zPattern), 0, static_cast<int>(entry->frames.size()) - 1);
-    const FrameRect& frame = entry->frames[static_cast<size_t>(index)];
-    return std::max(frame.frameRight - frame.frameLeft + 1 - frame.offsetX, frame.frameBottom - frame.frameTop + 1 - frame.offsetY);
+    return withPhaseTexture(animationPhase, [&](const PhaseTexture& entry) {
+        if (!entry.texture || entry.frames.empty())
+            return 0;
+        const int index = std::clamp(getTextureIndex(layer, xPattern, yPattern, zPattern), 0, static_cast<int>(entry.frames.size()) - 1);
+        const FrameRect& frame = entry.frames[static_cast<size_t>(index)];
+        return std::max(frame.frameRight - frame.frameLeft + 1 - frame.offsetX, frame.frameBottom - frame.frameTop + 1 - frame.offsetY);
+    });
 }
 
 int ThingType::getExactHeight()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace brisquel::protobuf::appearances
 }
 class SpriteSheetIndex;
 
+class DrawPool;
 class FileStream;
 class LightView;
 class PhaseTextureTable;
@@ -231,6 +233,11 @@ private:
     bool buildPhaseTexture(PhaseTextureTable& table, int phase);
     // False when the type cannot be held by a pool task.
     bool buildAllPhasesAsync();
+    // Runs `use` with the phase's built entry, building it first when needed.
+    template<typename Use>
+    auto withPhaseTexture(int animationPhase, Use&& use);
+    // Records one frame of a built phase; the rectangle drawn, none when the frame is missing.
+    std::optional<Rect> drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color, bool drawSprites);
     void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
 
     const ThingTypeDetails& details() const;

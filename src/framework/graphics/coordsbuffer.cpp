@@ -98,12 +98,14 @@ void CoordsBuffer::fillColors(const Color& color)
     const size_t have = m_colors.size() / 4, want = m_vertices.size() / 2;
     if (want <= have)
         return;
+    // The components in locals: stores through `to` could alias the colour's floats.
+    const float r = color.r(), g = color.g(), b = color.b(), a = color.a();
     float* to = m_colors.grow((want - have) * 4);
     for (size_t i = have; i < want; ++i, to += 4) {
-        to[0] = color.r();
-        to[1] = color.g();
-        to[2] = color.b();
-        to[3] = color.a();
+        to[0] = r;
+        to[1] = g;
+        to[2] = b;
+        to[3] = a;
     }
 }
 

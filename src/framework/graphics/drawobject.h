@@ -27,6 +27,10 @@ struct DrawObject
         Release
     };
 
+    DrawObject() = default;
+    // Made with a copy of the state, in place in its list.
+    explicit DrawObject(const DrawState& drawState) : state(drawState) {}
+
     bool isAction() const { return action || frameBufferStep != FrameBufferStep::None; }
 
     std::function<void()> action;

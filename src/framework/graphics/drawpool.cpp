@@ -24,8 +24,11 @@ namespace
         ONLY_ONCE_SHADER = 1 << 4
     };
 
-    // Free buffers kept for the next frames; beyond this they are deleted.
-    constexpr size_t MaxFreeBuffers = 4096;
+    // Buffers a pool keeps for the next frames; beyond this they are deleted
+    // with their last owner.
+    constexpr size_t MaxKeptBuffers = 4096;
+    // Kept buffers looked at for a free one before another is made.
+    constexpr size_t FreeBufferProbes = 4;
 
     Matrix3 multiply(const Matrix3& a, const Matrix3& b)
     {
@@ -38,15 +41,6 @@ namespace
 
     size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawPool::DrawOrders - 1); }
 }
-
-// Buffers come back from whichever thread drops the last object holding
-// them, so the list is guarded and outlives the pool.
-struct DrawPool::FreeBuffers
-{
-    SpinLock lock;
-    std::vector<std::unique_ptr<CoordsBuffer>> buffers;
-    std::atomic<bool> open{ true };
-};
 
 const CoordsBufferPtr DrawPool::NoCoords;
 const AtlasPlacement DrawPool::NoPlacement;
@@ -74,7 +68,7 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
     return pool;
 }
 
-DrawPool::DrawPool(DrawPoolType type) : m_type(type), m_freeBuffers(std::make_shared<FreeBuffers>())
+DrawPool::DrawPool(DrawPoolType type) : m_type(type)
 {
     m_transformStack.reserve(MaxTransforms);
 }
@@ -82,7 +76,6 @@ DrawPool::DrawPool(DrawPoolType type) : m_type(type), m_freeBuffers(std::make_sh
 DrawPool::~DrawPool()
 {
     m_enabled.store(false, std::memory_order_relaxed);
-    m_freeBuffers->open.store(false, std::memory_order_release);
     clearRecording();
     m_publishList.clear();
     m_drawingList.clear();
@@ -210,6 +203,16 @@ void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, co
         s.shaderProgram = nullptr;
         s.action = nullptr;
     }
+}
+
+void DrawPool::resetShaderProgram()
+{
+    const DrawState& current = m_states[m_stateIndex];
+    if (!current.shaderProgram && !current.action)
+        return;
+    DrawState& s = state();
+    s.shaderProgram = nullptr;
+    s.action = nullptr;
 }
 
 void DrawPool::setClipRect(const Rect& clipRect)
@@ -360,6 +363,8 @@ uint64_t DrawPool::computeStateHash()
 
 uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba)
 {
+    // A changed state makes the other remembered hash stale as well.
+    const bool stateChanged = m_stateHashStale;
     uint64_t hash = stateHash();
     // A shader of its own reads the colour from its uniform: then the colour
     // keeps draws apart.
@@ -370,11 +375,10 @@ uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash
         // A texture without a GL name yet still keeps its draws apart from untextured ones.
         drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | textureUniqueId));
     }
-    m_lastTexture = texture;
-    m_lastTextureHash = textureHash;
-    m_lastTextureUniqueId = textureUniqueId;
-    m_lastColor = rgba;
-    m_lastMergeHash = hash;
+    m_mergeSlot ^= 1;
+    if (stateChanged)
+        m_merges[m_mergeSlot ^ 1].valid = false;
+    m_merges[m_mergeSlot] = MergeKey{ texture, textureHash, textureUniqueId, rgba, hash, true };
     return hash;
 }
 
@@ -384,12 +388,21 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
     const uint64_t textureHash = texture ? texture->getHash() : 0;
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
-    // with the same texture and colour as the draw before has its hash too.
-    if (m_stateHashStale || texture != m_lastTexture || textureHash != m_lastTextureHash || textureUniqueId != m_lastTextureUniqueId ||
-        (rgba != m_lastColor && !m_hashBatchable)) [[unlikely]]
+    // with the texture and colour of one of the two remembered hashes has its hash.
+    const auto matches = [&](const MergeKey& key) {
+        return key.valid && texture == key.texture && textureHash == key.textureHash && textureUniqueId == key.textureUniqueId &&
+               (rgba == key.color || m_hashBatchable);
+    };
+    if (m_stateHashStale) [[unlikely]] {
         hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
-    else
-        hash = m_lastMergeHash;
+    } else if (matches(m_merges[m_mergeSlot])) [[likely]] {
+        hash = m_merges[m_mergeSlot].hash;
+    } else if (matches(m_merges[m_mergeSlot ^ 1])) {
+        m_mergeSlot ^= 1;
+        hash = m_merges[m_mergeSlot].hash;
+    } else {
+        hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+    }
 
     if (!m_wantsFrameBuffer)
         return true;
@@ -572,18 +585,17 @@ void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Te
         }
     }
 
-    DrawObject object;
+    if (m_alwaysGroupDrawings)
+        m_groups[groupKey] = list.size();
+    // Made in place: an object is large, and a widget records three of them.
+    DrawObject& object = list.emplace_back(m_states[m_stateIndex]);
     object.coords = getCoordsBuffer();
-    object.state = m_states[m_stateIndex];
     object.state.hash = hash;
     object.state.color = color;
     object.state.batchable = m_hashBatchable;
     object.state.settingsHash = m_stateHash;
     assignTexture(object, texture, layerTexture, m_atlas.get());
-    if (m_alwaysGroupDrawings)
-        m_groups[groupKey] = list.size();
     appendGeometry(*object.coords, method, coordsBuffer);
-    list.push_back(std::move(object));
     resetOnlyOnce();
 }
 
@@ -628,9 +640,7 @@ void DrawPool::addAction(std::function<void()> action)
 {
     if (!action)
         return;
-    DrawObject object;
-    object.action = std::move(action);
-    m_objects[orderIndex(actionOrder())].push_back(std::move(object));
+    m_objects[orderIndex(actionOrder())].emplace_back().action = std::move(action);
 }
 
 void DrawPool::bindFrameBuffer(const Size& size)
@@ -641,11 +651,10 @@ void DrawPool::bindFrameBuffer(const Size& size)
     }
     ++m_boundDepth;
     ++m_frameBufferSequence;
-    DrawObject object;
+    DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
     object.frameBufferStep = DrawObject::FrameBufferStep::Bind;
     object.frameBufferDepth = static_cast<uint8_t>(m_boundDepth);
     object.frameBufferRect = Rect(Point(), size);
-    m_objects[orderIndex(actionOrder())].push_back(std::move(object));
 }
 
 void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
@@ -659,13 +668,11 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         return;
     }
     backState();
-    DrawObject object;
+    DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back(m_states[m_stateIndex]);
     object.frameBufferStep = DrawObject::FrameBufferStep::Release;
     object.frameBufferDepth = static_cast<uint8_t>(m_boundDepth);
     object.frameBufferFlip = flipDirection;
     object.frameBufferRect = dest;
-    object.state = m_states[m_stateIndex];
-    m_objects[orderIndex(actionOrder())].push_back(std::move(object));
     if (m_wantsFrameBuffer && (dest.width() != 0 || dest.height() != 0))
         m_frameHash.put(drawhash::ofRect(dest));
     --m_boundDepth;
@@ -699,25 +706,27 @@ void DrawPool::runFrameBufferStep(const DrawObject& object)
 
 CoordsBufferPtr DrawPool::getCoordsBuffer()
 {
-    std::unique_ptr<CoordsBuffer> buffer;
-    {
-        const std::lock_guard guard(m_freeBuffers->lock);
-        if (!m_freeBuffers->buffers.empty()) {
-            buffer = std::move(m_freeBuffers->buffers.back());
-            m_freeBuffers->buffers.pop_back();
+    // A kept buffer that only the pool still holds is free: the objects that
+    // used it were dropped, on whichever thread. Buffers come free in about
+    // the order they were handed out, so the probes start after the last one.
+    const size_t kept = m_keptBuffers.size();
+    for (size_t probe = 0; probe < std::min(kept, FreeBufferProbes); ++probe) {
+        if (m_nextKeptBuffer >= kept)
+            m_nextKeptBuffer = 0;
+        const CoordsBufferPtr& buffer = m_keptBuffers[m_nextKeptBuffer++];
+        if (buffer.use_count() == 1) {
+            // Pairs with the release of the last other owner's drop.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            buffer->clear();
+            return buffer;
         }
     }
-    if (!buffer)
-        buffer = std::make_unique<CoordsBuffer>();
-    return { buffer.release(), [free = m_freeBuffers](CoordsBuffer* returned) {
-                std::unique_ptr<CoordsBuffer> owned(returned);
-                if (!free->open.load(std::memory_order_acquire))
-                    return;
-                owned->clear();
-                const std::lock_guard guard(free->lock);
-                if (free->buffers.size() < MaxFreeBuffers)
-                    free->buffers.push_back(std::move(owned));
-            } };
+    auto buffer = std::make_shared<CoordsBuffer>();
+    if (kept < MaxKeptBuffers) {
+        m_keptBuffers.push_back(buffer);
+        m_nextKeptBuffer = 0;
+    }
+    return buffer;
 }
 
 bool DrawPool::joinsWhole(const DrawObject& into, const DrawObject& next)
@@ -832,6 +841,12 @@ void DrawPool::publish()
         m_publishList.swap(next);
         m_frameReady.store(true, std::memory_order_release);
     }
+    // The superseded list's room records the next frame, so the lists grow
+    // to a frame once instead of every frame.
+    next.clear();
+    auto smallest = std::min_element(m_objects.begin(), m_objects.end(), [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < next.capacity())
+        smallest->swap(next);
 }
 
 void DrawPool::drawObjects()
@@ -879,7 +894,7 @@ void DrawPool::prepareFrameBuffer(const Rect& dest, const Rect& src, const Color
 void DrawPool::terminate()
 {
     m_enabled.store(false, std::memory_order_relaxed);
-    m_freeBuffers->open.store(false, std::memory_order_release);
+    m_keptBuffers.clear();
     m_beforeDraw = nullptr;
     m_afterDraw = nullptr;
     {

@@ -62,6 +62,9 @@ public:
     void setBlendEquation(uint32_t equation, bool onlyOnce = false);
     void setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce = false, const std::function<void()>& action = nullptr);
     void setShaderProgram(PainterShaderProgram* program, bool onlyOnce = false, const std::function<void()>& action = nullptr);
+    // Clears the shader and its action whatever they are, the replace-colour
+    // program included, which `setShaderProgram` leaves alone.
+    void resetShaderProgram();
     void setClipRect(const Rect& clipRect);
     void setScaleFactor(float scale);
     void translate(int x, int y) { translate(static_cast<float>(x), static_cast<float>(y)); }
@@ -227,12 +230,19 @@ private:
     // records thousands of draws for every change of state.
     bool m_stateHashStale{ true };
     uint64_t m_stateHash{ 0 };
-    // What the last merge hash was made of, beside the state.
-    const Texture* m_lastTexture{ nullptr };
-    uint64_t m_lastTextureHash{ 0 };
-    uint32_t m_lastTextureUniqueId{ 0 };
-    uint32_t m_lastColor{ 0 };
-    uint64_t m_lastMergeHash{ 0 };
+    // The last two merge hashes and what each was made of, beside the
+    // state: a thing and what is attached to it draw two textures in turn.
+    struct MergeKey
+    {
+        const Texture* texture{ nullptr };
+        uint64_t textureHash{ 0 };
+        uint32_t textureUniqueId{ 0 };
+        uint32_t color{ 0 };
+        uint64_t hash{ 0 };
+        bool valid{ false };
+    };
+    std::array<MergeKey, 2> m_merges;
+    uint8_t m_mergeSlot{ 0 };
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
     Timer m_refreshTimer;
@@ -245,8 +255,9 @@ private:
     std::vector<DrawObject> m_publishList;
     std::vector<DrawObject> m_drawingList;
 
-    struct FreeBuffers;
-    std::shared_ptr<FreeBuffers> m_freeBuffers;
+    // Coordinates buffers handed out and kept for reuse once free.
+    std::vector<CoordsBufferPtr> m_keptBuffers;
+    size_t m_nextKeptBuffer{ 0 };
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;

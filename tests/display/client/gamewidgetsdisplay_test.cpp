@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <client/base/gamefeatures.h>
+#include <client/game/creature.h>
+#include <client/things/spritemanager.h>
 #include <client/things/thingtype.h>
 #include <client/map/minimap.h>
 #include <client/things/thingtypemanager.h>
+#include <client/widgets/uicreature.h>
 #include <client/widgets/uiitem.h>
 #include <client/widgets/uimapanchorlayout.h>
 #include <client/widgets/uiminimap.h>
 #include <client/widgets/uiprogressrect.h>
+#include <framework/core/clock.h>
 #include <framework/core/filestream.h>
 #include <framework/graphics/bitmapfont.h>
 #include <framework/graphics/fontmanager.h>
@@ -15,6 +19,7 @@
 
 #include "../ui/uidisplaysupport.h"
 #include "client/things/datfixture.h"
+#include "client/things/spritefixtures.h"
 
 namespace
 {
@@ -96,6 +101,118 @@ TEST_F(GraphicsOnDisplay, AnItemWidgetScalesItsItemAndShowsItsCount)
         item->destroy();
     }
     g_things.terminate();
+    g_gameFeatures = savedFeatures;
+}
+
+namespace
+{
+    uidisplay::Rgb rgbOf(const Color& color)
+    {
+        return { static_cast<int>(color.r() * 255.0f + 0.5f), static_cast<int>(color.g() * 255.0f + 0.5f),
+                 static_cast<int>(color.b() * 255.0f + 0.5f) };
+    }
+
+    // One 32 x 32 sprite of 3-byte pixels, each given by its place; none
+    // where `rgb` answers nothing (a transparent pixel).
+    template<typename F>
+    std::string sprite(F rgb)
+    {
+        std::vector<spritefixtures::Run> runs(1);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const std::string pixel = rgb(x, y);
+                if (pixel.empty()) {
+                    if (runs.back().coloured != 0)
+                        runs.emplace_back();
+                    ++runs.back().transparent;
+                } else {
+                    ++runs.back().coloured;
+                    runs.back().pixels += pixel;
+                }
+            }
+        }
+        return spritefixtures::encodeRuns(runs);
+    }
+}
+
+// Outfit 1 has two layers: a white body whose bottom-right quarter is
+// transparent, and a mask of four quarters, yellow (head), red (body), green
+// (legs) and blue (feet). A creature widget of 64 x 64 shows the outfit 1:1
+// at (36, 36), each quarter in its outfit colour; marked, only the body's
+// silhouette takes the marked colour.
+TEST_F(GraphicsOnDisplay, ACreatureWidgetColoursEachMaskQuarterAndMarksOnlyTheSilhouette)
+{
+    const GameFeatures savedFeatures = g_gameFeatures;
+    g_gameFeatures.storeClientVersion(1098);
+    g_gameFeatures.setFeature(Bsq::GameSpritesU32, true);
+    const std::string white("\xff\xff\xff", 3);
+    const std::string body = sprite([&](int x, int y) { return x >= 16 && y >= 16 ? std::string() : white; });
+    const std::string mask = sprite([](int x, int y) {
+        const bool right = x >= 16, bottom = y >= 16;
+        return std::string(!bottom ? (right ? "\xff\0\0" : "\xff\xff\0") : (right ? "\0\0\xff" : "\0\xff\0"), 3);
+    });
+    work->write("things.spr", spritefixtures::writeSpriteFile(1, { body, mask }, true));
+    ASSERT_TRUE(g_sprites.loadSpr("/things"));
+    g_things.init();
+    datfixture::FrameGroup group;
+    group.layers = 2;
+    group.patternX = 4;
+    for (int direction = 0; direction < 4; ++direction)
+        group.sprites.insert(group.sprites.end(), { 1, 2 });
+    datfixture::Bytes dat;
+    dat.header(1, 0, 1, 0, 0).record(datfixture::Bytes(), { group }, datfixture::Format{}, true);
+    FileStream stream("creatures.dat", dat.str());
+    g_things.readDat(stream);
+
+    Outfit outfit;
+    outfit.setCategory(ThingCategoryCreature);
+    outfit.setId(1);
+    outfit.setHead(82);
+    outfit.setBody(94);
+    outfit.setLegs(10);
+    outfit.setFeet(114);
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        g_lua.registerClass<UICreature, UIWidget>();
+        const auto widget = std::make_shared<UICreature>();
+        g_ui.getRootWidget()->addChild(widget);
+        widget->setRect(Rect(20, 20, 64, 64));
+        widget->setOutfit(outfit);
+        g_dispatcher.poll();
+        const auto frame = [&] {
+            g_ui.render();
+            uidisplay::Screen::draw();
+            return uidisplay::Screen::read();
+        };
+
+        const Image plain = frame();
+        expectPixels(plain, {
+            { "head quarter", { 44, 44 }, rgbOf(outfit.getHeadColor()) },
+            { "body quarter", { 60, 44 }, rgbOf(outfit.getBodyColor()) },
+            { "legs quarter", { 44, 60 }, rgbOf(outfit.getLegsColor()) },
+            { "feet quarter, where the body is transparent", { 60, 60 }, uidisplay::black },
+            { "around the outfit", { 30, 30 }, uidisplay::black },
+        });
+
+        // Marked red at the pulse's peak: alpha 0.6 over the outfit.
+        widget->setImageColor(Color::red);
+        g_clock.setFrameTime(0);
+        const Image marked = frame();
+        const auto over = [](const Color& below) {
+            const uidisplay::Rgb b = rgbOf(below);
+            return uidisplay::Rgb{ static_cast<int>(0.6 * 255 + 0.4 * b[0]), static_cast<int>(0.4 * b[1]), static_cast<int>(0.4 * b[2]) };
+        };
+        expectPixels(marked, {
+            { "marked head", { 44, 44 }, over(outfit.getHeadColor()) },
+            { "marked legs", { 44, 60 }, over(outfit.getLegsColor()) },
+            { "no mark where the body is transparent", { 60, 60 }, uidisplay::black },
+            { "no mark around the outfit", { 30, 30 }, uidisplay::black },
+        });
+        widget->destroy();
+    }
+    g_things.terminate();
+    g_sprites.unload();
     g_gameFeatures = savedFeatures;
 }
 

@@ -301,3 +301,36 @@ TEST_F(GraphicsOnDisplay, ATextureReleasedBeforeTheDrawStillDrawsItsOwnPixels)
     PoolScreen::draw();
     EXPECT_EQ(pixel(32, 32), red);
 }
+
+// The replace-colour program (the marked pass of things) paints only where
+// the texture is opaque, and stays through a plain shader change until the
+// pool's shader is reset.
+TEST_F(GraphicsOnDisplay, TheReplaceColourProgramPaintsTheSilhouetteUntilTheShaderIsReset)
+{
+    const PoolScreen screen;
+    g_painter->clear(Color::black);
+    std::vector<uint8_t> pixels(size_t(16) * 16 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if ((i / 4) % 16 < 8)
+            pixels[i] = pixels[i + 3] = 255;
+    const auto halfRed = std::make_shared<Texture>(std::make_shared<Image>(Size(16, 16), 4, pixels.data()));
+    g_atlas.repaint(DrawPoolType::FOREGROUND);
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, [&halfRed] {
+        DrawPool* pool = g_atlas.getCurrentPool();
+        pool->setShaderProgram(g_painter->getReplaceColorProgram());
+        pool->setShaderProgram(nullptr);
+        g_atlas.addTexturedRect(Rect(0, 0, 32, 32), halfRed, Rect(0, 0, 16, 16), Color::blue);
+        pool->resetShaderProgram();
+        g_atlas.addTexturedRect(Rect(32, 0, 32, 32), halfRed, Rect(0, 0, 16, 16), Color::white);
+    });
+    PoolScreen::draw();
+    const auto rgb = [](int x, int y) {
+        const std::array<int, 4> seen = pixel(x, y);
+        return std::array<int, 3>{ seen[0], seen[1], seen[2] };
+    };
+    // Rows from the bottom: the rectangles cover rows 32 to 63.
+    EXPECT_EQ(rgb(8, 48), (std::array<int, 3>{ 0, 0, 255 })) << "the opaque half in the drawing colour";
+    EXPECT_EQ(rgb(24, 48), (std::array<int, 3>{ 0, 0, 0 })) << "the transparent half untouched";
+    EXPECT_EQ(rgb(40, 48), (std::array<int, 3>{ 255, 0, 0 })) << "after the reset, the texture's own pixels";
+    EXPECT_EQ(rgb(56, 48), (std::array<int, 3>{ 0, 0, 0 }));
+}

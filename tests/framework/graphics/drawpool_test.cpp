@@ -190,6 +190,27 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
     EXPECT_EQ(objects[1].state.opacity, 0.5f);
     EXPECT_EQ(objects[2].state.opacity, 1.0f);
 
+    // Two textures drawn in turn, each into a draw order of its own (a thing
+    // and its attached effect), keep both hashes; a change of state between
+    // two turns forgets both.
+    auto turns = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& inTurn = frame(*turns, [&] {
+        for (int x = 0; x <= 32; x += 16) {
+            if (x == 32)
+                turns->setOpacity(0.5f);
+            turns->setDrawOrder(DrawOrder::THIRD);
+            turns->add(colorA, second, rect(x, 8, 8, 8, Rect(0, 0, 8, 8)));
+            turns->setDrawOrder(DrawOrder::FIRST);
+            turns->add(colorA, first, rect(x, 0, 8, 8, Rect(0, 0, 8, 8)));
+        }
+    });
+    ASSERT_EQ(inTurn.size(), 4u);
+    EXPECT_EQ(inTurn[0].state.texture, first);
+    EXPECT_EQ(vertices(inTurn[0]), 12) << "the first texture's two turns share a buffer";
+    EXPECT_EQ(inTurn[1].state.opacity, 0.5f);
+    EXPECT_EQ(vertices(inTurn[1]), 6);
+    EXPECT_EQ(vertices(inTurn[2]), 12);
+    EXPECT_EQ(inTurn[3].state.opacity, 0.5f);
 }
 
 TEST(DrawPool, TexturedDrawWithoutSourceOrCoordinatesRecordsNothingButEndsTheOneShotState)
