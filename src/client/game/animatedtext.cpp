@@ -1,7 +1,6 @@
 #include "animatedtext.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -33,44 +32,6 @@ namespace
 
     // The setup refuses no 0 here, and the rise and fade divide by it.
     float durationMillis() { return std::max<float>(1.0f, g_gameConfig.getAnimatedTextDuration()); }
-
-    // How far a text of age t (milliseconds) of a life of d has risen, and drifted.
-    float riseAt(float s, float t, float d) { return 48 * s * t / d; }
-    float driftAt(float s, float t, float d) { return 4 * s * t / d + 8 * s * t * t / (d * d); }
-
-    // The rise and drift of every whole age of one life at one scale, worked
-    // out once instead of for every text in every frame: the same sums, so
-    // the same values. Longer lives are worked out text by text.
-    struct MotionTable
-    {
-        static constexpr int LongestKept = 2000;
-        float duration;
-        float scale;
-        float rise[LongestKept + 1];
-        float drift[LongestKept + 1];
-    };
-
-    // One for each thread that draws texts; zero-filled, so no age is found
-    // before the first fill (no life lasts 0 ms).
-    thread_local MotionTable t_motion;
-
-    // The table of the life and scale, or none when it cannot hold them.
-    const MotionTable* motionTable(float d, float s)
-    {
-        MotionTable& table = t_motion;
-        if (table.duration == d && table.scale == s)
-            return &table;
-        if (d > MotionTable::LongestKept || !std::isfinite(s))
-            return nullptr;
-        table.duration = d;
-        table.scale = s;
-        const auto ages = static_cast<int>(d);
-        for (int age = 0; age <= ages; ++age) {
-            table.rise[age] = riseAt(s, static_cast<float>(age), d);
-            table.drift[age] = driftAt(s, static_cast<float>(age), d);
-        }
-        return &table;
-    }
 }
 
 AnimatedText::AnimatedText()
@@ -125,34 +86,22 @@ bool AnimatedText::merge(const AnimatedTextPtr& other)
 void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
 {
     // The calls first: no value computed below has to live across them.
-    const int64_t age = m_animationTimer.ticksElapsed();
+    const float t = static_cast<float>(m_animationTimer.ticksElapsed());
     const bool drifting = g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText);
-    const float t = static_cast<float>(age);
     const float d = durationMillis();
     const float s = g_app.getAnimatedTextScale();
     const Size& size = m_cachedText.getTextSize();
     const int w = size.width();
     const int h = size.height();
 
-    float rise = 0;
-    float drift = 0;
-    const MotionTable* table = motionTable(d, s);
-    if (table && age >= 0 && age <= static_cast<int64_t>(d)) {
-        rise = table->rise[age];
-        drift = table->drift[age];
-    } else {
-        rise = riseAt(s, t, d);
-        drift = driftAt(s, t, d);
-    }
-
     // At the usual scale of 1 the divisions by it are exact: skipped.
     const bool unscaled = s == 1.0f;
     float x = (unscaled ? 24.0f : 24 / s) - w * 0.5f + dest.x;
     if (drifting)
-        x = static_cast<int>(x) - drift;
+        x = static_cast<int>(x) - (4 * s * t / d + 8 * s * t * t / (d * d));
 
     int left = m_offset.x + static_cast<int>(x);
-    int top = m_offset.y + static_cast<int>((unscaled ? 8.0f : 8 / s) - rise + dest.y);
+    int top = m_offset.y + static_cast<int>((unscaled ? 8.0f : 8 / s) - 48 * s * t / d + dest.y);
 
     if (left < visibleRect.left() || left + w - 1 > visibleRect.right() || top < visibleRect.top() || top + h - 1 > visibleRect.bottom())
         return;
