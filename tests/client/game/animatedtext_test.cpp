@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
 #include <client/game/animatedtext.h>
 
@@ -129,6 +130,27 @@ TEST_F(AnimatedTextTest, TheTextRisesDriftsScalesAndFades)
         EXPECT_NEAR(quads[0].color.a(), c.alpha, 0.01f) << c.age;
         EXPECT_EQ(quads[0].color.rgba() & 0xFFFFFF, Color::fromEightBit(180, 1.0f).rgba() & 0xFFFFFF);
     }
+}
+
+// A shorter life makes the same rise in less time, whatever was drawn before it.
+TEST_F(AnimatedTextTest, TheRiseFollowsADurationChangedBetweenFrames)
+{
+    const GameConfig saved = g_gameConfig;
+    const auto topAt = [&](int64_t age) {
+        const AnimatedTextPtr text = number("12");
+        text->onAppear();
+        m_clock.advance(age);
+        const auto quads = uidrawtest::record([&] { text->drawText(Point(100, 200), Rect(0, 0, 1000, 1000)); });
+        return quads.empty() ? -1 : quads[0].dest.top();
+    };
+    EXPECT_EQ(topAt(250), 196) << "12 of 48 pixels up at a quarter of 1000 ms";
+    const GameConfig::Key* key = GameConfig::findKey("game/render", "animated-text-duration");
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(g_gameConfig.assign(*key, uint16_t{ 500 }));
+    EXPECT_EQ(topAt(250), 184) << "24 pixels up half-way through 500 ms";
+    ASSERT_TRUE(g_gameConfig.assign(*key, uint16_t{ 20000 }));
+    EXPECT_EQ(topAt(10000), 184) << "half-way through a life too long to tabulate";
+    g_gameConfig = saved;
 }
 
 TEST_F(AnimatedTextTest, ATextThatCrossesTheVisibleEdgeIsNotDrawnAtAll)
