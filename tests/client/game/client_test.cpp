@@ -227,4 +227,7 @@ TEST_F(ClientDrawTest, StartUpAndShutDownRunTheMapAndMinimapBetweenTheGameSetupA
     EXPECT_EQ(order, "map start online items=0;minimap start online items=0;");
     EXPECT_FALSE(g_game.isOnline());
     EXPECT_EQ(g_things.getThingTypes(ThingCategoryItem).size(), 1u);
+    // The fixture ends a running session, which clears its names for the tests after this one.
+    g_game.disconnect();
+    startSession();
 }
