@@ -166,17 +166,20 @@ int main(int argc, char** argv)
     g_app.setOnlineCheck([] { return g_game.isOnline(); });
     NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
     g_app.init(args, context);
-    g_client.setMapLifecycle(
-        [] {
-            g_minimap.init();
-            g_map.init();
-            g_map.setMinimap(&g_minimap);
-        },
-        [] {
-            g_map.setMinimap(nullptr);
-            g_map.terminate();
-            g_minimap.terminate();
-        });
+    g_client.setMapLifecycle({
+        .startMap = [] { g_map.init(); },
+        .startMinimap =
+            [] {
+                g_minimap.init();
+                g_map.setMinimap(&g_minimap);
+            },
+        .stopMap =
+            [] {
+                g_map.setMinimap(nullptr);
+                g_map.terminate();
+            },
+        .stopMinimap = [] { g_minimap.terminate(); },
+    });
     // Before init.lua runs: its modules may log in at once.
     g_game.setProtocolGameFactory([] { return std::make_shared<ProtocolGame>(); });
     g_client.init();

@@ -10,6 +10,7 @@
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/framebuffer.h>
 #include <framework/sound/soundmanager.h>
 #include <framework/stdext/logger.h>
 #include <framework/ui/uimanager.h>
@@ -32,8 +33,10 @@ float Client::getEffectAlpha(int source) const
 void Client::init()
 {
     g_gameConfig.init();
-    if (m_startMap)
-        m_startMap();
+    for (const auto* start : { &m_mapLifecycle.startMap, &m_mapLifecycle.startMinimap }) {
+        if (*start)
+            (*start)();
+    }
     g_game.init();
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
@@ -50,8 +53,10 @@ void Client::terminate()
     m_gameMapWidget.reset();
     m_gameMap = nullptr;
     g_game.terminate();
-    if (m_stopMap)
-        m_stopMap();
+    for (const auto* stop : { &m_mapLifecycle.stopMap, &m_mapLifecycle.stopMinimap }) {
+        if (*stop)
+            (*stop)();
+    }
     g_things.terminate();
     g_sounds.setProtocolVersionSource(nullptr);
     g_sounds.setClientVersionSource(nullptr);
@@ -73,8 +78,24 @@ void Client::onLoadingAsyncTextureChanged(bool)
     }
 }
 
+void Client::doMapScreenshot(std::string fileName)
+{
+    if (!m_gameMapWidget || m_gameMapWidget->isDestroyed())
+        return;
+    const DrawPool* pool = g_atlas.get(DrawPoolType::MAP);
+    if (!pool || !pool->getFrameBuffer())
+        return;
+    if (fileName.empty())
+        fileName = "screenshot_map.png";
+    const auto border = static_cast<uint16_t>(3 * g_gameConfig.getSpriteSize());
+    pool->getFrameBuffer()->doScreenshot(std::move(fileName), border, border);
+}
+
 void Client::draw(DrawPoolType type)
 {
+    // Offline nothing of the game is drawn; the pools keep their last frame.
+    if (!g_game.isOnline())
+        return;
     if (m_gameMap) {
         // The draw dispatcher is drained while the window is visible.
         if (type == DrawPoolType::FOREGROUND_MAP)

@@ -25,13 +25,14 @@ public:
     // The game managers come up and go down here in their fixed order.
     void init();
     void terminate();
-    // The map sits above the client: the program hands in its start and stop,
-    // which init runs after the game setup and terminate after the game.
-    void setMapLifecycle(std::function<void()> start, std::function<void()> stop)
+    // The map and the minimap sit above the client: the program hands in their
+    // starts and stops. Init starts the map, then the minimap, after the game
+    // setup; terminate stops them in the same order after the game.
+    struct MapLifecycle
     {
-        m_startMap = std::move(start);
-        m_stopMap = std::move(stop);
-    }
+        std::function<void()> startMap, startMinimap, stopMap, stopMinimap;
+    };
+    void setMapLifecycle(MapLifecycle lifecycle) { m_mapLifecycle = std::move(lifecycle); }
 
     void preLoad() override;
     void draw(DrawPoolType type) override;
@@ -40,7 +41,9 @@ public:
     bool isLoadingAsyncTextureForced() override { return false; }
     // The sprite streams follow the new mode.
     void onLoadingAsyncTextureChanged(bool loadingAsync) override;
-    void doMapScreenshot(std::string) override {}
+    // Saves the map pool's picture, less three sprites on each axis; only
+    // while the game's map widget is held. An empty name is "screenshot_map.png".
+    void doMapScreenshot(std::string fileName) override;
 
     // 1.0 for a source outside 0 to 4.
     float getEffectAlpha(int source) const;
@@ -70,11 +73,10 @@ private:
     std::array<float, EffectSourceCount> m_effectAlpha;
     float m_missileAlpha = 1.0f;
     UIWidgetPtr m_mapWidget;
-    std::function<void()> m_startMap;
+    MapLifecycle m_mapLifecycle;
     // Its widget keeps the drawer alive; both change only before the pools are prepared.
     UIWidgetPtr m_gameMapWidget;
     GameMapDrawer* m_gameMap = nullptr;
-    std::function<void()> m_stopMap;
 };
 
 extern Client g_client;
