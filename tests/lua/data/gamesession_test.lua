@@ -125,6 +125,15 @@ describe("a game session", function()
     waitUntil(function() return Containers.count() == 1 end, 20, "the bag never opened")
     screenshot("session-4-container.png")
 
+    -- The coins dragged from the bag onto the ammunition slot: the move goes out.
+    local from = Containers.getWindow(0):getChildById("slots"):getChildByIndex(1):getCenter()
+    local to = SidePanel.getSlotWidget(10):getCenter()
+    expect(Modules.xdotool("mousemove", "--window", "%1", tostring(from.x), tostring(from.y), "mousedown", "1",
+      "sleep", "0.3", "mousemove", "--window", "%1", tostring(from.x + 12), tostring(from.y + 4), "sleep", "0.3",
+      "mousemove", "--window", "%1", tostring(to.x), tostring(to.y), "sleep", "0.3", "mouseup", "1")).toBe(true)
+    -- From the first container's first slot, the coins (105), to slot 10, all 25 of them.
+    waitHeard("\n?120 78ffff400000690000ffff0a000019", "the move of the coins")
+
     -- Logout ends the session and shows the character list again.
     click(GameScreen.getRoot():recursiveGetChildById("logoutButton"))
     waitHeard("\n?20 ", "the logout")
