@@ -22,7 +22,10 @@ Options.apply({ vsync = false, fullscreen = false, frameRateLimit = $limit, volu
 local seconds, lastCpu, lastWall = 0, nil, nil
 g_dispatcher.scheduleEvent(function() Replays.play("demo-1100.rec") end, 1000)
 g_dispatcher.cycleEvent(function()
-  if not g_game.isOnline() then return end
+  if not g_game.isOnline() then
+    if lastCpu then g_app.exit() end
+    return
+  end
   local cpu, wall = os.clock(), g_clock.millis()
   if lastCpu then
     local fps = g_app.getFps()
@@ -36,4 +39,4 @@ end, 1000)
 LUA
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
 cd "$work"
-bash "$root/scripts/with-display.sh" "$program" "--user-dir=$work/user" 2>&1 | grep -E "^fps " || true
+bash "$root/scripts/with-display.sh" "$program" "--user-dir=$work/user" 2>&1 | grep --line-buffered -E "^fps " || true

@@ -30,6 +30,43 @@ namespace protocoltest
     // Logs g_game in as "Knight" over a connection that only records (worldconnection.cpp).
     void loginRecordingWorld();
 
+    // The script classes of the world's things and g_map, for a test that
+    // reads world messages (the draw dispatcher runs the map's posts).
+    inline void startWorldMap()
+    {
+        g_drawDispatcher.init();
+        g_lua.registerClass<AttachableObject>();
+        g_lua.registerClass<Thing, AttachableObject>();
+        g_lua.registerClass<Item, Thing>();
+        g_lua.registerClass<Effect, Thing>();
+        g_lua.registerClass<Tile, AttachableObject>();
+        g_lua.registerClass("Container");
+        g_lua.registerClass("Creature", "Thing");
+        for (const char* kind : { "Player", "Monster", "Npc" })
+            g_lua.registerClass(kind, "Creature");
+        g_lua.registerClass("LocalPlayer", "Player");
+        g_lua.registerClass<AttachedEffect>();
+        g_lua.registerClass("Paperdoll");
+        g_lua.registerClass<UIWidget>();
+        g_map.init();
+    }
+
+    // Ends the map and the thing types; the walks' scheduled steps hold
+    // their creatures until they run, so the clock runs them out first.
+    inline void endWorldMap(FakeClock& clock)
+    {
+        g_map.terminate();
+        g_map.setCentralPosition({});
+        g_map.setAwareRange({});
+        g_map.setLight({});
+        for (int i = 0; i < 4; ++i) {
+            clock.advance(100000);
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+        }
+        g_things.terminate();
+    }
+
     // Server messages as bytes, in the layout the world's messages use.
     class Wire
     {
@@ -138,20 +175,7 @@ namespace protocoltest
             FileStream stream("world.dat", thingData());
             g_things.readDat(stream);
             g_dispatcher.init();
-            g_drawDispatcher.init();
-            g_lua.registerClass<AttachableObject>();
-            g_lua.registerClass<Thing, AttachableObject>();
-            g_lua.registerClass<Item, Thing>();
-            g_lua.registerClass<Effect, Thing>();
-            g_lua.registerClass<Tile, AttachableObject>();
-            g_lua.registerClass("Creature", "Thing");
-            for (const char* kind : { "Player", "Monster", "Npc" })
-                g_lua.registerClass(kind, "Creature");
-            g_lua.registerClass("LocalPlayer", "Player");
-            g_lua.registerClass<AttachedEffect>();
-            g_lua.registerClass("Paperdoll");
-            g_lua.registerClass<UIWidget>();
-            g_map.init();
+            startWorldMap();
             run(R"(
                 events = {}
                 function record(text) events[#events + 1] = text end
@@ -172,16 +196,7 @@ namespace protocoltest
         {
             g_game.terminate();
             g_game.setProtocolGameFactory(nullptr);
-            g_map.terminate();
-            g_map.setCentralPosition({});
-            g_map.setAwareRange({});
-            g_map.setLight({});
-            for (int i = 0; i < 4; ++i) {
-                m_clock.advance(100000);
-                g_dispatcher.poll();
-                g_drawDispatcher.poll();
-            }
-            g_things.terminate();
+            endWorldMap(m_clock);
             SessionTest::TearDown();
         }
 

@@ -109,19 +109,7 @@ namespace shippedreplay
             g_things.init();
             FileStream stream("Zerth.dat", thingData());
             g_things.readDat(stream);
-            g_drawDispatcher.init();
-            g_lua.registerClass<AttachableObject>();
-            g_lua.registerClass<Thing, AttachableObject>();
-            g_lua.registerClass<Item, Thing>();
-            g_lua.registerClass<Effect, Thing>();
-            g_lua.registerClass<Tile, AttachableObject>();
-            g_lua.registerClass("Container");
-            for (const char* kind : { "Monster", "Npc" })
-                g_lua.registerClass(kind, "Creature");
-            g_lua.registerClass<AttachedEffect>();
-            g_lua.registerClass("Paperdoll");
-            g_lua.registerClass<UIWidget>();
-            g_map.init();
+            startWorldMap();
             run(R"(
                 heard = {}
                 g_game.onTalk = function(name, level, mode, text) heard[#heard + 1] = 'talk ' .. name .. ' ' .. mode .. ' ' .. text end
@@ -139,17 +127,7 @@ namespace shippedreplay
         {
             RecordingPath::overrideDirectory("");
             g_game.terminate();
-            g_map.terminate();
-            g_map.setCentralPosition({});
-            g_map.setAwareRange({});
-            g_map.setLight({});
-            // The walks' scheduled steps hold their creatures until they run.
-            for (int i = 0; i < 4; ++i) {
-                m_clock.advance(100000);
-                g_dispatcher.poll();
-                g_drawDispatcher.poll();
-            }
-            g_things.terminate();
+            endWorldMap(m_clock);
             if (!m_writesShipped)
                 std::filesystem::remove_all(m_out);
             SessionTest::TearDown();

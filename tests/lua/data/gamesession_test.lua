@@ -46,7 +46,9 @@ describe("a game session", function()
     assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
     Modules.load("client", "game", "entergame")
     -- A window of a common size, so the screenshots show the screen as a player sees it.
+    -- Placed at the screen's corner: the pointer cannot leave the screen.
     g_window.resize({ width = 1100, height = 760 })
+    g_window.move({ x = 0, y = 0 })
     local dir = Modules.writeDir()
     expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
       dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
@@ -64,21 +66,28 @@ describe("a game session", function()
   end)
 
   it("goes from the login to the game and back, walking, talking and opening a bag", function()
-    -- The login window, filled in by typing.
+    -- The login window, filled in by typing: a click or Tab to each field.
+    local function typeInto(id, text)
+      waitUntil(function() return field(id):isFocused() end, 15, "the keyboard never reached " .. id)
+      typeText(text)
+      for _ = 1, 20 do
+        if field(id):getText() == text then break end
+        waitTicks(1)
+      end
+      expect(field(id):getText()).toBe(text)
+    end
     waitTicks(1)
     click(field("accountEdit"))
-    waitUntil(function() return field("accountEdit"):isFocused() end, 15, "the click never focused the account")
-    typeText("player@test")
+    typeInto("accountEdit", "player@test")
     key("Tab")
-    typeText("right-pass")
+    typeInto("passwordEdit", "right-pass")
     click(field("serverEdit"))
-    typeText("http://127.0.0.1")
+    typeInto("serverEdit", "http://127.0.0.1")
     key("Tab")
-    typeText(g_resources.readFileContents("/login-port"))
+    typeInto("portEdit", g_resources.readFileContents("/login-port"))
     field("versionEdit"):setText("")
     key("Tab")
-    typeText("1100")
-    waitUntil(function() return field("versionEdit"):getText() == "1100" end, 20, "typing never reached the version")
+    typeInto("versionEdit", "1100")
     screenshot("session-1-login.png")
     key("Return")
 
@@ -88,7 +97,11 @@ describe("a game session", function()
     key("Return")
     waitUntil(function() return g_game.isOnline() end, 20, "the game never started")
     expect(g_game.getProtocolGame():isConnected()).toBe(true)
-    waitUntil(function() return g_game.getLocalPlayer():getPosition().x == 100 end, 10, "the player never stood on the map")
+    -- The server's recorded session puts the player at 100, 100, 7 and walks it east from 1.5 s on.
+    waitUntil(function()
+      local x = g_game.getLocalPlayer():getPosition().x
+      return x >= 100 and x <= 103
+    end, 10, "the player never stood on the map")
     expect(GameScreen.getRoot():isVisible()).toBe(true)
     screenshot("session-3-game.png")
 
@@ -102,7 +115,8 @@ describe("a game session", function()
     typeText("hello there")
     waitUntil(function() return Console.getInput():getText() == "hello there" end, 20, "typing never reached the console")
     key("Return")
-    waitHeard("150 %x%x" .. toHex("hello there"), "the talk")
+    -- Talk: the say mode, the text's length and the text.
+    waitHeard("150 9601" .. string.format("%02x00", #"hello there") .. toHex("hello there"), "the talk")
     expect(Console.getInput():getText()).toBe("")
 
     -- A right click on the backpack uses it; the server opens it.
@@ -110,6 +124,15 @@ describe("a game session", function()
     waitHeard("\n?130 ", "the use of the backpack")
     waitUntil(function() return Containers.count() == 1 end, 20, "the bag never opened")
     screenshot("session-4-container.png")
+
+    -- The coins dragged from the bag onto the ammunition slot: the move goes out.
+    local from = Containers.getWindow(0):getChildById("slots"):getChildByIndex(1):getCenter()
+    local to = SidePanel.getSlotWidget(10):getCenter()
+    expect(Modules.xdotool("mousemove", "--window", "%1", tostring(from.x), tostring(from.y), "mousedown", "1",
+      "sleep", "0.3", "mousemove", "--window", "%1", tostring(from.x + 12), tostring(from.y + 4), "sleep", "0.3",
+      "mousemove", "--window", "%1", tostring(to.x), tostring(to.y), "sleep", "0.3", "mouseup", "1")).toBe(true)
+    -- From the first container's first slot, the coins (105), to slot 10, all 25 of them.
+    waitHeard("\n?120 78ffff400000690000ffff0a000019", "the move of the coins")
 
     -- Logout ends the session and shows the character list again.
     click(GameScreen.getRoot():recursiveGetChildById("logoutButton"))

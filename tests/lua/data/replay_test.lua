@@ -19,7 +19,9 @@ describe("the shipped replay", function()
     assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
     Modules.load("client", "game", "entergame")
     -- A window of a common size, so the screenshots show the screen as a player sees it.
+    -- Placed at the screen's corner: the pointer cannot leave the screen.
     g_window.resize({ width = 1100, height = 760 })
+    g_window.move({ x = 0, y = 0 })
     Replays.installShipped(dataDir .. "/records")
   end)
   afterEach(function()
