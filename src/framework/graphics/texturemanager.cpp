@@ -181,11 +181,13 @@ void TextureManager::reloadChanged()
             continue;
         const std::string file = ResourceManager::guessFilePath(path, "png");
         // Both times are seconds since the epoch.
-        if (texture->getTime() >= g_resources.getFileTime(file))
+        const auto fileTime = g_resources.getFileTime(file);
+        if (texture->getTime() >= fileTime)
             continue;
         if (ImagePtr image = Image::load(file)) {
             texture->setupPixels(*image, texture->hasMipmaps(), false);
-            texture->setTime(stdext::time());
+            // A file stamped in the future would otherwise count as changed on every pass.
+            texture->setTime(std::max<int64_t>(stdext::time(), fileTime));
         }
     }
 }

@@ -478,6 +478,8 @@ TEST_F(GraphicsOnDisplay, TextureCacheLiveReloadUploadsChangedFilesOnly)
     advance(1000);
     g_graphicsDispatcher.poll();
     EXPECT_EQ(levelPixels(*texture)[0], 20);
+    // A file stamped in the future is not taken as changed again on the next pass.
+    EXPECT_GE(texture->getTime(), g_resources.getFileTime("/live.png"));
     const int64_t reloadedAt = texture->getTime();
     advance(1000);
     g_graphicsDispatcher.poll();
