@@ -71,10 +71,12 @@ static void BM_GameEventWithoutHandler_Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_GameEventWithoutHandler_Baseline);
 
-// The same event against a second floor: the field of the Lua table read by
-// hand with the names' strings kept. One hash lookup cannot see a handler that
-// a script sets later; a raise reads the table again whenever a script ran or
-// the engine wrote into the state since the miss was recorded.
+// The same event against a second floor. One hash lookup cannot see a handler
+// that a script sets later, so every raise must read the field of the Lua
+// table; this floor is that read done by hand with the names' strings kept,
+// the least any raise that finds a late handler does. (A raise now answers
+// from a recorded miss while no script ran and nothing was written since, and
+// reads the table otherwise.)
 static void BM_GameEventReadsTheTable(benchmark::State& state) { raiseUnhandled(state); }
 BENCHMARK(BM_GameEventReadsTheTable);
 
