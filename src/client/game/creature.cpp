@@ -270,13 +270,27 @@ bool Creature::hasLight() const
     return (type && type->hasLight()) || getLight().intensity > 0;
 }
 
-Point Creature::getDisplacement() const
+Point Creature::getDisplacement() const { return displacementOf(getThingType()); }
+
+Point Creature::displacementOf(const ThingType* type) const
+{
+    if (m_outfit.isEffect())
+        return { 8, 8 };
+    if (m_outfit.isItem() || !type)
+        return { 0, 0 };
+    return type->getDisplacement();
+}
+
+Point Creature::informationDisplacement() const
 {
     if (m_outfit.isEffect())
         return { 8, 8 };
     if (m_outfit.isItem())
         return { 0, 0 };
-    return Thing::getDisplacement();
+    if (const ThingType* mount = getMountThingType())
+        return { mount->getDisplacementX(), mount->getDisplacementY() };
+    const ThingType* type = getThingType();
+    return type ? Point(type->getDisplacementX(), type->getDisplacementY()) : Point();
 }
 
 int Creature::getDisplacementX() const
@@ -718,9 +732,9 @@ void Creature::updateWalkingTile()
     if (!g_mapInterface)
         return;
     const int s = spriteSize();
-    const bool noDisplacement = g_game.getFeature(Bsq::GameNegativeOffset);
-    const int dx = noDisplacement ? 0 : getDisplacementX();
-    const int dy = noDisplacement ? 0 : getDisplacementY();
+    const Point displacement = g_game.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
+    const int dx = displacement.x;
+    const int dy = displacement.y;
     const int px = 2 * s - 1 + m_walkOffset.x - dx;
     const int py = 2 * s - 1 + m_walkOffset.y - dy;
 
@@ -784,9 +798,10 @@ void Creature::updateWalkAnimation()
     }
 }
 
-uint16_t Creature::getCurrentAnimationPhase(bool mount)
+uint16_t Creature::getCurrentAnimationPhase(bool mount) { return animationPhaseOf(mount ? getMountThingType() : getThingType()); }
+
+uint16_t Creature::animationPhaseOf(ThingType* type)
 {
-    ThingType* type = mount ? getMountThingType() : getThingType();
     if (!m_animate || !type)
         return 0;
     if (Animator* idle = type->getIdleAnimator()) {
@@ -962,7 +977,10 @@ void Creature::updateJump()
 
 void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    if (!canBeSeen() || !canDraw())
+    if (!canBeSeen())
+        return;
+    ThingType* type = getThingType();
+    if (!canDrawType(type))
         return;
     if (m_healthPercent == 0 && m_type != 5 && g_game.getClientVersion() >= 1273)
         return;
@@ -972,7 +990,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     DrawPool* pool = g_atlas.getCurrentPool();
     const float scale = pool->getScaleFactor();
     const int s = spriteSize();
-    const Point displacement = getDisplacement();
+    const Point displacement = displacementOf(type);
     const uint16_t lineWidth = static_cast<uint16_t>(std::max(1, static_cast<int>(2 * scale)));
     if (m_showTimedSquare) {
         const Point offset = m_walkOffset - displacement + Point(2, 2);
@@ -995,15 +1013,17 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
         p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
     }
-    internalDraw(p, Color::white);
+    internalDraw(p, Color::white, type);
     if (isMarked())
-        internalDraw(p, getMarkedColor());
+        internalDraw(p, getMarkedColor(), type);
     else if (isHighlighted())
-        internalDraw(p, getHighlightColor());
+        internalDraw(p, getHighlightColor(), type);
     pool->setScaleFactorValue(scale);
 }
 
-void Creature::internalDraw(Point dest, const Color& color)
+void Creature::internalDraw(Point dest, const Color& color) { internalDraw(dest, color, getThingType()); }
+
+void Creature::internalDraw(Point dest, const Color& color, ThingType* type)
 {
     DrawPool* pool = g_atlas.getCurrentPool();
     const float scale = pool->getScaleFactor();
@@ -1031,8 +1051,8 @@ void Creature::internalDraw(Point dest, const Color& color)
     } else {
         drawAttachedEffect(dest, dest, nullptr, false);
     }
-    if (!isOwnerHidden())
-        drawBody(dest, color, overridden);
+    if (!isOwnerHidden() && type)
+        drawBody(dest, color, overridden, type);
     if (overridden) {
         pool->resetShaderProgram();
     } else {
@@ -1041,13 +1061,12 @@ void Creature::internalDraw(Point dest, const Color& color)
     }
 }
 
-void Creature::drawBody(Point dest, const Color& color, bool overridden)
+void Creature::drawBody(Point dest, const Color& color, bool overridden, ThingType* type)
 {
     DrawPool* pool = g_atlas.getCurrentPool();
     const float scale = pool->getScaleFactor();
-    ThingType* type = getThingType();
     const bool mounted = m_outfit.hasMount();
-    const uint16_t phase = getCurrentAnimationPhase(false);
+    const uint16_t phase = animationPhaseOf(type);
     for (const PaperdollPtr& paperdoll : m_paperdolls)
         paperdoll->draw(dest, phase, mounted, false, true, color);
 
@@ -1058,7 +1077,7 @@ void Creature::drawBody(Point dest, const Color& color, bool overridden)
             if (!overridden && m_mountShaderId != 0)
                 pool->setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
             mount->draw(dest, 0, m_patternX, 0, 0, getCurrentAnimationPhase(true), color);
-            const Point own = getDisplacement();
+            const Point own = displacementOf(type);
             dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
         }
 
@@ -1097,7 +1116,7 @@ void Creature::drawBody(Point dest, const Color& color, bool overridden)
         animationPhase = std::min(phases, animationPhase + 1);
     if (!overridden)
         pool->setShaderProgram(getShader());
-    const Point displacement = getDisplacement();
+    const Point displacement = displacementOf(type);
     type->draw(dest - Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale)), 0, 0, 0, 0, animationPhase, color);
 }
 
@@ -1106,10 +1125,14 @@ void Creature::drawOutfitLayers(const Point& dest, ThingType* type, uint16_t pha
     DrawPool* pool = g_atlas.getCurrentPool();
     const PainterShaderProgramPtr shader = overridden ? nullptr : getShader();
     const bool masks = m_drawOutfitColor && !overridden && type->getLayers() > 1;
+    // Without a shader of its own or one in the pool, the one-draw shader
+    // would only be remembered and put back: most creatures skip it.
+    const DrawState& state = pool->getCurrentState();
+    const bool ownShader = !overridden && !frameBuffer && (shader || state.shaderProgram || state.action);
     for (int y = 0; y < type->getNumPatternY(); ++y) {
         if (y > 0 && !(m_outfit.getAddons() & (1 << (y - 1))))
             continue;
-        if (!overridden && !frameBuffer)
+        if (ownShader)
             pool->setShaderProgram(shader, true);
         type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
         if (!masks)
@@ -1168,13 +1191,17 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
     DrawPool* pool = g_atlas.getCurrentPool();
 
-    const bool noDisplacement = g_game.getFeature(Bsq::GameNegativeOffset);
-    const int dx = noDisplacement ? 0 : getDisplacementX();
-    const int dy = noDisplacement ? 0 : getDisplacementY();
+    const Point displacement = g_game.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
+    const int dx = displacement.x;
+    const int dy = displacement.y;
     const int elevation = getDrawElevation();
     const float scale = info.scaleFactor;
-    const int x0 = m_walkOffset.x + 16 - dx - elevation - static_cast<int>(std::round(m_jumpOffset.x));
-    const int y0 = m_walkOffset.y - 2 - elevation - static_cast<int>(std::round(m_jumpOffset.y)) - dy;
+    // Most creatures stand on the ground: no rounding call for them.
+    const bool jumping = m_jumpOffset != PointF();
+    const int jumpX = jumping ? static_cast<int>(std::round(m_jumpOffset.x)) : 0;
+    const int jumpY = jumping ? static_cast<int>(std::round(m_jumpOffset.y)) : 0;
+    const int x0 = m_walkOffset.x + 16 - dx - elevation - jumpX;
+    const int y0 = m_walkOffset.y - 2 - elevation - jumpY - dy;
     int cx = static_cast<int>((static_cast<int>(x0 * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left();
     int cy = static_cast<int>((static_cast<int>(y0 * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top();
 

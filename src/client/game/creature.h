@@ -221,7 +221,13 @@ protected:
     void updateWalkingTile();
     void updateWalkAnimation();
     void updateJump();
-    void drawBody(Point dest, const Color& color, bool overridden);
+    // The draw path looks its type up once and hands it down.
+    void internalDraw(Point dest, const Color& color, ThingType* type);
+    void drawBody(Point dest, const Color& color, bool overridden, ThingType* type);
+    uint16_t animationPhaseOf(ThingType* type);
+    Point displacementOf(const ThingType* type) const;
+    // (getDisplacementX(), getDisplacementY()) with one look-up of each type.
+    Point informationDisplacement() const;
     void drawOutfitLayers(const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden, bool frameBuffer);
 
     bool m_walking{ false };

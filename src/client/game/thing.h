@@ -86,6 +86,8 @@ public:
     // True with a type, the drawable flag, a client id, and both the colour's
     // and the type's opacity above 0.003.
     bool canDraw(const Color& color = Color::white) const;
+    // The same with the type already looked up, for draws that use it further.
+    bool canDrawType(const ThingType* type, const Color& color = Color::white) const;
     bool isDrawable() const { return m_drawable; }
     void setDrawable(bool drawable) { m_drawable = drawable; }
     bool canAnimate() const { return m_animate; }

@@ -314,6 +314,43 @@ TEST_F(CreatureDrawingTest, DisplacementShiftsTheInformationUnlessNegativeOffset
     EXPECT_EQ(information(creature, Creature::DrawBars)[0].dest, Rect::fromEdges(100, 98, 130, 101));
 }
 
+// Each frame draws the look the creature has then: a mount's displacement
+// moves the information and the rider's own puts the rider back on it.
+TEST_F(CreatureDrawingTest, EachFrameDrawsTheLookOfThatFrame)
+{
+    // Displacement is attribute 24, stored as 25 by this file version.
+    creaturetypes::Look rider = mountable();
+    rider.attributes.u8(25).u16(1).u16(1);
+    creaturetypes::Look mount;
+    mount.attributes.u8(25).u16(3).u16(5);
+    const creaturetypes::Scope types({ rider, mount, dressed() });
+    const auto creature = visible();
+    struct Case
+    {
+        uint16_t look, mount;
+        std::vector<Point> body;
+        Rect bar;
+    };
+    const Case cases[] = {
+        { 1, 2, { Point(94, 190), Point(97, 195) }, Rect::fromEdges(97, 93, 127, 96) },
+        { 1, 0, { Point(99, 199) }, Rect::fromEdges(99, 97, 129, 100) },
+        { 2, 0, { Point(97, 195) }, Rect::fromEdges(97, 93, 127, 96) },
+        { 1, 2, { Point(94, 190), Point(97, 195) }, Rect::fromEdges(97, 93, 127, 96) },
+    };
+    for (const Case& c : cases) {
+        Outfit outfit = creatureOutfit(c.look);
+        outfit.setMount(c.mount);
+        creature->setOutfit(outfit);
+        std::vector<Point> drawn;
+        for (const auto& quad : body(creature))
+            drawn.push_back(quad.dest.topLeft());
+        EXPECT_EQ(drawn, c.body) << c.look << " " << c.mount;
+        const auto bars = information(creature, Creature::DrawBars);
+        ASSERT_FALSE(bars.empty()) << c.look << " " << c.mount;
+        EXPECT_EQ(bars[0].dest, c.bar) << c.look << " " << c.mount;
+    }
+}
+
 TEST_F(CreatureDrawingTest, TheTimedSquareOutlinesTheTile)
 {
     const auto creature = visible();
