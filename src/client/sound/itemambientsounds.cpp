@@ -125,15 +125,20 @@ void ItemAmbientSounds::step(const Position& to)
                 x = oldRight;
                 continue;
             }
-            // Out of range until now, the tile has no record to replace.
-            TileAmbientRecord record = computeTileAmbients({ x, y, to.z });
+            // Out of range until now, the tile has no record to replace;
+            // most of the strip is plain ground, or no tile at all.
+            const Position position{ x, y, to.z };
+            const TilePtr& tile = g_map.getTile(position);
+            if (!tile)
+                continue;
+            TileAmbientRecord record = computeTileAmbients(*tile, position);
             if (record.hasAmbientItems)
-                applyTileAmbients({ x, y, to.z }, std::move(record));
+                applyTileAmbients(position, std::move(record));
         }
     }
 
     recomputeAllNearest();
-    updateSources();
+    updateSources(SourceCheck::Known);
 }
 
 const std::vector<int32_t>& ItemAmbientSounds::rowWidths(int32_t range)
@@ -175,38 +180,55 @@ void ItemAmbientSounds::refreshAll()
         for (int32_t x = std::max(player.x - width, 0); x <= std::min(player.x + width, 65534); ++x)
             refreshTile({ x, y, player.z });
     }
-    updateSources();
+    updateSources(SourceCheck::AskDevice);
 }
 
 void ItemAmbientSounds::refreshDirtyTiles()
 {
-    if (!m_refreshDirtyTiles)
+    if (!m_refreshDirtyTiles) {
+        noteEndedSources();
         return;
+    }
     for (const Position& position : m_dirtyTiles)
         refreshTile(position);
     m_dirtyTiles.clear();
     m_refreshDirtyTiles = false;
-    updateSources();
+    updateSources(SourceCheck::AskDevice);
+}
+
+void ItemAmbientSounds::noteEndedSources()
+{
+    for (auto& [id, entry] : m_itemAmbientSources)
+        if (entry.playing && !(entry.source && entry.source->isPlaying()))
+            entry.playing = false;
 }
 
 ItemAmbientSounds::TileAmbientRecord ItemAmbientSounds::computeTileAmbients(const Position& position) const
 {
-    TileAmbientRecord record;
     if (!m_hasPlayerPosition || !inAmbientRange(position, m_playerPosition))
-        return record;
+        return {};
     const TilePtr& tile = g_map.getTile(position);
     if (!tile)
-        return record;
-    const double distance = planeDistance(m_playerPosition, position);
+        return {};
+    return computeTileAmbients(*tile, position);
+}
+
+// The tile at that position, which is in range of the tracked player.
+ItemAmbientSounds::TileAmbientRecord ItemAmbientSounds::computeTileAmbients(const Tile& tile, const Position& position) const
+{
+    TileAmbientRecord record;
     const auto& byAppearance = catalogue().getItemAmbiencesByAppearance();
     const auto& ambiences = catalogue().getItemAmbiences();
-    for (const ThingPtr& thing : tile->getThings()) {
+    double distance = -1;
+    for (const ThingPtr& thing : tile.getThings()) {
         if (!thing->isItem())
             continue;
         const auto listed = byAppearance.find(thing->getId());
         if (listed == byAppearance.end())
             continue;
         record.hasAmbientItems = true;
+        if (distance < 0)
+            distance = planeDistance(m_playerPosition, position);
         for (const uint32_t id : listed->second) {
             const auto ambience = ambiences.find(id);
             if (ambience == ambiences.end())
@@ -349,7 +371,7 @@ uint32_t ItemAmbientSounds::pickLoopingSound(const SoundCatalogue::ClientItemAmb
     return loopingSoundId;
 }
 
-void ItemAmbientSounds::updateSources()
+void ItemAmbientSounds::updateSources(SourceCheck check)
 {
     if (!g_sounds.isAudioSwitchedOn() || !m_hasPlayerPosition || !g_game.getLocalPlayer() || !m_playerPosition.isValid()) {
         stopItemAmbients();
@@ -378,7 +400,9 @@ void ItemAmbientSounds::updateSources()
         const float gain = static_cast<float>(std::max(1.0 - state.nearestDistance / range, 0.1)) * channelGain;
 
         ItemAmbientSource& entry = m_itemAmbientSources[id];
-        if (entry.source && entry.source->isPlaying() && entry.loopingSoundId == loopingSoundId) {
+        if (check == SourceCheck::AskDevice && entry.playing)
+            entry.playing = entry.source && entry.source->isPlaying();
+        if (entry.source && entry.playing && entry.loopingSoundId == loopingSoundId) {
             // A step mostly moves the gain alone: the device hears only what changed.
             const Point position{ pan, 0 };
             entry.source->setChannel(AmbientChannel);
@@ -402,6 +426,7 @@ void ItemAmbientSounds::updateSources()
         source->setPosition({ pan, 0 });
         entry.loopingSoundId = loopingSoundId;
         entry.source = source;
+        entry.playing = true;
         state.active = true;
     }
 

@@ -11,6 +11,8 @@
 #include <framework/sound/soundcatalogue.h>
 #include <framework/sound/soundsource.h>
 
+class Tile;
+
 // The looping sounds of items around the local player (fireplaces,
 // fountains): per item ambience of the catalogue, the items on the player's
 // floor within its range are counted and the nearest is found, and one
@@ -36,6 +38,9 @@ public:
     {
         uint32_t loopingSoundId{ 0 };
         SoundSourcePtr source;
+        // Started here and not seen ended since: a step trusts it, the poll
+        // asks the device.
+        bool playing{ false };
     };
 
     void markTileDirty(const Position& position);
@@ -71,6 +76,7 @@ private:
     // Within the range around the tracked (valid) centre, on its floor.
     bool inAmbientRange(const Position& position, const Position& center) const;
     TileAmbientRecord computeTileAmbients(const Position& position) const;
+    TileAmbientRecord computeTileAmbients(const Tile& tile, const Position& position) const;
     void applyTileAmbients(const Position& position, TileAmbientRecord record);
     void step(const Position& to);
     // The half widths of the disc of that range, row by row from its centre.
@@ -86,7 +92,12 @@ private:
     // leave the range or cross one of its ambiences' ranges; 0 when it may at once.
     double tileMargin(const TileAmbientRecord& record, double distance) const;
     void forgetTileMargin() { m_tileMargin = 0; }
-    void updateSources();
+    // A step trusts what it knows of each source's state; the poll's
+    // updates ask the device, which may have ended a source on its own.
+    enum class SourceCheck { Known, AskDevice };
+    void updateSources(SourceCheck check);
+    // Marks the sources the device no longer plays; the next update starts them again.
+    void noteEndedSources();
     void stopItemAmbient(uint32_t id);
     void stopItemAmbients();
     void clearTracking();
