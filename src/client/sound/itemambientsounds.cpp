@@ -53,6 +53,7 @@ bool ItemAmbientSounds::inAmbientRange(const Position& position, const Position&
 
 void ItemAmbientSounds::markTileDirty(const Position& position)
 {
+    m_tileIndex.update(position);
     if (g_sounds.isAllAmbientsRefreshDue() || !m_hasPlayerPosition || !g_sounds.isAudioSwitchedOn() || !position.isValid())
         return;
     m_dirtyTiles.insert(position);
@@ -67,7 +68,7 @@ void ItemAmbientSounds::onLocalPlayerMove(const Position& newPosition, const Pos
         g_sounds.resetItemAmbients();
         return;
     }
-    if (m_hasPlayerPosition && m_playerPosition.isValid() && m_playerPosition == oldPosition) {
+    if (m_hasPlayerPosition && m_playerPosition.isValid() && m_playerPosition == oldPosition && !m_tileIndex.isStale()) {
         if (newPosition == oldPosition)
             return;
         if (newPosition.z == oldPosition.z && planeDistance(oldPosition, newPosition) <= 1.5) {
@@ -106,55 +107,22 @@ void ItemAmbientSounds::step(const Position& to)
         m_tileMargin = m_stepTiles.empty() ? margin : 0;
     }
 
-    // The strip that came into range: per row, the part of the new disc's
-    // span that the old disc's span does not cover.
+    // The ambient tiles that came into range; the others are tracked already.
     const int32_t range = ambientRange();
-    const std::vector<int32_t>& widths = rowWidths(range);
-    for (int32_t dy = -range; dy <= range; ++dy) {
-        const int32_t y = to.y + dy;
-        if (y < 0 || y >= 65535)
-            continue;
-        const int32_t width = widths[static_cast<size_t>(std::abs(dy))];
-        const int32_t oldDy = std::abs(y - from.y);
-        const bool oldRow = oldDy <= range;
-        const int32_t oldWidth = oldRow ? widths[static_cast<size_t>(oldDy)] : 0;
-        const int32_t oldLeft = from.x - oldWidth;
-        const int32_t oldRight = from.x + oldWidth;
-        for (int32_t x = std::max(to.x - width, 0); x <= std::min(to.x + width, 65534); ++x) {
-            if (oldRow && x >= oldLeft && x <= oldRight) {
-                x = oldRight;
-                continue;
-            }
-            // Out of range until now, the tile has no record to replace;
-            // most of the strip is plain ground, or no tile at all.
-            const Position position{ x, y, to.z };
-            const TilePtr& tile = g_map.getTile(position);
-            if (!tile)
-                continue;
+    const int64_t squaredRange = static_cast<int64_t>(range) * range;
+    m_tileIndex.forEachWithin(to.z, to.x - range, to.y - range, to.x + range, to.y + range, [&](const Position& position) {
+        if (squaredPlaneDistance(from, position) <= squaredRange || squaredPlaneDistance(to, position) > squaredRange)
+            return;
+        if (const TilePtr& tile = g_map.getTile(position)) {
+            // Out of range until now, the tile has no record to replace.
             TileAmbientRecord record = computeTileAmbients(*tile, position);
             if (record.hasAmbientItems)
                 applyTileAmbients(position, std::move(record));
         }
-    }
+    });
 
     recomputeAllNearest();
     updateSources(SourceCheck::Known);
-}
-
-const std::vector<int32_t>& ItemAmbientSounds::rowWidths(int32_t range)
-{
-    if (static_cast<int32_t>(m_rowWidths.size()) != range + 1) {
-        // The widest |dx| with dx² + dy² ≤ range², for each |dy|.
-        m_rowWidths.assign(static_cast<size_t>(range) + 1, 0);
-        const int64_t squaredRange = static_cast<int64_t>(range) * range;
-        for (int32_t dy = 0; dy <= range; ++dy) {
-            int32_t width = range;
-            while (static_cast<int64_t>(width) * width + static_cast<int64_t>(dy) * dy > squaredRange)
-                --width;
-            m_rowWidths[static_cast<size_t>(dy)] = width;
-        }
-    }
-    return m_rowWidths;
 }
 
 void ItemAmbientSounds::refreshAll()
@@ -169,14 +137,19 @@ void ItemAmbientSounds::refreshAll()
     }
     m_playerPosition = player;
     m_hasPlayerPosition = true;
+    if (m_tileIndex.isStale())
+        m_tileIndex.rebuild();
 
+    // The disc itself, row by row: the rescan reads the map, not the index.
     const int32_t range = ambientRange();
-    const std::vector<int32_t>& widths = rowWidths(range);
+    const int64_t squaredRange = static_cast<int64_t>(range) * range;
     for (int32_t dy = -range; dy <= range; ++dy) {
         const int32_t y = player.y + dy;
         if (y < 0 || y >= 65535)
             continue;
-        const int32_t width = widths[static_cast<size_t>(std::abs(dy))];
+        int32_t width = range;
+        while (static_cast<int64_t>(width) * width + static_cast<int64_t>(dy) * dy > squaredRange)
+            --width;
         for (int32_t x = std::max(player.x - width, 0); x <= std::min(player.x + width, 65534); ++x)
             refreshTile({ x, y, player.z });
     }
@@ -470,6 +443,8 @@ void ItemAmbientSounds::clearTracking()
 
 void ItemAmbientSounds::reset()
 {
+    // The catalogue may have changed: the index is built again with the next rescan.
+    m_tileIndex.markStale();
     stopItemAmbients();
     clearTracking();
     m_refreshDirtyTiles = false;

@@ -11,6 +11,8 @@
 #include <framework/sound/soundcatalogue.h>
 #include <framework/sound/soundsource.h>
 
+#include "ambienttileindex.h"
+
 class Tile;
 
 // The looping sounds of items around the local player (fireplaces,
@@ -19,7 +21,8 @@ class Tile;
 // looping source on the ambient channel plays the sound of that count with a
 // gain falling with the distance to the nearest. Incremental: the map marks
 // tiles whose items changed, a one-tile step looks again only at what it can
-// change, anything larger rescans at the next poll. Logic thread only.
+// change (the tiles coming into range come from an index of the map's
+// ambient tiles), anything larger rescans at the next poll. Logic thread only.
 class ItemAmbientSounds
 {
 public:
@@ -60,6 +63,7 @@ public:
     const absl::flat_hash_map<uint32_t, ItemAmbientState>& getStates() const { return m_itemAmbientState; }
     const absl::flat_hash_map<uint32_t, ItemAmbientSource>& getSources() const { return m_itemAmbientSources; }
     size_t getTrackedTileCount() const { return m_ambientTiles.size(); }
+    const AmbientTileIndex& getTileIndex() const { return m_tileIndex; }
 
 private:
     struct TileAmbientRecord
@@ -79,8 +83,6 @@ private:
     TileAmbientRecord computeTileAmbients(const Tile& tile, const Position& position) const;
     void applyTileAmbients(const Position& position, TileAmbientRecord record);
     void step(const Position& to);
-    // The half widths of the disc of that range, row by row from its centre.
-    const std::vector<int32_t>& rowWidths(int32_t range);
     void refreshTile(const Position& position) { applyTileAmbients(position, computeTileAmbients(position)); }
     void updateAmbientCount(uint32_t id, const Position& position, uint32_t oldCount, uint32_t newCount);
     void recomputeNearest(uint32_t id, ItemAmbientState& state);
@@ -107,6 +109,7 @@ private:
     absl::flat_hash_map<uint32_t, ItemAmbientState> m_itemAmbientState;
     absl::flat_hash_map<uint32_t, ItemAmbientSource> m_itemAmbientSources;
     absl::flat_hash_set<Position, PositionHasher> m_dirtyTiles;
+    AmbientTileIndex m_tileIndex;
     Position m_playerPosition;
     bool m_hasPlayerPosition{ false };
     bool m_refreshDirtyTiles{ false };
@@ -117,5 +120,4 @@ private:
     double m_tileMargin{ 0 };
     // Scratch of a step, kept to spare an allocation per step.
     std::vector<Position> m_stepTiles;
-    std::vector<int32_t> m_rowWidths;
 };
