@@ -17,6 +17,7 @@ void AmbientTileIndex::rebuild()
 {
     m_cells.clear();
     m_stale = false;
+    ++m_version;
     if (g_sounds.getCatalogue().getItemAmbiencesByAppearance().empty())
         return;
     for (const TilePtr& tile : g_map.getTiles(-1))
@@ -37,14 +38,17 @@ void AmbientTileIndex::set(const Position& position, bool holds)
     const uint64_t key = keyOf(position.z, cellOf(position.x), cellOf(position.y));
     const auto cell = m_cells.find(key);
     if (cell == m_cells.end()) {
-        if (holds)
+        if (holds) {
             m_cells[key].push_back(position);
+            ++m_version;
+        }
         return;
     }
     std::vector<Position>& positions = cell->second;
     const auto found = std::ranges::find(positions, position);
     if (holds == (found != positions.end()))
         return;
+    ++m_version;
     if (holds) {
         positions.push_back(position);
         return;

@@ -25,7 +25,10 @@ public:
     {
         m_stale = true;
         m_cells.clear();
+        ++m_version;
     }
+    // Moves on with every change of the indexed positions.
+    uint64_t getVersion() const { return m_version; }
     // Reads every tile of the map.
     void rebuild();
     // The tile at that position changed; nothing while stale.
@@ -60,5 +63,6 @@ private:
     void set(const Position& position, bool holds);
 
     absl::flat_hash_map<uint64_t, std::vector<Position>> m_cells;
+    uint64_t m_version{ 0 };
     bool m_stale{ true };
 };

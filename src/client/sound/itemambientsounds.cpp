@@ -108,18 +108,31 @@ void ItemAmbientSounds::step(const Position& to)
     }
 
     // The ambient tiles that came into range; the others are tracked already.
-    const int32_t range = ambientRange();
-    const int64_t squaredRange = static_cast<int64_t>(range) * range;
-    m_tileIndex.forEachWithin(to.z, to.x - range, to.y - range, to.x + range, to.y + range, [&](const Position& position) {
-        if (squaredPlaneDistance(from, position) <= squaredRange || squaredPlaneDistance(to, position) > squaredRange)
-            return;
-        if (const TilePtr& tile = g_map.getTile(position)) {
-            // Out of range until now, the tile has no record to replace.
-            TileAmbientRecord record = computeTileAmbients(*tile, position);
-            if (record.hasAmbientItems)
-                applyTileAmbients(position, std::move(record));
-        }
-    });
+    // The index is looked at when the player may have carried one of its
+    // tiles across the range's edge: those beyond the square looked at lie
+    // more than Beyond tiles past it.
+    if (m_entryIndexVersion != m_tileIndex.getVersion() || !(planeDistance(m_entryOrigin, to) < m_entryMargin)) {
+        constexpr int32_t Beyond = 2;
+        const int32_t range = ambientRange();
+        const int64_t squaredRange = static_cast<int64_t>(range) * range;
+        double margin = Beyond;
+        const int32_t reach = range + Beyond;
+        m_tileIndex.forEachWithin(to.z, to.x - reach, to.y - reach, to.x + reach, to.y + reach, [&](const Position& position) {
+            const int64_t squaredTo = squaredPlaneDistance(to, position);
+            margin = std::min(margin, std::abs(std::sqrt(static_cast<double>(squaredTo)) - range));
+            if (squaredTo > squaredRange || squaredPlaneDistance(from, position) <= squaredRange)
+                return;
+            if (const TilePtr& tile = g_map.getTile(position)) {
+                // Out of range until now, the tile has no record to replace.
+                TileAmbientRecord record = computeTileAmbients(*tile, position);
+                if (record.hasAmbientItems)
+                    applyTileAmbients(position, std::move(record));
+            }
+        });
+        m_entryOrigin = to;
+        m_entryMargin = margin;
+        m_entryIndexVersion = m_tileIndex.getVersion();
+    }
 
     recomputeAllNearest();
     updateSources(SourceCheck::Known);
@@ -434,6 +447,7 @@ void ItemAmbientSounds::stopItemAmbients()
 void ItemAmbientSounds::clearTracking()
 {
     forgetTileMargin();
+    m_entryMargin = 0;
     m_ambientTiles.clear();
     m_itemAmbientPositions.clear();
     m_itemAmbientState.clear();

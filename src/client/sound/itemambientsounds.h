@@ -118,6 +118,12 @@ private:
     // distance moved. Any change of the tracked tiles forgets the margin.
     Position m_marginOrigin;
     double m_tileMargin{ 0 };
+    // Likewise no indexed tile can come into range while the player stays
+    // nearer than m_entryMargin to m_entryOrigin, for the index's version
+    // it was measured on.
+    Position m_entryOrigin;
+    double m_entryMargin{ 0 };
+    uint64_t m_entryIndexVersion{ 0 };
     // Scratch of a step, kept to spare an allocation per step.
     std::vector<Position> m_stepTiles;
 };
