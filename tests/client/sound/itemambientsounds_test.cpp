@@ -305,3 +305,26 @@ TEST_F(GameSoundTest, StepsFindTheItemsPutBeyondTheRange)
     }
     EXPECT_FALSE(ambientStates().empty());
 }
+
+// A fireplace on the range's edge leaves with one step and comes back with
+// the next, in both directions of the walk.
+TEST_F(GameSoundTest, AnItemLeavingTheRangeComesBackWithTheStepBack)
+{
+    for (const int side : { 1, -1 }) {
+        SCOPED_TRACE(side);
+        m_player->setPosition(Center);
+        const ItemPtr fireplace = put(Coin, Center.translated(7 * side, 0));
+        g_sounds.requestAllAmbientsRefresh();
+        pollLater();
+        const uint32_t counts[] = { 1, 0, 1, 0, 1 };
+        const int steps[] = { -1, -1, 1, -1, 1 };
+        Position at = Center;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            at = at.translated(steps[i] * side, 0);
+            m_player->setPosition(at);
+            ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+            EXPECT_EQ(state(Fireplaces) ? state(Fireplaces)->itemCount : 0u, counts[i]) << "after step " << i << " to " << at.toString();
+        }
+        g_map.removeThing(fireplace);
+    }
+}
