@@ -53,6 +53,7 @@ bool ItemAmbientSounds::inAmbientRange(const Position& position, const Position&
 
 void ItemAmbientSounds::markTileDirty(const Position& position)
 {
+    m_tileIndex.update(position);
     if (g_sounds.isAllAmbientsRefreshDue() || !m_hasPlayerPosition || !g_sounds.isAudioSwitchedOn() || !position.isValid())
         return;
     m_dirtyTiles.insert(position);
@@ -67,7 +68,7 @@ void ItemAmbientSounds::onLocalPlayerMove(const Position& newPosition, const Pos
         g_sounds.resetItemAmbients();
         return;
     }
-    if (m_hasPlayerPosition && m_playerPosition.isValid() && m_playerPosition == oldPosition) {
+    if (m_hasPlayerPosition && m_playerPosition.isValid() && m_playerPosition == oldPosition && !m_tileIndex.isStale()) {
         if (newPosition == oldPosition)
             return;
         if (newPosition.z == oldPosition.z && planeDistance(oldPosition, newPosition) <= 1.5) {
@@ -106,50 +107,35 @@ void ItemAmbientSounds::step(const Position& to)
         m_tileMargin = m_stepTiles.empty() ? margin : 0;
     }
 
-    // The strip that came into range: per row, the part of the new disc's
-    // span that the old disc's span does not cover.
-    const int32_t range = ambientRange();
-    const std::vector<int32_t>& widths = rowWidths(range);
-    for (int32_t dy = -range; dy <= range; ++dy) {
-        const int32_t y = to.y + dy;
-        if (y < 0 || y >= 65535)
-            continue;
-        const int32_t width = widths[static_cast<size_t>(std::abs(dy))];
-        const int32_t oldDy = std::abs(y - from.y);
-        const bool oldRow = oldDy <= range;
-        const int32_t oldWidth = oldRow ? widths[static_cast<size_t>(oldDy)] : 0;
-        const int32_t oldLeft = from.x - oldWidth;
-        const int32_t oldRight = from.x + oldWidth;
-        for (int32_t x = std::max(to.x - width, 0); x <= std::min(to.x + width, 65534); ++x) {
-            if (oldRow && x >= oldLeft && x <= oldRight) {
-                x = oldRight;
-                continue;
+    // The ambient tiles that came into range; the others are tracked already.
+    // The index is looked at when the player may have carried one of its
+    // tiles across the range's edge: those beyond the square looked at lie
+    // more than Beyond tiles past it.
+    if (m_entryIndexVersion != m_tileIndex.getVersion() || !(planeDistance(m_entryOrigin, to) < m_entryMargin)) {
+        constexpr int32_t Beyond = 2;
+        const int32_t range = ambientRange();
+        const int64_t squaredRange = static_cast<int64_t>(range) * range;
+        double margin = Beyond;
+        const int32_t reach = range + Beyond;
+        m_tileIndex.forEachWithin(to.z, to.x - reach, to.y - reach, to.x + reach, to.y + reach, [&](const Position& position) {
+            const int64_t squaredTo = squaredPlaneDistance(to, position);
+            margin = std::min(margin, std::abs(std::sqrt(static_cast<double>(squaredTo)) - range));
+            if (squaredTo > squaredRange || squaredPlaneDistance(from, position) <= squaredRange)
+                return;
+            if (const TilePtr& tile = g_map.getTile(position)) {
+                // Out of range until now, the tile has no record to replace.
+                TileAmbientRecord record = computeTileAmbients(*tile, position);
+                if (record.hasAmbientItems)
+                    applyTileAmbients(position, std::move(record));
             }
-            // Out of range until now, the tile has no record to replace.
-            TileAmbientRecord record = computeTileAmbients({ x, y, to.z });
-            if (record.hasAmbientItems)
-                applyTileAmbients({ x, y, to.z }, std::move(record));
-        }
+        });
+        m_entryOrigin = to;
+        m_entryMargin = margin;
+        m_entryIndexVersion = m_tileIndex.getVersion();
     }
 
     recomputeAllNearest();
-    updateSources();
-}
-
-const std::vector<int32_t>& ItemAmbientSounds::rowWidths(int32_t range)
-{
-    if (static_cast<int32_t>(m_rowWidths.size()) != range + 1) {
-        // The widest |dx| with dx² + dy² ≤ range², for each |dy|.
-        m_rowWidths.assign(static_cast<size_t>(range) + 1, 0);
-        const int64_t squaredRange = static_cast<int64_t>(range) * range;
-        for (int32_t dy = 0; dy <= range; ++dy) {
-            int32_t width = range;
-            while (static_cast<int64_t>(width) * width + static_cast<int64_t>(dy) * dy > squaredRange)
-                --width;
-            m_rowWidths[static_cast<size_t>(dy)] = width;
-        }
-    }
-    return m_rowWidths;
+    updateSources(SourceCheck::Known);
 }
 
 void ItemAmbientSounds::refreshAll()
@@ -164,49 +150,71 @@ void ItemAmbientSounds::refreshAll()
     }
     m_playerPosition = player;
     m_hasPlayerPosition = true;
+    if (m_tileIndex.isStale())
+        m_tileIndex.rebuild();
 
+    // The disc itself, row by row: the rescan reads the map, not the index.
     const int32_t range = ambientRange();
-    const std::vector<int32_t>& widths = rowWidths(range);
+    const int64_t squaredRange = static_cast<int64_t>(range) * range;
     for (int32_t dy = -range; dy <= range; ++dy) {
         const int32_t y = player.y + dy;
         if (y < 0 || y >= 65535)
             continue;
-        const int32_t width = widths[static_cast<size_t>(std::abs(dy))];
+        int32_t width = range;
+        while (static_cast<int64_t>(width) * width + static_cast<int64_t>(dy) * dy > squaredRange)
+            --width;
         for (int32_t x = std::max(player.x - width, 0); x <= std::min(player.x + width, 65534); ++x)
             refreshTile({ x, y, player.z });
     }
-    updateSources();
+    updateSources(SourceCheck::AskDevice);
 }
 
 void ItemAmbientSounds::refreshDirtyTiles()
 {
-    if (!m_refreshDirtyTiles)
+    if (!m_refreshDirtyTiles) {
+        noteEndedSources();
         return;
+    }
     for (const Position& position : m_dirtyTiles)
         refreshTile(position);
     m_dirtyTiles.clear();
     m_refreshDirtyTiles = false;
-    updateSources();
+    updateSources(SourceCheck::AskDevice);
+}
+
+void ItemAmbientSounds::noteEndedSources()
+{
+    for (auto& [id, entry] : m_itemAmbientSources)
+        if (entry.playing && !(entry.source && entry.source->isPlaying()))
+            entry.playing = false;
 }
 
 ItemAmbientSounds::TileAmbientRecord ItemAmbientSounds::computeTileAmbients(const Position& position) const
 {
-    TileAmbientRecord record;
     if (!m_hasPlayerPosition || !inAmbientRange(position, m_playerPosition))
-        return record;
+        return {};
     const TilePtr& tile = g_map.getTile(position);
     if (!tile)
-        return record;
-    const double distance = planeDistance(m_playerPosition, position);
+        return {};
+    return computeTileAmbients(*tile, position);
+}
+
+// The tile at that position, which is in range of the tracked player.
+ItemAmbientSounds::TileAmbientRecord ItemAmbientSounds::computeTileAmbients(const Tile& tile, const Position& position) const
+{
+    TileAmbientRecord record;
     const auto& byAppearance = catalogue().getItemAmbiencesByAppearance();
     const auto& ambiences = catalogue().getItemAmbiences();
-    for (const ThingPtr& thing : tile->getThings()) {
+    double distance = -1;
+    for (const ThingPtr& thing : tile.getThings()) {
         if (!thing->isItem())
             continue;
         const auto listed = byAppearance.find(thing->getId());
         if (listed == byAppearance.end())
             continue;
         record.hasAmbientItems = true;
+        if (distance < 0)
+            distance = planeDistance(m_playerPosition, position);
         for (const uint32_t id : listed->second) {
             const auto ambience = ambiences.find(id);
             if (ambience == ambiences.end())
@@ -349,7 +357,7 @@ uint32_t ItemAmbientSounds::pickLoopingSound(const SoundCatalogue::ClientItemAmb
     return loopingSoundId;
 }
 
-void ItemAmbientSounds::updateSources()
+void ItemAmbientSounds::updateSources(SourceCheck check)
 {
     if (!g_sounds.isAudioSwitchedOn() || !m_hasPlayerPosition || !g_game.getLocalPlayer() || !m_playerPosition.isValid()) {
         stopItemAmbients();
@@ -378,7 +386,9 @@ void ItemAmbientSounds::updateSources()
         const float gain = static_cast<float>(std::max(1.0 - state.nearestDistance / range, 0.1)) * channelGain;
 
         ItemAmbientSource& entry = m_itemAmbientSources[id];
-        if (entry.source && entry.source->isPlaying() && entry.loopingSoundId == loopingSoundId) {
+        if (check == SourceCheck::AskDevice && entry.playing)
+            entry.playing = entry.source && entry.source->isPlaying();
+        if (entry.source && entry.playing && entry.loopingSoundId == loopingSoundId) {
             // A step mostly moves the gain alone: the device hears only what changed.
             const Point position{ pan, 0 };
             entry.source->setChannel(AmbientChannel);
@@ -402,6 +412,7 @@ void ItemAmbientSounds::updateSources()
         source->setPosition({ pan, 0 });
         entry.loopingSoundId = loopingSoundId;
         entry.source = source;
+        entry.playing = true;
         state.active = true;
     }
 
@@ -436,6 +447,7 @@ void ItemAmbientSounds::stopItemAmbients()
 void ItemAmbientSounds::clearTracking()
 {
     forgetTileMargin();
+    m_entryMargin = 0;
     m_ambientTiles.clear();
     m_itemAmbientPositions.clear();
     m_itemAmbientState.clear();
@@ -445,6 +457,8 @@ void ItemAmbientSounds::clearTracking()
 
 void ItemAmbientSounds::reset()
 {
+    // The catalogue may have changed: the index is built again with the next rescan.
+    m_tileIndex.markStale();
     stopItemAmbients();
     clearTracking();
     m_refreshDirtyTiles = false;

@@ -11,13 +11,18 @@
 #include <framework/sound/soundcatalogue.h>
 #include <framework/sound/soundsource.h>
 
+#include "ambienttileindex.h"
+
+class Tile;
+
 // The looping sounds of items around the local player (fireplaces,
 // fountains): per item ambience of the catalogue, the items on the player's
 // floor within its range are counted and the nearest is found, and one
 // looping source on the ambient channel plays the sound of that count with a
 // gain falling with the distance to the nearest. Incremental: the map marks
 // tiles whose items changed, a one-tile step looks again only at what it can
-// change, anything larger rescans at the next poll. Logic thread only.
+// change (the tiles coming into range come from an index of the map's
+// ambient tiles), anything larger rescans at the next poll. Logic thread only.
 class ItemAmbientSounds
 {
 public:
@@ -36,6 +41,9 @@ public:
     {
         uint32_t loopingSoundId{ 0 };
         SoundSourcePtr source;
+        // Started here and not seen ended since: a step trusts it, the poll
+        // asks the device.
+        bool playing{ false };
     };
 
     void markTileDirty(const Position& position);
@@ -55,6 +63,7 @@ public:
     const absl::flat_hash_map<uint32_t, ItemAmbientState>& getStates() const { return m_itemAmbientState; }
     const absl::flat_hash_map<uint32_t, ItemAmbientSource>& getSources() const { return m_itemAmbientSources; }
     size_t getTrackedTileCount() const { return m_ambientTiles.size(); }
+    const AmbientTileIndex& getTileIndex() const { return m_tileIndex; }
 
 private:
     struct TileAmbientRecord
@@ -71,10 +80,9 @@ private:
     // Within the range around the tracked (valid) centre, on its floor.
     bool inAmbientRange(const Position& position, const Position& center) const;
     TileAmbientRecord computeTileAmbients(const Position& position) const;
+    TileAmbientRecord computeTileAmbients(const Tile& tile, const Position& position) const;
     void applyTileAmbients(const Position& position, TileAmbientRecord record);
     void step(const Position& to);
-    // The half widths of the disc of that range, row by row from its centre.
-    const std::vector<int32_t>& rowWidths(int32_t range);
     void refreshTile(const Position& position) { applyTileAmbients(position, computeTileAmbients(position)); }
     void updateAmbientCount(uint32_t id, const Position& position, uint32_t oldCount, uint32_t newCount);
     void recomputeNearest(uint32_t id, ItemAmbientState& state);
@@ -86,7 +94,12 @@ private:
     // leave the range or cross one of its ambiences' ranges; 0 when it may at once.
     double tileMargin(const TileAmbientRecord& record, double distance) const;
     void forgetTileMargin() { m_tileMargin = 0; }
-    void updateSources();
+    // A step trusts what it knows of each source's state; the poll's
+    // updates ask the device, which may have ended a source on its own.
+    enum class SourceCheck { Known, AskDevice };
+    void updateSources(SourceCheck check);
+    // Marks the sources the device no longer plays; the next update starts them again.
+    void noteEndedSources();
     void stopItemAmbient(uint32_t id);
     void stopItemAmbients();
     void clearTracking();
@@ -96,6 +109,7 @@ private:
     absl::flat_hash_map<uint32_t, ItemAmbientState> m_itemAmbientState;
     absl::flat_hash_map<uint32_t, ItemAmbientSource> m_itemAmbientSources;
     absl::flat_hash_set<Position, PositionHasher> m_dirtyTiles;
+    AmbientTileIndex m_tileIndex;
     Position m_playerPosition;
     bool m_hasPlayerPosition{ false };
     bool m_refreshDirtyTiles{ false };
@@ -104,7 +118,12 @@ private:
     // distance moved. Any change of the tracked tiles forgets the margin.
     Position m_marginOrigin;
     double m_tileMargin{ 0 };
+    // Likewise no indexed tile can come into range while the player stays
+    // nearer than m_entryMargin to m_entryOrigin, for the index's version
+    // it was measured on.
+    Position m_entryOrigin;
+    double m_entryMargin{ 0 };
+    uint64_t m_entryIndexVersion{ 0 };
     // Scratch of a step, kept to spare an allocation per step.
     std::vector<Position> m_stepTiles;
-    std::vector<int32_t> m_rowWidths;
 };

@@ -1,3 +1,5 @@
+#include <AL/al.h>
+
 #include <random>
 #include <vector>
 
@@ -208,4 +210,121 @@ TEST_F(GameSoundTest, TheMapsCleanForgetsTheAmbiences)
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(ambients().getSources().empty());
     EXPECT_FALSE(ambients().isTracking());
+}
+
+// A step trusts the sources it started; a source the device ended behind
+// its back is seen at the next poll and played again by the next update.
+TEST_F(GameSoundTest, ASourceTheDeviceEndedPlaysAgain)
+{
+    put(Coin, Center.translated(2, 0));
+    pollLater();
+    struct Case
+    {
+        const char* name;
+        bool rescan;
+    };
+    for (const Case& c : { Case{ "a step after the poll", false }, Case{ "a rescan", true } }) {
+        SCOPED_TRACE(c.name);
+        const SoundSourcePtr ended = ambientSource(Fireplaces);
+        ASSERT_NE(ended, nullptr);
+        alSourceStop(ended->getSourceId());
+        ASSERT_FALSE(ended->isPlaying());
+        if (c.rescan) {
+            g_sounds.requestAllAmbientsRefresh();
+            pollLater();
+        } else {
+            pollLater();
+            m_player->setPosition(m_player->getPosition().translated(0, 1));
+            ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+        }
+        const SoundSourcePtr again = ambientSource(Fireplaces);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, ended);
+        EXPECT_TRUE(again->isPlaying());
+        EXPECT_EQ(again->getChannel(), ItemAmbientSounds::AmbientChannel);
+    }
+
+    // Ended, and then gone out of range: forgotten, nothing plays.
+    const SoundSourcePtr ended = ambientSource(Fireplaces);
+    alSourceStop(ended->getSourceId());
+    pollLater();
+    for (int dy = 1; dy <= 9; ++dy)
+        m_player->setPosition(m_player->getPosition().translated(0, 1));
+    ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+    EXPECT_EQ(state(Fireplaces), nullptr);
+    EXPECT_TRUE(ambients().getSources().empty());
+    EXPECT_FALSE(ended->isPlaying());
+}
+
+// Items come and go beyond the range while the player is followed, some
+// while a reset has the index wait for the next rescan: a walk into them by
+// steps alone finds what a full rescan finds.
+TEST_F(GameSoundTest, StepsFindTheItemsPutBeyondTheRange)
+{
+    pollLater();
+    ASSERT_TRUE(ambients().isTracking());
+    // Put just beyond the range right after a step, it is in range one step on.
+    m_player->setPosition(Center.translated(1, 0));
+    const ItemPtr ahead = put(Coin, Center.translated(10, 0));
+    m_player->setPosition(Center.translated(2, 0));
+    ASSERT_NE(state(Fireplaces), nullptr);
+    EXPECT_EQ(state(Fireplaces)->itemCount, 1u);
+    m_player->setPosition(Center.translated(1, 0));
+    m_player->setPosition(Center);
+    ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+    EXPECT_EQ(state(Fireplaces), nullptr);
+    g_map.removeThing(ahead);
+
+    std::vector<ItemPtr> far;
+    for (int dx : { 10, 12, 14, 16 })
+        far.push_back(put(dx % 4 == 0 ? Coin : Table, Center.translated(dx, dx % 3 - 1)));
+    g_map.removeThing(far[1]);
+    g_map.cleanTile(Center.translated(14, 1));
+    put(Coin, Center.translated(13, -2));
+    pollLater();
+    EXPECT_EQ(ambients().getTileIndex().size(), 3u);
+
+    // Audio off and on again: a reset, then a rescan.
+    g_sounds.setAudioEnabled(false);
+    put(Table, Center.translated(18, 0));
+    put(Coin, Center.translated(19, 3));
+    g_sounds.setAudioEnabled(true);
+    pollLater();
+    ASSERT_TRUE(ambients().isTracking());
+    EXPECT_EQ(ambients().getTileIndex().size(), 5u);
+
+    Position at = Center;
+    for (int step = 0; step < 24; ++step) {
+        at = at.translated(1, step % 4 == 1 ? 1 : (step % 4 == 3 ? -1 : 0));
+        m_player->setPosition(at);
+        ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+        const auto stepped = ambientStates();
+        g_sounds.requestAllAmbientsRefresh();
+        pollLater();
+        ASSERT_EQ(stepped, ambientStates()) << "after step " << step << " to " << at.toString();
+    }
+    EXPECT_FALSE(ambientStates().empty());
+}
+
+// A fireplace on the range's edge leaves with one step and comes back with
+// the next, in both directions of the walk.
+TEST_F(GameSoundTest, AnItemLeavingTheRangeComesBackWithTheStepBack)
+{
+    for (const int side : { 1, -1 }) {
+        SCOPED_TRACE(side);
+        m_player->setPosition(Center);
+        const ItemPtr fireplace = put(Coin, Center.translated(7 * side, 0));
+        g_sounds.requestAllAmbientsRefresh();
+        pollLater();
+        const uint32_t counts[] = { 1, 0, 1, 0, 1 };
+        const int steps[] = { -1, -1, 1, -1, 1 };
+        Position at = Center;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            at = at.translated(steps[i] * side, 0);
+            m_player->setPosition(at);
+            ASSERT_FALSE(g_sounds.isAllAmbientsRefreshDue());
+            EXPECT_EQ(state(Fireplaces) ? state(Fireplaces)->itemCount : 0u, counts[i]) << "after step " << i << " to " << at.toString();
+        }
+        g_map.removeThing(fireplace);
+    }
 }
