@@ -42,6 +42,10 @@ describe("the shipped replay", function()
 
     local protocol = g_game.getProtocolGame()
     expect(protocol:isConnected()).toBe(false)
+    -- The replay logs no login: the recording holds what the server sent, and there is no server to log in to.
+    for _, line in ipairs(LogWindow.getLines()) do
+      if line:find("login", 1, true) and line:find("[error]", 1, true) then fail("the replay logged " .. line) end
+    end
     expect(GameScreen.getRoot():isVisible()).toBe(true)
     expect(EnterGame.getWindow():isVisible()).toBe(false)
     local map = GameScreen.getMap()
