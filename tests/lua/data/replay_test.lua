@@ -66,6 +66,8 @@ describe("the shipped replay", function()
     expect(SidePanel.getSkillText("level")).toContain("8")
     expect(root:recursiveGetChildById("healthBar"):getChildById("value"):getText()).toBe("185 / 185")
     expect(SidePanel.getSlotWidget(3):getItemId()).toBe(104)
+    -- A slot answers the game's own item, which the mouse then uses or drags.
+    expect(SidePanel.getSlotWidget(3):getItem() == player:getInventoryItem(3)).toBe(true)
     waitUntil(function() return #BattleList.getRows() == 2 end, 5, "the battle list never showed the creatures")
     expect(Console.getTab("Server Log").lines[1]).toContain("Welcome to Zerth!")
     screenshot("replay-start.png")
@@ -104,6 +106,7 @@ describe("the shipped replay", function()
     local bag = Containers.getWindow(0)
     expect(bag:getChildById("title"):getText()).toBe("Bag")
     expect(bag:getChildById("slots"):getChildByIndex(1):getItemId()).toBe(105)
+    expect(bag:getChildById("slots"):getChildByIndex(1):getItem() == g_game.getContainer(0):getItem(0)).toBe(true)
     screenshot("replay-container.png")
 
     -- The end of the recording ends the game and brings the login window back.
