@@ -59,6 +59,15 @@ describe("the shipped replay", function()
     expect(mapRect.y + mapRect.height - 1).toBe(root:getChildById("console"):getRect().y)
     expect(mapRect.width).toBeGreaterThan(rootRect.width / 2)
 
+    -- The game setup's fonts are the shipped ones: creature names, texts on the map and widgets.
+    local fonts = {
+      getCreatureNameFontName = "verdana-11px-rounded", getAnimatedTextFontName = "verdana-11px-rounded",
+      getStaticTextFontName = "verdana-11px-rounded", getWidgetTextFontName = "verdana-11px-antialised",
+    }
+    for getter, name in pairs(fonts) do
+      if g_gameConfig[getter]() ~= name then fail(getter .. " answered '" .. g_gameConfig[getter]() .. "'") end
+    end
+
     local player = g_game.getLocalPlayer()
     -- The player starts at 100, 100, 7 and walks east from 1.5 s on.
     waitUntil(function() local x = player:getPosition().x return x >= 100 and x <= 103 end, 10, "the player never stood on the map")
