@@ -141,10 +141,13 @@ describe("a game session", function()
     click(consolePanel:getChildById("channelsButton"))
     waitUntil(function() return ChannelList.getWindow() ~= nil end, 20, "the channel list never opened again")
     waitTicks(1)
-    click(ChannelList.getWindow():getChildById("privateEdit"))
+    local nameEdit = ChannelList.getWindow():getChildById("privateEdit")
+    click(nameEdit)
+    waitUntil(function() return ChannelList.getWindow() ~= nil and nameEdit:isFocused() end, 15,
+      "the click never focused the name, or closed the dialog")
     typeText("Ann")
-    waitUntil(function() return ChannelList.getWindow():getChildById("privateEdit"):getText() == "Ann" end, 20,
-      "typing never reached the name")
+    waitUntil(function() return ChannelList.getWindow() ~= nil and nameEdit:getText() == "Ann" end, 20,
+      "typing never reached the name, or closed the dialog")
     key("Return")
     waitHeard("\n?154 9a0300" .. toHex("Ann"), "the private chat's request")
     waitUntil(function() return Console.getTab("Ann") ~= nil end, 20, "the private tab never opened")
