@@ -44,15 +44,6 @@ function ChannelList.accept()
   return true
 end
 
-local function focusRow(step)
-  local list = rows()
-  local count = list:getChildCount()
-  if count == 0 then return end
-  local current = list:getFocusedChild()
-  local index = current and list:getChildIndex(current) or 0
-  list:getChildByIndex(math.max(1, math.min(count, index + step))):focus()
-end
-
 -- The server's channels, each { id, name }, in its order.
 function ChannelList.show(list)
   ChannelList.close()
@@ -70,14 +61,7 @@ function ChannelList.show(list)
   window:getChildById("openButton").onClick = function() ChannelList.accept() return true end
   window:getChildById("cancelButton").onClick = function() ChannelList.close() return true end
   Dialogs.bindKeys(window, ChannelList.accept, ChannelList.close)
-  local keys = window.onKeyPress
-  window.onKeyPress = function(widget, code, modifiers, ticks)
-    if modifiers == Modifiers.None and (code == Keys.Up or code == Keys.Down) then
-      focusRow(code == Keys.Up and -1 or 1)
-      return true
-    end
-    return keys(widget, code, modifiers, ticks)
-  end
+  Dialogs.bindRowKeys(window, container, window.onKeyPress)
   window:raise()
   window:focus()
   container:focus()
