@@ -175,6 +175,32 @@ describe("the game screen's pieces", function()
     if not ok then error(problem, 0) end
   end)
 
+  it("set a battle row's widgets only when what they show changes", function()
+    local creature = Creature.create()
+    BattleList.show({ creature })
+    local row = BattleList.getRows()[1]
+    local calls = {}
+    local function count(widget, method)
+      local original = widget[method]
+      widget[method] = function(...)
+        calls[#calls + 1] = method
+        return original(...)
+      end
+    end
+    local bar = row:getChildById("health")
+    count(row:getChildById("creature"), "setCreature")
+    count(row:getChildById("name"), "setText")
+    count(bar, "setWidth")
+    count(bar, "setBackgroundColor")
+    count(row, "setBorderWidth")
+    count(row, "setBorderColor")
+    BattleList.show({ creature })
+    expect(calls).toEqual({})
+    BattleList.show({ Creature.create() })
+    expect(calls).toEqual({ "setCreature", "setText", "setWidth", "setBackgroundColor", "setBorderWidth", "setBorderColor" })
+    BattleList.show({})
+  end)
+
   it("fill the bars in proportion and never past their end", function()
     local cases = {
       { 50, 100, 100, 50 }, { 185, 185, 176, 176 }, { 1, 3, 100, 33 }, { 200, 100, 80, 80 },
