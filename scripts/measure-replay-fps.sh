@@ -34,7 +34,9 @@ g_dispatcher.cycleEvent(function()
   end
   lastCpu, lastWall = cpu, wall
   seconds = seconds + 1
-  if seconds > $seconds then g_app.exit() end
+  -- The game ends first (the next tick exits): a creature still walking at
+  -- the exit keeps queuing its walk step, which the shutdown would run forever.
+  if seconds > $seconds then g_game.forceLogout() end
 end, 1000)
 LUA
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}

@@ -5,7 +5,9 @@ It frames as the game server does for 1100 (a checksum on every frame, the
 first message's own size, XTEA after the login, whose block is RSA-encrypted
 with a key made at start), then sends the server's messages of a recording
 (its "<" lines) at their recorded times, except a container's opening, which
-it sends when the client uses an item. Every client message after the login
+it sends when the client uses an item. It answers a request for the channels
+with two (5 "Trade", 7 "Help"), a join with the channel's opening and a
+private chat's request with its opening. Every client message after the login
 is written to the log file as "<opcode> <hex body>", one a line; a logout
 closes the session.
 
@@ -26,6 +28,29 @@ MASK = 0xFFFFFFFF
 CONTAINER_OPEN = 0x6E
 USE_ITEM = 0x82
 LOGOUT = 0x14
+REQUEST_CHANNELS, JOIN_CHANNEL, OPEN_PRIVATE = 0x97, 0x98, 0x9A
+CHANNEL_LIST, OPEN_CHANNEL, OPEN_PRIVATE_CHANNEL = 0xAB, 0xAC, 0xAD
+CHANNELS = {5: "Trade", 7: "Help"}
+
+
+def text(value):
+    data = value.encode("latin-1")
+    return struct.pack("<H", len(data)) + data
+
+
+def channel_answer(body):
+    """The server's answer to a client's channel message, or None."""
+    if body[0] == REQUEST_CHANNELS:
+        return bytes([CHANNEL_LIST, len(CHANNELS)]) + b"".join(
+            struct.pack("<H", cid) + text(name) for cid, name in CHANNELS.items())
+    if body[0] == JOIN_CHANNEL and len(body) >= 3:
+        cid = struct.unpack_from("<H", body, 1)[0]
+        if cid in CHANNELS:
+            return bytes([OPEN_CHANNEL]) + struct.pack("<H", cid) + text(CHANNELS[cid])
+    if body[0] == OPEN_PRIVATE and len(body) >= 3:
+        length = struct.unpack_from("<H", body, 1)[0]
+        return bytes([OPEN_PRIVATE_CHANNEL]) + text(body[3:3 + length].decode("latin-1"))
+    return None
 
 
 def is_prime(n, rounds=24):
@@ -190,6 +215,9 @@ def main():
                 log.flush()
                 if body[0] == USE_ITEM and container:
                     session.send(container[0])
+                answer = channel_answer(body)
+                if answer:
+                    session.send(answer)
                 if body[0] == LOGOUT:
                     break
         except (ConnectionError, OSError, ValueError) as error:

@@ -19,6 +19,24 @@ local function importFont()
   end
 end
 
+-- The game's bitmap fonts in data/fonts/ (made by scripts/make-fonts.sh),
+-- under the names the game setup gives the fonts of creature names, the
+-- texts on the map, item counts and widgets. They load before any creature
+-- exists: a creature keeps the font it was made with.
+Client.gameFonts = { "verdana-11px-rounded", "verdana-8px-rounded", "verdana-11px-antialised" }
+
+function Client.importGameFonts()
+  for _, name in ipairs(Client.gameFonts) do
+    local file = "/fonts/" .. name .. ".qvfont"
+    if not g_resources.fileExists(file) or not g_fonts.importFont(file) then
+      g_logger.warning("client: the font " .. name .. " was not found; creatures show no names")
+      return false
+    end
+  end
+  g_gameConfig.loadFonts()
+  return true
+end
+
 -- The window's size, position and maximized state from the settings.
 function Client.restoreWindow()
   local width = Settings.getNumber("windowWidth", nil, MinWidth, MaxExtent)
@@ -48,6 +66,7 @@ end
 function Client.init()
   g_window.setTitle(g_app.getName())
   importFont()
+  Client.importGameFonts()
   g_ui.importStyle("/client/styles")
   background = g_ui.displayUI("/client/mainwindow")
   if not background then

@@ -18,6 +18,23 @@ function Dialogs.bindKeys(window, accept, cancel)
   end
 end
 
+-- A list of rows in a dialog: Up and Down move the focus one row, and stop at
+-- either end. `keys` is the window's other key handler.
+function Dialogs.bindRowKeys(window, list, keys)
+  window.onKeyPress = function(widget, code, modifiers, ticks)
+    if modifiers == Modifiers.None and (code == Keys.Up or code == Keys.Down) then
+      local count = list:getChildCount()
+      if count > 0 then
+        local current = list:getFocusedChild()
+        local index = (current and list:getChildIndex(current) or 0) + (code == Keys.Up and -1 or 1)
+        list:getChildByIndex(math.max(1, math.min(count, index))):focus()
+      end
+      return true
+    end
+    return keys(widget, code, modifiers, ticks)
+  end
+end
+
 local boxes = {}
 
 -- A window with a title, a text and an Ok button; Return and Escape close it.

@@ -107,16 +107,6 @@ function CharacterList.close()
   context = nil
 end
 
-local function focusRow(step)
-  local list = rows()
-  local current = list:getFocusedChild()
-  local index = current and list:getChildIndex(current) or 0
-  local count = list:getChildCount()
-  if count == 0 then return end
-  index = math.max(1, math.min(count, index + step))
-  list:getChildByIndex(index):focus()
-end
-
 function CharacterList.show(list, loginContext)
   CharacterList.close()
   characters = list
@@ -134,15 +124,7 @@ function CharacterList.show(list, loginContext)
   window:getChildById("enterButton").onClick = function() CharacterList.enter() return true end
   window:getChildById("cancelButton").onClick = function() CharacterList.back() return true end
   Dialogs.bindKeys(window, CharacterList.enter, CharacterList.back)
-  window.onKeyPress = (function(keys)
-    return function(widget, code, modifiers, ticks)
-      if modifiers == Modifiers.None and (code == Keys.Up or code == Keys.Down) then
-        focusRow(code == Keys.Up and -1 or 1)
-        return true
-      end
-      return keys(widget, code, modifiers, ticks)
-    end
-  end)(window.onKeyPress)
+  Dialogs.bindRowKeys(window, container, window.onKeyPress)
   window:raise()
   window:focus()
   container:focus()

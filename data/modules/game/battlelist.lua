@@ -48,18 +48,31 @@ function BattleList.show(creatures)
         return true
       end
     end
+    -- Only what changed is set: each setter relays out or repaints the interface.
     if row.creature ~= creature then
       row.creature = creature
+      row.shown = {}
       row:getChildById("creature"):setCreature(creature)
     end
-    row:getChildById("name"):setText(creature:getName())
-    local percent = creature:getHealthPercent()
-    local bar = row:getChildById("health")
-    bar:setWidth(math.floor(percent))
-    bar:setBackgroundColor(healthColor(percent))
-    local attacking = g_game.getAttackingCreature and g_game.getAttackingCreature() == creature
-    row:setBorderWidth(attacking and 1 or 0)
-    row:setBorderColor("#ff4040")
+    local shown = row.shown
+    local name = creature:getName()
+    if shown.name ~= name then
+      shown.name = name
+      row:getChildById("name"):setText(name)
+    end
+    local percent = math.floor(creature:getHealthPercent())
+    if shown.percent ~= percent then
+      shown.percent = percent
+      local bar = row:getChildById("health")
+      bar:setWidth(percent)
+      bar:setBackgroundColor(healthColor(percent))
+    end
+    local attacking = g_game.getAttackingCreature and g_game.getAttackingCreature() == creature or false
+    if shown.attacking ~= attacking then
+      shown.attacking = attacking
+      row:setBorderWidth(attacking and 1 or 0)
+      row:setBorderColor("#ff4040")
+    end
   end
   for i = #rows, #creatures + 1, -1 do
     rows[i]:destroy()

@@ -7,6 +7,8 @@ local MaxLines = 200
 -- The local chat's tab; channels are keyed by their id, conversations by name.
 Console.DefaultTab = "Local"
 Console.ServerLogTab = "Server Log"
+-- Closes the current tab from the console's line.
+Console.CloseTabKey = "Ctrl+E"
 
 local panel
 local tabs = {}      -- name → { name, channelId, private, lines, button }
@@ -62,14 +64,30 @@ function Console.addTab(name, channelId, private)
     tab.button = g_ui.createWidget("ConsoleTab", panel:getChildById("tabs"))
     tab.button:setText(name)
     tab.button.onClick = function() Console.selectTab(name) return true end
+    if Console.isClosable(name) then
+      -- Its close button, or a middle click on the tab, closes it.
+      local close = g_ui.createWidget("ConsoleTabClose", tab.button)
+      close:setId("closeButton")
+      close.onClick = function() Console.removeTab(name) return true end
+      tab.button.onMouseRelease = function(_, _, button)
+        if button ~= MouseButtons.Middle then return false end
+        Console.removeTab(name)
+        return true
+      end
+    end
   end
   if not current then Console.selectTab(name) end
   return tab
 end
 
+-- Every tab but the local chat and the server log can be closed.
+function Console.isClosable(name) return name ~= Console.DefaultTab and name ~= Console.ServerLogTab end
+
+-- Closes a tab: a channel is left through the game; a private chat simply
+-- ends (the server keeps no conversation open).
 function Console.removeTab(name)
   local tab = tabs[name]
-  if not tab or name == Console.DefaultTab or name == Console.ServerLogTab then return false end
+  if not tab or not Console.isClosable(name) then return false end
   if tab.channelId and g_game.isOnline() then g_game.leaveChannel(tab.channelId) end
   tabs[name] = nil
   for i, other in ipairs(tabOrder) do
@@ -142,10 +160,17 @@ function Console.onOpenPrivateChannel(name)
   Console.selectTab(name)
 end
 
+-- The server closed the channel: the tab goes without leaving it again.
 function Console.onCloseChannel(channelId)
   local tab = tabOfChannel(channelId)
-  if tab then Console.removeTab(tab.name) end
+  if tab then
+    tab.channelId = nil
+    Console.removeTab(tab.name)
+  end
 end
+
+-- The current tab closed from the keyboard.
+function Console.closeCurrentTab() return current ~= nil and Console.removeTab(current.name) end
 
 -- Sends the typed line in the current tab: to a channel, to a player, or
 -- said aloud; "#w", "#y" whisper and yell, "*name* text" writes to a player.
@@ -196,10 +221,18 @@ function Console.init(consolePanel)
   panel = consolePanel
   Console.reset()
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
+  panel:getChildById("channelsButton").onClick = function()
+    if g_game.isOnline() then g_game.requestChannels() end
+    return true
+  end
   local input = Console.getInput()
   input.onKeyPress = function(widget, code, modifiers, ticks)
     if code == Keys.Enter and modifiers == Modifiers.None then
       if Console.send(widget:getText()) then widget:setText("") end
+      return true
+    end
+    if KeyBindings.comboName(code, modifiers) == Console.CloseTabKey then
+      Console.closeCurrentTab()
       return true
     end
     return GameScreen.onKeyPress(code, modifiers, ticks)

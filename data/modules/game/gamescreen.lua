@@ -76,6 +76,7 @@ end
 
 function GameScreen.hide()
   closeLogoutBox()
+  ChannelList.close()
   BattleList.stop()
   Containers.clear()
   if root then root:hide() end
@@ -114,6 +115,7 @@ function GameScreen.init()
   root.onKeyPress = function(_, code, modifiers, ticks) return GameScreen.onKeyPress(code, modifiers, ticks) end
   root:recursiveGetChildById("logoutButton").onClick = function() GameScreen.logout() return true end
   Console.init(root:getChildById("console"))
+  ChannelList.init()
   Containers.init(root:recursiveGetChildById("containers"))
   BattleList.init(root:recursiveGetChildById("battleList"))
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
@@ -130,6 +132,7 @@ function GameScreen.terminate()
   LocalPlayer.onPositionChange = nil
   KeyBindings.close()
   BattleList.terminate()
+  ChannelList.terminate()
   Containers.terminate()
   Console.terminate()
   SidePanel.terminate()

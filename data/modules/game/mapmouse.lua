@@ -103,21 +103,10 @@ function MapMouse.bindMap(map)
   map.onDrop = function(widget, _, mousePos) return drop(widget, mousePos) end
 end
 
--- The game's own item in a slot: the player's inventory item or the
--- container's (the widget shows a copy).
-function MapMouse.itemOf(widget)
-  if widget.inventorySlot then
-    local player = g_game.getLocalPlayer()
-    return player and player:getInventoryItem(widget.inventorySlot)
-  end
-  if widget.container then return widget.container:getItem(widget.containerIndex) end
-  return nil
-end
-
 -- An inventory or container slot: drag its item out, drop things on it,
 -- use it with a right click and look at it with Shift and a left click.
 function MapMouse.bindItemWidget(slot)
-  slot.onDragEnter = function(widget) return startDrag(MapMouse.itemOf(widget)) end
+  slot.onDragEnter = function(widget) return startDrag(widget:getItem()) end
   slot.onDragLeave = function() return endDrag() end
   slot.onDrop = function(widget, _, mousePos) return drop(widget, mousePos) end
   slot.onMouseRelease = function(widget, _, button)
@@ -125,7 +114,7 @@ function MapMouse.bindItemWidget(slot)
       dragEnded = false
       return true
     end
-    local item = MapMouse.itemOf(widget)
+    local item = widget:getItem()
     if not item or not g_game.isOnline() then return false end
     local modifiers = g_window.getKeyboardModifiers()
     if button == MouseButtons.Left and isShift(modifiers) or button == MouseButtons.Right and isCtrl(modifiers) then

@@ -156,6 +156,9 @@ void ProtocolGame::refuseLogin(std::string_view reason)
 
 void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom)
 {
+    // A replay has no server to log in to, and no key to encrypt for.
+    if (isPlayingRecord())
+        return;
     const uint16_t clientVersion = g_game.getClientVersion();
     const bool encrypted = feature(LoginEncryption);
     auto message = std::make_shared<OutputMessage>();

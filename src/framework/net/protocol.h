@@ -50,6 +50,8 @@ public:
     void enableChecksum() { m_checksumEnabled = true; }
 
     void playRecord(const std::shared_ptr<PacketPlayer>& player);
+    // A replay: recorded messages come in and nothing that is sent goes out.
+    bool isPlayingRecord() const { return m_player != nullptr; }
     void setRecorder(const std::shared_ptr<PacketRecorder>& recorder) { m_recorder = recorder; }
 
     int64_t getElapsedTicksSinceLastRead();

@@ -103,6 +103,104 @@ describe("the game screen's pieces", function()
     expect(Console.send("offline")).toBe(false)
   end)
 
+  it("close every tab but the local chat and the server log, leaving a channel only when the player closes it", function()
+    local calls = {}
+    local saved = {}
+    for _, name in ipairs({ "isOnline", "leaveChannel", "joinChannel", "openPrivateChannel" }) do saved[name] = g_game[name] end
+    g_game.isOnline = function() return true end
+    g_game.leaveChannel = function(id) calls[#calls + 1] = "leave " .. id end
+    g_game.joinChannel = function(id) calls[#calls + 1] = "join " .. id end
+    g_game.openPrivateChannel = function(name) calls[#calls + 1] = "private " .. name end
+    local ok, problem = pcall(function()
+      Console.onOpenChannel(5, "Trade")
+      Console.onOpenChannel(9, "Help")
+      Console.onOpenPrivateChannel("Eve")
+      Console.onOpenChannel(11, "Own")
+      -- name, how it is closed, whether it goes, what the game is asked
+      local cases = {
+        { "Local", "player", false, nil },
+        { "Server Log", "player", false, nil },
+        { "Trade", "player", true, "leave 5" },
+        { "Eve", "player", true, nil },
+        { "Help", "server", true, nil },
+        { "Own", "key", true, "leave 11" },
+        { "Nobody", "player", false, nil },
+      }
+      for _, case in ipairs(cases) do
+        calls = {}
+        local tab = Console.getTab(case[1])
+        if case[2] == "server" then
+          Console.onCloseChannel(tab.channelId)
+        elseif case[2] == "key" then
+          Console.selectTab(case[1])
+          expect(Console.closeCurrentTab()).toBe(true)
+        else
+          expect(Console.removeTab(case[1])).toBe(case[3])
+        end
+        expect(Console.getTab(case[1]) == nil).toBe(case[3] or tab == nil)
+        expect(calls).toEqual(case[4] and { case[4] } or {})
+        -- Only the closable tabs have a close button.
+        if tab and not case[3] then expect(tab.button:getChildById("closeButton")).toBeNil() end
+      end
+      expect(Console.getCurrentTab().name).toBe("Local")
+      expect(Console.closeCurrentTab()).toBe(false)
+      expect(Console.getTabNames()).toEqual({ "Local", "Server Log" })
+
+      -- The channel list: Down and Return join the chosen channel; a typed
+      -- name opens a private chat instead; nothing chosen keeps the dialog.
+      calls = {}
+      local window = ChannelList.show({ { 5, "Trade" }, { 7, "Help" } })
+      expect(window:getChildById("channels"):getChildCount()).toBe(2)
+      expect(ChannelList.selected()).toEqual({ 5, "Trade" })
+      window.onKeyPress(window, Keys.Down, Modifiers.None)
+      expect(ChannelList.selected()).toEqual({ 7, "Help" })
+      window.onKeyPress(window, Keys.Down, Modifiers.None)
+      expect(ChannelList.selected()).toEqual({ 7, "Help" })
+      window.onKeyPress(window, Keys.Enter, Modifiers.None)
+      expect(ChannelList.getWindow()).toBeNil()
+      ChannelList.show({ { 5, "Trade" } }):getChildById("privateEdit"):setText("  Ann  ")
+      expect(ChannelList.accept()).toBe(true)
+      ChannelList.show({})
+      expect(ChannelList.accept()).toBe(false)
+      expect(ChannelList.getWindow()).never.toBeNil()
+      ChannelList.getWindow().onKeyPress(ChannelList.getWindow(), Keys.Escape, Modifiers.None)
+      expect(ChannelList.getWindow()).toBeNil()
+      expect(calls).toEqual({ "join 7", "private Ann" })
+      -- The server's list event opens the dialog.
+      g_game.onChannelList({ { 3, "World" } })
+      expect(ChannelList.getWindow():recursiveGetChildById("channel1"):getText()).toBe("World")
+      ChannelList.close()
+    end)
+    for name, fn in pairs(saved) do g_game[name] = fn end
+    if not ok then error(problem, 0) end
+  end)
+
+  it("set a battle row's widgets only when what they show changes", function()
+    local creature = Creature.create()
+    BattleList.show({ creature })
+    local row = BattleList.getRows()[1]
+    local calls = {}
+    local function count(widget, method)
+      local original = widget[method]
+      widget[method] = function(...)
+        calls[#calls + 1] = method
+        return original(...)
+      end
+    end
+    local bar = row:getChildById("health")
+    count(row:getChildById("creature"), "setCreature")
+    count(row:getChildById("name"), "setText")
+    count(bar, "setWidth")
+    count(bar, "setBackgroundColor")
+    count(row, "setBorderWidth")
+    count(row, "setBorderColor")
+    BattleList.show({ creature })
+    expect(calls).toEqual({})
+    BattleList.show({ Creature.create() })
+    expect(calls).toEqual({ "setCreature", "setText", "setWidth", "setBackgroundColor", "setBorderWidth", "setBorderColor" })
+    BattleList.show({})
+  end)
+
   it("fill the bars in proportion and never past their end", function()
     local cases = {
       { 50, 100, 100, 50 }, { 185, 185, 176, 176 }, { 1, 3, 100, 33 }, { 200, 100, 80, 80 },

@@ -119,6 +119,44 @@ describe("a game session", function()
     waitHeard("150 9601" .. string.format("%02x00", #"hello there") .. toHex("hello there"), "the talk")
     expect(Console.getInput():getText()).toBe("")
 
+    -- The channels: the button asks the server, whose list opens in a
+    -- dialog; Down and Return join the second, and a middle click on its
+    -- tab leaves it.
+    local consolePanel = GameScreen.getRoot():getChildById("console")
+    click(consolePanel:getChildById("channelsButton"))
+    waitHeard("\n?151 97", "the request for the channels")
+    waitUntil(function() return ChannelList.getWindow() ~= nil end, 20, "the channel list never opened")
+    expect(ChannelList.getWindow():getChildById("channels"):getChildCount()).toBe(2)
+    screenshot("session-3-channels.png")
+    key("Down", "Return")
+    waitHeard("\n?152 980700", "the join of Help")
+    waitUntil(function() return Console.getTab("Help") ~= nil end, 20, "the Help tab never opened")
+    expect(ChannelList.getWindow()).toBeNil()
+    expect(Console.getCurrentTab().name).toBe("Help")
+    waitTicks(1)
+    click(Console.getTab("Help").button, 2)
+    waitHeard("\n?153 990700", "the leave of Help")
+    waitUntil(function() return Console.getTab("Help") == nil end, 10, "the Help tab stayed open")
+    -- A private chat opened by name from the same dialog; its tab's close button ends it.
+    click(consolePanel:getChildById("channelsButton"))
+    waitUntil(function() return ChannelList.getWindow() ~= nil end, 20, "the channel list never opened again")
+    waitTicks(1)
+    local nameEdit = ChannelList.getWindow():getChildById("privateEdit")
+    click(nameEdit)
+    waitUntil(function() return ChannelList.getWindow() ~= nil and nameEdit:isFocused() end, 15,
+      "the click never focused the name, or closed the dialog")
+    typeText("Ann")
+    waitUntil(function() return ChannelList.getWindow() ~= nil and nameEdit:getText() == "Ann" end, 20,
+      "typing never reached the name, or closed the dialog")
+    key("Return")
+    waitHeard("\n?154 9a0300" .. toHex("Ann"), "the private chat's request")
+    waitUntil(function() return Console.getTab("Ann") ~= nil end, 20, "the private tab never opened")
+    waitTicks(1)
+    click(Console.getTab("Ann").button:getChildById("closeButton"))
+    waitUntil(function() return Console.getTab("Ann") == nil end, 10, "the private tab stayed open")
+    local _, leaves = heard():gsub("\n153 ", "")
+    expect(leaves).toBe(1)
+
     -- A right click on the backpack uses it; the server opens it.
     click(SidePanel.getSlotWidget(3), 3)
     waitHeard("\n?130 ", "the use of the backpack")

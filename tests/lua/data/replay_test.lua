@@ -42,6 +42,10 @@ describe("the shipped replay", function()
 
     local protocol = g_game.getProtocolGame()
     expect(protocol:isConnected()).toBe(false)
+    -- The replay logs no login: the recording holds what the server sent, and there is no server to log in to.
+    for _, line in ipairs(LogWindow.getLines()) do
+      if line:find("login", 1, true) and line:find("[error]", 1, true) then fail("the replay logged " .. line) end
+    end
     expect(GameScreen.getRoot():isVisible()).toBe(true)
     expect(EnterGame.getWindow():isVisible()).toBe(false)
     local map = GameScreen.getMap()
@@ -55,6 +59,15 @@ describe("the shipped replay", function()
     expect(mapRect.y + mapRect.height - 1).toBe(root:getChildById("console"):getRect().y)
     expect(mapRect.width).toBeGreaterThan(rootRect.width / 2)
 
+    -- The game setup's fonts are the shipped ones: creature names, texts on the map and widgets.
+    local fonts = {
+      getCreatureNameFontName = "verdana-11px-rounded", getAnimatedTextFontName = "verdana-11px-rounded",
+      getStaticTextFontName = "verdana-11px-rounded", getWidgetTextFontName = "verdana-11px-antialised",
+    }
+    for getter, name in pairs(fonts) do
+      if g_gameConfig[getter]() ~= name then fail(getter .. " answered '" .. g_gameConfig[getter]() .. "'") end
+    end
+
     local player = g_game.getLocalPlayer()
     -- The player starts at 100, 100, 7 and walks east from 1.5 s on.
     waitUntil(function() local x = player:getPosition().x return x >= 100 and x <= 103 end, 10, "the player never stood on the map")
@@ -62,6 +75,8 @@ describe("the shipped replay", function()
     expect(SidePanel.getSkillText("level")).toContain("8")
     expect(root:recursiveGetChildById("healthBar"):getChildById("value"):getText()).toBe("185 / 185")
     expect(SidePanel.getSlotWidget(3):getItemId()).toBe(104)
+    -- A slot answers the game's own item, which the mouse then uses or drags.
+    expect(SidePanel.getSlotWidget(3):getItem() == player:getInventoryItem(3)).toBe(true)
     waitUntil(function() return #BattleList.getRows() == 2 end, 5, "the battle list never showed the creatures")
     expect(Console.getTab("Server Log").lines[1]).toContain("Welcome to Zerth!")
     screenshot("replay-start.png")
@@ -100,6 +115,7 @@ describe("the shipped replay", function()
     local bag = Containers.getWindow(0)
     expect(bag:getChildById("title"):getText()).toBe("Bag")
     expect(bag:getChildById("slots"):getChildByIndex(1):getItemId()).toBe(105)
+    expect(bag:getChildById("slots"):getChildByIndex(1):getItem() == g_game.getContainer(0):getItem(0)).toBe(true)
     screenshot("replay-container.png")
 
     -- The end of the recording ends the game and brings the login window back.
