@@ -139,6 +139,10 @@ TEST_F(GraphicsOnDisplay, PainterProgramsAreCompiledAtTheirFirstDraw)
         EXPECT_TRUE(painter.getSolidColorProgram()->isLinked());
         for (PainterShaderProgram* program : { painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getLineProgram() })
             EXPECT_FALSE(program->isLinked()) << "not drawn with yet";
+        // The compiler's caches are handed back after the compile, and later compiles still work.
+        EXPECT_TRUE(Shader::isCompilerInUse());
+        Shader::releaseCompilerIfUsed();
+        EXPECT_FALSE(Shader::isCompilerInUse());
         drawWithEveryProgram(painter);
         for (PainterShaderProgram* program : programs)
             EXPECT_TRUE(program->isLinked());
