@@ -20,6 +20,7 @@
 #include <framework/graphics/graphics.h>
 #include <framework/graphics/image.h>
 #include <framework/graphics/particlemanager.h>
+#include <framework/graphics/shader.h>
 #include <framework/graphics/texturemanager.h>
 #include <framework/html/htmlmanager.h>
 #include <framework/luaengine/luainterface.h>
@@ -203,6 +204,7 @@ void GraphicalApplication::run()
                 StatsScope scope(DrawStatsKind, "SwapBuffers");
                 g_window.swapBuffers();
             }
+            Shader::releaseCompilerIfUsed();
             if (!m_graphicsFrameCounter.update())
                 return;
 

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <framework/graphics/initorder.h>
+#include <framework/stdext/logger.h>
 
 #include "graphics.h"
 #include "texturemanager.h"
@@ -86,11 +87,31 @@ void Painter::endArray(int attribute)
 
 PainterShaderProgramPtr Painter::makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB)
 {
+    // The shaders are attached now, so the program has its identity in the
+    // draw states from the start; their sources are compiled at its first draw.
     auto program = std::make_shared<PainterShaderProgram>();
-    program->addShaderFromSource(GL_VERTEX_SHADER, std::string(vertexA) + std::string(vertexB));
-    program->addShaderFromSource(GL_FRAGMENT_SHADER, std::string(fragmentA) + std::string(fragmentB));
-    program->link();
+    PendingProgram pending{ program.get(), std::make_shared<Shader>(GL_VERTEX_SHADER), std::make_shared<Shader>(GL_FRAGMENT_SHADER),
+                            std::string(vertexA) + std::string(vertexB), std::string(fragmentA) + std::string(fragmentB) };
+    program->attachShader(pending.vertex);
+    program->attachShader(pending.fragment);
+    m_pendingPrograms.push_back(std::move(pending));
     return program;
+}
+
+void Painter::buildIfPending(PainterShaderProgram* program)
+{
+    const auto it = std::find_if(m_pendingPrograms.begin(), m_pendingPrograms.end(), [program](const PendingProgram& pending) { return pending.program == program; });
+    if (it == m_pendingPrograms.end())
+        return;
+    const PendingProgram pending = std::move(*it);
+    m_pendingPrograms.erase(it);
+    const auto compile = [](Shader& shader, const std::string& source) {
+        if (!shader.compileSource(source))
+            g_logger.error("Failed to compile shader: {}", shader.getLog());
+    };
+    compile(*pending.vertex, pending.vertexSource);
+    compile(*pending.fragment, pending.fragmentSource);
+    program->link();
 }
 
 Matrix3 Painter::calcProjectionMatrix(const Size& size)
@@ -221,6 +242,8 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
         return;
 
     PainterShaderProgram* program = m_shaderProgram ? m_shaderProgram : (textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get());
+    if (!m_pendingPrograms.empty())
+        buildIfPending(program);
     m_programInUse = program;
     program->bind();
     program->setTransformMatrix(m_transformMatrix);
@@ -266,6 +289,8 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
 void Painter::drawLine(const float* vertices, int count, int width)
 {
     PainterShaderProgram* program = m_drawLineProgram.get();
+    if (!m_pendingPrograms.empty())
+        buildIfPending(program);
     m_programInUse = program;
     program->bind();
     program->setTransformMatrix(m_transformMatrix);

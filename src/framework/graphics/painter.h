@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <framework/core/color.h>
 #include <framework/core/rect.h>
@@ -11,6 +14,7 @@
 #include "coordsbuffer.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
+#include "shader.h"
 #include "texture.h"
 
 // The 2D renderer's GL state: every setter compares with the value it holds
@@ -80,7 +84,10 @@ public:
 private:
     // Off the main thread a GL call is posted there instead of made.
     static bool postedFromElsewhere(std::function<void()> work);
-    static PainterShaderProgramPtr makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB);
+    // The built-in programs are compiled at their first draw: each costs the
+    // driver memory, and a screen may never draw with some of them.
+    PainterShaderProgramPtr makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB);
+    void buildIfPending(PainterShaderProgram* program);
     // Room in the stream buffer (bound) for one draw's arrays.
     void reserveStream(size_t floats);
     // Copies the floats into the reserved room and answers their offset.
@@ -108,6 +115,15 @@ private:
     PainterShaderProgramPtr m_drawSolidColorProgram;
     PainterShaderProgramPtr m_drawReplaceColorProgram;
     PainterShaderProgramPtr m_drawLineProgram;
+    struct PendingProgram
+    {
+        PainterShaderProgram* program;
+        ShaderPtr vertex;
+        ShaderPtr fragment;
+        std::string vertexSource;
+        std::string fragmentSource;
+    };
+    std::vector<PendingProgram> m_pendingPrograms;
     // The vertex data of every draw goes through this buffer object, so the
     // driver reads it from there instead of copying client memory per draw.
     uint32_t m_streamBuffer{ 0 };

@@ -3,6 +3,10 @@
 #include <regex>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <GL/glew.h>
 
 #include <framework/core/resourcemanager.h>
@@ -60,9 +64,24 @@ bool Shader::compileSource(std::string_view source)
     const GLuint id = getId();
     glShaderSource(id, 1, &pointer, nullptr);
     glCompileShader(id);
+    s_compilerInUse = true;
     GLint status = GL_FALSE;
     glGetShaderiv(id, GL_COMPILE_STATUS, &status);
     return status == GL_TRUE;
+}
+
+void Shader::releaseCompilerIfUsed()
+{
+    if (!s_compilerInUse)
+        return;
+    s_compilerInUse = false;
+    // A later compile brings the caches back by itself.
+    if (glReleaseShaderCompiler)
+        glReleaseShaderCompiler();
+#ifdef __GLIBC__
+    // Freed blocks between live ones stay resident until the heap is trimmed.
+    malloc_trim(0);
+#endif
 }
 
 bool Shader::compileFile(const std::string& fileName)

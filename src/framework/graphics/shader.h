@@ -31,7 +31,14 @@ public:
     // of the source is blanked (it would read "precision float;").
     static std::string prepareSource(std::string_view source);
 
+    // A compile leaves the driver's compiler caches behind (several MiB in
+    // Mesa's): once the compiles of a frame are done, the main loop hands them
+    // back, with the heap pages they freed. Main thread.
+    static void releaseCompilerIfUsed();
+    static bool isCompilerInUse() { return s_compilerInUse; }
+
 private:
     GlName m_name;
     uint32_t m_type;
+    static inline bool s_compilerInUse = false;
 };

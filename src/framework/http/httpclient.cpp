@@ -4,10 +4,8 @@
 #include <framework/http/tlstrust.h>
 #include <framework/stdext/logger.h>
 
-HttpClient::HttpClient() : m_tlsContext(asio::ssl::context::tls_client)
+HttpClient::HttpClient()
 {
-    if (!TlsTrust::configure(m_tlsContext.native_handle()))
-        g_logger.error("The TLS settings of the HTTP client could not be made: secure requests will fail");
     m_guard.emplace(asio::make_work_guard(m_ioContext));
     m_thread = std::thread([this] {
         for (;;) {
@@ -19,6 +17,16 @@ HttpClient::HttpClient() : m_tlsContext(asio::ssl::context::tls_client)
             }
         }
     });
+}
+
+asio::ssl::context& HttpClient::getTlsContext()
+{
+    std::call_once(m_tlsMade, [this] {
+        m_tlsContext.emplace(asio::ssl::context::tls_client);
+        if (!TlsTrust::configure(m_tlsContext->native_handle()))
+            g_logger.error("The TLS settings of the HTTP client could not be made: secure requests will fail");
+    });
+    return *m_tlsContext;
 }
 
 HttpClient::~HttpClient()

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -29,12 +30,15 @@ public:
     bool perform(const std::shared_ptr<HttpRequestArgs>& args, Completion completion);
 
     asio::io_context& getIoContext() { return m_ioContext; }
-    asio::ssl::context& getTlsContext() { return m_tlsContext; }
+    // Made at the first secure connection: the TLS library's set-up and the
+    // trusted certificates cost several MiB that a client without one never needs.
+    asio::ssl::context& getTlsContext();
 
     void stop();
 
 private:
-    asio::ssl::context m_tlsContext;
+    std::once_flag m_tlsMade;
+    std::optional<asio::ssl::context> m_tlsContext;
     asio::io_context m_ioContext;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_guard;
     std::atomic<bool> m_stopping{ false };

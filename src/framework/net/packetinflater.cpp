@@ -1,6 +1,7 @@
 #include "packetinflater.h"
 
 #include <array>
+#include <memory>
 
 #include <framework/net/inputmessage.h>
 #include <framework/stdext/logger.h>
@@ -10,10 +11,14 @@ namespace
     constexpr size_t OutputSize = 65536;
 
     // One output buffer per thread: every protocol of the logic thread shares it.
+    // Made on first use: held inline, it would be part of every thread's
+    // start-up block, the driver's and the audio library's threads included.
     std::array<uint8_t, OutputSize>& outputBuffer()
     {
-        thread_local std::array<uint8_t, OutputSize> buffer;
-        return buffer;
+        thread_local std::unique_ptr<std::array<uint8_t, OutputSize>> buffer;
+        if (!buffer)
+            buffer = std::make_unique<std::array<uint8_t, OutputSize>>();
+        return *buffer;
     }
 }
 

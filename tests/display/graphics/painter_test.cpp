@@ -2,7 +2,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "display/graphics/graphicsfixture.h"
 
@@ -77,9 +79,34 @@ namespace
     }
 }
 
+namespace
+{
+    // One draw with each built-in program of the painter.
+    void drawWithEveryProgram(Painter& painter)
+    {
+        auto texture = std::make_shared<Texture>(std::make_shared<Image>(Size(2, 2), 4));
+        texture->create();
+        CoordsBuffer solid;
+        solid.addRect(Rect(0, 0, 2, 2));
+        CoordsBuffer textured;
+        textured.addRect(Rect(0, 0, 2, 2), Rect(0, 0, 2, 2));
+        const float line[] = { 0.0f, 0.0f, 4.0f, 4.0f };
+        const gfxtest::DriverAllocations driver;
+        painter.drawCoords(solid, GL_TRIANGLES);
+        painter.setTexture(texture.get());
+        painter.drawCoords(textured, GL_TRIANGLES);
+        painter.setShaderProgram(painter.getReplaceColorProgram());
+        painter.drawCoords(textured, GL_TRIANGLES);
+        painter.setShaderProgram(nullptr);
+        painter.setTexture(nullptr);
+        painter.drawLine(line, 2, 1);
+    }
+}
+
 TEST_F(GraphicsOnDisplay, PainterProgramsCompileAndLinkOnTheDriver)
 {
     ASSERT_TRUE(g_painter);
+    drawWithEveryProgram(*g_painter);
     for (PainterShaderProgram* program : { g_painter->getTexturedProgram(), g_painter->getSolidColorProgram(), g_painter->getReplaceColorProgram(), g_painter->getLineProgram() }) {
         EXPECT_TRUE(program->isLinked());
         EXPECT_NE(program->getProgramId(), 0u);
@@ -87,6 +114,43 @@ TEST_F(GraphicsOnDisplay, PainterProgramsCompileAndLinkOnTheDriver)
     }
     EXPECT_EQ(glGetAttribLocation(g_painter->getTexturedProgram()->getProgramId(), "a_TexCoord"), 1);
     EXPECT_EQ(g_painter->getSolidColorProgram()->getUniformLocation(PainterShaderProgram::TEX0_UNIFORM), -1) << "not declared by the solid program";
+}
+
+// A program is compiled at its first draw, yet each has its own identity in
+// the draw states from the start: a state that differs only in its program
+// must not merge with another.
+TEST_F(GraphicsOnDisplay, PainterProgramsAreCompiledAtTheirFirstDraw)
+{
+    {
+        const gfxtest::DriverAllocations driver;
+        Painter painter;
+        const std::vector<PainterShaderProgram*> programs = { painter.getSolidColorProgram(), painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getLineProgram() };
+        std::set<uint64_t> hashes;
+        for (PainterShaderProgram* program : programs) {
+            EXPECT_FALSE(program->isLinked());
+            hashes.insert(program->getHash());
+        }
+        EXPECT_EQ(hashes.size(), programs.size());
+        EXPECT_EQ(hashes.count(0), 0u);
+        CoordsBuffer solid;
+        solid.addRect(Rect(0, 0, 2, 2));
+        painter.drawCoords(solid, GL_TRIANGLES);
+        EXPECT_EQ(painter.getProgramInUse(), painter.getSolidColorProgram());
+        EXPECT_TRUE(painter.getSolidColorProgram()->isLinked());
+        for (PainterShaderProgram* program : { painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getLineProgram() })
+            EXPECT_FALSE(program->isLinked()) << "not drawn with yet";
+        // The compiler's caches are handed back after the compile, and later compiles still work.
+        EXPECT_TRUE(Shader::isCompilerInUse());
+        Shader::releaseCompilerIfUsed();
+        EXPECT_FALSE(Shader::isCompilerInUse());
+        drawWithEveryProgram(painter);
+        for (PainterShaderProgram* program : programs)
+            EXPECT_TRUE(program->isLinked());
+        EXPECT_TRUE(gfxtest::logged().empty());
+    }
+    g_graphicsDispatcher.poll();
+    g_painter->refreshState();
+    ShaderProgram::release();
 }
 
 TEST_F(GraphicsOnDisplay, ShaderSourcesWithTheirOwnPrecisionOrVersionStillCompile)

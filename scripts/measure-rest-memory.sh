@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Measures the resident memory of the program at rest on its first screen
+# (the shipped data, window 600 × 480, Mesa's software driver) against a bare
+# SDL2 + GL window that only clears, and one that also draws a textured quad
+# (scripts/barewindow.c). Each runs alone under its own display for the given
+# seconds; the resident sizes come from /proc/PID/smaps_rollup. With
+# SHOW_MAPPINGS=N the N largest mappings of the program are listed as well.
+# Usage: scripts/measure-rest-memory.sh <program> [seconds, default 20]
+set -euo pipefail
+program=$(realpath "$1")
+seconds=${2:-20}
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-rest-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cc -O2 "$root/scripts/barewindow.c" $(sdl2-config --cflags --libs) -lGL -o "$work/barewindow"
+mkdir "$work/data"
+cp -r "$root/data/." "$work/data/"
+export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
+
+# Runs the command in the background for the given seconds and prints its
+# resident size in KiB, read a second before the end.
+resident() {
+  local wait=$1 pid kib
+  shift
+  bash "$root/scripts/with-display.sh" "$@" >"$work/log.txt" 2>&1 &
+  pid=$!
+  sleep "$wait"
+  local child
+  child=$(pgrep -n -f "^$1" || true)
+  kib=$(awk '/^Rss:/ { print $2 }' "/proc/${child:-$pid}/smaps_rollup")
+  if [ -n "${SHOW_MAPPINGS:-}" ] && [ "$1" = "$program" ]; then
+    awk -v n="$SHOW_MAPPINGS" '
+      /^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "[anon]" : $6; next }
+      /^Rss:/ { rss[name] += $2 }
+      END { for (k in rss) printf "%9.1f MiB  %s\n", rss[k] / 1024, k }' "/proc/${child:-$pid}/smaps" |
+      sort -rn | head -n "$SHOW_MAPPINGS" >"$work/mappings.txt"
+  fi
+  kill "${child:-$pid}" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$kib"
+}
+
+cd "$work/data"
+app=$(resident "$seconds" "$program" "--user-dir=$work/user")
+clear=$(resident "$seconds" "$work/barewindow" $((seconds + 5)))
+quad=$(resident "$seconds" "$work/barewindow" $((seconds + 5)) quad)
+awk -v a="$app" -v c="$clear" -v q="$quad" 'BEGIN {
+  printf "program at rest %.1f MiB\n", a / 1024
+  printf "bare window %.1f MiB (program %.2fx)\n", c / 1024, a / c
+  printf "bare window with a textured quad %.1f MiB (program %.2fx)\n", q / 1024, a / q }'
+if [ -s "$work/mappings.txt" ]; then
+  echo "the program's largest mappings:"
+  cat "$work/mappings.txt"
+fi
