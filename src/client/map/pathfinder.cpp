@@ -362,6 +362,12 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
         // Most nodes lie inside a page with all their neighbours: those are
         // reached by offset, in the order forEachNeighbour gives.
         if (Node** centre = byPosition.around(current->position)) {
+            // The tiles of the neighbours met for the first time are read one
+            // after the other below: asked for together, their cache misses overlap.
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (!centre[dy * FloorSlots<Node>::RowStride + dx] && aware.contains(current->position.translated(dx, dy)))
+                        __builtin_prefetch(m_map.getTile(current->position.translated(dx, dy)).get());
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (dx != 0 || dy != 0)
