@@ -364,10 +364,17 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
         if (Node** centre = byPosition.around(current->position)) {
             // The tiles of the neighbours met for the first time are read one
             // after the other below: asked for together, their cache misses overlap.
+            // So are the grounds those tiles are judged by, a step further on.
+            const Tile* ahead[8];
+            size_t aheadCount = 0;
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (!centre[dy * FloorSlots<Node>::RowStride + dx] && aware.contains(current->position.translated(dx, dy)))
-                        __builtin_prefetch(m_map.getTile(current->position.translated(dx, dy)).get());
+                        if (const Tile* tile = m_map.getTile(current->position.translated(dx, dy)).get())
+                            ahead[aheadCount++] = tile;
+            for (size_t i = 0; i < aheadCount; ++i)
+                if (const auto& things = ahead[i]->getThings(); !things.empty())
+                    __builtin_prefetch(things.front().get());
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (dx != 0 || dy != 0)
