@@ -94,14 +94,23 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
     const int w = size.width();
     const int h = size.height();
 
-    // At the usual scale of 1 the divisions by it are exact: skipped.
+    // At the usual scale of 1 the products and divisions by it are exact:
+    // skipped, which shortens the chain of arithmetic each text waits on.
     const bool unscaled = s == 1.0f;
     float x = (unscaled ? 24.0f : 24 / s) - w * 0.5f + dest.x;
-    if (drifting)
-        x = static_cast<int>(x) - (4 * s * t / d + 8 * s * t * t / (d * d));
+    float rise;
+    if (unscaled) {
+        if (drifting)
+            x = static_cast<int>(x) - (4 * t / d + 8 * t * t / (d * d));
+        rise = 8.0f - 48 * t / d;
+    } else {
+        if (drifting)
+            x = static_cast<int>(x) - (4 * s * t / d + 8 * s * t * t / (d * d));
+        rise = 8 / s - 48 * s * t / d;
+    }
 
     int left = m_offset.x + static_cast<int>(x);
-    int top = m_offset.y + static_cast<int>((unscaled ? 8.0f : 8 / s) - 48 * s * t / d + dest.y);
+    int top = m_offset.y + static_cast<int>(rise + dest.y);
 
     if (left < visibleRect.left() || left + w - 1 > visibleRect.right() || top < visibleRect.top() || top + h - 1 > visibleRect.bottom())
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <limits>
@@ -85,8 +86,22 @@ namespace
             return (*m_page)[((y & PageMask) << PageShift) | (x & PageMask)];
         }
 
+        // The slot of a position whose eight neighbours lie in its page, as
+        // they do away from a page's edge: they are then at(position)[dy *
+        // RowStride + dx]. Null at an edge.
+        T** around(const Position& position)
+        {
+            const auto x = static_cast<uint32_t>(position.x) & PageMask;
+            const auto y = static_cast<uint32_t>(position.y) & PageMask;
+            if (x - 1 >= PageMask - 1 || y - 1 >= PageMask - 1)
+                return nullptr;
+            return &at(position);
+        }
+        static constexpr ptrdiff_t RowStride = ptrdiff_t{ 1 } << 5;
+
     private:
         static constexpr uint32_t PageShift = 5;
+        static_assert(RowStride == ptrdiff_t{ 1 } << PageShift);
         static constexpr uint32_t PageMask = (1u << PageShift) - 1;
         using Page = std::array<T*, size_t{ 1 } << (2 * PageShift)>;
 
@@ -293,18 +308,11 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
         if (found && current->total >= found->cost)
             break;
 
-        forEachNeighbour(current->position, [&](const Position& next, Bsq::Direction direction, bool diagonal) {
-            Node*& node = byPosition.at(next);
-            if (node == &refused)
-                return;
-            if (node) {
-                const float cost = current->cost + node->speed * (diagonal ? 3.0f : 1.0f) / 100.0f;
-                if (node->cost <= cost)
-                    return;
-                reach(node, cost, direction);
-                return;
-            }
-
+        // A neighbour first met, (dx, dy) from the current node: judged once.
+        const auto discover = [&](Node*& node, int dx, int dy) {
+            const bool diagonal = dx != 0 && dy != 0;
+            const Bsq::Direction direction = StepDirections[(dx + 1) * 3 + dy + 1];
+            const Position next = current->position.translated(dx, dy);
             PositionState state;
             if (aware.contains(next)) {
                 state.seen = true;
@@ -336,7 +344,45 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
             node = nodes.make(next);
             node->speed = state.speed;
             reach(node, current->cost + state.speed * (diagonal ? 3.0f : 1.0f) / 100.0f, direction);
-        });
+        };
+        // One neighbour in its slot; a known one costs a comparison.
+        const auto expand = [&](Node*& node, int dx, int dy) __attribute__((always_inline)) {
+            if (node == &refused)
+                return;
+            if (!node) {
+                discover(node, dx, dy);
+                return;
+            }
+            const bool diagonal = dx != 0 && dy != 0;
+            const float cost = current->cost + node->speed * (diagonal ? 3.0f : 1.0f) / 100.0f;
+            if (node->cost <= cost)
+                return;
+            reach(node, cost, StepDirections[(dx + 1) * 3 + dy + 1]);
+        };
+        // Most nodes lie inside a page with all their neighbours: those are
+        // reached by offset, in the order forEachNeighbour gives.
+        if (Node** centre = byPosition.around(current->position)) {
+            // The tiles of the neighbours met for the first time are read one
+            // after the other below: asked for together, their cache misses overlap.
+            // So are the grounds those tiles are judged by, a step further on.
+            const Tile* ahead[8];
+            size_t aheadCount = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (!centre[dy * FloorSlots<Node>::RowStride + dx] && aware.contains(current->position.translated(dx, dy)))
+                        if (const Tile* tile = m_map.getTile(current->position.translated(dx, dy)).get())
+                            ahead[aheadCount++] = tile;
+            for (size_t i = 0; i < aheadCount; ++i)
+                if (const auto& things = ahead[i]->getThings(); !things.empty())
+                    __builtin_prefetch(things.front().get());
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0)
+                        expand(centre[dy * FloorSlots<Node>::RowStride + dx], dx, dy);
+        } else {
+            const Position& from = current->position;
+            forEachNeighbour(from, [&](const Position& next, Bsq::Direction, bool) { expand(byPosition.at(next), next.x - from.x, next.y - from.y); });
+        }
 
         // An entry pushed before its node got cheaper would only repeat the
         // node's last expansion, which changes nothing: it is dropped.

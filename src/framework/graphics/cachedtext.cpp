@@ -53,11 +53,11 @@ void CachedText::rebuild(const Rect& rect, const AtlasPlacement& placement)
     if (rect == m_cachedRect)
         return;
     // The quads are placed and clipped relative to the rectangle: one of the
-    // same size only moves them, as it does every frame for a rising text.
+    // same size elsewhere, as a rising text's is every frame, is drawn with
+    // the same quads moved by the pool as it copies them.
     if (m_cachedRect.isValid() && rect.size() == m_cachedRect.size())
-        m_coords->translate(static_cast<float>(rect.left() - m_cachedRect.left()), static_cast<float>(rect.top() - m_cachedRect.top()));
-    else
-        m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions, m_cachedPlacement.offset);
+        return;
+    m_font->fillCoordsBuffer(*m_coords, m_text, m_textSize, m_align, rect, m_glyphsPositions, m_cachedPlacement.offset);
     m_cachedRect = rect;
     ++m_rebuilds;
 }
@@ -67,7 +67,8 @@ void CachedText::draw(const Rect& rect, const Color& color)
     if (!m_font)
         return;
     rebuild(rect, m_font->getAtlasRegion());
-    // The pool copies the geometry: the cached quads stay ours for the next
-    // frame. It is told their placement: the region may have gone meanwhile.
-    g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color, m_cachedPlacement);
+    // The pool copies the geometry, moved from the rectangle the quads were
+    // made for: the cached quads stay ours for the next frame. It is told
+    // their placement: the region may have gone meanwhile.
+    g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color, m_cachedPlacement, rect.topLeft() - m_cachedRect.topLeft());
 }

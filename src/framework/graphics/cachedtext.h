@@ -14,7 +14,9 @@
 #include "coordsbuffer.h"
 
 // A text whose glyph layout is kept, and whose screen quads are rebuilt only
-// when the target rectangle or the font sheet's place changes. Used by one thread.
+// when the target rectangle's size or the font sheet's place changes: drawn
+// in a rectangle of the same size elsewhere, the quads are recorded moved.
+// Used by one thread.
 class CachedText
 {
 public:
@@ -35,7 +37,9 @@ public:
     const BitmapFontPtr& getFont() const { return m_font; }
     int getAlign() const { return m_align; }
     const Size& getTextSize() const { return m_textSize; }
+    // The quads as laid out in getCoordsRect().
     const CoordsBuffer& getCoords() const { return *m_coords; }
+    const Rect& getCoordsRect() const { return m_cachedRect; }
     // How often the layout and the quads were computed: both are meant to be rare.
     uint32_t getLayoutCount() const { return m_layouts; }
     uint32_t getRebuildCount() const { return m_rebuilds; }

@@ -71,15 +71,19 @@ void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
         to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
 }
 
-void CoordsBuffer::translate(float dx, float dy)
+void CoordsBuffer::appendShifted(const CoordsBuffer& other, float dx, float dy)
 {
-    // Vertices are (x, y) pairs.
-    float* values = m_vertices.data();
-    const size_t count = m_vertices.size();
+    // Vertices are (x, y) pairs; written pair by pair the loop is vectorised.
+    const size_t count = other.m_vertices.size();
+    const float* from = other.m_vertices.data();
+    float* to = m_vertices.grow(count);
     for (size_t i = 0; i + 1 < count; i += 2) {
-        values[i] += dx;
-        values[i + 1] += dy;
+        to[i] = from[i] + dx;
+        to[i + 1] = from[i + 1] + dy;
     }
+    if (count % 2 != 0)
+        to[count - 1] = from[count - 1] + dx;
+    m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
 }
 
 bool CoordsBuffer::textureCoordsWithin(const Size& size) const

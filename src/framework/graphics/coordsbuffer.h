@@ -46,8 +46,8 @@ public:
     void fillTexturing(bool textured);
     // Appends the other's geometry with its texture coordinates moved by (dx, dy).
     void appendMoved(const CoordsBuffer& other, float dx, float dy);
-    // Moves every vertex by (dx, dy); the texture coordinates stay.
-    void translate(float dx, float dy);
+    // Appends the other's geometry with its vertices moved by (dx, dy).
+    void appendShifted(const CoordsBuffer& other, float dx, float dy);
     // Whether every texture coordinate lies inside (0, 0)-(width, height).
     bool textureCoordsWithin(const Size& size) const;
     void clear();

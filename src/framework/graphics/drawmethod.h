@@ -23,4 +23,7 @@ struct DrawMethod
     Point b;
     Point c;
     uint16_t innerLineWidth{ 0 };
+    // A prepared buffer's vertices are recorded moved by this, so a buffer
+    // drawn somewhere else each frame is copied once and not rewritten first.
+    Point coordsOffset;
 };

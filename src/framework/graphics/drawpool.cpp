@@ -429,9 +429,12 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
     }
     // A prepared buffer's geometry is its content: a text that changes
     // changes the frame.
-    if (coords)
+    if (coords) {
         drawhash::combine(geometry, drawhash::ofFloats(coords->getVertexArray(), coords->getVertices().size()) ^
                                         drawhash::ofFloats(coords->getTextureCoordArray(), coords->getTextureCoords().size()));
+        if (!method.coordsOffset.isNull())
+            drawhash::combine(geometry, drawhash::ofPoint(method.coordsOffset));
+    }
     if (geometry == m_frameHash.lastObject)
         return coords != nullptr;
     m_frameHash.lastObject = geometry;
@@ -614,7 +617,10 @@ inline void DrawPool::appendGeometry(CoordsBuffer& buffer, const DrawMethod& met
 void DrawPool::addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
 {
     if (coordsBuffer) {
-        buffer.append(*coordsBuffer);
+        if (method.coordsOffset.isNull())
+            buffer.append(*coordsBuffer);
+        else
+            buffer.appendShifted(*coordsBuffer, static_cast<float>(method.coordsOffset.x), static_cast<float>(method.coordsOffset.y));
         return;
     }
     switch (method.kind) {

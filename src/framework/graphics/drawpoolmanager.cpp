@@ -163,7 +163,7 @@ void DrawPoolManager::addTexturedRepeatedRect(const Rect& dest, const TexturePtr
 }
 
 void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color,
-                                              const AtlasPlacement& madeFor)
+                                              const AtlasPlacement& madeFor, const Point& offset)
 {
     DrawPool* pool = recordingPool(*this);
     if (!pool)
@@ -172,7 +172,9 @@ void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const C
         pool->resetOnlyOnce();
         return;
     }
-    pool->add(color, texture, DrawMethod(), coordsBuffer, madeFor);
+    DrawMethod method;
+    method.coordsOffset = offset;
+    pool->add(color, texture, method, coordsBuffer, madeFor);
 }
 
 void DrawPoolManager::addFilledRect(const Rect& dest, const Color& color)

@@ -52,9 +52,10 @@ public:
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color = Color::white);
     void addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color = Color::white);
     // `madeFor`: the atlas placement the texture coordinates were made for
-    // (none: the texture's own texels); see `DrawPool::add`.
+    // (none: the texture's own texels); see `DrawPool::add`. The vertices
+    // are recorded moved by `offset`; the buffer itself is left as it is.
     void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color = Color::white,
-                                 const AtlasPlacement& madeFor = {});
+                                 const AtlasPlacement& madeFor = {}, const Point& offset = {});
     void addFilledRect(const Rect& dest, const Color& color = Color::white);
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);

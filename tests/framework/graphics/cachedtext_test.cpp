@@ -1,11 +1,43 @@
 #include <gtest/gtest.h>
 
 #include <framework/graphics/cachedtext.h>
+#include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawpoolmanager.h>
 
 #include "fontfixtures.h"
 
 namespace
 {
+    // The vertices and texture coordinates a pool records for one draw of the text.
+    struct Recorded
+    {
+        VertexArray vertices;
+        VertexArray textureCoords;
+    };
+
+    class CachedTextDrawTest : public testing::Test
+    {
+    protected:
+        void SetUp() override { g_atlas.init(0); }
+        void TearDown() override { g_atlas.terminate(); }
+
+        static Recorded recorded(CachedText& text, const Rect& rect)
+        {
+            constexpr DrawPoolType pool = DrawPoolType::LIGHT;
+            g_atlas.repaint(pool);
+            g_atlas.preDraw(pool, [&] { text.draw(rect, Color::white); });
+            Recorded drawn;
+            for (const DrawObject& object : g_atlas.get(pool)->getPublishedObjects()) {
+                if (!object.coords)
+                    continue;
+                drawn.vertices.append(object.coords->getVertexArray(), object.coords->getVertices().size());
+                drawn.textureCoords.append(object.coords->getTextureCoordArray(), object.coords->getTextureCoords().size());
+            }
+            g_atlas.get(pool)->drawObjects();
+            return drawn;
+        }
+    };
+
     TEST(CachedTextTest, LaysOutOnlyWhenTextFontOrAlignmentChange)
     {
         CachedText text;
@@ -23,52 +55,64 @@ namespace
         EXPECT_EQ(text.getLayoutCount(), 2u);
     }
 
-    TEST(CachedTextTest, RebuildsItsQuadsOnlyForANewRectangleOrFont)
+    TEST_F(CachedTextDrawTest, RebuildsItsQuadsOnlyForANewRectangleSizeOrFont)
     {
         CachedText text;
         const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
         text.setFont(font);
         text.setText("ab");
-        text.draw(Rect(0, 0, 100, 20), Color::white);
+        const Recorded first = recorded(text, Rect(0, 0, 100, 20));
         EXPECT_EQ(text.getRebuildCount(), 1u);
         ASSERT_EQ(text.getCoords().getVertexCount(), 12);
         // Centred in 100 × 20: the 20 × 16 text starts at (40, 2).
         EXPECT_EQ(text.getCoords().getVertices()[0], 40.0f);
         EXPECT_EQ(text.getCoords().getVertices()[1], 2.0f);
+        ASSERT_EQ(first.vertices.size(), 24u);
+        EXPECT_EQ(first.vertices[0], 40.0f);
 
         text.draw(Rect(0, 0, 100, 20), Color::red);
         EXPECT_EQ(text.getRebuildCount(), 1u);
-        text.draw(Rect(10, 0, 100, 20), Color::white);
-        EXPECT_EQ(text.getRebuildCount(), 2u);
-        EXPECT_EQ(text.getCoords().getVertices()[0], 50.0f);
+        // Moved, not rebuilt: recorded at the new place, the cached quads left where they were made.
+        const Recorded moved = recorded(text, Rect(10, -5, 100, 20));
+        EXPECT_EQ(text.getRebuildCount(), 1u);
+        ASSERT_EQ(moved.vertices.size(), 24u);
+        EXPECT_EQ(moved.vertices[0], 50.0f);
+        EXPECT_EQ(moved.vertices[1], -3.0f);
+        EXPECT_EQ(text.getCoords().getVertices()[0], 40.0f);
+        EXPECT_EQ(text.getCoordsRect(), Rect(0, 0, 100, 20));
 
+        text.draw(Rect(10, 0, 90, 20), Color::white);
+        EXPECT_EQ(text.getRebuildCount(), 2u) << "another size";
         text.setFont(fontfixtures::uniformFont(5, 8));
-        text.draw(Rect(10, 0, 100, 20), Color::white);
+        text.draw(Rect(10, 0, 90, 20), Color::white);
         EXPECT_EQ(text.getRebuildCount(), 3u);
     }
 
-    TEST(CachedTextTest, QuadsMovedWithTheirRectangleMatchAFreshLayoutThere)
+    TEST_F(CachedTextDrawTest, QuadsMovedWithTheirRectangleMatchAFreshLayoutThere)
     {
         // Clipped on the right, so the move must keep the clipped texture coordinates too.
         const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
         CachedText moved;
         moved.setFont(font);
         moved.setText("abc");
-        moved.draw(Rect(0, 0, 25, 16), Color::white);
-        moved.draw(Rect(7, -3, 25, 16), Color::white);
+        recorded(moved, Rect(0, 0, 25, 16));
+        // Twice: each move is from where the quads were made, not from the last place.
+        recorded(moved, Rect(3, 4, 25, 16));
+        const Recorded movedDrawn = recorded(moved, Rect(7, -3, 25, 16));
         CachedText fresh;
         fresh.setFont(font);
         fresh.setText("abc");
-        fresh.draw(Rect(7, -3, 25, 16), Color::white);
-        ASSERT_EQ(moved.getCoords().getVertexCount(), 18);
-        EXPECT_TRUE(moved.getCoords().getVertices() == fresh.getCoords().getVertices());
-        EXPECT_TRUE(moved.getCoords().getTextureCoords() == fresh.getCoords().getTextureCoords());
+        const Recorded freshDrawn = recorded(fresh, Rect(7, -3, 25, 16));
+        ASSERT_EQ(movedDrawn.vertices.size(), 36u);
+        EXPECT_TRUE(movedDrawn.vertices == freshDrawn.vertices);
+        EXPECT_TRUE(movedDrawn.textureCoords == freshDrawn.textureCoords);
 
         // Another size lays the quads out again: the third glyph is no longer clipped.
-        moved.draw(Rect(7, -3, 40, 16), Color::white);
-        fresh.draw(Rect(7, -3, 40, 16), Color::white);
+        const Recorded relaid = recorded(moved, Rect(7, -3, 40, 16));
+        const Recorded freshRelaid = recorded(fresh, Rect(7, -3, 40, 16));
+        EXPECT_TRUE(relaid.vertices == freshRelaid.vertices);
+        EXPECT_TRUE(relaid.textureCoords == freshRelaid.textureCoords);
         EXPECT_TRUE(moved.getCoords().getVertices() == fresh.getCoords().getVertices());
-        EXPECT_TRUE(moved.getCoords().getTextureCoords() == fresh.getCoords().getTextureCoords());
     }
 
     TEST(CachedTextTest, WrapsAt275Pixels)

@@ -335,6 +335,49 @@ TEST(DrawPool, ForegroundPublishesOnChangeOrOnRepaint)
     EXPECT_TRUE(recordText(0));
     EXPECT_FALSE(recordText(0));
     EXPECT_TRUE(recordText(5)) << "the same buffer with other quads";
+
+    // The same quads recorded moved (a text that rises) count by where they are drawn.
+    const auto recordMoved = [&](const Point& offset) {
+        pool->resetState();
+        DrawMethod method;
+        method.coordsOffset = offset;
+        pool->add(colorA, nullptr, method, text);
+        pool->publish();
+        const bool published = pool->isFrameReady();
+        consume(*pool);
+        return published;
+    };
+    EXPECT_TRUE(recordMoved(Point(0, -3)));
+    EXPECT_FALSE(recordMoved(Point(0, -3)));
+    EXPECT_TRUE(recordMoved(Point(0, -4))) << "moved one pixel more";
+    EXPECT_TRUE(recordMoved(Point(1, -4)));
+}
+
+TEST(DrawPool, APreparedBufferIsRecordedMovedByItsOffsetAndLeftAsItIs)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto texture = drawpooltest::texture(32, 32, 7);
+    auto coords = std::make_shared<CoordsBuffer>();
+    coords->addRect(Rect(2, 3, 8, 8), Rect(4, 5, 8, 8));
+    const VertexArray made = coords->getVertices();
+    DrawMethod moved;
+    moved.coordsOffset = Point(-7, 20);
+    const auto& objects = frame(*pool, [&] {
+        pool->add(Color::white, texture, DrawMethod(), coords);
+        pool->add(Color::white, texture, moved, coords);
+    });
+    ASSERT_EQ(objects.size(), 1u);
+    const VertexArray& vertices = objects[0].coords->getVertices();
+    const VertexArray& texels = objects[0].coords->getTextureCoords();
+    ASSERT_EQ(vertices.size(), 24u);
+    ASSERT_EQ(texels.size(), 24u);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(vertices[i], made[i]) << i;
+        EXPECT_EQ(vertices[12 + i], made[i] + (i % 2 == 0 ? -7.0f : 20.0f)) << i;
+        EXPECT_EQ(texels[12 + i], texels[i]) << "texels stay: " << i;
+    }
+    EXPECT_TRUE(coords->getVertices() == made) << "the caller's buffer is left alone";
+    consume(*pool);
 }
 
 TEST(DrawPool, AWaitingFrameBlocksPreparationUntilTheMainThreadTakesIt)
