@@ -57,14 +57,6 @@ ItemPtr Item::clone()
     return copy;
 }
 
-ThingType* Item::getThingType() const
-{
-    // Id 0 is no item: it is not looked up (the lookup would log it on every question).
-    if (m_clientId == 0)
-        return nullptr;
-    return g_things.rawGetThingType(m_clientId, ThingCategoryItem);
-}
-
 void Item::setId(uint32_t id)
 {
     const size_t count = g_things.getThingTypes(ThingCategoryItem).size();

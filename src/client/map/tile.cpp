@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
@@ -209,14 +210,16 @@ void Tile::clean()
     // A handler of "onRemoveThing" may change this stack: the things of now
     // are removed, each once. A map description cleans every tile it
     // describes, and most stacks fit the copy's own room.
-    const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
     if (g_game.isTileThingLuaCallbackEnabled()) {
+        const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
         for (const ThingPtr& thing : things)
             removeThing(thing);
     } else {
         // No script hears of the removals, so the stack goes at once and ends
         // as removing the things one by one would leave it: each thing told
         // in stack order, the flags, selection and elevation worked out once.
+        // The things are moved out, not copied: no count changes hands twice.
+        const absl::InlinedVector<ThingPtr, 8> things(std::make_move_iterator(m_things.begin()), std::make_move_iterator(m_things.end()));
         m_things.clear();
         bool elevated = false;
         for (const ThingPtr& thing : things) {
