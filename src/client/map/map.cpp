@@ -21,6 +21,7 @@
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platformwindow.h>
 #include <framework/stdext/logger.h>
+#include <framework/stdext/recyclingallocator.h>
 #include <framework/ui/uiwidget.h>
 
 #include "mapsoundinterface.h"
@@ -141,8 +142,9 @@ const TilePtr& Map::createTile(const Position& position)
         block = made.get();
     }
     TilePtr& tile = block->at(position);
+    // A description drops and makes again every tile it describes: their blocks are reused.
     if (!tile)
-        tile = std::make_shared<Tile>(position);
+        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
     return tile;
 }
 
