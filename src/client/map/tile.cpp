@@ -97,9 +97,11 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         addEffect(std::static_pointer_cast<Effect>(thing));
         return;
     }
-    // A handler may drop this tile from the map; it then lives until the call ends.
+    // A handler may drop this tile from the map; it then lives until the call
+    // ends. Besides the tile events, a creature's appearance may run one; an
+    // item's does not, and the description of a map adds thousands.
     const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
-    const LuaObjectPtr self = raiseEvents ? shared_from_this() : nullptr;
+    LuaObjectPtr self = raiseEvents || !thing->isItem() ? shared_from_this() : nullptr;
     const ThingType* type = thing->getThingType();
     const size_t before = m_things.size();
     const int position = choosePosition(thing, type, stackPos);
@@ -123,8 +125,12 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     accumulateThingFlags(thing, type);
 
     const size_t maxThings = g_gameConfig.getTileMaxThings();
-    if (before > maxThings && m_things.size() > maxThings)
+    if (before > maxThings && m_things.size() > maxThings) {
+        // The thing trimmed may be a creature.
+        if (!self)
+            self = shared_from_this();
         removeThing(m_things[maxThings]);
+    }
 
     renumber();
     thing->setPosition(m_position);
