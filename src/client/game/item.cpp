@@ -10,6 +10,7 @@
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/painter.h>
+#include <framework/stdext/recyclingallocator.h>
 
 #include "mapinterface.h"
 
@@ -32,14 +33,15 @@ namespace
 
 ItemPtr Item::create(uint16_t id)
 {
-    auto item = std::make_shared<Item>();
+    // A map description makes and frees thousands at a time: their blocks are reused.
+    auto item = std::allocate_shared<Item>(stdext::RecyclingAllocator<Item>());
     item->setId(id);
     return item;
 }
 
 ItemPtr Item::clone()
 {
-    auto copy = std::make_shared<Item>();
+    auto copy = std::allocate_shared<Item>(stdext::RecyclingAllocator<Item>());
     copy->copyScriptStateFrom(*this);
     copy->copyThingFrom(*this);
     copy->m_countOrSubType = m_countOrSubType;
@@ -55,14 +57,6 @@ ItemPtr Item::clone()
     copy->m_async = m_async;
     copy->m_tooltip = m_tooltip;
     return copy;
-}
-
-ThingType* Item::getThingType() const
-{
-    // Id 0 is no item: it is not looked up (the lookup would log it on every question).
-    if (m_clientId == 0)
-        return nullptr;
-    return g_things.rawGetThingType(m_clientId, ThingCategoryItem);
 }
 
 void Item::setId(uint32_t id)

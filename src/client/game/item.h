@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include <client/things/thingtypemanager.h>
 #include <framework/core/color.h>
 
 #include "declarations.h"
@@ -11,7 +12,7 @@
 // One game item on a tile, in an inventory slot or in a container: its count
 // or fluid, tier, charges and duration clock, the sprite patterns that follow
 // from them, its animation phase and its drawing.
-class Item : public Thing
+class Item final : public Thing
 {
 public:
     // Patterns are not computed until the count or the position is set.
@@ -28,7 +29,8 @@ public:
     bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
-    ThingType* getThingType() const override;
+    // Id 0 is no item: it is not looked up (the lookup would log it on every question).
+    ThingType* getThingType() const override { return m_clientId == 0 ? nullptr : g_things.rawGetThingType(m_clientId, ThingCategoryItem); }
 
     bool isValid() const { return getThingType() != nullptr; }
 

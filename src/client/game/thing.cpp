@@ -7,6 +7,7 @@
 #include <client/game/game.h>
 #include <client/game/mapinterface.h>
 #include <framework/core/clock.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/shadermanager.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/stats.h>
@@ -158,14 +159,14 @@ void Thing::setScaleFactor(float scale, uint16_t duration)
 {
     m_scalePercent = static_cast<uint16_t>(scale * 100);
     m_scaleDuration = duration;
-    m_scaleTimer.restart();
+    m_scaleStart = dispatcherhooks::millis();
 }
 
 float Thing::getScaleFactor() const
 {
     if (m_scalePercent == 100)
         return 1.0f;
-    const float t = m_scaleDuration == 0 ? 1.0f : static_cast<float>(m_scaleTimer.ticksElapsed()) / m_scaleDuration;
+    const float t = m_scaleDuration == 0 ? 1.0f : static_cast<float>(dispatcherhooks::millis() - m_scaleStart) / m_scaleDuration;
     return std::min<float>(m_scalePercent, t * m_scalePercent) / 100.0f;
 }
 
@@ -206,7 +207,7 @@ void Thing::copyThingFrom(const Thing& source)
     copyAttachmentsFrom(source);
     m_markedColor = source.m_markedColor;
     m_highlightColor = source.m_highlightColor;
-    m_scaleTimer = source.m_scaleTimer;
+    m_scaleStart = source.m_scaleStart;
     m_scaleDuration = source.m_scaleDuration;
     m_scalePercent = source.m_scalePercent;
     m_position = source.m_position;

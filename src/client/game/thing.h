@@ -216,7 +216,9 @@ protected:
 
     Color m_markedColor{ Color::white };
     Color m_highlightColor{ Color::white };
-    Timer m_scaleTimer;
+    // The clock when the scale was set: read only while a scale is set, so
+    // that making a thing reads no clock.
+    int64_t m_scaleStart{ 0 };
     uint16_t m_scaleDuration{ 0 };
     uint16_t m_scalePercent{ 100 };
     Position m_position;

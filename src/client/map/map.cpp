@@ -21,6 +21,7 @@
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/platformwindow.h>
 #include <framework/stdext/logger.h>
+#include <framework/stdext/recyclingallocator.h>
 #include <framework/ui/uiwidget.h>
 
 #include "mapsoundinterface.h"
@@ -141,8 +142,9 @@ const TilePtr& Map::createTile(const Position& position)
         block = made.get();
     }
     TilePtr& tile = block->at(position);
+    // A description drops and makes again every tile it describes: their blocks are reused.
     if (!tile)
-        tile = std::make_shared<Tile>(position);
+        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
     return tile;
 }
 
@@ -223,7 +225,8 @@ void Map::addThing(const ThingPtr& thing, const Position& position, int16_t stac
         thing->onAppear();
         return;
     }
-    const TilePtr tile = createTile(position);
+    // The tile keeps itself alive through anything that may run a script.
+    const TilePtr& tile = createTile(position);
     if (!tile)
         return;
     if (!m_floatingEffect && thing->isEffect() && !tile->getGround())
@@ -424,10 +427,8 @@ void Map::setLight(const Light& light)
 void Map::beginGhostMode(float opacity) { g_atlas.setOpacity(opacity); }
 void Map::endGhostMode() { g_atlas.resetOpacity(); }
 
-void Map::notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
+void Map::tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
 {
-    if (m_mapViews.empty() && !m_minimap)
-        return;
     if (!position.isValid())
         return;
     for (MapViewInterface* view : m_mapViews)

@@ -112,7 +112,12 @@ public:
     void beginGhostMode(float opacity);
     void endGhostMode();
 
-    void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
+    // Inline: every described thing and cleaned tile calls it, most often with no view or minimap to tell.
+    void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
+    {
+        if (!m_mapViews.empty() || m_minimap)
+            tellTileUpdate(position, thing, kind);
+    }
     void refreshOverlays();
 
     // Spectators, sight and coverage.
@@ -157,6 +162,8 @@ private:
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
     void queueStaticTextCleanup(const Position& position);
     void tellSounds(const Position& position) const;
+    // The views and the minimap told of a tile change.
+    void tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
 
     std::vector<MapFloor> m_floors;
     std::vector<AnimatedTextPtr> m_animatedTexts;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
@@ -96,9 +97,11 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
         addEffect(std::static_pointer_cast<Effect>(thing));
         return;
     }
-    // A handler may drop this tile from the map; it then lives until the call ends.
+    // A handler may drop this tile from the map; it then lives until the call
+    // ends. Besides the tile events, a creature's appearance may run one; an
+    // item's does not, and the description of a map adds thousands.
     const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
-    const LuaObjectPtr self = raiseEvents ? shared_from_this() : nullptr;
+    LuaObjectPtr self = raiseEvents || !thing->isItem() ? shared_from_this() : nullptr;
     const ThingType* type = thing->getThingType();
     const size_t before = m_things.size();
     const int position = choosePosition(thing, type, stackPos);
@@ -122,8 +125,12 @@ void Tile::addThing(const ThingPtr& thing, int stackPos)
     accumulateThingFlags(thing, type);
 
     const size_t maxThings = g_gameConfig.getTileMaxThings();
-    if (before > maxThings && m_things.size() > maxThings)
+    if (before > maxThings && m_things.size() > maxThings) {
+        // The thing trimmed may be a creature.
+        if (!self)
+            self = shared_from_this();
         removeThing(m_things[maxThings]);
+    }
 
     renumber();
     thing->setPosition(m_position);
@@ -209,14 +216,16 @@ void Tile::clean()
     // A handler of "onRemoveThing" may change this stack: the things of now
     // are removed, each once. A map description cleans every tile it
     // describes, and most stacks fit the copy's own room.
-    const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
     if (g_game.isTileThingLuaCallbackEnabled()) {
+        const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
         for (const ThingPtr& thing : things)
             removeThing(thing);
     } else {
         // No script hears of the removals, so the stack goes at once and ends
         // as removing the things one by one would leave it: each thing told
         // in stack order, the flags, selection and elevation worked out once.
+        // The things are moved out, not copied: no count changes hands twice.
+        const absl::InlinedVector<ThingPtr, 8> things(std::make_move_iterator(m_things.begin()), std::make_move_iterator(m_things.end()));
         m_things.clear();
         bool elevated = false;
         for (const ThingPtr& thing : things) {

@@ -266,10 +266,8 @@ bool ThingTypeManager::loadQvml(const std::string& file)
     return true;
 }
 
-const ThingTypePtr& ThingTypeManager::getThingType(uint16_t id, ThingCategory category) const
+const ThingTypePtr& ThingTypeManager::missingThingType(uint16_t id, ThingCategory category) const
 {
-    if (category < ThingLastCategory && id < m_thingTypes[category].size())
-        return m_thingTypes[category][id];
     g_logger.error("Invalid thing type client id {} in category {}", id, static_cast<int>(category));
     return m_nullThingType;
 }
@@ -279,11 +277,9 @@ bool ThingTypeManager::isValidDatId(uint16_t id, ThingCategory category) const
     return category < ThingLastCategory && id >= 1 && id < m_thingTypes[category].size();
 }
 
-const ThingTypeList& ThingTypeManager::getThingTypes(ThingCategory category) const
+void ThingTypeManager::throwInvalidCategory(ThingCategory category)
 {
-    if (category >= ThingLastCategory)
-        throw stdext::exception("invalid thing type category {}", static_cast<int>(category));
-    return m_thingTypes[category];
+    throw stdext::exception("invalid thing type category {}", static_cast<int>(category));
 }
 
 ThingTypeList ThingTypeManager::findThingTypeByAttr(ThingAttr attr, ThingCategory category) const

@@ -46,11 +46,22 @@ public:
     const std::string& getAssetsHash() const { return m_assetsHash; }
 
     // The null thing type, after the error log, for an id or category without an entry.
-    const ThingTypePtr& getThingType(uint16_t id, ThingCategory category) const;
+    // Inline: every thing asks it for its type, many times while a map is described.
+    const ThingTypePtr& getThingType(uint16_t id, ThingCategory category) const
+    {
+        if (category < ThingLastCategory && id < m_thingTypes[category].size()) [[likely]]
+            return m_thingTypes[category][id];
+        return missingThingType(id, category);
+    }
     ThingType* rawGetThingType(uint16_t id, ThingCategory category) const { return getThingType(id, category).get(); }
     bool isValidDatId(uint16_t id, ThingCategory category) const;
     // Throws stdext::exception for a category past the four lists.
-    const ThingTypeList& getThingTypes(ThingCategory category) const;
+    const ThingTypeList& getThingTypes(ThingCategory category) const
+    {
+        if (category >= ThingLastCategory) [[unlikely]]
+            throwInvalidCategory(category);
+        return m_thingTypes[category];
+    }
     ThingTypeList findThingTypeByAttr(ThingAttr attr, ThingCategory category) const;
     const ThingTypePtr& getNullThingType() const { return m_nullThingType; }
     const ThingTypeList& getProficiencyThings();
@@ -85,6 +96,9 @@ protected:
 
 private:
     bool overlayAppearanceFlags(const std::string& directory);
+    // The error log and the null type of getThingType.
+    const ThingTypePtr& missingThingType(uint16_t id, ThingCategory category) const;
+    [[noreturn]] static void throwInvalidCategory(ThingCategory category);
 };
 
 extern ThingTypeManager g_things;

@@ -13,6 +13,17 @@
 
 namespace uidrawtest
 {
+    // The plain colours the drawing tests paint with, shared so that two of
+    // these tests in one unity batch do not define them twice.
+    namespace colors
+    {
+        inline const Color red(255, 0, 0, 255);
+        inline const Color green(0, 255, 0, 255);
+        inline const Color blue(0, 0, 255, 255);
+        inline const Color grey(128, 128, 128, 255);
+        inline const Color white(255, 255, 255, 255);
+    }
+
     // One recorded quad with the state it would be drawn with.
     struct Quad
     {

@@ -16,14 +16,10 @@ using uidrawtest::ofColor;
 using uidrawtest::Quad;
 using uidrawtest::record;
 
+using namespace uidrawtest::colors;
+
 namespace
 {
-    const Color red(255, 0, 0, 255);
-    const Color green(0, 255, 0, 255);
-    const Color blue(0, 0, 255, 255);
-    const Color grey(128, 128, 128, 255);
-    const Color white(255, 255, 255, 255);
-
     // The sheet cell of a code in the 10 by 16 fixture font.
     Rect cell(char c) { return Rect((static_cast<uint8_t>(c) % 16) * 10, (static_cast<uint8_t>(c) / 16) * 16, 10, 16); }
 

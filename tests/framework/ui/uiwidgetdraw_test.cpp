@@ -10,14 +10,10 @@ using uidrawtest::ofColor;
 using uidrawtest::Quad;
 using uidrawtest::record;
 
+using namespace uidrawtest::colors;
+
 namespace
 {
-    const Color red(255, 0, 0, 255);
-    const Color green(0, 255, 0, 255);
-    const Color blue(0, 0, 255, 255);
-    const Color grey(128, 128, 128, 255);
-    const Color white(255, 255, 255, 255);
-
     class UIDrawTest : public UITest
     {
     protected:
