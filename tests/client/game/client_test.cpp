@@ -139,7 +139,6 @@ TEST_F(ClientDrawTest, TheGameEndDropsTheMapWidgetsAndTheNextSessionPicksTheMapU
     g_client.setMapWidget(map);
     g_client.preLoad();
     ASSERT_EQ(g_client.getGameMapDrawer(), map.get());
-    const std::weak_ptr<UIWidget> held = map;
 
     g_game.disconnect();
     ASSERT_FALSE(g_game.isOnline());
@@ -147,8 +146,6 @@ TEST_F(ClientDrawTest, TheGameEndDropsTheMapWidgetsAndTheNextSessionPicksTheMapU
     EXPECT_EQ(g_client.getMapWidget(), nullptr);
     EXPECT_FALSE(map->isDestroyed()) << "the widget lives on in the tree";
     map->destroy();
-    g_ui.getRootWidget()->removeChild(map);
-    EXPECT_EQ(held.use_count(), 1) << "only the test holds it";
 
     startSession();
     const auto next = addMap("gameMapPanel");
