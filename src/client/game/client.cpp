@@ -47,11 +47,16 @@ void Client::init()
     g_sprites.setAsyncQuery([] { return g_app.isLoadingAsyncTexture(); });
 }
 
-void Client::terminate()
+void Client::dropMapWidget()
 {
     m_mapWidget.reset();
     m_gameMapWidget.reset();
     m_gameMap = nullptr;
+}
+
+void Client::terminate()
+{
+    dropMapWidget();
     g_game.terminate();
     for (const auto* stop : { &m_mapLifecycle.stopMap, &m_mapLifecycle.stopMinimap }) {
         if (*stop)

@@ -56,6 +56,10 @@ public:
     void setBossAreaCreatureEffectAlpha(float alpha) { m_effectAlpha[4] = alpha; }
     void setMissileAlpha(float alpha) { m_missileAlpha = alpha; }
 
+    // Lets the map widgets go (they live on in the widget tree): at the game's
+    // end, on the logic thread between frames, and when the client stops.
+    void dropMapWidget();
+
     // The game's map widget: the parent of the widgets attached to things and tiles.
     const UIWidgetPtr& getMapWidget() const { return m_mapWidget; }
     void setMapWidget(const UIWidgetPtr& widget) { m_mapWidget = widget; }

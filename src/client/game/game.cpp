@@ -2,6 +2,7 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/container.h>
+#include <client/game/client.h>
 #include <client/game/creature.h>
 #include <client/game/gamesoundinterface.h>
 #include <client/game/initorder.h>
@@ -265,6 +266,9 @@ void Game::processGameEnd()
     if (g_gameSounds)
         g_gameSounds->resetOnGameEnd();
     m_online = false;
+    // Offline the frames no longer reach the client, which would hold the
+    // map widget until the program ends.
+    g_client.dropMapWidget();
     raise("onGameEnd");
     if (m_connectionFailing) {
         m_connectionFailing = false;

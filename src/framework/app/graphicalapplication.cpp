@@ -101,7 +101,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
 
     uint8_t spriteSize = 0;
     if (const auto* graphicalContext = dynamic_cast<const GraphicalApplicationContext*>(getContext())) {
-        m_drawEvents = graphicalContext->getDrawEvents();
+        setDrawEvents(graphicalContext->getDrawEvents());
         spriteSize = graphicalContext->getSpriteSize();
     }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <utility>
 
 #include <framework/core/size.h>
 #include <framework/platform/inputevent.h>
@@ -74,10 +75,15 @@ public:
     // Whether the game is online; the game client connects it (offline until then).
     void setOnlineCheck(std::function<bool()> isOnline) { m_isOnline = std::move(isOnline); }
 
+protected:
+    // One frame preparation of the logic loop: the draw events' pool tasks
+    // beside the map pool on the calling thread.
+    void prepareFrame();
+    void setDrawEvents(std::shared_ptr<ApplicationDrawEvents> drawEvents) { m_drawEvents = std::move(drawEvents); }
+
 private:
     void logicLoop();
     void joinLogicLoop();
-    void prepareFrame();
     void stopAfterFailure(std::string_view where, std::string_view what);
     template<typename F>
     void guarded(std::string_view where, F&& work);

@@ -115,12 +115,6 @@ public:
     // tables outside any script call, and nothing could have set it since.
     bool isGlobalFieldKnownMissing(std::string_view global, std::string_view field) const;
 
-    // Moves on every write through this interface and after every script run
-    // (a call, or a read that may run a metamethod): a field found missing
-    // stays missing while it stands still and no script call is under way.
-    uint64_t getStateVersion() const { return m_stateVersion; }
-    // Script calls under way that native code entered through this interface.
-    int getScriptDepth() const { return m_scriptDepth; }
     // Marks a script run by a raw call of the C API (held around it).
     class ScriptRun
     {
@@ -316,7 +310,11 @@ private:
     int m_liveFunctionUserdata{ 0 };
     int m_globalsRef{ LUA_NOREF };
     unsigned m_generation{ 0 };
+    // Moves on every write through this interface and after every script run
+    // (a call, or a read that may run a metamethod): a field found missing
+    // stays missing while it stands still and no script call is under way.
     uint64_t m_stateVersion{ 1 };
+    // Script calls under way that native code entered through this interface.
     int m_scriptDepth{ 0 };
 
     // Class metatables: by dynamic type (filled on first push), by class name, and their identities.

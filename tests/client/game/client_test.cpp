@@ -132,6 +132,29 @@ TEST_F(ClientDrawTest, TheGameMapPanelIsPickedUpBeforeAFrameAndDroppedOnceDestro
     EXPECT_EQ(client.getGameMapWidget(), nullptr);
 }
 
+// Offline the frame loop asks the client nothing: the game's end itself lets the widgets go.
+TEST_F(ClientDrawTest, TheGameEndDropsTheMapWidgetsAndTheNextSessionPicksTheMapUpAgain)
+{
+    const auto map = addMap("gameMapPanel");
+    g_client.setMapWidget(map);
+    g_client.preLoad();
+    ASSERT_EQ(g_client.getGameMapDrawer(), map.get());
+
+    g_game.disconnect();
+    ASSERT_FALSE(g_game.isOnline());
+    EXPECT_EQ(g_client.getGameMapDrawer(), nullptr);
+    EXPECT_EQ(g_client.getMapWidget(), nullptr);
+    EXPECT_FALSE(map->isDestroyed()) << "the widget lives on in the tree";
+    map->destroy();
+
+    startSession();
+    const auto next = addMap("gameMapPanel");
+    g_client.preLoad();
+    EXPECT_EQ(g_client.getGameMapDrawer(), next.get());
+    g_game.disconnect();
+    startSession();
+}
+
 TEST_F(ClientDrawTest, ThePoolsAreDrawnThroughTheMapWidgetWhileOnlineAndForegroundMapPollsTheDrawDispatcher)
 {
     Client client;
