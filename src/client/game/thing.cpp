@@ -106,7 +106,7 @@ ContainerPtr Thing::getParentContainer()
 bool Thing::canDraw(const Color& color) const
 {
     const ThingType* type = getThingType();
-    return type && m_drawable && m_clientId > 0 && color.a() > 0.003f && type->getOpacity() > 0.003f;
+    return type && canDraw(*type, color);
 }
 
 void Thing::setShader(const std::string& name)
