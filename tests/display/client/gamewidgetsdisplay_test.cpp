@@ -39,6 +39,19 @@ namespace
         }
     }
 
+    // Item types 100 to `lastId` of sprite 1 each, the last drawn from `image` instead.
+    void readItemTypes(uint16_t lastId, const std::string& image)
+    {
+        g_things.init();
+        datfixture::Bytes dat;
+        dat.header(1, lastId, 0, 0, 0);
+        for (int id = 100; id <= lastId; ++id)
+            dat.record(datfixture::Bytes(), datfixture::Format{});
+        FileStream stream("items.dat", dat.str());
+        g_things.readDat(stream);
+        g_things.rawGetThingType(lastId, ThingCategoryItem)->editDetails().customImage = image;
+    }
+
     // Every glyph from 32 on a solid white 6 × 8 block.
     BitmapFontPtr blockFont()
     {
@@ -66,13 +79,7 @@ TEST_F(GraphicsOnDisplay, AnItemWidgetScalesItsItemAndShowsItsCount)
     for (size_t i = 0; i < picture.getPixels().size(); i += 4)
         picture.getPixels()[i + 2] = picture.getPixels()[i + 3] = 255;
     work->write("thing.png", picture.encodePNG());
-    g_things.init();
-    datfixture::Bytes dat;
-    dat.header(1, 100, 0, 0, 0);
-    dat.record(datfixture::Bytes(), datfixture::Format{});
-    FileStream stream("items.dat", dat.str());
-    g_things.readDat(stream);
-    g_things.rawGetThingType(100, ThingCategoryItem)->editDetails().customImage = "/thing.png";
+    readItemTypes(100, "/thing.png");
     {
         const uidisplay::Screen screen;
         const uidisplay::ToolkitScope toolkit;
@@ -242,16 +249,7 @@ TEST_F(GraphicsOnDisplay, ItemWidgetsShownOneToOneKeepTheirFrameBuffersPixels)
         halfBlue.getPixels()[i + 3] = 128;
     }
     work->write("half.png", halfBlue.encodePNG());
-    g_things.init();
-    datfixture::FrameGroup group;
-    group.sprites = { 1 };
-    datfixture::Bytes dat;
-    dat.header(1, 101, 0, 0, 0);
-    dat.record(datfixture::Bytes(), { group }, datfixture::Format{});
-    dat.record(datfixture::Bytes(), { group }, datfixture::Format{});
-    FileStream stream("items.dat", dat.str());
-    g_things.readDat(stream);
-    g_things.rawGetThingType(101, ThingCategoryItem)->editDetails().customImage = "/half.png";
+    readItemTypes(101, "/half.png");
     {
         const uidisplay::Screen screen;
         const uidisplay::ToolkitScope toolkit;
