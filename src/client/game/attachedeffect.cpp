@@ -234,6 +234,11 @@ uint16_t AttachedEffect::getCurrentAnimationPhase(const ThingType* type)
     if (phases == 0 || m_speed == 0)
         return 0;
     if (m_thingCategory == ThingCategoryEffect) {
+        // One phase is always the last: the clock is only restarted.
+        if (phases == 1) {
+            m_animationTimer.restart();
+            return 0;
+        }
         const auto ticks = std::max<int64_t>(static_cast<int64_t>(g_gameConfig.getEffectTicksPerFrame() / factor), 1);
         const auto phase = static_cast<uint16_t>(std::min<int64_t>(m_animationTimer.ticksElapsed() / ticks, phases - 1));
         if (phase == phases - 1)

@@ -980,7 +980,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     if (!canBeSeen())
         return;
     ThingType* type = getThingType();
-    if (!canDrawType(type))
+    if (!type || !canDraw(*type, Color::white))
         return;
     if (m_healthPercent == 0 && m_type != 5 && g_game.getClientVersion() >= 1273)
         return;

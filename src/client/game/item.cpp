@@ -168,9 +168,9 @@ int Item::getExactSize(int layer, int, int, int, int)
 
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    if (!canDraw(m_color) || isOwnerHidden())
-        return;
     ThingType* type = getThingType();
+    if (!type || !canDraw(*type, m_color) || isOwnerHidden())
+        return;
     const uint16_t phase = getCurrentAnimationPhase(type);
 
     drawAttachedEffect(dest, dest, lightView, false);
@@ -189,6 +189,16 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
         pool->setShaderProgram(g_painter->getReplaceColorProgram(), true);
     type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, nullptr);
     g_atlas.resetShaderProgram();
+}
+
+bool Item::drawSolidWithin(const Rect& bounds, const Point& dest)
+{
+    ThingType* type = getThingType();
+    // Attachments, a shader, a mark or a translucent colour each draw more than the one opaque picture.
+    if (!type || !canDraw(*type, m_color) || isOwnerHidden() || m_color.a() < 1.0f || hasShader() || isMarked() || isHighlighted() ||
+        (hasData() && (hasAttachedEffects() || !getAttachedParticles().empty())))
+        return false;
+    return type->drawSolidWithin(bounds, dest, 0, m_patternX, m_patternY, m_patternZ, getCurrentAnimationPhase(type), m_color);
 }
 
 void Item::drawLight(const Point& dest, LightView* lightView)

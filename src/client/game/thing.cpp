@@ -104,11 +104,10 @@ ContainerPtr Thing::getParentContainer()
     return g_game.getContainer(m_position.y & ~ContainerSlotFlag);
 }
 
-bool Thing::canDraw(const Color& color) const { return canDrawType(getThingType(), color); }
-
-bool Thing::canDrawType(const ThingType* type, const Color& color) const
+bool Thing::canDraw(const Color& color) const
 {
-    return type && m_drawable && m_clientId > 0 && color.a() > 0.003f && type->getOpacity() > 0.003f;
+    const ThingType* type = getThingType();
+    return type && canDraw(*type, color);
 }
 
 void Thing::setShader(const std::string& name)

@@ -37,6 +37,10 @@ public:
     // Draws nothing when canDraw refuses; a light view collects the lights.
     virtual void draw(const Point& dest, bool drawThings = true, LightView* lightView = nullptr);
     virtual void drawLight(const Point& dest, LightView* lightView);
+    // Draws the thing when all it draws is one picture inside `bounds` whose
+    // pixels are each opaque or clear: a frame buffer of `bounds` released
+    // 1:1 would give the same pixels. False, having drawn nothing, otherwise.
+    virtual bool drawSolidWithin(const Rect& /*bounds*/, const Point& /*dest*/) { return false; }
 
     virtual void setId(uint32_t id);
     // Calls onPositionChange when x, y or z differ.
@@ -86,8 +90,11 @@ public:
     // True with a type, the drawable flag, a client id, and both the colour's
     // and the type's opacity above 0.003.
     bool canDraw(const Color& color = Color::white) const;
-    // The same with the type already looked up, for draws that use it further.
-    bool canDrawType(const ThingType* type, const Color& color = Color::white) const;
+    // The same with the thing's type already looked up.
+    bool canDraw(const ThingType& type, const Color& color) const
+    {
+        return m_drawable && m_clientId > 0 && color.a() > 0.003f && type.getOpacity() > 0.003f;
+    }
     bool isDrawable() const { return m_drawable; }
     void setDrawable(bool drawable) { m_drawable = drawable; }
     bool canAnimate() const { return m_animate; }

@@ -23,5 +23,7 @@ struct PhaseTexture
 {
     TexturePtr texture;
     std::vector<FrameRect> frames;
+    // Some pixel is neither opaque nor clear: drawn over others, it blends.
+    bool translucentPixels{ false };
 };
 using PhaseTexturePtr = std::shared_ptr<const PhaseTexture>;

@@ -23,6 +23,21 @@
 
 namespace
 {
+    bool hasTranslucentPixel(const Image& image)
+    {
+        // Three channels have no alpha; a layout without alpha in its fourth byte is taken as translucent.
+        if (image.getChannels() == 3)
+            return false;
+        if (image.getChannels() != 4)
+            return true;
+        const std::vector<uint8_t>& pixels = image.getPixels();
+        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+            if (pixels[alpha] != 0 && pixels[alpha] != 255)
+                return true;
+        }
+        return false;
+    }
+
     // Marks a code that older files use for nothing: it is read and skipped.
     constexpr int DroppedAttr = -1;
 
@@ -200,7 +215,8 @@ bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)
 
     auto texture = std::make_shared<Texture>(canvas->image, true, false);
     texture->allowAtlas();
-    table.set(static_cast<size_t>(phase), std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames) }));
+    table.set(static_cast<size_t>(phase),
+              std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames), hasTranslucentPixel(*canvas->image) }));
     upload(texture);
     return true;
 }
@@ -248,6 +264,16 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     }
 }
 
+inline Rect ThingType::frameDest(const FrameRect& frame, const Point& dest, float scale) const
+{
+    const int spriteSize = g_gameConfig.getSpriteSize();
+    const Size drawSize(static_cast<int>(static_cast<float>(frame.opaqueRight - frame.opaqueLeft + 1) * scale),
+                        static_cast<int>(static_cast<float>(frame.opaqueBottom - frame.opaqueTop + 1) * scale));
+    const Point position = dest + Point(static_cast<int>(static_cast<float>(frame.offsetX - m_displacement.x - (m_size.width() - 1) * spriteSize) * scale),
+                                        static_cast<int>(static_cast<float>(frame.offsetY - m_displacement.y - (m_size.height() - 1) * spriteSize) * scale));
+    return { position, drawSize };
+}
+
 std::optional<Rect> ThingType::drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color,
                                          bool drawSprites)
 {
@@ -257,13 +283,7 @@ std::optional<Rect> ThingType::drawFrame(DrawPool& pool, const PhaseTexture& ent
     }
 
     const FrameRect& frame = entry.frames[static_cast<size_t>(frameIndex)];
-    const float scale = pool.getScaleFactor();
-    const int spriteSize = g_gameConfig.getSpriteSize();
-    const Size drawSize(static_cast<int>(static_cast<float>(frame.opaqueRight - frame.opaqueLeft + 1) * scale),
-                        static_cast<int>(static_cast<float>(frame.opaqueBottom - frame.opaqueTop + 1) * scale));
-    const Point position = dest + Point(static_cast<int>(static_cast<float>(frame.offsetX - m_displacement.x - (m_size.width() - 1) * spriteSize) * scale),
-                                        static_cast<int>(static_cast<float>(frame.offsetY - m_displacement.y - (m_size.height() - 1) * spriteSize) * scale));
-    const Rect destRect(position, drawSize);
+    const Rect destRect = frameDest(frame, dest, pool.getScaleFactor());
 
     if (drawSprites) {
         const Rect src = Rect::fromEdges(frame.opaqueLeft, frame.opaqueTop, frame.opaqueRight, frame.opaqueBottom);
@@ -277,6 +297,31 @@ std::optional<Rect> ThingType::drawFrame(DrawPool& pool, const PhaseTexture& ent
         pool.resetOnlyOnce();
     }
     return destRect;
+}
+
+bool ThingType::drawSolidWithin(const Rect& bounds, const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
+                                const Color& color)
+{
+    if (m_null || m_animationPhases == 0 || m_opacity < 1.0f)
+        return false;
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (!pool)
+        return false;
+    const PainterShaderProgram* shader = pool->getCurrentState().shaderProgram;
+    if (shader && shader->useFramebuffer())
+        return false;
+    const int frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
+    return withPhaseTexture(animationPhase % m_animationPhases, [&](const PhaseTexture& entry) {
+        if (!entry.texture || entry.translucentPixels || frameIndex < 0 || static_cast<size_t>(frameIndex) >= entry.frames.size())
+            return false;
+        const FrameRect& frame = entry.frames[static_cast<size_t>(frameIndex)];
+        const Rect destRect = frameDest(frame, dest, pool->getScaleFactor());
+        // A frame without visible pixels has an inverted box: nothing to draw, and the frame buffer shows nothing either.
+        if (!destRect.isValid() || !bounds.contains(destRect.topLeft()) || !bounds.contains(destRect.bottomRight()))
+            return false;
+        g_atlas.addTexturedRect(destRect, entry.texture, Rect::fromEdges(frame.opaqueLeft, frame.opaqueTop, frame.opaqueRight, frame.opaqueBottom), color);
+        return true;
+    });
 }
 
 void ThingType::drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color)

@@ -193,6 +193,11 @@ public:
     // its light to the light view when the type gives light.
     void draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
               const Color& color = Color::white, bool drawSprites = true, LightView* lightView = nullptr);
+    // Draws the frame as `draw` does when it lies inside `bounds` and each of
+    // its pixels is opaque or clear, so that drawing it into a frame buffer
+    // first would give the same pixels; false, having drawn nothing, otherwise.
+    bool drawSolidWithin(const Rect& bounds, const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
+                         const Color& color);
     // The larger of the frame's visible width and height, in pixels; 0 while
     // the phase texture is not ready.
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0);
@@ -238,6 +243,8 @@ private:
     auto withPhaseTexture(int animationPhase, Use&& use);
     // Records one frame of a built phase; the rectangle drawn, none when the frame is missing.
     std::optional<Rect> drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color, bool drawSprites);
+    // Where a frame drawn at dest lies, at the pool's scale factor.
+    Rect frameDest(const FrameRect& frame, const Point& dest, float scale) const;
     void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
 
     const ThingTypeDetails& details() const;

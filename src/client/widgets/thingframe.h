@@ -20,7 +20,7 @@ namespace thingframe
         int animationPhase{ 0 };
     };
 
-    void draw(const ThingPtr& thing, const Look& look, const Rect& dest, uint8_t flipDirection = 0);
+    void draw(Thing& thing, const Look& look, const Rect& dest, uint8_t flipDirection = 0);
 
     // What a game widget draws under its thing (background, image) and over it (border, icon, text).
     void drawUnder(UIWidget& widget);

@@ -37,7 +37,7 @@ void UIEffect::drawSelf(DrawPoolType type)
         return;
     thingframe::drawUnder(*this);
     if (m_effectVisible && m_effect)
-        thingframe::draw(m_effect, {}, getPaddingRect());
+        thingframe::draw(*m_effect, {}, getPaddingRect());
     thingframe::drawOver(*this);
 }
 

@@ -134,10 +134,10 @@ void UIItem::drawSelf(DrawPoolType type)
     if (m_itemVisible && m_item) {
         if (m_item->getId() != static_cast<uint32_t>(m_itemId))
             m_item->setId(static_cast<uint32_t>(m_itemId));
-        const thingframe::Look look{ m_item->getPatternX(), m_item->getPatternY(), m_item->getPatternZ(), m_item->getCurrentAnimationPhase() };
         if (m_item->getColor() != getColor())
             m_item->setColor(getColor());
-        thingframe::draw(m_item, look, getPaddingRect(), m_flipDirection);
+        // An item measures its frame by its own patterns and phase.
+        thingframe::draw(*m_item, {}, getPaddingRect(), m_flipDirection);
         drawTexts();
     }
 

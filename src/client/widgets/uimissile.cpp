@@ -38,7 +38,7 @@ void UIMissile::drawSelf(DrawPoolType type)
         return;
     thingframe::drawUnder(*this);
     if (m_missileVisible && m_missile)
-        thingframe::draw(m_missile, {}, getPaddingRect());
+        thingframe::draw(*m_missile, {}, getPaddingRect());
     thingframe::drawOver(*this);
 }
 

@@ -79,6 +79,16 @@ public:
     // Both answer false, and log, past the ends of the stack.
     bool nextState();
     bool backState();
+    // Whether a picture drawn now gives the pixels it would give drawn into a
+    // frame buffer that is released here 1:1: full opacity, the normal
+    // composition and blending, no shader, no transform and no one-shot
+    // setting waiting.
+    bool drawsAsFrameBufferRelease() const
+    {
+        const DrawState& s = m_states[m_stateIndex];
+        return m_onlyOnceFlags == 0 && s.opacity >= 1.0f && s.compositionMode == 0 && s.blendEquation == DrawState::BlendFuncAdd &&
+               !s.shaderProgram && !s.action && s.transformMatrix.isIdentity();
+    }
     void resetOnlyOnce()
     {
         if (m_onlyOnceFlags != 0)

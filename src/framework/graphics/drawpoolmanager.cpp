@@ -241,6 +241,13 @@ void DrawPoolManager::setClipRect(const Rect& clipRect) { BRISQUEL_ON_POOL(setCl
 void DrawPoolManager::setBlendEquation(uint32_t equation, bool onlyOnce) { BRISQUEL_ON_POOL(setBlendEquation(equation, onlyOnce)); }
 void DrawPoolManager::setCompositionMode(uint32_t mode, bool onlyOnce) { BRISQUEL_ON_POOL(setCompositionMode(mode, onlyOnce)); }
 void DrawPoolManager::setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce, const std::function<void()>& action) { BRISQUEL_ON_POOL(setShaderProgram(program, onlyOnce, action)); }
+void DrawPoolManager::resetShaderProgram()
+{
+    // Most draws leave no shader behind, and then there is nothing to clear.
+    DrawPool* pool = recordingPool(*this);
+    if (pool && (pool->getCurrentState().shaderProgram || pool->getCurrentState().action))
+        pool->setShaderProgram(static_cast<PainterShaderProgram*>(nullptr));
+}
 void DrawPoolManager::pushState() { BRISQUEL_ON_POOL(nextState()); }
 void DrawPoolManager::popState() { BRISQUEL_ON_POOL(backState()); }
 void DrawPoolManager::pushTransformMatrix() { BRISQUEL_ON_POOL(pushTransformMatrix()); }

@@ -71,7 +71,8 @@ public:
     void resetClipRect() { setClipRect(Rect()); }
     void resetBlendEquation() { setBlendEquation(DrawState::BlendFuncAdd); }
     void resetCompositionMode() { setCompositionMode(0); }
-    void resetShaderProgram() { setShaderProgram(nullptr); }
+    // As `setShaderProgram(nullptr)`: the replace-colour program stays.
+    void resetShaderProgram();
     float getOpacity() const;
     Rect getClipRect() const;
     // A fresh default state on top of the current one / back to the one below.

@@ -39,6 +39,19 @@ namespace
         }
     }
 
+    // Item types 100 to `lastId` of sprite 1 each, the last drawn from `image` instead.
+    void readItemTypes(uint16_t lastId, const std::string& image)
+    {
+        g_things.init();
+        datfixture::Bytes dat;
+        dat.header(1, lastId, 0, 0, 0);
+        for (int id = 100; id <= lastId; ++id)
+            dat.record(datfixture::Bytes(), datfixture::Format{});
+        FileStream stream("items.dat", dat.str());
+        g_things.readDat(stream);
+        g_things.rawGetThingType(lastId, ThingCategoryItem)->editDetails().customImage = image;
+    }
+
     // Every glyph from 32 on a solid white 6 × 8 block.
     BitmapFontPtr blockFont()
     {
@@ -66,13 +79,7 @@ TEST_F(GraphicsOnDisplay, AnItemWidgetScalesItsItemAndShowsItsCount)
     for (size_t i = 0; i < picture.getPixels().size(); i += 4)
         picture.getPixels()[i + 2] = picture.getPixels()[i + 3] = 255;
     work->write("thing.png", picture.encodePNG());
-    g_things.init();
-    datfixture::Bytes dat;
-    dat.header(1, 100, 0, 0, 0);
-    dat.record(datfixture::Bytes(), datfixture::Format{});
-    FileStream stream("items.dat", dat.str());
-    g_things.readDat(stream);
-    g_things.rawGetThingType(100, ThingCategoryItem)->editDetails().customImage = "/thing.png";
+    readItemTypes(100, "/thing.png");
     {
         const uidisplay::Screen screen;
         const uidisplay::ToolkitScope toolkit;
@@ -210,6 +217,69 @@ TEST_F(GraphicsOnDisplay, ACreatureWidgetColoursEachMaskQuarterAndMarksOnlyTheSi
             { "no mark around the outfit", { 30, 30 }, uidisplay::black },
         });
         widget->destroy();
+    }
+    g_things.terminate();
+    g_sprites.unload();
+    g_gameFeatures = savedFeatures;
+}
+
+// Two 32 x 32 item widgets over a red background. Item 100's picture has
+// pixels of many colours, opaque left of x 24 and above y 24, clear
+// elsewhere: shown 1:1, each pixel is the picture's own or the background.
+// Item 101's picture is blue at half alpha: through the frame buffer it is
+// blended twice, (255 * 0.5, 0, 255 * 0.5 * 0.5), not once.
+TEST_F(GraphicsOnDisplay, ItemWidgetsShownOneToOneKeepTheirFrameBuffersPixels)
+{
+    const GameFeatures savedFeatures = g_gameFeatures;
+    g_gameFeatures.storeClientVersion(1098);
+    g_gameFeatures.setFeature(Bsq::GameSpritesU32, true);
+    const auto shade = [](int x, int y) { return uidisplay::Rgb{ x * 8, y * 8, 255 - x * 4 - y * 3 }; };
+    const auto opaque = [](int x, int y) { return x < 24 && y < 24; };
+    const std::string many = sprite([&](int x, int y) {
+        if (!opaque(x, y))
+            return std::string();
+        const uidisplay::Rgb rgb = shade(x, y);
+        return std::string{ static_cast<char>(rgb[0]), static_cast<char>(rgb[1]), static_cast<char>(rgb[2]) };
+    });
+    work->write("things.spr", spritefixtures::writeSpriteFile(1, { many }, true));
+    ASSERT_TRUE(g_sprites.loadSpr("/things"));
+    Image halfBlue(Size(32, 32), 4);
+    for (size_t i = 0; i < halfBlue.getPixels().size(); i += 4) {
+        halfBlue.getPixels()[i + 2] = 255;
+        halfBlue.getPixels()[i + 3] = 128;
+    }
+    work->write("half.png", halfBlue.encodePNG());
+    readItemTypes(101, "/half.png");
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        g_lua.registerClass<UIItem, UIWidget>();
+        std::vector<std::shared_ptr<UIItem>> items;
+        for (const uint16_t id : { 100, 101 }) {
+            const auto item = std::make_shared<UIItem>();
+            g_ui.getRootWidget()->addChild(item);
+            item->setRect(Rect(20 + (id - 100) * 40, 20, 32, 32));
+            item->setBackgroundColor(Color::red);
+            item->setItemId(id);
+            items.push_back(item);
+        }
+        g_dispatcher.poll();
+
+        g_ui.render();
+        uidisplay::Screen::draw();
+        const Image frame = uidisplay::Screen::read();
+        int differing = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const uidisplay::Rgb expected = opaque(x, y) ? shade(x, y) : uidisplay::red;
+                if (uidisplay::at(frame, 20 + x, 20 + y) != expected && ++differing <= 3)
+                    ADD_FAILURE() << "item 100 at (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels of item 100 not exactly the picture's or the background's";
+        expectPixels(frame, { { "item 101, blended twice", { 70, 30 }, { 127, 0, 64 } } });
+        for (const auto& item : items)
+            item->destroy();
     }
     g_things.terminate();
     g_sprites.unload();

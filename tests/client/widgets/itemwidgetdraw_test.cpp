@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <client/game/item.h>
+#include <client/things/spritemanager.h>
+#include <client/things/thingtype.h>
+#include <client/widgets/uiitem.h>
+#include <framework/graphics/drawpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+
+#include "client/game/attachmenttestsupport.h"
+#include "client/things/datfixture.h"
+#include "client/things/spritefixtures.h"
+
+namespace
+{
+    // What an item widget left in the foreground pool.
+    struct Recorded
+    {
+        size_t frameBufferSteps{ 0 };
+        size_t drawObjects{ 0 };
+        std::vector<Rect> quads;
+    };
+
+    Recorded recordForeground(const std::function<void()>& draw)
+    {
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, draw);
+        DrawPool* pool = g_atlas.get(DrawPoolType::FOREGROUND);
+        Recorded recorded;
+        for (const DrawObject& object : pool->getPublishedObjects()) {
+            if (object.frameBufferStep != DrawObject::FrameBufferStep::None)
+                ++recorded.frameBufferSteps;
+            if (!object.coords)
+                continue;
+            ++recorded.drawObjects;
+            const auto& vertices = object.coords->getVertices();
+            for (size_t at = 0; at + 12 <= vertices.size(); at += 12)
+                recorded.quads.push_back(uidrawtest::quadRect(vertices, at));
+        }
+        pool->drawObjects();
+        return recorded;
+    }
+}
+
+// Item widgets over a sprite file of opaque sprites: a widget whose frame
+// buffer would only be released 1:1 around one opaque picture draws the
+// picture straight; anything that needs the frame buffer keeps it.
+class ItemWidgetDrawTest : public AttachmentTest
+{
+protected:
+    enum WidgetItem : uint16_t
+    {
+        Plain = 100, // one opaque sprite
+        TopLeftOfFour, // 2 x 2 cells, the sprite in the top-left one: 64 pixels from its corner to the frame's
+        BottomRightOfFour, // 2 x 2 cells, the sprite in the bottom-right one: 32 pixels
+        Pictured, // one cell, drawn from a picture of its own
+    };
+
+    void SetUp() override
+    {
+        AttachmentTest::SetUp();
+        writeFile("/things.spr",
+                  spritefixtures::writeSpriteFile(1, { spritefixtures::encodeRuns({ { 0, 32 * 32, std::string(32 * 32 * 3, '\x40') } }) }, false));
+        ASSERT_TRUE(g_sprites.loadSpr("/things"));
+        const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
+        datfixture::FrameGroup one;
+        one.sprites = { 1 };
+        datfixture::FrameGroup topLeft;
+        topLeft.width = topLeft.height = 2;
+        // Cell (0, 0) is the bottom-right one.
+        topLeft.sprites = { 0, 0, 0, 1 };
+        datfixture::FrameGroup bottomRight = topLeft;
+        bottomRight.sprites = { 1, 0, 0, 0 };
+        datfixture::Bytes dat;
+        dat.header(1, Pictured, 0, 0, 0);
+        for (const auto& group : { one, topLeft, bottomRight, one })
+            dat.record(datfixture::Bytes(), { group }, format);
+        g_things.init();
+        FileStream stream("widgets.dat", dat.str());
+        g_things.readDat(stream);
+        g_lua.registerClass<UIItem, UIWidget>();
+    }
+
+    void TearDown() override
+    {
+        g_sprites.unload();
+        AttachmentTest::TearDown();
+    }
+
+    static std::shared_ptr<UIItem> widgetAt(const Rect& rect, uint16_t id = Plain)
+    {
+        auto widget = std::make_shared<UIItem>();
+        widget->setRect(rect);
+        widget->setItemId(id);
+        return widget;
+    }
+};
+
+TEST_F(ItemWidgetDrawTest, AnOpaqueItemShownOneToOneIsDrawnStraightAndWidgetsAlikeShareADraw)
+{
+    const auto first = widgetAt(Rect(10, 20, 32, 32));
+    const auto second = widgetAt(Rect(50, 20, 32, 32));
+    const Recorded recorded = recordForeground([&] {
+        first->drawSelf(DrawPoolType::FOREGROUND);
+        second->drawSelf(DrawPoolType::FOREGROUND);
+    });
+    EXPECT_EQ(recorded.frameBufferSteps, 0u);
+    EXPECT_EQ(recorded.drawObjects, 1u) << "both pictures in one draw";
+    EXPECT_EQ(recorded.quads, (std::vector<Rect>{ Rect(10, 20, 32, 32), Rect(50, 20, 32, 32) })) << "each where its frame buffer would have shown it";
+
+    // Larger things: straight where the frame is as large as the widget.
+    struct Case
+    {
+        const char* what;
+        uint16_t id;
+        int side;
+        std::optional<Rect> straight;
+    };
+    const std::vector<Case> cases{
+        { "a 64-pixel frame in a 64-pixel widget", TopLeftOfFour, 64, Rect(10, 20, 32, 32) },
+        { "a 64-pixel frame shrunk into a sprite-sized widget", TopLeftOfFour, 32, std::nullopt },
+        { "a sprite-sized frame of a larger thing", BottomRightOfFour, 32, Rect(10, 20, 32, 32) },
+        { "a sprite-sized frame grown into a 64-pixel widget", BottomRightOfFour, 64, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const auto widget = widgetAt(Rect(10, 20, c.side, c.side), c.id);
+        const Recorded large = recordForeground([&] { widget->drawSelf(DrawPoolType::FOREGROUND); });
+        ASSERT_EQ(large.quads.size(), 1u) << c.what;
+        if (c.straight) {
+            EXPECT_EQ(large.frameBufferSteps, 0u) << c.what;
+            EXPECT_EQ(large.quads[0], *c.straight) << c.what;
+        } else {
+            EXPECT_EQ(large.frameBufferSteps, 2u) << c.what;
+        }
+    }
+}
+
+TEST_F(ItemWidgetDrawTest, WhatTheFrameBufferChangesKeepsIt)
+{
+    const std::string translucent = "/translucent.png";
+    {
+        Image picture(Size(32, 32), 4);
+        for (size_t i = 0; i < picture.getPixels().size(); i += 4)
+            picture.getPixels()[i] = picture.getPixels()[i + 3] = 128;
+        writeFile(translucent, picture.encodePNG());
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void(UIItem& widget, DrawPool& pool)> setUp;
+    };
+    const std::vector<Case> cases{
+        { "scaled into 64 x 64", [](UIItem& widget, DrawPool&) { widget.setRect(Rect(10, 20, 64, 64)); } },
+        { "flipped", [](UIItem& widget, DrawPool&) { widget.setFlipDirection(1); } },
+        { "an attached effect", [this](UIItem& widget, DrawPool&) { widget.getItem()->attachEffect(imageEffect(30, 4, 4)); } },
+        { "marked", [](UIItem& widget, DrawPool&) { widget.getItem()->setMarked(Color::red); } },
+        { "a translucent colour", [](UIItem& widget, DrawPool&) { widget.setColor(Color(1.0f, 1.0f, 1.0f, 0.5f)); } },
+        { "half the pool's opacity", [](UIItem&, DrawPool& pool) { pool.setOpacity(0.5f); } },
+        { "a one-shot opacity waiting", [](UIItem&, DrawPool& pool) { pool.setOpacity(0.5f, true); } },
+        { "another composition mode", [](UIItem&, DrawPool& pool) { pool.setCompositionMode(1); } },
+        { "a transform", [](UIItem&, DrawPool& pool) { pool.translate(3, 0); } },
+        { "the pool's scale factor", [](UIItem&, DrawPool& pool) { pool.setScaleFactorValue(0.5f); } },
+        { "translucent pixels",
+          [&translucent](UIItem& widget, DrawPool&) {
+              g_things.rawGetThingType(Pictured, ThingCategoryItem)->editDetails().customImage = translucent;
+              widget.setItemId(Pictured);
+          } },
+    };
+    for (const Case& c : cases) {
+        const auto widget = widgetAt(Rect(10, 20, 32, 32));
+        DrawPool& pool = *g_atlas.get(DrawPoolType::FOREGROUND);
+        const Recorded recorded = recordForeground([&] {
+            c.setUp(*widget, pool);
+            widget->drawSelf(DrawPoolType::FOREGROUND);
+            pool.setScaleFactorValue(1.0f);
+        });
+        EXPECT_EQ(recorded.frameBufferSteps, 2u) << c.what << ": bound and released";
+        EXPECT_FALSE(recorded.quads.empty()) << c.what << ": the picture drawn into the frame buffer";
+    }
+}
