@@ -134,10 +134,21 @@ function Console.placeTalk(name, level, mode, text, channelId)
   return Console.DefaultTab, string.format("%s %s%s: %s", stamp(), speaker, verb, text)
 end
 
-function Console.onTalk(name, level, mode, text, channelId)
+-- The modes of words spoken where the speaker stands: they show above it on the map too.
+local spokenOnMap = {
+  [MessageModes.Say] = true, [MessageModes.Whisper] = true, [MessageModes.Yell] = true, [MessageModes.Spell] = true,
+  [MessageModes.NpcFrom] = true, [MessageModes.BarkLow] = true, [MessageModes.BarkLoud] = true,
+}
+
+function Console.onTalk(name, level, mode, text, channelId, position)
   local tabName, line = Console.placeTalk(name, level, mode, text, channelId)
   if mode == MessageModes.PrivateFrom then Console.addTab(tabName, nil, true) end
   Console.addLine(tabName, line)
+  if spokenOnMap[mode] and type(position) == "table" then
+    local words = StaticText.create()
+    words:addMessage(name, mode, text)
+    g_map.addStaticText(words, position)
+  end
 end
 
 -- Text messages: the look, status and game messages go to the server log;

@@ -36,9 +36,12 @@ void UIMap::draw(DrawPoolType type)
         case DrawPoolType::MAP: {
             const bool sea = view.getCameraPosition().z == g_gameConfig.getMapSeaFloor();
             const Color background = sea ? Color(39 / 255.0f, 76 / 255.0f, 165 / 255.0f, 1.0f) : Color::black;
-            g_atlas.preDraw(DrawPoolType::MAP, [&view] { view.drawMapFloors(); }, [&view] { view.registerEvents(); }, view.getDestRect(),
-                            view.getSrcRect(), background);
-            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, nullptr, nullptr, Rect(), Rect(), Color::alpha);
+            // The creatures' names and bars go to their own pool as the floors
+            // draw: its frame starts before the map's and is handed over after it.
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&view, background] {
+                g_atlas.preDraw(DrawPoolType::MAP, [&view] { view.drawMapFloors(); }, [&view] { view.registerEvents(); }, view.getDestRect(),
+                                view.getSrcRect(), background);
+            });
             break;
         }
         case DrawPoolType::LIGHT:

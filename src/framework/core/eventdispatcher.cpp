@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <framework/stdext/exception.h>
+#include <framework/stdext/logger.h>
 #include <framework/stdext/thread.h>
 
 #include <framework/stdext/stats.h>
@@ -29,6 +30,10 @@ namespace
 {
     constexpr size_t ReservedEvents = 2000;
     constexpr int EventStatsKind = 3;
+    // Passes of the shutdown over events added while it runs. The clock stands
+    // still by then, so an event that adds itself again each time (the walk of
+    // a creature the camera follows) would never let the exit end.
+    constexpr int MaxShutdownPasses = 100;
 
     void executeTimed(Event& event)
     {
@@ -339,7 +344,9 @@ void EventDispatcher::poll()
 
 void EventDispatcher::shutdown()
 {
-    // Pending immediate events run, including those they add in turn.
+    // Pending immediate events run, including those they add in turn, for a
+    // bounded number of passes.
+    int passes = 0;
     do {
         executeEvents();
         for (size_t i = 0; i < m_threadQueues.size(); ++i) {
@@ -349,21 +356,47 @@ void EventDispatcher::shutdown()
             if (!m_eventBatches[i].empty())
                 m_filledBatches |= queue.maskBit;
         }
-    } while (hasImmediateEvents());
+    } while (hasImmediateEvents() && ++passes < MaxShutdownPasses);
+
+    // What is still added after the last pass is dropped; destroyed once
+    // adding is disabled, so their owners' destructors queue nothing.
+    std::vector<EventPtr> dropped;
+    dropped.swap(m_eventList);
+    for (auto& batch : m_eventBatches) {
+        for (auto& event : batch)
+            dropped.push_back(std::move(event));
+        batch.clear();
+    }
+    m_filledBatches = 0;
+    if (!dropped.empty())
+        g_logger.warning("EventDispatcher: shutdown dropped {} events still being added after {} passes", dropped.size(), MaxShutdownPasses);
 
     m_disabled.store(true, std::memory_order_release);
 
+    // Dropped events never run: their callbacks are released, so an owner
+    // that keeps its event as a handle (a text's expiry, a walk step) is not
+    // kept alive by it.
+    for (const ScheduledEventPtr& event : m_scheduledEvents)
+        event->cancel();
+    for (const EventPtr& event : dropped)
+        event->cancel();
     m_scheduledEvents.clear();
     m_deferredEvents.clear();
     // The queues stay (emptied) so that a late producer on another thread
-    // never touches freed memory; what they held is destroyed outside the lock.
+    // never touches freed memory; what they held is released outside the lock.
     for (const auto& queue : m_threadQueues) {
         std::vector<EventPtr> events;
         std::vector<Event> deferredEvents;
         std::vector<ScheduledEventPtr> scheduledEvents;
-        const std::lock_guard guard(queue->lock);
-        events.swap(queue->events);
-        deferredEvents.swap(queue->deferredEvents);
-        scheduledEvents.swap(queue->scheduledEvents);
+        {
+            const std::lock_guard guard(queue->lock);
+            events.swap(queue->events);
+            deferredEvents.swap(queue->deferredEvents);
+            scheduledEvents.swap(queue->scheduledEvents);
+        }
+        for (const EventPtr& event : events)
+            event->cancel();
+        for (const ScheduledEventPtr& event : scheduledEvents)
+            event->cancel();
     }
 }

@@ -307,3 +307,32 @@ TEST_F(MapOnDisplay, TheMapShaderTakesThePlacementAndTheWalkSinceItWasSet)
     dropWorld(*map);
     g_shaders.clear();
 }
+
+// The creature's health bar, recorded into its own pool while the floors
+// draw, reaches the screen above the creature's tile (the camera's, whose
+// top left is at (64, 44)) in a bright day.
+TEST_F(MapOnDisplay, TheCreaturesHealthBarShowsAboveIt)
+{
+    Image shot(Size(1, 1), 4);
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        const auto map = showMap();
+        map->setDrawHealthBars(true);
+        g_map.setLight({ 255, 215 });
+        m_creature->setHealthPercent(100);
+        frame(*map);
+        shot = frame(*map);
+        dropWorld(*map);
+    }
+    const MapProbe probes[] = {
+        { "the bar's black edge", { 66, 42 }, uidisplay::black },
+        { "the bar's fill, a full health's green", { 80, 43 }, { 0, 188, 0 } },
+        { "the ground beside the bar", { 60, 43 }, { 0, 200, 0 } },
+    };
+    for (const MapProbe& probe : probes) {
+        const uidisplay::Rgb seen = uidisplay::at(shot, probe.at.x, probe.at.y);
+        EXPECT_TRUE(uidisplay::near(seen, probe.color)) << probe.what << " at (" << probe.at.x << ", " << probe.at.y << "): " << seen[0]
+                                                        << " " << seen[1] << " " << seen[2];
+    }
+}

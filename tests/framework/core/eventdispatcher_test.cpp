@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include <framework/stdext/exception.h>
 #include <framework/stdext/stats.h>
 
+#include "../qvml/qvmltestsupport.h"
 #include "fakeclock.h"
 
 namespace
@@ -234,6 +238,59 @@ TEST_F(EventDispatcherTest, ShutdownRunsPendingImmediateEventsAndDropsTheRest)
     dispatcher.shutdown();
     EXPECT_EQ(log, (Log{ "pending", "added during shutdown" }));
     EXPECT_TRUE(dispatcher.isDisabled());
+}
+
+TEST_F(EventDispatcherTest, ShutdownEndsWhenAnEventKeepsAddingItself)
+{
+    // Each run adds the event again, as a walk step does while the clock
+    // stands still; the cap only keeps a faulty shutdown from running for ever.
+    constexpr int Cap = 100000;
+    int runs = 0;
+    std::function<void()> again = [&] {
+        if (++runs < Cap)
+            dispatcher.addEvent(again);
+    };
+    dispatcher.addEvent(again);
+    dispatcher.addEvent([&] { dispatcher.addEvent(record("added during shutdown")); });
+
+    qvmltest::LogCapture capture;
+    dispatcher.shutdown();
+    EXPECT_LT(runs, Cap);
+    EXPECT_GT(runs, 2);
+    EXPECT_EQ(log, Log{ "added during shutdown" });
+    EXPECT_EQ(capture.count("EventDispatcher: shutdown dropped 1 events still being added"), 1u) << capture.text();
+    EXPECT_TRUE(dispatcher.isDisabled());
+
+    // What was dropped stays dropped.
+    const int dropped = runs;
+    dispatcher.poll();
+    EXPECT_EQ(runs, dropped);
+}
+
+TEST_F(EventDispatcherTest, ShutdownReleasesWhatTheDroppedEventsHold)
+{
+    // An owner that keeps its event as a handle while the event holds the owner.
+    struct Owner
+    {
+        EventPtr handle;
+    };
+    const auto watch = [](const std::function<EventPtr(const std::shared_ptr<Owner>&)>& add) {
+        auto owner = std::make_shared<Owner>();
+        owner->handle = add(owner);
+        return std::weak_ptr<Owner>(owner);
+    };
+    const auto hold = [](std::shared_ptr<Owner> owner) { return [owner] { (void)owner; }; };
+    const std::weak_ptr<Owner> merged = watch([&](const auto& owner) { return dispatcher.scheduleEvent(hold(owner), 60000); });
+    dispatcher.poll();
+    const std::weak_ptr<Owner> watched[] = {
+        merged,
+        watch([&](const auto& owner) { return dispatcher.scheduleEvent(hold(owner), 60000); }),
+        watch([&](const auto& owner) { return dispatcher.cycleEvent(hold(owner), 60000); }),
+    };
+
+    dispatcher.shutdown();
+    for (size_t i = 0; i < std::size(watched); ++i)
+        EXPECT_TRUE(watched[i].expired()) << i;
 }
 
 TEST_F(EventDispatcherTest, NothingRunsAfterShutdown)

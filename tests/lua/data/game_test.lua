@@ -61,7 +61,22 @@ describe("the game screen's pieces", function()
       expect(tab).toBe(case[6])
       expect(line:sub(7)).toBe(case[7])
     end
-    Console.onTalk("Eve", 0, MessageModes.PrivateFrom, "hello", 0)
+    -- Words spoken on the map show there too; private and channel ones do not.
+    local shown = {}
+    local addStaticText = g_map.addStaticText
+    g_map.addStaticText = function(words, position) shown[#shown + 1] = { words, position } end
+    local ok, problem = pcall(function()
+      Console.onTalk("Eve", 0, MessageModes.PrivateFrom, "hello", 0, { x = 100, y = 100, z = 7 })
+      Console.onTalk("Trader", 0, MessageModes.Channel, "sell", 5, { x = 100, y = 100, z = 7 })
+      Console.onTalk("Guide", 0, MessageModes.Say, "welcome", 0, { x = 101, y = 102, z = 7 })
+      Console.onTalk("Rat", 0, MessageModes.BarkLow, "squeak", 0, { x = 103, y = 100, z = 7 })
+    end)
+    g_map.addStaticText = addStaticText
+    if not ok then error(problem, 0) end
+    expect(#shown).toBe(2)
+    expect(shown[1][1]:getColor()).never.toEqual(shown[2][1]:getColor())
+    expect(shown[1][2]).toEqual({ x = 101, y = 102, z = 7 })
+    expect(shown[2][2]).toEqual({ x = 103, y = 100, z = 7 })
     expect(Console.getTab("Eve").private).toBe(true)
     expect(Console.getTab("Eve").lines[1]).toContain("Eve: hello")
     Console.onCloseChannel(5)
