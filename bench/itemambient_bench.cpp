@@ -1,14 +1,16 @@
 // A one-tile step of the local player with 20 fireplaces in range, kept up
 // incrementally by the item ambiences (the tiles already holding ambient
-// items, the ambient tiles coming into range, the nearest item and the
-// looping source's gain and pan), against the floor the task names:
-// recomputing those 20 items' distances directly, from a list of their
-// positions, into the count and the nearest one. The floor knows where the
-// items are; the step has to find the new ones. A second pair puts an
-// update of the looping source into the floor, as the whole job of a step
-// also needs it: the floor asks the device for the source's state, the step
-// knows it from what it started (the poll asks the device), and both push
-// the changed gain.
+// items, the strip that comes into range, the nearest item and the looping
+// source's gain and pan), against the floor the task names: recomputing
+// those 20 items' distances directly, from a list of their positions, into
+// the count and the nearest one. The floor knows where the items are; the
+// step has to find the new ones on the map. A second pair puts the same
+// update of the looping source (its state, gain and pan) into the floor, as
+// the whole job of a step also needs it.
+// The step now finds the tiles coming into range in an index of the map's
+// ambient tiles, and knows its source's state from what it started (the
+// poll asks the device); the second floor still asks the device each step,
+// and both push the changed gain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,7 +1,9 @@
-// 200 item widgets of a sprite's size drawn into the foreground pool as the
-// interface draws them (an opaque item shown 1:1 needs no frame buffer of
-// its own), against the floor: the same 200 items' thing-type textures drawn
-// straight into the pool at their places.
+// 200 item widgets drawn into the foreground pool, each through its frame
+// buffer scaled into its padding, against the floor: the same 200 items'
+// thing-type textures drawn straight into the pool at their places.
+// The widgets are of a sprite's size and their items opaque, so each is now
+// drawn as the interface draws it: an opaque item shown 1:1 needs no frame
+// buffer of its own and goes straight into the pool.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
