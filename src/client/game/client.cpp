@@ -49,7 +49,6 @@ void Client::init()
 
 void Client::dropMapWidget()
 {
-    m_mapWidget.reset();
     m_gameMapWidget.reset();
     m_gameMap = nullptr;
 }
@@ -123,6 +122,12 @@ UIWidgetPtr Client::getGameMapWidget() const
     if (!dynamic_cast<GameMapDrawer*>(widget.get()) || widget->isDestroyed())
         return nullptr;
     return widget;
+}
+
+void Client::setMapWidget(const UIWidgetPtr& widget)
+{
+    m_gameMapWidget = widget;
+    m_gameMap = dynamic_cast<GameMapDrawer*>(widget.get());
 }
 
 void Client::findGameMap()

@@ -60,9 +60,10 @@ public:
     // end, on the logic thread between frames, and when the client stops.
     void dropMapWidget();
 
-    // The game's map widget: the parent of the widgets attached to things and tiles.
-    const UIWidgetPtr& getMapWidget() const { return m_mapWidget; }
-    void setMapWidget(const UIWidgetPtr& widget) { m_mapWidget = widget; }
+    // The held game map widget (empty while none is held): the parent of the
+    // widgets attached to things and tiles.
+    const UIWidgetPtr& getMapWidget() const { return m_gameMapWidget; }
+    void setMapWidget(const UIWidgetPtr& widget);
 
     // The game's map widget ("gameMapPanel") that draws the map pools, found
     // before each frame while it lives.
@@ -76,7 +77,6 @@ private:
 
     std::array<float, EffectSourceCount> m_effectAlpha;
     float m_missileAlpha = 1.0f;
-    UIWidgetPtr m_mapWidget;
     MapLifecycle m_mapLifecycle;
     // Its widget keeps the drawer alive; both change only before the pools are prepared.
     UIWidgetPtr m_gameMapWidget;

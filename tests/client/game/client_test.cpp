@@ -6,6 +6,7 @@
 
 #include <client/game/client.h>
 #include <client/game/gamemapdrawer.h>
+#include <client/game/item.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -153,6 +154,24 @@ TEST_F(ClientDrawTest, TheGameEndDropsTheMapWidgetsAndTheNextSessionPicksTheMapU
     EXPECT_EQ(g_client.getGameMapDrawer(), next.get());
     g_game.disconnect();
     startSession();
+}
+
+// Widgets attached to things take the held game map widget as their parent,
+// the one the frames draw through.
+TEST_F(ClientDrawTest, WidgetsAttachedToThingsTakeTheHeldMapWidgetAsTheirParent)
+{
+    const auto map = addMap("gameMapPanel");
+    const auto item = Item::create(1);
+    const auto early = std::make_shared<UIWidget>();
+    item->attachWidget(early);
+    EXPECT_EQ(early->getParent(), nullptr) << "no map widget is held before the first frame";
+
+    g_client.preLoad();
+    const auto label = std::make_shared<UIWidget>();
+    item->attachWidget(label);
+    EXPECT_EQ(label->getParent(), map);
+    EXPECT_EQ(g_client.getMapWidget(), map);
+    item->clearAttachedWidgets(false);
 }
 
 TEST_F(ClientDrawTest, ThePoolsAreDrawnThroughTheMapWidgetWhileOnlineAndForegroundMapPollsTheDrawDispatcher)
