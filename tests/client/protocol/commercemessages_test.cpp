@@ -14,22 +14,8 @@ using namespace protocoltest;
 
 namespace
 {
-    // A message at a version with its features and what the scripts hear of
-    // it: every g_game event as "<event> <count>|<arguments>", items as
-    // "Item#<id>/<count>". A world-time message follows each one, so that a
-    // field read too many or too few shows.
-    struct CommerceCase
-    {
-        const char* what;
-        uint16_t version;
-        std::vector<size_t> features;
-        std::string wire;
-        std::string events;
-        std::string logged = {}; // a text the log must hold
-    };
-
-    constexpr const char* WorldTimeHeard = "onChangeWorldTime 2|1,2";
-
+    // Every g_game event is heard as "<event> <count>|<arguments>", items as
+    // "Item#<id>/<count>".
     class CommerceMessagesTest : public WorldTest
     {
     protected:
@@ -63,9 +49,9 @@ namespace
             g_game.getLocalPlayer()->setVocation(4);
         }
 
-        void runCases(const std::vector<CommerceCase>& cases)
+        void runCases(const std::vector<MessageCase>& cases)
         {
-            for (const CommerceCase& c : cases) {
+            for (const MessageCase& c : cases) {
                 freshVocation4Player();
                 useFeatures(c.version, c.features);
                 events();
@@ -82,9 +68,9 @@ namespace
 
         // A message that ends in a parse error: the events raised before the
         // failing field stay heard, the rest of the frame (the world time) is dropped.
-        void runFailures(const std::vector<CommerceCase>& cases)
+        void runFailures(const std::vector<MessageCase>& cases)
         {
-            for (const CommerceCase& c : cases) {
+            for (const MessageCase& c : cases) {
                 freshVocation4Player();
                 useFeatures(c.version, c.features);
                 events();
@@ -127,7 +113,7 @@ namespace
 TEST_F(CommerceMessagesTest, StoreCategoriesArriveAsATreeOfTwoLevels)
 {
     const std::string a = categoryForm("A", ""), b = categoryForm("B", "A");
-    const std::vector<CommerceCase> cases = {
+    const std::vector<MessageCase> cases = {
         { "a child under its parent and again on its own; an unknown parent's child is left out; two bytes end the list from 1332", 1405, {},
           Wire().op(251).u16(3).raw(category(1405, "A", "")).raw(category(1405, "B", "A")).raw(category(1405, "C", "X")).u8(0).u8(0).str(),
           fmt::format("onParseStoreGetCategories 1|{{1={},2={}}}", categoryForm("A", "", "1=" + b), b) },
@@ -210,7 +196,7 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
     const std::string capForm = "{basePrice=0,collection=0,description=\"\",disabled=false,id=0,itemId=3031,name=\"Cap\",popularityScore=7,price=0,"
                                 "productsCapacity=1,state=0,stateNewUntil=11,subOffers={1={coinType=1,count=2,description=\"\",disabled=false,icons={},id=5,"
                                 "name=\"\",parent=\"\",price=40,state=0}},tryOnType=1,type=3}";
-    const std::vector<CommerceCase> cases = {
+    const std::vector<MessageCase> cases = {
         { "before 1291: feature 74 sends the new-until time, the base price and the reason; the last icon is the offer's", 1100, { 74 },
           Wire().op(252).text("Gems").u16(1).u32(7).text("Ruby").text("red").u32(250).u8(2).u32(1000).u32(300).u8(1).text("sold out").u8(3).text("a")
               .text("b").text("c").u16(1).text("Ruby x5").text("five").u8(1).text("s.png").text("Gems").str(),
@@ -273,7 +259,7 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
 
 TEST_F(CommerceMessagesTest, CoinsHistoryPurchasesAndErrorsReachTheScripts)
 {
-    const std::vector<CommerceCase> cases = {
+    const std::vector<MessageCase> cases = {
         { "the login answer opens the store with feature 73", 1100, { 73 }, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).text("shop").u16(30).str(),
           "onStoreInit 2|\"shop\",30;onLogin 0|" },
         { "without it the login answer has no store fields", 1100, {}, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).str(), "onLogin 0|" },
@@ -338,7 +324,7 @@ TEST_F(CommerceMessagesTest, TheMarketOpensDescribesItemsAndListsOffers)
     const auto detailEvent = [&](uint16_t itemId, const std::string& descriptions, int tier) {
         return fmt::format("onMarketDetail 5|{},{{{}}},{{1={{1={},2=0,3=3,4=10,5=20,6=30}}}},{{}},{}", itemId, descriptions, day, tier);
     };
-    const std::vector<CommerceCase> cases = {
+    const std::vector<MessageCase> cases = {
         { "entering from 1281: tiers for classified items, -1 for the balance and vocation", 1405, {},
           Wire().op(246).u8(2).u16(2).u16(Classified).u8(3).u16(5).u16(Coin).u16(7).str(), "onMarketEnter 4|{1={1=102,2=3,3=5},2={1=101,2=0,3=7}},2,-1,-1" },
         { "entering below 1281: a 64-bit balance from 981, the player's vocation from 950, no tiers", 1280, {},
@@ -418,7 +404,7 @@ namespace
 TEST_F(CommerceMessagesTest, ImbuementWindowsListSlotsImbuementsAndNeededItems)
 {
     const std::string old1 = imbuementForm(1, "Powerful", true, 90, 300), old2 = imbuementForm(2, "Powerful", true, 90, 300);
-    const std::vector<CommerceCase> cases = {
+    const std::vector<MessageCase> cases = {
         { "slots 0 and 2 of three are set; an item without classes sends no tier", 1100, {},
           Wire().op(235).u16(Coin).u8(3).u8(1).raw(imbuement(1100, 1, 0)).u32(60).u32(70).u8(0).u8(1).raw(imbuement(1100, 2, 0)).u32(0).u32(4294967295u)
               .u16(1).raw(imbuement(1100, 1, 0)).u32(2).u16(Coin).u16(25).u16(Stone).u16(1).str(),
@@ -458,7 +444,7 @@ TEST_F(CommerceMessagesTest, TheForgeSendsItsRulesWindowResultsAndHistory)
     };
     const std::string emptyRules = "dustPercent=0,dustPercentUpgrade=0,dustToSliver=0,fusionChanceBase=0,fusionChanceImproved=0,fusionGrades={},"
                                    "fusionReduceTierLoss=0";
-    const std::vector<CommerceCase> cases = {
+    const std::vector<MessageCase> cases = {
         { "without feature 93 the rules are dropped: 15 bytes at 1316 with convergence", 1316, { 119 }, Wire().op(134).raw(prices).raw(std::string(15, '\7')).str(),
           config("convergenceDustFusion=0,convergenceDustTransfer=0,convergenceFusionPrices={},convergenceTransferPrices={},",
                  emptyRules + ",hasConvergence=true,maxDustCap=0,maxDustLevel=0,normalDustFusion=0,normalDustTransfer=0,sliverToCore=0") },

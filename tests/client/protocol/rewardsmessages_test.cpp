@@ -12,23 +12,8 @@ using namespace protocoltest;
 
 namespace
 {
-    // A message at a version with its features and what the scripts hear
-    // of it: g_game's events and the local player's screenshots, in order.
-    // A world-time message follows each one, so that a field read too many
-    // or too few shows.
-    struct RewardsCase
-    {
-        const char* what;
-        uint16_t version;
-        std::vector<size_t> features;
-        std::string wire;
-        std::string events;
-        std::string logged = {};      // a text the log must hold
-        uint16_t protocolVersion = 0; // 0: the client version
-    };
-
-    constexpr const char* RewardsSentinel = "onChangeWorldTime 2|1,2";
-
+    // What the scripts hear of a message: g_game's events and the local
+    // player's screenshots, in order.
     // The server messages as bytes, with the 64-bit numbers and the short
     // outfits (no mount) these messages carry.
     class RewardsWire : public Wire
@@ -106,16 +91,16 @@ namespace
         // Again after a session starts: it declares the player classes anew.
         void listenForScreenshots() { run("function LocalPlayer.onTakeScreenshot(self, kind) record('screenshot ' .. kind) end"); }
 
-        void runCases(const std::vector<RewardsCase>& cases)
+        void runCases(const std::vector<MessageCase>& cases)
         {
-            for (const RewardsCase& c : cases) {
+            for (const MessageCase& c : cases) {
                 useFeatures(c.version, c.features, c.protocolVersion);
                 events();
                 // Every case may show the party analyser.
                 m_clock.advance(1000);
                 LogCapture log;
-                const std::string heard = parseHeard(c.wire + bytes({ 239, 1, 2 }));
-                const std::string expected = c.events.empty() ? std::string(RewardsSentinel) : c.events + ";" + RewardsSentinel;
+                const std::string heard = parseCase(c.wire);
+                const std::string expected = c.events.empty() ? std::string(WorldTimeHeard) : c.events + ";" + WorldTimeHeard;
                 EXPECT_EQ(heard, expected) << c.what << " at " << c.version << "\n" << log.text();
                 EXPECT_EQ(log.text().find("parse message exception"), std::string::npos) << c.what << "\n" << log.text();
                 if (!c.logged.empty()) {
@@ -280,7 +265,7 @@ TEST_F(RewardsMessagesTest, TheStashFlagIsKeptOnThePlayer)
     for (const auto& [version, wire] : cases) {
         useFeatures(version, {});
         g_game.getLocalPlayer()->setSupplyStashAvailable(false);
-        EXPECT_EQ(parseHeard(wire + bytes({ 239, 1, 2 })), RewardsSentinel) << version;
+        EXPECT_EQ(parseCase(wire), WorldTimeHeard) << version;
         EXPECT_EQ(g_game.getLocalPlayer()->isSupplyStashAvailable(), static_cast<uint8_t>(wire[1]) != 0) << version;
     }
 }
@@ -292,12 +277,12 @@ TEST_F(RewardsMessagesTest, ThePartyAnalyserIsShownAtMostOnceASecond)
     const std::string shown = "onPartyAnalyzer 5|1,2,3,{1={damage=3,healing=4,highlight=0,loot=1,memberID=9,supply=2}},{1={memberID=9,memberName=\"Ann\"}};";
     // The clock's time since the last shown one (none: the protocol's start).
     const std::pair<int64_t, std::string> steps[] = {
-        { 999, RewardsSentinel },
-        { 1, shown + RewardsSentinel },
-        { 500, RewardsSentinel }, // read whole and dropped
-        { 499, RewardsSentinel },
-        { 1, shown + RewardsSentinel },
-        { 5000, shown + RewardsSentinel },
+        { 999, WorldTimeHeard },
+        { 1, shown + WorldTimeHeard },
+        { 500, WorldTimeHeard }, // read whole and dropped
+        { 499, WorldTimeHeard },
+        { 1, shown + WorldTimeHeard },
+        { 5000, shown + WorldTimeHeard },
     };
     m_clock.set(0);
     for (const auto& [advance, expected] : steps) {
@@ -518,7 +503,7 @@ TEST_F(RewardsMessagesTest, TheLoopbackServerCarriesTheseMessagesAndTheExtendedO
             const bool done = nettest::pollUntil([&] {
                 heard += events();
                 size_t found = 0;
-                for (size_t at = heard.find(RewardsSentinel); at != std::string::npos; at = heard.find(RewardsSentinel, at + 1))
+                for (size_t at = heard.find(WorldTimeHeard); at != std::string::npos; at = heard.find(WorldTimeHeard, at + 1))
                     ++found;
                 if (!heard.empty() && heard.back() != ';')
                     heard += ';';
@@ -532,7 +517,7 @@ TEST_F(RewardsMessagesTest, TheLoopbackServerCarriesTheseMessagesAndTheExtendedO
 
         // No handler yet for the first extended opcode; one set afterwards still hears the later ones.
         server->play({ RewardsWire().raw(prey).op(50).u8(7).text("a").op(239).u8(1).u8(2).str() });
-        EXPECT_EQ(waitHeard(1), "onGameStart 0|;" + preyHeard + ";" + RewardsSentinel + ";") << version;
+        EXPECT_EQ(waitHeard(1), "onGameStart 0|;" + preyHeard + ";" + WorldTimeHeard + ";") << version;
         EXPECT_FALSE(session->isExtendedOpcodesEnabled()) << version;
 
         run("session.onExtendedOpcode = function(self, opcode, buffer) record('extended ' .. serArgs(self == session, opcode, buffer)) end");
@@ -541,7 +526,7 @@ TEST_F(RewardsMessagesTest, TheLoopbackServerCarriesTheseMessagesAndTheExtendedO
                        RewardsWire().op(117).u8(3).op(189).u16(1).u32(5).u64(6).op(239).u8(1).u8(2).str() });
         const std::string heard = waitHeard(1);
         const std::string logged = log.text();
-        EXPECT_EQ(heard, "extended 3|true,9,\"h\\0i\";screenshot 3;onBossCooldown 1|{1={bossRaceId=5,cooldownTime=6}};" + std::string(RewardsSentinel) + ";")
+        EXPECT_EQ(heard, "extended 3|true,9,\"h\\0i\";screenshot 3;onBossCooldown 1|{1={bossRaceId=5,cooldownTime=6}};" + std::string(WorldTimeHeard) + ";")
             << version;
         EXPECT_TRUE(session->isExtendedOpcodesEnabled()) << version;
         // The ping answer went to the game, which had sent no ping.

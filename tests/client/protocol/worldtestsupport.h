@@ -27,6 +27,22 @@
 
 namespace protocoltest
 {
+    // A message at a version with its features and what the scripts hear of
+    // it. The world-time message that `parseCase` puts after it is heard as
+    // `WorldTimeHeard`, so that a field read too many or too few shows.
+    struct MessageCase
+    {
+        const char* what;
+        uint16_t version;
+        std::vector<size_t> features;
+        std::string wire;
+        std::string events;
+        std::string logged = {};      // a text the log must hold
+        uint16_t protocolVersion = 0; // 0: the client version
+    };
+
+    constexpr const char* WorldTimeHeard = "onChangeWorldTime 2|1,2";
+
     // Logs g_game in as "Knight" over a connection that only records (worldconnection.cpp).
     void loginRecordingWorld();
 
