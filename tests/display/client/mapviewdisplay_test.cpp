@@ -13,12 +13,14 @@
 #include <client/game/attachableobject.h>
 #include <client/game/creature.h>
 #include <client/game/item.h>
+#include <client/game/statictext.h>
 #include <client/map/map.h>
 #include <client/map/tile.h>
 #include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
 #include <client/widgets/uimap.h>
 #include <framework/core/filestream.h>
+#include <framework/graphics/bitmapfont.h>
 #include <framework/graphics/shadermanager.h>
 
 #include "../ui/uidisplaysupport.h"
@@ -335,4 +337,43 @@ TEST_F(MapOnDisplay, TheCreaturesHealthBarShowsAboveIt)
         EXPECT_TRUE(uidisplay::near(seen, probe.color)) << probe.what << " at (" << probe.at.x << ", " << probe.at.y << "): " << seen[0]
                                                         << " " << seen[1] << " " << seen[2];
     }
+}
+
+// Words spoken by the creature, recorded into the map-text pool, reach the
+// screen above its tile (top left (64, 44)): the text is centred 20 pixels
+// right of the tile's left and ends 5 pixels below its top.
+TEST_F(MapOnDisplay, ASpokenTextShowsAboveTheSpeaker)
+{
+    Image shot(Size(1, 1), 4);
+    Size textSize;
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        const auto map = showMap();
+        g_map.setLight({ 255, 215 });
+        // Every glyph a solid white 6 × 8 block.
+        constexpr int GlyphWidth = 6, GlyphHeight = 8;
+        auto font = std::make_shared<BitmapFont>("blocks");
+        font->setGlyphHeight(GlyphHeight);
+        font->setFirstGlyph(32);
+        std::vector<uint8_t> pixels(static_cast<size_t>(16 * GlyphWidth * 16 * GlyphHeight * 4), 255);
+        font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * GlyphWidth, 16 * GlyphHeight), 4, pixels.data())));
+        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
+            font->setGlyph(c, Rect((c % 16) * GlyphWidth, (c / 16) * GlyphHeight, GlyphWidth, GlyphHeight), Size(GlyphWidth, GlyphHeight), Point(0, 0),
+                           GlyphWidth);
+        const auto text = std::make_shared<StaticText>();
+        text->setFont(font);
+        text->setText("WWWW");
+        text->setColor(Color(255, 0, 255));
+        g_map.addStaticText(text, MapCamera);
+        g_drawDispatcher.poll();
+        textSize = text->getCachedText().getTextSize();
+        frame(*map);
+        shot = frame(*map);
+        dropWorld(*map);
+    }
+    ASSERT_GT(textSize.width(), 0);
+    const Rect expected(64 + 20 - textSize.width() / 2, 44 + 5 - textSize.height(), textSize.width(), textSize.height());
+    const Rect drawn = uidisplay::extentOf(shot, { 255, 0, 255 });
+    EXPECT_EQ(drawn, expected) << "drawn at (" << drawn.left() << ", " << drawn.top() << ") " << drawn.width() << " × " << drawn.height();
 }
