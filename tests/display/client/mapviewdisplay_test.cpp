@@ -20,7 +20,6 @@
 #include <client/things/thingtypemanager.h>
 #include <client/widgets/uimap.h>
 #include <framework/core/filestream.h>
-#include <framework/graphics/bitmapfont.h>
 #include <framework/graphics/shadermanager.h>
 
 #include "../ui/uidisplaysupport.h"
@@ -351,18 +350,8 @@ TEST_F(MapOnDisplay, ASpokenTextShowsAboveTheSpeaker)
         const uidisplay::ToolkitScope toolkit;
         const auto map = showMap();
         g_map.setLight({ 255, 215 });
-        // Every glyph a solid white 6 × 8 block.
-        constexpr int GlyphWidth = 6, GlyphHeight = 8;
-        auto font = std::make_shared<BitmapFont>("blocks");
-        font->setGlyphHeight(GlyphHeight);
-        font->setFirstGlyph(32);
-        std::vector<uint8_t> pixels(static_cast<size_t>(16 * GlyphWidth * 16 * GlyphHeight * 4), 255);
-        font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * GlyphWidth, 16 * GlyphHeight), 4, pixels.data())));
-        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
-            font->setGlyph(c, Rect((c % 16) * GlyphWidth, (c / 16) * GlyphHeight, GlyphWidth, GlyphHeight), Size(GlyphWidth, GlyphHeight), Point(0, 0),
-                           GlyphWidth);
         const auto text = std::make_shared<StaticText>();
-        text->setFont(font);
+        text->setFont(uidisplay::blockFont());
         text->setText("WWWW");
         text->setColor(Color(255, 0, 255));
         g_map.addStaticText(text, MapCamera);
