@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <client/base/gamefeatures.h>
 #include <client/game/attachableobject.h>
@@ -159,13 +160,19 @@ namespace
             g_drawDispatcher.poll();
         }
 
-        // One frame as the application draws it: the map's pools, the interface, the screen.
-        static Image frame(UIMap& map)
+        // One frame as the application draws it: the map's pools, the interface,
+        // the screen. The application records the texts on a worker thread:
+        // so do frames asked to.
+        static Image frame(UIMap& map, bool textsOnWorker = false)
         {
             g_graphicsDispatcher.poll();
             map.prepareMapFrame();
-            for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP })
+            for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT })
                 map.draw(type);
+            if (textsOnWorker)
+                std::thread([&map] { map.draw(DrawPoolType::FOREGROUND_MAP); }).join();
+            else
+                map.draw(DrawPoolType::FOREGROUND_MAP);
             g_ui.render();
             uidisplay::Screen::draw();
             return uidisplay::Screen::read();
@@ -357,8 +364,8 @@ TEST_F(MapOnDisplay, ASpokenTextShowsAboveTheSpeaker)
         g_map.addStaticText(text, MapCamera);
         g_drawDispatcher.poll();
         textSize = text->getCachedText().getTextSize();
-        frame(*map);
-        shot = frame(*map);
+        frame(*map, true);
+        shot = frame(*map, true);
         dropWorld(*map);
     }
     ASSERT_GT(textSize.width(), 0);
