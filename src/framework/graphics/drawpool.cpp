@@ -124,6 +124,35 @@ void DrawPool::repaint()
         m_repaintRequested.store(true, std::memory_order_release);
 }
 
+void DrawPool::setBeforeDraw(std::function<void()> f)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_beforeDraw.swap(f);
+    }
+    // The one replaced ends here, out of the lock.
+}
+
+void DrawPool::setAfterDraw(std::function<void()> f)
+{
+    {
+        const std::lock_guard guard(m_lock);
+        m_afterDraw.swap(f);
+    }
+}
+
+std::function<void()> DrawPool::getBeforeDraw()
+{
+    const std::lock_guard guard(m_lock);
+    return m_beforeDraw;
+}
+
+std::function<void()> DrawPool::getAfterDraw()
+{
+    const std::lock_guard guard(m_lock);
+    return m_afterDraw;
+}
+
 void DrawPool::setFPS(uint16_t fps)
 {
     if (fps == 0)
@@ -901,8 +930,8 @@ void DrawPool::terminate()
 {
     m_enabled.store(false, std::memory_order_relaxed);
     m_keptBuffers.clear();
-    m_beforeDraw = nullptr;
-    m_afterDraw = nullptr;
+    setBeforeDraw(nullptr);
+    setAfterDraw(nullptr);
     {
         const std::lock_guard guard(m_lock);
         m_publishList.clear();

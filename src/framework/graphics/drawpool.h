@@ -148,10 +148,13 @@ public:
     uint16_t getRefreshDelay() const { return m_refreshDelay; }
     uint16_t getShaderRefreshDelay() const { return m_shaderRefreshDelay; }
 
-    void setBeforeDraw(std::function<void()> f) { m_beforeDraw = std::move(f); }
-    void setAfterDraw(std::function<void()> f) { m_afterDraw = std::move(f); }
-    const std::function<void()>& getBeforeDraw() const { return m_beforeDraw; }
-    const std::function<void()>& getAfterDraw() const { return m_afterDraw; }
+    // Set by the preparing thread while the main thread may be running the
+    // last ones: both sides go through the pool's lock, and the main thread
+    // runs copies.
+    void setBeforeDraw(std::function<void()> f);
+    void setAfterDraw(std::function<void()> f);
+    std::function<void()> getBeforeDraw();
+    std::function<void()> getAfterDraw();
     std::unordered_map<std::string, std::any>& getParameters() { return m_parameters; }
 
     const DrawState& getCurrentState() const { return m_states[m_stateIndex]; }

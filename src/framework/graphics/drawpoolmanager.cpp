@@ -350,11 +350,11 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if (!frameBuffer || !frameBuffer->canDraw() || !pool->hasDrawnContent())
         return;
     g_painter->resetState();
-    if (pool->getBeforeDraw())
-        pool->getBeforeDraw()();
+    if (const std::function<void()> beforeDraw = pool->getBeforeDraw())
+        beforeDraw();
     frameBuffer->draw();
-    if (pool->getAfterDraw())
-        pool->getAfterDraw()();
+    if (const std::function<void()> afterDraw = pool->getAfterDraw())
+        afterDraw();
 }
 
 void DrawPoolManager::repaint(DrawPoolType type)

@@ -51,21 +51,6 @@ namespace
         g_things.readDat(stream);
         g_things.rawGetThingType(lastId, ThingCategoryItem)->editDetails().customImage = image;
     }
-
-    // Every glyph from 32 on a solid white 6 × 8 block.
-    BitmapFontPtr blockFont()
-    {
-        constexpr int Width = 6;
-        constexpr int Height = 8;
-        auto font = std::make_shared<BitmapFont>("blocks");
-        font->setGlyphHeight(Height);
-        font->setFirstGlyph(32);
-        std::vector<uint8_t> pixels(static_cast<size_t>(16 * Width * 16 * Height * 4), 255);
-        font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * Width, 16 * Height), 4, pixels.data())));
-        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
-            font->setGlyph(c, Rect((c % 16) * Width, (c / 16) * Height, Width, Height), Size(Width, Height), Point(0, 0), Width);
-        return font;
-    }
 }
 
 // Item 100 drawn from a solid blue 32 × 32 picture, scaled into a 64 × 64
@@ -85,7 +70,7 @@ TEST_F(GraphicsOnDisplay, AnItemWidgetScalesItsItemAndShowsItsCount)
         const uidisplay::ToolkitScope toolkit;
         g_lua.registerClass<UIItem, UIWidget>();
         const BitmapFontPtr savedFont = g_fonts.getDefaultWidgetFont();
-        g_fonts.setDefaultWidgetFont(blockFont());
+        g_fonts.setDefaultWidgetFont(uidisplay::blockFont());
         const auto item = std::make_shared<UIItem>();
         g_fonts.setDefaultWidgetFont(savedFont);
         g_ui.getRootWidget()->addChild(item);

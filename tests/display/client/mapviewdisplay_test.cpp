@@ -8,11 +8,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <client/base/gamefeatures.h>
 #include <client/game/attachableobject.h>
 #include <client/game/creature.h>
 #include <client/game/item.h>
+#include <client/game/statictext.h>
 #include <client/map/map.h>
 #include <client/map/tile.h>
 #include <client/things/thingtype.h>
@@ -158,13 +160,19 @@ namespace
             g_drawDispatcher.poll();
         }
 
-        // One frame as the application draws it: the map's pools, the interface, the screen.
-        static Image frame(UIMap& map)
+        // One frame as the application draws it: the map's pools, the interface,
+        // the screen. The application records the texts on a worker thread:
+        // so do frames asked to.
+        static Image frame(UIMap& map, bool textsOnWorker = false)
         {
             g_graphicsDispatcher.poll();
             map.prepareMapFrame();
-            for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP })
+            for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT })
                 map.draw(type);
+            if (textsOnWorker)
+                std::thread([&map] { map.draw(DrawPoolType::FOREGROUND_MAP); }).join();
+            else
+                map.draw(DrawPoolType::FOREGROUND_MAP);
             g_ui.render();
             uidisplay::Screen::draw();
             return uidisplay::Screen::read();
@@ -335,4 +343,33 @@ TEST_F(MapOnDisplay, TheCreaturesHealthBarShowsAboveIt)
         EXPECT_TRUE(uidisplay::near(seen, probe.color)) << probe.what << " at (" << probe.at.x << ", " << probe.at.y << "): " << seen[0]
                                                         << " " << seen[1] << " " << seen[2];
     }
+}
+
+// Words spoken by the creature, recorded into the map-text pool, reach the
+// screen above its tile (top left (64, 44)): the text is centred 20 pixels
+// right of the tile's left and ends 5 pixels below its top.
+TEST_F(MapOnDisplay, ASpokenTextShowsAboveTheSpeaker)
+{
+    Image shot(Size(1, 1), 4);
+    Size textSize;
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        const auto map = showMap();
+        g_map.setLight({ 255, 215 });
+        const auto text = std::make_shared<StaticText>();
+        text->setFont(uidisplay::blockFont());
+        text->setText("WWWW");
+        text->setColor(Color(255, 0, 255));
+        g_map.addStaticText(text, MapCamera);
+        g_drawDispatcher.poll();
+        textSize = text->getCachedText().getTextSize();
+        frame(*map, true);
+        shot = frame(*map, true);
+        dropWorld(*map);
+    }
+    ASSERT_GT(textSize.width(), 0);
+    const Rect expected(64 + 20 - textSize.width() / 2, 44 + 5 - textSize.height(), textSize.width(), textSize.height());
+    const Rect drawn = uidisplay::extentOf(shot, { 255, 0, 255 });
+    EXPECT_EQ(drawn, expected) << "drawn at (" << drawn.left() << ", " << drawn.top() << ") " << drawn.width() << " × " << drawn.height();
 }

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "../graphics/graphicsfixture.h"
 
 #include <framework/core/resourcefilesystem.h>
+#include <framework/graphics/bitmapfont.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/framebuffer.h>
 #include <framework/graphics/image.h>
@@ -115,6 +117,21 @@ namespace uidisplay
             if (std::abs(a[i] - b[i]) > 8)
                 return false;
         return true;
+    }
+
+    // Every glyph from 32 on a solid white 6 × 8 block.
+    inline BitmapFontPtr blockFont()
+    {
+        constexpr int Width = 6;
+        constexpr int Height = 8;
+        auto font = std::make_shared<BitmapFont>("blocks");
+        font->setGlyphHeight(Height);
+        font->setFirstGlyph(32);
+        std::vector<uint8_t> pixels(static_cast<size_t>(16 * Width * 16 * Height * 4), 255);
+        font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * Width, 16 * Height), 4, pixels.data())));
+        for (int c = 32; c < BitmapFont::GlyphCount; ++c)
+            font->setGlyph(c, Rect((c % 16) * Width, (c / 16) * Height, Width, Height), Size(Width, Height), Point(0, 0), Width);
+        return font;
     }
 
     // The smallest rectangle holding every pixel of the colour.

@@ -96,3 +96,33 @@ TEST(DrawPoolConcurrency, TextIsRecordedWhileItsSheetEntersAndLeavesTheAtlas)
     EXPECT_EQ(atlas->getLayerCount(0), 1u) << "the sheet keeps coming back to its place";
     g_atlas.terminate();
 }
+
+// The preparing side sets new draw hooks with every frame, as the map view
+// does, while the main side runs the ones it has: a hook being run is never
+// freed under it, and each run sees the frame number its hook was made with.
+TEST(DrawPoolConcurrency, DrawHooksAreReplacedWhileTheMainThreadRunsThem)
+{
+    constexpr int Frames = 2000;
+    auto pool = DrawPool::create(DrawPoolType::MAP);
+    std::atomic<bool> stop{ false };
+    std::thread worker([&, last = Frames] {
+        for (int frame = 1; frame <= last; ++frame) {
+            // Captures on the heap: a freed hook shows as its number lost.
+            auto number = std::make_shared<int>(frame);
+            pool->setBeforeDraw([number] { EXPECT_GT(*number, 0); });
+            pool->setAfterDraw([number, last] { EXPECT_LE(*number, last); });
+        }
+        stop = true;
+    });
+    int runs = 0;
+    while (!stop.load() || runs == 0) {
+        if (const std::function<void()> before = pool->getBeforeDraw()) {
+            before();
+            ++runs;
+        }
+        if (const std::function<void()> after = pool->getAfterDraw())
+            after();
+    }
+    worker.join();
+    EXPECT_GT(runs, 0);
+}
