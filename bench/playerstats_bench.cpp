@@ -10,6 +10,7 @@
 #include <client/game/game.h>
 #include <client/game/localplayer.h>
 #include <client/protocol/protocolgame.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 
@@ -50,6 +51,8 @@ namespace
     void BM_PlayerStatsUnchanged(benchmark::State& state)
     {
         g_lua.init();
+        // The first message's changes post their events.
+        g_dispatcher.init();
         luafunctions::registerNet();
         g_lua.registerClass("ProtocolGame", "Protocol");
         g_lua.registerClass("Creature");
@@ -69,6 +72,11 @@ namespace
             auto message = std::make_shared<InputMessage>();
             message->setBuffer(body);
             protocol->parseMessage(message); // the values the later messages repeat
+            const auto& player = *g_game.getLocalPlayer();
+            if (player.getHealth() != 70000 || player.getStamina() != 2520) {
+                state.SkipWithError("the first message did not set the player's statistics");
+                return;
+            }
             for (auto _ : state) {
                 for (int i = 0; i < Messages; ++i) {
                     message->setBuffer(body);
