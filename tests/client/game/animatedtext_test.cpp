@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
@@ -129,6 +131,56 @@ TEST_F(AnimatedTextTest, TheTextRisesDriftsScalesAndFades)
         EXPECT_EQ(quads[0].dest, Rect(c.topLeft.x, c.topLeft.y, 10, 16)) << c.age << " " << c.drift << " " << c.scale;
         EXPECT_NEAR(quads[0].color.a(), c.alpha, 0.01f) << c.age;
         EXPECT_EQ(quads[0].color.rgba() & 0xFFFFFF, Color::fromEightBit(180, 1.0f).rgba() & 0xFFFFFF);
+    }
+}
+
+// Drawn frame after frame from a moving place, as over a walking creature, a
+// text stands where a text of its age drawn once would, and a merge that
+// widens it mid-life lays it out anew.
+TEST_F(AnimatedTextTest, ATextDrawnEveryFrameStandsWhereOneDrawnOnceWould)
+{
+    struct Frame
+    {
+        int64_t age;
+        Point dest;
+        const char* merged; // merged in before the frame is drawn, when set
+    };
+    const Frame frames[] = {
+        { 0, { 100, 200 }, nullptr }, { 90, { 100, 200 }, nullptr }, { 250, { 107, 196 }, nullptr },
+        { 300, { 107, 196 }, "100" }, { 520, { 93, 230 }, nullptr }, { 850, { 93, 230 }, nullptr }, { 960, { 140, 161 }, nullptr },
+    };
+    for (const float scale : { 1.0f, 2.0f }) {
+        SCOPED_TRACE(scale);
+        g_app.setAnimatedTextScale(scale);
+        g_gameFeatures.enableFeature(Bsq::GameDriftingAnimatedText);
+        const AnimatedTextPtr text = number("12");
+        // One text for each frame, appearing with the drawn one, drawn only at its frame.
+        std::vector<AnimatedTextPtr> once;
+        for (const Frame& frame : frames)
+            once.push_back(number(frame.age < 300 ? "12" : "112"));
+        text->onAppear();
+        for (const AnimatedTextPtr& other : once)
+            other->onAppear();
+        int64_t age = 0;
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            const Frame& frame = frames[i];
+            SCOPED_TRACE(frame.age);
+            m_clock.advance(frame.age - age);
+            age = frame.age;
+            if (frame.merged) {
+                ASSERT_TRUE(text->merge(number(frame.merged)));
+            }
+            const auto drawn = uidrawtest::record([&] { text->drawText(frame.dest, Rect(0, 0, 1000, 1000)); });
+            const auto expected = uidrawtest::record([&] { once[i]->drawText(frame.dest, Rect(0, 0, 1000, 1000)); });
+            ASSERT_EQ(drawn.size(), expected.size());
+            ASSERT_FALSE(drawn.empty());
+            for (size_t q = 0; q < drawn.size(); ++q) {
+                EXPECT_EQ(drawn[q].dest, expected[q].dest) << q;
+                EXPECT_EQ(drawn[q].src, expected[q].src) << q;
+                EXPECT_EQ(drawn[q].color.rgba(), expected[q].color.rgba()) << q;
+            }
+        }
+        EXPECT_EQ(text->getCachedText().getRebuildCount(), 2u) << "laid out at the first frame and after the merge";
     }
 }
 
