@@ -207,22 +207,27 @@ TEST_F(AnimatedTextTest, TheRiseFollowsADurationChangedBetweenFrames)
 
 TEST_F(AnimatedTextTest, ATextThatCrossesTheVisibleEdgeIsNotDrawnAtAll)
 {
-    // At appearance the text covers 114..133 across and 208..223 down.
+    // At appearance the text covers 114..133 across and 208..223 down; at
+    // scale 2 it is tested at 102..121 and 204..219, before it is halved.
     struct Case
     {
+        float scale;
         Rect visible;
         bool drawn;
     };
     const Case cases[] = {
-        { Rect::fromEdges(114, 208, 133, 223), true }, { Rect::fromEdges(115, 208, 133, 223), false },
-        { Rect::fromEdges(114, 208, 132, 223), false }, { Rect::fromEdges(114, 209, 133, 223), false },
-        { Rect::fromEdges(114, 208, 133, 222), false },
+        { 1.0f, Rect::fromEdges(114, 208, 133, 223), true }, { 1.0f, Rect::fromEdges(115, 208, 133, 223), false },
+        { 1.0f, Rect::fromEdges(114, 208, 132, 223), false }, { 1.0f, Rect::fromEdges(114, 209, 133, 223), false },
+        { 1.0f, Rect::fromEdges(114, 208, 133, 222), false },
+        { 2.0f, Rect::fromEdges(102, 204, 121, 219), true }, { 2.0f, Rect::fromEdges(102, 205, 121, 219), false },
+        { 2.0f, Rect::fromEdges(51, 102, 70, 117), false }, // where it is drawn does not count
     };
     const AnimatedTextPtr text = number("12");
     text->onAppear();
     for (const auto& c : cases) {
+        g_app.setAnimatedTextScale(c.scale);
         const auto quads = uidrawtest::record([&] { text->drawText(Point(100, 200), c.visible); });
-        EXPECT_EQ(quads.size(), c.drawn ? 2u : 0u) << c.visible.left() << " " << c.visible.top() << " " << c.visible.right() << " "
-                                                  << c.visible.bottom();
+        EXPECT_EQ(quads.size(), c.drawn ? 2u : 0u) << c.scale << ": " << c.visible.left() << " " << c.visible.top() << " " << c.visible.right()
+                                                  << " " << c.visible.bottom();
     }
 }
