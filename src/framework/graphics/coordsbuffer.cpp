@@ -66,8 +66,9 @@ void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
 {
     m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
     const size_t count = other.m_textureCoords.size();
-    const float* from = other.m_textureCoords.data();
+    // Grown before the source is read, as `other` may be this buffer.
     float* to = m_textureCoords.grow(count);
+    const float* from = other.m_textureCoords.data();
     for (size_t i = 0; i < count; ++i)
         to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
 }

@@ -140,3 +140,20 @@ TEST(CoordsBuffer, AppendShiftedMovesEveryVertexAndKeepsTheTextureCoordinates)
         }
     }
 }
+
+TEST(CoordsBuffer, AppendMovedMovesTheTextureCoordinatesEvenFromItself)
+{
+    CoordsBuffer buffer;
+    for (int i = 0; i < 3; ++i)
+        buffer.addRect(Rect(10 * i, 2 * i, 4, 5), Rect(i, 1, 3, 3));
+    const Floats vertices = buffer.getVertices();
+    const Floats coords = buffer.getTextureCoords();
+    // Appending a buffer to itself grows both arrays while they are read.
+    buffer.appendMoved(buffer, 5.0f, -3.0f);
+    EXPECT_EQ(buffer.getVertices(), join({ vertices, vertices }));
+    ASSERT_EQ(buffer.getTextureCoords().size(), 2 * coords.size());
+    for (size_t i = 0; i < coords.size(); ++i) {
+        EXPECT_EQ(buffer.getTextureCoords()[i], coords[i]) << i;
+        EXPECT_EQ(buffer.getTextureCoords()[coords.size() + i], coords[i] + (i % 2 == 0 ? 5.0f : -3.0f)) << i;
+    }
+}
