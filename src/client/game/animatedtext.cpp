@@ -31,7 +31,7 @@ namespace
     }
 
     // The setup refuses no 0 here, and the rise and fade divide by it.
-    float durationMillis() { return std::max<float>(1.0f, g_gameConfig.getAnimatedTextDuration()); }
+    float durationMillis() { return std::max<uint16_t>(1, g_gameConfig.getAnimatedTextDuration()); }
 }
 
 AnimatedText::AnimatedText()
@@ -85,45 +85,43 @@ bool AnimatedText::merge(const AnimatedTextPtr& other)
 
 void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
 {
-    // The calls first: no value computed below has to live across them.
+    // The clock first: no value computed below has to live across the call.
     const float t = static_cast<float>(m_animationTimer.ticksElapsed());
-    const bool drifting = g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText);
     const float d = durationMillis();
     const float s = g_app.getAnimatedTextScale();
     const Size& size = m_cachedText.getTextSize();
     const int w = size.width();
     const int h = size.height();
+    const auto inside = [&](int left, int top) {
+        return left >= visibleRect.left() && left + w - 1 <= visibleRect.right() && top >= visibleRect.top() &&
+               top + h - 1 <= visibleRect.bottom();
+    };
 
-    // At the usual scale of 1 the products and divisions by it are exact:
-    // skipped, which shortens the chain of arithmetic each text waits on.
-    const bool unscaled = s == 1.0f;
-    float x = (unscaled ? 24.0f : 24 / s) - w * 0.5f + dest.x;
-    float rise;
-    if (unscaled) {
-        if (drifting)
+    Point topLeft;
+    if (s == 1.0f) [[likely]] {
+        // At the usual scale of 1 the products and divisions by it are exact:
+        // skipped, which shortens the chain of arithmetic each text waits on.
+        float x = 24.0f - w * 0.5f + dest.x;
+        if (g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText))
             x = static_cast<int>(x) - (4 * t / d + 8 * t * t / (d * d));
-        rise = 8.0f - 48 * t / d;
+        topLeft = Point(m_offset.x + static_cast<int>(x), m_offset.y + static_cast<int>(8.0f - 48 * t / d + dest.y));
+        if (!inside(topLeft.x, topLeft.y))
+            return;
     } else {
-        if (drifting)
+        float x = 24 / s - w * 0.5f + dest.x;
+        if (g_gameFeatures.getFeature(Bsq::GameDriftingAnimatedText))
             x = static_cast<int>(x) - (4 * s * t / d + 8 * s * t * t / (d * d));
-        rise = 8 / s - 48 * s * t / d;
-    }
-
-    int left = m_offset.x + static_cast<int>(x);
-    int top = m_offset.y + static_cast<int>(rise + dest.y);
-
-    if (left < visibleRect.left() || left + w - 1 > visibleRect.right() || top < visibleRect.top() || top + h - 1 > visibleRect.bottom())
-        return;
-
-    if (!unscaled) {
-        left = static_cast<int>(left - left * (1 - 1 / s));
-        top = static_cast<int>(top - top * (1 - 1 / s));
+        const int left = m_offset.x + static_cast<int>(x);
+        const int top = m_offset.y + static_cast<int>(8 / s - 48 * s * t / d + dest.y);
+        if (!inside(left, top))
+            return;
+        topLeft = Point(static_cast<int>(left - left * (1 - 1 / s)), static_cast<int>(top - top * (1 - 1 / s)));
     }
 
     // The fade starts at d / 1.2; before 0.8 d the text cannot be fading, and
     // the division is left out for most of its life.
     if (t <= 0.8f * d) {
-        m_cachedText.draw(Rect(left, top, w, h), m_color);
+        m_cachedText.drawAt(topLeft, m_color);
         return;
     }
     Color color = m_color;
@@ -131,6 +129,5 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
     // Past its lifetime, until the removal runs, the text stays invisible rather than wrapping round.
     if (t > fadeFrom)
         color.setAlpha(std::max(0.0f, 1 - (t - fadeFrom) / (d - fadeFrom)));
-
-    m_cachedText.draw(Rect(left, top, w, h), color);
+    m_cachedText.drawAt(topLeft, color);
 }

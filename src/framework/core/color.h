@@ -26,7 +26,13 @@ public:
     constexpr void setRed(float r) { m_r = r; updateRgba(); }
     constexpr void setGreen(float g) { m_g = g; updateRgba(); }
     constexpr void setBlue(float b) { m_b = b; updateRgba(); }
-    constexpr void setAlpha(float a) { m_a = a; updateRgba(); }
+    // The other bytes of the packed form stay as they are: fading a colour
+    // repacks one channel, not four.
+    constexpr void setAlpha(float a)
+    {
+        m_a = a;
+        m_rgba = (m_rgba & 0x00FFFFFFu) | channelByte(a) << 24;
+    }
     constexpr void setRGBA(uint32_t rgba)
     {
         m_r = static_cast<float>(rgba & 0xFF) / 255.0f;

@@ -7,8 +7,3 @@ void Timer::restart(int64_t shift)
     m_startTicks = dispatcherhooks::millis() - shift;
     m_stopped = false;
 }
-
-int64_t Timer::ticksElapsed() const
-{
-    return dispatcherhooks::millis() - m_startTicks;
-}

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dispatcherhooks.h"
+
 // A stopwatch on the application clock.
 class Timer
 {
@@ -11,7 +13,8 @@ public:
     void restart(int64_t shift = 0);
     void stop() { m_stopped = true; }
 
-    int64_t ticksElapsed() const;
+    // Inline: drawing asks it of every animated thing, every frame.
+    int64_t ticksElapsed() const { return dispatcherhooks::millis() - m_startTicks; }
     int64_t startTicks() const { return m_startTicks; }
     bool isStopped() const { return m_stopped; }
 

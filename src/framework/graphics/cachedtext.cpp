@@ -72,3 +72,16 @@ void CachedText::draw(const Rect& rect, const Color& color)
     // their placement: the region may have gone meanwhile.
     g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color, m_cachedPlacement, rect.topLeft() - m_cachedRect.topLeft());
 }
+
+void CachedText::drawAt(const Point& topLeft, const Color& color)
+{
+    if (!m_font)
+        return;
+    // Quads made for this sheet place and for a rectangle of the text's size
+    // are only moved; whatever else draw() works out.
+    if (m_font->getAtlasRegion() != m_cachedPlacement || !m_cachedRect.isValid() || m_cachedRect.size() != m_textSize) {
+        draw(Rect(topLeft, m_textSize), color);
+        return;
+    }
+    g_atlas.addTexturedCoordsBuffer(m_font->getTexture(), m_coords, color, m_cachedPlacement, topLeft - m_cachedRect.topLeft());
+}

@@ -31,6 +31,9 @@ public:
 
     // Rebuilds the quads when needed, then records them into the current draw pool.
     void draw(const Rect& rect, const Color& color);
+    // The same as draw(Rect(topLeft, getTextSize()), color), for a text
+    // placed by its corner: past the first draw only the move is worked out.
+    void drawAt(const Point& topLeft, const Color& color);
 
     const AtlasPlacement& getCachedPlacement() const { return m_cachedPlacement; }
     const std::string& getText() const { return m_text; }

@@ -1,6 +1,7 @@
 #include "coordsbuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 void CoordsBuffer::addRect(const RectF& dest)
 {
@@ -65,24 +66,43 @@ void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
 {
     m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
     const size_t count = other.m_textureCoords.size();
-    const float* from = other.m_textureCoords.data();
+    // Grown before the source is read, as `other` may be this buffer.
     float* to = m_textureCoords.grow(count);
+    const float* from = other.m_textureCoords.data();
     for (size_t i = 0; i < count; ++i)
         to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
 }
 
 void CoordsBuffer::appendShifted(const CoordsBuffer& other, float dx, float dy)
 {
-    // Vertices are (x, y) pairs; written pair by pair the loop is vectorised.
     const size_t count = other.m_vertices.size();
-    const float* from = other.m_vertices.data();
-    float* to = m_vertices.grow(count);
-    for (size_t i = 0; i + 1 < count; i += 2) {
+    // Grown before the source is read: `other` may be this buffer, whose
+    // floats may move. The new floats then lie past the source's.
+    float* __restrict to = m_vertices.grow(count);
+    const float* __restrict from = other.m_vertices.data();
+    // Vertices are (x, y) pairs, most of them in quads of twelve floats: a
+    // quad a step is three additions of four floats and one loop test.
+    using Float4 = float __attribute__((vector_size(16)));
+    const Float4 shift = { dx, dy, dx, dy };
+    size_t i = 0;
+    for (; i + 12 <= count; i += 12) {
+        Float4 a, b, c;
+        std::memcpy(&a, from + i, sizeof(a));
+        std::memcpy(&b, from + i + 4, sizeof(b));
+        std::memcpy(&c, from + i + 8, sizeof(c));
+        a += shift;
+        b += shift;
+        c += shift;
+        std::memcpy(to + i, &a, sizeof(a));
+        std::memcpy(to + i + 4, &b, sizeof(b));
+        std::memcpy(to + i + 8, &c, sizeof(c));
+    }
+    for (; i + 1 < count; i += 2) {
         to[i] = from[i] + dx;
         to[i + 1] = from[i + 1] + dy;
     }
-    if (count % 2 != 0)
-        to[count - 1] = from[count - 1] + dx;
+    if (i < count)
+        to[i] = from[i] + dx;
     m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
 }
 

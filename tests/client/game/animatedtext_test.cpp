@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
@@ -132,6 +134,56 @@ TEST_F(AnimatedTextTest, TheTextRisesDriftsScalesAndFades)
     }
 }
 
+// Drawn frame after frame from a moving place, as over a walking creature, a
+// text stands where a text of its age drawn once would, and a merge that
+// widens it mid-life lays it out anew.
+TEST_F(AnimatedTextTest, ATextDrawnEveryFrameStandsWhereOneDrawnOnceWould)
+{
+    struct Frame
+    {
+        int64_t age;
+        Point dest;
+        const char* merged; // merged in before the frame is drawn, when set
+    };
+    const Frame frames[] = {
+        { 0, { 100, 200 }, nullptr }, { 90, { 100, 200 }, nullptr }, { 250, { 107, 196 }, nullptr },
+        { 300, { 107, 196 }, "100" }, { 520, { 93, 230 }, nullptr }, { 850, { 93, 230 }, nullptr }, { 960, { 140, 161 }, nullptr },
+    };
+    for (const float scale : { 1.0f, 2.0f }) {
+        SCOPED_TRACE(scale);
+        g_app.setAnimatedTextScale(scale);
+        g_gameFeatures.enableFeature(Bsq::GameDriftingAnimatedText);
+        const AnimatedTextPtr text = number("12");
+        // One text for each frame, appearing with the drawn one, drawn only at its frame.
+        std::vector<AnimatedTextPtr> once;
+        for (const Frame& frame : frames)
+            once.push_back(number(frame.age < 300 ? "12" : "112"));
+        text->onAppear();
+        for (const AnimatedTextPtr& other : once)
+            other->onAppear();
+        int64_t age = 0;
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            const Frame& frame = frames[i];
+            SCOPED_TRACE(frame.age);
+            m_clock.advance(frame.age - age);
+            age = frame.age;
+            if (frame.merged) {
+                ASSERT_TRUE(text->merge(number(frame.merged)));
+            }
+            const auto drawn = uidrawtest::record([&] { text->drawText(frame.dest, Rect(0, 0, 1000, 1000)); });
+            const auto expected = uidrawtest::record([&] { once[i]->drawText(frame.dest, Rect(0, 0, 1000, 1000)); });
+            ASSERT_EQ(drawn.size(), expected.size());
+            ASSERT_FALSE(drawn.empty());
+            for (size_t q = 0; q < drawn.size(); ++q) {
+                EXPECT_EQ(drawn[q].dest, expected[q].dest) << q;
+                EXPECT_EQ(drawn[q].src, expected[q].src) << q;
+                EXPECT_EQ(drawn[q].color.rgba(), expected[q].color.rgba()) << q;
+            }
+        }
+        EXPECT_EQ(text->getCachedText().getRebuildCount(), 2u) << "laid out at the first frame and after the merge";
+    }
+}
+
 // A shorter life makes the same rise in less time, whatever was drawn before it.
 TEST_F(AnimatedTextTest, TheRiseFollowsADurationChangedBetweenFrames)
 {
@@ -155,22 +207,27 @@ TEST_F(AnimatedTextTest, TheRiseFollowsADurationChangedBetweenFrames)
 
 TEST_F(AnimatedTextTest, ATextThatCrossesTheVisibleEdgeIsNotDrawnAtAll)
 {
-    // At appearance the text covers 114..133 across and 208..223 down.
+    // At appearance the text covers 114..133 across and 208..223 down; at
+    // scale 2 it is tested at 102..121 and 204..219, before it is halved.
     struct Case
     {
+        float scale;
         Rect visible;
         bool drawn;
     };
     const Case cases[] = {
-        { Rect::fromEdges(114, 208, 133, 223), true }, { Rect::fromEdges(115, 208, 133, 223), false },
-        { Rect::fromEdges(114, 208, 132, 223), false }, { Rect::fromEdges(114, 209, 133, 223), false },
-        { Rect::fromEdges(114, 208, 133, 222), false },
+        { 1.0f, Rect::fromEdges(114, 208, 133, 223), true }, { 1.0f, Rect::fromEdges(115, 208, 133, 223), false },
+        { 1.0f, Rect::fromEdges(114, 208, 132, 223), false }, { 1.0f, Rect::fromEdges(114, 209, 133, 223), false },
+        { 1.0f, Rect::fromEdges(114, 208, 133, 222), false },
+        { 2.0f, Rect::fromEdges(102, 204, 121, 219), true }, { 2.0f, Rect::fromEdges(102, 205, 121, 219), false },
+        { 2.0f, Rect::fromEdges(51, 102, 70, 117), false }, // where it is drawn does not count
     };
     const AnimatedTextPtr text = number("12");
     text->onAppear();
     for (const auto& c : cases) {
+        g_app.setAnimatedTextScale(c.scale);
         const auto quads = uidrawtest::record([&] { text->drawText(Point(100, 200), c.visible); });
-        EXPECT_EQ(quads.size(), c.drawn ? 2u : 0u) << c.visible.left() << " " << c.visible.top() << " " << c.visible.right() << " "
-                                                  << c.visible.bottom();
+        EXPECT_EQ(quads.size(), c.drawn ? 2u : 0u) << c.scale << ": " << c.visible.left() << " " << c.visible.top() << " " << c.visible.right()
+                                                  << " " << c.visible.bottom();
     }
 }

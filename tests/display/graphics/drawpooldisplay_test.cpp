@@ -153,12 +153,14 @@ TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
 namespace
 {
     // A blue 8 × 8 strip on the left and "ab" in the middle of the foreground,
-    // the text cached by its owner across frames.
+    // the text cached by its owner across frames, drawn in a rectangle or,
+    // at its own size, by its corner.
     struct TextScene
     {
         TexturePtr strip = solidTexture(Size(8, 8), blue);
         BitmapFontPtr font = greenFont();
         CachedText text;
+        bool byCorner = false;
 
         TextScene()
         {
@@ -171,8 +173,16 @@ namespace
             g_atlas.repaint(DrawPoolType::FOREGROUND);
             g_atlas.preDraw(DrawPoolType::FOREGROUND, [this] {
                 g_atlas.addTexturedRect(Rect(0, 0, 8, 64), strip, Rect(0, 0, 8, 8));
-                text.draw(Rect(0, 0, 64, 64), Color::white);
+                drawText();
             });
+        }
+
+        void drawText()
+        {
+            if (byCorner)
+                text.drawAt(Point(22, 24), Color::white);
+            else
+                text.draw(Rect(0, 0, 64, 64), Color::white);
         }
 
         static const TextureAtlasPtr& atlas() { return g_atlas.get(DrawPoolType::FOREGROUND)->getAtlas(); }
@@ -224,11 +234,15 @@ TEST_F(GraphicsOnDisplay, TextQuadsMadeForARegionThatWentAwayAreDrawnFromWhereTh
     {
         const char* name;
         bool placedElsewhere;
+        bool byCorner;
     };
-    for (const Case& c : { Case{ "region freed", false }, Case{ "region handed to a red sheet, ours placed again", true } }) {
+    for (const Case& c : { Case{ "region freed", false, false }, Case{ "region handed to a red sheet, ours placed again", true, false },
+                           Case{ "region freed, text drawn by its corner", false, true },
+                           Case{ "region handed to a red sheet, text drawn by its corner", true, true } }) {
         SCOPED_TRACE(c.name);
         const PoolScreen screen;
         TextScene scene;
+        scene.byCorner = c.byCorner;
         scene.record();
         const std::vector<float> own = textureCoords(scene.text.getCoords());
         PoolScreen::draw();
@@ -276,7 +290,7 @@ TEST_F(GraphicsOnDisplay, TextQuadsMadeForARegionThatWentAwayAreDrawnFromWhereTh
         // The text itself notices on its next draw.
         const uint32_t rebuilds = scene.text.getRebuildCount();
         g_atlas.repaint(DrawPoolType::FOREGROUND);
-        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] { scene.text.draw(Rect(0, 0, 64, 64), Color::white); });
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] { scene.drawText(); });
         EXPECT_EQ(scene.text.getRebuildCount(), rebuilds + 1);
         EXPECT_EQ(scene.text.getCachedPlacement(), atlas->placementOf(*sheet));
         PoolScreen::draw();

@@ -54,6 +54,11 @@ TEST(Color, PackingWrapsWithoutClamping)
         Color color;
         color.setRed(c.channel);
         EXPECT_EQ(color.rgba() & 0xFF, c.byte) << c.channel;
+        // A new alpha repacks its own byte and keeps the others.
+        Color faded(0x10, 0x20, 0x40, 0x80);
+        faded.setAlpha(c.channel);
+        EXPECT_EQ(faded.rgba(), 0x00402010u | c.byte << 24) << c.channel;
+        EXPECT_EQ(faded.rgba(), Color(faded.r(), faded.g(), faded.b(), faded.a()).rgba()) << c.channel;
     }
 }
 

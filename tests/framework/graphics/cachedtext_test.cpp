@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -21,11 +24,14 @@ namespace
         void SetUp() override { g_atlas.init(0); }
         void TearDown() override { g_atlas.terminate(); }
 
-        static Recorded recorded(CachedText& text, const Rect& rect)
+        static Recorded recorded(CachedText& text, const Rect& rect) { return recorded([&] { text.draw(rect, Color::white); }); }
+        static Recorded recordedAt(CachedText& text, const Point& corner) { return recorded([&] { text.drawAt(corner, Color::white); }); }
+
+        static Recorded recorded(const std::function<void()>& draw)
         {
             constexpr DrawPoolType pool = DrawPoolType::LIGHT;
             g_atlas.repaint(pool);
-            g_atlas.preDraw(pool, [&] { text.draw(rect, Color::white); });
+            g_atlas.preDraw(pool, draw);
             Recorded drawn;
             for (const DrawObject& object : g_atlas.get(pool)->getPublishedObjects()) {
                 if (!object.coords)
@@ -113,6 +119,40 @@ namespace
         EXPECT_TRUE(relaid.vertices == freshRelaid.vertices);
         EXPECT_TRUE(relaid.textureCoords == freshRelaid.textureCoords);
         EXPECT_TRUE(moved.getCoords().getVertices() == fresh.getCoords().getVertices());
+    }
+
+    // A text placed by its corner is recorded as one drawn in a rectangle of
+    // its own size there, through moves, new texts and another size between.
+    TEST_F(CachedTextDrawTest, ATextDrawnByItsCornerRecordsWhatItsOwnRectangleWould)
+    {
+        struct Step
+        {
+            const char* text;
+            Point corner;
+            Size drawnBetween; // drawn in a rectangle of this size first, when valid
+        };
+        const Step steps[] = {
+            { "ab", { 0, 0 }, {} },       { "ab", { 5, -7 }, {} },       { "ab", { 12, 30 }, {} },
+            { "abcd", { 12, 30 }, {} },   { "abcd", { -3, 4 }, {} },     { "abcd", { 8, 8 }, { 100, 20 } },
+            { "abcd", { 9, 8 }, {} },     { "", { 9, 8 }, {} },          { "a", { 1, 2 }, {} },
+        };
+        const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
+        CachedText byCorner, inRectangle;
+        for (CachedText* text : { &byCorner, &inRectangle })
+            text->setFont(font);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.text) + " at " + std::to_string(step.corner.x) + "," + std::to_string(step.corner.y));
+            byCorner.setText(step.text);
+            inRectangle.setText(step.text);
+            if (step.drawnBetween.isValid())
+                recorded(byCorner, Rect(Point(0, 0), step.drawnBetween));
+            const Recorded drawn = recordedAt(byCorner, step.corner);
+            const Recorded expected = recorded(inRectangle, Rect(step.corner, inRectangle.getTextSize()));
+            EXPECT_EQ(drawn.vertices.size(), 12 * std::string(step.text).size());
+            EXPECT_TRUE(drawn.vertices == expected.vertices);
+            EXPECT_TRUE(drawn.textureCoords == expected.textureCoords);
+        }
+        EXPECT_EQ(byCorner.getRebuildCount(), inRectangle.getRebuildCount() + 2) << "moves rebuild nothing; the other size twice";
     }
 
     TEST(CachedTextTest, WrapsAt275Pixels)

@@ -103,3 +103,57 @@ TEST(CoordsBuffer, AppendAndClearKeepStorage)
     EXPECT_EQ(buffer.getVertexCount(), 0);
     EXPECT_EQ(buffer.getVertices().capacity(), capacity);
 }
+
+// Whole quads, the triangles after them and a buffer appended to itself all
+// come out moved vertex by vertex, their texture coordinates as they were.
+TEST(CoordsBuffer, AppendShiftedMovesEveryVertexAndKeepsTheTextureCoordinates)
+{
+    struct Case
+    {
+        const char* name;
+        int quads;
+        int triangles;
+    };
+    const Case cases[] = { { "one quad", 1, 0 }, { "a triangle", 0, 1 }, { "three quads and two triangles", 3, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordsBuffer source;
+        for (int i = 0; i < c.quads; ++i)
+            source.addRect(Rect(10 * i, 2 * i, 4, 5), Rect(i, 1, 3, 3));
+        for (int i = 0; i < c.triangles; ++i)
+            source.addTriangle(Point(i, 40), Point(i + 9, 41), Point(i + 3, 50));
+        CoordsBuffer moved;
+        moved.addRect(Rect(1, 1, 1, 1), Rect(0, 0, 1, 1));
+        moved.appendShifted(source, -7.0f, 20.0f);
+        const Floats& vertices = moved.getVertices();
+        ASSERT_EQ(vertices.size(), 12 + source.getVertices().size());
+        for (size_t i = 0; i < source.getVertices().size(); ++i)
+            EXPECT_EQ(vertices[12 + i], source.getVertices()[i] + (i % 2 == 0 ? -7.0f : 20.0f)) << i;
+        EXPECT_EQ(moved.getTextureCoords(), join({ quad(0, 0, 1, 1), source.getTextureCoords() }));
+
+        const Floats before = source.getVertices();
+        source.appendShifted(source, 1.0f, -2.0f);
+        ASSERT_EQ(source.getVertices().size(), 2 * before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(source.getVertices()[i], before[i]) << i;
+            EXPECT_EQ(source.getVertices()[before.size() + i], before[i] + (i % 2 == 0 ? 1.0f : -2.0f)) << i;
+        }
+    }
+}
+
+TEST(CoordsBuffer, AppendMovedMovesTheTextureCoordinatesEvenFromItself)
+{
+    CoordsBuffer buffer;
+    for (int i = 0; i < 3; ++i)
+        buffer.addRect(Rect(10 * i, 2 * i, 4, 5), Rect(i, 1, 3, 3));
+    const Floats vertices = buffer.getVertices();
+    const Floats coords = buffer.getTextureCoords();
+    // Appending a buffer to itself grows both arrays while they are read.
+    buffer.appendMoved(buffer, 5.0f, -3.0f);
+    EXPECT_EQ(buffer.getVertices(), join({ vertices, vertices }));
+    ASSERT_EQ(buffer.getTextureCoords().size(), 2 * coords.size());
+    for (size_t i = 0; i < coords.size(); ++i) {
+        EXPECT_EQ(buffer.getTextureCoords()[i], coords[i]) << i;
+        EXPECT_EQ(buffer.getTextureCoords()[coords.size() + i], coords[i] + (i % 2 == 0 ? 5.0f : -3.0f)) << i;
+    }
+}
