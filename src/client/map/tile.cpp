@@ -154,10 +154,11 @@ void Tile::addThing(ThingPtr thing, int stackPos)
         accumulateThingFlags(m_things[position], type);
 
     if (before > maxThings && m_things.size() > maxThings) {
-        // The thing trimmed may be a creature.
+        // The thing trimmed may be a creature. A copy: a reference into the
+        // stack would see the next thing slide into its place.
         if (!self)
             self = shared_from_this();
-        removeThing(m_things[maxThings]);
+        removeThing(ThingPtr(m_things[maxThings]));
     }
 
     renumber();

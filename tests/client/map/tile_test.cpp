@@ -100,6 +100,8 @@ TEST_F(TileTest, TrimmingBeyondTheMaximumRaisesRemoveBeforeAdd)
     EXPECT_EQ(t->getThingCount(), 11);
     EXPECT_EQ(eval("return table.concat(events, ';')"), "remove;add");
     EXPECT_EQ(t->getThingStackPos(trimmed), -1);
+    // Told of it, not the thing that took its place.
+    EXPECT_EQ(trimmed->getStackPos(), -1);
     EXPECT_EQ(t->getThing(0)->getId(), Lamp);
 }
 
