@@ -26,6 +26,7 @@ void GameFeatures::setFeature(size_t feature, bool enabled)
         m_words[feature / WordBits] |= bit;
     else
         m_words[feature / WordBits] &= ~bit;
+    ++m_revision;
 }
 
 bool GameFeatures::isUsingProtobuf() const

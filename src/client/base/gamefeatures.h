@@ -20,7 +20,11 @@ public:
 
     uint16_t getProtocolVersion() const { return m_protocolVersion; }
     uint16_t getClientVersion() const { return m_clientVersion; }
-    void storeProtocolVersion(uint16_t version) { m_protocolVersion = version; }
+    void storeProtocolVersion(uint16_t version)
+    {
+        m_protocolVersion = version;
+        ++m_revision;
+    }
     // Also clears every feature: the scripts switch on those of the version.
     void storeClientVersion(uint16_t version);
 
@@ -35,7 +39,15 @@ public:
     void setFeature(size_t feature, bool enabled);
     void enableFeature(size_t feature) { setFeature(feature, true); }
     void disableFeature(size_t feature) { setFeature(feature, false); }
-    void clearFeatures() { m_words = {}; }
+    void clearFeatures()
+    {
+        m_words = {};
+        ++m_revision;
+    }
+
+    // Moves on with every change of a version or a feature, so that what is
+    // worked out from them can be kept until it does.
+    uint32_t getRevision() const { return m_revision; }
 
     // The game data comes as an asset catalogue.
     bool isUsingProtobuf() const;
@@ -47,6 +59,7 @@ private:
 
     uint16_t m_protocolVersion = 0;
     uint16_t m_clientVersion = 0;
+    uint32_t m_revision = 0;
     std::array<uint64_t, (FeatureCount + WordBits - 1) / WordBits> m_words{};
 };
 

@@ -24,8 +24,11 @@ namespace
     constexpr uint32_t TileHookEast = 1u << 15;
     constexpr uint32_t TileHookSouth = 1u << 16;
 
+    // Most types have one pattern on an axis: that needs no division.
     int positiveModulo(int32_t value, int divisor)
     {
+        if (divisor <= 1)
+            return 0;
         const int rest = value % divisor;
         return rest < 0 ? rest + divisor : rest;
     }

@@ -76,6 +76,7 @@ void Map::init()
 void Map::terminate()
 {
     clean();
+    m_spareBlocks.clear();
     if (g_mapInterface == &m_link)
         g_mapInterface = nullptr;
 }
@@ -112,12 +113,26 @@ void Map::cleanGameState()
             widget->destroy();
     for (MapFloor& floor : m_floors) {
         floor.missiles.clear();
-        floor.blocks.clear();
+        dropBlocks(floor);
         floor.forgetCachedBlock();
     }
     m_staticTexts.clear();
     m_animatedTexts.clear();
     g_lua.collectGarbage();
+}
+
+void Map::dropBlocks(MapFloor& floor)
+{
+    for (auto& [index, block] : floor.blocks) {
+        if (m_spareBlocks.size() >= MaxSpareBlocks)
+            break;
+        // Last slot first, as the block's own destruction would go.
+        auto& tiles = block->tiles();
+        for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile)
+            tile->reset();
+        m_spareBlocks.push_back(std::move(block));
+    }
+    floor.blocks.clear();
 }
 
 void Map::addMapView(MapViewInterface* view) { m_mapViews.push_back(view); }
@@ -131,14 +146,22 @@ void Map::removeMapView(MapViewInterface* view)
 
 const TilePtr& Map::createTile(const Position& position)
 {
-    if (!position.isValid() || position.z >= m_floors.size())
+    // Position::isValid, inline: a description makes every tile it describes.
+    if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z > g_gameConfig.getMapMaxZ()
+        || position.z >= m_floors.size())
         return NoTile;
     MapFloor& floor = m_floors[position.z];
     const uint32_t index = MapTileBlock::indexOf(position);
     MapTileBlock* block = floor.findBlock(index);
     if (!block) {
         auto& made = floor.blocks[index];
-        made = std::make_unique<MapTileBlock>(index);
+        if (m_spareBlocks.empty()) {
+            made = std::make_unique<MapTileBlock>(index);
+        } else {
+            made = std::move(m_spareBlocks.back());
+            m_spareBlocks.pop_back();
+            made->moveTo(index);
+        }
         block = made.get();
     }
     TilePtr& tile = block->at(position);
@@ -211,13 +234,14 @@ void Map::tellSounds(const Position& position) const
         m_sounds->onPositionChange(position);
 }
 
-void Map::addThing(const ThingPtr& thing, const Position& position, int16_t stackPos)
+void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
         return;
-    if (thing->isItem() && thing->getId() == 0)
+    const bool item = thing->isItem();
+    if (item && thing->getId() == 0)
         return;
-    if (thing->isMissile()) {
+    if (!item && thing->isMissile()) {
         if (!position.isValid() || position.z >= m_floors.size())
             return;
         m_floors[position.z].missiles.push_back(std::static_pointer_cast<Missile>(thing));
@@ -231,9 +255,16 @@ void Map::addThing(const ThingPtr& thing, const Position& position, int16_t stac
         return;
     if (!m_floatingEffect && thing->isEffect() && !tile->getGround())
         return;
+    // An item runs no script as it appears: with no tile event and no view
+    // to tell, nothing needs it here afterwards.
+    if (item && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+        tile->addThing(std::move(thing), stackPos);
+        tellSounds(position);
+        return;
+    }
     tile->addThing(thing, stackPos);
     notifyTileUpdate(position, thing, 0);
-    if (thing->isItem())
+    if (item)
         tellSounds(position);
 }
 

@@ -76,7 +76,9 @@ public:
     std::vector<TilePtr> getTiles(int8_t floor) const;
     void cleanTile(const Position& position);
 
-    void addThing(const ThingPtr& thing, const Position& position, int16_t stackPos = -1);
+    // An item handed over as a temporary (or moved) goes to the stack without
+    // another count, unless a tile event or a view needs it afterwards.
+    void addThing(ThingPtr thing, const Position& position, int16_t stackPos = -1);
     bool removeThing(const ThingPtr& thing);
     bool removeThingByPos(const Position& position, int16_t stackPos);
     ThingPtr getThing(const Position& position, int16_t stackPos) const;
@@ -115,9 +117,10 @@ public:
     // Inline: every described thing and cleaned tile calls it, most often with no view or minimap to tell.
     void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
     {
-        if (!m_mapViews.empty() || m_minimap)
+        if (hasTileListeners())
             tellTileUpdate(position, thing, kind);
     }
+    bool hasTileListeners() const { return !m_mapViews.empty() || m_minimap; }
     void refreshOverlays();
 
     // Spectators, sight and coverage.
@@ -158,6 +161,8 @@ public:
 private:
     inline static const TilePtr NoTile;
 
+    // Empties the floor's blocks, keeping some for the next tiles made.
+    void dropBlocks(MapFloor& floor);
     void removeUnawareThings();
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
     void queueStaticTextCleanup(const Position& position);
@@ -166,6 +171,10 @@ private:
     void tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
 
     std::vector<MapFloor> m_floors;
+    // Emptied blocks kept by cleaning: a map filled again (a new game, a far
+    // teleport) makes its blocks without allocating and clearing 16 KiB each.
+    static constexpr size_t MaxSpareBlocks = 32;
+    std::vector<std::unique_ptr<MapTileBlock>> m_spareBlocks;
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;

@@ -16,6 +16,8 @@ public:
 
     explicit constexpr MapTileBlock(uint32_t index) : m_index(index) {}
     uint32_t getIndex() const { return m_index; }
+    // Takes an emptied block to another place.
+    void moveTo(uint32_t index) { m_index = index; }
 
     // The block of a valid position: 2048 blocks per row.
     static uint32_t indexOf(const Position& position)

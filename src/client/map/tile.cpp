@@ -22,6 +22,7 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/stdext/logger.h>
 
+#include "itemtiletraits.h"
 #include "map.h"
 #include "mapviewinterface.h"
 
@@ -34,10 +35,14 @@ namespace
         return g_app.mustOptimize() || g_app.isForcedEffectOptimization();
     }
 
-    // As Thing::getStackPriority, with the type looked up once.
-    int stackPriority(const ThingPtr& thing, const ThingType* type)
+    // An item's stack priority and flag bits, by its type: worked out once per type.
+    constinit ItemTileTraits itemTraits;
+
+    // As Thing::getStackPriority, with the type looked up once; an item with
+    // a type asks itemTraits instead.
+    int stackPriority(const Thing& thing, const ThingType* type)
     {
-        if (thing->isCreature())
+        if (thing.isCreature())
             return 4;
         if (!type)
             return 5;
@@ -51,7 +56,17 @@ namespace
             return 3;
         return 5;
     }
-    int stackPriority(const ThingPtr& thing) { return stackPriority(thing, thing->getThingType()); }
+
+    // The priority of a thing of the stack, in a run of lookups after
+    // itemTraits.refresh(); an item's type is found without a virtual call.
+    int stackPriority(const Thing& thing)
+    {
+        if (thing.isItem()) {
+            const ThingType* type = static_cast<const Item&>(thing).getThingType();
+            return type ? itemTraits.find(*type).priority : 5;
+        }
+        return stackPriority(thing, thing.getThingType());
+    }
 
     // The ground of a stack as getGround finds it, without a reference of its
     // own: the walk and speed questions ask it for every tile a path meets.
@@ -70,78 +85,92 @@ namespace
         const ThingType* type = thing->getThingType();
         return !type || (!type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop());
     }
+
+    // Where a thing of the priority goes in the stack; local, so that addThing has it inline.
+    int choosePosition(const std::vector<ThingPtr>& things, int priority, int stackPos)
+    {
+        const int size = static_cast<int>(things.size());
+        if (stackPos != -1 && stackPos != 255 && stackPos != -2)
+            return std::clamp(stackPos, 0, size);
+        const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
+        for (int i = 0; i < size; ++i) {
+            const int other = stackPriority(*things[i]);
+            if (append ? other > priority : other >= priority)
+                return i;
+        }
+        return size;
+    }
 }
 
 Tile::~Tile() = default;
 
-int Tile::choosePosition(const ThingPtr& thing, const ThingType* type, int stackPos) const
-{
-    const int size = static_cast<int>(m_things.size());
-    if (stackPos != -1 && stackPos != 255 && stackPos != -2)
-        return std::clamp(stackPos, 0, size);
-    const int priority = stackPriority(thing, type);
-    const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
-    for (int i = 0; i < size; ++i) {
-        const int other = stackPriority(m_things[i]);
-        if (append ? other > priority : other >= priority)
-            return i;
-    }
-    return size;
-}
-
-void Tile::addThing(const ThingPtr& thing, int stackPos)
+void Tile::addThing(ThingPtr thing, int stackPos)
 {
     if (!thing)
         return;
     if (thing->isEffect()) {
-        addEffect(std::static_pointer_cast<Effect>(thing));
+        addEffect(std::static_pointer_cast<Effect>(std::move(thing)));
         return;
     }
     // A handler may drop this tile from the map; it then lives until the call
     // ends. Besides the tile events, a creature's appearance may run one; an
     // item's does not, and the description of a map adds thousands.
     const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
-    LuaObjectPtr self = raiseEvents || !thing->isItem() ? shared_from_this() : nullptr;
-    const ThingType* type = thing->getThingType();
+    const bool item = thing->isItem();
+    const bool creature = !item && thing->isCreature();
+    LuaObjectPtr self = raiseEvents || !item ? shared_from_this() : nullptr;
+    const ThingType* type = item ? static_cast<const Item&>(*thing).getThingType() : thing->getThingType();
+    itemTraits.refresh();
+    // A copy: looking up the priorities of the stack may grow the table it lives in.
+    const ItemTileTraits::Traits traits = item && type ? itemTraits.find(*type) : ItemTileTraits::Traits{};
     const size_t before = m_things.size();
-    const int position = choosePosition(thing, type, stackPos);
+    const int position = choosePosition(m_things, item && type ? traits.priority : stackPriority(*thing, type), stackPos);
+    const size_t maxThings = g_gameConfig.getTileMaxThings();
+    // What may take the thing off the stack before this call ends (the trim
+    // past the limit, the script of a tile event or of a creature's
+    // appearance) finds it still held here.
+    const ThingPtr held = raiseEvents || !item || before > maxThings ? thing : nullptr;
+    Thing* const added = thing.get();
 
     if (!m_selectionStale)
         markSelected(Color::white);
     // Most tiles hold a ground, a border or two and an item: one allocation for them.
     if (m_things.empty())
         m_things.reserve(4);
-    m_things.insert(m_things.begin() + position, thing);
+    m_things.insert(m_things.begin() + position, std::move(thing));
     if (m_firstCreature >= position)
         ++m_firstCreature;
     if (m_lastCreature >= position)
         ++m_lastCreature;
-    if (thing->isCreature()) {
+    if (creature) {
         if (m_firstCreature == -1 || m_firstCreature > position)
             m_firstCreature = static_cast<int16_t>(position);
         if (m_lastCreature < position)
             m_lastCreature = static_cast<int16_t>(position);
     }
-    accumulateThingFlags(thing, type);
+    if (item && type)
+        addItemFlags(traits);
+    else
+        accumulateThingFlags(m_things[position], type);
 
-    const size_t maxThings = g_gameConfig.getTileMaxThings();
     if (before > maxThings && m_things.size() > maxThings) {
-        // The thing trimmed may be a creature.
+        // The thing trimmed may be a creature. A copy: a reference into the
+        // stack would see the next thing slide into its place.
         if (!self)
             self = shared_from_this();
-        removeThing(m_things[maxThings]);
+        removeThing(ThingPtr(m_things[maxThings]));
     }
 
     renumber();
-    thing->setPosition(m_position);
-    thing->onAppear();
+    added->setPosition(m_position);
+    added->onAppear();
 
-    if (type && type->hasElevation())
+    if (item ? traits.elevated : type && type->hasElevation())
         m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
     refreshSelection();
 
     if (raiseEvents)
-        callLuaField("onAddThing", thing);
+        callLuaField("onAddThing", held);
 }
 
 void Tile::addEffect(const EffectPtr& effect)
@@ -260,6 +289,16 @@ void Tile::recomputeDrawElevation()
     m_drawElevation = static_cast<uint8_t>(elevation);
 }
 
+void Tile::addItemFlags(const ItemTileTraits::Traits& traits)
+{
+    m_flags |= traits.flags;
+    if (traits.elevated) {
+        if (m_elevationCount >= 1)
+            m_flags |= TileElevationStacked;
+        ++m_elevationCount;
+    }
+}
+
 void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
 {
     // The caller looks the type up once: this runs for every thing the server describes.
@@ -343,8 +382,16 @@ void Tile::rebuildThingFlags()
             m_firstCreature = static_cast<int16_t>(i);
         m_lastCreature = static_cast<int16_t>(i);
     }
-    for (const ThingPtr& thing : m_things)
+    itemTraits.refresh();
+    for (const ThingPtr& thing : m_things) {
+        if (thing->isItem()) {
+            if (const ThingType* type = static_cast<const Item&>(*thing).getThingType()) {
+                addItemFlags(itemTraits.find(*type));
+                continue;
+            }
+        }
         accumulateThingFlags(thing, thing->getThingType());
+    }
 }
 
 ThingPtr Tile::getThing(int stackPos) const
@@ -678,8 +725,10 @@ bool Tile::isCovered(int8_t firstFloor)
 
 void Tile::markSelected(const Color& color) const
 {
-    const ThingPtr thing = getThing(m_selectedIndex);
-    if (thing && thing->getMarkedColor().rgba() != color.rgba())
+    if (m_selectedIndex < 0 || m_selectedIndex >= static_cast<int>(m_things.size()))
+        return;
+    Thing* thing = m_things[m_selectedIndex].get();
+    if (thing->getMarkedColor().rgba() != color.rgba())
         thing->setMarked(color);
 }
 

@@ -12,6 +12,7 @@
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 
+#include "itemtiletraits.h"
 #include "mapdrawflags.h"
 #include "tilestackflags.h"
 
@@ -36,8 +37,9 @@ public:
     bool isTile() const override { return true; }
 
     // stackPos -1 or 255 places by priority, -2 by priority after its equals,
-    // anything else there (at most the stack size).
-    void addThing(const ThingPtr& thing, int stackPos);
+    // anything else there (at most the stack size). The stack takes the count
+    // handed in.
+    void addThing(ThingPtr thing, int stackPos);
     bool removeThing(const ThingPtr& thing);
     // Removes every thing of the stack (with events); walkers, effects and texts stay.
     void clean();
@@ -122,12 +124,12 @@ public:
     const Point& getLastDrawPoint() const { return m_lastDrawPoint; }
 
 private:
+    void addItemFlags(const ItemTileTraits::Traits& traits);
     void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
     void rebuildThingFlags();
     void renumber();
     void recomputeDrawElevation();
     void addEffect(const EffectPtr& effect);
-    int choosePosition(const ThingPtr& thing, const ThingType* type, int stackPos) const;
     void markSelected(const Color& color) const;
     void refreshSelection();
     void scheduleOverlayChange(bool add);

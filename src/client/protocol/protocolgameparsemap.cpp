@@ -103,11 +103,11 @@ int ProtocolGame::setTileDescription(InputMessage& message, const Position& posi
         }
         if (stackPos > maxThings)
             g_logger.traceError("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", position.toString(), stackPos);
-        const ThingPtr thing = getThing(message);
+        ThingPtr thing = getThing(message);
         if (thing && thing->isLocalPlayer())
             std::static_pointer_cast<LocalPlayer>(thing)->clearPreWalks();
         // By position each time: a tile event may have changed the map meanwhile.
-        g_map.addThing(thing, position, static_cast<int16_t>(stackPos));
+        g_map.addThing(std::move(thing), position, static_cast<int16_t>(stackPos));
     }
     return 0;
 }

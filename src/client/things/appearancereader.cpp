@@ -75,11 +75,13 @@ namespace
 void ThingType::unserializeAppearance(uint16_t id, ThingCategory category, const appearances::Appearance& appearance,
                                       const SpriteSheetIndex& sheets)
 {
+    noteChange();
     AppearanceReader::read(*this, id, category, appearance, sheets);
 }
 
 void ThingType::applyAppearanceFlags(const appearances::AppearanceFlags& flags)
 {
+    noteChange();
     AppearanceReader::applyFlags(*this, flags);
 }
 

@@ -99,6 +99,7 @@ namespace
 
 void ThingType::unserialize(uint16_t clientId, ThingCategory category, FileStream& stream)
 {
+    noteChange();
     m_null = false;
     m_id = clientId;
     m_category = category;
@@ -106,9 +107,15 @@ void ThingType::unserialize(uint16_t clientId, ThingCategory category, FileStrea
     readFrameGroups(stream);
 }
 
-ThingType::ThingType() : m_lastUse(g_clock.millis()) {}
+// A type made or destroyed moves the revision too: a new type may take the
+// place (and the address) of an old one.
+ThingType::ThingType() : m_lastUse(g_clock.millis()) { noteChange(); }
 
-ThingType::~ThingType() { delete m_textures.load(std::memory_order_acquire); }
+ThingType::~ThingType()
+{
+    noteChange();
+    delete m_textures.load(std::memory_order_acquire);
+}
 
 namespace
 {
@@ -609,6 +616,7 @@ void ThingType::padFrameGroups(const GroupSizes& groupSizes, const GroupCounts& 
 
 void ThingType::unserializeQvml(const QVMLNodePtr& node)
 {
+    noteChange();
     for (const QVMLNodePtr& child : node->children()) {
         if (child->tag() == "opacity") {
             m_opacity = child->value<float>();
@@ -684,6 +692,7 @@ ThingTypeDetails& ThingType::editDetails()
 
 void ThingType::setPathable(bool pathable)
 {
+    noteChange();
     if (pathable)
         m_flags &= ~thingattr::flag(ThingAttrNotPathable);
     else

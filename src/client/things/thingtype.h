@@ -71,6 +71,11 @@ public:
     // Index of a frame inside the texture of one phase.
     int getTextureIndex(int layer, int xPattern, int yPattern, int zPattern) const;
 
+    // Moves on whenever a thing type is made, destroyed or has its attributes,
+    // size or elevation changed, so that what the map works out from a type
+    // can be kept until it does. Any thread.
+    static uint32_t getRevision() { return s_revision.load(std::memory_order_relaxed); }
+
     uint16_t getId() const { return m_id; }
     ThingCategory getCategory() const { return m_category; }
     bool isNull() const { return m_null; }
@@ -233,6 +238,8 @@ public:
     static LightSourceAdder getLightSourceAdder();
 
 private:
+    static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }
+
     PhaseTextureTable& phaseTextures();
     // Builds the phase's texture when it has none; false when the build was given up.
     bool buildPhaseTexture(PhaseTextureTable& table, int phase);
@@ -288,6 +295,8 @@ private:
     std::atomic<uint8_t> m_exactHeight{ 0 };
     std::atomic<int64_t> m_lastUse;
     std::unique_ptr<ThingTypeDetails> m_details;
+
+    inline static std::atomic<uint32_t> s_revision{ 0 };
 };
 
 using ThingTypePtr = std::shared_ptr<ThingType>;

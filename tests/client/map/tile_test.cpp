@@ -100,7 +100,27 @@ TEST_F(TileTest, TrimmingBeyondTheMaximumRaisesRemoveBeforeAdd)
     EXPECT_EQ(t->getThingCount(), 11);
     EXPECT_EQ(eval("return table.concat(events, ';')"), "remove;add");
     EXPECT_EQ(t->getThingStackPos(trimmed), -1);
+    // Told of it, not the thing that took its place.
+    EXPECT_EQ(trimmed->getStackPos(), -1);
     EXPECT_EQ(t->getThing(0)->getId(), Lamp);
+}
+
+TEST_F(TileTest, AnItemTrimmedAsItIsAddedIsLetGoWhole)
+{
+    // Without tile events the stack takes the only count of an item handed
+    // over; placed at the limit, that item is the one trimmed.
+    setConfig("game/tile", "max-things", static_cast<uint8_t>(10));
+    for (int i = 0; i < 11; ++i)
+        g_map.addThing(item(Coin), Center);
+    const TilePtr t = tile();
+    const ThingPtr last = t->getThing(10);
+    ItemPtr lamp = item(Lamp);
+    const std::weak_ptr<Item> watched = lamp;
+    g_map.addThing(std::move(lamp), Center, 10);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(t->getThingCount(), 11);
+    EXPECT_EQ(t->getThing(10), last);
+    EXPECT_EQ(last->getStackPos(), 10);
 }
 
 TEST_F(TileTest, FlagWordForEachKindOfThing)
@@ -139,6 +159,33 @@ TEST_F(TileTest, FlagWordForEachKindOfThing)
     g_gameFeatures.setFeature(Bsq::GameNoLyingCorpseTileFlag, true);
     g_map.cleanTile(Center);
     EXPECT_EQ(fill({ Corpse })->getFlags(), TileHasCommonItem);
+}
+
+// What a type brings to a tile is worked out once and kept: a change of the
+// version or of a type's attributes after tiles were filled must reach the
+// next thing placed and the next rebuild of the flags.
+TEST_F(TileTest, PriorityAndFlagsFollowTheVersionAndTheTypes)
+{
+    // A splash is a common item from 801, and goes with the grounds up to 800.
+    const TilePtr t = fill({ Ground, Coin, Puddle });
+    EXPECT_EQ(stack(t), "100 111 104");
+    g_gameFeatures.storeClientVersion(800);
+    t->addThing(item(Border), -1);
+    EXPECT_EQ(stack(t), "100 111 101 104");
+    const TilePtr other = g_map.createTile(Center.translated(1, 0));
+    for (const uint16_t id : { Border, Puddle })
+        other->addThing(item(id), -1);
+    EXPECT_EQ(stack(other), "111 101");
+
+    // A type made not pathable: the tile learns it when its flags are rebuilt,
+    // a tile filled afterwards at once.
+    EXPECT_FALSE(t->hasFlag(TileNotPathable));
+    g_things.rawGetThingType(Coin, ThingCategoryItem)->setPathable(false);
+    t->removeThing(t->getThing(2));
+    EXPECT_TRUE(t->hasFlag(TileNotPathable));
+    g_map.cleanTile(other->getPosition());
+    other->addThing(item(Coin), -1);
+    EXPECT_EQ(other->getFlags(), TileHasCommonItem | TileNotPathable);
 }
 
 TEST_F(TileTest, ElevationCountsAndStacksAndIsRebuiltOnRemoval)
