@@ -6,7 +6,10 @@
 #include <client/base/position.h>
 #include <client/game/declarations.h>
 
+#include "tilepathfacts.h"
+
 // 32 × 32 tiles of one floor; a slot is empty until a tile is made there.
+// Beside the tiles it keeps what path searches ask of each (TilePathFacts).
 class MapTileBlock
 {
 public:
@@ -33,7 +36,13 @@ public:
     const std::array<TilePtr, Size * Size>& tiles() const { return m_tiles; }
     bool isEmpty() const;
 
+    // Row by row like the tiles: a slot's neighbours are a row (Size) or one apart.
+    const uint32_t* pathFacts() const { return m_pathFacts.data(); }
+    // A cache: the searches fill in the words they find Unknown, on the logic thread.
+    void setPathFacts(size_t slot, uint32_t facts) const { m_pathFacts[slot] = facts; }
+
 private:
     std::array<TilePtr, Size * Size> m_tiles;
+    mutable std::array<uint32_t, Size * Size> m_pathFacts{};
     uint32_t m_index;
 };
