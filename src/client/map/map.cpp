@@ -198,10 +198,8 @@ void Map::cleanTile(const Position& position)
             if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
                 && !tile->hasAttachedWidgets()) {
                 // A handler may have dropped the block meanwhile.
-                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile) {
+                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile)
                     again->at(position) = nullptr;
-                    again->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::NoTile);
-                }
             }
             notifyTileUpdate(position, nullptr, 2);
         }
@@ -423,6 +421,7 @@ void Map::removeUnawareThings()
         for (auto& [index, block] : floor.blocks)
             for (TilePtr& tile : block->tiles())
                 if (tile && !isAwareOfPosition(tile->getPosition(), range)) {
+                    // An empty one is not cleaned below, which would tell the block.
                     block->setPathFacts(MapTileBlock::slotOf(tile->getPosition()), TilePathFacts::NoTile);
                     dropped.push_back(std::exchange(tile, nullptr));
                 }

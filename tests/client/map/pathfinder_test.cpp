@@ -221,6 +221,7 @@ TEST_F(PathFinderTest, SearchesFollowEveryChangeOfTheTilesOnTheirWay)
               groundRow(101, Ground);
               groundRow(99, Marble);
           }, 0, Bsq::PathFindResultOk, 6, Position(102, 99, 7) },
+        { "an empty tile beside the goal", [] { g_map.createTile({ 105, 100, 7 }); }, 0, Bsq::PathFindResultOk, 6, Position(102, 99, 7) },
         { "the goal dropped from the aware range", [&] { g_map.setAwareRange({ 8, 6, 3, 7 }); }, PathFindAllowNotSeenTiles, Bsq::PathFindResultOk, 6,
           Position(102, 99, 7) },
         { "the goal aware again, with no tile", [&] { g_map.setAwareRange({ 8, 6, 9, 7 }); }, 0, Bsq::PathFindResultNoWay, 0 },
