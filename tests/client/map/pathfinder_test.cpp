@@ -124,12 +124,14 @@ TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
     g_map.setAwareRange({ 40, 40, 40, 40 });
     area(70, 70, 140, 140);
     g_map.addThing(item(Rock), { 100, 132, 7 });
+    // At a page's edge: the search reads it from a node at the next page's edge.
+    g_map.addThing(item(Rock), { 95, 100, 7 });
     struct Case
     {
         Position goal;
         size_t steps;
     };
-    const Case cases[] = { { { 100, 135, 7 }, 35 }, { { 135, 100, 7 }, 35 }, { { 68, 100, 7 }, 0 }, { { 100, 131, 7 }, 31 } };
+    const Case cases[] = { { { 100, 135, 7 }, 35 }, { { 135, 100, 7 }, 35 }, { { 68, 100, 7 }, 0 }, { { 100, 131, 7 }, 31 }, { { 75, 100, 7 }, 25 } };
     for (const Case& c : cases) {
         const auto [path, result] = g_map.findPath(Center, c.goal, 100000, 0);
         if (c.steps == 0) {
@@ -140,7 +142,8 @@ TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
         EXPECT_EQ(walk(Center, path), c.goal) << c.goal.toString();
         // Straight where nothing is in the way; round the rock a step aside
         // and back (a diagonal step costs three straight ones).
-        EXPECT_EQ(path.size(), c.goal == Position(100, 135, 7) ? c.steps + 2 : c.steps) << c.goal.toString();
+        const bool pastARock = c.goal == Position(100, 135, 7) || c.goal == Position(75, 100, 7);
+        EXPECT_EQ(path.size(), pastARock ? c.steps + 2 : c.steps) << c.goal.toString();
     }
 }
 
