@@ -75,11 +75,12 @@ public:
         const MapTileBlock* block = findBlockOf(position);
         return block ? block->pathFacts()[MapTileBlock::slotOf(position)] : TilePathFacts::NoTile;
     }
-    // The words of a valid position's block, at its slot: the neighbours in
-    // the block are MapTileBlock::Size or one apart. A block of no tiles reads NoTile.
+    // The words of the position's block, at its slot: the neighbours in the
+    // block are MapTileBlock::Size or one apart. Where there is no block, or
+    // the position is invalid, they read NoTile.
     const uint32_t* getPathFactsAround(const Position& position) const
     {
-        const MapTileBlock* block = m_floors[position.z].findBlock(MapTileBlock::indexOf(position));
+        const MapTileBlock* block = findBlockOf(position);
         return (block ? block : &MapFloor::NoBlock)->pathFacts() + MapTileBlock::slotOf(position);
     }
     // The word of a position whose word is Unknown, worked out from its tile and kept.

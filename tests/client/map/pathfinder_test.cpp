@@ -115,6 +115,9 @@ TEST_F(PathFinderTest, OutcomesOfTheSynchronousSearch)
         else
             EXPECT_EQ(path, east(c.steps)) << c.goal.toString() << " flags " << c.flags;
     }
+    // A start on no floor of the map: every neighbour is unseen.
+    EXPECT_EQ(std::get<1>(g_map.findPath({ 100, 100, 200 }, { 102, 100, 200 }, 1000, 0)), Bsq::PathFindResultNoWay);
+    EXPECT_EQ(std::get<1>(g_map.findPath({ 100, 100, 200 }, { 102, 100, 200 }, 1000, PathFindAllowNotSeenTiles)), Bsq::PathFindResultOk);
 }
 
 TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
