@@ -231,6 +231,11 @@ TEST_F(PathFinderTest, SearchesFollowEveryChangeOfTheTilesOnTheirWay)
         { "the goal dropped from the aware range", [&] { g_map.setAwareRange({ 8, 6, 3, 7 }); }, PathFindAllowNotSeenTiles, Bsq::PathFindResultOk, 6,
           Position(102, 99, 7) },
         { "the goal aware again, with no tile", [&] { g_map.setAwareRange({ 8, 6, 9, 7 }); }, 0, Bsq::PathFindResultNoWay, 0 },
+        // The block made again for the goal's tile knows none of the tiles before.
+        { "the map cleaned, and the goal's tile made again", [&] {
+              g_map.clean();
+              g_map.addThing(item(Ground), goal);
+          }, 0, Bsq::PathFindResultNoWay, 0 },
     };
     for (const Case& c : cases) {
         // Every word worked out before the change, so a change it misses stays wrong.
