@@ -227,9 +227,16 @@ TEST_F(PathFinderTest, SearchesFollowEveryChangeOfTheTilesOnTheirWay)
               groundRow(101, Ground);
               groundRow(99, Marble);
           }, 0, Bsq::PathFindResultOk, 6, Position(102, 99, 7) },
-        { "an empty tile beside the goal", [] { g_map.createTile({ 105, 100, 7 }); }, 0, Bsq::PathFindResultOk, 6, Position(102, 99, 7) },
+        // The same grounds taking the other type in place.
+        { "the grounds of the rows swapped in place", [&] {
+              for (int x = 100; x <= 104; ++x) {
+                  tile({ x, 99, 7 })->getGround()->setId(Ground);
+                  tile({ x, 101, 7 })->getGround()->setId(Marble);
+              }
+          }, 0, Bsq::PathFindResultOk, 6, Position(102, 101, 7) },
+        { "an empty tile beside the goal", [] { g_map.createTile({ 105, 100, 7 }); }, 0, Bsq::PathFindResultOk, 6, Position(102, 101, 7) },
         { "the goal dropped from the aware range", [&] { g_map.setAwareRange({ 8, 6, 3, 7 }); }, PathFindAllowNotSeenTiles, Bsq::PathFindResultOk, 6,
-          Position(102, 99, 7) },
+          Position(102, 101, 7) },
         { "the goal aware again, with no tile", [&] { g_map.setAwareRange({ 8, 6, 9, 7 }); }, 0, Bsq::PathFindResultNoWay, 0 },
         // The block made again for the goal's tile knows none of the tiles before.
         { "the map cleaned, and the goal's tile made again", [&] {
