@@ -9,6 +9,10 @@
 // pair measures the same search against the same plain A* that reads each
 // cell's tile once, when it first meets the cell, as any search of this map
 // must: it tells the search's own cost from the cost of reading the map.
+//
+// The map keeps what a search asks of each tile in a flat array per block of
+// 32 × 32 tiles, worked out the first time a search asks and kept until the
+// tile's stack changes: the searches after the first read that array.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

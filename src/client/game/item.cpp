@@ -66,7 +66,11 @@ void Item::setId(uint32_t id)
 {
     const size_t count = g_things.getThingTypes(ThingCategoryItem).size();
     // Compared without adding to the id, which wraps round for the largest one.
+    const uint16_t before = m_clientId;
     m_clientId = id >= 1 && id < count ? static_cast<uint16_t>(id) : 0;
+    // A tile answers some questions (its ground, its speed) from its items' types.
+    if (m_clientId != before && m_stackPos >= 0 && g_mapInterface)
+        g_mapInterface->onThingTypeChanged(m_position);
 }
 
 void Item::setCount(uint16_t count)

@@ -53,6 +53,8 @@ public:
     virtual bool removeAttachedWidgetFromObject(const UIWidgetPtr& widget) = 0;
 
     virtual void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) = 0;
+    // A thing on the tile at the position took another type in place.
+    virtual void onThingTypeChanged(const Position& position) = 0;
     // Every map view redraws at once.
     virtual void requestViewsRefresh() = 0;
     virtual void resetAwareRange() = 0;

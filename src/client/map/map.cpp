@@ -31,6 +31,7 @@
 #include "pathfloodoptions.h"
 #include "spectatorpattern.h"
 #include "tile.h"
+#include "tilepathfacts.h"
 
 Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
 
@@ -166,9 +167,26 @@ const TilePtr& Map::createTile(const Position& position)
     }
     TilePtr& tile = block->at(position);
     // A description drops and makes again every tile it describes: their blocks are reused.
-    if (!tile)
+    if (!tile) {
         tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
+        block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
+    }
     return tile;
+}
+
+uint32_t Map::resolvePathFacts(const Position& position) const
+{
+    const MapTileBlock* block = findBlockOf(position);
+    if (!block)
+        return TilePathFacts::NoTile;
+    const TilePtr& tile = block->at(position);
+    uint32_t facts = TilePathFacts::NoTile;
+    if (tile) {
+        facts = TilePathFacts::of(*tile);
+        tile->notePathFactsKept();
+    }
+    block->setPathFacts(MapTileBlock::slotOf(position), facts);
+    return facts;
 }
 
 std::vector<TilePtr> Map::getTiles(int8_t floor) const
@@ -433,8 +451,11 @@ void Map::removeUnawareThings()
     for (MapFloor& floor : m_floors) {
         for (auto& [index, block] : floor.blocks)
             for (TilePtr& tile : block->tiles())
-                if (tile && !isAwareOfPosition(tile->getPosition(), range))
+                if (tile && !isAwareOfPosition(tile->getPosition(), range)) {
+                    // An empty one is not cleaned below, which would tell the block.
+                    block->setPathFacts(MapTileBlock::slotOf(tile->getPosition()), TilePathFacts::NoTile);
                     dropped.push_back(std::exchange(tile, nullptr));
+                }
         absl::erase_if(floor.blocks, [](const auto& entry) { return entry.second->isEmpty(); });
         floor.forgetCachedBlock();
     }

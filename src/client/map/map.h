@@ -65,11 +65,31 @@ public:
     // Inline: spectator, sight and path queries ask it for every position.
     const TilePtr& getTile(const Position& position) const
     {
-        // The floors are those of the highest floor: this is Position::isValid.
-        if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z >= m_floors.size())
-            return NoTile;
-        const MapTileBlock* block = m_floors[position.z].findBlock(MapTileBlock::indexOf(position));
+        const MapTileBlock* block = findBlockOf(position);
         return block ? block->at(position) : NoTile;
+    }
+    // What path searches ask of a position's tile, as a TilePathFacts word
+    // (NoTile for none, Unknown until worked out). Logic thread only.
+    uint32_t getPathFacts(const Position& position) const
+    {
+        const MapTileBlock* block = findBlockOf(position);
+        return block ? block->pathFacts()[MapTileBlock::slotOf(position)] : TilePathFacts::NoTile;
+    }
+    // The words of the position's block, at its slot: the neighbours in the
+    // block are MapTileBlock::Size or one apart. Where there is no block, or
+    // the position is invalid, they read NoTile.
+    const uint32_t* getPathFactsAround(const Position& position) const
+    {
+        const MapTileBlock* block = findBlockOf(position);
+        return (block ? block : &MapFloor::NoBlock)->pathFacts() + MapTileBlock::slotOf(position);
+    }
+    // The word of a position whose word is Unknown, worked out from its tile and kept.
+    uint32_t resolvePathFacts(const Position& position) const;
+    // The tile at the position changed what it may answer a search.
+    void forgetPathFacts(const Position& position) const
+    {
+        if (const MapTileBlock* block = findBlockOf(position))
+            block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
     }
     const TilePtr& createTile(const Position& position);
     // A negative floor gives every floor.
@@ -163,6 +183,16 @@ private:
 
     // Empties the floor's blocks, keeping some for the next tiles made.
     void dropBlocks(MapFloor& floor);
+
+    // The block of a position, null for an invalid one or none there.
+    const MapTileBlock* findBlockOf(const Position& position) const
+    {
+        // The floors are those of the highest floor: this is Position::isValid.
+        if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z >= m_floors.size())
+            return nullptr;
+        return m_floors[position.z].findBlock(MapTileBlock::indexOf(position));
+    }
+
     void removeUnawareThings();
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
     void queueStaticTextCleanup(const Position& position);

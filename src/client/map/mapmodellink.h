@@ -23,6 +23,7 @@ public:
     void addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) override;
     bool removeAttachedWidgetFromObject(const UIWidgetPtr& widget) override;
     void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) override;
+    void onThingTypeChanged(const Position& position) override;
     void requestViewsRefresh() override;
     void resetAwareRange() override;
     void cleanSession() override;

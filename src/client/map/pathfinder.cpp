@@ -18,6 +18,7 @@
 #include "pathfloodoptions.h"
 #include "pathheap.h"
 #include "tile.h"
+#include "tilepathfacts.h"
 
 namespace
 {
@@ -98,6 +99,9 @@ namespace
             return &at(position);
         }
         static constexpr ptrdiff_t RowStride = ptrdiff_t{ 1 } << 5;
+        // The pages are the map's tile blocks: a position's neighbours in its
+        // page are in its block, a row apart as there.
+        static_assert(RowStride == MapTileBlock::Size);
 
     private:
         static constexpr uint32_t PageShift = 5;
@@ -308,19 +312,24 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
         if (found && current->total >= found->cost)
             break;
 
-        // A neighbour first met, (dx, dy) from the current node: judged once.
-        const auto discover = [&](Node*& node, int dx, int dy) {
+        // A neighbour first met, (dx, dy) from the current node: judged once,
+        // by its tile's facts word (the tile itself only for its creatures).
+        const auto discover = [&](Node*& node, int dx, int dy, uint32_t word) {
             const bool diagonal = dx != 0 && dy != 0;
             const Bsq::Direction direction = StepDirections[(dx + 1) * 3 + dy + 1];
             const Position next = current->position.translated(dx, dy);
             PositionState state;
             if (aware.contains(next)) {
                 state.seen = true;
-                if (const TilePtr& tile = m_map.getTile(next)) {
-                    state.occupied = !ignoreCreatures && tile->hasCreatures();
-                    state.notWalkable = !tile->isWalkable(ignoreCreatures);
-                    state.notPathable = !tile->isPathable();
-                    state.speed = tile->getGroundSpeed();
+                if (word == TilePathFacts::Unknown)
+                    word = m_map.resolvePathFacts(next);
+                const TilePathFacts facts(word);
+                if (facts.hasTile()) {
+                    state.occupied = !ignoreCreatures && facts.hasCreatures();
+                    // Whether its creatures let others pass is the tile's to say.
+                    state.notWalkable = !facts.isWalkableIgnoringCreatures() || (state.occupied && !m_map.getTile(next)->isWalkable(false));
+                    state.notPathable = !facts.isPathable();
+                    state.speed = facts.getGroundSpeed();
                 } else {
                     state.notWalkable = state.notPathable = true;
                     state.speed = 100;
@@ -345,12 +354,13 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
             node->speed = state.speed;
             reach(node, current->cost + state.speed * (diagonal ? 3.0f : 1.0f) / 100.0f, direction);
         };
-        // One neighbour in its slot; a known one costs a comparison.
-        const auto expand = [&](Node*& node, int dx, int dy) __attribute__((always_inline)) {
+        // One neighbour in its slot; a known one costs a comparison. The
+        // word is only read for a neighbour met for the first time.
+        const auto expand = [&](Node*& node, int dx, int dy, const auto& wordOf) __attribute__((always_inline)) {
             if (node == &refused)
                 return;
             if (!node) {
-                discover(node, dx, dy);
+                discover(node, dx, dy, wordOf());
                 return;
             }
             const bool diagonal = dx != 0 && dy != 0;
@@ -360,28 +370,21 @@ std::tuple<PathFinder::Path, Bsq::PathFindResult> PathFinder::findPath(const Pos
             reach(node, cost, StepDirections[(dx + 1) * 3 + dy + 1]);
         };
         // Most nodes lie inside a page with all their neighbours: those are
-        // reached by offset, in the order forEachNeighbour gives.
+        // reached by offset, in the order forEachNeighbour gives, and so are
+        // their words in the map's block of the same 32 × 32 positions.
         if (Node** centre = byPosition.around(current->position)) {
-            // The tiles of the neighbours met for the first time are read one
-            // after the other below: asked for together, their cache misses overlap.
-            // So are the grounds those tiles are judged by, a step further on.
-            const Tile* ahead[8];
-            size_t aheadCount = 0;
+            const uint32_t* words = m_map.getPathFactsAround(current->position);
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
-                    if (!centre[dy * FloorSlots<Node>::RowStride + dx] && aware.contains(current->position.translated(dx, dy)))
-                        if (const Tile* tile = m_map.getTile(current->position.translated(dx, dy)).get())
-                            ahead[aheadCount++] = tile;
-            for (size_t i = 0; i < aheadCount; ++i)
-                if (const auto& things = ahead[i]->getThings(); !things.empty())
-                    __builtin_prefetch(things.front().get());
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    if (dx != 0 || dy != 0)
-                        expand(centre[dy * FloorSlots<Node>::RowStride + dx], dx, dy);
+                    if (dx != 0 || dy != 0) {
+                        const ptrdiff_t offset = dy * FloorSlots<Node>::RowStride + dx;
+                        expand(centre[offset], dx, dy, [&] { return words[offset]; });
+                    }
         } else {
             const Position& from = current->position;
-            forEachNeighbour(from, [&](const Position& next, Bsq::Direction, bool) { expand(byPosition.at(next), next.x - from.x, next.y - from.y); });
+            forEachNeighbour(from, [&](const Position& next, Bsq::Direction, bool) {
+                expand(byPosition.at(next), next.x - from.x, next.y - from.y, [&] { return m_map.getPathFacts(next); });
+            });
         }
 
         // An entry pushed before its node got cheaper would only repeat the

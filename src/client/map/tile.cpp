@@ -310,6 +310,7 @@ void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
         m_flags |= TileHasDisplacement;
     if (thing->isEffect())
         return;
+    forgetPathFacts();
 
     const int width = type ? type->getWidth() : 0;
     const int height = type ? type->getHeight() : 0;
@@ -373,6 +374,7 @@ void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
 void Tile::rebuildThingFlags()
 {
     m_flags = 0;
+    forgetPathFacts();
     m_elevationCount = 0;
     m_firstCreature = m_lastCreature = -1;
     for (size_t i = 0; i < m_things.size(); ++i) {
@@ -392,6 +394,12 @@ void Tile::rebuildThingFlags()
         }
         accumulateThingFlags(thing, thing->getThingType());
     }
+}
+
+void Tile::tellMapPathFactsChanged()
+{
+    m_pathFactsKept = false;
+    g_map.forgetPathFacts(m_position);
 }
 
 ThingPtr Tile::getThing(int stackPos) const

@@ -120,6 +120,9 @@ public:
     void collectCorpseOverlaps();
     // Clears the neighbours' own drawing again once every worker is done.
     void claimCorpseOverlaps() const;
+    // The map keeps what path searches ask of this tile (TilePathFacts)
+    // until its stack changes: a change tells the map only then.
+    void notePathFactsKept() { m_pathFactsKept = true; }
     bool drawsOwnContent() const { return m_drawsOwnContent.load(std::memory_order_relaxed); }
     const Point& getLastDrawPoint() const { return m_lastDrawPoint; }
 
@@ -127,6 +130,12 @@ private:
     void addItemFlags(const ItemTileTraits::Traits& traits);
     void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
     void rebuildThingFlags();
+    void forgetPathFacts()
+    {
+        if (m_pathFactsKept)
+            tellMapPathFactsChanged();
+    }
+    void tellMapPathFactsChanged();
     void renumber();
     void recomputeDrawElevation();
     void addEffect(const EffectPtr& effect);
@@ -166,4 +175,5 @@ private:
     TileSelectType m_selectType{ TileSelectNone };
     // The selected index is worked out when selection starts.
     bool m_selectionStale{ false };
+    bool m_pathFactsKept{ false };
 };

@@ -48,6 +48,7 @@ public:
         return true;
     }
     void notifyTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
+    void onThingTypeChanged(const Position&) override {}
     void requestViewsRefresh() override {}
     void resetAwareRange() override {}
     void cleanSession() override {}

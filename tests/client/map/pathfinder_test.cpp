@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -8,6 +9,7 @@
 #include <client/map/minimap.h>
 #include <client/map/pathfinder.h>
 #include <client/map/pathfloodoptions.h>
+#include <client/map/tilepathfacts.h>
 #include <framework/core/threadpool.h>
 
 #include "maptestsupport.h"
@@ -113,6 +115,9 @@ TEST_F(PathFinderTest, OutcomesOfTheSynchronousSearch)
         else
             EXPECT_EQ(path, east(c.steps)) << c.goal.toString() << " flags " << c.flags;
     }
+    // A start on no floor of the map: every neighbour is unseen.
+    EXPECT_EQ(std::get<1>(g_map.findPath({ 100, 100, 200 }, { 102, 100, 200 }, 1000, 0)), Bsq::PathFindResultNoWay);
+    EXPECT_EQ(std::get<1>(g_map.findPath({ 100, 100, 200 }, { 102, 100, 200 }, 1000, PathFindAllowNotSeenTiles)), Bsq::PathFindResultOk);
 }
 
 TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
@@ -122,12 +127,14 @@ TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
     g_map.setAwareRange({ 40, 40, 40, 40 });
     area(70, 70, 140, 140);
     g_map.addThing(item(Rock), { 100, 132, 7 });
+    // At a page's edge: the search reads it from a node at the next page's edge.
+    g_map.addThing(item(Rock), { 95, 100, 7 });
     struct Case
     {
         Position goal;
         size_t steps;
     };
-    const Case cases[] = { { { 100, 135, 7 }, 35 }, { { 135, 100, 7 }, 35 }, { { 68, 100, 7 }, 0 }, { { 100, 131, 7 }, 31 } };
+    const Case cases[] = { { { 100, 135, 7 }, 35 }, { { 135, 100, 7 }, 35 }, { { 68, 100, 7 }, 0 }, { { 100, 131, 7 }, 31 }, { { 75, 100, 7 }, 25 } };
     for (const Case& c : cases) {
         const auto [path, result] = g_map.findPath(Center, c.goal, 100000, 0);
         if (c.steps == 0) {
@@ -138,7 +145,8 @@ TEST_F(PathFinderTest, ASearchOverAWideAreaKeepsEveryPositionApart)
         EXPECT_EQ(walk(Center, path), c.goal) << c.goal.toString();
         // Straight where nothing is in the way; round the rock a step aside
         // and back (a diagonal step costs three straight ones).
-        EXPECT_EQ(path.size(), c.goal == Position(100, 135, 7) ? c.steps + 2 : c.steps) << c.goal.toString();
+        const bool pastARock = c.goal == Position(100, 135, 7) || c.goal == Position(75, 100, 7);
+        EXPECT_EQ(path.size(), pastARock ? c.steps + 2 : c.steps) << c.goal.toString();
     }
 }
 
@@ -158,6 +166,123 @@ TEST_F(PathFinderTest, StepsCostTheGroundSpeedAndAvoidCreatures)
     EXPECT_EQ(std::get<0>(g_map.findPath(Center, { 101, 101, 7 }, 1000, 0)), Path{ Bsq::SouthEast });
     EXPECT_EQ(std::get<0>(g_map.findPath(Center, { 101, 101, 7 }, 1000, PathFindAllowCreatures)).size(), 2u);
     EXPECT_EQ(std::get<0>(g_map.findPath(Center, { 101, 101, 7 }, 1000, PathFindIgnoreCreatures)).size(), 2u);
+}
+
+TEST_F(PathFinderTest, SearchesFollowEveryChangeOfTheTilesOnTheirWay)
+{
+    // Ground from (100, 99) to (104, 101); the searches go from the centre
+    // to (104, 100), straight (4 steps) unless (102, 100) is in the way (6).
+    area(100, 99, 104, 101);
+    const Position middle{ 102, 100, 7 };
+    const Position goal{ 104, 100, 7 };
+    const auto tile = [](const Position& p) { return g_map.getTile(p); };
+    // The tiles of a row of the area change their ground, through the tiles.
+    const auto groundRow = [&](int y, uint16_t ground) {
+        for (int x = 100; x <= 104; ++x) {
+            const TilePtr& t = tile({ x, y, 7 });
+            t->removeThing(t->getGround());
+            t->addThing(item(ground), 0);
+        }
+    };
+    const auto forEachPosition = [](const auto& visit) {
+        for (int x = 98; x <= 106; ++x)
+            for (int y = 98; y <= 102; ++y)
+                visit(Position(x, y, 7));
+    };
+    CreaturePtr walker;
+    ItemPtr rock;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        int flags;
+        Bsq::PathFindResult result;
+        size_t steps;
+        // A position the path passes, when not the straight way.
+        Position passes{};
+    };
+    const Case cases[] = {
+        { "a rock", [&] { g_map.addThing(rock = item(Rock), middle); }, 0, Bsq::PathFindResultOk, 6 },
+        { "the rock taken", [&] { g_map.removeThing(rock); }, 0, Bsq::PathFindResultOk, 4 },
+        { "a creature", [&] { walker = place(7, middle); }, 0, Bsq::PathFindResultOk, 6 },
+        { "a creature, ignored", [] {}, PathFindIgnoreCreatures, Bsq::PathFindResultOk, 4 },
+        { "a creature, allowed", [] {}, PathFindAllowCreatures, Bsq::PathFindResultOk, 6 },
+        // Whether a creature lets others pass is no change of its tile.
+        { "a creature that lets others pass, allowed", [&] { walker->setPassable(true); }, PathFindAllowCreatures, Bsq::PathFindResultOk, 4 },
+        { "the creature gone", [&] { g_map.removeThing(walker); }, 0, Bsq::PathFindResultOk, 4 },
+        { "a creature walking in", [&] { tile(middle)->registerWalkingCreature(walker); }, 0, Bsq::PathFindResultOk, 6 },
+        { "the walker gone", [&] { tile(middle)->unregisterWalkingCreature(walker); }, 0, Bsq::PathFindResultOk, 4 },
+        { "the tile cleaned by the map", [&] { g_map.cleanTile(middle); }, 0, Bsq::PathFindResultOk, 6 },
+        { "ground again", [&] { g_map.addThing(item(Ground), middle); }, 0, Bsq::PathFindResultOk, 4 },
+        { "the tile cleaned by itself", [&] { tile(middle)->clean(); }, 0, Bsq::PathFindResultOk, 6 },
+        { "ground added by the tile", [&] { tile(middle)->addThing(item(Ground), -1); }, 0, Bsq::PathFindResultOk, 4 },
+        { "its ground taken by the tile", [&] { tile(middle)->removeThing(tile(middle)->getGround()); }, 0, Bsq::PathFindResultOk, 6 },
+        { "ground once more", [&] { tile(middle)->addThing(item(Ground), -1); }, 0, Bsq::PathFindResultOk, 4 },
+        // Around a rock in the middle the search keeps to the faster ground (100 against 150).
+        { "a rock, and faster ground on the south row", [&] {
+              g_map.addThing(rock = item(Rock), middle);
+              groundRow(101, Marble);
+          }, 0, Bsq::PathFindResultOk, 6, Position(102, 101, 7) },
+        { "the faster ground on the north row instead", [&] {
+              groundRow(101, Ground);
+              groundRow(99, Marble);
+          }, 0, Bsq::PathFindResultOk, 6, Position(102, 99, 7) },
+        // The same grounds taking the other type in place.
+        { "the grounds of the rows swapped in place", [&] {
+              for (int x = 100; x <= 104; ++x) {
+                  tile({ x, 99, 7 })->getGround()->setId(Ground);
+                  tile({ x, 101, 7 })->getGround()->setId(Marble);
+              }
+          }, 0, Bsq::PathFindResultOk, 6, Position(102, 101, 7) },
+        { "an empty tile beside the goal", [] { g_map.createTile({ 105, 100, 7 }); }, 0, Bsq::PathFindResultOk, 6, Position(102, 101, 7) },
+        { "the goal dropped from the aware range", [&] { g_map.setAwareRange({ 8, 6, 3, 7 }); }, PathFindAllowNotSeenTiles, Bsq::PathFindResultOk, 6,
+          Position(102, 101, 7) },
+        { "the goal aware again, with no tile", [&] { g_map.setAwareRange({ 8, 6, 9, 7 }); }, 0, Bsq::PathFindResultNoWay, 0 },
+        // The block made again for the goal's tile knows none of the tiles before.
+        { "the map cleaned, and the goal's tile made again", [&] {
+              g_map.clean();
+              g_map.addThing(item(Ground), goal);
+          }, 0, Bsq::PathFindResultNoWay, 0 },
+    };
+    for (const Case& c : cases) {
+        // Every word worked out before the change, so a change it misses stays wrong.
+        forEachPosition([](const Position& p) {
+            if (g_map.getPathFacts(p) == TilePathFacts::Unknown)
+                g_map.resolvePathFacts(p);
+        });
+        c.change();
+        // A word kept is what its tile answers now.
+        forEachPosition([&](const Position& p) {
+            const uint32_t word = g_map.getPathFacts(p);
+            if (word == TilePathFacts::Unknown)
+                return;
+            const TilePathFacts facts(word);
+            const TilePtr& t = tile(p);
+            ASSERT_EQ(facts.hasTile(), t != nullptr) << c.name << " at " << p.toString();
+            if (!t)
+                return;
+            EXPECT_EQ(facts.isWalkableIgnoringCreatures(), t->isWalkable(true)) << c.name << " at " << p.toString();
+            EXPECT_EQ(facts.isPathable(), t->isPathable()) << c.name << " at " << p.toString();
+            EXPECT_EQ(facts.hasCreatures(), t->hasCreatures()) << c.name << " at " << p.toString();
+            EXPECT_EQ(facts.getGroundSpeed(), t->getGroundSpeed()) << c.name << " at " << p.toString();
+        });
+        const auto [path, result] = g_map.findPath(Center, goal, 1000, c.flags);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(path.size(), c.steps) << c.name;
+        if (result == Bsq::PathFindResultOk) {
+            EXPECT_EQ(walk(Center, path), goal) << c.name;
+        }
+        if (c.passes.isDefined()) {
+            Position at = Center;
+            bool passed = false;
+            for (const Bsq::Direction direction : path)
+                passed = passed || (at = at.translatedToDirection(direction)) == c.passes;
+            EXPECT_TRUE(passed) << c.name;
+        }
+        // The same search over words all worked out afresh.
+        forEachPosition([](const Position& p) { g_map.forgetPathFacts(p); });
+        EXPECT_EQ(g_map.findPath(Center, goal, 1000, c.flags), std::make_tuple(path, result)) << c.name;
+    }
 }
 
 TEST_F(PathFinderTest, AsynchronousSearchAnswersOnceOnTheLogicThread)
