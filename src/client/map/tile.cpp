@@ -291,6 +291,7 @@ void Tile::recomputeDrawElevation()
 
 void Tile::addItemFlags(const ItemTileTraits::Traits& traits)
 {
+    forgetPathFacts();
     m_flags |= traits.flags;
     if (traits.elevated) {
         if (m_elevationCount >= 1)
