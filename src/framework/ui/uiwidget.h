@@ -36,6 +36,8 @@ using TexturePtr = std::shared_ptr<Texture>;
 class BitmapFont;
 using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 class CoordsBuffer;
+class UIDrawRecording;
+struct UIDrawLook;
 
 // The base of every element of the interface: a node of the widget tree with
 // its states, style, geometry and the events it raises into its Lua object.
@@ -588,9 +590,19 @@ public:
 
     // Drawing: the widget and its subtree into the current draw pool, what lies
     // outside the visible rectangle left out.
+    // Into the interface's pool, an unchanged subtree is copied from what it
+    // recorded last (see UIDrawRecording).
     virtual void draw(const Rect& visibleRect, DrawPoolType type);
     virtual void drawSelf(DrawPoolType type);
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType type);
+    // Whether the widget draws only what its look holds (UIDrawLook), so that
+    // its recording may be kept: a subclass that draws on its own answers false.
+    virtual bool replaysDrawing() const { return true; }
+    void captureDrawLook(UIDrawLook& look) const;
+    // Whether `child` is drawn when this widget is seen inside
+    // `visibleRect`, and the part of it seen then.
+    bool childDrawRect(const UIWidget& child, const Rect& visibleRect, Rect& childVisible) const;
+    UIDrawRecording* drawRecording() const { return m_drawRecording.get(); }
 
     // The widget's own layers, each recorded into the current pool at its draw order.
     void drawBackground(const Rect& screenCoords);
@@ -962,4 +974,8 @@ private:
     void invalidateSubtreeBounds();
     mutable Rect m_subtreeBounds;
     mutable bool m_subtreeBoundsValid{ false };
+
+    // The drawing as it was before recordings were kept.
+    void drawSubtree(const Rect& visibleRect, DrawPoolType type);
+    std::unique_ptr<UIDrawRecording> m_drawRecording;
 };

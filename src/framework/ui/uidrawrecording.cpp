@@ -1,0 +1,64 @@
+#include "uidrawrecording.h"
+
+#include "uiwidget.h"
+
+UIDrawRecording::Child UIDrawRecording::childOf(const UIWidget& widget)
+{
+    return Child{ &widget, widget.getRect(), widget.getOpacity(), static_cast<uint8_t>(widget.getDisplay()), widget.isExplicitlyVisible(),
+                  widget.isOnHtml() };
+}
+
+bool UIDrawRecording::canReplay(const UIWidget& widget, const Rect& visibleRect, uint64_t frame)
+{
+    return m_kept && m_segment.isValid() && visibleRect == m_visibleRect && unchanged(widget, frame);
+}
+
+bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
+{
+    if (frame != 0 && m_checkedFrame == frame)
+        return m_checkedResult;
+    m_checkedFrame = frame;
+    m_checkedResult = false;
+    if (!m_kept || m_generation != s_generation.load(std::memory_order_relaxed))
+        return false;
+    UIDrawLook look;
+    widget.captureDrawLook(look);
+    if (!(look == m_look))
+        return false;
+    const UIWidgetList& children = widget.getChildren();
+    if (children.size() != m_children.size())
+        return false;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const UIWidget& child = *children[i];
+        if (!(childOf(child) == m_children[i]))
+            return false;
+        Rect childVisible;
+        if (!widget.childDrawRect(child, m_visibleRect, childVisible))
+            continue;
+        UIDrawRecording* recording = child.drawRecording();
+        if (!recording || !recording->canReplay(child, childVisible, frame))
+            return false;
+    }
+    m_checkedResult = true;
+    return true;
+}
+
+void UIDrawRecording::remember(const UIWidget& widget, const Rect& visibleRect, bool kept)
+{
+    ++m_records;
+    m_kept = kept;
+    m_visibleRect = visibleRect;
+    m_generation = s_generation.load(std::memory_order_relaxed);
+    // This frame's answer no longer holds: the widget was recorded anew.
+    m_checkedFrame = 0;
+    if (!kept) {
+        m_children.clear();
+        return;
+    }
+    widget.captureDrawLook(m_look);
+    const UIWidgetList& children = widget.getChildren();
+    m_children.clear();
+    m_children.reserve(children.size());
+    for (const UIWidgetPtr& child : children)
+        m_children.push_back(childOf(*child));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <framework/core/rect.h>
+#include <framework/graphics/drawsegment.h>
+
+#include "uidrawlook.h"
+
+class UIWidget;
+
+// What a widget and its subtree last recorded into the interface's pool,
+// with the looks it was recorded from. A frame in which the widget, each
+// child's place and visibility and every drawn descendant look the same
+// copies the recording in; any difference records the widget again (its
+// unchanged children still copy theirs). Widgets that draw on their own
+// (text edits, map and game widgets, particles) and anything animated are
+// recorded every frame, and so are the widgets around them.
+class UIDrawRecording
+{
+public:
+    // Off, widgets record every frame as they did before recordings were kept.
+    static void setEnabled(bool enabled) { s_enabled.store(enabled, std::memory_order_relaxed); }
+    static bool isEnabled() { return s_enabled.load(std::memory_order_relaxed); }
+    // Every recording kept so far is recorded again at its next frame.
+    static void dropAll() { s_generation.fetch_add(1, std::memory_order_relaxed); }
+
+    // Whether the kept recording may stand for the widget drawn inside
+    // `visibleRect` in the frame numbered `frame`.
+    bool canReplay(const UIWidget& widget, const Rect& visibleRect, uint64_t frame);
+    // After the widget was recorded inside `visibleRect`; `kept`: the segment
+    // holds the recording.
+    void remember(const UIWidget& widget, const Rect& visibleRect, bool kept);
+    DrawSegment& segment() { return m_segment; }
+    // How many times the widget was recorded rather than copied in.
+    uint32_t getRecordCount() const { return m_records; }
+
+private:
+    struct Child
+    {
+        const UIWidget* widget{ nullptr };
+        Rect rect;
+        float opacity{ 1.0f };
+        uint8_t display{ 0 };
+        bool visible{ false };
+        bool onHtml{ false };
+        bool operator==(const Child& other) const = default;
+    };
+    static Child childOf(const UIWidget& widget);
+    // The subtree looks as recorded; asked once a frame whichever ancestor asks first.
+    bool unchanged(const UIWidget& widget, uint64_t frame);
+
+    static inline std::atomic<bool> s_enabled{ true };
+    static inline std::atomic<uint64_t> s_generation{ 0 };
+
+    UIDrawLook m_look;
+    std::vector<Child> m_children;
+    Rect m_visibleRect;
+    uint64_t m_generation{ 0 };
+    uint64_t m_checkedFrame{ 0 };
+    bool m_checkedResult{ false };
+    bool m_kept{ false };
+    uint32_t m_records{ 0 };
+    DrawSegment m_segment;
+};
