@@ -60,6 +60,4 @@ struct UIDrawLook
     const void* textCoords{ nullptr };
     const void* underline{ nullptr };
     int underlineVertices{ 0 };
-
-    bool operator==(const UIDrawLook& other) const = default;
 };

@@ -1,5 +1,7 @@
 #include "uidrawrecording.h"
 
+#include <framework/stdext/logger.h>
+
 #include "uiwidget.h"
 
 UIDrawRecording::Child UIDrawRecording::childOf(const UIWidget& widget)
@@ -10,7 +12,14 @@ UIDrawRecording::Child UIDrawRecording::childOf(const UIWidget& widget)
 
 bool UIDrawRecording::canReplay(const UIWidget& widget, const Rect& visibleRect, uint64_t frame)
 {
-    return m_kept && m_segment.isValid() && visibleRect == m_visibleRect && unchanged(widget, frame);
+    if (!m_kept || !m_segment.isValid() || visibleRect != m_visibleRect || m_generation != s_generation.load(std::memory_order_relaxed))
+        return false;
+    if (!isVerifying() || unchanged(widget, frame))
+        return true;
+    // Nothing marked the widget stale, yet it looks otherwise.
+    s_missed.fetch_add(1, std::memory_order_relaxed);
+    g_logger.warning("UIDrawRecording: widget '{}' changed its look without lookChanged; recorded again", widget.getId());
+    return false;
 }
 
 bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
@@ -21,9 +30,7 @@ bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
     m_checkedResult = false;
     if (!m_kept || m_generation != s_generation.load(std::memory_order_relaxed))
         return false;
-    UIDrawLook look;
-    widget.captureDrawLook(look);
-    if (!(look == m_look))
+    if (!widget.hasDrawLook(m_look))
         return false;
     const UIWidgetList& children = widget.getChildren();
     if (children.size() != m_children.size())
@@ -36,7 +43,7 @@ bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
         if (!widget.childDrawRect(child, m_visibleRect, childVisible))
             continue;
         UIDrawRecording* recording = child.drawRecording();
-        if (!recording || !recording->canReplay(child, childVisible, frame))
+        if (child.isDrawStale() || !recording || !recording->canReplay(child, childVisible, frame))
             return false;
     }
     m_checkedResult = true;

@@ -14,8 +14,9 @@ class UIWidget;
 // What a widget and its subtree last recorded into the interface's pool,
 // with the looks it was recorded from. A frame in which the widget, each
 // child's place and visibility and every drawn descendant look the same
-// copies the recording in; any difference records the widget again (its
-// unchanged children still copy theirs). Widgets that draw on their own
+// copies the recording in; any change records the widget again (its
+// unchanged children still copy theirs). Every change of what a widget
+// draws calls UIWidget::lookChanged, which marks it and its ancestors. Widgets that draw on their own
 // (text edits, map and game widgets, particles) and anything animated are
 // recorded every frame, and so are the widgets around them.
 class UIDrawRecording
@@ -26,6 +27,12 @@ public:
     static bool isEnabled() { return s_enabled.load(std::memory_order_relaxed); }
     // Every recording kept so far is recorded again at its next frame.
     static void dropAll() { s_generation.fetch_add(1, std::memory_order_relaxed); }
+    // Verifying (the default in debug builds), a recording about to be copied
+    // in is first compared with the widget's look, and a difference that no
+    // lookChanged announced is counted, logged and recorded anew.
+    static void setVerifying(bool verifying) { s_verifying.store(verifying, std::memory_order_relaxed); }
+    static bool isVerifying() { return s_verifying.load(std::memory_order_relaxed); }
+    static uint64_t getMissedChanges() { return s_missed.load(std::memory_order_relaxed); }
 
     // Whether the kept recording may stand for the widget drawn inside
     // `visibleRect` in the frame numbered `frame`.
@@ -49,11 +56,18 @@ private:
         bool operator==(const Child& other) const = default;
     };
     static Child childOf(const UIWidget& widget);
-    // The subtree looks as recorded; asked once a frame whichever ancestor asks first.
+    // The subtree looks as recorded (compared field by field); asked once a
+    // frame whichever ancestor asks first.
     bool unchanged(const UIWidget& widget, uint64_t frame);
 
     static inline std::atomic<bool> s_enabled{ true };
     static inline std::atomic<uint64_t> s_generation{ 0 };
+#ifdef NDEBUG
+    static inline std::atomic<bool> s_verifying{ false };
+#else
+    static inline std::atomic<bool> s_verifying{ true };
+#endif
+    static inline std::atomic<uint64_t> s_missed{ 0 };
 
     UIDrawLook m_look;
     std::vector<Child> m_children;

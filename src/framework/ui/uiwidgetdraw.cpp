@@ -32,7 +32,8 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
         drawSubtree(visibleRect, type);
         return;
     }
-    if (m_drawRecording && m_drawRecording->canReplay(*this, visibleRect, pool->getRecordingSerial()) && pool->replaySegment(m_drawRecording->segment()))
+    if (!m_drawStale && m_drawRecording && m_drawRecording->canReplay(*this, visibleRect, pool->getRecordingSerial()) &&
+        pool->replaySegment(m_drawRecording->segment()))
         return;
     if (!m_drawRecording)
         m_drawRecording = std::make_unique<UIDrawRecording>();
@@ -44,6 +45,15 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
     if (!kept)
         m_drawRecording->segment().clear();
     m_drawRecording->remember(*this, visibleRect, kept);
+    m_drawStale = false;
+}
+
+void UIWidget::lookChanged()
+{
+    // The whole way up: an ancestor may have been recorded while this one
+    // was stale and hidden, and so be fresh above a stale widget.
+    for (UIWidget* widget = this; widget; widget = widget->m_parent.get())
+        widget->m_drawStale = true;
 }
 
 void UIWidget::drawSubtree(const Rect& visibleRect, DrawPoolType type)

@@ -1,4 +1,5 @@
-// The widget's look as its drawing reads it (see UIDrawLook).
+// The widget's look as its drawing reads it (see UIDrawLook): taken after a
+// recording and compared, field by field and in place, at every frame.
 
 #include "uiwidget.h"
 
@@ -7,60 +8,86 @@
 
 #include "uidrawlook.h"
 
-void UIWidget::captureDrawLook(UIDrawLook& look) const
+namespace
 {
-    look.rect = m_rect;
-    look.padding[0] = m_padding.top;
-    look.padding[1] = m_padding.right;
-    look.padding[2] = m_padding.bottom;
-    look.padding[3] = m_padding.left;
-    look.props = m_props;
-    look.clipping = isClipping();
-    look.rotation = m_rotation;
-    look.overflow = static_cast<uint8_t>(m_overflow);
-    look.shader = m_shader.get();
-    for (size_t i = 0; i < 5; ++i)
-        look.drawOrders[i] = m_drawOrders[i];
-
-    look.backgroundColor = m_backgroundColor;
-    look.backgroundRect = m_backgroundRect;
-    look.borderWidth[0] = m_borderWidth.top;
-    look.borderWidth[1] = m_borderWidth.right;
-    look.borderWidth[2] = m_borderWidth.bottom;
-    look.borderWidth[3] = m_borderWidth.left;
-    for (size_t i = 0; i < 4; ++i)
-        look.borderColors[i] = m_borderColors[i];
-
-    look.imageTexture = m_imageTexture.get();
-    look.imageCoords = m_imageCoords.get();
-    look.imageCachedRect = m_imageCachedRect;
-    look.imageClip = m_imageClip;
-    look.imageRect = m_imageRect;
-    look.imageBorder[0] = m_imageBorder.top;
-    look.imageBorder[1] = m_imageBorder.right;
-    look.imageBorder[2] = m_imageBorder.bottom;
-    look.imageBorder[3] = m_imageBorder.left;
-    look.imageColor = m_imageColor;
-
-    look.iconTexture = m_iconTexture.get();
-    look.iconRect = m_iconRect;
-    look.iconClip = m_iconClip;
-    look.iconOffset = m_iconOffset;
-    look.iconAlign = static_cast<int>(m_iconAlign);
-    look.iconColor = m_iconColor;
-
-    look.drawText = m_drawText;
-    look.font = m_font.get();
-    look.fontTexture = m_font ? m_font->getTexture().get() : nullptr;
-    look.color = m_color;
-    look.textCachedRect = m_textCachedRect;
-    look.textOffset = m_textOffset;
-    look.textSize = m_textSize;
-    look.textAlign = static_cast<int>(m_textAlign);
-    look.fontScale = m_fontScale;
-    look.drawnColorSpans = m_drawnColorSpans;
-    look.coloredTextBuffers = m_coloredTextCoords.size();
-    look.textCoords = m_textCoords.get();
-    look.underline = m_textEventUnderline.get();
-    look.underlineVertices = m_textEventUnderline ? m_textEventUnderline->getVertexCount() : 0;
+    // One list of fields serves both ways, so that no field is taken and
+    // then left out of the comparison.
+    template<bool Take>
+    struct LookField
+    {
+        bool same{ true };
+        template<typename T, typename U>
+        void operator()(T& kept, const U& now)
+        {
+            if constexpr (Take)
+                kept = now;
+            else if (same && !(kept == now))
+                same = false;
+        }
+    };
 }
+
+template<bool Take>
+bool UIWidget::matchDrawLook(UIDrawLook& look) const
+{
+    LookField<Take> field;
+    field(look.rect, m_rect);
+    field(look.props, m_props & DrawnProps);
+    field(look.backgroundColor, m_backgroundColor);
+    field(look.color, m_color);
+    field(look.textCachedRect, m_textCachedRect);
+    field(look.imageCachedRect, m_imageCachedRect);
+    field(look.padding[0], m_padding.top);
+    field(look.padding[1], m_padding.right);
+    field(look.padding[2], m_padding.bottom);
+    field(look.padding[3], m_padding.left);
+    field(look.clipping, isClipping());
+    field(look.rotation, m_rotation);
+    field(look.overflow, static_cast<uint8_t>(m_overflow));
+    field(look.shader, static_cast<const void*>(m_shader.get()));
+    for (size_t i = 0; i < 5; ++i)
+        field(look.drawOrders[i], m_drawOrders[i]);
+
+    field(look.backgroundRect, m_backgroundRect);
+    field(look.borderWidth[0], m_borderWidth.top);
+    field(look.borderWidth[1], m_borderWidth.right);
+    field(look.borderWidth[2], m_borderWidth.bottom);
+    field(look.borderWidth[3], m_borderWidth.left);
+    for (size_t i = 0; i < 4; ++i)
+        field(look.borderColors[i], m_borderColors[i]);
+
+    field(look.imageTexture, static_cast<const void*>(m_imageTexture.get()));
+    field(look.imageCoords, static_cast<const void*>(m_imageCoords.get()));
+    field(look.imageClip, m_imageClip);
+    field(look.imageRect, m_imageRect);
+    field(look.imageBorder[0], m_imageBorder.top);
+    field(look.imageBorder[1], m_imageBorder.right);
+    field(look.imageBorder[2], m_imageBorder.bottom);
+    field(look.imageBorder[3], m_imageBorder.left);
+    field(look.imageColor, m_imageColor);
+
+    field(look.iconTexture, static_cast<const void*>(m_iconTexture.get()));
+    field(look.iconRect, m_iconRect);
+    field(look.iconClip, m_iconClip);
+    field(look.iconOffset, m_iconOffset);
+    field(look.iconAlign, static_cast<int>(m_iconAlign));
+    field(look.iconColor, m_iconColor);
+
+    field(look.drawText, m_drawText);
+    field(look.font, static_cast<const void*>(m_font.get()));
+    field(look.fontTexture, static_cast<const void*>(m_font ? m_font->getTexture().get() : nullptr));
+    field(look.textOffset, m_textOffset);
+    field(look.textSize, m_textSize);
+    field(look.textAlign, static_cast<int>(m_textAlign));
+    field(look.fontScale, m_fontScale);
+    field(look.drawnColorSpans, m_drawnColorSpans);
+    field(look.coloredTextBuffers, m_coloredTextCoords.size());
+    field(look.textCoords, static_cast<const void*>(m_textCoords.get()));
+    field(look.underline, static_cast<const void*>(m_textEventUnderline.get()));
+    field(look.underlineVertices, m_textEventUnderline ? m_textEventUnderline->getVertexCount() : 0);
+    return field.same;
+}
+
+void UIWidget::captureDrawLook(UIDrawLook& look) const { matchDrawLook<true>(look); }
+
+bool UIWidget::hasDrawLook(const UIDrawLook& look) const { return matchDrawLook<false>(const_cast<UIDrawLook&>(look)); }

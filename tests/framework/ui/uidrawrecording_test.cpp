@@ -75,10 +75,14 @@ namespace uirecordingtest
             m_savedFont = g_fonts.getDefaultWidgetFont();
             g_fonts.setDefaultWidgetFont(fontfixtures::uniformFont(6, 8));
             UIDrawRecording::setEnabled(true);
+            // What release builds do: the marks alone decide, no comparison backs them.
+            m_verifying = UIDrawRecording::isVerifying();
+            UIDrawRecording::setVerifying(false);
             buildTree();
         }
         void TearDown() override
         {
+            UIDrawRecording::setVerifying(m_verifying);
             UIDrawRecording::setEnabled(true);
             g_fonts.setDefaultWidgetFont(m_savedFont);
             g_atlas.terminate();
@@ -139,6 +143,7 @@ namespace uirecordingtest
 
     private:
         BitmapFontPtr m_savedFont;
+        bool m_verifying{ false };
     };
 }
 
@@ -211,6 +216,14 @@ TEST_F(UIDrawRecordingTest, EveryChangeOfTheDrawingIsRecordedAgain)
               cell->setStyleFromNode(style);
               mouse(Fw::MouseMoveInputEvent, cell->getRect().center());
               ASSERT_EQ(g_ui.getHoveredWidget(), cell);
+          } },
+        { "text alignment", [this] { cells[5]->setTextAlign(Fw::AlignTopLeft); } },
+        { "rotation", [this] { cells[5]->setRotation(90.0f); } },
+        { "draw order", [this] { cells[5]->setBackgroundDrawOrder(2); } },
+        { "clipping and padding of the parent",
+          [this] {
+              cells[5]->getParent()->setClipping(true);
+              cells[5]->getParent()->setPaddingTop(10);
           } },
         { "clipping by the parent's rectangle", [this] { cells[5]->getParent()->setRect(Rect(5, 45, 60, 36)); } },
     };
