@@ -849,6 +849,7 @@ void DrawPool::resetState()
             list.clear();
     m_openSegments = 0;
     m_collapsedSegments = 0;
+    m_previousRecordingSerial = m_recordingSerial;
     m_recordingSerial = recordingSerials.fetch_add(1, std::memory_order_relaxed) + 1;
     m_forcePublish = m_repaintRequested.exchange(false, std::memory_order_acq_rel);
     if (m_forcePublish) {

@@ -119,17 +119,20 @@ public:
     // joins them, so a recorded and a replayed stretch leave the same objects.
     // Stretches nest; pools that group their draws keep none.
     void beginSegment();
-    // Keeps what the stretch added in `kept` (which may be null) when it can
-    // be replayed: no actions, frame buffers, shaders or flushes, and the
-    // pool's stack as it was. Answers whether it was kept; `kept` is cleared
-    // otherwise.
-    bool endSegment(DrawSegment* kept);
+    // Keeps what the stretch added in `kept` (null: not kept) when it can be
+    // replayed: no actions, frame buffers, shaders or flushes, and the
+    // pool's stack as it was. `replayable` false: the caller drew what the
+    // pool cannot see, so neither this stretch nor any around it can be
+    // replayed. Answers whether it was kept; `kept` is cleared otherwise.
+    bool endSegment(DrawSegment* kept, bool replayable = true);
     // Adds what `segment` recorded when the pool is as it was then and every
     // texture is where it was; adds nothing and answers false otherwise.
     bool replaySegment(const DrawSegment& segment);
     size_t getSegmentDepth() const { return m_openSegments + m_collapsedSegments; }
     // A number no other frame of any pool had, given at each reset.
     uint64_t getRecordingSerial() const { return m_recordingSerial; }
+    // The serial of this pool's frame before.
+    uint64_t getPreviousRecordingSerial() const { return m_previousRecordingSerial; }
 
     bool canRepaint() const;
     bool repaintDelayElapsed() const;
@@ -326,6 +329,7 @@ private:
     // Stretches begun but recorded straight into the frame's lists.
     size_t m_collapsedSegments{ 0 };
     uint64_t m_recordingSerial{ 0 };
+    uint64_t m_previousRecordingSerial{ 0 };
 
     float m_scaleFactor{ 1.0f };
     float m_scale{ 1.0f };

@@ -100,7 +100,7 @@ void DrawPool::beginSegment()
         open.outer[i].swap(m_objects[i]);
 }
 
-bool DrawPool::endSegment(DrawSegment* kept)
+bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
 {
     if (m_openSegments == 0) {
         if (m_collapsedSegments > 0)
@@ -111,7 +111,7 @@ bool DrawPool::endSegment(DrawSegment* kept)
     }
     OpenSegment& open = m_segments[m_openSegments - 1];
     const DrawSegment::PoolState exit = poolState();
-    const bool replayable = open.replayable && m_onlyOnceFlags == 0 && m_boundDepth < 0 && exit.stateIndex == open.entry.stateIndex &&
+    const bool replayable = callerReplayable && open.replayable && m_onlyOnceFlags == 0 && m_boundDepth < 0 && exit.stateIndex == open.entry.stateIndex &&
                             exit.transforms == open.entry.transforms && !m_states[m_stateIndex].action;
     const uint64_t hash = m_frameHash.current;
 
@@ -195,7 +195,7 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
 void DrawPool::collapseSegments()
 {
     while (m_openSegments != 0) {
-        endSegment(nullptr);
+        endSegment(nullptr, false);
         ++m_collapsedSegments;
     }
 }

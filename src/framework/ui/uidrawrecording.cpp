@@ -28,7 +28,7 @@ bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
         return m_checkedResult;
     m_checkedFrame = frame;
     m_checkedResult = false;
-    if (!m_kept || m_generation != s_generation.load(std::memory_order_relaxed))
+    if (!m_looked || m_generation != s_generation.load(std::memory_order_relaxed))
         return false;
     if (!widget.hasDrawLook(m_look))
         return false;
@@ -42,23 +42,26 @@ bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
         Rect childVisible;
         if (!widget.childDrawRect(child, m_visibleRect, childVisible))
             continue;
+        // The child's own copy need not be kept: this recording holds its drawing.
         UIDrawRecording* recording = child.drawRecording();
-        if (child.isDrawStale() || !recording || !recording->canReplay(child, childVisible, frame))
+        if (child.isDrawStale() || !recording || childVisible != recording->m_visibleRect || !recording->unchanged(child, frame))
             return false;
     }
     m_checkedResult = true;
     return true;
 }
 
-void UIDrawRecording::remember(const UIWidget& widget, const Rect& visibleRect, bool kept)
+void UIDrawRecording::remember(const UIWidget& widget, const Rect& visibleRect, bool replayable, bool kept, uint64_t frame)
 {
     ++m_records;
+    m_recordedFrame = frame;
+    m_looked = replayable;
     m_kept = kept;
     m_visibleRect = visibleRect;
     m_generation = s_generation.load(std::memory_order_relaxed);
     // This frame's answer no longer holds: the widget was recorded anew.
     m_checkedFrame = 0;
-    if (!kept) {
+    if (!replayable) {
         m_children.clear();
         return;
     }

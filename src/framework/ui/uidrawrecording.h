@@ -37,9 +37,12 @@ public:
     // Whether the kept recording may stand for the widget drawn inside
     // `visibleRect` in the frame numbered `frame`.
     bool canReplay(const UIWidget& widget, const Rect& visibleRect, uint64_t frame);
-    // After the widget was recorded inside `visibleRect`; `kept`: the segment
+    // After the widget was recorded inside `visibleRect`. `replayable`: it
+    // drew only what its look holds, which is taken; `kept`: the segment
     // holds the recording.
-    void remember(const UIWidget& widget, const Rect& visibleRect, bool kept);
+    void remember(const UIWidget& widget, const Rect& visibleRect, bool replayable, bool kept, uint64_t frame);
+    // Whether the frame numbered `frame` recorded the widget.
+    bool recordedIn(uint64_t frame) const { return frame != 0 && m_recordedFrame == frame; }
     DrawSegment& segment() { return m_segment; }
     // How many times the widget was recorded rather than copied in.
     uint32_t getRecordCount() const { return m_records; }
@@ -75,7 +78,9 @@ private:
     uint64_t m_generation{ 0 };
     uint64_t m_checkedFrame{ 0 };
     bool m_checkedResult{ false };
+    bool m_looked{ false };
     bool m_kept{ false };
+    uint64_t m_recordedFrame{ 0 };
     uint32_t m_records{ 0 };
     DrawSegment m_segment;
 };

@@ -40,11 +40,15 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
     pool->beginSegment();
     drawSubtree(visibleRect, type);
     const bool animated = (m_imageTexture && m_imageTexture->isAnimatedTexture()) || (m_iconTexture && m_iconTexture->isAnimatedTexture());
-    const bool keep = replaysDrawing() && !animated && !m_shader;
-    const bool kept = pool->endSegment(keep ? &m_drawRecording->segment() : nullptr);
+    const bool replayable = replaysDrawing() && !animated && !m_shader;
+    // A widget that changes frame after frame (the ancestors of an animated
+    // one) is not copied aside each time: it is kept again once a frame
+    // finds it unchanged.
+    const bool keep = replayable && !(m_drawStale && m_drawRecording->recordedIn(pool->getPreviousRecordingSerial()));
+    const bool kept = pool->endSegment(keep ? &m_drawRecording->segment() : nullptr, replayable);
     if (!kept)
         m_drawRecording->segment().clear();
-    m_drawRecording->remember(*this, visibleRect, kept);
+    m_drawRecording->remember(*this, visibleRect, replayable, kept, pool->getRecordingSerial());
     m_drawStale = false;
 }
 
