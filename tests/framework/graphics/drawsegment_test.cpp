@@ -139,9 +139,17 @@ TEST(DrawSegment, NestedStretchesJoinTheFrameAsAReplayJoinsThem)
         return publish(*pool);
     };
     const std::vector<Published> recorded = draw(false);
-    // Batched: one buffer of per-vertex colours for the five squares.
+    // Batched: one buffer of the five squares, a colour for each vertex.
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].vertices.size(), 5u * 12u);
+    const Color expected[] = { blue, red, red, blue, blue };
+    ASSERT_EQ(recorded[0].colors.size(), 5u * 6u * 4u);
+    for (size_t square = 0; square < 5; ++square)
+        EXPECT_EQ(Color(recorded[0].colors[square * 24], recorded[0].colors[square * 24 + 1], recorded[0].colors[square * 24 + 2],
+                        recorded[0].colors[square * 24 + 3])
+                      .rgba(),
+                  expected[square].rgba())
+            << square;
     EXPECT_EQ(draw(true), recorded);
 
     start(*pool);

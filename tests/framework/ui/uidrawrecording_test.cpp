@@ -201,9 +201,11 @@ TEST_F(UIDrawRecordingTest, EveryChangeOfTheDrawingIsRecordedAgain)
               extra->setBackgroundColor(Color(200, 200, 0, 255));
           } },
         { "child removed", [this] { cells[5]->destroy(); } },
+        // Rows are placed by hand: only their drawing order changes.
         { "children reordered",
           [this] {
-              cells[5]->getParent()->moveChildToIndex(cells[5], 4);
+              const UIWidgetPtr row = cells[5]->getParent();
+              row->getParent()->moveChildToIndex(row, 3);
               poll();
           } },
         { "hover style",
@@ -225,6 +227,8 @@ TEST_F(UIDrawRecordingTest, EveryChangeOfTheDrawingIsRecordedAgain)
               cells[5]->getParent()->setClipping(true);
               cells[5]->getParent()->setPaddingTop(10);
           } },
+        // The rows keep their rectangles; the cells past the window's new edge are left out.
+        { "the visible part of an unchanged row", [this] { cells[5]->getParent()->getParent()->setRect(Rect(0, 0, 60, 290)); } },
         { "clipping by the parent's rectangle", [this] { cells[5]->getParent()->setRect(Rect(5, 45, 60, 36)); } },
     };
     for (const Case& c : cases) {
