@@ -239,7 +239,8 @@ private:
         std::vector<DrawSegment::TextureStamp> textures;
     };
     DrawSegment::PoolState poolState() const;
-    bool sameSettings(const DrawSegment::PoolState& a, const DrawSegment::PoolState& b) const;
+    // Whether the pool is now as it was when the stretch began.
+    bool entryHolds(const DrawSegment::PoolState& entry) const;
     void markUnreplayable()
     {
         if (m_openSegments != 0)

@@ -34,14 +34,15 @@ DrawSegment::PoolState DrawPool::poolState() const
     return state;
 }
 
-bool DrawPool::sameSettings(const DrawSegment::PoolState& a, const DrawSegment::PoolState& b) const
+bool DrawPool::entryHolds(const DrawSegment::PoolState& entry) const
 {
-    const DrawState& x = a.settings;
-    const DrawState& y = b.settings;
+    // The live state read in place: a replay is asked for every unchanged widget.
+    const DrawState& x = m_states[m_stateIndex];
+    const DrawState& y = entry.settings;
     return x.opacity == y.opacity && x.clipRect == y.clipRect && x.compositionMode == y.compositionMode && x.blendEquation == y.blendEquation &&
-           x.shaderProgram == y.shaderProgram && x.transformMatrix == y.transformMatrix && a.scale == b.scale && a.order == b.order &&
-           a.stateIndex == b.stateIndex && a.transforms == b.transforms && a.lastObject == b.lastObject && a.batching == b.batching &&
-           a.atlas == b.atlas;
+           x.shaderProgram == y.shaderProgram && x.transformMatrix == y.transformMatrix && m_scale == entry.scale && m_currentDrawOrder == entry.order &&
+           m_stateIndex == entry.stateIndex && m_transformStack.size() == entry.transforms && m_frameHash.lastObject == entry.lastObject &&
+           m_batching == entry.batching && m_atlas.get() == entry.atlas;
 }
 
 void DrawPool::stampTexture(const TexturePtr& texture, uint32_t placement)
@@ -163,7 +164,7 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
 {
     if (!segment.m_valid || segment.m_pool != this || m_alwaysGroupDrawings || m_onlyOnceFlags != 0 || m_boundDepth >= 0)
         return false;
-    if (m_states[m_stateIndex].action || !sameSettings(poolState(), segment.m_entry) || !stampsHold(segment.m_textures))
+    if (m_states[m_stateIndex].action || !entryHolds(segment.m_entry) || !stampsHold(segment.m_textures))
         return false;
 
     for (size_t i = 0; i < DrawOrders; ++i)

@@ -246,3 +246,32 @@ TEST_F(UIDrawRecordingTest, EveryChangeOfTheDrawingIsRecordedAgain)
         buildTree();
     }
 }
+
+namespace uirecordingtest
+{
+    // Changes its drawn text behind the setters' back, as no widget should.
+    class UnmarkedTextWidget : public UIWidget
+    {
+    public:
+        void changeTextUnmarked() { drawTextState() = "zz"; }
+    };
+}
+
+TEST_F(UIDrawRecordingTest, VerifyingCatchesAChangeThatNoMarkAnnounced)
+{
+    const auto widget = std::make_shared<UnmarkedTextWidget>();
+    s_made.push_back(widget);
+    cells[5]->addChild(widget);
+    widget->setRect(cells[5]->getRect());
+    widget->setText("ab");
+    recordFrame(root);
+    recordFrame(root);
+
+    UIDrawRecording::setVerifying(true);
+    const uint64_t missed = UIDrawRecording::getMissedChanges();
+    widget->changeTextUnmarked();
+    const Frame verified = recordFrame(root);
+    // Counted at every level that would have copied it in.
+    EXPECT_GT(UIDrawRecording::getMissedChanges(), missed);
+    EXPECT_EQ(verified, fullRecord());
+}
