@@ -5,10 +5,13 @@
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/rect.h>
+#include <framework/graphics/coordsbuffer.h>
+#include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/platform/inputevent.h>
+#include <framework/ui/uidrawrecording.h>
 #include <framework/ui/uimanager.h>
 #include <framework/ui/uiwidget.h>
 
@@ -169,3 +172,110 @@ static void BM_RecordUiTenThousand_Baseline(benchmark::State& state)
     g_atlas.terminate();
 }
 BENCHMARK(BM_RecordUiTenThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    // The interface's frame of a tree of 1,000 widgets (ten windows of 100)
+    // after one cell's background changed: what the game loop records when
+    // one widget of a screen changes.
+    struct OneChangeScene
+    {
+        OneChangeScene()
+        {
+            g_atlas.init(0);
+            panel = buildPanel(10);
+            cell = panel->getChildren()[4]->getChildren()[5]->getChildren()[6];
+            recordFrame();
+        }
+        ~OneChangeScene()
+        {
+            panel->destroy();
+            UIDrawRecording::setEnabled(true);
+            g_atlas.terminate();
+        }
+
+        void change()
+        {
+            flip = !flip;
+            cell->setBackgroundColor(flip ? Color(200, 200, 0, 255) : Color(20, 20, 90, 255));
+        }
+        void recordFrame()
+        {
+            g_atlas.preDraw(DrawPoolType::FOREGROUND, [this] { panel->draw(panel->getRect(), DrawPoolType::FOREGROUND); });
+            g_atlas.get(DrawPoolType::FOREGROUND)->drawObjects();
+        }
+
+        UIManagerBenchSession session;
+        UIWidgetPtr panel;
+        UIWidgetPtr cell;
+        bool flip{ false };
+    };
+}
+
+// One changed widget in a frame of 1,000: the changed widget and its
+// ancestors are recorded, every other subtree is copied from its kept recording...
+static void BM_RecordUiOneChanged(benchmark::State& state)
+{
+    OneChangeScene scene;
+    for (auto _ : state) {
+        scene.change();
+        scene.recordFrame();
+    }
+    state.counters["target_ratio"] = 3;
+}
+BENCHMARK(BM_RecordUiOneChanged)->Unit(benchmark::kMicrosecond);
+
+// ...against the floor: a frame that records only the changed widget's
+// background and copies the vertices and colours of all the others, already
+// laid out in one buffer, into the pool.
+static void BM_RecordUiOneChanged_Baseline(benchmark::State& state)
+{
+    OneChangeScene scene;
+    CoordsBuffer rest;
+    g_atlas.repaint(DrawPoolType::FOREGROUND);
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, [&scene] { scene.panel->draw(scene.panel->getRect(), DrawPoolType::FOREGROUND); });
+    for (const DrawObject& object : g_atlas.get(DrawPoolType::FOREGROUND)->getPublishedObjects())
+        if (object.coords)
+            rest.appendBatch(*object.coords, object.state.color, false, true, false);
+    g_atlas.get(DrawPoolType::FOREGROUND)->drawObjects();
+    const Rect rect = scene.cell->getRect();
+    for (auto _ : state) {
+        scene.change();
+        const Color color = scene.cell->getBackgroundColor();
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] {
+            g_atlas.addFilledRect(rect, color);
+            DrawPool* pool = g_atlas.getCurrentPool();
+            const CoordsBufferPtr copy = pool->getCoordsBuffer();
+            *copy = rest;
+            benchmark::DoNotOptimize(copy->getVertexArray());
+        });
+        g_atlas.get(DrawPoolType::FOREGROUND)->drawObjects();
+    }
+}
+BENCHMARK(BM_RecordUiOneChanged_Baseline)->Unit(benchmark::kMicrosecond);
+
+// The same changed frame kept recordings make of it...
+static void BM_RecordUiOneChangedAgainstFull(benchmark::State& state)
+{
+    OneChangeScene scene;
+    for (auto _ : state) {
+        scene.change();
+        scene.recordFrame();
+    }
+    // Well under the whole tree recorded again.
+    state.counters["target_ratio"] = 0.5;
+}
+BENCHMARK(BM_RecordUiOneChangedAgainstFull)->Unit(benchmark::kMicrosecond);
+
+// ...against the whole tree recorded again every frame, as it was before
+// recordings were kept (a second pair beside the floor above, not a floor).
+static void BM_RecordUiOneChangedAgainstFull_Baseline(benchmark::State& state)
+{
+    OneChangeScene scene;
+    UIDrawRecording::setEnabled(false);
+    for (auto _ : state) {
+        scene.change();
+        scene.recordFrame();
+    }
+}
+BENCHMARK(BM_RecordUiOneChangedAgainstFull_Baseline)->Unit(benchmark::kMicrosecond);

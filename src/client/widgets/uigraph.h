@@ -43,6 +43,8 @@ public:
     static std::string formatValue(int64_t value);
 
     void drawSelf(DrawPoolType type) override;
+    // Draws what it shows on its own: recorded every frame.
+    bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
     void onGeometryChange(const Rect& oldRect, const Rect& newRect) override;
     void onLayoutUpdate() override;

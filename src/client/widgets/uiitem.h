@@ -20,6 +20,8 @@ public:
     UIItem();
 
     void drawSelf(DrawPoolType type) override;
+    // Draws what it shows on its own: recorded every frame.
+    bool replaysDrawing() const override { return false; }
     void setShader(const std::string& name) override;
     bool hasShader() const override;
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;

@@ -18,6 +18,8 @@ public:
     ~UIMinimap() override;
 
     void drawSelf(DrawPoolType type) override;
+    // Draws what it shows on its own: recorded every frame.
+    bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
 
     // Past the 8-bit range the zoom wraps, and the limits refuse it.

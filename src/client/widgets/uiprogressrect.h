@@ -30,6 +30,8 @@ public:
     ~UIProgressRect() override;
 
     void drawSelf(DrawPoolType type) override;
+    // Draws what it shows on its own: recorded every frame.
+    bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
 
     // Kept within 0 to 100; a value that is not a number counts as 0.

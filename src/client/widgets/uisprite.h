@@ -10,6 +10,8 @@ class UISprite : public UIWidget
 {
 public:
     void drawSelf(DrawPoolType type) override;
+    // Draws what it shows on its own: recorded every frame.
+    bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
 
     // Does nothing until the sprite files are loaded.

@@ -62,6 +62,24 @@ void CoordsBuffer::append(const CoordsBuffer& other)
     m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
 }
 
+void CoordsBuffer::appendBatch(const CoordsBuffer& other, const Color& color, bool textured, bool colours, bool texturing)
+{
+    m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
+    m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
+    if (texturing) {
+        if (other.hasTexturing())
+            m_texturing.append(other.m_texturing.data(), other.m_texturing.size());
+        else
+            fillTexturing(textured);
+    }
+    if (colours) {
+        if (other.hasColors())
+            m_colors.append(other.m_colors.data(), other.m_colors.size());
+        else
+            fillColors(color);
+    }
+}
+
 void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
 {
     m_vertices.append(other.m_vertices.data(), other.m_vertices.size());

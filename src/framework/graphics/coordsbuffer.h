@@ -39,6 +39,11 @@ public:
     void addRepeatedRects(const Rect& dest, const Rect& src);
 
     void append(const CoordsBuffer& other);
+    // Appends the other buffer's draws, drawn in `color` and textured or not
+    // as its object is, into this batched buffer: with a colour for every
+    // vertex when `colours`, a texturing weight when `texturing` (this
+    // buffer already holds them for its own vertices).
+    void appendBatch(const CoordsBuffer& other, const Color& color, bool textured, bool colours, bool texturing);
     // Every vertex without a colour yet gets `color`.
     void fillColors(const Color& color);
     // Every vertex without a texturing weight yet gets `weight`; an

@@ -39,6 +39,8 @@ namespace
         return { r[0][0], r[0][1], r[0][2], r[1][0], r[1][1], r[1][2], r[2][0], r[2][1], r[2][2] };
     }
 
+    std::atomic<uint64_t> recordingSerials{ 0 };
+
     size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawPool::DrawOrders - 1); }
 }
 
@@ -224,6 +226,8 @@ void DrawPool::setShaderProgram(PainterShaderProgram* program, bool onlyOnce, co
         return;
     DrawState& s = state();
     if (program) {
+        // A replay would not tell the pool of the shader's refresh.
+        markUnreplayable();
         if (program != replaceColor)
             m_shaderRefreshDelay = 50;
         s.shaderProgram = program;
@@ -483,6 +487,8 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         addFromAtlas(color, texture, method, coordsBuffer, madeFor);
         return;
     }
+    if (texture && m_openSegments != 0) [[unlikely]]
+        stampTexture(texture, 0);
     record(color, texture, nullptr, method, coordsBuffer);
 }
 
@@ -493,7 +499,10 @@ void DrawPool::addFromAtlas(const Color& color, const TexturePtr& texture, const
         addTexturedCoords(color, texture, method, coordsBuffer, madeFor);
         return;
     }
-    if (const AtlasPlacement now = m_atlas->placementOf(*texture); now.inAtlas()) {
+    const AtlasPlacement now = m_atlas->placementOf(*texture);
+    if (m_openSegments != 0) [[unlikely]]
+        stampTexture(texture, now.serial);
+    if (now.inAtlas()) {
         DrawMethod moved = method;
         moved.src.translate(now.offset);
         record(color, texture, now.layerTexture, moved, nullptr);
@@ -508,6 +517,8 @@ void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, 
     // Read once: the main thread may place or free the region meanwhile, and
     // the coordinates must match the layer they are drawn from.
     const AtlasPlacement now = m_atlas ? m_atlas->placementOf(*texture) : AtlasPlacement();
+    if (m_openSegments != 0) [[unlikely]]
+        stampTexture(texture, now.serial);
     if (now == madeFor) {
         record(color, texture, now.layerTexture, method, coordsBuffer);
         return;
@@ -675,11 +686,13 @@ void DrawPool::addAction(std::function<void()> action)
 {
     if (!action)
         return;
+    markUnreplayable();
     m_objects[orderIndex(actionOrder())].emplace_back().action = std::move(action);
 }
 
 void DrawPool::bindFrameBuffer(const Size& size)
 {
+    markUnreplayable();
     if (!nextState()) {
         ++m_refusedBinds;
         return;
@@ -694,6 +707,7 @@ void DrawPool::bindFrameBuffer(const Size& size)
 
 void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
 {
+    markUnreplayable();
     if (m_refusedBinds > 0) {
         --m_refusedBinds;
         return;
@@ -792,6 +806,7 @@ void DrawPool::appendMerging(std::vector<DrawObject>& target, std::vector<DrawOb
 
 void DrawPool::flush()
 {
+    collapseSegments();
     for (auto& list : m_objects)
         appendMerging(m_flushedObjects, list);
     // Later draws must not join buffers that are already drawn earlier.
@@ -829,6 +844,13 @@ void DrawPool::clearRecording()
 
 void DrawPool::resetState()
 {
+    for (size_t i = 0; i < m_openSegments; ++i)
+        for (auto& list : m_segments[i].outer)
+            list.clear();
+    m_openSegments = 0;
+    m_collapsedSegments = 0;
+    m_previousRecordingSerial = m_recordingSerial;
+    m_recordingSerial = recordingSerials.fetch_add(1, std::memory_order_relaxed) + 1;
     m_forcePublish = m_repaintRequested.exchange(false, std::memory_order_acq_rel);
     if (m_forcePublish) {
         m_refreshTimer.restart(1000);
@@ -853,6 +875,7 @@ void DrawPool::resetState()
 
 void DrawPool::publish()
 {
+    collapseSegments();
     // An unchanged frame is not handed over, so the window is not drawn
     // again; only a shader that animates with time changes it unseen.
     const bool shaderDue = m_shaderRefreshDelay != 0 && m_refreshTimer.ticksElapsed() >= m_shaderRefreshDelay;

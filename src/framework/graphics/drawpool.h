@@ -22,6 +22,7 @@
 #include "drawmethod.h"
 #include "drawobject.h"
 #include "drawpooltype.h"
+#include "drawsegment.h"
 #include "drawstate.h"
 #include "framebuffer.h"
 #include "framehash.h"
@@ -111,6 +112,27 @@ public:
     void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
     // Disables the pool and drops its frame buffers, callables and atlas.
     void terminate();
+
+    // Stretches of recording kept for later frames (see DrawSegment). Between
+    // `beginSegment` and `endSegment` the pool records into lists of the
+    // stretch's own and joins them to the frame's at the end the way a replay
+    // joins them, so a recorded and a replayed stretch leave the same objects.
+    // Stretches nest; pools that group their draws keep none.
+    void beginSegment();
+    // Keeps what the stretch added in `kept` (null: not kept) when it can be
+    // replayed: no actions, frame buffers, shaders or flushes, and the
+    // pool's stack as it was. `replayable` false: the caller drew what the
+    // pool cannot see, so neither this stretch nor any around it can be
+    // replayed. Answers whether it was kept; `kept` is cleared otherwise.
+    bool endSegment(DrawSegment* kept, bool replayable = true);
+    // Adds what `segment` recorded when the pool is as it was then and every
+    // texture is where it was; adds nothing and answers false otherwise.
+    bool replaySegment(const DrawSegment& segment);
+    size_t getSegmentDepth() const { return m_openSegments + m_collapsedSegments; }
+    // A number no other frame of any pool had, given at each reset.
+    uint64_t getRecordingSerial() const { return m_recordingSerial; }
+    // The serial of this pool's frame before.
+    uint64_t getPreviousRecordingSerial() const { return m_previousRecordingSerial; }
 
     bool canRepaint() const;
     bool repaintDelayElapsed() const;
@@ -207,6 +229,33 @@ private:
     static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
     void clearRecording();
+    // An open stretch: the frame's lists it stands in for and what it took.
+    struct OpenSegment
+    {
+        std::array<std::vector<DrawObject>, DrawOrders> outer;
+        uint64_t outerFrameHash{ 0 };
+        bool replayable{ true };
+        DrawSegment::PoolState entry;
+        std::vector<DrawSegment::TextureStamp> textures;
+    };
+    DrawSegment::PoolState poolState() const;
+    // Whether the pool is now as it was when the stretch began.
+    bool entryHolds(const DrawSegment::PoolState& entry) const;
+    void markUnreplayable()
+    {
+        if (m_openSegments != 0)
+            m_segments[m_openSegments - 1].replayable = false;
+    }
+    [[gnu::noinline]] void stampTexture(const TexturePtr& texture, uint32_t placement);
+    static void addStamps(std::vector<DrawSegment::TextureStamp>& to, const std::vector<DrawSegment::TextureStamp>& from);
+    bool stampsHold(const std::vector<DrawSegment::TextureStamp>& stamps) const;
+    // Joins the open stretches into the frame's lists, none of them kept: a
+    // flush or a publish inside a stretch needs the lists whole.
+    void collapseSegments();
+    // Appends `next`'s geometry to `into` when a draw of it would have joined
+    // `into`'s buffer.
+    static bool joinObject(DrawObject& into, const DrawObject& next);
+    void joinCopies(std::vector<DrawObject>& target, const std::vector<DrawObject>& source);
     void setTransform(const Matrix3& matrix);
     // Whoever may change the state makes its cached hash stale.
     DrawState& state()
@@ -274,6 +323,14 @@ private:
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;
+
+    // Open stretches, reused from frame to frame, the first m_openSegments live.
+    std::vector<OpenSegment> m_segments;
+    size_t m_openSegments{ 0 };
+    // Stretches begun but recorded straight into the frame's lists.
+    size_t m_collapsedSegments{ 0 };
+    uint64_t m_recordingSerial{ 0 };
+    uint64_t m_previousRecordingSerial{ 0 };
 
     float m_scaleFactor{ 1.0f };
     float m_scale{ 1.0f };

@@ -17,6 +17,8 @@ public:
     // runs them on until `clearEffects` takes them out.
 
     void drawSelf(DrawPoolType type) override;
+    // Draws what it shows on its own: recorded every frame.
+    bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
 
     void addEffect(const std::string& name);

@@ -6,6 +6,7 @@
 #include <framework/stdext/logger.h>
 #include <framework/stdext/stats.h>
 
+#include "uidrawrecording.h"
 #include "uiflowcache.h"
 #include "uilayout.h"
 #include "uimanager.h"

@@ -36,6 +36,8 @@ using TexturePtr = std::shared_ptr<Texture>;
 class BitmapFont;
 using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 class CoordsBuffer;
+class UIDrawRecording;
+struct UIDrawLook;
 
 // The base of every element of the interface: a node of the widget tree with
 // its states, style, geometry and the events it raises into its Lua object.
@@ -78,6 +80,11 @@ public:
         PropHtmlFlowPending = PropHtmlPlacementPending,
         PropHtmlSizePending = PropHtmlChildrenPending
     };
+
+    // The properties the drawing reads.
+    static constexpr uint64_t DrawnProps = PropTextWrap | PropTextVerticalAutoResize | PropTextHorizontalAutoResize | PropTextOnlyUpperCase |
+                                           PropVisible | PropClipping | PropImageBordered | PropImageFixedRatio | PropImageRepeated |
+                                           PropImageSmooth | PropImageAutoResize | PropImageIndividualAnimation;
 
     // Sound kinds of the sounds table.
     enum SoundEvent : int32_t
@@ -147,7 +154,13 @@ public:
     void updateStates();
     void updateChildrenIndexStates();
     void updateStyle();
-    void setProp(uint64_t flags, bool on) { m_props = on ? (m_props | flags) : (m_props & ~flags); }
+    void setProp(uint64_t flags, bool on)
+    {
+        const uint64_t props = on ? (m_props | flags) : (m_props & ~flags);
+        if (((props ^ m_props) & DrawnProps) != 0)
+            lookChanged();
+        m_props = props;
+    }
     bool hasProp(uint64_t flags) const { return (m_props & flags) != 0; }
     uint32_t getStates() const { return m_states; }
 
@@ -310,7 +323,11 @@ public:
     // DOM-like operations over it (uiwidgethtml.cpp).
     bool isOnHtml() const { return m_htmlNode != nullptr; }
     const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlNode; }
-    void setHtmlNode(std::shared_ptr<HtmlNode> node) { m_htmlNode = std::move(node); }
+    void setHtmlNode(std::shared_ptr<HtmlNode> node)
+    {
+        lookChanged();
+        m_htmlNode = std::move(node);
+    }
     uint32_t getHtmlDocumentId() const { return m_htmlDocumentId; }
     void setHtmlDocumentId(uint32_t id) { m_htmlDocumentId = id; }
     std::string getHtmlId() const { return m_htmlId; }
@@ -588,9 +605,24 @@ public:
 
     // Drawing: the widget and its subtree into the current draw pool, what lies
     // outside the visible rectangle left out.
+    // Into the interface's pool, an unchanged subtree is copied from what it
+    // recorded last (see UIDrawRecording).
     virtual void draw(const Rect& visibleRect, DrawPoolType type);
     virtual void drawSelf(DrawPoolType type);
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType type);
+    // Whether the widget draws only what its look holds (UIDrawLook), so that
+    // its recording may be kept: a subclass that draws on its own answers false.
+    virtual bool replaysDrawing() const { return true; }
+    void captureDrawLook(UIDrawLook& look) const;
+    bool hasDrawLook(const UIDrawLook& look) const;
+    // Whether `child` is drawn when this widget is seen inside
+    // `visibleRect`, and the part of it seen then.
+    bool childDrawRect(const UIWidget& child, const Rect& visibleRect, Rect& childVisible) const;
+    UIDrawRecording* drawRecording() const { return m_drawRecording.get(); }
+    // Whatever changes what the widget draws calls this: its kept recording,
+    // and those of its ancestors, are recorded again at the next frame.
+    void lookChanged();
+    bool isDrawStale() const { return m_drawStale; }
 
     // The widget's own layers, each recorded into the current pool at its draw order.
     void drawBackground(const Rect& screenCoords);
@@ -962,4 +994,13 @@ private:
     void invalidateSubtreeBounds();
     mutable Rect m_subtreeBounds;
     mutable bool m_subtreeBoundsValid{ false };
+
+    // Takes the look into `look`, or compares it with `look` (see UIDrawLook).
+    template<bool Take>
+    bool matchDrawLook(UIDrawLook& look) const;
+    // The drawing as it was before recordings were kept.
+    void drawSubtree(const Rect& visibleRect, DrawPoolType type);
+    std::unique_ptr<UIDrawRecording> m_drawRecording;
+    // Set by lookChanged, cleared when the widget is recorded.
+    bool m_drawStale{ true };
 };

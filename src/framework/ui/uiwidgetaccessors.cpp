@@ -57,6 +57,7 @@ void UIWidget::setMarginVertical(int margin)
 
 void UIWidget::setPadding(int padding)
 {
+    lookChanged();
     m_padding = { padding, padding, padding, padding };
     flowInputChanged(false);
     updateLayout();
@@ -64,6 +65,7 @@ void UIWidget::setPadding(int padding)
 
 void UIWidget::setPaddingHorizontal(int padding)
 {
+    lookChanged();
     m_padding.left = m_padding.right = padding;
     flowInputChanged(false);
     updateLayout();
@@ -71,6 +73,7 @@ void UIWidget::setPaddingHorizontal(int padding)
 
 void UIWidget::setPaddingVertical(int padding)
 {
+    lookChanged();
     m_padding.top = m_padding.bottom = padding;
     flowInputChanged(false);
     updateLayout();

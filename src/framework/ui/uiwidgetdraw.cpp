@@ -6,8 +6,10 @@
 #include <framework/core/color.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/texture.h>
 
 #include "uidraworderscope.h"
+#include "uidrawrecording.h"
 #include "uimanager.h"
 
 namespace
@@ -24,6 +26,43 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
     DrawPool* pool = g_atlas.getCurrentPool();
     if (!pool)
         return;
+    // Only the interface's own pool keeps recordings; debug boxes follow the focus.
+    if (type != DrawPoolType::FOREGROUND || pool->getType() != DrawPoolType::FOREGROUND || !UIDrawRecording::isEnabled() ||
+        g_ui.isDrawingDebugBoxes()) {
+        drawSubtree(visibleRect, type);
+        return;
+    }
+    if (!m_drawStale && m_drawRecording && m_drawRecording->canReplay(*this, visibleRect, pool->getRecordingSerial()) &&
+        pool->replaySegment(m_drawRecording->segment()))
+        return;
+    if (!m_drawRecording)
+        m_drawRecording = std::make_unique<UIDrawRecording>();
+    pool->beginSegment();
+    drawSubtree(visibleRect, type);
+    const bool animated = (m_imageTexture && m_imageTexture->isAnimatedTexture()) || (m_iconTexture && m_iconTexture->isAnimatedTexture());
+    const bool replayable = replaysDrawing() && !animated && !m_shader;
+    // A widget that changes frame after frame (the ancestors of an animated
+    // one) is not copied aside each time: it is kept again once a frame
+    // finds it unchanged.
+    const bool keep = replayable && !(m_drawStale && m_drawRecording->recordedIn(pool->getPreviousRecordingSerial()));
+    const bool kept = pool->endSegment(keep ? &m_drawRecording->segment() : nullptr, replayable);
+    if (!kept)
+        m_drawRecording->segment().clear();
+    m_drawRecording->remember(*this, visibleRect, replayable, kept, pool->getRecordingSerial());
+    m_drawStale = false;
+}
+
+void UIWidget::lookChanged()
+{
+    // The whole way up: an ancestor may have been recorded while this one
+    // was stale and hidden, and so be fresh above a stale widget.
+    for (UIWidget* widget = this; widget; widget = widget->m_parent.get())
+        widget->m_drawStale = true;
+}
+
+void UIWidget::drawSubtree(const Rect& visibleRect, DrawPoolType type)
+{
+    DrawPool* pool = g_atlas.getCurrentPool();
     const bool clips = isClipping();
     Rect savedClip;
     if (clips) {
@@ -118,6 +157,22 @@ void UIWidget::drawBorder(const Rect& screenCoords)
         g_atlas.addFilledRect(Rect::fromEdges(r.left(), r.top(), r.left() + w - 1, r.bottom()), m_borderColors[3]);
 }
 
+bool UIWidget::childDrawRect(const UIWidget& child, const Rect& visibleRect, Rect& childVisible) const
+{
+    const Rect& rect = child.getRect();
+    if (!child.isExplicitlyVisible() || child.getOpacity() <= MinimumVisibleAlpha || child.getDisplay() == Css::DisplayNone)
+        return false;
+    if (!child.isOnHtml() && !rect.isValid())
+        return false;
+    if (rect.intersects(visibleRect))
+        childVisible = rect.intersection(visibleRect);
+    else if (m_overflow == Css::OverflowVisible)
+        childVisible = visibleRect;
+    else
+        return false;
+    return true;
+}
+
 void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType type)
 {
     DrawPool* pool = g_atlas.getCurrentPool();
@@ -127,17 +182,8 @@ void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType type)
     const UIWidgetList children = m_children;
     for (const UIWidgetPtr& child : children) {
         const Rect& rect = child->getRect();
-        if (!child->isExplicitlyVisible() || child->getOpacity() <= MinimumVisibleAlpha || child->getDisplay() == Css::DisplayNone)
-            continue;
-        if (!child->isOnHtml() && !rect.isValid())
-            continue;
-
         Rect childVisible;
-        if (rect.intersects(visibleRect))
-            childVisible = rect.intersection(visibleRect);
-        else if (m_overflow == Css::OverflowVisible)
-            childVisible = visibleRect;
-        else
+        if (!childDrawRect(*child, visibleRect, childVisible))
             continue;
 
         // The smallest opacity on the path wins, not the product.

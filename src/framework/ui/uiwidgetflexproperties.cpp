@@ -25,6 +25,7 @@ namespace
 
 void UIWidget::setDisplay(Css::DisplayType display)
 {
+    lookChanged();
     if (display == m_display)
         return;
     const bool wasNone = m_display == Css::DisplayNone;

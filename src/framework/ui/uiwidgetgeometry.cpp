@@ -40,6 +40,7 @@ bool UIWidget::setRect(const Rect& requested)
 
     const Rect oldRect = m_rect;
     m_rect = rect;
+    lookChanged();
     flowInputChanged(false);
     invalidateSubtreeBounds();
     if (!isDestroyed()) {
@@ -164,6 +165,7 @@ void UIWidget::setMarginLeft(int margin)
 
 void UIWidget::setPaddingTop(int padding)
 {
+    lookChanged();
     m_padding.top = padding;
     flowInputChanged(false);
     updateLayout();
@@ -171,6 +173,7 @@ void UIWidget::setPaddingTop(int padding)
 
 void UIWidget::setPaddingRight(int padding)
 {
+    lookChanged();
     m_padding.right = padding;
     flowInputChanged(false);
     updateLayout();
@@ -178,6 +181,7 @@ void UIWidget::setPaddingRight(int padding)
 
 void UIWidget::setPaddingBottom(int padding)
 {
+    lookChanged();
     m_padding.bottom = padding;
     flowInputChanged(false);
     updateLayout();
@@ -185,6 +189,7 @@ void UIWidget::setPaddingBottom(int padding)
 
 void UIWidget::setPaddingLeft(int padding)
 {
+    lookChanged();
     m_padding.left = padding;
     flowInputChanged(false);
     updateLayout();

@@ -194,6 +194,7 @@ UIWidgetList UIWidget::querySelectorAll(const std::string& selector)
 
 void UIWidget::applyHtmlOverflow(Css::OverflowMode value)
 {
+    lookChanged();
     if (value == m_overflow)
         return;
     m_overflow = value;
@@ -242,6 +243,7 @@ void UIWidget::runDestroyCallbacks()
 
 void UIWidget::releaseHtmlNode()
 {
+    lookChanged();
     if (!m_htmlNode)
         return;
     if (UIHtmlBridge* bridge = UIHtmlBridge::get())
@@ -292,6 +294,8 @@ void UIWidget::shiftFlexDescendants(const Rect& oldRect)
         if (widget->isDestroyed())
             continue;
         widget->m_rect.translate(shift);
+        // Its ancestors up to this one are marked by the walk, this one's by setRect.
+        widget->m_drawStale = true;
         widget->invalidateSubtreeBounds();
         pending.insert(pending.end(), widget->m_children.begin(), widget->m_children.end());
     }

@@ -55,6 +55,7 @@ namespace
 
 void UIWidget::setImageSource(const std::string& source, bool base64)
 {
+    lookChanged();
     recomputeImage();
     if (source.empty()) {
         m_imageTexture = nullptr;
@@ -89,6 +90,7 @@ void UIWidget::setImageSource(const std::string& source, bool base64)
 
 void UIWidget::setImageTexture(const TexturePtr& texture)
 {
+    lookChanged();
     recomputeImage();
     m_imageSource.clear();
     m_imageTexture = texture;
@@ -117,6 +119,7 @@ void UIWidget::setIcon(const std::string& path)
 
 void UIWidget::loadIcon(const std::string& path)
 {
+    lookChanged();
     if (isDestroyed())
         return;
     m_iconTexture = path.empty() ? nullptr : g_textures.getTexture(path, false);

@@ -13,6 +13,7 @@
 
 void UIWidget::move(int x, int y)
 {
+    lookChanged();
     if (isDestroyed() || (x == m_rect.left() && y == m_rect.top()))
         return;
     if (!hasProp(PropUpdateMoveScheduled)) {
@@ -28,6 +29,7 @@ void UIWidget::move(int x, int y)
 
 void UIWidget::finishMove()
 {
+    lookChanged();
     // The change is announced from where the widget stood before the first move,
     // so a pure move reports no change of size.
     const Rect moved = m_rect;
@@ -40,6 +42,7 @@ void UIWidget::finishMove()
 
 void UIWidget::setShader(const std::string& name)
 {
+    lookChanged();
     // Only the latest request counts: an earlier one still queued is dropped.
     const uint32_t request = ++m_shaderRequest;
     if (name.empty()) {
@@ -89,6 +92,7 @@ void UIWidget::requestParentFlexPass()
 
 void UIWidget::recomputeImage()
 {
+    lookChanged();
     if (m_imageCachedRect.width() != 0 || m_imageCachedRect.height() != 0)
         m_imageCachedRect = Rect();
 }
@@ -136,38 +140,58 @@ namespace
     constexpr uint8_t MaxDrawOrder = 4;
 }
 
-void UIWidget::setBackgroundDrawOrder(uint8_t order) { m_drawOrders[0] = std::min(order, MaxDrawOrder); }
-void UIWidget::setBorderDrawOrder(uint8_t order) { m_drawOrders[1] = std::min(order, MaxDrawOrder); }
-void UIWidget::setIconDrawOrder(uint8_t order) { m_drawOrders[2] = std::min(order, MaxDrawOrder); }
-void UIWidget::setImageDrawOrder(uint8_t order) { m_drawOrders[3] = std::min(order, MaxDrawOrder); }
-void UIWidget::setTextDrawOrder(uint8_t order) { m_drawOrders[4] = std::min(order, MaxDrawOrder); }
+void UIWidget::setBackgroundDrawOrder(uint8_t order) {
+    lookChanged();
+    m_drawOrders[0] = std::min(order, MaxDrawOrder);
+}
+void UIWidget::setBorderDrawOrder(uint8_t order) {
+    lookChanged();
+    m_drawOrders[1] = std::min(order, MaxDrawOrder);
+}
+void UIWidget::setIconDrawOrder(uint8_t order) {
+    lookChanged();
+    m_drawOrders[2] = std::min(order, MaxDrawOrder);
+}
+void UIWidget::setImageDrawOrder(uint8_t order) {
+    lookChanged();
+    m_drawOrders[3] = std::min(order, MaxDrawOrder);
+}
+void UIWidget::setTextDrawOrder(uint8_t order) {
+    lookChanged();
+    m_drawOrders[4] = std::min(order, MaxDrawOrder);
+}
 
 void UIWidget::setBorderWidth(int width)
 {
+    lookChanged();
     m_borderWidth = { width, width, width, width };
     updateLayout();
 }
 
 void UIWidget::setBorderWidthTop(int width)
 {
+    lookChanged();
     m_borderWidth.top = width;
     uirepaint::request();
 }
 
 void UIWidget::setBorderWidthRight(int width)
 {
+    lookChanged();
     m_borderWidth.right = width;
     uirepaint::request();
 }
 
 void UIWidget::setBorderWidthBottom(int width)
 {
+    lookChanged();
     m_borderWidth.bottom = width;
     uirepaint::request();
 }
 
 void UIWidget::setBorderWidthLeft(int width)
 {
+    lookChanged();
     m_borderWidth.left = width;
     uirepaint::request();
 }
@@ -180,186 +204,217 @@ void UIWidget::setBorderColor(const Color& color)
 
 void UIWidget::setBorderColorTop(const Color& color)
 {
+    lookChanged();
     m_borderColors[0] = color;
     uirepaint::request();
 }
 
 void UIWidget::setBorderColorRight(const Color& color)
 {
+    lookChanged();
     m_borderColors[1] = color;
     uirepaint::request();
 }
 
 void UIWidget::setBorderColorBottom(const Color& color)
 {
+    lookChanged();
     m_borderColors[2] = color;
     uirepaint::request();
 }
 
 void UIWidget::setBorderColorLeft(const Color& color)
 {
+    lookChanged();
     m_borderColors[3] = color;
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundColor(const Color& color)
 {
+    lookChanged();
     m_backgroundColor = color;
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundOffsetX(int x)
 {
+    lookChanged();
     m_backgroundRect.setLeft(x);
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundOffsetY(int y)
 {
+    lookChanged();
     m_backgroundRect.setTop(y);
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundOffset(const Point& offset)
 {
+    lookChanged();
     m_backgroundRect.moveTo(offset);
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundWidth(int width)
 {
+    lookChanged();
     m_backgroundRect.setWidth(width);
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundHeight(int height)
 {
+    lookChanged();
     m_backgroundRect.setHeight(height);
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundSize(const Size& size)
 {
+    lookChanged();
     m_backgroundRect.resize(size);
     uirepaint::request();
 }
 
 void UIWidget::setBackgroundRect(const Rect& rect)
 {
+    lookChanged();
     m_backgroundRect = rect;
     uirepaint::request();
 }
 
 void UIWidget::setIconColor(const Color& color)
 {
+    lookChanged();
     m_iconColor = color;
     uirepaint::request();
 }
 
 void UIWidget::setIconOffsetX(int x)
 {
+    lookChanged();
     m_iconOffset.x = x;
     uirepaint::request();
 }
 
 void UIWidget::setIconOffsetY(int y)
 {
+    lookChanged();
     m_iconOffset.y = y;
     uirepaint::request();
 }
 
 void UIWidget::setIconOffset(const Point& offset)
 {
+    lookChanged();
     m_iconOffset = offset;
     uirepaint::request();
 }
 
 void UIWidget::setIconWidth(int width)
 {
+    lookChanged();
     m_iconRect.setWidth(width);
     uirepaint::request();
 }
 
 void UIWidget::setIconHeight(int height)
 {
+    lookChanged();
     m_iconRect.setHeight(height);
     uirepaint::request();
 }
 
 void UIWidget::setIconSize(const Size& size)
 {
+    lookChanged();
     m_iconRect.resize(size);
     uirepaint::request();
 }
 
 void UIWidget::setIconRect(const Rect& rect)
 {
+    lookChanged();
     m_iconRect = rect;
     uirepaint::request();
 }
 
 void UIWidget::setIconClip(const Rect& rect)
 {
+    lookChanged();
     m_iconClip = rect;
     uirepaint::request();
 }
 
 void UIWidget::setIconAlign(Fw::AlignmentFlag align)
 {
+    lookChanged();
     m_iconAlign = align;
     uirepaint::request();
 }
 
 void UIWidget::setImageClip(const Rect& rect)
 {
+    lookChanged();
     m_imageClip = rect;
     recomputeImage();
 }
 
 void UIWidget::setImageOffsetX(int x)
 {
+    lookChanged();
     m_imageRect.setLeft(x);
     recomputeImage();
 }
 
 void UIWidget::setImageOffsetY(int y)
 {
+    lookChanged();
     m_imageRect.setTop(y);
     recomputeImage();
 }
 
 void UIWidget::setImageOffset(const Point& offset)
 {
+    lookChanged();
     m_imageRect.moveTo(offset);
     recomputeImage();
 }
 
 void UIWidget::setImageWidth(int width)
 {
+    lookChanged();
     m_imageRect.setWidth(width);
     recomputeImage();
 }
 
 void UIWidget::setImageHeight(int height)
 {
+    lookChanged();
     m_imageRect.setHeight(height);
     recomputeImage();
 }
 
 void UIWidget::setImageSize(const Size& size)
 {
+    lookChanged();
     m_imageRect.resize(size);
     recomputeImage();
 }
 
 void UIWidget::setImageRect(const Rect& rect)
 {
+    lookChanged();
     m_imageRect = rect;
     recomputeImage();
 }
 
 void UIWidget::setImageColor(const Color& color)
 {
+    lookChanged();
     m_imageColor = color;
     recomputeImage();
 }
@@ -378,30 +433,35 @@ void UIWidget::setImageRepeated(bool repeated)
 
 void UIWidget::setImageBorderTop(int border)
 {
+    lookChanged();
     m_imageBorder.top = border;
     setImageBordered();
 }
 
 void UIWidget::setImageBorderRight(int border)
 {
+    lookChanged();
     m_imageBorder.right = border;
     setImageBordered();
 }
 
 void UIWidget::setImageBorderBottom(int border)
 {
+    lookChanged();
     m_imageBorder.bottom = border;
     setImageBordered();
 }
 
 void UIWidget::setImageBorderLeft(int border)
 {
+    lookChanged();
     m_imageBorder.left = border;
     setImageBordered();
 }
 
 void UIWidget::setImageBorder(int border)
 {
+    lookChanged();
     m_imageBorder = { border, border, border, border };
     setImageBordered();
 }
@@ -414,6 +474,7 @@ void UIWidget::setImageBordered()
 
 void UIWidget::setTextOffset(const Point& offset)
 {
+    lookChanged();
     if (offset == m_textOffset)
         return;
     m_textOffset = offset;
@@ -454,6 +515,7 @@ void UIWidget::setTextVerticalAutoResize(bool autoResize)
 
 void UIWidget::setFontScale(float scale)
 {
+    lookChanged();
     m_fontScale = scale;
     m_textCachedRect = Rect();
     updateText();
@@ -473,6 +535,7 @@ void UIWidget::setTextOverflowCharacter(const std::string& text)
 
 void UIWidget::setColor(const Color& color)
 {
+    lookChanged();
     if (color == m_color)
         return;
     recolorDefaultTextSpans(color);
@@ -482,6 +545,7 @@ void UIWidget::setColor(const Color& color)
 
 void UIWidget::setOpacity(float opacity)
 {
+    lookChanged();
     // Not-a-number is no opacity at all: it draws as fully transparent.
     m_opacity = opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;
     uirepaint::request();
@@ -489,6 +553,7 @@ void UIWidget::setOpacity(float opacity)
 
 void UIWidget::setRotation(float degrees)
 {
+    lookChanged();
     m_rotation = degrees;
     uirepaint::request();
 }

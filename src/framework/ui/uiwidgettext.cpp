@@ -38,6 +38,7 @@ namespace
 
 void UIWidget::setupTextDefaults()
 {
+    lookChanged();
     m_font = g_fonts.getDefaultWidgetFont() ? g_fonts.getDefaultWidgetFont() : g_fonts.getDefaultFont();
     m_textDefaultColor = m_color;
     m_textCoords = std::make_shared<CoordsBuffer>();
@@ -46,6 +47,7 @@ void UIWidget::setupTextDefaults()
 
 void UIWidget::setText(std::string_view text, bool dontFireEvent)
 {
+    lookChanged();
     if (isDestroyed())
         return;
     std::string newText(untilZero(text));
@@ -76,6 +78,7 @@ void UIWidget::setText(std::string_view text, bool dontFireEvent)
 
 void UIWidget::setTextAlign(Fw::AlignmentFlag align)
 {
+    lookChanged();
     if (align == m_textAlign)
         return;
     m_textAlign = align;
@@ -85,6 +88,7 @@ void UIWidget::setTextAlign(Fw::AlignmentFlag align)
 
 void UIWidget::updateText()
 {
+    lookChanged();
     if (isDestroyed())
         return;
     if (m_textEventListeners != 0 && m_textEvents.empty())
@@ -225,6 +229,7 @@ std::string UIWidget::getFont() const { return m_font ? m_font->getName() : std:
 
 void UIWidget::setFont(const std::string& fontName)
 {
+    lookChanged();
     if (isDestroyed())
         return;
     m_font = g_fonts.getFont(fontName);
@@ -241,6 +246,7 @@ void UIWidget::setFont(const std::string& fontName)
 
 void UIWidget::setTTFFont(const std::string& file, int size, int strokeWidth, const Color& strokeColor)
 {
+    lookChanged();
     if (isDestroyed())
         return;
     const std::string baseName = uitextlayout::ttfBaseName(file);
@@ -290,6 +296,7 @@ void UIWidget::setStroke(int width, const Color& color)
 
 void UIWidget::recolorDefaultTextSpans(const Color& newColor)
 {
+    lookChanged();
     const uint32_t old = m_textDefaultColor.rgba();
     for (auto* spans : { &m_colorSpans, &m_drawnColorSpans })
         for (TextColorSpan& span : *spans)

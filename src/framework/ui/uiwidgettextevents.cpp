@@ -13,6 +13,7 @@
 
 void UIWidget::setColoredText(std::string_view text, bool dontFireEvent)
 {
+    lookChanged();
     if (isDestroyed())
         return;
     m_colorSpans.clear();
@@ -61,6 +62,7 @@ void UIWidget::setEventListener(uint8_t type)
 
 void UIWidget::removeEventListener(uint8_t type)
 {
+    lookChanged();
     if (!hasEventListener(type))
         return;
     m_textEventListeners &= static_cast<uint8_t>(~type);
@@ -120,6 +122,7 @@ void UIWidget::updateGlyphRects()
 
 void UIWidget::updateTextEventAreas(const std::vector<Rect>& glyphRects)
 {
+    lookChanged();
     m_textEventAreas.clear();
     if (!m_textEventUnderline)
         m_textEventUnderline = std::make_shared<CoordsBuffer>();

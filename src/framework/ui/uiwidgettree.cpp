@@ -143,6 +143,7 @@ void UIWidget::rebindChildId(const std::string& id)
 
 void UIWidget::addChild(const UIWidgetPtr& child)
 {
+    lookChanged();
     if (refuseNewChild(*this, child, "add"))
         return;
 
@@ -168,6 +169,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
 
 void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
 {
+    lookChanged();
     // A destroyed child is refused as addChild refuses it: it could never leave the tree again.
     if (refuseNewChild(*this, child, "insert"))
         return;
@@ -212,6 +214,7 @@ void UIWidget::detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout)
 
 void UIWidget::removeChild(const UIWidgetPtr& child)
 {
+    lookChanged();
     if (!hasChild(child)) {
         g_logger.traceError("attempt to remove an unknown child from a UIWidget");
         return;
@@ -331,6 +334,7 @@ void UIWidget::focusChain(Fw::FocusReason reason)
 
 void UIWidget::lowerChild(const UIWidgetPtr& child)
 {
+    lookChanged();
     if (isDestroyed() || !child)
         return;
     const auto found = findChildOrComplain(m_children, child);
@@ -348,6 +352,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
 
 void UIWidget::raiseChild(const UIWidgetPtr& child)
 {
+    lookChanged();
     if (isDestroyed() || !child)
         return;
     const auto found = findChildOrComplain(m_children, child);
@@ -364,6 +369,7 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
 
 void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
 {
+    lookChanged();
     if (isDestroyed() || !child || child->m_childIndex == index)
         return;
     if (index - 1 < 0 || index - 1 >= getChildCount()) {

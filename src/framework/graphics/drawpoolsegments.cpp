@@ -1,0 +1,257 @@
+// The pool's kept stretches of recording: recorded into lists of their own,
+// joined to the frame's lists, and copied into later frames.
+
+#include "drawpool.h"
+
+#include "drawhash.h"
+#include "textureatlas.h"
+
+static_assert(DrawSegment::Orders == DrawPool::DrawOrders);
+
+namespace
+{
+    bool textured(const DrawState& state) { return state.texture || state.textureId != 0; }
+    bool plain(const CoordsBuffer& coords) { return !coords.hasColors() && !coords.hasTexturing(); }
+}
+
+DrawSegment::PoolState DrawPool::poolState() const
+{
+    DrawSegment::PoolState state;
+    const DrawState& current = m_states[m_stateIndex];
+    state.settings.transformMatrix = current.transformMatrix;
+    state.settings.opacity = current.opacity;
+    state.settings.compositionMode = current.compositionMode;
+    state.settings.blendEquation = current.blendEquation;
+    state.settings.clipRect = current.clipRect;
+    state.settings.shaderProgram = current.shaderProgram;
+    state.scale = m_scale;
+    state.order = m_currentDrawOrder;
+    state.stateIndex = m_stateIndex;
+    state.transforms = m_transformStack.size();
+    state.lastObject = m_frameHash.lastObject;
+    state.batching = m_batching;
+    state.atlas = m_atlas.get();
+    return state;
+}
+
+bool DrawPool::entryHolds(const DrawSegment::PoolState& entry) const
+{
+    // The live state read in place: a replay is asked for every unchanged widget.
+    const DrawState& x = m_states[m_stateIndex];
+    const DrawState& y = entry.settings;
+    return x.opacity == y.opacity && x.clipRect == y.clipRect && x.compositionMode == y.compositionMode && x.blendEquation == y.blendEquation &&
+           x.shaderProgram == y.shaderProgram && x.transformMatrix == y.transformMatrix && m_scale == entry.scale && m_currentDrawOrder == entry.order &&
+           m_stateIndex == entry.stateIndex && m_transformStack.size() == entry.transforms && m_frameHash.lastObject == entry.lastObject &&
+           m_batching == entry.batching && m_atlas.get() == entry.atlas;
+}
+
+void DrawPool::stampTexture(const TexturePtr& texture, uint32_t placement)
+{
+    // Read before the recording reads them: a texture that changes meanwhile
+    // fails its replay rather than replaying what it no longer is.
+    DrawSegment::TextureStamp stamp{ texture, texture->getHash(), texture->getId(), placement };
+    std::vector<DrawSegment::TextureStamp>& stamps = m_segments[m_openSegments - 1].textures;
+    addStamps(stamps, { stamp });
+}
+
+void DrawPool::addStamps(std::vector<DrawSegment::TextureStamp>& to, const std::vector<DrawSegment::TextureStamp>& from)
+{
+    // A widget draws a font and an image in turn: the last few are looked at.
+    constexpr size_t Looked = 4;
+    for (const DrawSegment::TextureStamp& stamp : from) {
+        const size_t start = to.size() > Looked ? to.size() - Looked : 0;
+        bool known = false;
+        for (size_t i = start; i < to.size() && !known; ++i)
+            known = to[i].texture == stamp.texture && to[i].hash == stamp.hash && to[i].id == stamp.id && to[i].placement == stamp.placement;
+        if (!known)
+            to.push_back(stamp);
+    }
+}
+
+bool DrawPool::stampsHold(const std::vector<DrawSegment::TextureStamp>& stamps) const
+{
+    for (const DrawSegment::TextureStamp& stamp : stamps) {
+        const Texture& texture = *stamp.texture;
+        if (texture.getHash() != stamp.hash || texture.getId() != stamp.id)
+            return false;
+        const uint32_t placement = m_atlas ? m_atlas->placementOf(texture).serial : 0;
+        if (placement != stamp.placement)
+            return false;
+    }
+    return true;
+}
+
+void DrawPool::beginSegment()
+{
+    // Grouped draws find their group by its place in the frame's lists.
+    if (m_alwaysGroupDrawings || !isEnabled()) {
+        ++m_collapsedSegments;
+        return;
+    }
+    if (m_segments.size() <= m_openSegments)
+        m_segments.emplace_back();
+    OpenSegment& open = m_segments[m_openSegments++];
+    const DrawState& current = m_states[m_stateIndex];
+    open.replayable = m_onlyOnceFlags == 0 && m_boundDepth < 0 && !current.action;
+    open.textures.clear();
+    open.entry = poolState();
+    open.outerFrameHash = m_frameHash.current;
+    m_frameHash.current = 0;
+    for (size_t i = 0; i < DrawOrders; ++i)
+        open.outer[i].swap(m_objects[i]);
+}
+
+bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
+{
+    if (m_openSegments == 0) {
+        if (m_collapsedSegments > 0)
+            --m_collapsedSegments;
+        if (kept)
+            kept->clear();
+        return false;
+    }
+    OpenSegment& open = m_segments[m_openSegments - 1];
+    const DrawSegment::PoolState exit = poolState();
+    const bool replayable = callerReplayable && open.replayable && m_onlyOnceFlags == 0 && m_boundDepth < 0 && exit.stateIndex == open.entry.stateIndex &&
+                            exit.transforms == open.entry.transforms && !m_states[m_stateIndex].action;
+    const uint64_t hash = m_frameHash.current;
+
+    if (kept) {
+        kept->clear();
+        if (replayable) {
+            for (size_t i = 0; i < DrawOrders; ++i) {
+                for (const DrawObject& object : m_objects[i]) {
+                    DrawObject& copy = kept->m_objects[i].emplace_back(object);
+                    if (object.coords) {
+                        copy.coords = kept->takeBuffer();
+                        *copy.coords = *object.coords;
+                    }
+                }
+            }
+            kept->m_textures = open.textures;
+            kept->m_entry = open.entry;
+            kept->m_exit = exit;
+            kept->m_frameHash = hash;
+            kept->m_pool = this;
+            kept->m_valid = true;
+        }
+    }
+
+    // Joined the way a replay joins the kept copies.
+    for (size_t i = 0; i < DrawOrders; ++i) {
+        std::vector<DrawObject>& target = open.outer[i];
+        std::vector<DrawObject>& source = m_objects[i];
+        size_t first = 0;
+        if (!target.empty() && !source.empty() && joinObject(target.back(), source.front()))
+            first = 1;
+        target.insert(target.end(), std::make_move_iterator(source.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(source.end()));
+        source.clear();
+        m_objects[i].swap(target);
+    }
+    m_frameHash.current = open.outerFrameHash;
+    drawhash::combine(m_frameHash.current, hash);
+
+    --m_openSegments;
+    if (m_openSegments != 0) {
+        OpenSegment& parent = m_segments[m_openSegments - 1];
+        parent.replayable = parent.replayable && replayable;
+        addStamps(parent.textures, open.textures);
+    }
+    return replayable && kept;
+}
+
+bool DrawPool::replaySegment(const DrawSegment& segment)
+{
+    if (!segment.m_valid || segment.m_pool != this || m_alwaysGroupDrawings || m_onlyOnceFlags != 0 || m_boundDepth >= 0)
+        return false;
+    if (m_states[m_stateIndex].action || !entryHolds(segment.m_entry) || !stampsHold(segment.m_textures))
+        return false;
+
+    for (size_t i = 0; i < DrawOrders; ++i)
+        joinCopies(m_objects[i], segment.m_objects[i]);
+    drawhash::combine(m_frameHash.current, segment.m_frameHash);
+    m_frameHash.lastObject = segment.m_exit.lastObject;
+
+    // The state the recording left behind.
+    const DrawState& exit = segment.m_exit.settings;
+    const DrawState& current = m_states[m_stateIndex];
+    if (current.opacity != exit.opacity || current.clipRect != exit.clipRect || current.compositionMode != exit.compositionMode ||
+        current.blendEquation != exit.blendEquation || current.shaderProgram != exit.shaderProgram || !(current.transformMatrix == exit.transformMatrix)) {
+        DrawState& s = state();
+        s.opacity = exit.opacity;
+        s.clipRect = exit.clipRect;
+        s.compositionMode = exit.compositionMode;
+        s.blendEquation = exit.blendEquation;
+        s.shaderProgram = exit.shaderProgram;
+        s.transformMatrix = exit.transformMatrix;
+    }
+    m_scale = segment.m_exit.scale;
+    m_currentDrawOrder = segment.m_exit.order;
+
+    if (m_openSegments != 0)
+        addStamps(m_segments[m_openSegments - 1].textures, segment.m_textures);
+    return true;
+}
+
+void DrawPool::collapseSegments()
+{
+    while (m_openSegments != 0) {
+        endSegment(nullptr, false);
+        ++m_collapsedSegments;
+    }
+}
+
+bool DrawPool::joinObject(DrawObject& into, const DrawObject& next)
+{
+    if (!into.coords || !next.coords || into.isAction() || next.isAction() || into.state.batchable != next.state.batchable)
+        return false;
+    const DrawState& a = into.state;
+    const DrawState& b = next.state;
+    CoordsBuffer& buffer = *into.coords;
+    const bool bothPlain = plain(buffer) && plain(*next.coords);
+    // The same rules as a draw joining the buffer before it.
+    if (a.hash == b.hash && (!a.batchable || (a.color.rgba() == b.color.rgba() && bothPlain))) {
+        if (!bothPlain)
+            return false;
+        buffer.append(*next.coords);
+        return true;
+    }
+    if (!a.batchable)
+        return false;
+    const bool intoTextured = textured(a);
+    const bool nextTextured = textured(b);
+    if (a.hash != b.hash && (a.settingsHash != b.settingsHash || (intoTextured && nextTextured)))
+        return false;
+
+    const bool colours = buffer.hasColors() || next.coords->hasColors() || a.color.rgba() != b.color.rgba();
+    if (colours && !buffer.hasColors()) {
+        buffer.fillColors(a.color);
+        into.state.color = Color::white;
+    }
+    const bool texturing = buffer.hasTexturing() || next.coords->hasTexturing() || intoTextured != nextTextured;
+    if (texturing && !buffer.hasTexturing())
+        buffer.fillTexturing(intoTextured);
+    if (nextTextured && !intoTextured) {
+        into.state.texture = b.texture;
+        into.state.textureId = b.textureId;
+        into.state.textureMatrixId = b.textureMatrixId;
+        into.heldTexture = next.heldTexture;
+        into.state.hash = b.hash;
+    }
+    buffer.appendBatch(*next.coords, b.color, nextTextured, colours, texturing);
+    return true;
+}
+
+void DrawPool::joinCopies(std::vector<DrawObject>& target, const std::vector<DrawObject>& source)
+{
+    size_t first = 0;
+    if (!target.empty() && !source.empty() && joinObject(target.back(), source.front()))
+        first = 1;
+    for (size_t i = first; i < source.size(); ++i) {
+        DrawObject& copy = target.emplace_back(source[i]);
+        if (source[i].coords) {
+            copy.coords = getCoordsBuffer();
+            *copy.coords = *source[i].coords;
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "atlasplacement.h"
+#include "drawobject.h"
+#include "drawpooltype.h"
+
+class DrawPool;
+
+// What one stretch of a pool's recording added (the interface keeps one for
+// each widget), so that a later frame in which that stretch would come out
+// the same copies it in instead of recording it again. Only the pool fills
+// and reads it: it holds the stretch's draw objects as recorded in lists of
+// their own, the pool's state on the way in and out, and each texture with
+// what the recording took from it.
+class DrawSegment
+{
+public:
+    static constexpr size_t Orders = 5;
+
+    bool isValid() const { return m_valid; }
+    void clear();
+    // The draw objects kept, in every draw order.
+    size_t getObjectCount() const;
+
+private:
+    friend class DrawPool;
+
+    // The pool's settings that a recording reads or leaves behind.
+    struct PoolState
+    {
+        DrawState settings;
+        float scale{ 1.0f };
+        DrawOrder order{ DrawOrder::FIRST };
+        uint8_t stateIndex{ 0 };
+        size_t transforms{ 0 };
+        // The frame hash of the draw before: an exact repeat of it is dropped.
+        uint64_t lastObject{ 0 };
+        bool batching{ true };
+        const void* atlas{ nullptr };
+    };
+    struct TextureStamp
+    {
+        TexturePtr texture;
+        uint64_t hash{ 0 };
+        uint32_t id{ 0 };
+        uint32_t placement{ 0 };
+    };
+
+    // Keeps the buffers of the objects it drops for the next store.
+    void recycle();
+    CoordsBufferPtr takeBuffer();
+
+    bool m_valid{ false };
+    const DrawPool* m_pool{ nullptr };
+    PoolState m_entry;
+    PoolState m_exit;
+    uint64_t m_frameHash{ 0 };
+    std::array<std::vector<DrawObject>, Orders> m_objects;
+    std::vector<TextureStamp> m_textures;
+    std::vector<CoordsBufferPtr> m_spareBuffers;
+};
