@@ -41,6 +41,19 @@ size_t QVMLBlockCache::cachedBytes() const
     return store.bytes;
 }
 
+void QVMLBlockCache::trim()
+{
+    BlockStore& store = blockStore();
+    std::vector<CachedBlock> blocks;
+    {
+        std::lock_guard lock(store.mutex);
+        blocks.swap(store.blocks);
+        store.bytes = 0;
+    }
+    for (const CachedBlock& block : blocks)
+        ::operator delete(block.memory, std::align_val_t(block.alignment));
+}
+
 void* QVMLBlockCache::do_allocate(size_t bytes, size_t alignment)
 {
     BlockStore& store = blockStore();

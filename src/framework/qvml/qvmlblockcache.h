@@ -15,6 +15,8 @@ public:
 
     // Bytes held for reuse now; never above kMaxCachedBytes.
     size_t cachedBytes() const;
+    // Gives every held block back to the system.
+    void trim();
 
 private:
     void* do_allocate(size_t bytes, size_t alignment) override;

@@ -5,9 +5,12 @@
 
 #include <framework/qvml/qvmlblockcache.h>
 
+// The cache is the process's own: the parses of earlier tests may have filled
+// it up to its bound, so each test starts from an empty one.
 TEST(QvmlBlockCache, ReusesAGivenBackBlockOfTheSameShape)
 {
     auto& cache = QVMLBlockCache::instance();
+    cache.trim();
     void* first = cache.allocate(4096, 16);
     std::memset(first, 1, 4096);
     cache.deallocate(first, 4096, 16);
@@ -23,6 +26,7 @@ TEST(QvmlBlockCache, ReusesAGivenBackBlockOfTheSameShape)
 TEST(QvmlBlockCache, BlocksOverTheBoundAreFreed)
 {
     auto& cache = QVMLBlockCache::instance();
+    cache.trim();
     void* small = cache.allocate(64, 16);
     const size_t before = cache.cachedBytes();
     ASSERT_LE(before, QVMLBlockCache::kMaxCachedBytes);
@@ -42,4 +46,18 @@ TEST(QvmlBlockCache, BlocksOverTheBoundAreFreed)
     }
 
     cache.deallocate(small, 64, 16);
+}
+
+TEST(QvmlBlockCache, ATrimGivesEveryHeldBlockBack)
+{
+    auto& cache = QVMLBlockCache::instance();
+    void* block = cache.allocate(QVMLBlockCache::kMaxCachedBytes, 16);
+    cache.deallocate(block, QVMLBlockCache::kMaxCachedBytes, 16);
+    cache.trim();
+    EXPECT_EQ(cache.cachedBytes(), 0u);
+    // With room again, a block given back is kept.
+    void* small = cache.allocate(64, 16);
+    cache.deallocate(small, 64, 16);
+    EXPECT_EQ(cache.cachedBytes(), 64u);
+    cache.trim();
 }
