@@ -4,7 +4,8 @@
 # frame-rate limit typed into the options dialog and accepted with Return,
 # the key of "Walk north" changed to W in the key bindings window, then the
 # Exit button closes it; the second run must open at that size with that
-# limit and that key kept. Nothing may be written into data/.
+# limit and that key kept. Nothing may be written into data/, and neither
+# run may log an error.
 # Usage: run-client-restart.sh <program> <data dir> <output dir>   (under a display)
 set -uo pipefail
 program=$(realpath "$1")
@@ -46,6 +47,10 @@ finish() {
   local status=$?
   pid=
   [ "$status" -eq 0 ] || fail "run $1: the program exited with $status"
+  # A normal start and session log no error (the game setup among them).
+  local errors
+  errors=$(grep -F "[error]" "$out/run$1.log")
+  [ -z "$errors" ] || fail "run $1 logged errors: $errors"
 }
 
 start 1

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <GL/glew.h>
-
 #include <client/base/gameconfig.h>
 #include <client/map/lightview.h>
 #include <client/map/map.h>
@@ -66,9 +64,7 @@ void UIMap::drawSelf(DrawPoolType type)
         return;
     g_atlas.addBoundingRect(m_mapRect.expanded(1, 1, 1, 1), Color::black);
     // A hole through the interface where the map pools drawn before show.
-    g_atlas.addAction([] { glDisable(GL_BLEND); });
-    g_atlas.addFilledRect(m_mapRect, Color::alpha);
-    g_atlas.addAction([] { glEnable(GL_BLEND); });
+    g_atlas.addTransparentRect(m_mapRect);
 }
 
 void UIMap::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

@@ -204,6 +204,8 @@ void GraphicalApplication::run()
                 StatsScope scope(DrawStatsKind, "SwapBuffers");
                 g_window.swapBuffers();
             }
+            // The logic loop may prepare the next frame while this turn waits out its time.
+            m_mainLoopTurns.fetch_add(1, std::memory_order_release);
             Shader::releaseCompilerIfUsed();
             if (!m_graphicsFrameCounter.update())
                 return;
@@ -249,13 +251,21 @@ void GraphicalApplication::logicLoop()
     g_dispatcherThreadId.store(threadId);
     g_dispatcher.bindPollThread();
 
+    // In the game one frame is prepared for each turn of the main loop: more
+    // would never be shown, and the map's pools hand over only a frame that
+    // changed, so nothing else would hold the preparations back.
+    uint32_t preparedTurn = m_mainLoopTurns.load(std::memory_order_acquire) - 1;
     while (!isStopping()) {
         poll();
         if (!g_window.isVisible()) {
             stdext::millisleep(HiddenWindowSleepMillis);
             continue;
         }
-        prepareFrame();
+        const uint32_t turn = m_mainLoopTurns.load(std::memory_order_acquire);
+        if (turn != preparedTurn || !(m_isOnline && m_isOnline())) {
+            preparedTurn = turn;
+            prepareFrame();
+        }
         m_processingFrameCounter.update();
     }
 }

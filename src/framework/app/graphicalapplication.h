@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -103,6 +105,8 @@ private:
     std::function<bool()> m_isOnline;
     // The logic loop's task while run() goes on; joined by stopThreads().
     std::future<void> m_logicTask;
+    // Turns of the main loop; the logic loop prepares one frame a turn.
+    std::atomic<uint32_t> m_mainLoopTurns{ 0 };
 };
 
 extern GraphicalApplication g_app;

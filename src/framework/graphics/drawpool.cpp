@@ -57,10 +57,12 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
         case DrawPoolType::CREATURE_INFORMATION:
         case DrawPoolType::FOREGROUND_MAP:
             pool->m_alwaysGroupDrawings = true;
+            pool->m_publishOnChange = true;
             pool->m_refreshDelay = 2;
             break;
         case DrawPoolType::FOREGROUND:
             pool->m_wantsFrameBuffer = true;
+            pool->m_tracksTransparency = true;
             pool->m_refreshDelay = 100;
             break;
         default:
@@ -437,7 +439,7 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
         hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
     }
 
-    if (!m_wantsFrameBuffer)
+    if (!m_wantsFrameBuffer && !m_publishOnChange)
         return true;
 
     uint64_t geometry = hash;
@@ -468,6 +470,12 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
         if (!method.coordsOffset.isNull())
             drawhash::combine(geometry, drawhash::ofPoint(method.coordsOffset));
     }
+    // Drawn straight to the screen, a repeat blends again: it is kept, and
+    // counted, so a frame with one more of it differs from the last.
+    if (!m_wantsFrameBuffer) {
+        drawhash::combine(m_frameHash.current, geometry);
+        return true;
+    }
     if (geometry == m_frameHash.lastObject)
         return coords != nullptr;
     m_frameHash.lastObject = geometry;
@@ -482,6 +490,8 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMeth
         resetOnlyOnce();
         return;
     }
+    if (wantsDrawnBounds())
+        noteDrawnOver(method, coordsBuffer.get());
     // The draws that may come from an atlas layer leave the short path.
     if (texture && (coordsBuffer || m_atlas)) {
         addFromAtlas(color, texture, method, coordsBuffer, madeFor);
@@ -686,8 +696,144 @@ void DrawPool::addAction(std::function<void()> action)
 {
     if (!action)
         return;
+    // What an action draws is not known here: its frame is always handed
+    // over, and it may draw anywhere.
+    if (m_publishOnChange)
+        m_forcePublish = true;
+    if (tracksDrawnOver())
+        m_drawnOverAll = true;
+    recordAction(std::move(action));
+}
+
+void DrawPool::recordAction(std::function<void()> action)
+{
+    // A kept stretch replays draws, never what an action does.
     markUnreplayable();
     m_objects[orderIndex(actionOrder())].emplace_back().action = std::move(action);
+}
+
+void DrawPool::addPictureStep(const Rect& dest, const Rect& src, const Color& color)
+{
+    recordAction([this, dest, src, color] { prepareFrameBuffer(dest, src, color); });
+}
+
+void DrawPool::addTransparentRect(const Rect& rect)
+{
+    if (!rect.isValid())
+        return;
+    const DrawState& s = m_states[m_stateIndex];
+    // Blending off, the rectangle's texels become (0, 0, 0, 0) whatever was there.
+    recordAction([] { glDisable(GL_BLEND); });
+    DrawMethod method;
+    method.dest = rect;
+    if (tracksDrawnOver())
+        noteDrawnOver(method, nullptr);
+    record(Color::alpha, nullptr, nullptr, method, NoCoords);
+    recordAction([] { glEnable(GL_BLEND); });
+    // One such rectangle a frame is remembered, drawn plainly into the pool's own frame buffer.
+    const bool plain = m_onlyOnceFlags == 0 && !s.shaderProgram && !s.action && s.transformMatrix.isIdentity();
+    if (m_tracksTransparency && !m_transparent.isValid() && m_boundDepth < 0 && m_currentDrawOrder == DrawOrder::FIRST && plain) {
+        m_transparent = s.clipRect.isValid() ? rect.intersection(s.clipRect) : rect;
+        for (const Rect& bounds : m_laterOrderBounds)
+            if (bounds.intersects(m_transparent))
+                m_drawnOver = m_drawnOver.united(bounds.intersection(m_transparent));
+        m_laterOrderBounds.clear();
+    }
+}
+
+void DrawPool::noteDrawnOver(const DrawMethod& method, const CoordsBuffer* coords)
+{
+    if (coords) {
+        const float* vertices = coords->getVertexArray();
+        const size_t count = coords->getVertices().size();
+        if (count < 2)
+            return;
+        float left = vertices[0], top = vertices[1], right = left, bottom = top;
+        for (size_t i = 2; i + 1 < count; i += 2) {
+            left = std::min(left, vertices[i]);
+            right = std::max(right, vertices[i]);
+            top = std::min(top, vertices[i + 1]);
+            bottom = std::max(bottom, vertices[i + 1]);
+        }
+        const Point offset = method.coordsOffset;
+        noteDrawnOver(Rect::fromEdges(static_cast<int>(std::floor(left)) + offset.x, static_cast<int>(std::floor(top)) + offset.y,
+                                      static_cast<int>(std::ceil(right)) + offset.x, static_cast<int>(std::ceil(bottom)) + offset.y));
+        return;
+    }
+    switch (method.kind) {
+        case DrawMethod::TRIANGLE:
+            noteDrawnOver(Rect::fromEdges(std::min({ method.a.x, method.b.x, method.c.x }), std::min({ method.a.y, method.b.y, method.c.y }),
+                                          std::max({ method.a.x, method.b.x, method.c.x }), std::max({ method.a.y, method.b.y, method.c.y })));
+            break;
+        default:
+            noteDrawnOver(method.dest);
+            break;
+    }
+}
+
+void DrawPool::noteDrawnOver(Rect bounds)
+{
+    const DrawState& s = m_states[m_stateIndex];
+    // Moved, turned or scaled, a draw may land anywhere.
+    const bool anywhere = !s.transformMatrix.isIdentity();
+    if (!anywhere) {
+        // A pixel of margin for the edges' rounding.
+        bounds = bounds.expanded(1);
+        if (s.clipRect.isValid())
+            bounds = bounds.intersection(s.clipRect.expanded(1));
+    }
+    // A kept stretch replays its draws without this: it carries their bounds.
+    if (m_openSegments != 0)
+        m_segments[m_openSegments - 1].drawn.note(bounds, anywhere, m_currentDrawOrder != DrawOrder::FIRST);
+    if (tracksDrawnOver())
+        applyDrawnOver(bounds, anywhere);
+}
+
+void DrawPool::applyDrawnOver(const Rect& bounds, bool anywhere)
+{
+    if (anywhere) {
+        m_drawnOverAll = true;
+        return;
+    }
+    if (!bounds.isValid())
+        return;
+    // Before the rectangle, only draws of a later order count: they are drawn after it.
+    if (!m_transparent.isValid()) {
+        if (m_laterOrderBounds.size() < MaxLaterOrderBounds)
+            m_laterOrderBounds.push_back(bounds);
+        else
+            m_drawnOverAll = true;
+        return;
+    }
+    if (bounds.intersects(m_transparent))
+        m_drawnOver = m_drawnOver.united(bounds.intersection(m_transparent));
+}
+
+Rect DrawPool::uncoveredTransparentRect() const
+{
+    if (m_drawnOverAll || !m_transparent.isValid())
+        return {};
+    const Rect& hole = m_transparent;
+    const Rect over = m_drawnOver.intersection(hole);
+    if (!over.isValid())
+        return hole;
+    // The largest of the bands beside what is drawn over it.
+    const Rect bands[] = {
+        Rect::fromEdges(hole.left(), hole.top(), hole.right(), over.top() - 1),
+        Rect::fromEdges(hole.left(), over.bottom() + 1, hole.right(), hole.bottom()),
+        Rect::fromEdges(hole.left(), hole.top(), over.left() - 1, hole.bottom()),
+        Rect::fromEdges(over.right() + 1, hole.top(), hole.right(), hole.bottom()),
+    };
+    Rect best;
+    int64_t bestArea = 0;
+    for (const Rect& band : bands) {
+        const int64_t area = band.isValid() ? int64_t{ band.width() } * band.height() : 0;
+        if (area > bestArea) {
+            best = band;
+            bestArea = area;
+        }
+    }
+    return best;
 }
 
 void DrawPool::bindFrameBuffer(const Size& size)
@@ -722,9 +868,11 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
     object.frameBufferDepth = static_cast<uint8_t>(m_boundDepth);
     object.frameBufferFlip = flipDirection;
     object.frameBufferRect = dest;
-    if (m_wantsFrameBuffer && (dest.width() != 0 || dest.height() != 0))
+    if ((m_wantsFrameBuffer || m_publishOnChange) && (dest.width() != 0 || dest.height() != 0))
         m_frameHash.put(drawhash::ofRect(dest));
     --m_boundDepth;
+    if (tracksDrawnOver())
+        noteDrawnOver(dest);
 }
 
 void DrawPool::runFrameBufferStep(const DrawObject& object)
@@ -871,6 +1019,10 @@ void DrawPool::resetState()
     m_shaderRefreshDelay = 0;
     m_scale = 1.0f;
     m_currentDrawOrder = DrawOrder::FIRST;
+    m_transparent = Rect();
+    m_drawnOver = Rect();
+    m_drawnOverAll = false;
+    m_laterOrderBounds.clear();
 }
 
 void DrawPool::publish()
@@ -879,7 +1031,7 @@ void DrawPool::publish()
     // An unchanged frame is not handed over, so the window is not drawn
     // again; only a shader that animates with time changes it unseen.
     const bool shaderDue = m_shaderRefreshDelay != 0 && m_refreshTimer.ticksElapsed() >= m_shaderRefreshDelay;
-    const bool publishing = !m_wantsFrameBuffer || m_forcePublish || m_frameHash.changed() || shaderDue;
+    const bool publishing = (!m_wantsFrameBuffer && !m_publishOnChange) || m_forcePublish || m_frameHash.changed() || shaderDue;
     m_forcePublish = false;
     // The next preparation waits its delay whether this one was handed over or not.
     m_refreshTimer.restart();
@@ -897,6 +1049,7 @@ void DrawPool::publish()
         // The list swapped out is what the main thread drew last, or a frame
         // it never took: both are superseded.
         m_publishList.swap(next);
+        m_publishedTransparent = uncoveredTransparentRect();
         m_frameReady.store(true, std::memory_order_release);
     }
     // The superseded list's room records the next frame, so the lists grow
@@ -921,6 +1074,7 @@ void DrawPool::drawObjects()
     if (ready) {
         const std::lock_guard guard(m_lock);
         m_publishList.swap(m_drawingList);
+        m_frameBufferTransparent = m_publishedTransparent;
         m_frameReady.store(false, std::memory_order_release);
     }
     m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
@@ -945,8 +1099,36 @@ void DrawPool::drawObjects()
 
 void DrawPool::prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color)
 {
-    if (m_frameBuffer)
-        m_frameBuffer->prepare(dest, src, color, FrameBuffer::FlipNone);
+    if (!m_frameBuffer)
+        return;
+    m_frameBuffer->prepare(dest, src, color, FrameBuffer::FlipNone);
+    const Size size = m_frameBuffer->getSize();
+    const Rect whole(0, 0, size.width(), size.height());
+    m_pictureDest = dest.isValid() ? dest : whole;
+    m_pictureSrc = src.isValid() ? src : whole;
+}
+
+Rect DrawPool::getTransparentTargetRect() const
+{
+    const Rect& hole = m_frameBufferTransparent;
+    if (!m_frameBuffer || !hole.isValid() || !m_pictureDest.isValid() || !m_pictureSrc.isValid())
+        return {};
+    // A target pixel samples its texel and, filtered, the next one: only
+    // those whose texels all lie inside the hole are certain, and a pixel
+    // more on each side keeps them clear of the coordinates' rounding.
+    const double sx = static_cast<double>(m_pictureDest.width()) / m_pictureSrc.width();
+    const double sy = static_cast<double>(m_pictureDest.height()) / m_pictureSrc.height();
+    const auto first = [](int destStart, int srcStart, int texel, double scale) {
+        return destStart + static_cast<int>(std::ceil((texel + 1 - srcStart) * scale - 0.5)) + 1;
+    };
+    const auto last = [](int destStart, int srcStart, int texel, double scale) {
+        return destStart + static_cast<int>(std::floor((texel - srcStart) * scale - 0.5)) - 1;
+    };
+    const Rect target = Rect::fromEdges(first(m_pictureDest.left(), m_pictureSrc.left(), hole.left(), sx),
+                                        first(m_pictureDest.top(), m_pictureSrc.top(), hole.top(), sy),
+                                        last(m_pictureDest.left(), m_pictureSrc.left(), hole.right(), sx),
+                                        last(m_pictureDest.top(), m_pictureSrc.top(), hole.bottom(), sy));
+    return target.intersection(m_pictureDest);
 }
 
 void DrawPool::terminate()
@@ -964,5 +1146,6 @@ void DrawPool::terminate()
     clearRecording();
     m_temporaryFrameBuffers.clear();
     m_frameBuffer.reset();
+    m_frameBufferTransparent = Rect();
     m_atlas.reset();
 }

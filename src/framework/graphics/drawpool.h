@@ -104,12 +104,22 @@ public:
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
              const AtlasPlacement& madeFor = NoPlacement);
     void addAction(std::function<void()> action);
+    // Makes a rectangle of the pool's frame buffer transparent, so the pools
+    // drawn before show through it. Where nothing is drawn over it later in
+    // the frame, the picture is left out of it when composited.
+    void addTransparentRect(const Rect& rect);
+    // The step that places a frame-buffer pool's picture for the manager's draw.
+    void addPictureStep(const Rect& dest, const Rect& src, const Color& color);
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     CoordsBufferPtr getCoordsBuffer();
     void flush();
     // Main thread: the frame buffer's quad for the manager's draw.
     void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
+    // Main thread: the part of the target where the frame buffer's picture,
+    // drawn by its quad, is transparent for certain and so changes nothing
+    // (empty when none is known).
+    Rect getTransparentTargetRect() const;
     // Disables the pool and drops its frame buffers, callables and atlas.
     void terminate();
 
@@ -200,6 +210,16 @@ private:
     static const CoordsBufferPtr NoCoords;
     static const AtlasPlacement NoPlacement;
     void rememberOnlyOnce(uint32_t flag);
+    void recordAction(std::function<void()> action);
+    // What a draw may paint over this frame's transparent rectangle.
+    bool tracksDrawnOver() const { return m_tracksTransparency && m_boundDepth < 0 && (m_transparent.isValid() || m_currentDrawOrder != DrawOrder::FIRST); }
+    void noteDrawnOver(const DrawMethod& method, const CoordsBuffer* coords);
+    void noteDrawnOver(Rect bounds);
+    void applyDrawnOver(const Rect& bounds, bool anywhere);
+    // Whether a draw's bounds are wanted: for the hole now, or for the stretch being kept.
+    bool wantsDrawnBounds() const { return tracksDrawnOver() || (m_openSegments != 0 && m_tracksTransparency && m_boundDepth < 0); }
+    // The largest part of the transparent rectangle that nothing drawn later covers.
+    Rect uncoveredTransparentRect() const;
     void restoreOnlyOnce();
     // The draw's merge hash in `hash`; false for an exact repeat that a
     // frame-buffer pool drops.
@@ -237,6 +257,7 @@ private:
         bool replayable{ true };
         DrawSegment::PoolState entry;
         std::vector<DrawSegment::TextureStamp> textures;
+        DrawSegment::DrawnBounds drawn;
     };
     DrawSegment::PoolState poolState() const;
     // Whether the pool is now as it was when the stretch began.
@@ -270,6 +291,9 @@ private:
     // The merge hash leaves the colour out: the vertices carry it.
     bool m_hashBatchable{ false };
     bool m_wantsFrameBuffer{ false };
+    // A pool drawn straight to the screen that hands over a frame only when
+    // its content changed: the main thread draws the last one again.
+    bool m_publishOnChange{ false };
     bool m_forcePublish{ false };
     std::atomic<bool> m_repaintRequested{ false };
     int8_t m_boundDepth{ -1 };
@@ -341,6 +365,21 @@ private:
     // A prepared buffer moved to where its texture is now, before the pool copies it.
     CoordsBufferPtr m_movedCoords{ std::make_shared<CoordsBuffer>() };
     bool m_drawnContent{ false };
+    // The frame's transparent rectangle and the bounds of what is drawn over
+    // it (or may be, for draws of a later order); recording thread.
+    bool m_tracksTransparency{ false };
+    bool m_drawnOverAll{ false };
+    Rect m_transparent;
+    Rect m_drawnOver;
+    // Draws of a later order before the rectangle is known; past the cap
+    // the rectangle counts as drawn over.
+    static constexpr size_t MaxLaterOrderBounds = 256;
+    std::vector<Rect> m_laterOrderBounds;
+    // Handed over with the frame, under the lock; then the main thread's.
+    Rect m_publishedTransparent;
+    Rect m_frameBufferTransparent;
+    Rect m_pictureDest;
+    Rect m_pictureSrc;
     std::atomic<bool> m_frameReady{ false };
     alignas(64) SpinLock m_lock;
     char m_lockPadding[64 - sizeof(SpinLock)]{};

@@ -109,7 +109,7 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
     if (beforeRelease)
         beforeRelease();
     if (pool->hasFrameBuffer())
-        pool->addAction([pool, dest, src, color] { pool->prepareFrameBuffer(dest, src, color); });
+        pool->addPictureStep(dest, src, color);
     pool->publish();
 }
 
@@ -228,6 +228,12 @@ void DrawPoolManager::addAction(std::function<void()> action)
 {
     if (DrawPool* pool = recordingPool(*this))
         pool->addAction(std::move(action));
+}
+
+void DrawPoolManager::addTransparentRect(const Rect& rect)
+{
+    if (DrawPool* pool = recordingPool(*this))
+        pool->addTransparentRect(rect);
 }
 
 #define BRISQUEL_ON_POOL(call)                    \
@@ -352,7 +358,11 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     g_painter->resetState();
     if (const std::function<void()> beforeDraw = pool->getBeforeDraw())
         beforeDraw();
-    frameBuffer->draw();
+    // Where the picture is transparent it would change no pixel: the map's hole through the interface.
+    if (const Rect transparent = pool->getTransparentTargetRect(); transparent.isValid())
+        frameBuffer->drawAround(transparent);
+    else
+        frameBuffer->draw();
     if (const std::function<void()> afterDraw = pool->getAfterDraw())
         afterDraw();
 }

@@ -60,6 +60,9 @@ public:
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);
     void addAction(std::function<void()> action);
+    // A transparent rectangle through a frame-buffer pool's picture: the
+    // pools drawn before show there (see `DrawPool::addTransparentRect`).
+    void addTransparentRect(const Rect& rect);
 
     // State of the calling thread's pool.
     void setOpacity(float opacity, bool onlyOnce = false);

@@ -94,6 +94,7 @@ void DrawPool::beginSegment()
     const DrawState& current = m_states[m_stateIndex];
     open.replayable = m_onlyOnceFlags == 0 && m_boundDepth < 0 && !current.action;
     open.textures.clear();
+    open.drawn = {};
     open.entry = poolState();
     open.outerFrameHash = m_frameHash.current;
     m_frameHash.current = 0;
@@ -129,6 +130,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
                 }
             }
             kept->m_textures = open.textures;
+            kept->m_drawn = open.drawn;
             kept->m_entry = open.entry;
             kept->m_exit = exit;
             kept->m_frameHash = hash;
@@ -156,6 +158,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
         OpenSegment& parent = m_segments[m_openSegments - 1];
         parent.replayable = parent.replayable && replayable;
         addStamps(parent.textures, open.textures);
+        parent.drawn.add(open.drawn);
     }
     return replayable && kept;
 }
@@ -188,8 +191,20 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
     m_scale = segment.m_exit.scale;
     m_currentDrawOrder = segment.m_exit.order;
 
-    if (m_openSegments != 0)
-        addStamps(m_segments[m_openSegments - 1].textures, segment.m_textures);
+    // What the copies cover, as their recording would have noted it here.
+    const DrawSegment::DrawnBounds& drawn = segment.m_drawn;
+    if (m_tracksTransparency && m_boundDepth < 0) {
+        if (drawn.anywhere)
+            m_drawnOverAll = true;
+        if (m_transparent.isValid())
+            applyDrawnOver(drawn.first, false);
+        applyDrawnOver(drawn.later, false);
+    }
+    if (m_openSegments != 0) {
+        OpenSegment& parent = m_segments[m_openSegments - 1];
+        addStamps(parent.textures, segment.m_textures);
+        parent.drawn.add(drawn);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@ void DrawSegment::clear()
 {
     recycle();
     m_textures.clear();
+    m_drawn = {};
     m_valid = false;
     m_pool = nullptr;
 }

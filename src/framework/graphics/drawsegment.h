@@ -43,6 +43,32 @@ private:
         bool batching{ true };
         const void* atlas{ nullptr };
     };
+    // Where the stretch drew, for a pool that composites around a hole left
+    // for the map: draws of the first order and of later ones apart, as
+    // before the hole only the later ones land over it.
+    struct DrawnBounds
+    {
+        Rect first;
+        Rect later;
+        // A moved, turned or scaled draw: anywhere.
+        bool anywhere{ false };
+
+        void note(const Rect& bounds, bool transformed, bool laterOrder)
+        {
+            if (transformed)
+                anywhere = true;
+            else if (laterOrder)
+                later = later.united(bounds);
+            else
+                first = first.united(bounds);
+        }
+        void add(const DrawnBounds& other)
+        {
+            first = first.united(other.first);
+            later = later.united(other.later);
+            anywhere = anywhere || other.anywhere;
+        }
+    };
     struct TextureStamp
     {
         TexturePtr texture;
@@ -60,6 +86,7 @@ private:
     PoolState m_entry;
     PoolState m_exit;
     uint64_t m_frameHash{ 0 };
+    DrawnBounds m_drawn;
     std::array<std::vector<DrawObject>, Orders> m_objects;
     std::vector<TextureStamp> m_textures;
     std::vector<CoordsBufferPtr> m_spareBuffers;

@@ -139,6 +139,35 @@ void FrameBuffer::draw()
         glEnable(GL_BLEND);
 }
 
+void FrameBuffer::drawAround(const Rect& hole)
+{
+    if (postedFromElsewhere([hole](FrameBuffer& f) { f.drawAround(hole); }))
+        return;
+    const Size target = g_painter->getResolution();
+    const Rect h = hole.intersection(Rect(0, 0, target.width(), target.height()));
+    if (!h.isValid()) {
+        draw();
+        return;
+    }
+    // The whole quad each time, cut by the scissor: each pixel drawn is
+    // computed just as the whole quad computes it.
+    const Rect bands[] = {
+        Rect::fromEdges(0, 0, target.width() - 1, h.top() - 1),
+        Rect::fromEdges(0, h.bottom() + 1, target.width() - 1, target.height() - 1),
+        Rect::fromEdges(0, h.top(), h.left() - 1, h.bottom()),
+        Rect::fromEdges(h.right() + 1, h.top(), target.width() - 1, h.bottom()),
+    };
+    const Rect clip = g_painter->getClipRect();
+    for (const Rect& band : bands) {
+        const Rect part = clip.isValid() ? band.intersection(clip) : band;
+        if (!part.isValid())
+            continue;
+        g_painter->setClipRect(part);
+        draw();
+    }
+    g_painter->setClipRect(clip);
+}
+
 void FrameBuffer::draw(const Rect& dest)
 {
     prepare(dest, Rect());

@@ -42,6 +42,9 @@ public:
     void draw();
     void draw(const Rect& dest);
     void draw(const Rect& dest, uint8_t flipDirection);
+    // Draws the prepared quad everywhere on the target but inside `hole`:
+    // the same pixels as `draw` outside it, none inside.
+    void drawAround(const Rect& hole);
     TexturePtr extractTexture();
     void doScreenshot(std::string fileName, uint16_t x = 0, uint16_t y = 0);
 

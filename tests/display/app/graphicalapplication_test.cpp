@@ -1,8 +1,10 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,13 +52,22 @@ namespace
         void doMapScreenshot(std::string) override {}
     };
 
-    void startApplication(const testsupport::TempWorkDir& work)
+    // An online receiver whose map never changes: no pool ever has a new frame.
+    class StillMapDrawEvents : public OfflineDrawEvents
+    {
+    public:
+        void preLoad() override { preparations.fetch_add(1); }
+        bool canDraw(DrawPoolType type) const override { return type == DrawPoolType::MAP; }
+        std::atomic<int> preparations{ 0 };
+    };
+
+    void startApplication(const testsupport::TempWorkDir& work, std::shared_ptr<ApplicationDrawEvents> events = std::make_shared<OfflineDrawEvents>())
     {
         require(chdir(work.str().c_str()) == 0, "enter the work directory");
         g_resources.init("brisquel");
         require(g_resources.addSearchPath(work.str(), true), "mount the work directory");
         std::vector<std::string> args{ "brisquel" };
-        g_app.init(args, testsupport::boundContext<GraphicalApplicationContext>(uint8_t(32), std::make_shared<OfflineDrawEvents>()));
+        g_app.init(args, testsupport::boundContext<GraphicalApplicationContext>(uint8_t(32), std::move(events)));
     }
 
     int64_t luaInteger(const std::string& expression)
@@ -92,6 +103,31 @@ namespace
         require(g_ui.getRenderCount() > 0, "UI prepared on the logic thread");
         g_app.deinit();
         g_app.terminate();
+        std::_Exit(0);
+    }
+
+    // With nothing new to show, the logic loop still prepares no more frames
+    // than the main loop turns (60 a second), not the 500 it polls.
+    void stillMapChild()
+    {
+        testsupport::TempWorkDir work;
+        const auto events = std::make_shared<StillMapDrawEvents>();
+        startApplication(work, events);
+        g_app.setOnlineCheck([] { return true; });
+        g_lua.runBuffer(R"(
+            turns, reports = 0, 0
+            function g_app.onFps(value)
+              turns, reports = turns + value, reports + 1
+              if reports == 3 then g_app.exit() end
+            end
+        )", "still map");
+        g_app.run();
+        const int64_t turns = luaInteger("turns");
+        const int preparations = events->preparations.load();
+        std::fprintf(stderr, "%d preparations in about %lld turns of the main loop\n", preparations, static_cast<long long>(turns));
+        require(turns > 0 && preparations > 0, "frames prepared");
+        // The turns before the first report and after the last are not counted.
+        require(preparations <= turns + 120, "one preparation a turn of the main loop");
         std::_Exit(0);
     }
 
@@ -194,6 +230,11 @@ namespace
 TEST(GraphicalApplicationLoops, RunRaisesHooksAndHoldsTheLimits)
 {
     EXPECT_EXIT(loopsChild(), testing::ExitedWithCode(0), "");
+}
+
+TEST(GraphicalApplicationLoops, AStillMapIsPreparedOnceATurnOfTheMainLoop)
+{
+    EXPECT_EXIT(stillMapChild(), testing::ExitedWithCode(0), "");
 }
 
 TEST(GraphicalApplicationLoops, HiddenWindowIsNotDrawn)

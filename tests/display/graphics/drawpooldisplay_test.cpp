@@ -116,6 +116,97 @@ TEST_F(GraphicsOnDisplay, ForegroundRecordedOnAWorkerIsDrawnOnTheMainThread)
     EXPECT_EQ(pixel(50, 30), green);
 }
 
+TEST_F(GraphicsOnDisplay, AnUnchangedCreatureInformationFrameIsNotHandedOverAndItsLastOneStillDraws)
+{
+    const PoolScreen screen;
+    // A half-transparent bar over a red half: drawn twice it is darker than once.
+    const auto record = [](int bars) {
+        std::thread worker([bars] {
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [bars] {
+                g_atlas.addFilledRect(Rect(0, 0, 32, 64), Color(255, 0, 0, 255));
+                for (int i = 0; i < bars; ++i)
+                    g_atlas.addFilledRect(Rect(0, 0, 64, 8), Color(0, 0, 255, 128));
+            });
+        });
+        worker.join();
+    };
+    record(1);
+    ASSERT_TRUE(g_atlas.needsDraw());
+    PoolScreen::draw();
+    const std::array<int, 4> once = pixel(8, 60);
+    EXPECT_EQ(pixel(8, 30), red);
+    EXPECT_NE(once, red);
+
+    record(1);
+    EXPECT_FALSE(g_atlas.needsDraw()) << "the same frame again: the window keeps its picture";
+    // Drawn anyway (the window was exposed), the last frame handed over draws.
+    g_painter->clear(Color::black);
+    g_atlas.markRedraw();
+    PoolScreen::draw();
+    EXPECT_EQ(pixel(8, 30), red);
+    EXPECT_EQ(pixel(8, 60), once);
+
+    record(2);
+    ASSERT_TRUE(g_atlas.needsDraw()) << "one more bar is another picture";
+    g_painter->clear(Color::black);
+    PoolScreen::draw();
+    EXPECT_NE(pixel(8, 60), once);
+}
+
+TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixels)
+{
+    // The interface over a green map: red with a hole, a half-blue square
+    // drawn over the hole's middle after it and a blue bar of a later order
+    // recorded before it, near its corner; once with the hole as a
+    // transparent rectangle, once as a plain transparent fill, which is
+    // composited whole.
+    const auto picture = [](float scale, bool transparentRect, Rect* skipped) {
+        const PoolScreen screen;
+        const int size = static_cast<int>(64 / scale);
+        g_atlas.resizeForeground(Size(size, size), scale);
+        std::thread worker([size, transparentRect] {
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [] { g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(0, 255, 0, 255)); });
+            g_atlas.preDraw(
+                DrawPoolType::FOREGROUND,
+                [size, transparentRect] {
+                    const Rect hole(size / 8, size / 8, size * 3 / 4, size * 3 / 4);
+                    g_atlas.setDrawOrder(DrawOrder::SECOND);
+                    g_atlas.addFilledRect(Rect(hole.left() + 1, hole.top() + 6, 4, 2), Color(0, 0, 255, 255));
+                    g_atlas.setDrawOrder(DrawOrder::FIRST);
+                    g_atlas.addFilledRect(Rect(0, 0, size, size), Color(255, 0, 0, 255));
+                    if (transparentRect) {
+                        g_atlas.addTransparentRect(hole);
+                    } else {
+                        g_atlas.addAction([] { glDisable(GL_BLEND); });
+                        g_atlas.addFilledRect(hole, Color::alpha);
+                        g_atlas.addAction([] { glEnable(GL_BLEND); });
+                    }
+                    g_atlas.addFilledRect(Rect(hole.left() + hole.width() / 2 - 1, hole.top() + hole.height() / 2 - 1, 3, 3), Color(0, 0, 255, 128));
+                },
+                nullptr, Rect(0, 0, 64, 64));
+        });
+        worker.join();
+        PoolScreen::draw();
+        *skipped = g_atlas.get(DrawPoolType::FOREGROUND)->getTransparentTargetRect();
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (const float scale : { 1.0f, 2.0f }) {
+        Rect skipped, none;
+        const std::vector<uint8_t> whole = picture(scale, false, &none);
+        const std::vector<uint8_t> around = picture(scale, true, &skipped);
+        EXPECT_FALSE(none.isValid()) << "scale " << scale;
+        // A good part of the hole is left out: the part beside the squares.
+        EXPECT_GE(skipped.width() * skipped.height(), 400) << "scale " << scale;
+        EXPECT_EQ(around, whole) << "scale " << scale;
+        const size_t free = (18 * 64 + 45) * 4;
+        EXPECT_EQ(std::vector<uint8_t>(around.begin() + free, around.begin() + free + 4), std::vector<uint8_t>({ 0, 255, 0, 255 }))
+            << "the map shows through the hole";
+    }
+}
+
 TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
 {
     const PoolScreen screen;

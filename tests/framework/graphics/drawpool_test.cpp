@@ -353,6 +353,55 @@ TEST(DrawPool, ForegroundPublishesOnChangeOrOnRepaint)
     EXPECT_TRUE(recordMoved(Point(1, -4)));
 }
 
+TEST(DrawPool, TheMapsScreenPoolsHandOverAFrameOnlyWhenItChanged)
+{
+    const auto text = std::make_shared<CoordsBuffer>();
+    text->addRect(Rect(0, 0, 4, 4));
+    struct Step
+    {
+        const char* what;
+        std::function<void(DrawPool&)> record;
+        bool published;
+    };
+    const auto bar = [](const Color& color) { return [color](DrawPool& pool) { pool.add(color, nullptr, rect(0, 0)); }; };
+    const auto twice = [](DrawPool& pool) {
+        pool.add(colorA, nullptr, rect(0, 0));
+        pool.add(colorA, nullptr, rect(0, 0));
+    };
+    const Step steps[] = {
+        { "the first frame", bar(colorA), true },
+        { "the same frame", bar(colorA), false },
+        // Drawn on the screen, a second copy blends again: another picture.
+        { "the same draw twice", twice, true },
+        { "twice again", twice, false },
+        { "another colour", bar(colorB), true },
+        { "a text", [&](DrawPool& pool) { pool.add(colorA, nullptr, DrawMethod(), text); }, true },
+        { "the text again", [&](DrawPool& pool) { pool.add(colorA, nullptr, DrawMethod(), text); }, false },
+        { "nothing", [](DrawPool&) {}, true },
+        { "nothing again", [](DrawPool&) {}, false },
+        // What an action draws is not known: its frame always goes.
+        { "an action", [](DrawPool& pool) { pool.addAction([] {}); }, true },
+        { "the action again", [](DrawPool& pool) { pool.addAction([] {}); }, true },
+    };
+    for (const DrawPoolType type : { DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP }) {
+        auto pool = DrawPool::create(type);
+        for (const Step& step : steps) {
+            pool->resetState();
+            step.record(*pool);
+            pool->publish();
+            EXPECT_EQ(pool->isFrameReady(), step.published) << step.what << " in pool " << static_cast<int>(type);
+            consume(*pool);
+        }
+    }
+    // The light pool hands over every frame it prepares.
+    auto light = DrawPool::create(DrawPoolType::LIGHT);
+    for (int i = 0; i < 2; ++i) {
+        frame(*light, [&] { light->add(colorA, nullptr, rect(0, 0)); });
+        EXPECT_TRUE(light->isFrameReady());
+        consume(*light);
+    }
+}
+
 TEST(DrawPool, APreparedBufferIsRecordedMovedByItsOffsetAndLeftAsItIs)
 {
     auto pool = DrawPool::create(DrawPoolType::LIGHT);
@@ -510,7 +559,10 @@ TEST_F(DrawPoolManagerTest, RecordingNeedsASelectedPoolAndPreDrawLeavesNone)
     g_atlas.addFilledRect(Rect(0, 0, 10, 10));
     EXPECT_FALSE(DrawPoolManager::isValid());
     DrawPoolType during = DrawPoolType::LAST;
-    g_atlas.preDraw(DrawPoolType::FOREGROUND_MAP, [&] { during = DrawPoolManager::getCurrentType(); });
+    g_atlas.preDraw(DrawPoolType::FOREGROUND_MAP, [&] {
+        during = DrawPoolManager::getCurrentType();
+        g_atlas.addFilledRect(Rect(0, 0, 10, 10));
+    });
     EXPECT_EQ(during, DrawPoolType::FOREGROUND_MAP);
     EXPECT_FALSE(DrawPoolManager::isValid());
     EXPECT_TRUE(g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND_MAP));
