@@ -207,6 +207,47 @@ TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixe
     }
 }
 
+TEST_F(GraphicsOnDisplay, AWidgetRecordingReplayedOverTheMapsHoleStillShows)
+{
+    // A blue square over the hole's middle, kept as a widget's recording in
+    // the first frame and copied in the second: the copy must keep its part
+    // of the hole composited, as the recording did.
+    const PoolScreen screen;
+    g_atlas.resizeForeground(Size(64, 64), 1.0f);
+    const Rect hole(8, 8, 48, 48);
+    const Rect square(30, 30, 6, 6);
+    DrawSegment kept;
+    const auto frame = [&](bool replay) {
+        std::thread worker([&] {
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [] { g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(0, 255, 0, 255)); });
+            g_atlas.repaint(DrawPoolType::FOREGROUND);
+            g_atlas.preDraw(
+                DrawPoolType::FOREGROUND,
+                [&] {
+                    g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(255, 0, 0, 255));
+                    g_atlas.addTransparentRect(hole);
+                    DrawPool* pool = g_atlas.getCurrentPool();
+                    if (replay) {
+                        EXPECT_TRUE(pool->replaySegment(kept));
+                    } else {
+                        pool->beginSegment();
+                        g_atlas.addFilledRect(square, Color(0, 0, 255, 255));
+                        EXPECT_TRUE(pool->endSegment(&kept));
+                    }
+                },
+                nullptr, Rect(0, 0, 64, 64));
+        });
+        worker.join();
+        PoolScreen::draw();
+        const Rect skipped = g_atlas.get(DrawPoolType::FOREGROUND)->getTransparentTargetRect();
+        EXPECT_TRUE(skipped.isValid());
+        EXPECT_FALSE(skipped.intersects(square)) << (replay ? "replayed" : "recorded");
+        return pixel(32, 32);
+    };
+    EXPECT_EQ(frame(false), blue);
+    EXPECT_EQ(frame(true), blue) << "the copied square shows over the map";
+}
+
 TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
 {
     const PoolScreen screen;
