@@ -29,31 +29,30 @@ SpriteSheetPtr SpriteAppearances::getSheetBySpriteId(int32_t id, bool& loading, 
         return nullptr;
     for (const SpriteSheetPtr& sheet : m_sheets) {
         if (sheet->firstId <= id && id <= sheet->lastId) {
-            if (load && !loadSpriteSheet(sheet)) {
-                loading = sheet->state.load(std::memory_order_acquire) == SpriteSheet::Loading;
+            if (load && !loadSpriteSheet(sheet, loading))
                 return nullptr;
-            }
             return sheet;
         }
     }
     return nullptr;
 }
 
-bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet)
+bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loading)
 {
-    const uint32_t state = sheet->state.load(std::memory_order_acquire);
-    if (state == SpriteSheet::Loading)
-        return false;
+    uint32_t state = sheet->state.load(std::memory_order_acquire);
     if (state == SpriteSheet::Loaded)
         return true;
-
-    const uint32_t previous = sheet->state.exchange(SpriteSheet::Loading, std::memory_order_acq_rel);
-    if (previous == SpriteSheet::Loading)
+    // Only the thread that moves the sheet from not loaded to loading decodes
+    // it, and a loaded sheet never leaves that state: a reader is told the
+    // state it saw, never one read again after another thread moved on.
+    if (state == SpriteSheet::NotLoaded
+        && !sheet->state.compare_exchange_strong(state, SpriteSheet::Loading, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        if (state == SpriteSheet::Loaded)
+            return true;
+    }
+    if (state != SpriteSheet::NotLoaded) {
+        loading = state == SpriteSheet::Loading;
         return false;
-    if (previous == SpriteSheet::Loaded) {
-        // Another thread finished in between: its pixels stay.
-        sheet->state.store(SpriteSheet::Loaded, std::memory_order_release);
-        return true;
     }
 
     const std::string path = m_path + sheet->file;

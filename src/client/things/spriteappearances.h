@@ -32,8 +32,8 @@ public:
     // first; a sheet another thread is loading answers none and sets `loading`.
     SpriteSheetPtr getSheetBySpriteId(int32_t id, bool& loading, bool load = true);
     // True once the sheet's pixels are there; false while another thread
-    // loads it, and when its file is missing or corrupt (logged).
-    bool loadSpriteSheet(const SpriteSheetPtr& sheet);
+    // loads it (`loading` set), and when its file is missing or corrupt (logged).
+    bool loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loading);
 
     // Any thread.
     ImagePtr getSpriteImage(int32_t id, bool& loading);
