@@ -327,43 +327,9 @@ void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
     if (width > 2)
         m_flags |= TileHasWideThings2;
 
-    if (thing->isItem() && type) {
-        if (type->isFullGround())
-            m_flags |= TileFullGround;
-        if (type->isNotWalkable())
-            m_flags |= TileNotWalkable;
-        if (type->isNotPathable())
-            m_flags |= TileNotPathable;
-        if (type->blockProjectile())
-            m_flags |= TileBlockProjectile;
-        if (width > 1 && height > 1)
-            m_flags |= TileHasWideAndTallItem;
-        const bool ground = type->isGround();
-        const bool border = type->isGroundBorder();
-        const bool bottom = type->isOnBottom();
-        const bool top = type->isOnTop();
-        if (bottom) {
-            m_flags |= TileHasOnBottom;
-            if (type->isHookEast())
-                m_flags |= TileHasHookEast;
-            if (type->isHookSouth())
-                m_flags |= TileHasHookSouth;
-        }
-        if (top)
-            m_flags |= TileHasOnTop;
-        if (!ground && !border && !bottom && !top)
-            m_flags |= TileHasCommonItem;
-        if (border && width * height == 1)
-            m_flags |= TileHasSingleGroundBorder;
-        if (border && width + height == 4)
-            m_flags |= TileHasQuadGroundBorder;
-        if (type->isIgnoreLook())
-            m_flags |= TileHasIgnoreLook;
-        if (type->isLyingCorpse() && !g_gameFeatures.getFeature(Bsq::GameNoLyingCorpseTileFlag))
-            m_flags |= TileHasLyingCorpse;
-    } else if (thing->isCreature()) {
+    // An item with a type takes its flags from its type's table (addItemFlags).
+    if (thing->isCreature())
         m_flags |= TileHasCreature;
-    }
 
     if (elevated) {
         if (m_elevationCount >= 1)
