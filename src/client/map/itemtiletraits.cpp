@@ -27,16 +27,7 @@ ItemTileTraits::Traits ItemTileTraits::workOut(const ThingType& type)
     const int width = type.getWidth();
     const int height = type.getHeight();
     traits.elevated = type.hasElevation();
-    if (width * height != 1 || traits.elevated || displaced)
-        flags |= TileNotSingleDimension;
-    if (height > 1)
-        flags |= TileHasTallThings;
-    if (width > 1)
-        flags |= TileHasWideThings;
-    if (height > 2)
-        flags |= TileHasTallThings2;
-    if (width > 2)
-        flags |= TileHasWideThings2;
+    flags |= tileSizeFlags(width, height, traits.elevated, displaced);
     if (type.isFullGround())
         flags |= TileFullGround;
     if (type.isNotWalkable())

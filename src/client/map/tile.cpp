@@ -316,16 +316,7 @@ void Tile::accumulateThingFlags(const ThingPtr& thing, const ThingType* type)
     const int width = type ? type->getWidth() : 0;
     const int height = type ? type->getHeight() : 0;
     const bool elevated = type && type->hasElevation();
-    if (width * height != 1 || elevated || displaced)
-        m_flags |= TileNotSingleDimension;
-    if (height > 1)
-        m_flags |= TileHasTallThings;
-    if (width > 1)
-        m_flags |= TileHasWideThings;
-    if (height > 2)
-        m_flags |= TileHasTallThings2;
-    if (width > 2)
-        m_flags |= TileHasWideThings2;
+    m_flags |= tileSizeFlags(width, height, elevated, displaced);
 
     // An item with a type takes its flags from its type's table (addItemFlags).
     if (thing->isCreature())

@@ -32,6 +32,24 @@ enum TileStackFlags : uint32_t
     TileHasLyingCorpse = 1u << 25,
 };
 
+// The bits a thing's size sets: items through their type's table, other
+// things as they are added.
+constexpr uint32_t tileSizeFlags(int width, int height, bool elevated, bool displaced)
+{
+    uint32_t flags = 0;
+    if (width * height != 1 || elevated || displaced)
+        flags |= TileNotSingleDimension;
+    if (height > 1)
+        flags |= TileHasTallThings;
+    if (width > 1)
+        flags |= TileHasWideThings;
+    if (height > 2)
+        flags |= TileHasTallThings2;
+    if (width > 2)
+        flags |= TileHasWideThings2;
+    return flags;
+}
+
 // What a click on a tile marks: nothing, the thing a look picks, or any thing.
 enum TileSelectType : uint8_t
 {
