@@ -24,7 +24,10 @@ end
 
 local function toHex(text) return (text:gsub(".", function(c) return string.format("%02x", c:byte()) end)) end
 
+-- A screenshot reads what the window shows: a tick first, so that the frames
+-- drawn since the last step are on the screen.
 local function screenshot(name)
+  waitTicks(1)
   g_app.doScreenshot(name)
   waitUntil(function() return g_resources.fileExists("/" .. name) end, 10, "no screenshot " .. name)
   g_logger.info("screenshot: " .. Modules.writeDir() .. name)
