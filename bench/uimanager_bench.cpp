@@ -214,13 +214,18 @@ namespace
 
 // One changed widget in a frame of 1,000: the changed widget and its
 // ancestors are recorded, every other subtree is copied from its kept recording...
-static void BM_RecordUiOneChanged(benchmark::State& state)
+static void recordOneChangeFrames(benchmark::State& state)
 {
     OneChangeScene scene;
     for (auto _ : state) {
         scene.change();
         scene.recordFrame();
     }
+}
+
+static void BM_RecordUiOneChanged(benchmark::State& state)
+{
+    recordOneChangeFrames(state);
     state.counters["target_ratio"] = 3;
 }
 BENCHMARK(BM_RecordUiOneChanged)->Unit(benchmark::kMicrosecond);
@@ -257,11 +262,7 @@ BENCHMARK(BM_RecordUiOneChanged_Baseline)->Unit(benchmark::kMicrosecond);
 // The same changed frame kept recordings make of it...
 static void BM_RecordUiOneChangedAgainstFull(benchmark::State& state)
 {
-    OneChangeScene scene;
-    for (auto _ : state) {
-        scene.change();
-        scene.recordFrame();
-    }
+    recordOneChangeFrames(state);
     // Well under the whole tree recorded again.
     state.counters["target_ratio"] = 0.5;
 }
@@ -271,11 +272,9 @@ BENCHMARK(BM_RecordUiOneChangedAgainstFull)->Unit(benchmark::kMicrosecond);
 // recordings were kept (a second pair beside the floor above, not a floor).
 static void BM_RecordUiOneChangedAgainstFull_Baseline(benchmark::State& state)
 {
-    OneChangeScene scene;
+    // Off for this run only: the benchmarks after it in the process keep their recordings.
     UIDrawRecording::setEnabled(false);
-    for (auto _ : state) {
-        scene.change();
-        scene.recordFrame();
-    }
+    recordOneChangeFrames(state);
+    UIDrawRecording::setEnabled(true);
 }
 BENCHMARK(BM_RecordUiOneChangedAgainstFull_Baseline)->Unit(benchmark::kMicrosecond);

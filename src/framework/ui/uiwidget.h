@@ -622,6 +622,8 @@ public:
     // Whatever changes what the widget draws calls this: its kept recording,
     // and those of its ancestors, are recorded again at the next frame.
     void lookChanged();
+    // Sets the draw order of part 0 to 4 (background, border, icon, image, text).
+    void setPartDrawOrder(size_t part, uint8_t order);
     bool isDrawStale() const { return m_drawStale; }
 
     // The widget's own layers, each recorded into the current pool at its draw order.

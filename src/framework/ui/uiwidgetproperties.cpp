@@ -13,9 +13,9 @@
 
 void UIWidget::move(int x, int y)
 {
-    lookChanged();
     if (isDestroyed() || (x == m_rect.left() && y == m_rect.top()))
         return;
+    lookChanged();
     if (!hasProp(PropUpdateMoveScheduled)) {
         setProp(PropUpdateMoveScheduled, true);
         m_rectBeforeMove = m_rect;
@@ -140,26 +140,16 @@ namespace
     constexpr uint8_t MaxDrawOrder = 4;
 }
 
-void UIWidget::setBackgroundDrawOrder(uint8_t order) {
+void UIWidget::setPartDrawOrder(size_t part, uint8_t order)
+{
     lookChanged();
-    m_drawOrders[0] = std::min(order, MaxDrawOrder);
+    m_drawOrders[part] = std::min(order, MaxDrawOrder);
 }
-void UIWidget::setBorderDrawOrder(uint8_t order) {
-    lookChanged();
-    m_drawOrders[1] = std::min(order, MaxDrawOrder);
-}
-void UIWidget::setIconDrawOrder(uint8_t order) {
-    lookChanged();
-    m_drawOrders[2] = std::min(order, MaxDrawOrder);
-}
-void UIWidget::setImageDrawOrder(uint8_t order) {
-    lookChanged();
-    m_drawOrders[3] = std::min(order, MaxDrawOrder);
-}
-void UIWidget::setTextDrawOrder(uint8_t order) {
-    lookChanged();
-    m_drawOrders[4] = std::min(order, MaxDrawOrder);
-}
+void UIWidget::setBackgroundDrawOrder(uint8_t order) { setPartDrawOrder(0, order); }
+void UIWidget::setBorderDrawOrder(uint8_t order) { setPartDrawOrder(1, order); }
+void UIWidget::setIconDrawOrder(uint8_t order) { setPartDrawOrder(2, order); }
+void UIWidget::setImageDrawOrder(uint8_t order) { setPartDrawOrder(3, order); }
+void UIWidget::setTextDrawOrder(uint8_t order) { setPartDrawOrder(4, order); }
 
 void UIWidget::setBorderWidth(int width)
 {
