@@ -248,6 +248,66 @@ TEST_F(GraphicsOnDisplay, AWidgetRecordingReplayedOverTheMapsHoleStillShows)
     EXPECT_EQ(frame(true), blue) << "the copied square shows over the map";
 }
 
+TEST_F(GraphicsOnDisplay, AKeptRecordingIsRecordedAgainOnceItsTextureMovedIntoTheAtlasOrWasMadeAgain)
+{
+    // A kept recording names its textures by GL name and atlas place: a copy
+    // after either changed would draw from a layer or a name that no longer
+    // holds the picture.
+    const PoolScreen screen;
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i + 2] = 255;
+        pixels[i + 3] = 255;
+    }
+    auto atlased = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8), 4, pixels.data()));
+    atlased->allowAtlas();
+    auto own = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8), 4, pixels.data()));
+    // Made before the first frame, so that only the move into the atlas and the new name change them.
+    atlased->create();
+    own->create();
+    DrawSegment kept;
+    const Texture* drawnFrom = nullptr;
+    // Draws the texture over the middle, copying the kept recording where
+    // the pool takes it; answers whether it did.
+    const auto frame = [&](const TexturePtr& texture) {
+        bool replayed = false;
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] {
+            DrawPool* pool = g_atlas.getCurrentPool();
+            replayed = pool->replaySegment(kept);
+            if (!replayed) {
+                pool->beginSegment();
+                g_atlas.addTexturedRect(Rect(16, 16, 32, 32), texture, Rect(0, 0, 8, 8));
+                EXPECT_TRUE(pool->endSegment(&kept));
+            }
+        });
+        drawnFrom = g_atlas.get(DrawPoolType::FOREGROUND)->getPublishedObjects().at(0).state.texture.get();
+        PoolScreen::draw();
+        return replayed;
+    };
+
+    // The atlas is made by the first frame that draws an atlas-allowed texture.
+    const TexturePtr first = solidTexture(Size(8, 8), green);
+    frame(first);
+    kept.clear();
+    EXPECT_FALSE(frame(atlased));
+    EXPECT_NE(drawnFrom, nullptr);
+    EXPECT_EQ(pixel(32, 32), blue) << "drawn from its own texture";
+    ASSERT_TRUE(g_atlas.get(DrawPoolType::FOREGROUND)->getAtlas()->findRegion(*atlased)->isReady());
+    EXPECT_FALSE(frame(atlased)) << "recorded again once the texture lies in the atlas";
+    EXPECT_EQ(drawnFrom, nullptr) << "drawn from the atlas";
+    EXPECT_EQ(pixel(32, 32), blue);
+    EXPECT_TRUE(frame(atlased)) << "copied while nothing moves";
+
+    kept.clear();
+    EXPECT_FALSE(frame(own));
+    EXPECT_TRUE(frame(own));
+    own->replaceImage(std::make_shared<Image>(Size(8, 8), 4, std::vector<uint8_t>(8 * 8 * 4, 255).data()));
+    own->create();
+    EXPECT_FALSE(frame(own)) << "recorded again once the texture has a new name";
+    EXPECT_EQ(pixel(32, 32), (std::array<int, 4>{ 255, 255, 255, 255 }));
+}
+
 TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
 {
     const PoolScreen screen;
