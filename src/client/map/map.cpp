@@ -145,7 +145,7 @@ void Map::removeMapView(MapViewInterface* view)
         m_gameMapView = nullptr;
 }
 
-const TilePtr& Map::createTile(const Position& position)
+const TilePtr& Map::makeTile(const Position& position)
 {
     // Position::isValid, inline: a description makes every tile it describes.
     if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z > g_gameConfig.getMapMaxZ()
@@ -256,10 +256,25 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
         return;
-    const bool item = thing->isItem();
-    if (item && thing->getId() == 0)
+    if (thing->isItem()) {
+        if (thing->getClientId() == 0)
+            return;
+        const TilePtr& tile = createTile(position);
+        if (!tile)
+            return;
+        // An item runs no script as it appears: with no tile event and no
+        // view to tell, nothing needs it here afterwards.
+        if (!g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+            tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+        } else {
+            // The tile keeps itself alive through anything that may run a script.
+            tile->addThing(thing, stackPos);
+            notifyTileUpdate(position, thing, 0);
+        }
+        tellSounds(position);
         return;
-    if (!item && thing->isMissile()) {
+    }
+    if (thing->isMissile()) {
         if (!position.isValid() || position.z >= m_floors.size())
             return;
         m_floors[position.z].missiles.push_back(std::static_pointer_cast<Missile>(thing));
@@ -267,23 +282,13 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
         thing->onAppear();
         return;
     }
-    // The tile keeps itself alive through anything that may run a script.
     const TilePtr& tile = createTile(position);
     if (!tile)
         return;
     if (!m_floatingEffect && thing->isEffect() && !tile->getGround())
         return;
-    // An item runs no script as it appears: with no tile event and no view
-    // to tell, nothing needs it here afterwards.
-    if (item && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
-        tile->addThing(std::move(thing), stackPos);
-        tellSounds(position);
-        return;
-    }
     tile->addThing(thing, stackPos);
     notifyTileUpdate(position, thing, 0);
-    if (item)
-        tellSounds(position);
 }
 
 bool Map::removeThing(const ThingPtr& thing)

@@ -11,6 +11,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <client/base/direction.h>
+#include <client/base/gameconfig.h>
 #include <client/base/gridsize.h>
 #include <client/base/light.h>
 #include <client/base/pathfindresult.h>
@@ -91,7 +92,16 @@ public:
         if (const MapTileBlock* block = findBlockOf(position))
             block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
     }
-    const TilePtr& createTile(const Position& position);
+    // The position's tile, made when there is none (none for an invalid
+    // position or a floor past the highest). Inline when the tile is there:
+    // a description adds the things of each tile one by one.
+    const TilePtr& createTile(const Position& position)
+    {
+        if (const MapTileBlock* block = findBlockOf(position); block && position.z <= g_gameConfig.getMapMaxZ())
+            if (const TilePtr& tile = block->at(position))
+                return tile;
+        return makeTile(position);
+    }
     // A negative floor gives every floor.
     std::vector<TilePtr> getTiles(int8_t floor) const;
     void cleanTile(const Position& position);
@@ -183,6 +193,7 @@ private:
 
     // Empties the floor's blocks, keeping some for the next tiles made.
     void dropBlocks(MapFloor& floor);
+    const TilePtr& makeTile(const Position& position);
 
     // The block of a position, null for an invalid one or none there.
     const MapTileBlock* findBlockOf(const Position& position) const
