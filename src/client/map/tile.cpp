@@ -145,7 +145,6 @@ void Tile::addItem(ItemPtr item, int stackPos)
     }
     itemTraits.refresh();
     keepPrioritiesCurrent();
-    // A copy: keepPriorities may grow the table it lives in.
     const ItemTileTraits::Traits traits = itemTraits.find(*type);
     const int position = choosePosition(m_things, traits.priority, stackPos);
     Item& added = *item;
