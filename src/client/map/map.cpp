@@ -78,6 +78,7 @@ void Map::terminate()
 {
     clean();
     m_spareBlocks.clear();
+    m_spareStacks.clear();
     if (g_mapInterface == &m_link)
         g_mapInterface = nullptr;
 }
@@ -129,8 +130,10 @@ void Map::dropBlocks(MapFloor& floor)
             break;
         // Last slot first, as the block's own destruction would go.
         auto& tiles = block->tiles();
-        for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile)
+        for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
+            keepStackRoom(*tile);
             tile->reset();
+        }
         m_spareBlocks.push_back(std::move(block));
     }
     floor.blocks.clear();
@@ -170,8 +173,20 @@ const TilePtr& Map::makeTile(const Position& position)
     if (!tile) {
         tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
         block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
+        if (!m_spareStacks.empty()) {
+            tile->giveStackRoom(std::move(m_spareStacks.back()));
+            m_spareStacks.pop_back();
+        }
     }
     return tile;
+}
+
+void Map::keepStackRoom(const TilePtr& tile)
+{
+    // Another holder (a script, a view) still sees the tile with its things.
+    if (tile && tile.use_count() == 1 && m_spareStacks.size() < MaxSpareStacks)
+        if (std::vector<ThingPtr> room = tile->takeStackRoom(); room.capacity() > 0)
+            m_spareStacks.push_back(std::move(room));
 }
 
 uint32_t Map::resolvePathFacts(const Position& position) const
@@ -221,8 +236,10 @@ void Map::cleanTile(const Position& position)
             if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
                 && !tile->hasAttachedWidgets()) {
                 // A handler may have dropped the block meanwhile.
-                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile)
+                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile) {
                     again->at(position) = nullptr;
+                    keepStackRoom(tile);
+                }
             }
             notifyTileUpdate(position, nullptr, 2);
         }

@@ -194,6 +194,9 @@ private:
     // Empties the floor's blocks, keeping some for the next tiles made.
     void dropBlocks(MapFloor& floor);
     const TilePtr& makeTile(const Position& position);
+    // Keeps the room of the stack of a tile about to be dropped that nothing
+    // else holds; its things are let go.
+    void keepStackRoom(const TilePtr& tile);
 
     // The block of a position, null for an invalid one or none there.
     const MapTileBlock* findBlockOf(const Position& position) const
@@ -216,6 +219,11 @@ private:
     // teleport) makes its blocks without allocating and clearing 16 KiB each.
     static constexpr size_t MaxSpareBlocks = 32;
     std::vector<std::unique_ptr<MapTileBlock>> m_spareBlocks;
+    // The room of the stacks of tiles dropped while nothing else held them,
+    // for the next tiles made: a description drops and makes every tile it
+    // describes, and a new game makes them all after a cleaning.
+    static constexpr size_t MaxSpareStacks = 4096;
+    std::vector<std::vector<ThingPtr>> m_spareStacks;
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;

@@ -332,6 +332,20 @@ void Tile::clean()
 
 void Tile::onThingTypeChanged() { keepPriorities(); }
 
+std::vector<ThingPtr> Tile::takeStackRoom()
+{
+    std::vector<ThingPtr> room;
+    room.swap(m_things);
+    room.clear();
+    return room;
+}
+
+void Tile::giveStackRoom(std::vector<ThingPtr>&& room)
+{
+    if (m_things.capacity() == 0 && room.empty())
+        m_things.swap(room);
+}
+
 void Tile::keepPriorities()
 {
     itemTraits.refresh();

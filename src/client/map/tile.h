@@ -47,6 +47,12 @@ public:
     bool removeThing(const ThingPtr& thing);
     // Removes every thing of the stack (with events); walkers, effects and texts stay.
     void clean();
+    // The room of the stack, for the map to hand to a tile it makes: only for
+    // a tile about to be dropped that nothing else holds, whose things are
+    // let go here without being told (as its destruction would do).
+    std::vector<ThingPtr> takeStackRoom();
+    // Takes the room for the stack of a tile just made.
+    void giveStackRoom(std::vector<ThingPtr>&& room);
     // A thing of the stack changed its type (an item its id): the priorities
     // kept on the things are worked out again.
     void onThingTypeChanged();
