@@ -25,6 +25,9 @@ namespace
 
 AttachableObject::~AttachableObject()
 {
+    // Most things never carry an attachment, and a description frees thousands.
+    if (!m_data)
+        return;
     clearAttachedEffects(true);
     clearAttachedParticlesEffect();
     clearAttachedWidgets(false);

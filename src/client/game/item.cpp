@@ -106,6 +106,9 @@ void Item::updatePatterns()
     const int nx = type->getNumPatternX();
     const int ny = type->getNumPatternY();
     const int nz = type->getNumPatternZ();
+    // One pattern on each axis: every rule below would choose 0.
+    if (nx <= 1 && ny <= 1 && nz <= 1)
+        return;
 
     if (type->isStackable() && nx == 4 && ny == 2) {
         const uint16_t count = m_countOrSubType;

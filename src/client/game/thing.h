@@ -78,6 +78,11 @@ public:
     int getStackPos();
     // The tile keeps it: the thing's index in its list, -1 once removed.
     void setStackPos(int8_t stackPos) { m_stackPos = stackPos; }
+    // The tile keeps it too: the thing's stack priority (getStackPriority)
+    // as the tile last worked it out, so that placing another thing asks no
+    // type of the things already there.
+    void setTilePriority(uint8_t priority) { m_tilePriority = priority; }
+    uint8_t getTilePriority() const { return m_tilePriority; }
     int getStackPriority();
     TilePtr getTile();
     ContainerPtr getParentContainer();
@@ -231,6 +236,7 @@ protected:
     Position m_position;
     uint16_t m_clientId{ 0 };
     int8_t m_stackPos{ -1 };
+    uint8_t m_tilePriority{ 5 };
     // The pattern selections the kind passes to its type when drawing.
     uint8_t m_patternX{ 0 };
     uint8_t m_patternY{ 0 };

@@ -66,6 +66,7 @@ void ItemTileTraits::forget()
     m_entries.clear();
     m_typesRevision = ThingType::getRevision();
     m_featuresRevision = g_gameFeatures.getRevision();
+    ++m_generation;
 }
 
 const ItemTileTraits::Traits& ItemTileTraits::learn(const ThingType& type)

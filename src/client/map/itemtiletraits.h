@@ -46,6 +46,9 @@ public:
 
     // What `of` answers, worked out from the type and the features of now.
     static Traits workOut(const ThingType& type);
+    // Moves on each time the table forgets its types: what was learnt from it
+    // before (such as the priorities a tile keeps) is then out of date.
+    uint32_t getGeneration() const { return m_generation; }
 
 private:
     struct Entry
@@ -61,4 +64,5 @@ private:
     std::vector<Entry> m_entries;
     uint32_t m_typesRevision = 0;
     uint32_t m_featuresRevision = 0;
+    uint32_t m_generation = 0;
 };

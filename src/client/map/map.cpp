@@ -78,6 +78,7 @@ void Map::terminate()
 {
     clean();
     m_spareBlocks.clear();
+    m_spareStacks.clear();
     if (g_mapInterface == &m_link)
         g_mapInterface = nullptr;
 }
@@ -129,8 +130,10 @@ void Map::dropBlocks(MapFloor& floor)
             break;
         // Last slot first, as the block's own destruction would go.
         auto& tiles = block->tiles();
-        for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile)
+        for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
+            keepStackRoom(*tile);
             tile->reset();
+        }
         m_spareBlocks.push_back(std::move(block));
     }
     floor.blocks.clear();
@@ -145,7 +148,7 @@ void Map::removeMapView(MapViewInterface* view)
         m_gameMapView = nullptr;
 }
 
-const TilePtr& Map::createTile(const Position& position)
+const TilePtr& Map::makeTile(const Position& position)
 {
     // Position::isValid, inline: a description makes every tile it describes.
     if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z > g_gameConfig.getMapMaxZ()
@@ -170,8 +173,20 @@ const TilePtr& Map::createTile(const Position& position)
     if (!tile) {
         tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
         block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
+        if (!m_spareStacks.empty()) {
+            tile->giveStackRoom(std::move(m_spareStacks.back()));
+            m_spareStacks.pop_back();
+        }
     }
     return tile;
+}
+
+void Map::keepStackRoom(const TilePtr& tile)
+{
+    // Another holder (a script, a view) still sees the tile with its things.
+    if (tile && tile.use_count() == 1 && m_spareStacks.size() < MaxSpareStacks)
+        if (std::vector<ThingPtr> room = tile->takeStackRoom(); room.capacity() > 0)
+            m_spareStacks.push_back(std::move(room));
 }
 
 uint32_t Map::resolvePathFacts(const Position& position) const
@@ -221,8 +236,10 @@ void Map::cleanTile(const Position& position)
             if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
                 && !tile->hasAttachedWidgets()) {
                 // A handler may have dropped the block meanwhile.
-                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile)
+                if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile) {
                     again->at(position) = nullptr;
+                    keepStackRoom(tile);
+                }
             }
             notifyTileUpdate(position, nullptr, 2);
         }
@@ -256,10 +273,25 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
         return;
-    const bool item = thing->isItem();
-    if (item && thing->getId() == 0)
+    if (thing->isItem()) {
+        if (thing->getClientId() == 0)
+            return;
+        const TilePtr& tile = createTile(position);
+        if (!tile)
+            return;
+        // An item runs no script as it appears: with no tile event and no
+        // view to tell, nothing needs it here afterwards.
+        if (!g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+            tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+        } else {
+            // The tile keeps itself alive through anything that may run a script.
+            tile->addThing(thing, stackPos);
+            notifyTileUpdate(position, thing, 0);
+        }
+        tellSounds(position);
         return;
-    if (!item && thing->isMissile()) {
+    }
+    if (thing->isMissile()) {
         if (!position.isValid() || position.z >= m_floors.size())
             return;
         m_floors[position.z].missiles.push_back(std::static_pointer_cast<Missile>(thing));
@@ -267,23 +299,13 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
         thing->onAppear();
         return;
     }
-    // The tile keeps itself alive through anything that may run a script.
     const TilePtr& tile = createTile(position);
     if (!tile)
         return;
     if (!m_floatingEffect && thing->isEffect() && !tile->getGround())
         return;
-    // An item runs no script as it appears: with no tile event and no view
-    // to tell, nothing needs it here afterwards.
-    if (item && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
-        tile->addThing(std::move(thing), stackPos);
-        tellSounds(position);
-        return;
-    }
     tile->addThing(thing, stackPos);
     notifyTileUpdate(position, thing, 0);
-    if (item)
-        tellSounds(position);
 }
 
 bool Map::removeThing(const ThingPtr& thing)

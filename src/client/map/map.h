@@ -11,6 +11,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include <client/base/direction.h>
+#include <client/base/gameconfig.h>
 #include <client/base/gridsize.h>
 #include <client/base/light.h>
 #include <client/base/pathfindresult.h>
@@ -91,7 +92,16 @@ public:
         if (const MapTileBlock* block = findBlockOf(position))
             block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
     }
-    const TilePtr& createTile(const Position& position);
+    // The position's tile, made when there is none (none for an invalid
+    // position or a floor past the highest). Inline when the tile is there:
+    // a description adds the things of each tile one by one.
+    const TilePtr& createTile(const Position& position)
+    {
+        if (const MapTileBlock* block = findBlockOf(position); block && position.z <= g_gameConfig.getMapMaxZ())
+            if (const TilePtr& tile = block->at(position))
+                return tile;
+        return makeTile(position);
+    }
     // A negative floor gives every floor.
     std::vector<TilePtr> getTiles(int8_t floor) const;
     void cleanTile(const Position& position);
@@ -183,6 +193,10 @@ private:
 
     // Empties the floor's blocks, keeping some for the next tiles made.
     void dropBlocks(MapFloor& floor);
+    const TilePtr& makeTile(const Position& position);
+    // Keeps the room of the stack of a tile about to be dropped that nothing
+    // else holds; its things are let go.
+    void keepStackRoom(const TilePtr& tile);
 
     // The block of a position, null for an invalid one or none there.
     const MapTileBlock* findBlockOf(const Position& position) const
@@ -205,6 +219,11 @@ private:
     // teleport) makes its blocks without allocating and clearing 16 KiB each.
     static constexpr size_t MaxSpareBlocks = 32;
     std::vector<std::unique_ptr<MapTileBlock>> m_spareBlocks;
+    // The room of the stacks of tiles dropped while nothing else held them,
+    // for the next tiles made: a description drops and makes every tile it
+    // describes, and a new game makes them all after a cleaning.
+    static constexpr size_t MaxSpareStacks = 4096;
+    std::vector<std::vector<ThingPtr>> m_spareStacks;
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;

@@ -18,8 +18,14 @@ bool MapModelLink::isWidgetAttached(const UIWidgetPtr& widget) { return m_map.is
 void MapModelLink::addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) { m_map.registerAttachedWidget(widget, owner); }
 bool MapModelLink::removeAttachedWidgetFromObject(const UIWidgetPtr& widget) { return m_map.unregisterAttachedWidget(widget); }
 void MapModelLink::notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) { m_map.notifyTileUpdate(position, thing, operation); }
-// The tile's ground and its speed are read from the types of its things.
-void MapModelLink::onThingTypeChanged(const Position& position) { m_map.forgetPathFacts(position); }
+// The tile's ground and its speed are read from the types of its things; it
+// keeps their priorities.
+void MapModelLink::onThingTypeChanged(const Position& position)
+{
+    if (const TilePtr& tile = m_map.getTile(position))
+        tile->onThingTypeChanged();
+    m_map.forgetPathFacts(position);
+}
 void MapModelLink::requestViewsRefresh() { m_map.refreshOverlays(); }
 void MapModelLink::resetAwareRange() { m_map.resetAwareRange(); }
 void MapModelLink::cleanSession() { m_map.cleanGameState(); }

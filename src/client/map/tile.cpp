@@ -86,7 +86,8 @@ namespace
         return !type || (!type->isGround() && !type->isGroundBorder() && !type->isOnBottom() && !type->isOnTop());
     }
 
-    // Where a thing of the priority goes in the stack; local, so that addThing has it inline.
+    // Where a thing of the priority goes in the stack, by the priorities the
+    // tile keeps on its things; local, so that addThing has it inline.
     int choosePosition(const std::vector<ThingPtr>& things, int priority, int stackPos)
     {
         const int size = static_cast<int>(things.size());
@@ -94,7 +95,7 @@ namespace
             return std::clamp(stackPos, 0, size);
         const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
         for (int i = 0; i < size; ++i) {
-            const int other = stackPriority(*things[i]);
+            const int other = things[i]->getTilePriority();
             if (append ? other > priority : other >= priority)
                 return i;
         }
@@ -103,6 +104,59 @@ namespace
 }
 
 Tile::~Tile() = default;
+
+void Tile::keepPrioritiesCurrent()
+{
+    if (m_prioritiesGeneration == itemTraits.getGeneration()) [[likely]]
+        return;
+    if (m_things.empty())
+        m_prioritiesGeneration = itemTraits.getGeneration();
+    else
+        keepPriorities();
+}
+
+void Tile::insertThing(ThingPtr thing, int position, int priority)
+{
+    if (!m_selectionStale)
+        markSelected(Color::white);
+    thing->setTilePriority(static_cast<uint8_t>(priority));
+    // Most tiles hold a ground, a border or two and an item, each placed
+    // after the others: one allocation for them, and an append.
+    if (m_things.empty())
+        m_things.reserve(4);
+    if (position == static_cast<int>(m_things.size()))
+        m_things.push_back(std::move(thing));
+    else
+        m_things.insert(m_things.begin() + position, std::move(thing));
+    if (m_firstCreature >= position)
+        ++m_firstCreature;
+    if (m_lastCreature >= position)
+        ++m_lastCreature;
+}
+
+void Tile::addItem(ItemPtr item, int stackPos)
+{
+    // A script to tell, the trim past the limit and an item without a type
+    // take the general way.
+    const ThingType* type = item ? item->getThingType() : nullptr;
+    if (!type || g_game.isTileThingLuaCallbackEnabled() || m_things.size() > g_gameConfig.getTileMaxThings()) {
+        addThing(std::move(item), stackPos);
+        return;
+    }
+    itemTraits.refresh();
+    keepPrioritiesCurrent();
+    const ItemTileTraits::Traits traits = itemTraits.find(*type);
+    const int position = choosePosition(m_things, traits.priority, stackPos);
+    Item& added = *item;
+    insertThing(std::move(item), position, traits.priority);
+    addItemFlags(traits);
+    renumber();
+    added.setPosition(m_position);
+    added.onAppear();
+    if (traits.elevated)
+        m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
+    refreshSelection();
+}
 
 void Tile::addThing(ThingPtr thing, int stackPos)
 {
@@ -124,7 +178,9 @@ void Tile::addThing(ThingPtr thing, int stackPos)
     // A copy: looking up the priorities of the stack may grow the table it lives in.
     const ItemTileTraits::Traits traits = item && type ? itemTraits.find(*type) : ItemTileTraits::Traits{};
     const size_t before = m_things.size();
-    const int position = choosePosition(m_things, item && type ? traits.priority : stackPriority(*thing, type), stackPos);
+    keepPrioritiesCurrent();
+    const int priority = item && type ? traits.priority : stackPriority(*thing, type);
+    const int position = choosePosition(m_things, priority, stackPos);
     const size_t maxThings = g_gameConfig.getTileMaxThings();
     // What may take the thing off the stack before this call ends (the trim
     // past the limit, the script of a tile event or of a creature's
@@ -132,16 +188,7 @@ void Tile::addThing(ThingPtr thing, int stackPos)
     const ThingPtr held = raiseEvents || !item || before > maxThings ? thing : nullptr;
     Thing* const added = thing.get();
 
-    if (!m_selectionStale)
-        markSelected(Color::white);
-    // Most tiles hold a ground, a border or two and an item: one allocation for them.
-    if (m_things.empty())
-        m_things.reserve(4);
-    m_things.insert(m_things.begin() + position, std::move(thing));
-    if (m_firstCreature >= position)
-        ++m_firstCreature;
-    if (m_lastCreature >= position)
-        ++m_lastCreature;
+    insertThing(std::move(thing), position, priority);
     if (creature) {
         if (m_firstCreature == -1 || m_firstCreature > position)
             m_firstCreature = static_cast<int16_t>(position);
@@ -252,26 +299,59 @@ void Tile::clean()
     } else {
         // No script hears of the removals, so the stack goes at once and ends
         // as removing the things one by one would leave it: each thing told
-        // in stack order, the flags, selection and elevation worked out once.
-        // The things are moved out, not copied: no count changes hands twice.
-        const absl::InlinedVector<ThingPtr, 8> things(std::make_move_iterator(m_things.begin()), std::make_move_iterator(m_things.end()));
-        m_things.clear();
-        bool elevated = false;
+        // in stack order, the flags, selection and elevation worked out once
+        // (those of an empty stack, unless a thing's disappearance added
+        // some). The stack is moved out whole, so that no count changes hands
+        // and what its disappearance does to this tile meets a stack of its
+        // own; its room comes back for the next things.
+        std::vector<ThingPtr> things;
+        things.swap(m_things);
         for (const ThingPtr& thing : things) {
             thing->setStackPos(-1);
             thing->setMarked(Color::white);
-            elevated = elevated || thing->hasElevation();
             thing->onDisappear();
         }
-        rebuildThingFlags();
-        refreshSelection();
-        if (elevated)
+        if (m_things.empty()) {
+            forgetPathFacts();
+            m_elevationCount = 0;
+            m_drawElevation = 0;
+        } else {
+            rebuildThingFlags();
             recomputeDrawElevation();
+        }
+        refreshSelection();
+        things.clear();
+        if (m_things.empty())
+            m_things.swap(things);
     }
     if (m_things.empty()) {
         m_flags = 0;
         m_firstCreature = m_lastCreature = -1;
     }
+}
+
+void Tile::onThingTypeChanged() { keepPriorities(); }
+
+std::vector<ThingPtr> Tile::takeStackRoom()
+{
+    std::vector<ThingPtr> room;
+    room.swap(m_things);
+    room.clear();
+    return room;
+}
+
+void Tile::giveStackRoom(std::vector<ThingPtr>&& room)
+{
+    if (m_things.capacity() == 0 && room.empty())
+        m_things.swap(room);
+}
+
+void Tile::keepPriorities()
+{
+    itemTraits.refresh();
+    m_prioritiesGeneration = itemTraits.getGeneration();
+    for (const ThingPtr& thing : m_things)
+        thing->setTilePriority(static_cast<uint8_t>(stackPriority(*thing)));
 }
 
 void Tile::renumber()

@@ -40,9 +40,22 @@ public:
     // anything else there (at most the stack size). The stack takes the count
     // handed in.
     void addThing(ThingPtr thing, int stackPos);
+    // The same for an item, the way a map description adds thousands: with
+    // no tile event to raise it tells no script, so it asks no question of
+    // the thing's kind and keeps no extra reference.
+    void addItem(ItemPtr item, int stackPos);
     bool removeThing(const ThingPtr& thing);
     // Removes every thing of the stack (with events); walkers, effects and texts stay.
     void clean();
+    // The room of the stack, for the map to hand to a tile it makes: only for
+    // a tile about to be dropped that nothing else holds, whose things are
+    // let go here without being told (as its destruction would do).
+    std::vector<ThingPtr> takeStackRoom();
+    // Takes the room for the stack of a tile just made.
+    void giveStackRoom(std::vector<ThingPtr>&& room);
+    // A thing of the stack changed its type (an item its id): the priorities
+    // kept on the things are worked out again.
+    void onThingTypeChanged();
 
     ThingPtr getThing(int stackPos) const;
     const std::vector<ThingPtr>& getThings() const { return m_things; }
@@ -136,6 +149,12 @@ private:
             tellMapPathFactsChanged();
     }
     void tellMapPathFactsChanged();
+    void keepPriorities();
+    // keepPriorities when the item types' table moved on since (after its refresh).
+    void keepPrioritiesCurrent();
+    // Puts the thing at the position of the stack, with its priority, and
+    // moves the creature bounds past it.
+    void insertThing(ThingPtr thing, int position, int priority);
     void renumber();
     void recomputeDrawElevation();
     void addEffect(const EffectPtr& effect);
@@ -162,6 +181,12 @@ private:
     uint32_t m_completelyCoveredCache{ 0 };
     uint32_t m_coveredCache{ 0 };
     uint32_t m_flags{ 0 };
+    // The generation of the item types' table the priorities kept on the
+    // things of the stack (Thing::getTilePriority) were worked out in:
+    // placing a thing reads those, not the types of the things already
+    // there. Worked out again when the table forgets its types and when a
+    // thing of the stack changes its type.
+    uint32_t m_prioritiesGeneration{ 0 };
     Position m_position;
     Point m_lastDrawPoint;
     // A neighbour's corpse may clear it from another collecting worker.

@@ -137,6 +137,31 @@ TEST_F(MapStoreTest, CleanTileDropsEmptyTilesAndBatchesTheTextCleanup)
     EXPECT_EQ(g_map.getStaticTexts()[0]->getMessageMode(), 1);
 }
 
+TEST_F(MapStoreTest, DroppedTilesLetTheirThingsGoWhileATileStillHeldKeepsItsStack)
+{
+    // The map keeps the room of the stacks it drops for the tiles it makes
+    // next: none of the things may come with it, and a tile somebody still
+    // holds keeps what it has.
+    const Position held = Center.translated(1, 0);
+    for (const Position& p : { Center, held }) {
+        g_map.addThing(item(Ground), p);
+        g_map.addThing(item(Coin), p);
+    }
+    const std::weak_ptr<Thing> coin = g_map.getTile(Center)->getThing(1);
+    const TilePtr holder = g_map.getTile(held);
+    g_map.clean();
+    EXPECT_TRUE(coin.expired());
+    EXPECT_EQ(stack(holder), "100 104");
+
+    // And through a cleaned tile, dropped once empty.
+    g_map.addThing(item(Coin), Center);
+    const std::weak_ptr<Thing> again = g_map.getTile(Center)->getThing(0);
+    g_map.cleanTile(Center);
+    EXPECT_TRUE(again.expired());
+    for (const Position& p : { Center, held, Center.translated(2, 0) })
+        EXPECT_TRUE(g_map.createTile(p)->isEmpty()) << p.toString();
+}
+
 TEST_F(MapStoreTest, AwareAreaAndItsProjectionBetweenFloors)
 {
     EXPECT_EQ(g_map.getAwareRange(), (MapAwareRange{ 8, 6, 9, 7 }));

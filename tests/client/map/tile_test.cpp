@@ -40,13 +40,33 @@ TEST_F(TileTest, StackOrderByPriorityAndPosition)
         { "explicit positions", { Coin, Table, Lamp }, 0, "108 105 104" },
         { "beyond the stack appends", { Coin, Table, Lamp }, 40, "104 105 108" },
     };
-    for (const Case& c : cases) {
-        g_map.cleanTile(Center);
-        const TilePtr t = fill(c.items, c.stackPos);
-        EXPECT_EQ(stack(t), c.stack) << c.name;
-        for (int i = 0; i < t->getThingCount(); ++i)
-            EXPECT_EQ(t->getThing(i)->getStackPos(), i) << c.name;
+    // Straight onto the tile, and through the map, whose items take the
+    // tile's own way for items when no script or view is told.
+    for (const bool throughMap : { false, true }) {
+        for (const Case& c : cases) {
+            g_map.cleanTile(Center);
+            const TilePtr t = tile();
+            for (const uint16_t id : c.items) {
+                if (throughMap)
+                    g_map.addThing(item(id), Center, static_cast<int16_t>(c.stackPos));
+                else
+                    t->addThing(item(id), c.stackPos);
+            }
+            EXPECT_EQ(stack(t), c.stack) << c.name << (throughMap ? " (map)" : "");
+            for (int i = 0; i < t->getThingCount(); ++i)
+                EXPECT_EQ(t->getThing(i)->getStackPos(), i) << c.name << (throughMap ? " (map)" : "");
+        }
     }
+}
+
+TEST_F(TileTest, AnItemGivenAnotherIdOnTheStackIsPlacedByItsNewType)
+{
+    // The tile keeps the priority of each thing it holds: the common item
+    // turned into a border must count as one when the wall is placed.
+    const TilePtr t = fill({ Ground, Coin });
+    std::static_pointer_cast<Item>(t->getThing(1))->setId(Border);
+    g_map.addThing(item(Wall), Center);
+    EXPECT_EQ(stack(t), "100 101 102");
 }
 
 TEST_F(TileTest, CreaturesStackNewestFirstUpTo853AndOldestFirstFrom854)
