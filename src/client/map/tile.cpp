@@ -330,7 +330,13 @@ void Tile::clean()
     }
 }
 
-void Tile::onThingTypeChanged() { keepPriorities(); }
+void Tile::onThingTypeChanged()
+{
+    keepPriorities();
+    // What the tile answers of walking, paths, sight and elevation comes from its things' types too.
+    rebuildThingFlags();
+    recomputeDrawElevation();
+}
 
 std::vector<ThingPtr> Tile::takeStackRoom()
 {

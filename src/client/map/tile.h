@@ -54,7 +54,7 @@ public:
     // Takes the room for the stack of a tile just made.
     void giveStackRoom(std::vector<ThingPtr>&& room);
     // A thing of the stack changed its type (an item its id): the priorities
-    // kept on the things are worked out again.
+    // kept on the things and the tile's flags are worked out again.
     void onThingTypeChanged();
 
     ThingPtr getThing(int stackPos) const;

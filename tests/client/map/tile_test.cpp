@@ -69,6 +69,20 @@ TEST_F(TileTest, AnItemGivenAnotherIdOnTheStackIsPlacedByItsNewType)
     EXPECT_EQ(stack(t), "100 101 102");
 }
 
+TEST_F(TileTest, AnItemGivenAnotherIdOnTheStackChangesWhatTheTileAnswers)
+{
+    // A script turning a coin into a rock and back: the tile's walk and
+    // path answers follow the item's type.
+    const TilePtr t = fill({ Ground, Coin });
+    const auto coin = std::static_pointer_cast<Item>(t->getThing(1));
+    coin->setId(Rock);
+    EXPECT_FALSE(t->isWalkable());
+    EXPECT_FALSE(t->isPathable());
+    coin->setId(Coin);
+    EXPECT_TRUE(t->isWalkable());
+    EXPECT_TRUE(t->isPathable());
+}
+
 TEST_F(TileTest, CreaturesStackNewestFirstUpTo853AndOldestFirstFrom854)
 {
     for (const auto& [version, expected] : { std::pair{ 853, "100 c2 c1 104" }, std::pair{ 854, "100 c1 c2 104" } }) {
