@@ -4,7 +4,9 @@
 # SDL2 + GL window that only clears, and one that also draws a textured quad
 # (scripts/barewindow.c). Each runs alone under its own display for the given
 # seconds; the resident sizes come from /proc/PID/smaps_rollup. With
-# SHOW_MAPPINGS=N the N largest mappings of the program are listed as well.
+# SHOW_MAPPINGS=N the N largest mappings of the program are listed as well,
+# with the N largest anonymous blocks one by one (an allocation the size of a
+# texture or a table shows there by its size).
 # Usage: scripts/measure-rest-memory.sh <program> [seconds, default 20]
 set -euo pipefail
 program=$(realpath "$1")
@@ -17,6 +19,20 @@ mkdir "$work/data"
 cp -r "$root/data/." "$work/data/"
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
 
+# Prints the given process or the one under it (at any depth) that runs the
+# given program. Another run of the same path elsewhere on the machine (a
+# second checkout mounted at the same place) is never taken for this one.
+process_running() {
+  local process=$1 program=$2 child
+  if [ "$(tr '\0' '\n' <"/proc/$process/cmdline" 2>/dev/null | head -n 1)" = "$program" ]; then
+    echo "$process"
+    return
+  fi
+  for child in $(pgrep -P "$process" || true); do
+    process_running "$child" "$program"
+  done
+}
+
 # Runs the command in the background for the given seconds and prints its
 # resident size in KiB, read a second before the end.
 resident() {
@@ -26,16 +42,27 @@ resident() {
   pid=$!
   sleep "$wait"
   local child
-  child=$(pgrep -n -f "^$1" || true)
-  kib=$(awk '/^Rss:/ { print $2 }' "/proc/${child:-$pid}/smaps_rollup")
+  child=$(process_running "$pid" "$1" | head -n 1)
+  if [ -z "$child" ]; then
+    echo "$1 is not running after $wait s:" >&2
+    cat "$work/log.txt" >&2
+    kill "$pid" 2>/dev/null || true
+    exit 1
+  fi
+  kib=$(awk '/^Rss:/ { print $2 }' "/proc/$child/smaps_rollup")
   if [ -n "${SHOW_MAPPINGS:-}" ] && [ "$1" = "$program" ]; then
     awk -v n="$SHOW_MAPPINGS" '
       /^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "[anon]" : $6; next }
       /^Rss:/ { rss[name] += $2 }
-      END { for (k in rss) printf "%9.1f MiB  %s\n", rss[k] / 1024, k }' "/proc/${child:-$pid}/smaps" |
+      END { for (k in rss) printf "%9.1f MiB  %s\n", rss[k] / 1024, k }' "/proc/$child/smaps" |
       sort -rn | head -n "$SHOW_MAPPINGS" >"$work/mappings.txt"
+    awk '
+      /^[0-9a-f]+-[0-9a-f]+ / { anon = $6 == ""; range = $1; next }
+      /^Size:/ { size = $2 }
+      /^Rss:/ && anon && $2 > 0 { printf "%9.1f MiB  of %.1f MiB at %s\n", $2 / 1024, size / 1024, range }' "/proc/$child/smaps" |
+      sort -rn | head -n "$SHOW_MAPPINGS" >"$work/anonymous.txt"
   fi
-  kill "${child:-$pid}" 2>/dev/null || true
+  kill "$child" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   echo "$kib"
 }
@@ -51,4 +78,6 @@ awk -v a="$app" -v c="$clear" -v q="$quad" 'BEGIN {
 if [ -s "$work/mappings.txt" ]; then
   echo "the program's largest mappings:"
   cat "$work/mappings.txt"
+  echo "its largest anonymous blocks:"
+  cat "$work/anonymous.txt"
 fi

@@ -25,6 +25,7 @@
 #include <framework/core/selfupdate.h>
 #include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/luafunctions/bindinglisting.h>
 #include <framework/luafunctions/frameworkbindings.h>
 #include <framework/net/netgameinfo.h>
 #include <framework/platform/platform.h>
@@ -159,6 +160,9 @@ int main(int argc, char** argv)
     context->setLuaRegistration([] {
         luafunctions::registerFramework();
         luafunctions::registerClient();
+        // The listing serves the tests' comparison with the interface
+        // catalogue: the program lets its half a megabyte go.
+        luafunctions::clearBindingListing();
     });
 
     // The game's sounds hear of the session, the map and the sound manager's resets.

@@ -38,8 +38,10 @@ const std::vector<luafunctions::DeclarationEntry>& luafunctions::declarationList
 
 void luafunctions::clearBindingListing()
 {
-    listing().clear();
-    declarations().clear();
+    // Swapped out rather than cleared: the program drops its listing after
+    // registering, and the storage goes with it.
+    std::vector<BindingEntry>().swap(listing());
+    std::vector<DeclarationEntry>().swap(declarations());
 }
 
 void luafunctions::bindGlobal(std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)

@@ -52,7 +52,7 @@ namespace luafunctions
 
     const std::vector<BindingEntry>& bindingListing();
     const std::vector<DeclarationEntry>& declarationListing();
-    // Clears both listings.
+    // Clears both listings and releases their storage.
     void clearBindingListing();
 
     void bindGlobal(std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});

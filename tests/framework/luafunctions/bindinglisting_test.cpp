@@ -107,6 +107,18 @@ TEST_F(BindingListingTest, ClassesKeepTheirBase)
     EXPECT_EQ(eval("return ScheduledEvent.cancel == Event.cancel and 'inherited' or 'own'"), "inherited");
 }
 
+// The program clears the listing once its bindings are made: the storage goes
+// too, and the Lua side keeps every binding.
+TEST_F(BindingListingTest, ClearingReleasesTheStorageAndLeavesTheBindings)
+{
+    ASSERT_FALSE(luafunctions::bindingListing().empty());
+    ASSERT_FALSE(luafunctions::declarationListing().empty());
+    luafunctions::clearBindingListing();
+    EXPECT_EQ(luafunctions::bindingListing().capacity(), 0u);
+    EXPECT_EQ(luafunctions::declarationListing().capacity(), 0u);
+    EXPECT_EQ(eval("return type(g_logger.info)"), "function");
+}
+
 class WindowAndUiBindingListingTest : public LuaStateTest
 {
 protected:
