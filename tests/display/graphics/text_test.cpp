@@ -264,10 +264,9 @@ TEST_F(GraphicsOnDisplay, ANameDrawnAsAPictureShowsThePixelsOfItsGlyphs)
     ASSERT_TRUE(font && font->hasSheetImage());
 
     constexpr int Width = 96, Height = 32;
-    const Rect place(3, 5, 90, 22);
     const Color green(0, 188, 0);
     g_atlas.init(32);
-    const auto frame = [&](CachedText& text) {
+    const auto frame = [&](CachedText& text, const Rect& place) {
         auto target = std::make_shared<FrameBuffer>();
         target->resize(Size(Width, Height));
         target->bind();
@@ -288,35 +287,50 @@ TEST_F(GraphicsOnDisplay, ANameDrawnAsAPictureShowsThePixelsOfItsGlyphs)
         return pixels;
     };
 
-    CachedText glyphs, picture;
-    for (CachedText* text : { &glyphs, &picture }) {
-        text->setFont(font);
-        text->setText("Zerth Rat");
-    }
-    picture.setDrawnAsPicture(true);
-    const std::vector<uint8_t> expected = frame(glyphs);
-    ASSERT_FALSE(glyphs.getPicture());
-    // Ink in the colour and an outline darker than the ground: the comparison is not of two empty frames.
-    int inked = 0, outlined = 0;
-    for (size_t i = 0; i < expected.size(); i += 4) {
-        inked += expected[i + 1] > 160 && expected[i] < 40;
-        outlined += expected[i] < 40 && expected[i + 1] < 40;
-    }
-    EXPECT_GT(inked, 20);
-    EXPECT_GT(outlined, 20);
+    // Centred in a wider rectangle, where the outline past the text box
+    // shows; and in a rectangle of the text's size, as a creature's name is,
+    // which cuts it.
+    struct Placement
+    {
+        const char* name;
+        bool ownSize;
+        int align;
+    };
+    for (const Placement& placement : { Placement{ "in a wider rectangle", false, CachedText::DefaultAlign },
+                                        Placement{ "in its own size", true, BitmapFont::AlignHorizontalCenter | 4 } }) {
+        SCOPED_TRACE(placement.name);
+        CachedText glyphs, picture;
+        for (CachedText* text : { &glyphs, &picture }) {
+            text->setFont(font);
+            text->setAlign(placement.align);
+            text->setText("Zerth Rat");
+        }
+        picture.setDrawnAsPicture(true);
+        const Rect place = placement.ownSize ? Rect(Point(20, 8), glyphs.getTextSize()) : Rect(3, 5, 90, 22);
+        const std::vector<uint8_t> expected = frame(glyphs, place);
+        ASSERT_FALSE(glyphs.getPicture());
+        // Ink in the colour and an outline darker than the ground: the comparison is not of two empty frames.
+        int inked = 0, outlined = 0;
+        for (size_t i = 0; i < expected.size(); i += 4) {
+            inked += expected[i + 1] > 160 && expected[i] < 40;
+            outlined += expected[i] < 40 && expected[i + 1] < 40;
+        }
+        EXPECT_GT(inked, 20);
+        EXPECT_GT(outlined, 20);
 
-    for (const char* pass : { "uploaded", "from the atlas" }) {
-        SCOPED_TRACE(pass);
-        const std::vector<uint8_t> seen = frame(picture);
-        ASSERT_TRUE(picture.getPicture());
-        int differing = 0;
-        for (size_t i = 0; i < seen.size(); ++i)
-            differing += std::abs(int(seen[i]) - int(expected[i])) > 2;
-        EXPECT_EQ(differing, 0);
+        for (const char* pass : { "uploaded", "from the atlas" }) {
+            SCOPED_TRACE(pass);
+            const std::vector<uint8_t> seen = frame(picture, place);
+            ASSERT_TRUE(picture.getPicture());
+            int differing = 0;
+            for (size_t i = 0; i < seen.size(); ++i)
+                differing += std::abs(int(seen[i]) - int(expected[i])) > 2;
+            EXPECT_EQ(differing, 0);
+        }
+        const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getAtlas();
+        ASSERT_TRUE(atlas);
+        EXPECT_TRUE(atlas->placementOf(*picture.getPicture()).inAtlas()) << "placed by the first frame, so the second drew from the atlas";
     }
-    const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getAtlas();
-    ASSERT_TRUE(atlas);
-    EXPECT_TRUE(atlas->placementOf(*picture.getPicture()).inAtlas()) << "placed by the first frame, so the second drew from the atlas";
     g_atlas.terminate();
     g_fonts.terminate();
 }
