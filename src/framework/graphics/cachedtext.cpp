@@ -1,6 +1,7 @@
 #include "cachedtext.h"
 
 #include "drawpoolmanager.h"
+#include "textpicturecache.h"
 
 void CachedText::setText(const std::string& text)
 {
@@ -61,7 +62,13 @@ bool CachedText::ensurePicture()
     if (m_picture || m_pictureTried)
         return m_picture != nullptr;
     m_pictureTried = true;
-    // An empty text, or one of no visible glyph, is drawn by the glyph path: it draws nothing.
+    TextPictureCache& shared = TextPictureCache::local();
+    if (TextPictureCache::Picture found = shared.find(m_font, m_align, m_text); found.texture) {
+        m_picture = std::move(found.texture);
+        m_pictureOrigin = found.origin;
+        return true;
+    }
+    // An empty text is drawn by the glyph path: it draws nothing.
     const ImagePtr image = m_font->renderText(m_text, m_textSize, m_glyphsPositions, m_pictureOrigin);
     if (!image)
         return false;
@@ -72,6 +79,7 @@ bool CachedText::ensurePicture()
         picture->setSmooth(true);
     picture->allowAtlas();
     m_picture = std::move(picture);
+    shared.add(m_font, m_align, m_text, { m_picture, m_pictureOrigin });
     ++m_rebuilds;
     return true;
 }

@@ -33,7 +33,8 @@ public:
     // sheet once per text, font or alignment: a name drawn every frame costs
     // a rectangle, not a quad a glyph. The picture is tinted by the colour as
     // the glyphs are, so the same colour and outline show at the same place.
-    // A font without its sheet's pixels is drawn by the glyph quads.
+    // A font without its sheet's pixels is drawn by the glyph quads. Texts
+    // of the same text, font and alignment share one picture (TextPictureCache).
     void setDrawnAsPicture(bool on);
     bool isDrawnAsPicture() const { return m_drawnAsPicture; }
     // The picture of the last draw; null before it, or when the text is drawn by glyphs.

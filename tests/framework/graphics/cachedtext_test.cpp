@@ -7,6 +7,7 @@
 #include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/textpicturecache.h>
 
 #include "fontfixtures.h"
 
@@ -256,24 +257,26 @@ namespace
         text.setFont(paintableFont());
         text.setText("ab");
         text.setDrawnAsPicture(true);
-        text.draw(Rect(0, 0, 100, 20), Color::white);
+        drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
         const TexturePtr first = text.getPicture();
         ASSERT_TRUE(first);
         // Other places, sizes and colours use the same picture.
-        for (const Color& color : { Color::red, Color::white }) {
-            text.draw(Rect(7, 3, 40, 20), color);
-            text.drawAt(Point(1, 1), color);
-        }
+        drawnQuads([&] {
+            for (const Color& color : { Color::red, Color::white }) {
+                text.draw(Rect(7, 3, 40, 20), color);
+                text.drawAt(Point(1, 1), color);
+            }
+        });
         EXPECT_EQ(text.getPicture(), first);
         EXPECT_EQ(text.getRebuildCount(), 1u);
         text.setText("abc");
-        text.draw(Rect(0, 0, 100, 20), Color::white);
+        drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
         ASSERT_TRUE(text.getPicture());
         EXPECT_NE(text.getPicture(), first);
         EXPECT_EQ(text.getPicture()->getSize(), Size(30, 16));
         text.setAlign(BitmapFont::AlignTopLeft);
         text.setFont(paintableFont());
-        text.draw(Rect(0, 0, 100, 20), Color::white);
+        drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
         EXPECT_EQ(text.getRebuildCount(), 3u);
 
         // A font without its sheet's pixels draws the glyphs, one quad each.
@@ -283,6 +286,49 @@ namespace
         unpainted.setDrawnAsPicture(true);
         EXPECT_EQ(drawnQuads([&] { unpainted.draw(Rect(0, 0, 100, 20), Color::white); }).size(), 3u);
         EXPECT_FALSE(unpainted.getPicture());
+    }
+
+    // Texts of the same text, font and alignment share the picture while one
+    // of them holds it; the cache keeps none alive and stays within its bound.
+    TEST_F(CachedTextDrawTest, TextsOfOneNameShareOnePicture)
+    {
+        const BitmapFontPtr font = paintableFont();
+        const auto pictureOf = [&](CachedText& text, const std::string& value, int align) {
+            text.setFont(font);
+            text.setAlign(align);
+            text.setText(value);
+            text.setDrawnAsPicture(true);
+            drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
+            return text.getPicture();
+        };
+        CachedText first, second, otherAlign, otherFont;
+        TexturePtr shared = pictureOf(first, "Rat", CachedText::DefaultAlign);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(pictureOf(second, "Rat", CachedText::DefaultAlign), shared);
+        EXPECT_EQ(second.getRebuildCount(), 0u) << "found, not painted";
+        EXPECT_NE(pictureOf(otherAlign, "Rat", BitmapFont::AlignTopLeft), shared);
+        otherFont.setFont(paintableFont());
+        otherFont.setText("Rat");
+        otherFont.setDrawnAsPicture(true);
+        drawnQuads([&] { otherFont.draw(Rect(0, 0, 100, 20), Color::white); });
+        EXPECT_NE(otherFont.getPicture(), shared);
+
+        // Once no text holds it, the picture is gone and the next is painted anew.
+        const std::weak_ptr<Texture> released = shared;
+        shared.reset();
+        first.setText("Bat");
+        second.setText("Bat");
+        EXPECT_TRUE(released.expired());
+        CachedText later;
+        pictureOf(later, "Rat", CachedText::DefaultAlign);
+        EXPECT_EQ(later.getRebuildCount(), 1u);
+
+        std::vector<CachedText> many(TextPictureCache::Capacity + 20);
+        for (size_t i = 0; i < many.size(); ++i)
+            pictureOf(many[i], "name " + std::to_string(i), CachedText::DefaultAlign);
+        EXPECT_LE(TextPictureCache::local().size(), TextPictureCache::Capacity);
+        for (const CachedText& text : many)
+            EXPECT_TRUE(text.getPicture());
     }
 
     TEST(CachedTextTest, WrapsAt275Pixels)
