@@ -48,6 +48,8 @@ Creature::Creature()
     m_typingIconTexture = loadTexture(g_gameConfig.getTypingIcon());
     m_name.setFont(g_gameConfig.getCreatureNameFont());
     m_name.setAlign(NameAlign);
+    // Drawn every frame for every creature in view: one quad, not one a glyph.
+    m_name.setDrawnAsPicture(true);
 }
 
 Creature::~Creature()

@@ -84,12 +84,18 @@ void BitmapFont::load(const QVMLNodePtr& fontNode)
         return;
     }
 
+    // The pixels are kept for texts painted into pictures of their own; a
+    // sheet that does not match its texture is measured by nothing and
+    // painted from nowhere.
+    m_sheet = Image::load(texturePath);
+    if (m_sheet && (m_sheet->getChannels() != 4 || m_sheet->getSize() != sheetSize))
+        m_sheet = nullptr;
     if (const QVMLNodePtr fixed = fontNode->get("fixed-glyph-width")) {
         const int width = std::clamp(fixed->value<int>(), 0, MaxGlyphSize);
         for (int i = m_firstGlyph; i < GlyphCount; ++i)
             m_glyphsSize[i] = Size(width, m_glyphHeight);
-    } else {
-        measureGlyphsFromSheet(texturePath, glyphSize);
+    } else if (m_sheet) {
+        measureGlyphsFromSheet(*m_sheet, glyphSize);
     }
 
     m_glyphsSize[32].setWidth(spaceWidth);
@@ -111,17 +117,14 @@ void BitmapFont::load(const QVMLNodePtr& fontNode)
     }
 }
 
-void BitmapFont::measureGlyphsFromSheet(const std::string& sheetPath, const Size& glyphSize)
+void BitmapFont::measureGlyphsFromSheet(const Image& image, const Size& glyphSize)
 {
-    const ImagePtr image = Image::load(sheetPath);
-    if (!image || image->getChannels() != 4)
-        return;
-    const int imageWidth = image->getWidth();
-    const int imageHeight = image->getHeight();
+    const int imageWidth = image.getWidth();
+    const int imageHeight = image.getHeight();
     const int columns = imageWidth / glyphSize.width();
     if (columns < 1)
         return;
-    const uint8_t* pixels = image->getPixelData();
+    const uint8_t* pixels = image.getPixels().data();
     for (int i = m_firstGlyph; i < GlyphCount; ++i) {
         const int cell = i - m_firstGlyph;
         const int cellLeft = (cell % columns) * glyphSize.width();
@@ -316,6 +319,74 @@ void BitmapFont::fillCoordsBuffer(CoordsBuffer& coords, std::string_view text, c
             coords.addRect(glyph);
         }
     });
+}
+
+ImagePtr BitmapFont::renderText(std::string_view text, const Size& textBoxSize, const std::vector<Point>& positions, Point& origin) const
+{
+    if (!m_sheet || !m_texture || !textBoxSize.isValid() || textBoxSize.isEmpty() || text.empty())
+        return nullptr;
+    // The box and whatever ink lies past it (an outline before the first
+    // glyph, after the last): the glyph quads show that ink where the
+    // rectangle they are drawn in leaves room for it.
+    const size_t count = std::min(text.size(), positions.size());
+    const auto glyphAt = [&](size_t i, Rect& glyph) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        const Size& size = m_glyphsSize[c];
+        if (c < 32 || size.width() <= 0 || size.height() <= 0 || !m_glyphsTextureCoords[c].isValid())
+            return false;
+        glyph = Rect(positions[i] + m_glyphsOffset[c], size);
+        return true;
+    };
+    Rect ink(Point(0, 0), textBoxSize);
+    Rect glyph;
+    for (size_t i = 0; i < count; ++i)
+        if (glyphAt(i, glyph))
+            ink = ink.united(glyph);
+    if (ink.width() > MaxPictureSize || ink.height() > MaxPictureSize)
+        return nullptr;
+    origin = ink.topLeft();
+
+    auto picture = std::make_shared<Image>(ink.size(), 4);
+    const int sheetWidth = m_sheet->getWidth();
+    const int sheetHeight = m_sheet->getHeight();
+    const int width = ink.width();
+    const uint8_t* sheet = m_sheet->getPixels().data();
+    uint8_t* out = picture->getPixelData();
+    for (size_t i = 0; i < count; ++i) {
+        if (!glyphAt(i, glyph))
+            continue;
+        const Rect& source = m_glyphsTextureCoords[static_cast<uint8_t>(text[i])];
+        glyph.translate(Point(-origin.x, -origin.y));
+        // A quad stretches its texels over the glyph: the nearest texel, as unfiltered.
+        for (int y = 0; y < glyph.height(); ++y) {
+            const int sy = source.top() + y * source.height() / glyph.height();
+            if (sy < 0 || sy >= sheetHeight)
+                continue;
+            for (int x = 0; x < glyph.width(); ++x) {
+                const int sx = source.left() + x * source.width() / glyph.width();
+                if (sx < 0 || sx >= sheetWidth)
+                    continue;
+                const uint8_t* s = sheet + (static_cast<size_t>(sy) * static_cast<size_t>(sheetWidth) + static_cast<size_t>(sx)) * 4;
+                uint8_t* d = out + (static_cast<size_t>(glyph.top() + y) * static_cast<size_t>(width) + static_cast<size_t>(glyph.left() + x)) * 4;
+                const int sa = s[3];
+                if (sa == 0)
+                    continue;
+                const int da = d[3];
+                if (sa == 255 || da == 0) {
+                    std::copy(s, s + 4, d);
+                    continue;
+                }
+                // Source over destination, unpremultiplied: drawn over a
+                // background, the picture blends as the two quads would.
+                const int below = da * (255 - sa);
+                const int a = sa * 255 + below;
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * below + a / 2) / a);
+                d[3] = static_cast<uint8_t>((a + 127) / 255);
+            }
+        }
+    }
+    return picture;
 }
 
 std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> BitmapFont::fillColoredCoordsBuffers(

@@ -69,6 +69,13 @@ public:
     std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>> fillColoredCoordsBuffers(
         std::string_view text, const std::vector<ColorRun>& colors, const Size& textBoxSize, int align, const Rect& screenRect,
         const std::vector<Point>& positions) const;
+    // The laid-out text painted into a picture from the sheet's own pixels,
+    // each glyph over the ones before it as the pool blends its quads: drawn
+    // tinted with its corner at `origin` from the box's, it shows what the
+    // glyph quads show. The picture covers the box and any ink past it.
+    // Null without the sheet's pixels, for an empty box, or past MaxPictureSize.
+    static constexpr int MaxPictureSize = 4096;
+    ImagePtr renderText(std::string_view text, const Size& textBoxSize, const std::vector<Point>& positions, Point& origin) const;
 
     std::string wrapText(std::string_view text, int maxWidth, const TextWrapOptions& options = {},
                          std::vector<TextWrapEdit>* edits = nullptr) const;
@@ -98,13 +105,17 @@ public:
     void setYOffset(int offset) { m_yOffset = offset; }
     void setGlyphSpacing(const Size& spacing) { m_glyphSpacing = spacing; }
     void setTexture(TexturePtr texture) { m_texture = std::move(texture); }
+    // The sheet's pixels (RGBA) kept on this side for renderText; the
+    // texture hands its own copy to the GL and drops it.
+    void setSheetImage(ImagePtr sheet) { m_sheet = std::move(sheet); }
+    bool hasSheetImage() const { return m_sheet != nullptr; }
     void setGlyph(int code, const Rect& textureRect, const Size& size, const Point& offset, int advance);
 
 private:
     template<typename Emit>
     void forEachGlyphQuad(std::string_view text, const Size& textBoxSize, int align, const Rect& screenRect,
                           const std::vector<Point>& positions, Emit&& emit) const;
-    void measureGlyphsFromSheet(const std::string& sheetPath, const Size& glyphSize);
+    void measureGlyphsFromSheet(const Image& image, const Size& glyphSize);
     int charWidth(std::string_view bytes) const;
 
     std::string m_name;
@@ -114,6 +125,7 @@ private:
     int m_yOffset{ 0 };
     Size m_glyphSpacing{ -1, -1 };
     TexturePtr m_texture;
+    ImagePtr m_sheet;
     std::array<Rect, GlyphCount> m_glyphsTextureCoords;
     std::array<Size, GlyphCount> m_glyphsSize;
     std::array<Point, GlyphCount> m_glyphsOffset;

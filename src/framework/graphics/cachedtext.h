@@ -12,6 +12,7 @@
 
 #include "bitmapfont.h"
 #include "coordsbuffer.h"
+#include "texture.h"
 
 // A text whose glyph layout is kept, and whose screen quads are rebuilt only
 // when the target rectangle's size or the font sheet's place changes: drawn
@@ -28,6 +29,16 @@ public:
     void setAlign(int align);
     void wrapText();
     void update();
+    // On, the text is drawn as one quad of a picture painted from the font's
+    // sheet once per text, font or alignment: a name drawn every frame costs
+    // a rectangle, not a quad a glyph. The picture is tinted by the colour as
+    // the glyphs are, so the same colour and outline show at the same place.
+    // A font without its sheet's pixels is drawn by the glyph quads. Texts
+    // of the same text, font and alignment share one picture (TextPictureCache).
+    void setDrawnAsPicture(bool on);
+    bool isDrawnAsPicture() const { return m_drawnAsPicture; }
+    // The picture of the last draw; null before it, or when the text is drawn by glyphs.
+    const TexturePtr& getPicture() const { return m_picture; }
 
     // Rebuilds the quads when needed, then records them into the current draw pool.
     void draw(const Rect& rect, const Color& color);
@@ -49,6 +60,9 @@ public:
 
 private:
     void rebuild(const Rect& rect, const AtlasPlacement& placement);
+    // Paints the picture when it is wanted and missing; false when the glyphs draw.
+    bool ensurePicture();
+    void drawPicture(const Rect& rect, const Color& color);
 
     std::vector<Point> m_glyphsPositions;
     std::string m_text;
@@ -61,4 +75,10 @@ private:
     std::shared_ptr<CoordsBuffer> m_coords{ std::make_shared<CoordsBuffer>() };
     uint32_t m_layouts{ 0 };
     uint32_t m_rebuilds{ 0 };
+    bool m_drawnAsPicture{ false };
+    // Painted for the text and font: a failed try is not repeated for them.
+    bool m_pictureTried{ false };
+    TexturePtr m_picture;
+    // The picture's corner from the text box's: ink before the box moves it up or left.
+    Point m_pictureOrigin;
 };

@@ -273,21 +273,26 @@ TEST_F(CreatureDrawingTest, BarsAndTheName)
         }
     }
 
-    // The name in the fill colour; covered, name and fill turn grey.
+    // The name in the fill colour, one quad of its picture over its three
+    // glyphs; covered, name and fill turn grey.
     creature->setHealthPercent(100);
     creature->setCovered(true);
     const auto quads = information(creature);
-    ASSERT_EQ(quads.size(), 5u);
+    ASSERT_EQ(quads.size(), 3u);
     const Color grey(96, 96, 96);
     for (size_t i = 1; i < quads.size(); ++i)
         EXPECT_EQ(quads[i].color.rgba(), grey.rgba()) << i;
-    EXPECT_EQ(quads[2].dest, Rect(107, 86, 6, 10));
+    EXPECT_EQ(quads[2].dest, Rect(107, 86, 18, 10));
+    EXPECT_EQ(quads[2].src, Rect(0, 0, 18, 10));
+    EXPECT_TRUE(quads[2].textured);
+    ASSERT_TRUE(quads[2].texture);
+    EXPECT_EQ(quads[2].texture->getSize(), Size(18, 10));
 
     // NPCs have no bars from version 1100, and show a healthy light blue with feature 33.
     const auto npc = visible<Npc>("npc");
     g_game.enableFeature(Bsq::GameBlueNpcNameColor);
     const auto npcQuads = information(npc);
-    ASSERT_EQ(npcQuads.size(), 3u);
+    ASSERT_EQ(npcQuads.size(), 1u);
     EXPECT_EQ(npcQuads[0].color.rgba(), Color(102, 204, 255).rgba());
 }
 
@@ -297,9 +302,9 @@ TEST_F(CreatureDrawingTest, TheBarMovesBelowANameItWouldTouch)
     const auto creature = visible();
     // A name 12 high ends at 97: the bar moves to 99, below it.
     const auto quads = information(creature);
-    ASSERT_EQ(quads.size(), 5u);
+    ASSERT_EQ(quads.size(), 3u);
     EXPECT_EQ(quads[0].dest, Rect::fromEdges(100, 99, 130, 102));
-    EXPECT_EQ(quads[2].dest, Rect(107, 86, 6, 12));
+    EXPECT_EQ(quads[2].dest, Rect(107, 86, 18, 12));
 }
 
 TEST_F(CreatureDrawingTest, DisplacementShiftsTheInformationUnlessNegativeOffsets)

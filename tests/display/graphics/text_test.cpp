@@ -1,16 +1,20 @@
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include <framework/graphics/bitmapfont.h>
+#include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/fontmanager.h>
 #include <framework/graphics/framebuffer.h>
 #include <framework/graphics/painter.h>
 #include <framework/graphics/particlemanager.h>
+#include <framework/graphics/textureatlas.h>
 #include <framework/qvml/qvmldocument.h>
 
 #include "framework/graphics/pngfixtures.h"
@@ -240,4 +244,93 @@ TEST_F(GraphicsOnDisplay, ATexturedParticleDrawsItsPicture)
         EXPECT_EQ(inside, 8 * 8);
         EXPECT_EQ(outside, 0);
     }
+}
+
+// A name drawn every frame is one quad of a picture painted once from the
+// font's sheet. An outlined TrueType name in a health colour over a grey
+// ground, recorded through the creature-information pool, must show the
+// pixels its glyph quads show: on the frame that uploads the picture, and
+// on the next, when the picture is drawn from the pool's atlas. Both are
+// drawn unscaled at whole pixels, so only rounding may differ (2 of 255).
+TEST_F(GraphicsOnDisplay, ANameDrawnAsAPictureShowsThePixelsOfItsGlyphs)
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::ofstream(work->path() / "DejaVuSans.ttf", std::ios::binary) << bytes.str();
+    g_fonts.init();
+    const std::string name = g_fonts.importTTFFont("DejaVuSans.ttf", 12, 1, Color::black);
+    const BitmapFontPtr font = g_fonts.getFont(name);
+    ASSERT_TRUE(font && font->hasSheetImage());
+
+    constexpr int Width = 96, Height = 32;
+    const Color green(0, 188, 0);
+    g_atlas.init(32);
+    const auto frame = [&](CachedText& text, const Rect& place) {
+        auto target = std::make_shared<FrameBuffer>();
+        target->resize(Size(Width, Height));
+        target->bind();
+        {
+            const gfxtest::DriverAllocations driver;
+            g_atlas.repaint(DrawPoolType::CREATURE_INFORMATION);
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
+                g_atlas.addFilledRect(Rect(0, 0, Width, Height), Color(128, 128, 128));
+                text.draw(place, green);
+            });
+            g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
+        }
+        std::vector<uint8_t> pixels(size_t{ Width } * Height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        target->release();
+        g_graphicsDispatcher.poll();
+        return pixels;
+    };
+
+    // Centred in a wider rectangle, where the outline past the text box
+    // shows; and in a rectangle of the text's size, as a creature's name is,
+    // which cuts it.
+    struct Placement
+    {
+        const char* name;
+        bool ownSize;
+        int align;
+    };
+    for (const Placement& placement : { Placement{ "in a wider rectangle", false, CachedText::DefaultAlign },
+                                        Placement{ "in its own size", true, BitmapFont::AlignHorizontalCenter | 4 } }) {
+        SCOPED_TRACE(placement.name);
+        CachedText glyphs, picture;
+        for (CachedText* text : { &glyphs, &picture }) {
+            text->setFont(font);
+            text->setAlign(placement.align);
+            text->setText("Zerth Rat");
+        }
+        picture.setDrawnAsPicture(true);
+        const Rect place = placement.ownSize ? Rect(Point(20, 8), glyphs.getTextSize()) : Rect(3, 5, 90, 22);
+        const std::vector<uint8_t> expected = frame(glyphs, place);
+        ASSERT_FALSE(glyphs.getPicture());
+        // Ink in the colour and an outline darker than the ground: the comparison is not of two empty frames.
+        int inked = 0, outlined = 0;
+        for (size_t i = 0; i < expected.size(); i += 4) {
+            inked += expected[i + 1] > 160 && expected[i] < 40;
+            outlined += expected[i] < 40 && expected[i + 1] < 40;
+        }
+        EXPECT_GT(inked, 20);
+        EXPECT_GT(outlined, 20);
+
+        for (const char* pass : { "uploaded", "from the atlas" }) {
+            SCOPED_TRACE(pass);
+            const std::vector<uint8_t> seen = frame(picture, place);
+            ASSERT_TRUE(picture.getPicture());
+            int differing = 0;
+            for (size_t i = 0; i < seen.size(); ++i)
+                differing += std::abs(int(seen[i]) - int(expected[i])) > 2;
+            EXPECT_EQ(differing, 0);
+        }
+        const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getAtlas();
+        ASSERT_TRUE(atlas);
+        EXPECT_TRUE(atlas->placementOf(*picture.getPicture()).inAtlas()) << "placed by the first frame, so the second drew from the atlas";
+    }
+    g_atlas.terminate();
+    g_fonts.terminate();
 }

@@ -123,6 +123,78 @@ namespace
         EXPECT_TRUE(font.buildGlyphQuads("abc", box, BitmapFont::AlignTopLeft, Rect(0, 0, 10, 10), positions).empty());
     }
 
+    // A sheet of 4 x 3 cells: "A" is opaque red with a half-transparent last
+    // column, "B" a blue block with a half-transparent first column. With a
+    // spacing of -1 the two half columns overlap.
+    BitmapFontPtr paintedFont(ImagePtr& sheet)
+    {
+        sheet = std::make_shared<Image>(Size(16 * 4, 8 * 3), 4);
+        auto font = std::make_shared<BitmapFont>("painted");
+        font->setGlyphHeight(3);
+        font->setGlyphSpacing(Size(-1, 0));
+        font->setTexture(std::make_shared<Texture>(sheet));
+        font->setSheetImage(sheet);
+        const auto paint = [&](int code, int x, int y, uint8_t r, uint8_t b, uint8_t a) {
+            uint8_t* p = sheet->getPixelData() + (size_t((code / 16) * 3 + y) * 64 + size_t((code % 16) * 4 + x)) * 4;
+            p[0] = r;
+            p[1] = 0;
+            p[2] = b;
+            p[3] = a;
+        };
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                paint('A', x, y, 255, 0, x == 3 ? 128 : 255);
+                paint('B', x, y, 0, 255, x == 0 ? 128 : 255);
+            }
+        for (const int code : { int('A'), int('B') })
+            font->setGlyph(code, Rect((code % 16) * 4, (code / 16) * 3, 4, 3), Size(4, 3), Point(0, 0), 4);
+        return font;
+    }
+
+    TEST(BitmapFontTest, ATextPaintedIntoAPictureBlendsAsItsGlyphQuadsWould)
+    {
+        ImagePtr sheet;
+        const BitmapFontPtr font = paintedFont(sheet);
+        std::vector<Point> positions;
+        Size box;
+        font->layoutGlyphs("AB", BitmapFont::AlignTopLeft, positions, &box);
+        ASSERT_EQ(box, Size(7, 3));
+        Point origin(-9, -9);
+        const ImagePtr picture = font->renderText("AB", box, positions, origin);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->getSize(), box);
+        EXPECT_EQ(origin, Point(0, 0));
+        const auto at = [&](int x, int y) { return picture->getPixels().data() + (size_t(y) * 7 + size_t(x)) * 4; };
+        for (int y = 0; y < 3; ++y) {
+            // "A"'s opaque columns, then "B"'s past the overlap.
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(at(x, y)[0], 255) << x;
+                EXPECT_EQ(at(x, y)[3], 255) << x;
+            }
+            for (int x = 4; x < 7; ++x) {
+                EXPECT_EQ(at(x, y)[0], 0) << x;
+                EXPECT_EQ(at(x, y)[2], 255) << x;
+                EXPECT_EQ(at(x, y)[3], 255) << x;
+            }
+            // Column 3: half blue over half red. Over black, the picture must
+            // give what the two quads give drawn one after the other.
+            const uint8_t* p = at(3, y);
+            const double a = p[3] / 255.0;
+            const double red = 255 * (128 / 255.0) * (1 - 128 / 255.0);
+            const double blue = 255 * (128 / 255.0);
+            EXPECT_NEAR(p[0] * a, red, 1.5);
+            EXPECT_NEAR(p[2] * a, blue, 1.5);
+            EXPECT_NEAR(p[3], 128 + 128 * (255 - 128) / 255.0, 1);
+        }
+
+        EXPECT_FALSE(font->renderText("", Size(0, 3), positions, origin));
+        const BitmapFontPtr withoutPixels = fontfixtures::uniformFont(4, 3);
+        std::vector<Point> other;
+        Size otherBox;
+        withoutPixels->layoutGlyphs("AB", BitmapFont::AlignTopLeft, other, &otherBox);
+        EXPECT_FALSE(withoutPixels->renderText("AB", otherBox, other, origin)) << "no sheet pixels were kept";
+    }
+
     TEST(BitmapFontTest, CoordsBuffersHoldTwoTrianglesPerGlyph)
     {
         const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/textpicturecache.h>
 
 #include "fontfixtures.h"
 
@@ -153,6 +155,180 @@ namespace
             EXPECT_TRUE(drawn.textureCoords == expected.textureCoords);
         }
         EXPECT_EQ(byCorner.getRebuildCount(), inRectangle.getRebuildCount() + 2) << "moves rebuild nothing; the other size twice";
+    }
+
+    // One recorded quad: where, from which texels and from which texture.
+    struct Drawn
+    {
+        Rect dest;
+        Rect src;
+        const Texture* texture;
+    };
+
+    std::vector<Drawn> drawnQuads(const std::function<void()>& draw)
+    {
+        constexpr DrawPoolType pool = DrawPoolType::LIGHT;
+        g_atlas.repaint(pool);
+        g_atlas.preDraw(pool, draw);
+        const auto rectAt = [](const VertexArray& values, size_t at) {
+            return Rect::fromEdges(static_cast<int>(values[at]), static_cast<int>(values[at + 1]), static_cast<int>(values[at + 10]) - 1,
+                                   static_cast<int>(values[at + 11]) - 1);
+        };
+        std::vector<Drawn> quads;
+        for (const DrawObject& object : g_atlas.get(pool)->getPublishedObjects()) {
+            if (!object.coords)
+                continue;
+            const VertexArray& vertices = object.coords->getVertices();
+            const VertexArray& coords = object.coords->getTextureCoords();
+            for (size_t at = 0; at + 12 <= vertices.size() && at + 12 <= coords.size(); at += 12)
+                quads.push_back({ rectAt(vertices, at), rectAt(coords, at), object.state.texture.get() });
+        }
+        g_atlas.get(pool)->drawObjects();
+        return quads;
+    }
+
+    // The uniform font with its sheet's pixels kept, so that texts can be
+    // painted; with `overhang`, "a" stands 2 left of and 1 above its place,
+    // as an outlined glyph's ink may.
+    BitmapFontPtr paintableFont(bool overhang = false)
+    {
+        const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
+        font->setSheetImage(std::make_shared<Image>(Size(160, 256), 4));
+        if (overhang)
+            font->setGlyph('a', font->getGlyphsTextureCoords()['a'], Size(10, 16), Point(-2, -1), 10);
+        return font;
+    }
+
+    // Drawn as a picture, a text is one quad that covers what its glyph quads
+    // cover, aligned and cut by the rectangle the same way, from the texels
+    // of the picture that lie there.
+    TEST_F(CachedTextDrawTest, APictureTextIsOneQuadOverWhereItsGlyphsStand)
+    {
+        struct Case
+        {
+            const char* name;
+            bool overhang;
+            Rect rect;
+            int align;
+            Rect src;
+        };
+        const Case cases[] = {
+            { "its own size", false, Rect(5, 7, 30, 16), CachedText::DefaultAlign, Rect(0, 0, 30, 16) },
+            { "centred in a larger one", false, Rect(0, 0, 100, 20), CachedText::DefaultAlign, Rect(0, 0, 30, 16) },
+            { "right and bottom", false, Rect(0, 0, 100, 20), BitmapFont::AlignRight | BitmapFont::AlignBottom, Rect(0, 0, 30, 16) },
+            { "cut on the right", false, Rect(0, 0, 25, 16), BitmapFont::AlignTopLeft, Rect(0, 0, 25, 16) },
+            { "cut on both sides", false, Rect(10, 0, 20, 16), CachedText::DefaultAlign, Rect(5, 0, 20, 16) },
+            { "cut at the bottom", false, Rect(3, 3, 40, 10), BitmapFont::AlignTopLeft, Rect(0, 0, 30, 10) },
+            { "ink past the box, with room for it", true, Rect(0, 0, 100, 20), CachedText::DefaultAlign, Rect(0, 0, 32, 17) },
+            { "ink past the box, cut by its own size", true, Rect(5, 7, 30, 16), CachedText::DefaultAlign, Rect(2, 1, 30, 16) },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const BitmapFontPtr font = paintableFont(c.overhang);
+            CachedText glyphs, picture;
+            for (CachedText* text : { &glyphs, &picture }) {
+                text->setFont(font);
+                text->setAlign(c.align);
+                text->setText("abc");
+            }
+            picture.setDrawnAsPicture(true);
+            const auto glyphQuads = drawnQuads([&] { glyphs.draw(c.rect, Color::white); });
+            const auto pictureQuads = drawnQuads([&] { picture.draw(c.rect, Color::white); });
+            ASSERT_FALSE(glyphQuads.empty());
+            Rect covered;
+            for (const Drawn& quad : glyphQuads)
+                covered = covered.isValid() ? covered.united(quad.dest) : quad.dest;
+            ASSERT_EQ(pictureQuads.size(), 1u);
+            EXPECT_EQ(pictureQuads[0].dest, covered);
+            EXPECT_EQ(pictureQuads[0].src, c.src);
+            ASSERT_TRUE(picture.getPicture());
+            EXPECT_EQ(pictureQuads[0].texture, picture.getPicture().get());
+            EXPECT_EQ(picture.getPicture()->getSize(), c.overhang ? Size(32, 17) : Size(30, 16));
+            // Placed by its corner, the same as in a rectangle of its size there.
+            const auto atCorner = drawnQuads([&] { picture.drawAt(Point(4, 9), Color::white); });
+            ASSERT_EQ(atCorner.size(), 1u);
+            EXPECT_EQ(atCorner[0].dest, Rect(4, 9, 30, 16));
+        }
+    }
+
+    TEST_F(CachedTextDrawTest, APictureIsPaintedOncePerTextFontOrAlignment)
+    {
+        CachedText text;
+        text.setFont(paintableFont());
+        text.setText("ab");
+        text.setDrawnAsPicture(true);
+        drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
+        const TexturePtr first = text.getPicture();
+        ASSERT_TRUE(first);
+        // Other places, sizes and colours use the same picture.
+        drawnQuads([&] {
+            for (const Color& color : { Color::red, Color::white }) {
+                text.draw(Rect(7, 3, 40, 20), color);
+                text.drawAt(Point(1, 1), color);
+            }
+        });
+        EXPECT_EQ(text.getPicture(), first);
+        EXPECT_EQ(text.getRebuildCount(), 1u);
+        text.setText("abc");
+        drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
+        ASSERT_TRUE(text.getPicture());
+        EXPECT_NE(text.getPicture(), first);
+        EXPECT_EQ(text.getPicture()->getSize(), Size(30, 16));
+        text.setAlign(BitmapFont::AlignTopLeft);
+        text.setFont(paintableFont());
+        drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
+        EXPECT_EQ(text.getRebuildCount(), 3u);
+
+        // A font without its sheet's pixels draws the glyphs, one quad each.
+        CachedText unpainted;
+        unpainted.setFont(fontfixtures::uniformFont(10, 16));
+        unpainted.setText("abc");
+        unpainted.setDrawnAsPicture(true);
+        EXPECT_EQ(drawnQuads([&] { unpainted.draw(Rect(0, 0, 100, 20), Color::white); }).size(), 3u);
+        EXPECT_FALSE(unpainted.getPicture());
+    }
+
+    // Texts of the same text, font and alignment share the picture while one
+    // of them holds it; the cache keeps none alive and stays within its bound.
+    TEST_F(CachedTextDrawTest, TextsOfOneNameShareOnePicture)
+    {
+        const BitmapFontPtr font = paintableFont();
+        const auto pictureOf = [&](CachedText& text, const std::string& value, int align) {
+            text.setFont(font);
+            text.setAlign(align);
+            text.setText(value);
+            text.setDrawnAsPicture(true);
+            drawnQuads([&] { text.draw(Rect(0, 0, 100, 20), Color::white); });
+            return text.getPicture();
+        };
+        CachedText first, second, otherAlign, otherFont;
+        TexturePtr shared = pictureOf(first, "Rat", CachedText::DefaultAlign);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(pictureOf(second, "Rat", CachedText::DefaultAlign), shared);
+        EXPECT_EQ(second.getRebuildCount(), 0u) << "found, not painted";
+        EXPECT_NE(pictureOf(otherAlign, "Rat", BitmapFont::AlignTopLeft), shared);
+        otherFont.setFont(paintableFont());
+        otherFont.setText("Rat");
+        otherFont.setDrawnAsPicture(true);
+        drawnQuads([&] { otherFont.draw(Rect(0, 0, 100, 20), Color::white); });
+        EXPECT_NE(otherFont.getPicture(), shared);
+
+        // Once no text holds it, the picture is gone and the next is painted anew.
+        const std::weak_ptr<Texture> released = shared;
+        shared.reset();
+        first.setText("Bat");
+        second.setText("Bat");
+        EXPECT_TRUE(released.expired());
+        CachedText later;
+        pictureOf(later, "Rat", CachedText::DefaultAlign);
+        EXPECT_EQ(later.getRebuildCount(), 1u);
+
+        std::vector<CachedText> many(TextPictureCache::Capacity + 20);
+        for (size_t i = 0; i < many.size(); ++i)
+            pictureOf(many[i], "name " + std::to_string(i), CachedText::DefaultAlign);
+        EXPECT_LE(TextPictureCache::local().size(), TextPictureCache::Capacity);
+        for (const CachedText& text : many)
+            EXPECT_TRUE(text.getPicture());
     }
 
     TEST(CachedTextTest, WrapsAt275Pixels)
