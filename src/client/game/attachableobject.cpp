@@ -148,11 +148,15 @@ void AttachableObject::drawAttachedEffect(const Point& dest, const Point& follow
     for (const auto& effect : m_attachedEffects) {
         if (!effect->drawsNothingIn(onTop))
             effect->draw(effect->isFollowingOwner() ? followDest : dest, onTop, lightView);
-        if (effect->getLoop() == 0) {
-            const auto self = sharedFromThis<AttachableObject>();
-            g_dispatcher.addEvent([self, effect] { self->detachEffect(effect); });
-        }
+        if (effect->getLoop() == 0) [[unlikely]]
+            detachAfterFrame(effect);
     }
+}
+
+void AttachableObject::detachAfterFrame(const AttachedEffectPtr& effect)
+{
+    const auto self = sharedFromThis<AttachableObject>();
+    g_dispatcher.addEvent([self, effect] { self->detachEffect(effect); });
 }
 
 void AttachableObject::drawAttachedLightEffect(const Point& dest, LightView* lightView)

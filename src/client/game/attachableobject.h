@@ -90,6 +90,8 @@ protected:
 
 private:
     void onDetachEffect(const AttachedEffectPtr& effect, bool raiseEvent);
+    // Kept out of the drawing walk, which seldom needs it.
+    [[gnu::noinline]] void detachAfterFrame(const AttachedEffectPtr& effect);
     void forgetWidget(const UIWidgetPtr& widget);
 
     std::unique_ptr<Data> m_data;

@@ -323,12 +323,19 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         const float scale = pool->getScaleFactor();
         const Point point = dest - Point(static_cast<int>(m_facing.offset.x * scale), static_cast<int>(m_facing.offset.y * scale));
         const DrawOrder order = pool->getDrawOrder();
-        if (DrawPoolManager::getCurrentType() == DrawPoolType::MAP)
+        // The pool selected is the one of the current type.
+        if (pool->getType() == DrawPoolType::MAP)
             pool->setDrawOrder(m_drawOrder);
         type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
         pool->setDrawOrder(order);
         return;
     }
+    drawDecorated(pool, type, phase, dest, onTop, lightView, drawThing, budget);
+}
+
+void AttachedEffect::drawDecorated(DrawPool* pool, ThingType* type, uint16_t phase, const Point& dest, bool onTop, LightView* lightView, bool drawThing,
+                                   int& budget)
+{
     const float baseScale = pool->getScaleFactor();
     if (drawThing) {
         if (m_shader)

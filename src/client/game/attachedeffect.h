@@ -20,6 +20,7 @@
 
 #include "declarations.h"
 
+class DrawPool;
 class ThingType;
 
 // A decoration an attachable object carries: the animation of a thing type
@@ -165,6 +166,9 @@ private:
     uint16_t getCurrentAnimationPhase(const ThingType* type);
     // The budget counts the effects a draw may still visit.
     void draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing, int& budget);
+    // The draw of an effect that is not plain: its settings on the pool, its image or thing, its children.
+    [[gnu::noinline]] void drawDecorated(DrawPool* pool, ThingType* type, uint16_t phase, const Point& dest, bool onTop, LightView* lightView,
+                                         bool drawThing, int& budget);
     void drawLight(const Point& dest, LightView* lightView, int& budget);
     // The effects of the tree, at most limit.
     int countNested(int limit) const;
