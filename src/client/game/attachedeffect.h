@@ -176,9 +176,11 @@ private:
     bool countLoop(uint16_t phase);
     void drawImage(const Point& point, float scaleFactor);
 
-    // What every draw reads, in one cache line of its own (an effect's draw
-    // then costs one memory access where effects are many).
-    alignas(64) bool m_transform{ false };
+    // What every draw reads comes first, together: where effects are many,
+    // a draw costs few memory accesses. (Aligning it to a cache line of its
+    // own was tried: the aligned allocations spread the effects out, and
+    // drawing many of them was slower.)
+    bool m_transform{ false };
     bool m_canDrawOnUI{ true };
     bool m_followOwner{ false };
     // Only the thing's own picture: no image, shader, translucency, motion,
