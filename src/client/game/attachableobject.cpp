@@ -37,18 +37,18 @@ AttachableObject::~AttachableObject()
 AttachableObject::Data& AttachableObject::getData()
 {
     if (!m_data)
-        m_data = std::make_shared<Data>();
+        m_data = std::make_unique<Data>();
     return *m_data;
 }
 
 void AttachableObject::copyAttachmentsFrom(const AttachableObject& source)
 {
     m_ownerHidden = source.m_ownerHidden;
+    m_attachedEffects = source.m_attachedEffects;
     if (!source.m_data)
         return;
     // A widget has one parent and one place on the map: the copy carries none.
-    auto data = std::make_shared<Data>();
-    data->attachedEffects = source.m_data->attachedEffects;
+    auto data = std::make_unique<Data>();
     data->attachedParticles = source.m_data->attachedParticles;
     m_data = std::move(data);
 }
@@ -63,7 +63,7 @@ void AttachableObject::attachEffect(const AttachedEffectPtr& effect)
         ++m_ownerHidden;
     if (effect->getDuration() > 0)
         g_dispatcher.scheduleEvent([self, effect] { self->detachEffect(effect); }, effect->getDuration());
-    getData().attachedEffects.emplace_back(effect);
+    m_attachedEffects.emplace_back(effect);
     g_dispatcher.addEvent([self, effect] {
         self->onAttachEffectDispatched(effect);
         effect->callLuaField("onAttach", self->asLuaObject());
@@ -81,9 +81,7 @@ void AttachableObject::onDetachEffect(const AttachedEffectPtr& effect, bool rais
 
 bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
 {
-    if (!m_data)
-        return false;
-    auto& effects = m_data->attachedEffects;
+    auto& effects = m_attachedEffects;
     const auto it = std::find(effects.begin(), effects.end(), effect);
     if (it == effects.end())
         return false;
@@ -98,9 +96,7 @@ bool AttachableObject::detachEffect(const AttachedEffectPtr& effect)
 
 bool AttachableObject::detachEffectById(uint16_t id)
 {
-    if (!m_data)
-        return false;
-    auto& effects = m_data->attachedEffects;
+    auto& effects = m_attachedEffects;
     const auto it = std::find_if(effects.begin(), effects.end(), [id](const AttachedEffectPtr& e) { return e->getId() == id; });
     if (it == effects.end())
         return false;
@@ -109,35 +105,26 @@ bool AttachableObject::detachEffectById(uint16_t id)
 
 AttachedEffectPtr AttachableObject::getAttachedEffectById(uint16_t id) const
 {
-    for (const auto& effect : getAttachedEffects()) {
+    for (const auto& effect : m_attachedEffects) {
         if (effect->getId() == id)
             return effect;
     }
     return nullptr;
 }
 
-const std::vector<AttachedEffectPtr>& AttachableObject::getAttachedEffects() const
-{
-    return m_data ? m_data->attachedEffects : emptyList<AttachedEffectPtr>();
-}
-
 void AttachableObject::clearAttachedEffects(bool ignoreLuaEvent)
 {
-    if (!m_data)
-        return;
     // Handlers may attach again: they see the list already empty.
-    const auto effects = std::move(m_data->attachedEffects);
-    m_data->attachedEffects.clear();
+    const auto effects = std::move(m_attachedEffects);
+    m_attachedEffects.clear();
     for (const auto& effect : effects)
         onDetachEffect(effect, !ignoreLuaEvent);
 }
 
 void AttachableObject::clearTemporaryAttachedEffects()
 {
-    if (!m_data)
-        return;
     std::vector<AttachedEffectPtr> temporary;
-    auto& effects = m_data->attachedEffects;
+    auto& effects = m_attachedEffects;
     for (auto it = effects.begin(); it != effects.end();) {
         if ((*it)->isPermanent()) {
             ++it;
@@ -152,7 +139,7 @@ void AttachableObject::clearTemporaryAttachedEffects()
 
 void AttachableObject::setAttachedEffectDirection(uint8_t direction)
 {
-    for (const auto& effect : getAttachedEffects()) {
+    for (const auto& effect : m_attachedEffects) {
         const ThingType* type = effect->getThingType();
         if (type && (effect->getThingCategory() == ThingCategoryCreature || effect->getThingCategory() == ThingCategoryMissile))
             effect->setDirection(direction);
@@ -161,20 +148,23 @@ void AttachableObject::setAttachedEffectDirection(uint8_t direction)
 
 void AttachableObject::drawAttachedEffect(const Point& dest, const Point& followDest, LightView* lightView, bool onTop)
 {
-    if (!m_data || m_data->attachedEffects.empty())
-        return;
-    for (const auto& effect : m_data->attachedEffects) {
-        effect->draw(effect->isFollowingOwner() ? followDest : dest, onTop, lightView);
-        if (effect->getLoop() == 0) {
-            const auto self = sharedFromThis<AttachableObject>();
-            g_dispatcher.addEvent([self, effect] { self->detachEffect(effect); });
-        }
+    for (const auto& effect : m_attachedEffects) {
+        if (!effect->drawsNothingIn(onTop))
+            effect->draw(effect->isFollowingOwner() ? followDest : dest, onTop, lightView);
+        if (effect->getLoop() == 0) [[unlikely]]
+            detachAfterFrame(effect);
     }
+}
+
+void AttachableObject::detachAfterFrame(const AttachedEffectPtr& effect)
+{
+    const auto self = sharedFromThis<AttachableObject>();
+    g_dispatcher.addEvent([self, effect] { self->detachEffect(effect); });
 }
 
 void AttachableObject::drawAttachedLightEffect(const Point& dest, LightView* lightView)
 {
-    for (const auto& effect : getAttachedEffects())
+    for (const auto& effect : m_attachedEffects)
         effect->drawLight(dest, lightView);
 }
 

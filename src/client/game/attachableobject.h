@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <absl/container/inlined_vector.h>
+
 #include <framework/core/point.h>
 #include <framework/graphics/particleeffect.h>
 #include <framework/luaengine/luaobject.h>
@@ -40,13 +42,14 @@ public:
     bool detachEffect(const AttachedEffectPtr& effect);
     bool detachEffectById(uint16_t id);
     AttachedEffectPtr getAttachedEffectById(uint16_t id) const;
-    const std::vector<AttachedEffectPtr>& getAttachedEffects() const;
+    // A copy: the list may change while the caller walks it.
+    std::vector<AttachedEffectPtr> getAttachedEffects() const { return { m_attachedEffects.begin(), m_attachedEffects.end() }; }
     void clearAttachedEffects(bool ignoreLuaEvent = false);
     // Detaches, with events, every effect that is not permanent.
     void clearTemporaryAttachedEffects();
     // Effects of creature and missile thing types turn with their owner.
     void setAttachedEffectDirection(uint8_t direction);
-    bool hasAttachedEffects() const { return !getAttachedEffects().empty(); }
+    bool hasAttachedEffects() const { return !m_attachedEffects.empty(); }
     bool isOwnerHidden() const { return m_ownerHidden > 0; }
 
     // Draws the effects of one pass (on top or under); follow-owner effects
@@ -72,9 +75,9 @@ public:
     void clearAttachedWidgets(bool raiseEvents = true);
 
 protected:
+    // The rarer attachments, made on the first that is attached.
     struct Data
     {
-        std::vector<AttachedEffectPtr> attachedEffects;
         std::vector<ParticleEffectPtr> attachedParticles;
         std::vector<UIWidgetPtr> attachedWidgets;
     };
@@ -87,8 +90,13 @@ protected:
 
 private:
     void onDetachEffect(const AttachedEffectPtr& effect, bool raiseEvent);
+    // Kept out of the drawing walk, which seldom needs it.
+    [[gnu::noinline]] void detachAfterFrame(const AttachedEffectPtr& effect);
     void forgetWidget(const UIWidgetPtr& widget);
 
-    std::shared_ptr<Data> m_data;
+    std::unique_ptr<Data> m_data;
+    // Kept in the object, not in its data, and the first one in place:
+    // drawing an owner reaches its effect without two more memory accesses.
+    absl::InlinedVector<AttachedEffectPtr, 1> m_attachedEffects;
     uint8_t m_ownerHidden{ 0 };
 };

@@ -79,6 +79,7 @@ AttachedEffectPtr AttachedEffect::clone()
     copy->m_size = m_size;
     copy->m_direction = m_direction;
     copy->m_directions = m_directions;
+    copy->m_facing = m_facing;
     copy->m_texturePath = m_texturePath;
     copy->m_bounce = m_bounce;
     copy->m_pulse = m_pulse;
@@ -100,6 +101,7 @@ AttachedEffectPtr AttachedEffect::clone()
         if (copy->m_texture && copy->m_texture->isAnimatedTexture())
             std::static_pointer_cast<AnimatedTexture>(copy->m_texture)->restart();
     }
+    copy->updatePlain();
     return copy;
 }
 
@@ -112,12 +114,23 @@ ThingType* AttachedEffect::getThingType() const
 
 void AttachedEffect::setSpeed(float speed) { m_speed = toPercent(speed); }
 
-void AttachedEffect::setOpacity(float opacity) { m_opacity = toPercent(opacity); }
+void AttachedEffect::setOpacity(float opacity)
+{
+    m_opacity = toPercent(opacity);
+    updatePlain();
+}
+
+void AttachedEffect::updatePlain()
+{
+    m_plain = !m_texture && !m_shader && m_opacity >= 100 && !m_bounce.isActive() && !m_pulse.isActive() && !m_fade.isActive() && m_moveOffset.isNull() &&
+              m_light.intensity == 0 && m_effects.empty();
+}
 
 void AttachedEffect::setOnTop(bool onTop)
 {
     for (auto& entry : m_directions)
         entry.onTop = onTop;
+    m_facing = m_directions[m_direction];
 }
 
 void AttachedEffect::setOnTopByDir(uint8_t direction, bool onTop)
@@ -127,12 +140,14 @@ void AttachedEffect::setOnTopByDir(uint8_t direction, bool onTop)
         return;
     }
     m_directions[direction].onTop = onTop;
+    m_facing = m_directions[m_direction];
 }
 
 void AttachedEffect::setOffset(int16_t x, int16_t y)
 {
     for (auto& entry : m_directions)
         entry.offset = Point(x, y);
+    m_facing = m_directions[m_direction];
 }
 
 void AttachedEffect::setDirOffset(uint8_t direction, int8_t x, int8_t y, bool onTop)
@@ -142,11 +157,13 @@ void AttachedEffect::setDirOffset(uint8_t direction, int8_t x, int8_t y, bool on
         return;
     }
     m_directions[direction] = { onTop, Point(x, y) };
+    m_facing = m_directions[m_direction];
 }
 
 void AttachedEffect::setShader(const std::string& name)
 {
     m_shader = g_shaders.getShader(name);
+    updatePlain();
 }
 
 void AttachedEffect::setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed)
@@ -155,6 +172,7 @@ void AttachedEffect::setMotion(Motion& motion, uint8_t minimum, uint8_t height, 
     motion.height = height;
     motion.speed = speed;
     motion.timer.restart();
+    updatePlain();
 }
 
 bool AttachedEffect::contains(const AttachedEffect* effect) const
@@ -203,6 +221,7 @@ void AttachedEffect::attachEffect(const AttachedEffectPtr& effect)
         return;
     }
     m_effects.emplace_back(effect);
+    updatePlain();
 }
 
 void AttachedEffect::move(const Position& from, const Position& to)
@@ -210,6 +229,7 @@ void AttachedEffect::move(const Position& from, const Position& to)
     const int spriteSize = g_gameConfig.getSpriteSize();
     m_moveOffset = Point((to.x - from.x) * spriteSize, (to.y - from.y) * spriteSize);
     m_animationTimer.restart();
+    updatePlain();
 }
 
 uint16_t AttachedEffect::getCurrentAnimationPhase() { return getCurrentAnimationPhase(getThingType()); }
@@ -283,7 +303,7 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         return;
     }
     // Every effect is asked in both passes: the other pass costs no lookup.
-    if (m_directions[m_direction].onTop != onTop)
+    if (m_facing.onTop != onTop)
         return;
     if (!m_canDrawOnUI && DrawPoolManager::getCurrentType() == DrawPoolType::FOREGROUND)
         return;
@@ -298,6 +318,24 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
     DrawPool* pool = g_atlas.getCurrentPool();
     if (!pool)
         return;
+    if (m_plain && type) {
+        // The thing's picture alone: the pool's state is left as it is.
+        const float scale = pool->getScaleFactor();
+        const Point point = dest - Point(static_cast<int>(m_facing.offset.x * scale), static_cast<int>(m_facing.offset.y * scale));
+        const DrawOrder order = pool->getDrawOrder();
+        // The pool selected is the one of the current type.
+        if (pool->getType() == DrawPoolType::MAP)
+            pool->setDrawOrder(m_drawOrder);
+        type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
+        pool->setDrawOrder(order);
+        return;
+    }
+    drawDecorated(pool, type, phase, dest, onTop, lightView, drawThing, budget);
+}
+
+void AttachedEffect::drawDecorated(DrawPool* pool, ThingType* type, uint16_t phase, const Point& dest, bool onTop, LightView* lightView, bool drawThing,
+                                   int& budget)
+{
     const float baseScale = pool->getScaleFactor();
     if (drawThing) {
         if (m_shader)
@@ -312,7 +350,7 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
     }
 
     const float scale = pool->getScaleFactor();
-    const Point& offset = m_directions[m_direction].offset;
+    const Point& offset = m_facing.offset;
     Point point = dest - Point(static_cast<int>(offset.x * scale), static_cast<int>(offset.y * scale));
     if (!m_moveOffset.isNull()) {
         const float k = m_duration == 0 ? 1.0f : std::min(1.0f, static_cast<float>(m_animationTimer.ticksElapsed()) / m_duration);
@@ -375,7 +413,7 @@ void AttachedEffect::drawLight(const Point& dest, LightView* lightView, int& bud
     if (budget <= 0)
         return;
     int own = 1;
-    draw(dest, m_directions[m_direction].onTop, lightView, false, own);
+    draw(dest, m_facing.onTop, lightView, false, own);
     --budget;
     for (const auto& child : m_effects)
         child->drawLight(dest, lightView, budget);

@@ -20,6 +20,7 @@
 
 #include "declarations.h"
 
+class DrawPool;
 class ThingType;
 
 // A decoration an attachable object carries: the animation of a thing type
@@ -64,6 +65,9 @@ public:
     // Returns at once for a transforming effect, or when the pass (on top or
     // under) is not this effect's.
     void draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing = true);
+    // Whether draw returns at once in that pass; the owner's walk asks
+    // first, so that the pass that is not the effect's costs no call.
+    bool drawsNothingIn(bool onTop) const { return m_transform || ((m_thingId != 0 || m_texture) && m_facing.onTop != onTop); }
     void drawLight(const Point& dest, LightView* lightView);
     uint16_t getCurrentAnimationPhase();
     ThingType* getThingType() const;
@@ -90,7 +94,11 @@ public:
     void setDirOffset(uint8_t direction, int8_t x, int8_t y, bool onTop = false);
     const DirectionEntry& getDirectionEntry(uint8_t direction) const { return m_directions[direction < DirectionCount ? direction : DirectionCount - 1]; }
     uint8_t getDirection() const { return m_direction; }
-    void setDirection(uint8_t direction) { m_direction = direction < DirectionCount ? direction : DirectionCount - 1; }
+    void setDirection(uint8_t direction)
+    {
+        m_direction = direction < DirectionCount ? direction : DirectionCount - 1;
+        m_facing = m_directions[m_direction];
+    }
 
     bool isHidingOwner() const { return m_hideOwner; }
     void setHideOwner(bool hide) { m_hideOwner = hide; }
@@ -110,7 +118,11 @@ public:
     const Size& getSize() const { return m_size; }
     void setSize(const Size& size) { m_size = size; }
     const Light& getLight() const { return m_light; }
-    void setLight(const Light& light) { m_light = light; }
+    void setLight(const Light& light)
+    {
+        m_light = light;
+        updatePlain();
+    }
     DrawOrder getDrawOrder() const { return m_drawOrder; }
     void setDrawOrder(DrawOrder order) { m_drawOrder = order; }
     const Outfit& getSavedOutfit() const { return m_savedOutfit; }
@@ -148,10 +160,15 @@ public:
     Timer& getAnimationTimer() { return m_animationTimer; }
 
 private:
-    static void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
+    void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
+    // After any change of what m_plain sums up.
+    void updatePlain();
     uint16_t getCurrentAnimationPhase(const ThingType* type);
     // The budget counts the effects a draw may still visit.
     void draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing, int& budget);
+    // The draw of an effect that is not plain: its settings on the pool, its image or thing, its children.
+    [[gnu::noinline]] void drawDecorated(DrawPool* pool, ThingType* type, uint16_t phase, const Point& dest, bool onTop, LightView* lightView,
+                                         bool drawThing, int& budget);
     void drawLight(const Point& dest, LightView* lightView, int& budget);
     // The effects of the tree, at most limit.
     int countNested(int limit) const;
@@ -159,10 +176,16 @@ private:
     bool countLoop(uint16_t phase);
     void drawImage(const Point& point, float scaleFactor);
 
-    // What every draw reads comes first, so that one effect's draw touches few cache lines.
+    // What every draw reads comes first, together: where effects are many,
+    // a draw costs few memory accesses. (Aligning it to a cache line of its
+    // own was tried: the aligned allocations spread the effects out, and
+    // drawing many of them was slower.)
     bool m_transform{ false };
     bool m_canDrawOnUI{ true };
     bool m_followOwner{ false };
+    // Only the thing's own picture: no image, shader, translucency, motion,
+    // light or children, so a draw sets nothing on the pool and reads none of them.
+    bool m_plain{ true };
     uint8_t m_direction{ 0 };
     int8_t m_loop{ -1 };
     uint8_t m_lastPhase{ 0 };
@@ -172,12 +195,15 @@ private:
     ThingCategory m_thingCategory{ ThingInvalidCategory };
     uint16_t m_thingId{ 0 };
     uint16_t m_duration{ 0 };
+    Timer m_animationTimer;
+    // The entry of m_direction, kept beside the flags.
+    DirectionEntry m_facing;
+    TexturePtr m_texture;
+
     uint32_t m_frame{ 0 };
     Light m_light;
     Point m_moveOffset;
-    TexturePtr m_texture;
     PainterShaderProgramPtr m_shader;
-    Timer m_animationTimer;
     std::array<DirectionEntry, DirectionCount> m_directions{};
     Motion m_bounce;
     Motion m_pulse;

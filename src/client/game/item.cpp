@@ -206,7 +206,8 @@ bool Item::drawSolidWithin(const Rect& bounds, const Point& dest)
     ThingType* type = getThingType();
     // Attachments, a shader, a mark or a translucent colour each draw more than the one opaque picture.
     if (!type || !canDraw(*type, m_color) || isOwnerHidden() || m_color.a() < 1.0f || hasShader() || isMarked() || isHighlighted() ||
-        (hasData() && (hasAttachedEffects() || !getAttachedParticles().empty())))
+        hasAttachedEffects() ||
+        (hasData() && !getAttachedParticles().empty()))
         return false;
     return type->drawSolidWithin(bounds, dest, 0, m_patternX, m_patternY, m_patternZ, getCurrentAnimationPhase(type), m_color);
 }

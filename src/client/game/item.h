@@ -68,6 +68,11 @@ public:
 private:
     uint16_t getCurrentAnimationPhase(ThingType* type);
 
+    // What a draw reads first, beside the thing's own.
+    Color m_color{ Color::white };
+    uint8_t m_phase{ 0 };
+    bool m_async{ true };
+    int64_t m_lastPhaseTick{ 0 };
     uint16_t m_countOrSubType{ 0 };
     uint32_t m_containerValue{ 0 };
     uint32_t m_durationSeconds{ 0 };
@@ -75,9 +80,5 @@ private:
     bool m_durationRunning{ false };
     uint32_t m_charges{ 0 };
     uint8_t m_tier{ 0 };
-    uint8_t m_phase{ 0 };
-    Color m_color{ Color::white };
-    int64_t m_lastPhaseTick{ 0 };
-    bool m_async{ true };
     std::string m_tooltip;
 };

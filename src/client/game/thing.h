@@ -226,14 +226,7 @@ protected:
     // Copies every field of the source, the attachments as a record of the clone's own.
     void copyThingFrom(const Thing& source);
 
-    Color m_markedColor{ Color::white };
-    Color m_highlightColor{ Color::white };
-    // The clock when the scale was set: read only while a scale is set, so
-    // that making a thing reads no clock.
-    int64_t m_scaleStart{ 0 };
-    uint16_t m_scaleDuration{ 0 };
-    uint16_t m_scalePercent{ 100 };
-    Position m_position;
+    // What every draw reads comes first, beside the attachments.
     uint16_t m_clientId{ 0 };
     int8_t m_stackPos{ -1 };
     uint8_t m_tilePriority{ 5 };
@@ -244,4 +237,12 @@ protected:
     uint8_t m_shaderId{ 0 };
     bool m_drawable{ true };
     bool m_animate{ true };
+    Color m_markedColor{ Color::white };
+    Color m_highlightColor{ Color::white };
+    // The clock when the scale was set: read only while a scale is set, so
+    // that making a thing reads no clock.
+    int64_t m_scaleStart{ 0 };
+    uint16_t m_scaleDuration{ 0 };
+    uint16_t m_scalePercent{ 100 };
+    Position m_position;
 };

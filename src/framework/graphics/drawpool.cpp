@@ -365,13 +365,6 @@ void DrawPool::restoreOnlyOnce()
         m_stateHashStale = true;
 }
 
-void DrawPool::setDrawOrder(DrawOrder order)
-{
-    if (order >= DrawOrder::LAST)
-        return;
-    m_currentDrawOrder = order;
-}
-
 uint64_t DrawPool::computeStateHash()
 {
     const DrawState& s = m_states[m_stateIndex];

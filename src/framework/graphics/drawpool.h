@@ -176,7 +176,11 @@ public:
     void setScaleFactorValue(float factor) { m_scaleFactor = factor; }
     float getScale() const { return m_scale; }
     DrawOrder getDrawOrder() const { return m_currentDrawOrder; }
-    void setDrawOrder(DrawOrder order);
+    void setDrawOrder(DrawOrder order)
+    {
+        if (order < DrawOrder::LAST)
+            m_currentDrawOrder = order;
+    }
     uint16_t getRefreshDelay() const { return m_refreshDelay; }
     uint16_t getShaderRefreshDelay() const { return m_shaderRefreshDelay; }
 

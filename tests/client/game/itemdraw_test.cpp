@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -130,4 +131,52 @@ TEST_F(ItemDrawTest, LightsComeFromTheTypeAndTheEffects)
     record([&] { torch->drawLight(Point(64, 64), nullptr); });
     record([&] { item(Floor)->drawLight(Point(64, 64), view); });
     EXPECT_TRUE(lights.empty());
+}
+
+TEST_F(ItemDrawTest, AThingEffectDrawsWhatEachOfItsSettingsAsks)
+{
+    // An effect of a thing type draws the type's frame alone until a setting
+    // asks for more; each setting, made after the effect was drawn once, shows.
+    static std::vector<std::pair<Point, Light>> lights;
+    ThingType::setLightSourceAdder([](LightView&, const Point& point, const Light& light, float) { lights.emplace_back(point, light); });
+    LightView* const view = reinterpret_cast<LightView*>(&lights);
+    const auto draw = [&](const AttachedEffectPtr& effect) {
+        lights.clear();
+        return record([&] { effect->draw(Point(64, 64), false, view); });
+    };
+    setConfig("game/render", "effect-ticks-per-frame", uint16_t{ 1000 });
+    const std::vector<Quad> plain = draw(AttachedEffect::create(1, ThingCategoryEffect));
+    ASSERT_EQ(plain.size(), 1u);
+    const Rect at = plain[0].dest;
+
+    struct Case
+    {
+        const char* setting;
+        std::function<void(AttachedEffect&)> set;
+        std::function<bool(const std::vector<Quad>&)> shows;
+    };
+    const auto one = [](const std::vector<Quad>& quads, auto&& test) { return quads.size() == 1 && test(quads[0]); };
+    const Case cases[] = {
+        { "opacity", [](AttachedEffect& e) { e.setOpacity(0.5f); }, [&](const auto& q) { return one(q, [](const Quad& d) { return d.opacity == 0.5f; }); } },
+        { "fade", [](AttachedEffect& e) { e.setFade(0, 50, 100); }, [&](const auto& q) { return one(q, [](const Quad& d) { return d.opacity == 0.3f; }); } },
+        { "pulse", [](AttachedEffect& e) { e.setPulse(0, 50, 100); }, [&](const auto& q) { return one(q, [&](const Quad& d) { return d.dest.width() > at.width(); }); } },
+        { "bounce", [](AttachedEffect& e) { e.setBounce(0, 50, 100); }, [&](const auto& q) { return one(q, [&](const Quad& d) { return d.dest == at.translated(Point(-30, -30)); }); } },
+        { "slide", [](AttachedEffect& e) { e.setDuration(1000); e.move(Position(10, 10, 7), Position(11, 10, 7)); },
+          [&](const auto& q) { return one(q, [&](const Quad& d) { return d.dest.left() > at.left(); }); } },
+        { "offset of its direction", [](AttachedEffect& e) { e.setDirOffset(Bsq::North, 3, 4); },
+          [&](const auto& q) { return one(q, [&](const Quad& d) { return d.dest == at.translated(Point(-3, -4)); }); } },
+        { "on top", [](AttachedEffect& e) { e.setOnTop(true); }, [](const auto& q) { return q.empty(); } },
+        { "light", [](AttachedEffect& e) { e.setLight(Light{ 6, 90 }); }, [](const auto& q) { return q.size() == 1 && lights.size() == 1 && lights[0].second == Light{ 6, 90 }; } },
+        { "child", [this](AttachedEffect& e) { e.attachEffect(imageEffect(25, 4, 4)); }, [](const auto& q) { return q.size() == 2; } },
+    };
+    for (const Case& c : cases) {
+        const auto effect = AttachedEffect::create(1, ThingCategoryEffect);
+        draw(effect);
+        c.set(*effect);
+        const auto copy = effect->clone();
+        // Past the first period of the motions, within the first phase.
+        advance(530);
+        EXPECT_TRUE(c.shows(draw(effect))) << c.setting;
+        EXPECT_TRUE(c.shows(draw(copy))) << c.setting << ", in a clone";
+    }
 }
