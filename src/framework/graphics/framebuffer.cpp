@@ -121,6 +121,7 @@ void FrameBuffer::prepare(const Rect& dest, const Rect& src, const Color& color,
     case FlipVertical: m_coordsBuffer.addUpsideDownRect(d, s); break;
     default: m_coordsBuffer.addRect(d, s); break;
     }
+    m_exactCopy = flipDirection == FlipNone && d.size() == s.size();
     if (color.rgba() != m_color.rgba())
         m_color = color;
 }
@@ -133,6 +134,12 @@ void FrameBuffer::draw()
         glDisable(GL_BLEND);
     g_painter->setCompositionMode(m_compositionMode);
     g_painter->setTexture(m_texture.get());
+    // Copied texel for pixel, a pixel's centre is its texel's centre, where
+    // linear filtering weighs the neighbours at nothing: sampling the nearest
+    // texel gives the same pixels, at a fraction of a software rasterizer's
+    // work. The texture is bound now, as the painter knows.
+    if (m_smooth)
+        m_texture->setSmooth(!(m_exactCopy && g_painter->getTransformMatrix().isIdentity()));
     g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLE_STRIP);
     g_painter->setCompositionMode(Painter::CompositionMode_Normal);
     if (m_disableBlend)

@@ -48,6 +48,7 @@ public:
     TexturePtr extractTexture();
     void doScreenshot(std::string fileName, uint16_t x = 0, uint16_t y = 0);
 
+    // Filtered when drawn scaled; a copy texel for pixel samples the nearest texel.
     void setSmooth(bool enabled);
     void setAutoClear(bool enabled) { m_autoClear = enabled; }
     void disableBlend() { m_disableBlend = true; }
@@ -85,6 +86,8 @@ private:
     bool m_disableBlend{ false };
     bool m_resetPainterState{ false };
     bool m_autoClear{ true };
+    // The prepared quad copies the texture texel for pixel, unflipped.
+    bool m_exactCopy{ false };
     CoordsBuffer m_coordsBuffer;
     CoordsBuffer m_screenCoordsBuffer;
 };
