@@ -702,6 +702,8 @@ void DrawPool::addAction(std::function<void()> action)
         m_forcePublish = true;
     if (tracksDrawnOver())
         m_drawnOverAll = true;
+    else if (m_tracksTransparency && m_boundDepth < 0 && !m_transparent.isValid())
+        m_actionBeforeTransparent = true;
     recordAction(std::move(action));
 }
 
@@ -875,7 +877,44 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         noteDrawnOver(dest);
 }
 
-void DrawPool::runFrameBufferStep(const DrawObject& object)
+void DrawPool::drawAround(const CoordsBuffer& coords, const Rect& hole) const
+{
+    Painter& painter = *g_painter;
+    // Moved, turned or scaled, the vertices say nothing of where they land.
+    bool reaches = !painter.getTransformMatrix().isIdentity();
+    const float* vertices = coords.getVertexArray();
+    const size_t count = coords.getVertices().size();
+    if (!reaches && count >= 2) {
+        float left = vertices[0], top = vertices[1], right = left, bottom = top;
+        for (size_t i = 2; i + 1 < count; i += 2) {
+            left = std::min(left, vertices[i]);
+            right = std::max(right, vertices[i]);
+            top = std::min(top, vertices[i + 1]);
+            bottom = std::max(bottom, vertices[i + 1]);
+        }
+        // The pixels whose centres the vertices may enclose, and one more of margin.
+        const Rect bounds = Rect::fromEdges(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+                                            static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
+        reaches = bounds.intersects(hole);
+    }
+    if (!reaches) {
+        painter.drawCoords(coords, GL_TRIANGLES);
+        return;
+    }
+    // The scissor cuts the whole draw each time: a pixel drawn is computed
+    // just as in one draw, and each pixel lies in one band only.
+    const Rect clip = painter.getClipRect();
+    for (const Rect& band : FrameBuffer::bandsAround(painter.getResolution(), hole)) {
+        const Rect part = clip.isValid() ? band.intersection(clip) : band;
+        if (!part.isValid())
+            continue;
+        painter.setClipRect(part);
+        painter.drawCoords(coords, GL_TRIANGLES);
+    }
+    painter.setClipRect(clip);
+}
+
+void DrawPool::runFrameBufferStep(const DrawObject& object, const Rect& hole)
 {
     const size_t depth = object.frameBufferDepth;
     if (object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
@@ -898,7 +937,10 @@ void DrawPool::runFrameBufferStep(const DrawObject& object)
     object.state.execute(*this);
     const Size size = frameBuffer->getSize();
     frameBuffer->prepare(object.frameBufferRect, Rect(0, 0, size.width(), size.height()), Color::alpha, object.frameBufferFlip);
-    frameBuffer->draw();
+    if (hole.isValid())
+        frameBuffer->drawAround(hole);
+    else
+        frameBuffer->draw();
 }
 
 CoordsBufferPtr DrawPool::getCoordsBuffer()
@@ -1022,6 +1064,7 @@ void DrawPool::resetState()
     m_transparent = Rect();
     m_drawnOver = Rect();
     m_drawnOverAll = false;
+    m_actionBeforeTransparent = false;
     m_laterOrderBounds.clear();
 }
 
@@ -1050,6 +1093,7 @@ void DrawPool::publish()
         // it never took: both are superseded.
         m_publishList.swap(next);
         m_publishedTransparent = uncoveredTransparentRect();
+        m_publishedActionBeforeTransparent = m_actionBeforeTransparent;
         m_frameReady.store(true, std::memory_order_release);
     }
     // The superseded list's room records the next frame, so the lists grow
@@ -1075,19 +1119,31 @@ void DrawPool::drawObjects()
         const std::lock_guard guard(m_lock);
         m_publishList.swap(m_drawingList);
         m_frameBufferTransparent = m_publishedTransparent;
+        m_frameBufferActionBeforeTransparent = m_publishedActionBeforeTransparent;
         m_frameReady.store(false, std::memory_order_release);
     }
     m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
+    // Nothing drawn later covers the transparent rectangle, and what was drawn
+    // before it there its own draw makes transparent again: in a picture that
+    // starts transparent, nothing need be drawn there at all. What an action
+    // drew before it is not known, and then the rectangle is drawn as recorded.
+    const Rect hole = toFrameBuffer && m_frameBuffer->startsTransparent() && !m_frameBufferActionBeforeTransparent ? m_frameBufferTransparent : Rect();
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
     if (g_painter && (!m_wantsFrameBuffer || toFrameBuffer)) {
+        // Into the pool's own frame buffer at -1, else into a temporary one.
+        int depth = -1;
         for (const DrawObject& object : m_drawingList) {
             if (object.action) {
                 object.action();
             } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
-                runFrameBufferStep(object);
+                runFrameBufferStep(object, depth == 0 ? hole : Rect());
+                depth = object.frameBufferDepth - (object.frameBufferStep == DrawObject::FrameBufferStep::Release ? 1 : 0);
             } else if (object.coords) {
                 object.state.execute(*this);
-                g_painter->drawCoords(*object.coords, GL_TRIANGLES);
+                if (depth < 0 && hole.isValid())
+                    drawAround(*object.coords, hole);
+                else
+                    g_painter->drawCoords(*object.coords, GL_TRIANGLES);
             }
         }
     }

@@ -244,7 +244,10 @@ private:
     // Actions and frame-buffer steps go to the map's third draw order, elsewhere to the first.
     DrawOrder actionOrder() const { return m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST; }
     // Main thread.
-    void runFrameBufferStep(const DrawObject& object);
+    // A release into the pool's own frame buffer leaves out `hole` there.
+    void runFrameBufferStep(const DrawObject& object, const Rect& hole);
+    // Draws the buffer everywhere but inside `hole`, each pixel as a whole draw would.
+    void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
@@ -375,9 +378,14 @@ private:
     // the rectangle counts as drawn over.
     static constexpr size_t MaxLaterOrderBounds = 256;
     std::vector<Rect> m_laterOrderBounds;
+    // An action recorded before the rectangle may draw into it: only the
+    // rectangle's own draw, later, made it transparent.
+    bool m_actionBeforeTransparent{ false };
     // Handed over with the frame, under the lock; then the main thread's.
     Rect m_publishedTransparent;
     Rect m_frameBufferTransparent;
+    bool m_publishedActionBeforeTransparent{ false };
+    bool m_frameBufferActionBeforeTransparent{ false };
     Rect m_pictureDest;
     Rect m_pictureSrc;
     std::atomic<bool> m_frameReady{ false };

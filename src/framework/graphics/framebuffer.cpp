@@ -138,7 +138,7 @@ void FrameBuffer::draw()
     // linear filtering weighs the neighbours at nothing: sampling the nearest
     // texel gives the same pixels, at a fraction of a software rasterizer's
     // work. The texture is bound now, as the painter knows.
-    if (m_smooth)
+    if (m_smooth && m_texture)
         m_texture->setSmooth(!(m_exactCopy && g_painter->getTransformMatrix().isIdentity()));
     g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLE_STRIP);
     g_painter->setCompositionMode(Painter::CompositionMode_Normal);
@@ -151,21 +151,14 @@ void FrameBuffer::drawAround(const Rect& hole)
     if (postedFromElsewhere([hole](FrameBuffer& f) { f.drawAround(hole); }))
         return;
     const Size target = g_painter->getResolution();
-    const Rect h = hole.intersection(Rect(0, 0, target.width(), target.height()));
-    if (!h.isValid()) {
+    if (!hole.intersection(Rect(0, 0, target.width(), target.height())).isValid()) {
         draw();
         return;
     }
     // The whole quad each time, cut by the scissor: each pixel drawn is
     // computed just as the whole quad computes it.
-    const Rect bands[] = {
-        Rect::fromEdges(0, 0, target.width() - 1, h.top() - 1),
-        Rect::fromEdges(0, h.bottom() + 1, target.width() - 1, target.height() - 1),
-        Rect::fromEdges(0, h.top(), h.left() - 1, h.bottom()),
-        Rect::fromEdges(h.right() + 1, h.top(), target.width() - 1, h.bottom()),
-    };
     const Rect clip = g_painter->getClipRect();
-    for (const Rect& band : bands) {
+    for (const Rect& band : bandsAround(target, hole)) {
         const Rect part = clip.isValid() ? band.intersection(clip) : band;
         if (!part.isValid())
             continue;
@@ -173,6 +166,15 @@ void FrameBuffer::drawAround(const Rect& hole)
         draw();
     }
     g_painter->setClipRect(clip);
+}
+
+std::array<Rect, 4> FrameBuffer::bandsAround(const Size& target, const Rect& hole)
+{
+    const Rect h = hole.intersection(Rect(0, 0, target.width(), target.height()));
+    if (!h.isValid())
+        return { Rect(0, 0, target.width(), target.height()), Rect(), Rect(), Rect() };
+    return { Rect::fromEdges(0, 0, target.width() - 1, h.top() - 1), Rect::fromEdges(0, h.bottom() + 1, target.width() - 1, target.height() - 1),
+             Rect::fromEdges(0, h.top(), h.left() - 1, h.bottom()), Rect::fromEdges(h.right() + 1, h.top(), target.width() - 1, h.bottom()) };
 }
 
 void FrameBuffer::draw(const Rect& dest)
