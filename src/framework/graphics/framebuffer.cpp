@@ -136,8 +136,8 @@ void FrameBuffer::draw()
     g_painter->setTexture(m_texture.get());
     // Copied texel for pixel, a pixel's centre is its texel's centre, where
     // linear filtering weighs the neighbours at nothing: sampling the nearest
-    // texel gives the same pixels, at a fraction of a software rasterizer's
-    // work. The texture is bound now, as the painter knows.
+    // texel gives the same pixels from one texel read instead of four. The
+    // texture is bound now, as the painter knows.
     if (m_smooth && m_texture)
         m_texture->setSmooth(!(m_exactCopy && g_painter->getTransformMatrix().isIdentity()));
     g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLE_STRIP);
