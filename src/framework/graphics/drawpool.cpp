@@ -704,6 +704,7 @@ void DrawPool::addAction(std::function<void()> action)
         m_drawnOverAll = true;
     else if (m_tracksTransparency && m_boundDepth < 0 && !m_transparent.isValid())
         m_actionBeforeTransparent = true;
+    m_hasActions = true;
     recordAction(std::move(action));
 }
 
@@ -877,6 +878,79 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         noteDrawnOver(dest);
 }
 
+void DrawPool::drawObject(const DrawObject& object, int& depth, const Rect& hole)
+{
+    if (object.action) {
+        object.action();
+    } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
+        runFrameBufferStep(object, depth == 0 ? hole : Rect());
+        depth = object.frameBufferDepth - (object.frameBufferStep == DrawObject::FrameBufferStep::Release ? 1 : 0);
+    } else if (object.coords) {
+        object.state.execute(*this);
+        if (depth < 0 && hole.isValid())
+            drawAround(*object.coords, hole);
+        else
+            g_painter->drawCoords(*object.coords, GL_TRIANGLES);
+    }
+}
+
+size_t DrawPool::drawPicturesAhead()
+{
+    // What an action does to the state around a picture is not known; and
+    // each picture must be closed.
+    if (m_frameBufferHasActions)
+        return 0;
+    bool open = false;
+    size_t pictures = 0;
+    for (const DrawObject& object : m_drawingList) {
+        if (object.frameBufferStep == DrawObject::FrameBufferStep::None || object.frameBufferDepth != 0)
+            continue;
+        const bool bind = object.frameBufferStep == DrawObject::FrameBufferStep::Bind;
+        if (bind == open)
+            return 0;
+        open = bind;
+        pictures += bind ? 1 : 0;
+    }
+    if (open || pictures == 0)
+        return 0;
+
+    while (m_picturesAhead.size() < pictures) {
+        auto frameBuffer = std::make_shared<FrameBuffer>();
+        frameBuffer->setSmooth(false);
+        m_picturesAhead.push_back(std::move(frameBuffer));
+    }
+    size_t next = 0;
+    int depth = -1;
+    for (const DrawObject& object : m_drawingList) {
+        const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
+        if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
+            DrawState().execute(*this);
+            const FrameBufferPtr& frameBuffer = m_picturesAhead[next];
+            if (frameBuffer->resize(object.frameBufferRect.size()))
+                g_painter->setTexture(nullptr);
+            frameBuffer->bind();
+            depth = 0;
+        } else if (topStep) {
+            m_picturesAhead[next++]->release();
+            depth = -1;
+        } else if (depth >= 0) {
+            drawObject(object, depth, Rect());
+        }
+    }
+    return pictures;
+}
+
+void DrawPool::drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole)
+{
+    object.state.execute(*this);
+    const Size size = frameBuffer.getSize();
+    frameBuffer.prepare(object.frameBufferRect, Rect(0, 0, size.width(), size.height()), Color::alpha, object.frameBufferFlip);
+    if (hole.isValid())
+        frameBuffer.drawAround(hole);
+    else
+        frameBuffer.draw();
+}
+
 void DrawPool::drawAround(const CoordsBuffer& coords, const Rect& hole) const
 {
     Painter& painter = *g_painter;
@@ -934,13 +1008,7 @@ void DrawPool::runFrameBufferStep(const DrawObject& object, const Rect& hole)
         return;
     const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
     frameBuffer->release();
-    object.state.execute(*this);
-    const Size size = frameBuffer->getSize();
-    frameBuffer->prepare(object.frameBufferRect, Rect(0, 0, size.width(), size.height()), Color::alpha, object.frameBufferFlip);
-    if (hole.isValid())
-        frameBuffer->drawAround(hole);
-    else
-        frameBuffer->draw();
+    drawPicture(*frameBuffer, object, hole);
 }
 
 CoordsBufferPtr DrawPool::getCoordsBuffer()
@@ -1065,6 +1133,7 @@ void DrawPool::resetState()
     m_drawnOver = Rect();
     m_drawnOverAll = false;
     m_actionBeforeTransparent = false;
+    m_hasActions = false;
     m_laterOrderBounds.clear();
 }
 
@@ -1094,6 +1163,7 @@ void DrawPool::publish()
         m_publishList.swap(next);
         m_publishedTransparent = uncoveredTransparentRect();
         m_publishedActionBeforeTransparent = m_actionBeforeTransparent;
+        m_publishedHasActions = m_hasActions;
         m_frameReady.store(true, std::memory_order_release);
     }
     // The superseded list's room records the next frame, so the lists grow
@@ -1113,13 +1183,12 @@ void DrawPool::drawObjects()
         ensureFrameBuffer();
     }
     const bool toFrameBuffer = m_frameBuffer && m_frameBuffer->isValid();
-    if (toFrameBuffer)
-        m_frameBuffer->bind();
     if (ready) {
         const std::lock_guard guard(m_lock);
         m_publishList.swap(m_drawingList);
         m_frameBufferTransparent = m_publishedTransparent;
         m_frameBufferActionBeforeTransparent = m_publishedActionBeforeTransparent;
+        m_frameBufferHasActions = m_publishedHasActions;
         m_frameReady.store(false, std::memory_order_release);
     }
     m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
@@ -1129,22 +1198,24 @@ void DrawPool::drawObjects()
     // drew before it is not known, and then the rectangle is drawn as recorded.
     const Rect hole = toFrameBuffer && m_frameBuffer->startsTransparent() && !m_frameBufferActionBeforeTransparent ? m_frameBufferTransparent : Rect();
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
-    if (g_painter && (!m_wantsFrameBuffer || toFrameBuffer)) {
+    const bool drawing = g_painter && (!m_wantsFrameBuffer || toFrameBuffer);
+    const size_t ahead = drawing && toFrameBuffer ? drawPicturesAhead() : 0;
+    if (toFrameBuffer)
+        m_frameBuffer->bind();
+    if (drawing) {
         // Into the pool's own frame buffer at -1, else into a temporary one.
         int depth = -1;
+        size_t nextAhead = 0;
         for (const DrawObject& object : m_drawingList) {
-            if (object.action) {
-                object.action();
-            } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
-                runFrameBufferStep(object, depth == 0 ? hole : Rect());
-                depth = object.frameBufferDepth - (object.frameBufferStep == DrawObject::FrameBufferStep::Release ? 1 : 0);
-            } else if (object.coords) {
-                object.state.execute(*this);
-                if (depth < 0 && hole.isValid())
-                    drawAround(*object.coords, hole);
-                else
-                    g_painter->drawCoords(*object.coords, GL_TRIANGLES);
+            const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
+            if (nextAhead < ahead && (depth >= 0 || topStep)) {
+                // Drawn already: only the picture is placed.
+                if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Release)
+                    drawPicture(*m_picturesAhead[nextAhead++], object, hole);
+                depth = topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind ? 0 : (topStep ? -1 : depth);
+                continue;
             }
+            drawObject(object, depth, hole);
         }
     }
     if (toFrameBuffer)
@@ -1201,6 +1272,7 @@ void DrawPool::terminate()
     m_drawingList.clear();
     clearRecording();
     m_temporaryFrameBuffers.clear();
+    m_picturesAhead.clear();
     m_frameBuffer.reset();
     m_frameBufferTransparent = Rect();
     m_atlas.reset();

@@ -272,6 +272,42 @@ TEST_F(GraphicsOnDisplay, TheInterfaceDrawsNothingInsideTheMapsHoleAndTheSamePix
     }
 }
 
+TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnInTheirOrder)
+{
+    // A red picture, a green bar over it, a blue picture over the bar's other
+    // end; the pictures are drawn ahead of the interface's frame buffer, or,
+    // with an action in the frame, in their place.
+    const auto frame = [](bool withAction) {
+        const PoolScreen screen;
+        std::thread worker([withAction] {
+            g_atlas.preDraw(
+                DrawPoolType::FOREGROUND,
+                [withAction] {
+                    if (withAction)
+                        g_atlas.addAction([] {});
+                    for (const auto& [color, at] : { std::pair{ Color(255, 0, 0, 255), Point(4, 4) }, std::pair{ Color(0, 0, 255, 255), Point(20, 4) } }) {
+                        g_atlas.bindFrameBuffer(Size(8, 8));
+                        g_atlas.addFilledRect(Rect(0, 0, 8, 8), color);
+                        g_atlas.releaseFrameBuffer(Rect(at, Size(8, 8)));
+                        if (at.x == 4)
+                            g_atlas.addFilledRect(Rect(8, 8, 16, 2), Color(0, 255, 0, 255));
+                    }
+                },
+                nullptr, Rect(0, 0, 64, 64));
+        });
+        worker.join();
+        PoolScreen::draw();
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        EXPECT_EQ(pixel(6, 64 - 1 - 6), red) << (withAction ? "in place" : "ahead");
+        EXPECT_EQ(pixel(10, 64 - 1 - 8), green) << (withAction ? "in place" : "ahead");
+        EXPECT_EQ(pixel(22, 64 - 1 - 8), blue) << (withAction ? "in place" : "ahead");
+        return pixels;
+    };
+    EXPECT_EQ(frame(false), frame(true));
+}
+
 TEST_F(GraphicsOnDisplay, AWidgetRecordingReplayedOverTheMapsHoleStillShows)
 {
     // A blue square over the hole's middle, kept as a widget's recording in
