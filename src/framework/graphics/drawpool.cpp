@@ -695,6 +695,9 @@ void DrawPool::addAction(std::function<void()> action)
         m_forcePublish = true;
     if (tracksDrawnOver())
         m_drawnOverAll = true;
+    else if (m_tracksTransparency && m_boundDepth < 0 && !m_transparent.isValid())
+        m_actionBeforeTransparent = true;
+    m_hasActions = true;
     recordAction(std::move(action));
 }
 
@@ -868,7 +871,117 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         noteDrawnOver(dest);
 }
 
-void DrawPool::runFrameBufferStep(const DrawObject& object)
+void DrawPool::drawObject(const DrawObject& object, int& depth, const Rect& hole)
+{
+    if (object.action) {
+        object.action();
+    } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
+        runFrameBufferStep(object, depth == 0 ? hole : Rect());
+        depth = object.frameBufferDepth - (object.frameBufferStep == DrawObject::FrameBufferStep::Release ? 1 : 0);
+    } else if (object.coords) {
+        object.state.execute(*this);
+        if (depth < 0 && hole.isValid())
+            drawAround(*object.coords, hole);
+        else
+            g_painter->drawCoords(*object.coords, GL_TRIANGLES);
+    }
+}
+
+size_t DrawPool::drawPicturesAhead()
+{
+    // What an action does to the state around a picture is not known; and
+    // each picture must be closed.
+    if (m_frameBufferHasActions)
+        return 0;
+    bool open = false;
+    size_t pictures = 0;
+    for (const DrawObject& object : m_drawingList) {
+        if (object.frameBufferStep == DrawObject::FrameBufferStep::None || object.frameBufferDepth != 0)
+            continue;
+        const bool bind = object.frameBufferStep == DrawObject::FrameBufferStep::Bind;
+        if (bind == open)
+            return 0;
+        open = bind;
+        pictures += bind ? 1 : 0;
+    }
+    if (open || pictures == 0)
+        return 0;
+
+    while (m_picturesAhead.size() < pictures) {
+        auto frameBuffer = std::make_shared<FrameBuffer>();
+        frameBuffer->setSmooth(false);
+        m_picturesAhead.push_back(std::move(frameBuffer));
+    }
+    size_t next = 0;
+    int depth = -1;
+    for (const DrawObject& object : m_drawingList) {
+        const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
+        if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
+            DrawState().execute(*this);
+            const FrameBufferPtr& frameBuffer = m_picturesAhead[next];
+            if (frameBuffer->resize(object.frameBufferRect.size()))
+                g_painter->setTexture(nullptr);
+            frameBuffer->bind();
+            depth = 0;
+        } else if (topStep) {
+            m_picturesAhead[next++]->release();
+            depth = -1;
+        } else if (depth >= 0) {
+            drawObject(object, depth, Rect());
+        }
+    }
+    return pictures;
+}
+
+void DrawPool::drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole)
+{
+    object.state.execute(*this);
+    const Size size = frameBuffer.getSize();
+    frameBuffer.prepare(object.frameBufferRect, Rect(0, 0, size.width(), size.height()), Color::alpha, object.frameBufferFlip);
+    if (hole.isValid())
+        frameBuffer.drawAround(hole);
+    else
+        frameBuffer.draw();
+}
+
+void DrawPool::drawAround(const CoordsBuffer& coords, const Rect& hole) const
+{
+    Painter& painter = *g_painter;
+    // Moved, turned or scaled, the vertices say nothing of where they land.
+    bool reaches = !painter.getTransformMatrix().isIdentity();
+    const float* vertices = coords.getVertexArray();
+    const size_t count = coords.getVertices().size();
+    if (!reaches && count >= 2) {
+        float left = vertices[0], top = vertices[1], right = left, bottom = top;
+        for (size_t i = 2; i + 1 < count; i += 2) {
+            left = std::min(left, vertices[i]);
+            right = std::max(right, vertices[i]);
+            top = std::min(top, vertices[i + 1]);
+            bottom = std::max(bottom, vertices[i + 1]);
+        }
+        // The pixels whose centres the vertices may enclose, and one more of margin.
+        const Rect bounds = Rect::fromEdges(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+                                            static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
+        reaches = bounds.intersects(hole);
+    }
+    if (!reaches) {
+        painter.drawCoords(coords, GL_TRIANGLES);
+        return;
+    }
+    // The scissor cuts the whole draw each time: a pixel drawn is computed
+    // just as in one draw, and each pixel lies in one band only.
+    const Rect clip = painter.getClipRect();
+    for (const Rect& band : FrameBuffer::bandsAround(painter.getResolution(), hole)) {
+        const Rect part = clip.isValid() ? band.intersection(clip) : band;
+        if (!part.isValid())
+            continue;
+        painter.setClipRect(part);
+        painter.drawCoords(coords, GL_TRIANGLES);
+    }
+    painter.setClipRect(clip);
+}
+
+void DrawPool::runFrameBufferStep(const DrawObject& object, const Rect& hole)
 {
     const size_t depth = object.frameBufferDepth;
     if (object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
@@ -888,10 +1001,7 @@ void DrawPool::runFrameBufferStep(const DrawObject& object)
         return;
     const FrameBufferPtr& frameBuffer = m_temporaryFrameBuffers[depth];
     frameBuffer->release();
-    object.state.execute(*this);
-    const Size size = frameBuffer->getSize();
-    frameBuffer->prepare(object.frameBufferRect, Rect(0, 0, size.width(), size.height()), Color::alpha, object.frameBufferFlip);
-    frameBuffer->draw();
+    drawPicture(*frameBuffer, object, hole);
 }
 
 CoordsBufferPtr DrawPool::getCoordsBuffer()
@@ -1015,6 +1125,8 @@ void DrawPool::resetState()
     m_transparent = Rect();
     m_drawnOver = Rect();
     m_drawnOverAll = false;
+    m_actionBeforeTransparent = false;
+    m_hasActions = false;
     m_laterOrderBounds.clear();
 }
 
@@ -1043,6 +1155,8 @@ void DrawPool::publish()
         // it never took: both are superseded.
         m_publishList.swap(next);
         m_publishedTransparent = uncoveredTransparentRect();
+        m_publishedActionBeforeTransparent = m_actionBeforeTransparent;
+        m_publishedHasActions = m_hasActions;
         m_frameReady.store(true, std::memory_order_release);
     }
     // The superseded list's room records the next frame, so the lists grow
@@ -1062,26 +1176,39 @@ void DrawPool::drawObjects()
         ensureFrameBuffer();
     }
     const bool toFrameBuffer = m_frameBuffer && m_frameBuffer->isValid();
-    if (toFrameBuffer)
-        m_frameBuffer->bind();
     if (ready) {
         const std::lock_guard guard(m_lock);
         m_publishList.swap(m_drawingList);
         m_frameBufferTransparent = m_publishedTransparent;
+        m_frameBufferActionBeforeTransparent = m_publishedActionBeforeTransparent;
+        m_frameBufferHasActions = m_publishedHasActions;
         m_frameReady.store(false, std::memory_order_release);
     }
     m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
+    // Nothing drawn later covers the transparent rectangle, and what was drawn
+    // before it there its own draw makes transparent again: in a picture that
+    // starts transparent, nothing need be drawn there at all. What an action
+    // drew before it is not known, and then the rectangle is drawn as recorded.
+    const Rect hole = toFrameBuffer && m_frameBuffer->startsTransparent() && !m_frameBufferActionBeforeTransparent ? m_frameBufferTransparent : Rect();
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
-    if (g_painter && (!m_wantsFrameBuffer || toFrameBuffer)) {
+    const bool drawing = g_painter && (!m_wantsFrameBuffer || toFrameBuffer);
+    const size_t ahead = drawing && toFrameBuffer ? drawPicturesAhead() : 0;
+    if (toFrameBuffer)
+        m_frameBuffer->bind();
+    if (drawing) {
+        // Into the pool's own frame buffer at -1, else into a temporary one.
+        int depth = -1;
+        size_t nextAhead = 0;
         for (const DrawObject& object : m_drawingList) {
-            if (object.action) {
-                object.action();
-            } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
-                runFrameBufferStep(object);
-            } else if (object.coords) {
-                object.state.execute(*this);
-                g_painter->drawCoords(*object.coords, GL_TRIANGLES);
+            const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
+            if (nextAhead < ahead && (depth >= 0 || topStep)) {
+                // Drawn already: only the picture is placed.
+                if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Release)
+                    drawPicture(*m_picturesAhead[nextAhead++], object, hole);
+                depth = topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind ? 0 : (topStep ? -1 : depth);
+                continue;
             }
+            drawObject(object, depth, hole);
         }
     }
     if (toFrameBuffer)
@@ -1138,6 +1265,7 @@ void DrawPool::terminate()
     m_drawingList.clear();
     clearRecording();
     m_temporaryFrameBuffers.clear();
+    m_picturesAhead.clear();
     m_frameBuffer.reset();
     m_frameBufferTransparent = Rect();
     m_atlas.reset();

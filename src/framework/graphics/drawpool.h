@@ -248,7 +248,19 @@ private:
     // Actions and frame-buffer steps go to the map's third draw order, elsewhere to the first.
     DrawOrder actionOrder() const { return m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST; }
     // Main thread.
-    void runFrameBufferStep(const DrawObject& object);
+    // One object of the drawing list; `depth` follows the frame buffers bound.
+    void drawObject(const DrawObject& object, int& depth, const Rect& hole);
+    // Draws the pictures of the frame buffers bound in the pool's own, each
+    // into one of its own, before the pool's frame buffer is bound: its
+    // drawing is then not cut into pieces, which a software rasterizer
+    // finishes one by one. The number drawn, 0 when they are drawn in place.
+    size_t drawPicturesAhead();
+    // A release into the pool's own frame buffer leaves out `hole` there.
+    void runFrameBufferStep(const DrawObject& object, const Rect& hole);
+    // Places a frame buffer's picture as a release step says.
+    void drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole);
+    // Draws the buffer everywhere but inside `hole`, each pixel as a whole draw would.
+    void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
@@ -339,6 +351,8 @@ private:
     FrameHash m_frameHash;
     std::vector<Matrix3> m_transformStack;
     std::vector<FrameBufferPtr> m_temporaryFrameBuffers;
+    // The pictures drawn ahead, one frame buffer each; main thread.
+    std::vector<FrameBufferPtr> m_picturesAhead;
 
     std::array<std::vector<DrawObject>, DrawOrders> m_objects;
     std::vector<DrawObject> m_flushedObjects;
@@ -379,9 +393,17 @@ private:
     // the rectangle counts as drawn over.
     static constexpr size_t MaxLaterOrderBounds = 256;
     std::vector<Rect> m_laterOrderBounds;
+    // An action recorded before the rectangle may draw into it: only the
+    // rectangle's own draw, later, made it transparent.
+    bool m_actionBeforeTransparent{ false };
+    bool m_hasActions{ false };
     // Handed over with the frame, under the lock; then the main thread's.
     Rect m_publishedTransparent;
     Rect m_frameBufferTransparent;
+    bool m_publishedActionBeforeTransparent{ false };
+    bool m_frameBufferActionBeforeTransparent{ false };
+    bool m_publishedHasActions{ false };
+    bool m_frameBufferHasActions{ false };
     Rect m_pictureDest;
     Rect m_pictureSrc;
     std::atomic<bool> m_frameReady{ false };

@@ -293,6 +293,16 @@ void DrawPoolManager::draw()
         m_redraw = true;
     }
 
+    // The pools' own frame buffers first: the window is then drawn in one go.
+    // A software rasterizer finishes each target's work before the next
+    // starts, with every thread meeting at its end; a clear of the window
+    // before them, and the window's draws split around them, cost one such
+    // meeting each.
+    for (const auto& pool : m_pools) {
+        if (pool && pool->isEnabled() && pool->hasFrameBuffer())
+            pool->drawObjects();
+    }
+
     const bool throughShader = m_screenShader && m_size.width() >= 1 && m_size.height() >= 1;
     if (throughShader) {
         if (!m_screenFrameBuffer) {
@@ -348,7 +358,8 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     DrawPool* pool = get(type);
     if (!pool || !pool->isEnabled())
         return;
-    pool->drawObjects();
+    if (!pool->hasFrameBuffer())
+        pool->drawObjects();
     if (!pool->hasFrameBuffer())
         return;
     const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();

@@ -121,6 +121,7 @@ void FrameBuffer::prepare(const Rect& dest, const Rect& src, const Color& color,
     case FlipVertical: m_coordsBuffer.addUpsideDownRect(d, s); break;
     default: m_coordsBuffer.addRect(d, s); break;
     }
+    m_exactCopy = flipDirection == FlipNone && d.size() == s.size();
     if (color.rgba() != m_color.rgba())
         m_color = color;
 }
@@ -133,6 +134,12 @@ void FrameBuffer::draw()
         glDisable(GL_BLEND);
     g_painter->setCompositionMode(m_compositionMode);
     g_painter->setTexture(m_texture.get());
+    // Copied texel for pixel, a pixel's centre is its texel's centre, where
+    // linear filtering weighs the neighbours at nothing: sampling the nearest
+    // texel gives the same pixels from one texel read instead of four. The
+    // texture is bound now, as the painter knows.
+    if (m_smooth && m_texture)
+        m_texture->setSmooth(!(m_exactCopy && g_painter->getTransformMatrix().isIdentity()));
     g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLE_STRIP);
     g_painter->setCompositionMode(Painter::CompositionMode_Normal);
     if (m_disableBlend)
@@ -144,21 +151,14 @@ void FrameBuffer::drawAround(const Rect& hole)
     if (postedFromElsewhere([hole](FrameBuffer& f) { f.drawAround(hole); }))
         return;
     const Size target = g_painter->getResolution();
-    const Rect h = hole.intersection(Rect(0, 0, target.width(), target.height()));
-    if (!h.isValid()) {
+    if (!hole.intersection(Rect(0, 0, target.width(), target.height())).isValid()) {
         draw();
         return;
     }
     // The whole quad each time, cut by the scissor: each pixel drawn is
     // computed just as the whole quad computes it.
-    const Rect bands[] = {
-        Rect::fromEdges(0, 0, target.width() - 1, h.top() - 1),
-        Rect::fromEdges(0, h.bottom() + 1, target.width() - 1, target.height() - 1),
-        Rect::fromEdges(0, h.top(), h.left() - 1, h.bottom()),
-        Rect::fromEdges(h.right() + 1, h.top(), target.width() - 1, h.bottom()),
-    };
     const Rect clip = g_painter->getClipRect();
-    for (const Rect& band : bands) {
+    for (const Rect& band : bandsAround(target, hole)) {
         const Rect part = clip.isValid() ? band.intersection(clip) : band;
         if (!part.isValid())
             continue;
@@ -166,6 +166,15 @@ void FrameBuffer::drawAround(const Rect& hole)
         draw();
     }
     g_painter->setClipRect(clip);
+}
+
+std::array<Rect, 4> FrameBuffer::bandsAround(const Size& target, const Rect& hole)
+{
+    const Rect h = hole.intersection(Rect(0, 0, target.width(), target.height()));
+    if (!h.isValid())
+        return { Rect(0, 0, target.width(), target.height()), Rect(), Rect(), Rect() };
+    return { Rect::fromEdges(0, 0, target.width() - 1, h.top() - 1), Rect::fromEdges(0, h.bottom() + 1, target.width() - 1, target.height() - 1),
+             Rect::fromEdges(0, h.top(), h.left() - 1, h.bottom()), Rect::fromEdges(h.right() + 1, h.top(), target.width() - 1, h.bottom()) };
 }
 
 void FrameBuffer::draw(const Rect& dest)

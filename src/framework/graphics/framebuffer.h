@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,9 +46,13 @@ public:
     // Draws the prepared quad everywhere on the target but inside `hole`:
     // the same pixels as `draw` outside it, none inside.
     void drawAround(const Rect& hole);
+    // The four rectangles that cover a target of `target`'s size but `hole`
+    // (within it): above, below, left and right of it; some may be empty.
+    static std::array<Rect, 4> bandsAround(const Size& target, const Rect& hole);
     TexturePtr extractTexture();
     void doScreenshot(std::string fileName, uint16_t x = 0, uint16_t y = 0);
 
+    // Filtered when drawn scaled; a copy texel for pixel samples the nearest texel.
     void setSmooth(bool enabled);
     void setAutoClear(bool enabled) { m_autoClear = enabled; }
     void disableBlend() { m_disableBlend = true; }
@@ -55,6 +60,8 @@ public:
     void setAlphaWriting(bool enabled) { m_alphaWriting = enabled; }
     void setCompositionMode(uint32_t mode) { m_compositionMode = mode; }
     void setColor(const Color& color) { m_color = color; }
+    // Bound, the frame buffer starts each picture fully transparent.
+    bool startsTransparent() const { return m_autoClear && m_color.rgba() == Color::alpha.rgba(); }
 
     const TexturePtr& getTexture() const { return m_texture; }
     Size getSize() const { return m_texture ? m_texture->getSize() : Size(-1, -1); }
@@ -85,6 +92,8 @@ private:
     bool m_disableBlend{ false };
     bool m_resetPainterState{ false };
     bool m_autoClear{ true };
+    // The prepared quad copies the texture texel for pixel, unflipped.
+    bool m_exactCopy{ false };
     CoordsBuffer m_coordsBuffer;
     CoordsBuffer m_screenCoordsBuffer;
 };

@@ -207,6 +207,107 @@ TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixe
     }
 }
 
+TEST_F(GraphicsOnDisplay, TheInterfaceDrawsNothingInsideTheMapsHoleAndTheSamePixelsAround)
+{
+    // Red under the interface, a blue picture of a frame buffer of its own
+    // reaching into the hole before it, a half-blue square over the hole's
+    // middle after it; with the hole as a transparent rectangle or as a
+    // plain transparent fill. The fragments drawn are counted.
+    const auto picture = [](float scale, bool transparentRect, uint32_t* fragments, Rect* skipped) {
+        const PoolScreen screen;
+        const int size = static_cast<int>(64 / scale);
+        g_atlas.resizeForeground(Size(size, size), scale);
+        const Rect hole(size / 8, size / 8, size * 3 / 4, size * 3 / 4);
+        std::thread worker([size, hole, transparentRect] {
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [] { g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(0, 255, 0, 255)); });
+            g_atlas.preDraw(
+                DrawPoolType::FOREGROUND,
+                [size, hole, transparentRect] {
+                    g_atlas.addFilledRect(Rect(0, 0, size, size), Color(255, 0, 0, 255));
+                    // Its own picture's corner lies in the hole's place and
+                    // is drawn whole; placed, it reaches into the hole.
+                    g_atlas.bindFrameBuffer(Size(16, 16));
+                    g_atlas.addFilledRect(Rect(0, 0, 16, 16), Color(0, 0, 255, 255));
+                    g_atlas.releaseFrameBuffer(Rect(hole.left() - 14, hole.top(), 16, 16));
+                    if (transparentRect) {
+                        g_atlas.addTransparentRect(hole);
+                    } else {
+                        g_atlas.addAction([] { glDisable(GL_BLEND); });
+                        g_atlas.addFilledRect(hole, Color::alpha);
+                        g_atlas.addAction([] { glEnable(GL_BLEND); });
+                    }
+                    g_atlas.addFilledRect(Rect(hole.left() + hole.width() / 2 - 1, hole.top() + hole.height() / 2 - 1, 3, 3), Color(0, 0, 255, 128));
+                },
+                nullptr, Rect(0, 0, 64, 64));
+        });
+        worker.join();
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        PoolScreen::draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint passed = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+        glDeleteQueries(1, &query);
+        *fragments = passed;
+        *skipped = g_atlas.get(DrawPoolType::FOREGROUND)->getTransparentTargetRect();
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    for (const float scale : { 1.0f, 2.0f }) {
+        uint32_t wholeFragments = 0, aroundFragments = 0;
+        Rect none, skipped;
+        const std::vector<uint8_t> whole = picture(scale, false, &wholeFragments, &none);
+        const std::vector<uint8_t> around = picture(scale, true, &aroundFragments, &skipped);
+        EXPECT_EQ(around, whole) << "scale " << scale;
+        // The composite leaves out the skipped part of the window; drawing
+        // the interface's own picture leaves out at least as much again of
+        // its own pixels, the red and the hole's fill there.
+        const auto skippedArea = static_cast<uint32_t>(skipped.width() * skipped.height());
+        ASSERT_GT(skippedArea, 0u) << "scale " << scale;
+        ASSERT_LT(aroundFragments, wholeFragments) << "scale " << scale;
+        EXPECT_GE(wholeFragments - aroundFragments, skippedArea + static_cast<uint32_t>(skippedArea / (scale * scale))) << "scale " << scale;
+    }
+}
+
+TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnInTheirOrder)
+{
+    // A red picture, a green bar over it, a blue picture over the bar's other
+    // end; the pictures are drawn ahead of the interface's frame buffer, or,
+    // with an action in the frame, in their place.
+    const auto frame = [](bool withAction) {
+        const PoolScreen screen;
+        std::thread worker([withAction] {
+            g_atlas.preDraw(
+                DrawPoolType::FOREGROUND,
+                [withAction] {
+                    if (withAction)
+                        g_atlas.addAction([] {});
+                    for (const auto& [color, at] : { std::pair{ Color(255, 0, 0, 255), Point(4, 4) }, std::pair{ Color(0, 0, 255, 255), Point(20, 4) } }) {
+                        g_atlas.bindFrameBuffer(Size(8, 8));
+                        g_atlas.addFilledRect(Rect(0, 0, 8, 8), color);
+                        g_atlas.releaseFrameBuffer(Rect(at, Size(8, 8)));
+                        if (at.x == 4)
+                            g_atlas.addFilledRect(Rect(8, 8, 16, 2), Color(0, 255, 0, 255));
+                    }
+                },
+                nullptr, Rect(0, 0, 64, 64));
+        });
+        worker.join();
+        PoolScreen::draw();
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        EXPECT_EQ(pixel(6, 64 - 1 - 6), red) << (withAction ? "in place" : "ahead");
+        EXPECT_EQ(pixel(10, 64 - 1 - 8), green) << (withAction ? "in place" : "ahead");
+        EXPECT_EQ(pixel(22, 64 - 1 - 8), blue) << (withAction ? "in place" : "ahead");
+        return pixels;
+    };
+    EXPECT_EQ(frame(false), frame(true));
+}
+
 TEST_F(GraphicsOnDisplay, AWidgetRecordingReplayedOverTheMapsHoleStillShows)
 {
     // A blue square over the hole's middle, kept as a widget's recording in

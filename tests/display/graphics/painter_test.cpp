@@ -301,6 +301,73 @@ TEST_F(GraphicsOnDisplay, RedQuadInAFrameBufferReadsBackRed)
     target->release();
 }
 
+TEST_F(GraphicsOnDisplay, AFrameBufferCopiedTexelForPixelSamplesTheNearestTexelToTheSamePixelsAsFiltering)
+{
+    // Noise of every channel, half-transparent texels among it, in a frame
+    // buffer that draws filtered.
+    constexpr int side = 61;
+    std::vector<uint8_t> noise(size_t(side) * side * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& value : noise) {
+        seed = seed * 1103515245u + 12345u;
+        value = static_cast<uint8_t>(seed >> 16);
+    }
+    auto texture = std::make_shared<Texture>(std::make_shared<Image>(Size(side, side), 4, noise.data()));
+    auto source = std::make_shared<FrameBuffer>();
+    source->resize(Size(side, side));
+    source->bind();
+    glDisable(GL_BLEND);
+    g_painter->setTexture(texture.get());
+    drawn([] {
+        CoordsBuffer whole;
+        whole.addRect(Rect(0, 0, side, side), Rect(0, 0, side, side));
+        g_painter->drawCoords(whole, GL_TRIANGLES);
+    });
+    glEnable(GL_BLEND);
+    source->release();
+
+    auto target = std::make_shared<FrameBuffer>();
+    target->resize(Size(160, 160));
+    const auto composite = [&](const Rect& dest, const Rect& src, bool filteredByHand) {
+        target->bind();
+        g_painter->resetState();
+        if (filteredByHand) {
+            g_painter->setTexture(nullptr);
+            source->getTexture()->setSmooth(true);
+            g_painter->setTexture(source->getTexture().get());
+            CoordsBuffer quad;
+            quad.addRect(dest, src);
+            drawn([&quad] { g_painter->drawCoords(quad, GL_TRIANGLES); });
+        } else {
+            source->prepare(dest, src);
+            drawn([&source] { source->draw(); });
+        }
+        std::vector<uint8_t> pixels(160 * 160 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 160, 160, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        target->release();
+        return pixels;
+    };
+    struct Case
+    {
+        Rect dest, src;
+        bool exact;
+    };
+    const Case cases[] = {
+        { Rect(0, 0, side, side), Rect(0, 0, side, side), true },
+        { Rect(3, 7, side, side), Rect(0, 0, side, side), true },
+        { Rect(97, 90, 40, 30), Rect(5, 9, 40, 30), true },
+        { Rect(10, 10, 2 * side, 2 * side), Rect(0, 0, side, side), false },
+        { Rect(20, 5, 45, 50), Rect(0, 0, side, side), false },
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> filtered = composite(c.dest, c.src, true);
+        const std::vector<uint8_t> drawnBack = composite(c.dest, c.src, false);
+        EXPECT_EQ(source->getTexture()->isSmooth(), !c.exact) << "to " << c.dest.x() << "," << c.dest.y() << " " << c.dest.width();
+        EXPECT_TRUE(drawnBack == filtered) << "to " << c.dest.x() << "," << c.dest.y() << " " << c.dest.width();
+    }
+}
+
 TEST_F(GraphicsOnDisplay, PainterScissorAndProjection)
 {
     // Drawn into an 800x600 frame buffer: the painter takes its size.
