@@ -1,6 +1,7 @@
 #include "coordsbuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void CoordsBuffer::addRect(const RectF& dest)
@@ -169,4 +170,21 @@ void CoordsBuffer::clear()
     m_textureCoords.clear();
     m_colors.clear();
     m_texturing.clear();
+}
+
+Rect CoordsBuffer::getVertexBounds() const
+{
+    const float* vertices = m_vertices.data();
+    const size_t count = m_vertices.size();
+    if (count < 2)
+        return {};
+    float left = vertices[0], top = vertices[1], right = left, bottom = top;
+    for (size_t i = 2; i + 1 < count; i += 2) {
+        left = std::min(left, vertices[i]);
+        right = std::max(right, vertices[i]);
+        top = std::min(top, vertices[i + 1]);
+        bottom = std::max(bottom, vertices[i + 1]);
+    }
+    return Rect::fromEdges(static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), static_cast<int>(std::ceil(right)),
+                           static_cast<int>(std::ceil(bottom)));
 }

@@ -64,6 +64,9 @@ public:
     bool hasTexturing() const { return !m_texturing.empty(); }
 
     const float* getVertexArray() const { return m_vertices.data(); }
+    // The whole pixels the vertices reach: the floor of the least edges, the
+    // ceiling of the greatest. Meaningless with no vertex.
+    Rect getVertexBounds() const;
     const float* getTextureCoordArray() const { return m_textureCoords.data(); }
     const VertexArray& getVertices() const { return m_vertices; }
     const VertexArray& getTextureCoords() const { return m_textureCoords; }

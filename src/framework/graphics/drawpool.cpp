@@ -740,20 +740,8 @@ void DrawPool::addTransparentRect(const Rect& rect)
 void DrawPool::noteDrawnOver(const DrawMethod& method, const CoordsBuffer* coords)
 {
     if (coords) {
-        const float* vertices = coords->getVertexArray();
-        const size_t count = coords->getVertices().size();
-        if (count < 2)
-            return;
-        float left = vertices[0], top = vertices[1], right = left, bottom = top;
-        for (size_t i = 2; i + 1 < count; i += 2) {
-            left = std::min(left, vertices[i]);
-            right = std::max(right, vertices[i]);
-            top = std::min(top, vertices[i + 1]);
-            bottom = std::max(bottom, vertices[i + 1]);
-        }
-        const Point offset = method.coordsOffset;
-        noteDrawnOver(Rect::fromEdges(static_cast<int>(std::floor(left)) + offset.x, static_cast<int>(std::floor(top)) + offset.y,
-                                      static_cast<int>(std::ceil(right)) + offset.x, static_cast<int>(std::ceil(bottom)) + offset.y));
+        if (coords->getVertices().size() >= 2)
+            noteDrawnOver(coords->getVertexBounds().translated(method.coordsOffset));
         return;
     }
     switch (method.kind) {
@@ -949,21 +937,9 @@ void DrawPool::drawAround(const CoordsBuffer& coords, const Rect& hole) const
     Painter& painter = *g_painter;
     // Moved, turned or scaled, the vertices say nothing of where they land.
     bool reaches = !painter.getTransformMatrix().isIdentity();
-    const float* vertices = coords.getVertexArray();
-    const size_t count = coords.getVertices().size();
-    if (!reaches && count >= 2) {
-        float left = vertices[0], top = vertices[1], right = left, bottom = top;
-        for (size_t i = 2; i + 1 < count; i += 2) {
-            left = std::min(left, vertices[i]);
-            right = std::max(right, vertices[i]);
-            top = std::min(top, vertices[i + 1]);
-            bottom = std::max(bottom, vertices[i + 1]);
-        }
-        // The pixels whose centres the vertices may enclose, and one more of margin.
-        const Rect bounds = Rect::fromEdges(static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
-                                            static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1);
-        reaches = bounds.intersects(hole);
-    }
+    // The pixels whose centres the vertices may enclose, and one more of margin.
+    if (!reaches && coords.getVertices().size() >= 2)
+        reaches = coords.getVertexBounds().expanded(1).intersects(hole);
     if (!reaches) {
         painter.drawCoords(coords, GL_TRIANGLES);
         return;

@@ -26,12 +26,17 @@ namespace
     constexpr std::array<int, 4> green{ 0, 255, 0, 255 };
     constexpr std::array<int, 4> blue{ 0, 0, 255, 255 };
 
-    TexturePtr solidTexture(const Size& size, const std::array<int, 4>& color)
+    ImagePtr solidImage(const Size& size, const std::array<int, 4>& color)
     {
         std::vector<uint8_t> pixels(size_t(size.width()) * size_t(size.height()) * 4);
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<uint8_t>(color[i % 4]);
-        auto texture = std::make_shared<Texture>(std::make_shared<Image>(size, 4, pixels.data()));
+        return std::make_shared<Image>(size, 4, pixels.data());
+    }
+
+    TexturePtr solidTexture(const Size& size, const std::array<int, 4>& color)
+    {
+        auto texture = std::make_shared<Texture>(solidImage(size, color));
         texture->allowAtlas();
         return texture;
     }
@@ -355,14 +360,8 @@ TEST_F(GraphicsOnDisplay, AKeptRecordingIsRecordedAgainOnceItsTextureMovedIntoTh
     // after either changed would draw from a layer or a name that no longer
     // holds the picture.
     const PoolScreen screen;
-    std::vector<uint8_t> pixels(8 * 8 * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i + 2] = 255;
-        pixels[i + 3] = 255;
-    }
-    auto atlased = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8), 4, pixels.data()));
-    atlased->allowAtlas();
-    auto own = std::make_shared<Texture>(std::make_shared<Image>(Size(8, 8), 4, pixels.data()));
+    const TexturePtr atlased = solidTexture(Size(8, 8), blue);
+    const auto own = std::make_shared<Texture>(solidImage(Size(8, 8), blue));
     // Made before the first frame, so that only the move into the atlas and the new name change them.
     atlased->create();
     own->create();
@@ -403,10 +402,10 @@ TEST_F(GraphicsOnDisplay, AKeptRecordingIsRecordedAgainOnceItsTextureMovedIntoTh
     kept.clear();
     EXPECT_FALSE(frame(own));
     EXPECT_TRUE(frame(own));
-    own->replaceImage(std::make_shared<Image>(Size(8, 8), 4, std::vector<uint8_t>(8 * 8 * 4, 255).data()));
+    own->replaceImage(solidImage(Size(8, 8), red));
     own->create();
     EXPECT_FALSE(frame(own)) << "recorded again once the texture has a new name";
-    EXPECT_EQ(pixel(32, 32), (std::array<int, 4>{ 255, 255, 255, 255 }));
+    EXPECT_EQ(pixel(32, 32), red);
 }
 
 TEST_F(GraphicsOnDisplay, AtlasedTextureIsDrawnFromItsLayerOnceCopied)
