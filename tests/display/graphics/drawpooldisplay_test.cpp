@@ -41,6 +41,20 @@ namespace
         return texture;
     }
 
+    // The map's hole through the interface, left as the map widget leaves it
+    // or filled transparent by hand, then a translucent square over its middle.
+    void leaveHole(const Rect& hole, bool byTransparentRect)
+    {
+        if (byTransparentRect) {
+            g_atlas.addTransparentRect(hole);
+        } else {
+            g_atlas.addAction([] { glDisable(GL_BLEND); });
+            g_atlas.addFilledRect(hole, Color::alpha);
+            g_atlas.addAction([] { glEnable(GL_BLEND); });
+        }
+        g_atlas.addFilledRect(Rect(hole.left() + hole.width() / 2 - 1, hole.top() + hole.height() / 2 - 1, 3, 3), Color(0, 0, 255, 128));
+    }
+
     // Every code from 32 on is a solid green 10 × 16 cell of a 160 × 256 sheet.
     BitmapFontPtr greenFont()
     {
@@ -179,14 +193,7 @@ TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixe
                     g_atlas.addFilledRect(Rect(hole.left() + 1, hole.top() + 6, 4, 2), Color(0, 0, 255, 255));
                     g_atlas.setDrawOrder(DrawOrder::FIRST);
                     g_atlas.addFilledRect(Rect(0, 0, size, size), Color(255, 0, 0, 255));
-                    if (transparentRect) {
-                        g_atlas.addTransparentRect(hole);
-                    } else {
-                        g_atlas.addAction([] { glDisable(GL_BLEND); });
-                        g_atlas.addFilledRect(hole, Color::alpha);
-                        g_atlas.addAction([] { glEnable(GL_BLEND); });
-                    }
-                    g_atlas.addFilledRect(Rect(hole.left() + hole.width() / 2 - 1, hole.top() + hole.height() / 2 - 1, 3, 3), Color(0, 0, 255, 128));
+                    leaveHole(hole, transparentRect);
                 },
                 nullptr, Rect(0, 0, 64, 64));
         });
@@ -234,14 +241,7 @@ TEST_F(GraphicsOnDisplay, TheInterfaceDrawsNothingInsideTheMapsHoleAndTheSamePix
                     g_atlas.bindFrameBuffer(Size(16, 16));
                     g_atlas.addFilledRect(Rect(0, 0, 16, 16), Color(0, 0, 255, 255));
                     g_atlas.releaseFrameBuffer(Rect(hole.left() - 14, hole.top(), 16, 16));
-                    if (transparentRect) {
-                        g_atlas.addTransparentRect(hole);
-                    } else {
-                        g_atlas.addAction([] { glDisable(GL_BLEND); });
-                        g_atlas.addFilledRect(hole, Color::alpha);
-                        g_atlas.addAction([] { glEnable(GL_BLEND); });
-                    }
-                    g_atlas.addFilledRect(Rect(hole.left() + hole.width() / 2 - 1, hole.top() + hole.height() / 2 - 1, 3, 3), Color(0, 0, 255, 128));
+                    leaveHole(hole, transparentRect);
                 },
                 nullptr, Rect(0, 0, 64, 64));
         });
