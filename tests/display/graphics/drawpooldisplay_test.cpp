@@ -22,6 +22,15 @@ namespace
         return { rgba[0], rgba[1], rgba[2], rgba[3] };
     }
 
+    // The 64 × 64 screen the pool tests draw on, bottom row first.
+    std::vector<uint8_t> screenPixels()
+    {
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     constexpr std::array<int, 4> red{ 255, 0, 0, 255 };
     constexpr std::array<int, 4> green{ 0, 255, 0, 255 };
     constexpr std::array<int, 4> blue{ 0, 0, 255, 255 };
@@ -200,9 +209,7 @@ TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixe
         worker.join();
         PoolScreen::draw();
         *skipped = g_atlas.get(DrawPoolType::FOREGROUND)->getTransparentTargetRect();
-        std::vector<uint8_t> pixels(64 * 64 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<uint8_t> pixels = screenPixels();
         return pixels;
     };
     for (const float scale : { 1.0f, 2.0f }) {
@@ -256,9 +263,7 @@ TEST_F(GraphicsOnDisplay, TheInterfaceDrawsNothingInsideTheMapsHoleAndTheSamePix
         glDeleteQueries(1, &query);
         *fragments = passed;
         *skipped = g_atlas.get(DrawPoolType::FOREGROUND)->getTransparentTargetRect();
-        std::vector<uint8_t> pixels(64 * 64 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<uint8_t> pixels = screenPixels();
         return pixels;
     };
     for (const float scale : { 1.0f, 2.0f }) {
@@ -302,9 +307,7 @@ TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnIn
         });
         worker.join();
         PoolScreen::draw();
-        std::vector<uint8_t> pixels(64 * 64 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<uint8_t> pixels = screenPixels();
         EXPECT_EQ(pixel(6, 64 - 1 - 6), red) << (withAction ? "in place" : "ahead");
         EXPECT_EQ(pixel(10, 64 - 1 - 8), green) << (withAction ? "in place" : "ahead");
         EXPECT_EQ(pixel(22, 64 - 1 - 8), blue) << (withAction ? "in place" : "ahead");
