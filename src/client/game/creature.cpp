@@ -1260,7 +1260,9 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     const bool bars = (flags & DrawBars) && (!isNpc() || g_game.getClientVersion() < 1100);
     if (bars) {
         const int fill = static_cast<int>(std::min<uint8_t>(m_healthPercent, 100) / 100.0 * 29);
-        m_healthBar.draw(bar, fill, fillColor, !scaled);
+        const BitmapFontPtr& nameFont = m_name.getFont();
+        const bool smooth = nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
+        m_healthBar.draw(bar, fill, fillColor, !scaled, smooth);
     }
 
     if (flags & DrawNames) {

@@ -6,14 +6,17 @@
 
 namespace
 {
-    TexturePtr sharedPicture()
+    TexturePtr sharedPicture(bool smooth)
     {
-        thread_local std::weak_ptr<Texture> shared;
-        if (TexturePtr picture = shared.lock())
+        thread_local std::weak_ptr<Texture> shared[2];
+        std::weak_ptr<Texture>& slot = shared[smooth ? 1 : 0];
+        if (TexturePtr picture = slot.lock())
             return picture;
+        // Built here, uploaded by the main thread when first drawn.
         auto picture = std::make_shared<Texture>(InformationBar::paint());
+        picture->setSmooth(smooth);
         picture->allowAtlas();
-        shared = picture;
+        slot = picture;
         return picture;
     }
 }
@@ -33,12 +36,12 @@ ImagePtr InformationBar::paint()
     return image;
 }
 
-void InformationBar::draw(const Rect& bar, int fill, const Color& color, bool asPicture)
+void InformationBar::draw(const Rect& bar, int fill, const Color& color, bool asPicture, bool smooth)
 {
     // Black times the colour stays black only for an opaque colour.
     if (asPicture && bar.width() == Width && bar.height() == Height && fill >= 0 && fill <= MaxFill && color.a() >= 1.0f) {
-        if (!m_picture)
-            m_picture = sharedPicture();
+        if (!m_picture || m_picture->isSmooth() != smooth) [[unlikely]]
+            m_picture = sharedPicture(smooth);
         g_atlas.addTexturedRect(bar, m_picture, Rect(0, fill * Height, Width, Height), color);
         return;
     }

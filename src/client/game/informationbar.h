@@ -22,7 +22,9 @@ public:
     // of its inner rows. The picture gives the pixels of the two rectangles
     // only for a bar of its size in an opaque colour drawn 1:1: `asPicture`
     // false (a scaled pool), or another bar, draws the two rectangles.
-    void draw(const Rect& bar, int fill, const Color& color, bool asPicture);
+    // `smooth` filters the picture as the names beside it are, so that both
+    // come from one atlas layer and stay in one buffer in their order.
+    void draw(const Rect& bar, int fill, const Color& color, bool asPicture, bool smooth = false);
     // The picture once the bar drew with it.
     const TexturePtr& getPicture() const { return m_picture; }
     // Fill f in rows 4f to 4f + 3.

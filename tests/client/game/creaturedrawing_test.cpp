@@ -328,6 +328,15 @@ TEST_F(CreatureDrawingTest, BarsAndTheName)
     EXPECT_TRUE(quads[1].textured);
     ASSERT_TRUE(quads[1].texture);
     EXPECT_EQ(quads[1].texture->getSize(), Size(18, 10));
+    // The bar is filtered as the names are: from the atlas both then come
+    // from one layer and share a buffer in the order they were drawn.
+    ASSERT_TRUE(quads[0].texture);
+    EXPECT_FALSE(quads[0].texture->isSmooth());
+    g_gameConfig.getCreatureNameFont()->getTexture()->setSmooth(true);
+    const auto smooth = information(creature, Creature::DrawBars);
+    ASSERT_TRUE(smooth[0].texture);
+    EXPECT_TRUE(smooth[0].texture->isSmooth());
+    g_gameConfig.getCreatureNameFont()->getTexture()->setSmooth(false);
 
     // NPCs have no bars from version 1100, and show a healthy light blue with feature 33.
     const auto npc = visible<Npc>("npc");
