@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <client/game/attachedeffect.h>
 #include <client/game/informationbar.h>
 #include <client/game/mappositioninfo.h>
 #include <client/game/monster.h>
@@ -253,6 +254,30 @@ TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
     mounted.setMount(1);
     creature->setOutfit(mounted);
     EXPECT_EQ(body(creature).size(), 2u);
+}
+
+// Attached effects are drawn under the body, and those on top over it.
+TEST_F(CreatureDrawingTest, AttachedEffectsGoUnderAndOverTheBody)
+{
+    const auto creature = visible();
+    const auto alone = body(creature);
+    ASSERT_FALSE(alone.empty());
+    const auto under = AttachedEffect::create(3, ThingCategoryCreature);
+    under->setOffset(-5, 0);
+    const auto over = AttachedEffect::create(3, ThingCategoryCreature);
+    over->setOffset(7, 0);
+    over->setOnTop(true);
+    creature->attachEffect(over);
+    creature->attachEffect(under);
+    g_dispatcher.poll();
+    // An effect of a look is its one layer, without the body's masks.
+    const auto quads = body(creature);
+    ASSERT_EQ(quads.size(), alone.size() + 2);
+    EXPECT_EQ(quads[0].dest, alone[0].dest.translated(Point(5, 0))) << "the effect under first, moved back by its offset";
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(quads[i + 1].dest, alone[i].dest) << "then the body " << i;
+    EXPECT_EQ(quads.back().dest, alone[0].dest.translated(Point(-7, 0))) << "the effect on top last";
+    creature->clearAttachedEffects(true);
 }
 
 TEST_F(CreatureDrawingTest, WhatIsNotDrawn)
