@@ -1,9 +1,11 @@
 // A frame of 1,000 creatures drawn with their names and health bars against
 // drawing their outfit textures alone: what the creature adds is its draw
 // path (squares, offsets, paperdolls, attached effects) and its information
-// (the anchor, the clash of name and bar, two filled rectangles and the
-// cached name). Both sides record into the same pools and hand each frame
-// over as the main thread would.
+// (the anchor, the clash of name and bar, the bar and the cached name).
+// Both sides record into the same pools and hand each frame over as the
+// main thread would. There is no graphics device here, so nothing reaches
+// the atlas: each name's picture is a texture and a draw object of its own,
+// where the program draws names and bars from one atlas layer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -991,8 +991,29 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 
     DrawPool* pool = g_atlas.getCurrentPool();
     const float scale = pool->getScaleFactor();
-    const int s = spriteSize();
-    const Point displacement = displacementOf(type);
+    if (m_showTimedSquare || m_showStaticSquare) [[unlikely]]
+        drawSquares(dest, displacementOf(type), scale);
+
+    Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
+    const float drawScale = getScaleFactor() + (scale - 1);
+    pool->setScaleFactorValue(drawScale);
+    if (drawScale != scale) [[unlikely]] {
+        const int s = spriteSize();
+        const Point displacement = displacementOf(type);
+        const float growth = drawScale - scale;
+        p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
+        p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
+    }
+    internalDraw(*pool, p, Color::white, type);
+    if (isMarked())
+        internalDraw(*pool, p, getMarkedColor(), type);
+    else if (isHighlighted())
+        internalDraw(*pool, p, getHighlightColor(), type);
+    pool->setScaleFactorValue(scale);
+}
+
+void Creature::drawSquares(const Point& dest, const Point& displacement, float scale)
+{
     const uint16_t lineWidth = static_cast<uint16_t>(std::max(1, static_cast<int>(2 * scale)));
     if (m_showTimedSquare) {
         const Point offset = m_walkOffset - displacement + Point(2, 2);
@@ -1003,32 +1024,16 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     if (m_showStaticSquare) {
         const Point offset = m_walkOffset - displacement;
         const Point topLeft = dest + Point(static_cast<int>(offset.x * scale), static_cast<int>(offset.y * scale));
-        const int side = static_cast<int>(s * scale);
+        const int side = static_cast<int>(spriteSize() * scale);
         g_atlas.addBoundingRect(Rect::fromEdges(topLeft.x, topLeft.y, topLeft.x + side - 1, topLeft.y + side - 1), m_staticSquareColor, lineWidth);
     }
-
-    Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
-    const float drawScale = getScaleFactor() + (scale - 1);
-    pool->setScaleFactorValue(drawScale);
-    if (drawScale != scale) {
-        const float growth = drawScale - scale;
-        p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
-        p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
-    }
-    internalDraw(p, Color::white, type);
-    if (isMarked())
-        internalDraw(p, getMarkedColor(), type);
-    else if (isHighlighted())
-        internalDraw(p, getHighlightColor(), type);
-    pool->setScaleFactorValue(scale);
 }
 
-void Creature::internalDraw(Point dest, const Color& color) { internalDraw(dest, color, getThingType()); }
+void Creature::internalDraw(Point dest, const Color& color) { internalDraw(*g_atlas.getCurrentPool(), dest, color, getThingType()); }
 
-void Creature::internalDraw(Point dest, const Color& color, ThingType* type)
+void Creature::internalDraw(DrawPool& pool, Point dest, const Color& color, ThingType* type)
 {
-    DrawPool* pool = g_atlas.getCurrentPool();
-    const float scale = pool->getScaleFactor();
+    const float scale = pool.getScaleFactor();
     if (m_jumpOffset != PointF()) {
         dest -= Point(static_cast<int>(std::round(scale * m_jumpOffset.x)), static_cast<int>(std::round(scale * m_jumpOffset.y)));
     } else if (m_bounceHeight > 0 && m_bounceSpeed > 0) {
@@ -1047,26 +1052,29 @@ void Creature::internalDraw(Point dest, const Color& color, ThingType* type)
     // A colour override draws the body's silhouette in that colour; the
     // pool then ignores every other shader until the reset.
     const bool overridden = color != Color::white;
+    // Most creatures carry nothing: no walk of empty lists for them.
+    const bool attached = !overridden && hasAttachedEffects();
     if (overridden) {
         if (g_painter)
-            pool->setShaderProgram(g_painter->getReplaceColorProgram());
-    } else {
+            pool.setShaderProgram(g_painter->getReplaceColorProgram());
+    } else if (attached) {
         drawAttachedEffect(dest, dest, nullptr, false);
     }
     if (!isOwnerHidden() && type)
-        drawBody(dest, color, overridden, type);
+        drawBody(pool, dest, color, overridden, type);
     if (overridden) {
-        pool->resetShaderProgram();
-    } else {
-        drawAttachedEffect(dest, dest, nullptr, true);
-        drawAttachedParticlesEffect(dest);
+        pool.resetShaderProgram();
+        return;
     }
+    if (attached)
+        drawAttachedEffect(dest, dest, nullptr, true);
+    if (hasData())
+        drawAttachedParticlesEffect(dest);
 }
 
-void Creature::drawBody(Point dest, const Color& color, bool overridden, ThingType* type)
+void Creature::drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type)
 {
-    DrawPool* pool = g_atlas.getCurrentPool();
-    const float scale = pool->getScaleFactor();
+    const float scale = pool.getScaleFactor();
     const bool mounted = m_outfit.hasMount();
     const uint16_t phase = animationPhaseOf(type);
     for (const PaperdollPtr& paperdoll : m_paperdolls)
@@ -1077,23 +1085,23 @@ void Creature::drawBody(Point dest, const Color& color, bool overridden, ThingTy
             const Point displacement = mount->getDisplacement();
             dest -= Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale));
             if (!overridden && m_mountShaderId != 0)
-                pool->setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
+                pool.setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
             mount->draw(dest, 0, m_patternX, 0, 0, getCurrentAnimationPhase(true), color);
             const Point own = displacementOf(type);
             dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
         }
 
-        const PainterShaderProgramPtr shader = overridden ? nullptr : getShader();
+        const PainterShaderProgramPtr shader = overridden || !hasShader() ? nullptr : getShader();
         if (shader && shader->useFramebuffer()) {
             const int size = static_cast<int>(std::max(2, type->getWidth() * type->getHeight()) * spriteSize() * scale);
             const int k = static_cast<int>((size - type->getExactHeight()) * 0.5);
-            pool->bindFrameBuffer(Size(size, size));
-            pool->setShaderProgram(shader);
-            drawOutfitLayers(Point(k, k), type, phase, color, overridden, true);
-            pool->releaseFrameBuffer(Rect(dest - Point(k, k), Size(size, size)));
-            pool->setShaderProgram(nullptr);
+            pool.bindFrameBuffer(Size(size, size));
+            pool.setShaderProgram(shader);
+            drawOutfitLayers(pool, Point(k, k), type, phase, color, overridden, shader, true);
+            pool.releaseFrameBuffer(Rect(dest - Point(k, k), Size(size, size)));
+            pool.setShaderProgram(nullptr);
         } else {
-            drawOutfitLayers(dest, type, phase, color, overridden, false);
+            drawOutfitLayers(pool, dest, type, phase, color, overridden, shader, false);
         }
 
         for (const PaperdollPtr& paperdoll : m_paperdolls)
@@ -1117,34 +1125,35 @@ void Creature::drawBody(Point dest, const Color& color, bool overridden, ThingTy
     if (m_outfit.isEffect())
         animationPhase = std::min(phases, animationPhase + 1);
     if (!overridden)
-        pool->setShaderProgram(getShader());
+        pool.setShaderProgram(getShader());
     const Point displacement = displacementOf(type);
     type->draw(dest - Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale)), 0, 0, 0, 0, animationPhase, color);
 }
 
-void Creature::drawOutfitLayers(const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden, bool frameBuffer)
+void Creature::drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
+                                const PainterShaderProgramPtr& shader, bool frameBuffer)
 {
-    DrawPool* pool = g_atlas.getCurrentPool();
-    const PainterShaderProgramPtr shader = overridden ? nullptr : getShader();
     const bool masks = m_drawOutfitColor && !overridden && type->getLayers() > 1;
     // Without a shader of its own or one in the pool, the one-draw shader
     // would only be remembered and put back: most creatures skip it.
-    const DrawState& state = pool->getCurrentState();
+    const DrawState& state = pool.getCurrentState();
     const bool ownShader = !overridden && !frameBuffer && (shader || state.shaderProgram || state.action);
-    for (int y = 0; y < type->getNumPatternY(); ++y) {
-        if (y > 0 && !(m_outfit.getAddons() & (1 << (y - 1))))
+    const int patternsY = type->getNumPatternY();
+    const int addons = m_outfit.getAddons();
+    for (int y = 0; y < patternsY; ++y) {
+        if (y > 0 && !(addons & (1 << (y - 1))))
             continue;
         if (ownShader)
-            pool->setShaderProgram(shader, true);
+            pool.setShaderProgram(shader, true);
         type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
         if (!masks)
             continue;
-        pool->setCompositionMode(Painter::CompositionMode_Multiply);
+        pool.setCompositionMode(Painter::CompositionMode_Multiply);
         type->draw(dest, 4, m_patternX, y, m_patternZ, phase, m_outfit.getHeadColor());
         type->draw(dest, 1, m_patternX, y, m_patternZ, phase, m_outfit.getBodyColor());
         type->draw(dest, 2, m_patternX, y, m_patternZ, phase, m_outfit.getLegsColor());
         type->draw(dest, 3, m_patternX, y, m_patternZ, phase, m_outfit.getFeetColor());
-        pool->setCompositionMode(Painter::CompositionMode_Normal);
+        pool.setCompositionMode(Painter::CompositionMode_Normal);
     }
 }
 
@@ -1251,8 +1260,9 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     const bool bars = (flags & DrawBars) && (!isNpc() || g_game.getClientVersion() < 1100);
     if (bars) {
         const int fill = static_cast<int>(std::min<uint8_t>(m_healthPercent, 100) / 100.0 * 29);
-        g_atlas.addFilledRect(bar, Color::black);
-        g_atlas.addFilledRect(Rect::fromEdges(bar.left() + 1, bar.top() + 1, bar.left() + fill, bar.bottom() - 1), fillColor);
+        const BitmapFontPtr& nameFont = m_name.getFont();
+        const bool smooth = nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
+        m_healthBar.draw(bar, fill, fillColor, !scaled, smooth);
     }
 
     if (flags & DrawNames) {

@@ -18,9 +18,11 @@
 #include <framework/ui/uideclarations.h>
 
 #include "declarations.h"
+#include "informationbar.h"
 #include "stepduration.h"
 #include "thing.h"
 
+class DrawPool;
 class Event;
 class ScheduledEvent;
 struct MapPositionInfo;
@@ -221,14 +223,18 @@ protected:
     void updateWalkingTile();
     void updateWalkAnimation();
     void updateJump();
-    // The draw path looks its type up once and hands it down.
-    void internalDraw(Point dest, const Color& color, ThingType* type);
-    void drawBody(Point dest, const Color& color, bool overridden, ThingType* type);
+    // The draw path looks its type and pool up once and hands them down.
+    void internalDraw(DrawPool& pool, Point dest, const Color& color, ThingType* type);
+    void drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type);
+    // The timed and static squares around the tile, seldom shown.
+    [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
     Point displacementOf(const ThingType* type) const;
     // (getDisplacementX(), getDisplacementY()) with one look-up of each type.
     Point informationDisplacement() const;
-    void drawOutfitLayers(const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden, bool frameBuffer);
+    // `shader` is the creature's own, none under a colour override.
+    void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
+                          const PainterShaderProgramPtr& shader, bool frameBuffer);
 
     bool m_walking{ false };
     Point m_walkOffset;
@@ -262,6 +268,7 @@ private:
     std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
     std::shared_ptr<Event> m_disappearEvent;
     CachedText m_name;
+    InformationBar m_healthBar;
     std::string m_nameShader;
     StepDuration m_stepDuration;
     Position m_lastStepToPosition;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <client/game/attachedeffect.h>
+#include <client/game/informationbar.h>
 #include <client/game/mappositioninfo.h>
 #include <client/game/monster.h>
 #include <client/game/npc.h>
 #include <client/game/paperdoll.h>
 #include <client/game/player.h>
 #include <client/things/spritemanager.h>
+#include <framework/app/graphicalapplication.h>
 #include <framework/core/resourcefilesystem.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/image.h>
@@ -48,6 +51,42 @@ namespace
             found.push_back(quad.color.rgba());
         return found;
     }
+
+    // What the quads paint over `area`, row by row, from nothing (0): a
+    // rectangle its colour, the bar picture its texel times the colour; the
+    // rest of the quads (the name) is left out.
+    std::vector<uint32_t> paintedBar(const std::vector<uidrawtest::Quad>& quads, const Rect& area)
+    {
+        static const ImagePtr picture = InformationBar::paint();
+        std::vector<uint32_t> pixels(size_t(area.width()) * area.height(), 0);
+        for (const auto& quad : quads) {
+            if (quad.textured && (!quad.texture || quad.texture->getSize() != picture->getSize()))
+                continue;
+            for (int y = quad.dest.top(); y <= quad.dest.bottom(); ++y)
+                for (int x = quad.dest.left(); x <= quad.dest.right(); ++x) {
+                    if (!area.contains(Point(x, y)))
+                        continue;
+                    Color color = quad.color;
+                    if (quad.textured) {
+                        const Point texel = quad.src.topLeft() + Point(x, y) - quad.dest.topLeft();
+                        const uint8_t* rgba = picture->getPixelData() + (texel.y * picture->getWidth() + texel.x) * 4;
+                        color = Color(rgba[0] * color.r() / 255.0f, rgba[1] * color.g() / 255.0f, rgba[2] * color.b() / 255.0f, rgba[3] * color.a() / 255.0f);
+                    }
+                    pixels[size_t(y - area.top()) * area.width() + (x - area.left())] = color.rgba();
+                }
+        }
+        return pixels;
+    }
+
+    // A bar of 31 x 4 at `bar`: black, its inner two rows filled up to `fillRight`.
+    std::vector<uint32_t> expectedBar(const Rect& bar, int fillRight, const Color& fill)
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            for (int x = bar.left(); x <= bar.right(); ++x)
+                pixels.push_back(y > bar.top() && y < bar.bottom() && x > bar.left() && x <= fillRight ? fill.rgba() : Color::black.rgba());
+        return pixels;
+    }
 }
 
 // Creatures drawn into recording pools, with a name font of 6 x 10 glyphs
@@ -73,6 +112,7 @@ protected:
 
     void TearDown() override
     {
+        g_app.setCreatureInformationScale(1.0f);
         g_atlas.terminate();
         g_sprites.unload();
         g_fonts.clearFonts();
@@ -216,6 +256,30 @@ TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
     EXPECT_EQ(body(creature).size(), 2u);
 }
 
+// Attached effects are drawn under the body, and those on top over it.
+TEST_F(CreatureDrawingTest, AttachedEffectsGoUnderAndOverTheBody)
+{
+    const auto creature = visible();
+    const auto alone = body(creature);
+    ASSERT_FALSE(alone.empty());
+    const auto under = AttachedEffect::create(3, ThingCategoryCreature);
+    under->setOffset(-5, 0);
+    const auto over = AttachedEffect::create(3, ThingCategoryCreature);
+    over->setOffset(7, 0);
+    over->setOnTop(true);
+    creature->attachEffect(over);
+    creature->attachEffect(under);
+    g_dispatcher.poll();
+    // An effect of a look is its one layer, without the body's masks.
+    const auto quads = body(creature);
+    ASSERT_EQ(quads.size(), alone.size() + 2);
+    EXPECT_EQ(quads[0].dest, alone[0].dest.translated(Point(5, 0))) << "the effect under first, moved back by its offset";
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(quads[i + 1].dest, alone[i].dest) << "then the body " << i;
+    EXPECT_EQ(quads.back().dest, alone[0].dest.translated(Point(-7, 0))) << "the effect on top last";
+    creature->clearAttachedEffects(true);
+}
+
 TEST_F(CreatureDrawingTest, WhatIsNotDrawn)
 {
     const auto creature = visible<Monster>();
@@ -257,36 +321,47 @@ TEST_F(CreatureDrawingTest, BarsAndTheName)
         uint8_t percent;
         int fillRight;
     };
-    for (const Case& c : { Case{ 100, 129 }, Case{ 50, 114 }, Case{ 1, 100 }, Case{ 255, 129 } }) {
-        creature->setHealthPercent(c.percent);
-        const auto quads = information(creature, Creature::DrawBars);
-        ASSERT_GE(quads.size(), 1u) << int(c.percent);
-        EXPECT_EQ(quads[0].dest, bar);
-        EXPECT_EQ(quads[0].color.rgba(), Color::black.rgba());
-        // A fill of no width is no quad.
-        if (c.fillRight > bar.left()) {
-            ASSERT_EQ(quads.size(), 2u) << int(c.percent);
-            EXPECT_EQ(quads[1].dest, Rect::fromEdges(101, 99, c.fillRight, 100)) << int(c.percent);
-            EXPECT_EQ(quads[1].color.rgba(), creature->getInformationColor().rgba());
-        } else {
-            EXPECT_EQ(quads.size(), 1u) << int(c.percent);
+    // Drawn 1:1, the bar is one quad of its picture; magnified, the black
+    // rectangle and the fill. Both paint the same pixels.
+    for (const float scale : { 1.0f, 2.0f }) {
+        g_app.setCreatureInformationScale(scale);
+        for (const Case& c : { Case{ 100, 129 }, Case{ 50, 114 }, Case{ 1, 100 }, Case{ 255, 129 } }) {
+            creature->setHealthPercent(c.percent);
+            const Rect at = scale == 1.0f ? bar : bar.translated(Point(-58, -49));
+            const auto quads = information(creature, Creature::DrawBars);
+            ASSERT_GE(quads.size(), 1u) << int(c.percent);
+            EXPECT_EQ(quads[0].dest, at);
+            EXPECT_EQ(quads.size(), scale == 1.0f || c.fillRight == bar.left() ? 1u : 2u) << int(c.percent) << " " << scale;
+            EXPECT_EQ(paintedBar(quads, at), expectedBar(at, at.left() + c.fillRight - bar.left(), creature->getInformationColor()))
+                << int(c.percent) << " " << scale;
         }
     }
+    g_app.setCreatureInformationScale(1.0f);
 
     // The name in the fill colour, one quad of its picture over its three
     // glyphs; covered, name and fill turn grey.
     creature->setHealthPercent(100);
     creature->setCovered(true);
     const auto quads = information(creature);
-    ASSERT_EQ(quads.size(), 3u);
+    ASSERT_EQ(quads.size(), 2u);
     const Color grey(96, 96, 96);
-    for (size_t i = 1; i < quads.size(); ++i)
+    for (size_t i = 0; i < quads.size(); ++i)
         EXPECT_EQ(quads[i].color.rgba(), grey.rgba()) << i;
-    EXPECT_EQ(quads[2].dest, Rect(107, 86, 18, 10));
-    EXPECT_EQ(quads[2].src, Rect(0, 0, 18, 10));
-    EXPECT_TRUE(quads[2].textured);
-    ASSERT_TRUE(quads[2].texture);
-    EXPECT_EQ(quads[2].texture->getSize(), Size(18, 10));
+    EXPECT_EQ(paintedBar(quads, bar), expectedBar(bar, 129, grey));
+    EXPECT_EQ(quads[1].dest, Rect(107, 86, 18, 10));
+    EXPECT_EQ(quads[1].src, Rect(0, 0, 18, 10));
+    EXPECT_TRUE(quads[1].textured);
+    ASSERT_TRUE(quads[1].texture);
+    EXPECT_EQ(quads[1].texture->getSize(), Size(18, 10));
+    // The bar is filtered as the names are: from the atlas both then come
+    // from one layer and share a buffer in the order they were drawn.
+    ASSERT_TRUE(quads[0].texture);
+    EXPECT_FALSE(quads[0].texture->isSmooth());
+    g_gameConfig.getCreatureNameFont()->getTexture()->setSmooth(true);
+    const auto smooth = information(creature, Creature::DrawBars);
+    ASSERT_TRUE(smooth[0].texture);
+    EXPECT_TRUE(smooth[0].texture->isSmooth());
+    g_gameConfig.getCreatureNameFont()->getTexture()->setSmooth(false);
 
     // NPCs have no bars from version 1100, and show a healthy light blue with feature 33.
     const auto npc = visible<Npc>("npc");
@@ -302,9 +377,9 @@ TEST_F(CreatureDrawingTest, TheBarMovesBelowANameItWouldTouch)
     const auto creature = visible();
     // A name 12 high ends at 97: the bar moves to 99, below it.
     const auto quads = information(creature);
-    ASSERT_EQ(quads.size(), 3u);
+    ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].dest, Rect::fromEdges(100, 99, 130, 102));
-    EXPECT_EQ(quads[2].dest, Rect(107, 86, 18, 12));
+    EXPECT_EQ(quads[1].dest, Rect(107, 86, 18, 12));
 }
 
 TEST_F(CreatureDrawingTest, DisplacementShiftsTheInformationUnlessNegativeOffsets)
@@ -475,13 +550,13 @@ TEST_F(CreatureDrawingTest, MarksAndIconsStandBesideTheBar)
     creature->setSkullTexture("/mark");
     creature->setEmblemTexture("/mark");
     // Without a value nothing shows; the bar's left is 100 and its top 98.
-    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 2u);
+    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 1u);
     creature->setSkull(1);
     creature->setEmblem(2);
     auto quads = information(creature, Creature::DrawBars);
-    ASSERT_EQ(quads.size(), 4u);
-    EXPECT_EQ(quads[2].dest, Rect(127, 103, 11, 11));
-    EXPECT_EQ(quads[3].dest, Rect(127, 114, 11, 11));
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[1].dest, Rect(127, 103, 11, 11));
+    EXPECT_EQ(quads[2].dest, Rect(127, 114, 11, 11));
 
     // The icon list from version 1281: one row of 14 pixels each, clipped from its sheet.
     creature->setSkull(0);
@@ -489,11 +564,11 @@ TEST_F(CreatureDrawingTest, MarksAndIconsStandBesideTheBar)
     creature->setIcons({ { 1, 1, 0 }, { 2, 2, 0 } });
     creature->setIconsTexture("/icons", Rect(10, 0, 9, 9), 0);
     creature->setIconsTexture("/icons", Rect(20, 0, 9, 9), 0);
-    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 2u);
+    EXPECT_EQ(information(creature, Creature::DrawBars).size(), 1u);
     g_gameFeatures.storeClientVersion(1281);
     quads = information(creature, Creature::DrawBars);
-    ASSERT_EQ(quads.size(), 4u);
-    EXPECT_EQ(quads[2].dest, Rect(127, 103, 9, 9));
-    EXPECT_EQ(quads[2].src, Rect(10, 0, 9, 9));
-    EXPECT_EQ(quads[3].dest, Rect(127, 117, 9, 9));
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[1].dest, Rect(127, 103, 9, 9));
+    EXPECT_EQ(quads[1].src, Rect(10, 0, 9, 9));
+    EXPECT_EQ(quads[2].dest, Rect(127, 117, 9, 9));
 }
