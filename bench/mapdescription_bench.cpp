@@ -138,17 +138,18 @@ namespace
         }
     }
 
-    // A third floor beside the two above, for what the benchmark is measured
-    // against: the same bytes read with the protocol's own wire readers (its
-    // position reader, and its thing reader, which makes each item and reads
-    // what the item's type and the game's features add after the id) into
-    // plain vectors. The two floors above read the ids with the message's
-    // readers alone, and make the items with Item::create, so they leave out
-    // the wire readers' own work, which any description of the map does.
+    // A third floor beside the other two: the same bytes read with the
+    // protocol's own wire readers (its position reader, and its thing reader,
+    // which makes each item and reads what the item's type and the game's
+    // features add after the id) into plain vectors. The other floors read
+    // the ids with the message's readers alone, one of them making the items
+    // with Item::create, so both leave out the wire readers' own work, which
+    // any description of the map does.
     void BM_MapDescriptionWireReaders(benchmark::State& state)
     {
         World world;
         describe(state);
+        state.counters["target_ratio"] = 2.0;
     }
 
     void BM_MapDescriptionWireReaders_Baseline(benchmark::State& state)
