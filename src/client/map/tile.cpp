@@ -94,11 +94,11 @@ namespace
         if (stackPos != -1 && stackPos != 255 && stackPos != -2)
             return std::clamp(stackPos, 0, size);
         const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
-        for (int i = 0; i < size; ++i) {
-            const int other = things[i]->getTilePriority();
-            if (append ? other > priority : other >= priority)
+        // Before the first thing of a higher priority, or of the same one unless appending.
+        const int before = append ? priority + 1 : priority;
+        for (int i = 0; i < size; ++i)
+            if (things[i]->getTilePriority() >= before)
                 return i;
-        }
         return size;
     }
 }
@@ -117,22 +117,23 @@ void Tile::keepPrioritiesCurrent()
 
 void Tile::insertThing(ThingPtr&& thing, int position, int priority)
 {
-    if (!m_selectionStale)
+    if (!m_selectionStale && m_selectedIndex >= 0)
         markSelected(Color::white);
     Thing& inserted = *thing;
     inserted.setTilePriority(static_cast<uint8_t>(priority));
     // Most tiles hold a ground, a border or two and an item, each placed
-    // after the others: one allocation for them, and an append, which moves
-    // no other thing's index.
-    if (m_things.empty())
+    // after the others: one allocation for them (unless the map handed the
+    // tile its room), and an append, which moves no other thing's index and
+    // no creature bound.
+    if (m_things.capacity() == 0)
         m_things.reserve(4);
     if (position == static_cast<int>(m_things.size())) {
         m_things.push_back(std::move(thing));
         inserted.setStackPos(static_cast<int8_t>(position));
-    } else {
-        m_things.insert(m_things.begin() + position, std::move(thing));
-        renumber(position);
+        return;
     }
+    m_things.insert(m_things.begin() + position, std::move(thing));
+    renumber(position);
     if (m_firstCreature >= position)
         ++m_firstCreature;
     if (m_lastCreature >= position)
