@@ -138,6 +138,41 @@ namespace
         }
     }
 
+    // A third floor beside the other two: the same bytes read with the
+    // protocol's own wire readers (its position reader, and its thing reader,
+    // which makes each item and reads what the item's type and the game's
+    // features add after the id) into plain vectors. The other floors read
+    // the ids with the message's readers alone, one of them making the items
+    // with Item::create, so both leave out the wire readers' own work, which
+    // any description of the map does.
+    void BM_MapDescriptionWireReaders(benchmark::State& state)
+    {
+        World world;
+        describe(state);
+        state.counters["target_ratio"] = 2.0;
+    }
+
+    void BM_MapDescriptionWireReaders_Baseline(benchmark::State& state)
+    {
+        World world;
+        const std::string body = description();
+        auto protocol = std::make_shared<ProtocolGame>();
+        auto message = std::make_shared<InputMessage>();
+        std::vector<std::vector<ThingPtr>> tiles(Width * Height * Floors);
+        for (auto _ : state) {
+            message->setBuffer(body);
+            message->getU8();
+            benchmark::DoNotOptimize(protocol->getPosition(*message));
+            for (auto& tile : tiles) {
+                tile.clear();
+                while (message->peekU16() < 0xFF00)
+                    tile.push_back(protocol->getThing(*message));
+                message->getU16();
+            }
+            benchmark::DoNotOptimize(tiles.data());
+        }
+    }
+
     void BM_MapDescription_Baseline(benchmark::State& state)
     {
         const std::string body = description();
@@ -154,3 +189,5 @@ BENCHMARK(BM_MapDescription)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescription_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescriptionWithItems)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescriptionWithItems_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionWireReaders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionWireReaders_Baseline)->Unit(benchmark::kMicrosecond);

@@ -184,9 +184,8 @@ const TilePtr& Map::makeTile(const Position& position)
 void Map::keepStackRoom(const TilePtr& tile)
 {
     // Another holder (a script, a view) still sees the tile with its things.
-    if (tile && tile.use_count() == 1 && m_spareStacks.size() < MaxSpareStacks)
-        if (std::vector<ThingPtr> room = tile->takeStackRoom(); room.capacity() > 0)
-            m_spareStacks.push_back(std::move(room));
+    if (tile && tile.use_count() == 1 && m_spareStacks.size() < MaxSpareStacks && tile->getThings().capacity() > 0)
+        m_spareStacks.push_back(tile->takeStackRoom());
 }
 
 uint32_t Map::resolvePathFacts(const Position& position) const
@@ -221,7 +220,9 @@ std::vector<TilePtr> Map::getTiles(int8_t floor) const
 
 void Map::cleanTile(const Position& position)
 {
-    if (!position.isValid() || position.z >= m_floors.size())
+    // Position::isValid, inline: a description cleans every tile it describes.
+    if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z > g_gameConfig.getMapMaxZ()
+        || position.z >= m_floors.size())
         return;
     // Through the kept block: a description cleans every tile it describes.
     const MapFloor& floor = m_floors[position.z];

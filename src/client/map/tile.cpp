@@ -87,18 +87,18 @@ namespace
     }
 
     // Where a thing of the priority goes in the stack, by the priorities the
-    // tile keeps on its things; local, so that addThing has it inline.
-    int choosePosition(const std::vector<ThingPtr>& things, int priority, int stackPos)
+    // tile keeps on its things; inline, where a thing is placed.
+    [[gnu::always_inline]] inline int choosePosition(const std::vector<ThingPtr>& things, int priority, int stackPos)
     {
         const int size = static_cast<int>(things.size());
         if (stackPos != -1 && stackPos != 255 && stackPos != -2)
             return std::clamp(stackPos, 0, size);
         const bool append = stackPos == -2 || priority < 4 || (priority == 4 && g_gameFeatures.getClientVersion() > 853);
-        for (int i = 0; i < size; ++i) {
-            const int other = things[i]->getTilePriority();
-            if (append ? other > priority : other >= priority)
+        // Before the first thing of a higher priority, or of the same one unless appending.
+        const int before = append ? priority + 1 : priority;
+        for (int i = 0; i < size; ++i)
+            if (things[i]->getTilePriority() >= before)
                 return i;
-        }
         return size;
     }
 }
@@ -115,31 +115,37 @@ void Tile::keepPrioritiesCurrent()
         keepPriorities();
 }
 
-void Tile::insertThing(ThingPtr thing, int position, int priority)
+void Tile::insertThing(ThingPtr&& thing, int position, int priority)
 {
-    if (!m_selectionStale)
+    if (!m_selectionStale && m_selectedIndex >= 0)
         markSelected(Color::white);
-    thing->setTilePriority(static_cast<uint8_t>(priority));
+    Thing& inserted = *thing;
+    inserted.setTilePriority(static_cast<uint8_t>(priority));
     // Most tiles hold a ground, a border or two and an item, each placed
-    // after the others: one allocation for them, and an append.
-    if (m_things.empty())
+    // after the others: one allocation for them (unless the map handed the
+    // tile its room), and an append, which moves no other thing's index and
+    // no creature bound.
+    if (m_things.capacity() == 0)
         m_things.reserve(4);
-    if (position == static_cast<int>(m_things.size()))
+    if (position == static_cast<int>(m_things.size())) {
         m_things.push_back(std::move(thing));
-    else
-        m_things.insert(m_things.begin() + position, std::move(thing));
+        inserted.setStackPos(static_cast<int8_t>(position));
+        return;
+    }
+    m_things.insert(m_things.begin() + position, std::move(thing));
+    renumber(position);
     if (m_firstCreature >= position)
         ++m_firstCreature;
     if (m_lastCreature >= position)
         ++m_lastCreature;
 }
 
-void Tile::addItem(ItemPtr item, int stackPos)
+void Tile::addItem(ItemPtr&& item, int stackPos)
 {
     // A script to tell, the trim past the limit and an item without a type
     // take the general way.
     const ThingType* type = item ? item->getThingType() : nullptr;
-    if (!type || g_game.isTileThingLuaCallbackEnabled() || m_things.size() > g_gameConfig.getTileMaxThings()) {
+    if (!type || g_game.isTileThingLuaCallbackEnabled() || m_things.size() > g_gameConfig.getTileMaxThings()) [[unlikely]] {
         addThing(std::move(item), stackPos);
         return;
     }
@@ -150,7 +156,6 @@ void Tile::addItem(ItemPtr item, int stackPos)
     Item& added = *item;
     insertThing(std::move(item), position, traits.priority);
     addItemFlags(traits);
-    renumber();
     added.setPosition(m_position);
     added.onAppear();
     if (traits.elevated)
@@ -208,7 +213,6 @@ void Tile::addThing(ThingPtr thing, int stackPos)
         removeThing(ThingPtr(m_things[maxThings]));
     }
 
-    renumber();
     added->setPosition(m_position);
     added->onAppear();
 
@@ -283,16 +287,21 @@ bool Tile::removeThing(const ThingPtr& thing)
 
 void Tile::clean()
 {
-    const auto self = std::static_pointer_cast<Tile>(shared_from_this());
+    // What may drop this tile from the map before the call ends (a handler
+    // of a tile event or of an attached widget's destruction) finds it still
+    // held here. Nothing else the cleaning does runs a script: a creature
+    // hears of its disappearance from a posted task. A map description
+    // cleans every tile it describes, and holding costs two atomic steps.
+    const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
+    const LuaObjectPtr self = raiseEvents || hasAttachedWidgets() ? shared_from_this() : nullptr;
     if (m_text || m_timerText)
         scheduleOverlayChange(false);
     if (hasAttachedWidgets())
         clearAttachedWidgets();
     m_selectedIndex = -1;
     // A handler of "onRemoveThing" may change this stack: the things of now
-    // are removed, each once. A map description cleans every tile it
-    // describes, and most stacks fit the copy's own room.
-    if (g_game.isTileThingLuaCallbackEnabled()) {
+    // are removed, each once. Most stacks fit the copy's own room.
+    if (raiseEvents) {
         const absl::InlinedVector<ThingPtr, 8> things(m_things.begin(), m_things.end());
         for (const ThingPtr& thing : things)
             removeThing(thing);
@@ -360,9 +369,9 @@ void Tile::keepPriorities()
         thing->setTilePriority(static_cast<uint8_t>(stackPriority(*thing)));
 }
 
-void Tile::renumber()
+void Tile::renumber(size_t from)
 {
-    for (size_t i = 0; i < m_things.size(); ++i)
+    for (size_t i = from; i < m_things.size(); ++i)
         m_things[i]->setStackPos(static_cast<int8_t>(i));
 }
 

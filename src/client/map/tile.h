@@ -43,7 +43,7 @@ public:
     // The same for an item, the way a map description adds thousands: with
     // no tile event to raise it tells no script, so it asks no question of
     // the thing's kind and keeps no extra reference.
-    void addItem(ItemPtr item, int stackPos);
+    void addItem(ItemPtr&& item, int stackPos);
     bool removeThing(const ThingPtr& thing);
     // Removes every thing of the stack (with events); walkers, effects and texts stay.
     void clean();
@@ -140,7 +140,8 @@ public:
     const Point& getLastDrawPoint() const { return m_lastDrawPoint; }
 
 private:
-    void addItemFlags(const ItemTileTraits::Traits& traits);
+    // Inline where a thing is placed: a description places thousands.
+    [[gnu::always_inline]] inline void addItemFlags(const ItemTileTraits::Traits& traits);
     void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
     void rebuildThingFlags();
     void forgetPathFacts()
@@ -152,10 +153,12 @@ private:
     void keepPriorities();
     // keepPriorities when the item types' table moved on since (after its refresh).
     void keepPrioritiesCurrent();
-    // Puts the thing at the position of the stack, with its priority, and
-    // moves the creature bounds past it.
-    void insertThing(ThingPtr thing, int position, int priority);
-    void renumber();
+    // Puts the thing at the position of the stack, with its priority, gives
+    // it and the things after it their indices, and moves the creature
+    // bounds past it.
+    [[gnu::always_inline]] inline void insertThing(ThingPtr&& thing, int position, int priority);
+    // The indices of the things from `from` on.
+    void renumber(size_t from = 0);
     void recomputeDrawElevation();
     void addEffect(const EffectPtr& effect);
     void markSelected(const Color& color) const;
