@@ -9,6 +9,7 @@
 #include <client/base/light.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+#include <client/things/resolvedframe.h>
 #include <client/things/thingattr.h>
 #include <framework/core/point.h>
 #include <framework/core/size.h>
@@ -196,6 +197,8 @@ private:
     uint16_t m_thingId{ 0 };
     uint16_t m_duration{ 0 };
     Timer m_animationTimer;
+    // The frame drawn last on the map, drawn again while it holds.
+    ResolvedFrame m_resolved;
     // The entry of m_direction, kept beside the flags.
     DirectionEntry m_facing;
     TexturePtr m_texture;

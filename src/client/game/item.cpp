@@ -184,10 +184,15 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     const uint16_t phase = getCurrentAnimationPhase(type);
 
     drawAttachedEffect(dest, dest, lightView, false);
-    if (const auto shader = getShader())
-        g_atlas.setShaderProgram(shader, true);
-    type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
-    g_atlas.resetShaderProgram();
+    // The map's items keep their frame: only the logic thread draws that pool.
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (m_shaderId != 0 || !drawThings || !pool || pool->getType() != DrawPoolType::MAP ||
+        !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
+        if (const auto shader = getShader())
+            g_atlas.setShaderProgram(shader, true);
+        type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
+        g_atlas.resetShaderProgram();
+    }
     drawAttachedEffect(dest, dest, lightView, true);
     drawAttachedParticlesEffect(dest);
 
