@@ -197,11 +197,11 @@ private:
     uint16_t m_thingId{ 0 };
     uint16_t m_duration{ 0 };
     Timer m_animationTimer;
-    // The frame drawn last on the map, drawn again while it holds.
-    ResolvedFrame m_resolved;
     // The entry of m_direction, kept beside the flags.
     DirectionEntry m_facing;
     TexturePtr m_texture;
+    // The frame drawn last on the map, drawn again while it holds.
+    ResolvedFrame m_resolved;
 
     uint32_t m_frame{ 0 };
     Light m_light;

@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-#include <framework/core/point.h>
 #include <framework/core/rect.h>
-#include <framework/core/size.h>
-#include <framework/graphics/drawmethod.h>
 #include <framework/graphics/texture.h>
 
 class ThingType;
@@ -25,15 +22,15 @@ struct ResolvedFrame
     }
 
     TexturePtr texture;
-    // The source rectangle set; the destination is set for each draw.
-    DrawMethod method;
-    Point offset;
-    Size size;
+    Rect src;
+    // Where the frame lies when drawn at the origin.
+    Rect dest;
 
     const ThingType* type{ nullptr };
     uint32_t revision{ 0 };
     uint32_t textureSerial{ 0 };
     int32_t frameIndex{ -1 };
+    // As asked, before it is taken modulo the type's phases.
     int32_t phase{ -1 };
     int32_t spriteSize{ 0 };
     float scale{ 0.0f };

@@ -275,26 +275,27 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
 bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
                              int animationPhase, const Color& color, LightView* lightView)
 {
-    if (m_null || m_animationPhases == 0 || m_opacity < 1.0f || (lightView && hasLight()))
-        return false;
     // A shader may draw through a frame buffer, and `draw` lets it.
-    if (const DrawState& state = pool.getCurrentState(); state.shaderProgram || state.action)
+    if (const DrawState& state = pool.getCurrentState(); state.shaderProgram || state.action || (lightView && hasLight()))
         return false;
+    // What the frame is chosen by, as asked: the type's data, which turns it
+    // into a frame and a phase, is part of its revision.
     const int frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
-    const int phase = animationPhase < m_animationPhases ? animationPhase : animationPhase % m_animationPhases;
     const float scale = pool.getScaleFactor();
     const int spriteSize = g_gameConfig.getSpriteSize();
-    if (!frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), frameIndex, phase, scale, spriteSize)) [[unlikely]] {
-        if (!resolveFrame(frame, frameIndex, phase, scale, spriteSize))
+    if (!frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), frameIndex, animationPhase, scale, spriteSize)) [[unlikely]] {
+        if (!resolveFrame(frame, frameIndex, animationPhase, scale, spriteSize))
             return false;
     }
     m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    frame.method.dest = Rect(dest + frame.offset, frame.size);
-    pool.add(color, frame.texture, frame.method);
+    DrawMethod method;
+    method.dest = frame.dest.translated(dest);
+    method.src = frame.src;
+    pool.add(color, frame.texture, method);
     return true;
 }
 
-bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int phase, float scale, int spriteSize)
+bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int animationPhase, float scale, int spriteSize)
 {
     // Read before the entry: a texture built meanwhile makes this stale, never the other way round.
     const uint32_t revision = getRevision();
@@ -303,8 +304,9 @@ bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int phase, fl
     const TexturePtr previous = std::move(frame.texture);
     frame.type = nullptr;
     const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
-    if (!table || frameIndex < 0)
+    if (m_null || m_animationPhases == 0 || m_opacity < 1.0f || !table || frameIndex < 0)
         return false;
+    const int phase = animationPhase % m_animationPhases;
     const bool resolved = table->withEntry(static_cast<size_t>(phase), [&](const PhaseTexture* entry) {
         if (!entry || !entry->texture || static_cast<size_t>(frameIndex) >= entry->frames.size())
             return false;
@@ -314,9 +316,8 @@ bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int phase, fl
         if (!dest.isValid() || !src.isValid())
             return false;
         frame.texture = entry->texture;
-        frame.method.src = src;
-        frame.offset = dest.topLeft();
-        frame.size = dest.size();
+        frame.src = src;
+        frame.dest = dest;
         return true;
     });
     if (!resolved)
@@ -325,7 +326,7 @@ bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int phase, fl
     frame.revision = revision;
     frame.textureSerial = serial;
     frame.frameIndex = frameIndex;
-    frame.phase = phase;
+    frame.phase = animationPhase;
     frame.scale = scale;
     frame.spriteSize = spriteSize;
     return true;

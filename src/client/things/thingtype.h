@@ -259,7 +259,7 @@ private:
     // Records one frame of a built phase; the rectangle drawn, none when the frame is missing.
     std::optional<Rect> drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color, bool drawSprites);
     // False, leaving `frame` holding nothing, when the phase is not built or the frame has no pixels.
-    bool resolveFrame(ResolvedFrame& frame, int frameIndex, int phase, float scale, int spriteSize);
+    bool resolveFrame(ResolvedFrame& frame, int frameIndex, int animationPhase, float scale, int spriteSize);
     // A phase texture built or let go: what was resolved from the old one no longer holds.
     void noteTexturesChanged() { m_textureSerial.fetch_add(1, std::memory_order_release); }
     // Where a frame drawn at dest lies, at the pool's scale factor.
