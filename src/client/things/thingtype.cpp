@@ -275,7 +275,7 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
 bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
                              int animationPhase, const Color& color, LightView* lightView)
 {
-    // A shader may draw through a frame buffer, and `draw` lets it.
+    // A shader (which may draw through a frame buffer) and a light to add are left to `draw`.
     if (const DrawState& state = pool.getCurrentState(); state.shaderProgram || state.action || (lightView && hasLight()))
         return false;
     // What the frame is chosen by, as asked: the type's data, which turns it
