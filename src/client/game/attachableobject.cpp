@@ -146,14 +146,17 @@ void AttachableObject::setAttachedEffectDirection(uint8_t direction)
     }
 }
 
-void AttachableObject::drawAttachedEffect(const Point& dest, const Point& followDest, LightView* lightView, bool onTop)
+bool AttachableObject::drawAttachedEffect(const Point& dest, const Point& followDest, LightView* lightView, bool onTop)
 {
+    bool otherPass = false;
     for (const auto& effect : m_attachedEffects) {
         if (!effect->drawsNothingIn(onTop))
             effect->draw(effect->isFollowingOwner() ? followDest : dest, onTop, lightView);
+        otherPass |= !effect->drawsNothingIn(!onTop);
         if (effect->getLoop() == 0) [[unlikely]]
             detachAfterFrame(effect);
     }
+    return otherPass;
 }
 
 void AttachableObject::detachAfterFrame(const AttachedEffectPtr& effect)

@@ -53,8 +53,9 @@ public:
     bool isOwnerHidden() const { return m_ownerHidden > 0; }
 
     // Draws the effects of one pass (on top or under); follow-owner effects
-    // go to followDest. Effects whose loops ran out are detached after the frame.
-    void drawAttachedEffect(const Point& dest, const Point& followDest, LightView* lightView, bool onTop);
+    // go to followDest. Effects whose loops ran out are detached after the
+    // frame. Answers whether an effect has something to draw in the other pass.
+    bool drawAttachedEffect(const Point& dest, const Point& followDest, LightView* lightView, bool onTop);
     void drawAttachedLightEffect(const Point& dest, LightView* lightView);
     void drawAttachedParticlesEffect(const Point& dest);
 

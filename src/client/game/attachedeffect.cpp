@@ -243,16 +243,16 @@ uint16_t AttachedEffect::getCurrentAnimationPhase(const ThingType* type)
     }
     if (!type)
         return 0;
-    const float factor = m_speed / 100.0f;
     Animator* animator = type->getIdleAnimator();
     if (!animator && type->isAnimateAlways())
         animator = type->getAnimator();
     if (animator)
-        return animator->getPhaseAt(m_animationTimer, factor);
+        return animator->getPhaseAt(m_animationTimer, m_speed / 100.0f);
 
     const uint16_t phases = type->getAnimationPhases();
     if (phases == 0 || m_speed == 0)
         return 0;
+    const float factor = m_speed / 100.0f;
     if (m_thingCategory == ThingCategoryEffect) {
         // One phase is always the last: the clock is only restarted.
         if (phases == 1) {
@@ -324,9 +324,14 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         const Point point = dest - Point(static_cast<int>(m_facing.offset.x * scale), static_cast<int>(m_facing.offset.y * scale));
         const DrawOrder order = pool->getDrawOrder();
         // The pool selected is the one of the current type.
-        if (pool->getType() == DrawPoolType::MAP)
-            pool->setDrawOrder(m_drawOrder);
-        type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
+        // On the map the frame is kept: only the logic thread draws that pool.
+        if (pool->getType() != DrawPoolType::MAP) {
+            type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
+            return;
+        }
+        pool->setDrawOrder(m_drawOrder);
+        if (!drawThing || !type->drawResolved(m_resolved, *pool, point, 0, m_direction, 0, 0, phase, Color::white, lightView))
+            type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
         pool->setDrawOrder(order);
         return;
     }

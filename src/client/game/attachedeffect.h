@@ -9,6 +9,7 @@
 #include <client/base/light.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+#include <client/things/resolvedframe.h>
 #include <client/things/thingattr.h>
 #include <framework/core/point.h>
 #include <framework/core/size.h>
@@ -199,6 +200,8 @@ private:
     // The entry of m_direction, kept beside the flags.
     DirectionEntry m_facing;
     TexturePtr m_texture;
+    // The frame drawn last on the map, drawn again while it holds.
+    ResolvedFrame m_resolved;
 
     uint32_t m_frame{ 0 };
     Light m_light;

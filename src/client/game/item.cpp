@@ -183,19 +183,26 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
         return;
     const uint16_t phase = getCurrentAnimationPhase(type);
 
-    drawAttachedEffect(dest, dest, lightView, false);
-    if (const auto shader = getShader())
-        g_atlas.setShaderProgram(shader, true);
-    type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
-    g_atlas.resetShaderProgram();
-    drawAttachedEffect(dest, dest, lightView, true);
+    const bool effectsOnTop = drawAttachedEffect(dest, dest, lightView, false);
+    // The map's items keep their frame: only the logic thread draws that pool.
+    DrawPool* pool = g_atlas.getCurrentPool();
+    if (m_shaderId != 0 || !drawThings || !pool || pool->getType() != DrawPoolType::MAP ||
+        !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
+        if (const auto shader = getShader())
+            g_atlas.setShaderProgram(shader, true);
+        type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
+        g_atlas.resetShaderProgram();
+    }
+    // An effect whose loops ran out under the item was detached by the first pass.
+    if (effectsOnTop)
+        drawAttachedEffect(dest, dest, lightView, true);
     drawAttachedParticlesEffect(dest);
 
     // The marked or highlighted pass: the sprite's silhouette in one colour.
     if (!isMarked() && !isHighlighted())
         return;
     const Color& color = isMarked() ? getMarkedColor() : getHighlightColor();
-    if (DrawPool* pool = g_atlas.getCurrentPool(); pool && g_painter)
+    if (pool && g_painter)
         pool->setShaderProgram(g_painter->getReplaceColorProgram(), true);
     type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, nullptr);
     g_atlas.resetShaderProgram();

@@ -74,6 +74,8 @@ private:
     bool m_async{ true };
     int64_t m_lastPhaseTick{ 0 };
     uint16_t m_countOrSubType{ 0 };
+    // The frame drawn last on the map, drawn again while it holds.
+    ResolvedFrame m_frame;
     uint32_t m_containerValue{ 0 };
     uint32_t m_durationSeconds{ 0 };
     int64_t m_durationEnd{ 0 };

@@ -224,6 +224,7 @@ bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)
     texture->allowAtlas();
     table.set(static_cast<size_t>(phase),
               std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames), hasTranslucentPixel(*canvas->image) }));
+    noteTexturesChanged();
     upload(texture);
     return true;
 }
@@ -269,6 +270,66 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         const Point center((2 * drawn->left() - 1 + drawn->width()) / 2, (2 * drawn->top() - 1 + drawn->height()) / 2);
         addLight(*lightView, center, m_light, 1.0f);
     }
+}
+
+bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
+                             int animationPhase, const Color& color, LightView* lightView)
+{
+    // A shader (which may draw through a frame buffer) and a light to add are left to `draw`.
+    if (const DrawState& state = pool.getCurrentState(); state.shaderProgram || state.action || (lightView && hasLight()))
+        return false;
+    // What the frame is chosen by, as asked: the type's data, which turns it
+    // into a frame and a phase, is part of its revision.
+    const int frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
+    const float scale = pool.getScaleFactor();
+    const int spriteSize = g_gameConfig.getSpriteSize();
+    if (!frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), frameIndex, animationPhase, scale, spriteSize)) [[unlikely]] {
+        if (!resolveFrame(frame, frameIndex, animationPhase, scale, spriteSize))
+            return false;
+    }
+    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+    DrawMethod method;
+    method.dest = frame.dest.translated(dest);
+    method.src = frame.src;
+    pool.add(color, frame.texture, method);
+    return true;
+}
+
+bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int animationPhase, float scale, int spriteSize)
+{
+    // Read before the entry: a texture built meanwhile makes this stale, never the other way round.
+    const uint32_t revision = getRevision();
+    const uint32_t serial = m_textureSerial.load(std::memory_order_acquire);
+    // The texture let go here may be its last owner: never under the table's lock.
+    const TexturePtr previous = std::move(frame.texture);
+    frame.type = nullptr;
+    const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
+    if (m_null || m_animationPhases == 0 || m_opacity < 1.0f || !table || frameIndex < 0)
+        return false;
+    const int phase = animationPhase % m_animationPhases;
+    const bool resolved = table->withEntry(static_cast<size_t>(phase), [&](const PhaseTexture* entry) {
+        if (!entry || !entry->texture || static_cast<size_t>(frameIndex) >= entry->frames.size())
+            return false;
+        const FrameRect& rect = entry->frames[static_cast<size_t>(frameIndex)];
+        const Rect dest = frameDest(rect, Point(), scale);
+        const Rect src = Rect::fromEdges(rect.opaqueLeft, rect.opaqueTop, rect.opaqueRight, rect.opaqueBottom);
+        if (!dest.isValid() || !src.isValid())
+            return false;
+        frame.texture = entry->texture;
+        frame.src = src;
+        frame.dest = dest;
+        return true;
+    });
+    if (!resolved)
+        return false;
+    frame.type = this;
+    frame.revision = revision;
+    frame.textureSerial = serial;
+    frame.frameIndex = frameIndex;
+    frame.phase = animationPhase;
+    frame.scale = scale;
+    frame.spriteSize = spriteSize;
+    return true;
 }
 
 inline Rect ThingType::frameDest(const FrameRect& frame, const Point& dest, float scale) const
@@ -408,6 +469,7 @@ void ThingType::releaseTextures()
         if (entry && entry->texture)
             table.set(phase, std::make_shared<const PhaseTexture>(PhaseTexture{ nullptr, entry->frames }));
     }
+    noteTexturesChanged();
 }
 
 bool ThingType::holdsTextures() const
@@ -644,11 +706,6 @@ int ThingType::getSpriteIndex(int w, int h, int layer, int xPattern, int yPatter
 int ThingType::getTextureIndex(int layer, int xPattern, int yPattern, int zPattern) const
 {
     return xPattern + m_numPatternX * (yPattern + m_numPatternY * (zPattern + m_numPatternZ * layer));
-}
-
-uint16_t ThingType::getAnimationPhases() const
-{
-    return m_animator ? m_animator->getAnimationPhases() : m_animationPhases;
 }
 
 uint16_t ThingType::getIdleAnimationPhases() const

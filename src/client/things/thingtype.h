@@ -13,6 +13,7 @@
 #include <client/things/animator.h>
 #include <client/things/marketdata.h>
 #include <client/things/phasetexture.h>
+#include <client/things/resolvedframe.h>
 #include <client/things/thingattr.h>
 #include <client/things/thingtypedetails.h>
 #include <framework/core/color.h>
@@ -94,7 +95,8 @@ public:
     uint8_t getNumPatternY() const { return m_numPatternY; }
     uint8_t getNumPatternZ() const { return m_numPatternZ; }
     // The moving group's phases when the type has one, else all phases.
-    uint16_t getAnimationPhases() const;
+    // Inline: every draw of an animated thing asks it.
+    uint16_t getAnimationPhases() const { return m_animator ? m_animator->getAnimationPhases() : m_animationPhases; }
     uint16_t getIdleAnimationPhases() const;
     Animator* getAnimator() const { return m_animator.get(); }
     Animator* getIdleAnimator() const { return m_idleAnimator.get(); }
@@ -198,6 +200,12 @@ public:
     // its light to the light view when the type gives light.
     void draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
               const Color& color = Color::white, bool drawSprites = true, LightView* lightView = nullptr);
+    // Draws the frame as `draw` does, from `frame`, which is worked out again
+    // first when it no longer holds. False, having drawn nothing, where
+    // `draw` must draw it: a light to add, a shader or its action set in the
+    // pool, a translucent type, a phase not built yet or a frame without pixels.
+    bool drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
+                      const Color& color, LightView* lightView);
     // Draws the frame as `draw` does when it lies inside `bounds` and each of
     // its pixels is opaque or clear, so that drawing it into a frame buffer
     // first would give the same pixels; false, having drawn nothing, otherwise.
@@ -250,6 +258,10 @@ private:
     auto withPhaseTexture(int animationPhase, Use&& use);
     // Records one frame of a built phase; the rectangle drawn, none when the frame is missing.
     std::optional<Rect> drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color, bool drawSprites);
+    // False, leaving `frame` holding nothing, when the phase is not built or the frame has no pixels.
+    bool resolveFrame(ResolvedFrame& frame, int frameIndex, int animationPhase, float scale, int spriteSize);
+    // A phase texture built or let go: what was resolved from the old one no longer holds.
+    void noteTexturesChanged() { m_textureSerial.fetch_add(1, std::memory_order_release); }
     // Where a frame drawn at dest lies, at the pool's scale factor.
     Rect frameDest(const FrameRect& frame, const Point& dest, float scale) const;
     void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
@@ -294,6 +306,7 @@ private:
     std::atomic<bool> m_loading{ false };
     std::atomic<uint8_t> m_exactHeight{ 0 };
     std::atomic<int64_t> m_lastUse;
+    std::atomic<uint32_t> m_textureSerial{ 0 };
     std::unique_ptr<ThingTypeDetails> m_details;
 
     inline static std::atomic<uint32_t> s_revision{ 0 };

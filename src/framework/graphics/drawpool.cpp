@@ -436,7 +436,8 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
         return true;
 
     uint64_t geometry = hash;
-    if (m_hashBatchable)
+    // The colour the vertices carry: a rectangle takes it into its own hash.
+    if (m_hashBatchable && method.kind != DrawMethod::RECT && method.kind != DrawMethod::REPEATED_RECT)
         drawhash::combine(geometry, drawhash::ofInt(rgba));
     switch (method.kind) {
         case DrawMethod::TRIANGLE:
@@ -452,7 +453,7 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
             break;
         default:
             // An empty rectangle has edges too: hashing them saves the tests.
-            drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src));
+            drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src, m_hashBatchable ? (uint64_t{ 1 } << 32 | rgba) : 0));
             break;
     }
     // A prepared buffer's geometry is its content: a text that changes

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -178,5 +180,76 @@ TEST_F(ItemDrawTest, AThingEffectDrawsWhatEachOfItsSettingsAsks)
         advance(530);
         EXPECT_TRUE(c.shows(draw(effect))) << c.setting;
         EXPECT_TRUE(c.shows(draw(copy))) << c.setting << ", in a clone";
+    }
+}
+
+TEST_F(ItemDrawTest, OnTheMapTheKeptFrameFollowsWhatItWasWorkedOutFrom)
+{
+    // Drawn on the map, an item and its thing effect keep the frame they
+    // worked out; after each change they draw what a pool that keeps no
+    // frame draws (the textures, rectangles and colours alike).
+    setConfig("game/render", "effect-ticks-per-frame", uint16_t{ 1000 });
+    float scale = 1.0f;
+    const auto draw = [&scale](const ItemPtr& item, DrawPoolType pool) {
+        std::vector<Quad> quads = uidrawtest::record(
+            [&] {
+                g_atlas.get(pool)->setScaleFactorValue(scale);
+                item->draw(Point(64, 64));
+                g_atlas.get(pool)->setScaleFactorValue(1.0f);
+            },
+            pool);
+        // The map puts the effect in a later draw order.
+        std::ranges::sort(quads, {}, [](const Quad& q) { return std::make_tuple(q.texture, q.dest.x(), q.dest.y(), q.src.x(), q.src.y()); });
+        return quads;
+    };
+    const auto same = [](const std::vector<Quad>& a, const std::vector<Quad>& b) {
+        return std::ranges::equal(a, b, [](const Quad& x, const Quad& y) {
+            return x.dest == y.dest && x.src == y.src && x.texture == y.texture && x.color.rgba() == y.color.rgba();
+        });
+    };
+    const auto readAgainDisplaced = [] {
+        // The type's data read again into the same type: its frames lie elsewhere.
+        datfixture::Bytes record;
+        record.record(datfixture::Bytes().u8(ThingAttrStackable).u8(ThingAttrDisplacement).u16(8).u16(4),
+                      { .version = 960, .spritesU32 = false, .animators = false });
+        FileStream stream("again.dat", record.str());
+        g_things.rawGetThingType(PlainStack, ThingCategoryItem)->unserialize(PlainStack, ThingCategoryItem, stream);
+    };
+    TexturePtr old;
+    struct Case
+    {
+        const char* change;
+        uint16_t id;
+        std::function<void(Item&, AttachedEffect&)> make;
+    };
+    const Case cases[] = {
+        { "the count", CountedCoins, [](Item& i, AttachedEffect&) { i.setCount(50); } },
+        // A type built as often as the first, whose frame has the same index.
+        { "the id", CountedCoins, [](Item& i, AttachedEffect&) { drawn(item(PlainStack)); i.setId(PlainStack); } },
+        { "the item's phase", Torch, [](Item&, AttachedEffect&) { advance(500); } },
+        { "the effect's phase", PlainStack, [](Item&, AttachedEffect&) { advance(1000); } },
+        { "the effect's thing", PlainStack, [](Item&, AttachedEffect& e) { e.setThingId(1); e.setThingCategory(ThingCategoryMissile); } },
+        { "the textures let go", CountedCoins,
+          [&](Item& i, AttachedEffect&) {
+              // Held, so that the new texture cannot take the old one's address.
+              old = i.getThingType()->getTexture(0)->texture;
+              i.getThingType()->releaseTextures();
+          } },
+        { "the type's data", PlainStack, [&](Item&, AttachedEffect&) { readAgainDisplaced(); } },
+        { "the scale", CountedCoins, [&](Item&, AttachedEffect&) { scale = 2.0f; } },
+    };
+    for (const Case& c : cases) {
+        scale = 1.0f;
+        const auto thing = item(c.id, 1);
+        const auto effect = AttachedEffect::create(1, ThingCategoryEffect);
+        thing->attachEffect(effect);
+        // The first draw builds the textures, the second keeps the frame.
+        draw(thing, DrawPoolType::MAP);
+        const std::vector<Quad> before = draw(thing, DrawPoolType::MAP);
+        ASSERT_EQ(before.size(), 2u) << c.change;
+        c.make(*thing, *effect);
+        const std::vector<Quad> after = draw(thing, DrawPoolType::MAP);
+        EXPECT_FALSE(same(after, before)) << c.change << ": the change shows";
+        EXPECT_TRUE(same(after, draw(thing, DrawPoolType::LIGHT))) << c.change;
     }
 }
