@@ -701,16 +701,18 @@ void DrawPool::addAction(std::function<void()> action)
     recordAction(std::move(action));
 }
 
-void DrawPool::recordAction(std::function<void()> action)
+void DrawPool::recordAction(std::function<void()> action, DrawObject::ActionKind kind)
 {
     // A kept stretch replays draws, never what an action does.
     markUnreplayable();
-    m_objects[orderIndex(actionOrder())].emplace_back().action = std::move(action);
+    DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
+    object.action = std::move(action);
+    object.actionKind = kind;
 }
 
 void DrawPool::addPictureStep(const Rect& dest, const Rect& src, const Color& color)
 {
-    recordAction([this, dest, src, color] { prepareFrameBuffer(dest, src, color); });
+    recordAction([this, dest, src, color] { prepareFrameBuffer(dest, src, color); }, DrawObject::ActionKind::PicturePlacement);
 }
 
 void DrawPool::addTransparentRect(const Rect& rect)
@@ -719,13 +721,13 @@ void DrawPool::addTransparentRect(const Rect& rect)
         return;
     const DrawState& s = m_states[m_stateIndex];
     // Blending off, the rectangle's texels become (0, 0, 0, 0) whatever was there.
-    recordAction([] { glDisable(GL_BLEND); });
+    recordAction([] { glDisable(GL_BLEND); }, DrawObject::ActionKind::BlendOff);
     DrawMethod method;
     method.dest = rect;
     if (tracksDrawnOver())
         noteDrawnOver(method, nullptr);
     record(Color::alpha, nullptr, nullptr, method, NoCoords);
-    recordAction([] { glEnable(GL_BLEND); });
+    recordAction([] { glEnable(GL_BLEND); }, DrawObject::ActionKind::BlendOn);
     // One such rectangle a frame is remembered, drawn plainly into the pool's own frame buffer.
     const bool plain = m_onlyOnceFlags == 0 && !s.shaderProgram && !s.action && s.transformMatrix.isIdentity();
     if (m_tracksTransparency && !m_transparent.isValid() && m_boundDepth < 0 && m_currentDrawOrder == DrawOrder::FIRST && plain) {
@@ -1169,8 +1171,16 @@ void DrawPool::drawObjects()
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
     const bool drawing = g_painter && (!m_wantsFrameBuffer || toFrameBuffer);
     const size_t ahead = drawing && toFrameBuffer ? drawPicturesAhead() : 0;
-    if (toFrameBuffer)
-        m_frameBuffer->bind();
+    if (toFrameBuffer) {
+        // Only the part that differs from the frame drawn last is drawn again.
+        const std::optional<Rect> area = drawing ? m_redrawArea.update(m_drawingList, m_frameBuffer->getSize(), redrawContext(hole), ahead > 0) : std::nullopt;
+        if (area)
+            m_frameBuffer->bindToRedraw(*area);
+        else
+            m_frameBuffer->bind();
+        if (!drawing)
+            m_redrawArea.forget();
+    }
     if (drawing) {
         // Into the pool's own frame buffer at -1, else into a temporary one.
         int depth = -1;
@@ -1191,6 +1201,17 @@ void DrawPool::drawObjects()
         m_frameBuffer->release();
     if (m_atlas)
         m_atlas->flush();
+}
+
+uint64_t DrawPool::redrawContext(const Rect& hole) const
+{
+    uint64_t context = drawhash::ofRect(hole);
+    drawhash::combine(context, drawhash::ofInt(m_frameBuffer->startsTransparent()));
+    drawhash::combine(context, drawhash::ofInt(m_frameBuffer->getClearColor().rgba()));
+    // The atlas layers' pixels change as textures are copied into them.
+    if (m_atlas)
+        drawhash::combine(context, drawhash::ofInt(m_atlas->getContentVersion()));
+    return context;
 }
 
 void DrawPool::prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color)
@@ -1242,6 +1263,7 @@ void DrawPool::terminate()
     clearRecording();
     m_temporaryFrameBuffers.clear();
     m_picturesAhead.clear();
+    m_redrawArea.forget();
     m_frameBuffer.reset();
     m_frameBufferTransparent = Rect();
     m_atlas.reset();
