@@ -877,7 +877,7 @@ void DrawPool::drawObject(const DrawObject& object, int& depth, const Rect& hole
     }
 }
 
-size_t DrawPool::drawPicturesAhead()
+size_t DrawPool::countPicturesAhead() const
 {
     // What an action does to the state around a picture is not known; and
     // each picture must be closed.
@@ -894,33 +894,49 @@ size_t DrawPool::drawPicturesAhead()
         open = bind;
         pictures += bind ? 1 : 0;
     }
-    if (open || pictures == 0)
-        return 0;
+    return open ? 0 : pictures;
+}
 
+void DrawPool::drawPicturesAhead(size_t pictures, const std::optional<Rect>& area)
+{
     while (m_picturesAhead.size() < pictures) {
         auto frameBuffer = std::make_shared<FrameBuffer>();
         frameBuffer->setSmooth(false);
         m_picturesAhead.push_back(std::move(frameBuffer));
     }
+    // A picture placed wholly outside the part drawn again would be cut away.
+    m_pictureWanted.assign(pictures, true);
+    if (area) {
+        size_t next = 0;
+        for (const DrawObject& object : m_drawingList) {
+            if (object.frameBufferStep == DrawObject::FrameBufferStep::Release && object.frameBufferDepth == 0)
+                m_pictureWanted[next++] = RedrawArea::mayReach(object, *area);
+        }
+    }
     size_t next = 0;
     int depth = -1;
+    bool wanted = false;
     for (const DrawObject& object : m_drawingList) {
         const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
         if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
+            wanted = m_pictureWanted[next];
+            depth = 0;
+            if (!wanted)
+                continue;
             DrawState().execute(*this);
             const FrameBufferPtr& frameBuffer = m_picturesAhead[next];
             if (frameBuffer->resize(object.frameBufferRect.size()))
                 g_painter->setTexture(nullptr);
             frameBuffer->bind();
-            depth = 0;
         } else if (topStep) {
-            m_picturesAhead[next++]->release();
+            if (wanted)
+                m_picturesAhead[next]->release();
+            ++next;
             depth = -1;
-        } else if (depth >= 0) {
+        } else if (depth >= 0 && wanted) {
             drawObject(object, depth, Rect());
         }
     }
-    return pictures;
 }
 
 void DrawPool::drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole)
@@ -1170,16 +1186,20 @@ void DrawPool::drawObjects()
     const Rect hole = toFrameBuffer && m_frameBuffer->startsTransparent() && !m_frameBufferActionBeforeTransparent ? m_frameBufferTransparent : Rect();
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
     const bool drawing = g_painter && (!m_wantsFrameBuffer || toFrameBuffer);
-    const size_t ahead = drawing && toFrameBuffer ? drawPicturesAhead() : 0;
+    const size_t ahead = drawing && toFrameBuffer ? countPicturesAhead() : 0;
+    // Only the part that differs from the frame drawn last is drawn again.
+    std::optional<Rect> area;
+    if (drawing && toFrameBuffer)
+        area = m_redrawArea.update(m_drawingList, m_frameBuffer->getSize(), redrawContext(hole), ahead > 0);
+    else
+        m_redrawArea.forget();
+    if (ahead > 0)
+        drawPicturesAhead(ahead, area);
     if (toFrameBuffer) {
-        // Only the part that differs from the frame drawn last is drawn again.
-        const std::optional<Rect> area = drawing ? m_redrawArea.update(m_drawingList, m_frameBuffer->getSize(), redrawContext(hole), ahead > 0) : std::nullopt;
         if (area)
             m_frameBuffer->bindToRedraw(*area);
         else
             m_frameBuffer->bind();
-        if (!drawing)
-            m_redrawArea.forget();
     }
     if (drawing) {
         // Into the pool's own frame buffer at -1, else into a temporary one.
@@ -1189,8 +1209,8 @@ void DrawPool::drawObjects()
             const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
             if (nextAhead < ahead && (depth >= 0 || topStep)) {
                 // Drawn already: only the picture is placed.
-                if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Release)
-                    drawPicture(*m_picturesAhead[nextAhead++], object, hole);
+                if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Release && m_pictureWanted[nextAhead++])
+                    drawPicture(*m_picturesAhead[nextAhead - 1], object, hole);
                 depth = topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind ? 0 : (topStep ? -1 : depth);
                 continue;
             }
@@ -1206,6 +1226,8 @@ void DrawPool::drawObjects()
 uint64_t DrawPool::redrawContext(const Rect& hole) const
 {
     uint64_t context = drawhash::ofRect(hole);
+    // A texture made again, at the same size or not, holds none of the last frame.
+    drawhash::combine(context, drawhash::ofInt(m_frameBuffer->getTexture()->getUniqueId()));
     drawhash::combine(context, drawhash::ofInt(m_frameBuffer->startsTransparent()));
     drawhash::combine(context, drawhash::ofInt(m_frameBuffer->getClearColor().rgba()));
     // The atlas layers' pixels change as textures are copied into them.

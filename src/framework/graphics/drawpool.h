@@ -251,11 +251,13 @@ private:
     // Main thread.
     // One object of the drawing list; `depth` follows the frame buffers bound.
     void drawObject(const DrawObject& object, int& depth, const Rect& hole);
-    // Draws the pictures of the frame buffers bound in the pool's own, each
-    // into one of its own, before the pool's frame buffer is bound: its
-    // drawing is then not cut into pieces, which a software rasterizer
-    // finishes one by one. The number drawn, 0 when they are drawn in place.
-    size_t drawPicturesAhead();
+    // The pictures of the frame buffers bound in the pool's own are drawn
+    // ahead, each into one of its own, before the pool's frame buffer is
+    // bound: its drawing is then not cut into pieces, which a software
+    // rasterizer finishes one by one. Their number, 0 when they are drawn in place.
+    size_t countPicturesAhead() const;
+    // Draws them, but those placed wholly outside `area` (none: all).
+    void drawPicturesAhead(size_t pictures, const std::optional<Rect>& area);
     // A release into the pool's own frame buffer leaves out `hole` there.
     void runFrameBufferStep(const DrawObject& object, const Rect& hole);
     // Places a frame buffer's picture as a release step says.
@@ -356,6 +358,7 @@ private:
     std::vector<FrameBufferPtr> m_temporaryFrameBuffers;
     // The pictures drawn ahead, one frame buffer each; main thread.
     std::vector<FrameBufferPtr> m_picturesAhead;
+    std::vector<bool> m_pictureWanted;
     RedrawArea m_redrawArea;
 
     std::array<std::vector<DrawObject>, DrawOrders> m_objects;

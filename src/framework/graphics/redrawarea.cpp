@@ -73,6 +73,12 @@ RedrawArea::Entry RedrawArea::drawEntry(const DrawObject& object, uint64_t key)
     return entry;
 }
 
+bool RedrawArea::mayReach(const DrawObject& object, const Rect& area)
+{
+    const Entry entry = drawEntry(object, 0);
+    return entry.unbounded || entry.bounds.intersects(area);
+}
+
 bool RedrawArea::describe(const std::vector<DrawObject>& list, bool nestedDrawnAhead, std::vector<Entry>& out)
 {
     // A picture bound in the list is one entry: all drawn into it, placed where its release says.

@@ -26,6 +26,8 @@ public:
     // the pictures of frame buffers bound in the list are drawn before it,
     // so its own draws stay in the buffer's space. Remembers the list.
     std::optional<Rect> update(const std::vector<DrawObject>& list, const Size& size, uint64_t context, bool nestedDrawnAhead);
+    // Whether the object's draw, or the picture its release places, may change a pixel of `area`.
+    static bool mayReach(const DrawObject& object, const Rect& area);
     // The next update draws whole.
     void forget()
     {

@@ -288,7 +288,7 @@ namespace
     // the map's hole and beside it: a square that changes colour under and over translucent ones
     // reaching past it, one that moves, a picture of another state and a
     // square in the batch that come and go, a clipped bar that moves, a
-    // picture of its own whose content changes.
+    // picture of its own whose content changes and one far from the changes.
     void changingInterface(int step, const TexturePtr& texture)
     {
         g_atlas.addFilledRect(Rect(16, 0, 48, 64), Color(90, 90, 90, 255));
@@ -307,6 +307,9 @@ namespace
         g_atlas.bindFrameBuffer(Size(8, 8));
         g_atlas.addFilledRect(Rect(0, 0, 8, 8), step == 3 ? Color(0, 0, 255, 255) : Color(0, 255, 0, 255));
         g_atlas.releaseFrameBuffer(Rect(30, 20, 8, 8));
+        g_atlas.bindFrameBuffer(Size(8, 8));
+        g_atlas.addFilledRect(Rect(0, 0, 8, 8), Color(255, 0, 0, 200));
+        g_atlas.releaseFrameBuffer(Rect(50, 4, 8, 8));
         g_atlas.addFilledRect(Rect(46, 40, 6, 6), Color(255, 255, 255, 128));
     }
 }
@@ -344,6 +347,12 @@ TEST_F(GraphicsOnDisplay, AnInterfaceFrameDrawnAgainOnlyWhereItChangedHasThePixe
         drawnInPart += fragments < wholeFragments[step] ? 1 : 0;
     }
     EXPECT_EQ(drawnInPart, Steps - 1) << "every frame after the first is drawn again in part";
+
+    // Resized and back, the picture is a new one: drawn whole.
+    g_atlas.resizeForeground(Size(32, 32), 1.0f);
+    g_atlas.resizeForeground(Size(64, 64), 1.0f);
+    uint32_t fragments = 0;
+    EXPECT_EQ(frame(Steps - 2, &fragments), whole[Steps - 2]) << "after the resize";
 }
 
 TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnInTheirOrder)
