@@ -22,6 +22,13 @@ int32_t FrameRateCounter::waitMicros(uint16_t limit, uint64_t lastFrame, uint64_
     return static_cast<int32_t>(wait);
 }
 
+uint64_t FrameRateCounter::dueTime(uint16_t limit, uint64_t lastFrame, uint64_t now)
+{
+    const uint64_t period = 1000000u / limit;
+    const uint64_t due = lastFrame + period;
+    return now > due && now - due > period ? now : due;
+}
+
 bool FrameRateCounter::update()
 {
     const uint16_t target = getTargetFps();
@@ -30,9 +37,10 @@ bool FrameRateCounter::update()
         const int32_t wait = waitMicros(limit, m_lastFrame, static_cast<uint64_t>(stdext::micros()));
         if (wait > 0)
             stdext::microsleep(std::min<int32_t>(wait, 1000000));
+        m_lastFrame = dueTime(limit, m_lastFrame, static_cast<uint64_t>(stdext::micros()));
+    } else {
+        m_lastFrame = static_cast<uint64_t>(stdext::micros());
     }
-
-    m_lastFrame = static_cast<uint64_t>(stdext::micros());
     ++m_frames;
     if (m_frames == getFps())
         return false;

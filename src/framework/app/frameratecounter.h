@@ -16,6 +16,11 @@ public:
     bool update();
     // The sleep in microseconds that holds the limit, given the clock now.
     static int32_t waitMicros(uint16_t limit, uint64_t lastFrame, uint64_t now);
+    // When a frame that ends at `now` was due, the one before due at
+    // `lastFrame`: a period later, so that a frame woken late or drawn slowly
+    // is made up by shorter waits after it; `now` once it is more than a
+    // period behind, so that no burst of frames follows a stall.
+    static uint64_t dueTime(uint16_t limit, uint64_t lastFrame, uint64_t now);
 
     uint16_t getFps() const { return m_fps.load(std::memory_order_relaxed); }
     uint16_t getMaxFps() const { return m_maxFps.load(std::memory_order_relaxed); }
@@ -36,5 +41,6 @@ private:
     std::atomic<uint16_t> m_fps{ 0 };
     uint16_t m_frames{ 0 };
     uint32_t m_lastSecond;
+    // When the last frame was due (under a limit) or ended.
     uint64_t m_lastFrame;
 };

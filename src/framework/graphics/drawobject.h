@@ -27,6 +27,17 @@ struct DrawObject
         Release
     };
 
+    // What an action does, where the pool itself recorded it: known, it can
+    // be compared with the last frame's.
+    enum class ActionKind : uint8_t
+    {
+        Unknown,
+        BlendOff,
+        BlendOn,
+        // Places the pool's picture; draws nothing into it.
+        PicturePlacement
+    };
+
     DrawObject() = default;
     // Made with a copy of the state, in place in its list.
     explicit DrawObject(const DrawState& drawState) : state(drawState) {}
@@ -37,6 +48,7 @@ struct DrawObject
     FrameBufferStep frameBufferStep{ FrameBufferStep::None };
     uint8_t frameBufferDepth{ 0 };
     uint8_t frameBufferFlip{ 0 };
+    ActionKind actionKind{ ActionKind::Unknown };
     // The buffer's size when bound, where it is drawn when released.
     Rect frameBufferRect;
     CoordsBufferPtr coords;

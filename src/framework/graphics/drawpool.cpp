@@ -702,16 +702,18 @@ void DrawPool::addAction(std::function<void()> action)
     recordAction(std::move(action));
 }
 
-void DrawPool::recordAction(std::function<void()> action)
+void DrawPool::recordAction(std::function<void()> action, DrawObject::ActionKind kind)
 {
     // A kept stretch replays draws, never what an action does.
     markUnreplayable();
-    m_objects[orderIndex(actionOrder())].emplace_back().action = std::move(action);
+    DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
+    object.action = std::move(action);
+    object.actionKind = kind;
 }
 
 void DrawPool::addPictureStep(const Rect& dest, const Rect& src, const Color& color)
 {
-    recordAction([this, dest, src, color] { prepareFrameBuffer(dest, src, color); });
+    recordAction([this, dest, src, color] { prepareFrameBuffer(dest, src, color); }, DrawObject::ActionKind::PicturePlacement);
 }
 
 void DrawPool::addTransparentRect(const Rect& rect)
@@ -720,13 +722,13 @@ void DrawPool::addTransparentRect(const Rect& rect)
         return;
     const DrawState& s = m_states[m_stateIndex];
     // Blending off, the rectangle's texels become (0, 0, 0, 0) whatever was there.
-    recordAction([] { glDisable(GL_BLEND); });
+    recordAction([] { glDisable(GL_BLEND); }, DrawObject::ActionKind::BlendOff);
     DrawMethod method;
     method.dest = rect;
     if (tracksDrawnOver())
         noteDrawnOver(method, nullptr);
     record(Color::alpha, nullptr, nullptr, method, NoCoords);
-    recordAction([] { glEnable(GL_BLEND); });
+    recordAction([] { glEnable(GL_BLEND); }, DrawObject::ActionKind::BlendOn);
     // One such rectangle a frame is remembered, drawn plainly into the pool's own frame buffer.
     const bool plain = m_onlyOnceFlags == 0 && !s.shaderProgram && !s.action && s.transformMatrix.isIdentity();
     if (m_tracksTransparency && !m_transparent.isValid() && m_boundDepth < 0 && m_currentDrawOrder == DrawOrder::FIRST && plain) {
@@ -876,7 +878,7 @@ void DrawPool::drawObject(const DrawObject& object, int& depth, const Rect& hole
     }
 }
 
-size_t DrawPool::drawPicturesAhead()
+size_t DrawPool::countPicturesAhead() const
 {
     // What an action does to the state around a picture is not known; and
     // each picture must be closed.
@@ -893,33 +895,49 @@ size_t DrawPool::drawPicturesAhead()
         open = bind;
         pictures += bind ? 1 : 0;
     }
-    if (open || pictures == 0)
-        return 0;
+    return open ? 0 : pictures;
+}
 
+void DrawPool::drawPicturesAhead(size_t pictures, const std::optional<Rect>& area)
+{
     while (m_picturesAhead.size() < pictures) {
         auto frameBuffer = std::make_shared<FrameBuffer>();
         frameBuffer->setSmooth(false);
         m_picturesAhead.push_back(std::move(frameBuffer));
     }
+    // A picture placed wholly outside the part drawn again would be cut away.
+    m_pictureWanted.assign(pictures, true);
+    if (area) {
+        size_t next = 0;
+        for (const DrawObject& object : m_drawingList) {
+            if (object.frameBufferStep == DrawObject::FrameBufferStep::Release && object.frameBufferDepth == 0)
+                m_pictureWanted[next++] = RedrawArea::mayReach(object, *area);
+        }
+    }
     size_t next = 0;
     int depth = -1;
+    bool wanted = false;
     for (const DrawObject& object : m_drawingList) {
         const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
         if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind) {
+            wanted = m_pictureWanted[next];
+            depth = 0;
+            if (!wanted)
+                continue;
             DrawState().execute(*this);
             const FrameBufferPtr& frameBuffer = m_picturesAhead[next];
             if (frameBuffer->resize(object.frameBufferRect.size()))
                 g_painter->setTexture(nullptr);
             frameBuffer->bind();
-            depth = 0;
         } else if (topStep) {
-            m_picturesAhead[next++]->release();
+            if (wanted)
+                m_picturesAhead[next]->release();
+            ++next;
             depth = -1;
-        } else if (depth >= 0) {
+        } else if (depth >= 0 && wanted) {
             drawObject(object, depth, Rect());
         }
     }
-    return pictures;
 }
 
 void DrawPool::drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole)
@@ -1169,9 +1187,21 @@ void DrawPool::drawObjects()
     const Rect hole = toFrameBuffer && m_frameBuffer->startsTransparent() && !m_frameBufferActionBeforeTransparent ? m_frameBufferTransparent : Rect();
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
     const bool drawing = g_painter && (!m_wantsFrameBuffer || toFrameBuffer);
-    const size_t ahead = drawing && toFrameBuffer ? drawPicturesAhead() : 0;
-    if (toFrameBuffer)
-        m_frameBuffer->bind();
+    const size_t ahead = drawing && toFrameBuffer ? countPicturesAhead() : 0;
+    // Only the part that differs from the frame drawn last is drawn again.
+    std::optional<Rect> area;
+    if (drawing && toFrameBuffer)
+        area = m_redrawArea.update(m_drawingList, m_frameBuffer->getSize(), redrawContext(hole), ahead > 0);
+    else
+        m_redrawArea.forget();
+    if (ahead > 0)
+        drawPicturesAhead(ahead, area);
+    if (toFrameBuffer) {
+        if (area)
+            m_frameBuffer->bindToRedraw(*area);
+        else
+            m_frameBuffer->bind();
+    }
     if (drawing) {
         // Into the pool's own frame buffer at -1, else into a temporary one.
         int depth = -1;
@@ -1180,8 +1210,8 @@ void DrawPool::drawObjects()
             const bool topStep = object.frameBufferStep != DrawObject::FrameBufferStep::None && object.frameBufferDepth == 0;
             if (nextAhead < ahead && (depth >= 0 || topStep)) {
                 // Drawn already: only the picture is placed.
-                if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Release)
-                    drawPicture(*m_picturesAhead[nextAhead++], object, hole);
+                if (topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Release && m_pictureWanted[nextAhead++])
+                    drawPicture(*m_picturesAhead[nextAhead - 1], object, hole);
                 depth = topStep && object.frameBufferStep == DrawObject::FrameBufferStep::Bind ? 0 : (topStep ? -1 : depth);
                 continue;
             }
@@ -1192,6 +1222,19 @@ void DrawPool::drawObjects()
         m_frameBuffer->release();
     if (m_atlas)
         m_atlas->flush();
+}
+
+uint64_t DrawPool::redrawContext(const Rect& hole) const
+{
+    uint64_t context = drawhash::ofRect(hole);
+    // A texture made again, at the same size or not, holds none of the last frame.
+    drawhash::combine(context, drawhash::ofInt(m_frameBuffer->getTexture()->getUniqueId()));
+    drawhash::combine(context, drawhash::ofInt(m_frameBuffer->startsTransparent()));
+    drawhash::combine(context, drawhash::ofInt(m_frameBuffer->getClearColor().rgba()));
+    // The atlas layers' pixels change as textures are copied into them.
+    if (m_atlas)
+        drawhash::combine(context, drawhash::ofInt(m_atlas->getContentVersion()));
+    return context;
 }
 
 void DrawPool::prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color)
@@ -1243,6 +1286,7 @@ void DrawPool::terminate()
     clearRecording();
     m_temporaryFrameBuffers.clear();
     m_picturesAhead.clear();
+    m_redrawArea.forget();
     m_frameBuffer.reset();
     m_frameBufferTransparent = Rect();
     m_atlas.reset();

@@ -28,6 +28,7 @@
 #include "framehash.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
+#include "redrawarea.h"
 #include "texture.h"
 
 class TextureAtlas;
@@ -214,7 +215,7 @@ private:
     static const CoordsBufferPtr NoCoords;
     static const AtlasPlacement NoPlacement;
     void rememberOnlyOnce(uint32_t flag);
-    void recordAction(std::function<void()> action);
+    void recordAction(std::function<void()> action, DrawObject::ActionKind kind = DrawObject::ActionKind::Unknown);
     // What a draw may paint over this frame's transparent rectangle.
     bool tracksDrawnOver() const { return m_tracksTransparency && m_boundDepth < 0 && (m_transparent.isValid() || m_currentDrawOrder != DrawOrder::FIRST); }
     void noteDrawnOver(const DrawMethod& method, const CoordsBuffer* coords);
@@ -250,15 +251,19 @@ private:
     // Main thread.
     // One object of the drawing list; `depth` follows the frame buffers bound.
     void drawObject(const DrawObject& object, int& depth, const Rect& hole);
-    // Draws the pictures of the frame buffers bound in the pool's own, each
-    // into one of its own, before the pool's frame buffer is bound: its
-    // drawing is then not cut into pieces, which a software rasterizer
-    // finishes one by one. The number drawn, 0 when they are drawn in place.
-    size_t drawPicturesAhead();
+    // The pictures of the frame buffers bound in the pool's own are drawn
+    // ahead, each into one of its own, before the pool's frame buffer is
+    // bound: its drawing is then not cut into pieces, which a software
+    // rasterizer finishes one by one. Their number, 0 when they are drawn in place.
+    size_t countPicturesAhead() const;
+    // Draws them, but those placed wholly outside `area` (none: all).
+    void drawPicturesAhead(size_t pictures, const std::optional<Rect>& area);
     // A release into the pool's own frame buffer leaves out `hole` there.
     void runFrameBufferStep(const DrawObject& object, const Rect& hole);
     // Places a frame buffer's picture as a release step says.
     void drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole);
+    // Whatever besides the list the frame buffer's pixels depend on.
+    uint64_t redrawContext(const Rect& hole) const;
     // Draws the buffer everywhere but inside `hole`, each pixel as a whole draw would.
     void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
@@ -353,6 +358,8 @@ private:
     std::vector<FrameBufferPtr> m_temporaryFrameBuffers;
     // The pictures drawn ahead, one frame buffer each; main thread.
     std::vector<FrameBufferPtr> m_picturesAhead;
+    std::vector<bool> m_pictureWanted;
+    RedrawArea m_redrawArea;
 
     std::array<std::vector<DrawObject>, DrawOrders> m_objects;
     std::vector<DrawObject> m_flushedObjects;

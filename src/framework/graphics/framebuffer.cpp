@@ -77,6 +77,10 @@ void FrameBuffer::bind()
     m_savedProjection = g_painter->getProjectionMatrix();
     g_painter->setResolution(getSize(), m_projection);
     g_painter->setAlphaWriting(m_alphaWriting);
+    if (m_texture)
+        m_texture->markContentChanged();
+    if (m_redrawing)
+        g_painter->limitClip(m_redrawArea);
     if (!m_autoClear)
         return;
     if (m_color.rgba() == Color(0.0f, 0.0f, 0.0f, 0.0f).rgba()) {
@@ -88,10 +92,23 @@ void FrameBuffer::bind()
     g_painter->drawCoords(m_screenCoordsBuffer, GL_TRIANGLE_STRIP);
 }
 
+void FrameBuffer::bindToRedraw(const Rect& area)
+{
+    if (postedFromElsewhere([area](FrameBuffer& f) { f.bindToRedraw(area); }))
+        return;
+    m_redrawing = true;
+    m_redrawArea = area;
+    bind();
+}
+
 void FrameBuffer::release()
 {
     if (postedFromElsewhere([](FrameBuffer& f) { f.release(); }))
         return;
+    if (m_redrawing) {
+        m_redrawing = false;
+        g_painter->unlimitClip();
+    }
     internalRelease();
     g_painter->setResolution(m_savedResolution, m_savedProjection);
 }

@@ -38,6 +38,9 @@ public:
 
     bool resize(const Size& size);
     void bind();
+    // Binds to draw only `area` again: the clear and every draw until the
+    // release are cut to it, and the rest keeps its pixels.
+    void bindToRedraw(const Rect& area);
     void release();
     void prepare(const Rect& dest, const Rect& src, const Color& color = Color(0.0f, 0.0f, 0.0f, 0.0f), uint8_t flipDirection = FlipNone);
     void draw();
@@ -60,6 +63,8 @@ public:
     void setAlphaWriting(bool enabled) { m_alphaWriting = enabled; }
     void setCompositionMode(uint32_t mode) { m_compositionMode = mode; }
     void setColor(const Color& color) { m_color = color; }
+    // What a bind fills it with when it clears.
+    const Color& getClearColor() const { return m_color; }
     // Bound, the frame buffer starts each picture fully transparent.
     bool startsTransparent() const { return m_autoClear && m_color.rgba() == Color::alpha.rgba(); }
 
@@ -92,6 +97,8 @@ private:
     bool m_disableBlend{ false };
     bool m_resetPainterState{ false };
     bool m_autoClear{ true };
+    bool m_redrawing{ false };
+    Rect m_redrawArea;
     // The prepared quad copies the texture texel for pixel, unflipped.
     bool m_exactCopy{ false };
     CoordsBuffer m_coordsBuffer;

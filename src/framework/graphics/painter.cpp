@@ -178,8 +178,30 @@ void Painter::setClipRect(const Rect& rect)
     updateGlClipRect();
 }
 
+void Painter::limitClip(const Rect& area)
+{
+    m_clipLimited = true;
+    m_clipLimit = area;
+    updateGlClipRect();
+}
+
+void Painter::unlimitClip()
+{
+    m_clipLimited = false;
+    updateGlClipRect();
+}
+
 void Painter::updateGlClipRect() const
 {
+    if (m_clipLimited) {
+        const Rect clip = m_clipRect.isValid() ? m_clipRect.intersection(m_clipLimit) : m_clipLimit;
+        glEnable(GL_SCISSOR_TEST);
+        if (clip.isValid())
+            glScissor(clip.left(), m_resolution.height() - clip.bottom() - 1, clip.width(), clip.height());
+        else
+            glScissor(0, 0, 0, 0);
+        return;
+    }
     if (!m_clipRect.isValid()) {
         glScissor(0, 0, std::max(m_resolution.width(), 0), std::max(m_resolution.height(), 0));
         glDisable(GL_SCISSOR_TEST);

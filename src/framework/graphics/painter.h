@@ -43,6 +43,10 @@ public:
     void setCompositionMode(uint32_t mode);
     void setBlendEquation(uint32_t equation);
     void setClipRect(const Rect& rect);
+    // Until `unlimitClip`, every clip, none included, is cut to `area` (an
+    // empty one lets nothing through); the clip rectangle reads as it was set.
+    void limitClip(const Rect& area);
+    void unlimitClip();
     void setTexture(uint32_t textureId, uint16_t matrixId);
     void setTexture(const Texture* texture);
     void setAlphaWriting(bool enable);
@@ -110,6 +114,8 @@ private:
     Color m_color{ 1.0f, 1.0f, 1.0f, 1.0f };
     Size m_resolution{ -1, -1 };
     Rect m_clipRect;
+    bool m_clipLimited{ false };
+    Rect m_clipLimit;
     PainterShaderProgram* m_programInUse{ nullptr };
     PainterShaderProgramPtr m_drawTexturedProgram;
     PainterShaderProgramPtr m_drawSolidColorProgram;

@@ -169,6 +169,7 @@ void Texture::deleteName(uint32_t id)
 
 void Texture::setupPixels(Image& image, bool buildMipmaps, bool compress)
 {
+    markContentChanged();
     if (!setupSize(image.getSize()))
         return;
     if (!fitsDevice(image.getSize())) {
@@ -220,6 +221,7 @@ void Texture::uploadLevel(int level, const Image& image, bool compress) const
 
 void Texture::updatePixels(const uint8_t* pixels)
 {
+    markContentChanged();
     bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -227,6 +229,7 @@ void Texture::updatePixels(const uint8_t* pixels)
 
 bool Texture::replaceImage(const ImagePtr& image)
 {
+    markContentChanged();
     m_image = image;
     return image && setupSize(image->getSize());
 }

@@ -60,6 +60,9 @@ public:
     uint32_t getId() const { return m_id.load(std::memory_order_acquire); }
     uint32_t getUniqueId() const { return m_uniqueId; }
     uint64_t getHash() const { return m_hash.load(std::memory_order_acquire); }
+    // Changes whenever the pixels may have: new pixels, or drawn into as a render target.
+    uint32_t getContentVersion() const { return m_contentVersion.load(std::memory_order_acquire); }
+    void markContentChanged() { m_contentVersion.fetch_add(1, std::memory_order_acq_rel); }
     int64_t getTime() const { return m_time.load(std::memory_order_relaxed); }
     void setTime(int64_t time) { m_time.store(time, std::memory_order_relaxed); }
     const Size& getSize() const { return m_size; }
@@ -124,6 +127,7 @@ private:
     std::atomic<uint32_t> m_id{ 0 };
     std::atomic<int64_t> m_time{ 0 };
     std::atomic<uint64_t> m_hash{ 0 };
+    std::atomic<uint32_t> m_contentVersion{ 0 };
     Size m_size{ -1, -1 };
     std::atomic<int64_t> m_lastUse{ 0 };
     uint16_t m_matrixId{ 0 };

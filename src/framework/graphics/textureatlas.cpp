@@ -226,6 +226,7 @@ void TextureAtlas::flushLayer(Layer& layer, int group)
     Texture* const target = layerTexture(layer);
     if (!target)
         return;
+    ++m_contentVersion;
     layer.frameBuffer->bind();
     // Making a texture binds it behind the painter's back: forget its binding.
     g_painter->setTexture(nullptr);

@@ -65,6 +65,8 @@ public:
     AtlasPlacement placementOf(const Texture& texture) const;
 
     uint32_t getType() const { return m_type; }
+    // Main thread: changes whenever textures are copied into the layers.
+    uint64_t getContentVersion() const { return m_contentVersion; }
     Size getSize() const { return { m_width, m_height }; }
     size_t getLayerCount(int group) const { return m_groups[group].layers.size(); }
     std::vector<FreeRect> getFreeRects(int group) const;
@@ -98,4 +100,5 @@ private:
     int m_height;
     FilterGroup m_groups[2];
     absl::flat_hash_map<uint32_t, std::unique_ptr<TextureRegion>> m_cachedRegions;
+    uint64_t m_contentVersion{ 0 };
 };

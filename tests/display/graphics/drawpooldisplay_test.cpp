@@ -282,6 +282,79 @@ TEST_F(GraphicsOnDisplay, TheInterfaceDrawsNothingInsideTheMapsHoleAndTheSamePix
     }
 }
 
+namespace
+{
+    // An interface that changes a little from step to step, on a panel with
+    // the map's hole and beside it: a square that changes colour under and over translucent ones
+    // reaching past it, one that moves, a picture of another state and a
+    // square in the batch that come and go, a clipped bar that moves, a
+    // picture of its own whose content changes and one far from the changes.
+    void changingInterface(int step, const TexturePtr& texture)
+    {
+        g_atlas.addFilledRect(Rect(16, 0, 48, 64), Color(90, 90, 90, 255));
+        g_atlas.addTransparentRect(Rect(40, 36, 20, 24));
+        g_atlas.addFilledRect(Rect(2, 2, 12, 12), Color(0, 0, 255, 100));
+        g_atlas.addFilledRect(Rect(4, 4, 6, 6), Color(step * 50 % 256, 200, 0, 255));
+        g_atlas.addFilledRect(Rect(7, 7, 10, 10), Color(255, 0, 0, 120));
+        g_atlas.addFilledRect(Rect(10 + step * 2, 20, 4, 4), Color(255, 255, 0, 200));
+        if (step % 2 == 0)
+            g_atlas.addTexturedRect(Rect(22, 4, 6, 6), texture);
+        if (step % 3 == 1)
+            g_atlas.addFilledRect(Rect(4, 28, 4, 4), Color(0, 255, 255, 255));
+        g_atlas.setClipRect(Rect(2, 34, 30, 6));
+        g_atlas.addFilledRect(Rect(step * 3, 32, 8, 10), Color(255, 0, 255, 160));
+        g_atlas.resetClipRect();
+        g_atlas.bindFrameBuffer(Size(8, 8));
+        g_atlas.addFilledRect(Rect(0, 0, 8, 8), step == 3 ? Color(0, 0, 255, 255) : Color(0, 255, 0, 255));
+        g_atlas.releaseFrameBuffer(Rect(30, 20, 8, 8));
+        g_atlas.bindFrameBuffer(Size(8, 8));
+        g_atlas.addFilledRect(Rect(0, 0, 8, 8), Color(255, 0, 0, 200));
+        g_atlas.releaseFrameBuffer(Rect(50, 4, 8, 8));
+        g_atlas.addFilledRect(Rect(46, 40, 6, 6), Color(255, 255, 255, 128));
+    }
+}
+
+TEST_F(GraphicsOnDisplay, AnInterfaceFrameDrawnAgainOnlyWhereItChangedHasThePixelsOfOneDrawnWhole)
+{
+    const auto texture = std::make_shared<Texture>(solidImage(Size(6, 6), blue));
+    constexpr int Steps = 7;
+    // The screen after the step's frame and the fragments drawn for it.
+    const auto frame = [&texture](int step, uint32_t* fragments) {
+        g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [] { g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(0, 255, 0, 255)); });
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&texture, step] { changingInterface(step, texture); }, nullptr, Rect(0, 0, 64, 64));
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        PoolScreen::draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, fragments);
+        glDeleteQueries(1, &query);
+        return screenPixels();
+    };
+    // Each step as the first frame of a screen, drawn whole.
+    std::vector<std::vector<uint8_t>> whole;
+    std::vector<uint32_t> wholeFragments(Steps);
+    for (int step = 0; step < Steps; ++step) {
+        const PoolScreen screen;
+        whole.push_back(frame(step, &wholeFragments[step]));
+    }
+    const PoolScreen screen;
+    int drawnInPart = 0;
+    for (int step = 0; step < Steps; ++step) {
+        uint32_t fragments = 0;
+        EXPECT_EQ(frame(step, &fragments), whole[step]) << "step " << step;
+        drawnInPart += fragments < wholeFragments[step] ? 1 : 0;
+    }
+    EXPECT_EQ(drawnInPart, Steps - 1) << "every frame after the first is drawn again in part";
+
+    // Resized and back, the picture is a new one: drawn whole.
+    g_atlas.resizeForeground(Size(32, 32), 1.0f);
+    g_atlas.resizeForeground(Size(64, 64), 1.0f);
+    uint32_t fragments = 0;
+    EXPECT_EQ(frame(Steps - 2, &fragments), whole[Steps - 2]) << "after the resize";
+}
+
 TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnInTheirOrder)
 {
     // A red picture, a green bar over it, a blue picture over the bar's other
