@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/graphics/graphicsfixture.h"
+#include "display/graphics/informationframe.h"
 
 #include <client/game/informationbar.h>
 #include <framework/graphics/cachedtext.h>
@@ -37,25 +37,10 @@ TEST_F(GraphicsOnDisplay, ABarDrawnAsAPictureShowsThePixelsOfItsRectangles)
     InformationBar drawn;
     bool smooth = false;
     const auto frame = [&](bool asPicture) {
-        auto target = std::make_shared<FrameBuffer>();
-        target->resize(Size(Width, Height));
-        target->bind();
-        {
-            const gfxtest::DriverAllocations driver;
-            g_atlas.repaint(DrawPoolType::CREATURE_INFORMATION);
-            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
-                g_atlas.addFilledRect(Rect(0, 0, Width, Height), Color(128, 128, 128));
-                for (const Bar& bar : bars)
-                    drawn.draw(Rect(bar.at, Size(InformationBar::Width, InformationBar::Height)), bar.fill, bar.color, asPicture, smooth);
-            });
-            g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
-        }
-        std::vector<uint8_t> pixels(size_t{ Width } * Height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        target->release();
-        g_graphicsDispatcher.poll();
-        return pixels;
+        return gfxtest::informationFrame(Size(Width, Height), [&] {
+            for (const Bar& bar : bars)
+                drawn.draw(Rect(bar.at, Size(InformationBar::Width, InformationBar::Height)), bar.fill, bar.color, asPicture, smooth);
+        });
     };
 
     const std::vector<uint8_t> expected = frame(false);

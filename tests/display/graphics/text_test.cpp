@@ -19,6 +19,7 @@
 
 #include "framework/graphics/pngfixtures.h"
 #include "graphicsfixture.h"
+#include "informationframe.h"
 
 namespace
 {
@@ -267,24 +268,7 @@ TEST_F(GraphicsOnDisplay, ANameDrawnAsAPictureShowsThePixelsOfItsGlyphs)
     const Color green(0, 188, 0);
     g_atlas.init(32);
     const auto frame = [&](CachedText& text, const Rect& place) {
-        auto target = std::make_shared<FrameBuffer>();
-        target->resize(Size(Width, Height));
-        target->bind();
-        {
-            const gfxtest::DriverAllocations driver;
-            g_atlas.repaint(DrawPoolType::CREATURE_INFORMATION);
-            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
-                g_atlas.addFilledRect(Rect(0, 0, Width, Height), Color(128, 128, 128));
-                text.draw(place, green);
-            });
-            g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
-        }
-        std::vector<uint8_t> pixels(size_t{ Width } * Height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        target->release();
-        g_graphicsDispatcher.poll();
-        return pixels;
+        return gfxtest::informationFrame(Size(Width, Height), [&] { text.draw(place, green); });
     };
 
     // Centred in a wider rectangle, where the outline past the text box
