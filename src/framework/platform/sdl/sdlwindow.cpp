@@ -342,7 +342,6 @@ void SdlWindow::poll()
 {
     const StatsScope scope(MainLoopStatsKind, "PollWindow");
     assertSdlThread("the window's poll");
-    fireKeysPress();
 
     if (m_window) {
         const Uint32 windowId = SDL_GetWindowID(m_window);
@@ -360,6 +359,9 @@ void SdlWindow::poll()
                 applySideEffects(event);
         }
     }
+    // After the waiting input: a key released while the loop was busy is
+    // not repeated, nor repeated with the modifiers of a chord let go.
+    fireKeysPress();
 
     if (!isMaximized() && !isFullscreen()) {
         m_unmaximizedSize.set(getSize());

@@ -66,6 +66,7 @@ namespace
             window().setMillisSource(nullptr);
             window().setOnResize(nullptr);
             window().setOnClose(nullptr);
+            window().setOnInputEvent(nullptr);
         }
 
         void runPosted()
@@ -275,6 +276,46 @@ TEST_F(WindowOnDisplay, ShowResizeAndCloseThroughCallbacks)
     window().hide();
     runPosted();
     EXPECT_TRUE(pollUntil([] { return !window().isVisible(); }));
+}
+
+// A turn of the main loop late by more than a key's repeat delay repeats
+// only the keys still held once the waiting input is in: a step let go in
+// the meantime must not be taken twice.
+TEST_F(WindowOnDisplay, AKeyIsRepeatedOnlyWhileItIsStillHeldAfterTheWaitingInput)
+{
+    std::vector<InputEvent> presses;
+    window().setOnInputEvent([&](const InputEvent& event) {
+        if (event.type == Fw::KeyPressInputEvent && event.keyCode == Fw::KeyLeft)
+            presses.push_back(event);
+    });
+    const auto push = [](Uint32 type) {
+        SDL_Event key{};
+        key.type = type;
+        key.key.windowID = SDL_GetWindowID(window().getSdlWindow());
+        key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.sym = SDLK_LEFT;
+        key.key.keysym.scancode = SDL_SCANCODE_LEFT;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+    };
+
+    push(SDL_KEYDOWN);
+    window().poll();
+    ASSERT_EQ(presses.size(), 1u);
+    now += 500;
+    push(SDL_KEYUP);
+    window().poll();
+    EXPECT_EQ(presses.size(), 1u);
+    EXPECT_FALSE(window().isKeyPressed(Fw::KeyLeft));
+
+    // Held through the late turn, it repeats.
+    push(SDL_KEYDOWN);
+    window().poll();
+    now += 500;
+    window().poll();
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses.back().autoRepeatTicks, 500);
+    push(SDL_KEYUP);
+    window().poll();
 }
 
 TEST_F(WindowOnDisplay, ClearedFrameReadsBack)
