@@ -122,6 +122,7 @@ void AttachedEffect::setOpacity(float opacity)
 
 void AttachedEffect::updatePlain()
 {
+    m_hasImage = m_texture != nullptr;
     m_plain = !m_texture && !m_shader && m_opacity >= 100 && !m_bounce.isActive() && !m_pulse.isActive() && !m_fade.isActive() && m_moveOffset.isNull() &&
               m_light.intensity == 0 && m_effects.empty();
 }
@@ -236,7 +237,7 @@ uint16_t AttachedEffect::getCurrentAnimationPhase() { return getCurrentAnimation
 
 uint16_t AttachedEffect::getCurrentAnimationPhase(const ThingType* type)
 {
-    if (m_texture) {
+    if (m_hasImage) {
         if (m_texture->isAnimatedTexture())
             std::static_pointer_cast<AnimatedTexture>(m_texture)->get(m_frame, m_animationTimer);
         return static_cast<uint16_t>(m_frame);
@@ -295,7 +296,7 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         return;
     --budget;
     // Without an image or a thing of its own the effect only holds children.
-    if (!m_texture && m_thingId == 0) {
+    if (!m_hasImage && m_thingId == 0) {
         if (drawThing) {
             for (const auto& child : m_effects)
                 child->draw(dest, onTop, lightView, true, budget);

@@ -18,6 +18,7 @@
 #include <framework/graphics/paintershaderprogram.h>
 #include <framework/graphics/texture.h>
 #include <framework/luaengine/luaobject.h>
+#include <framework/stdext/prefetch.h>
 
 #include "declarations.h"
 
@@ -68,8 +69,14 @@ public:
     void draw(const Point& dest, bool onTop, LightView* lightView, bool drawThing = true);
     // Whether draw returns at once in that pass; the owner's walk asks
     // first, so that the pass that is not the effect's costs no call.
-    bool drawsNothingIn(bool onTop) const { return m_transform || ((m_thingId != 0 || m_texture) && m_facing.onTop != onTop); }
+    bool drawsNothingIn(bool onTop) const { return m_transform || ((m_thingId != 0 || m_hasImage) && m_facing.onTop != onTop); }
     void drawLight(const Point& dest, LightView* lightView);
+    // Asks for the lines a plain draw reads (see prefetchRange).
+    void prefetchDrawState() const
+    {
+        const char* first = reinterpret_cast<const char*>(&m_transform);
+        stdext::prefetchRange(first, static_cast<size_t>(reinterpret_cast<const char*>(&m_resolved + 1) - first));
+    }
     uint16_t getCurrentAnimationPhase();
     ThingType* getThingType() const;
 
@@ -196,13 +203,15 @@ private:
     ThingCategory m_thingCategory{ ThingInvalidCategory };
     uint16_t m_thingId{ 0 };
     uint16_t m_duration{ 0 };
-    Timer m_animationTimer;
+    // Whether m_texture is set, so that a draw reads no more than these lines.
+    bool m_hasImage{ false };
     // The entry of m_direction, kept beside the flags.
     DirectionEntry m_facing;
-    TexturePtr m_texture;
+    Timer m_animationTimer;
     // The frame drawn last on the map, drawn again while it holds.
     ResolvedFrame m_resolved;
 
+    TexturePtr m_texture;
     uint32_t m_frame{ 0 };
     Light m_light;
     Point m_moveOffset;

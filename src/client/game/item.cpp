@@ -10,6 +10,7 @@
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/painter.h>
+#include <framework/stdext/prefetch.h>
 #include <framework/stdext/recyclingallocator.h>
 
 #include "mapinterface.h"
@@ -178,6 +179,12 @@ int Item::getExactSize(int layer, int, int, int, int)
 
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
+    // The first effect, the kept frame and the colour lie on lines of their
+    // own: asked for together now, their misses overlap with one another
+    // and with the checks below.
+    prefetchAttachedEffect();
+    const char* frame = reinterpret_cast<const char*>(&m_frame);
+    stdext::prefetchRange(frame, static_cast<size_t>(reinterpret_cast<const char*>(&m_color + 1) - frame));
     ThingType* type = getThingType();
     if (!type || !canDraw(*type, m_color) || isOwnerHidden())
         return;

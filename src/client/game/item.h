@@ -68,14 +68,14 @@ public:
 private:
     uint16_t getCurrentAnimationPhase(ThingType* type);
 
-    // What a draw reads first, beside the thing's own.
+    // What a draw reads comes first, right after the thing's own: the frame
+    // drawn last on the map (drawn again while it holds), then the colour.
+    ResolvedFrame m_frame;
     Color m_color{ Color::white };
     uint8_t m_phase{ 0 };
     bool m_async{ true };
-    int64_t m_lastPhaseTick{ 0 };
     uint16_t m_countOrSubType{ 0 };
-    // The frame drawn last on the map, drawn again while it holds.
-    ResolvedFrame m_frame;
+    int64_t m_lastPhaseTick{ 0 };
     uint32_t m_containerValue{ 0 };
     uint32_t m_durationSeconds{ 0 };
     int64_t m_durationEnd{ 0 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 
 #include <framework/core/rect.h>
 #include <framework/graphics/texture.h>
@@ -15,23 +17,55 @@ class ThingType;
 // size; anything else works it out again.
 struct ResolvedFrame
 {
+    // A rectangle's edges in half the room: a frame and its place in its
+    // texture are far inside 16 bits; one that is not is never kept.
+    struct Edges
+    {
+        // Left, top, right, bottom.
+        std::array<int16_t, 4> edges{ 0, 0, -1, -1 };
+
+        static bool fit(const Rect& rect)
+        {
+            constexpr int low = std::numeric_limits<int16_t>::min();
+            constexpr int high = std::numeric_limits<int16_t>::max();
+            return rect.left() >= low && rect.top() >= low && rect.right() <= high && rect.bottom() <= high;
+        }
+        static Edges of(const Rect& rect)
+        {
+            return { { static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()), static_cast<int16_t>(rect.right()),
+                       static_cast<int16_t>(rect.bottom()) } };
+        }
+        // Moved by (dx, dy); written as one loop over the four, which the
+        // compiler widens at once.
+        Rect toRect(int dx = 0, int dy = 0) const
+        {
+            const std::array<int32_t, 4> shift{ dx, dy, dx, dy };
+            std::array<int32_t, 4> wide;
+            for (size_t i = 0; i < wide.size(); ++i)
+                wide[i] = edges[i] + shift[i];
+            return Rect::fromEdges(wide[0], wide[1], wide[2], wide[3]);
+        }
+    };
+
     bool holds(const ThingType* of, uint32_t dataRevision, uint32_t textures, int frame, int phaseIndex, float scaleFactor, int sprite) const
     {
         return type == of && revision == dataRevision && textureSerial == textures && frameIndex == frame && phase == phaseIndex &&
                scale == scaleFactor && spriteSize == sprite;
     }
 
-    TexturePtr texture;
-    Rect src;
-    // Where the frame lies when drawn at the origin.
-    Rect dest;
-
+    // What holds() reads, then what a draw copies out: one cache line in all,
+    // since thousands of things each keep one.
     const ThingType* type{ nullptr };
     uint32_t revision{ 0 };
     uint32_t textureSerial{ 0 };
     int32_t frameIndex{ -1 };
     // As asked, before it is taken modulo the type's phases.
     int32_t phase{ -1 };
-    int32_t spriteSize{ 0 };
     float scale{ 0.0f };
+    int32_t spriteSize{ 0 };
+    TexturePtr texture;
+    Edges src;
+    // Where the frame lies when drawn at the origin.
+    Edges dest;
 };
+static_assert(sizeof(ResolvedFrame) <= 64, "a kept frame fits in one cache line");

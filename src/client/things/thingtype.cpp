@@ -289,8 +289,8 @@ bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& 
     }
     m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
     DrawMethod method;
-    method.dest = frame.dest.translated(dest);
-    method.src = frame.src;
+    method.dest = frame.dest.toRect(dest.x, dest.y);
+    method.src = frame.src.toRect();
     pool.add(color, frame.texture, method);
     return true;
 }
@@ -313,11 +313,11 @@ bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int animation
         const FrameRect& rect = entry->frames[static_cast<size_t>(frameIndex)];
         const Rect dest = frameDest(rect, Point(), scale);
         const Rect src = Rect::fromEdges(rect.opaqueLeft, rect.opaqueTop, rect.opaqueRight, rect.opaqueBottom);
-        if (!dest.isValid() || !src.isValid())
+        if (!dest.isValid() || !src.isValid() || !ResolvedFrame::Edges::fit(dest) || !ResolvedFrame::Edges::fit(src))
             return false;
         frame.texture = entry->texture;
-        frame.src = src;
-        frame.dest = dest;
+        frame.src = ResolvedFrame::Edges::of(src);
+        frame.dest = ResolvedFrame::Edges::of(dest);
         return true;
     });
     if (!resolved)
