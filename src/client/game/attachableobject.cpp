@@ -159,12 +159,6 @@ bool AttachableObject::drawAttachedEffect(const Point& dest, const Point& follow
     return otherPass;
 }
 
-void AttachableObject::prefetchAttachedEffect() const
-{
-    if (!m_attachedEffects.empty())
-        m_attachedEffects.front()->prefetchDrawState();
-}
-
 void AttachableObject::detachAfterFrame(const AttachedEffectPtr& effect)
 {
     const auto self = sharedFromThis<AttachableObject>();

@@ -20,6 +20,7 @@
 #include <framework/luaengine/luaobject.h>
 #include <framework/stdext/prefetch.h>
 
+#include "attachableobject.h"
 #include "declarations.h"
 
 class DrawPool;
@@ -232,3 +233,9 @@ private:
     std::string m_texturePath;
     std::string m_name;
 };
+
+void AttachableObject::prefetchAttachedEffect() const
+{
+    if (!m_attachedEffects.empty())
+        m_attachedEffects.front()->prefetchDrawState();
+}

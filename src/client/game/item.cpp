@@ -13,6 +13,7 @@
 #include <framework/stdext/prefetch.h>
 #include <framework/stdext/recyclingallocator.h>
 
+#include "attachedeffect.h"
 #include "mapinterface.h"
 
 namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -21,8 +20,10 @@ struct ResolvedFrame
     // texture are far inside 16 bits; one that is not is never kept.
     struct Edges
     {
-        // Left, top, right, bottom.
-        std::array<int16_t, 4> edges{ 0, 0, -1, -1 };
+        // Left, top, right, bottom: widened and moved as one vector.
+        using Short4 = int16_t __attribute__((vector_size(8)));
+        using Int4 = int32_t __attribute__((vector_size(16)));
+        Short4 edges{ 0, 0, -1, -1 };
 
         static bool fit(const Rect& rect)
         {
@@ -32,17 +33,13 @@ struct ResolvedFrame
         }
         static Edges of(const Rect& rect)
         {
-            return { { static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()), static_cast<int16_t>(rect.right()),
-                       static_cast<int16_t>(rect.bottom()) } };
+            return { Short4{ static_cast<int16_t>(rect.left()), static_cast<int16_t>(rect.top()), static_cast<int16_t>(rect.right()),
+                             static_cast<int16_t>(rect.bottom()) } };
         }
-        // Moved by (dx, dy); written as one loop over the four, which the
-        // compiler widens at once.
+        // Moved by (dx, dy).
         Rect toRect(int dx = 0, int dy = 0) const
         {
-            const std::array<int32_t, 4> shift{ dx, dy, dx, dy };
-            std::array<int32_t, 4> wide;
-            for (size_t i = 0; i < wide.size(); ++i)
-                wide[i] = edges[i] + shift[i];
+            const Int4 wide = __builtin_convertvector(edges, Int4) + Int4{ dx, dy, dx, dy };
             return Rect::fromEdges(wide[0], wide[1], wide[2], wide[3]);
         }
     };
