@@ -189,7 +189,8 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     ThingType* type = getThingType();
     if (!type || !canDraw(*type, m_color) || isOwnerHidden())
         return;
-    const uint16_t phase = getCurrentAnimationPhase(type);
+    // Most types have one phase: that needs no call.
+    const uint16_t phase = type->getAnimationPhases() > 1 ? getCurrentAnimationPhase(type) : 0;
 
     const bool effectsOnTop = drawAttachedEffect(dest, dest, lightView, false);
     // The map's items keep their frame: only the logic thread draws that pool.
