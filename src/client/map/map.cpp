@@ -79,6 +79,7 @@ void Map::terminate()
     clean();
     m_spareBlocks.clear();
     m_spareStacks.clear();
+    m_spareTile.reset();
     if (g_mapInterface == &m_link)
         g_mapInterface = nullptr;
 }
@@ -171,8 +172,13 @@ const TilePtr& Map::makeTile(const Position& position)
     TilePtr& tile = block->at(position);
     // A description drops and makes again every tile it describes: their blocks are reused.
     if (!tile) {
-        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
         block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
+        if (m_spareTile) {
+            tile = std::move(m_spareTile);
+            tile->reuseAt(position);
+            return tile;
+        }
+        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
         if (!m_spareStacks.empty()) {
             tile->giveStackRoom(std::move(m_spareStacks.back()));
             m_spareStacks.pop_back();
@@ -186,6 +192,14 @@ void Map::keepStackRoom(const TilePtr& tile)
     // Another holder (a script, a view) still sees the tile with its things.
     if (tile && tile.use_count() == 1 && m_spareStacks.size() < MaxSpareStacks && tile->getThings().capacity() > 0)
         m_spareStacks.push_back(tile->takeStackRoom());
+}
+
+void Map::keepDroppedTile(TilePtr&& tile)
+{
+    if (!m_spareTile && tile.use_count() == 1 && tile->isPristine())
+        m_spareTile = std::move(tile);
+    else
+        keepStackRoom(tile);
 }
 
 uint32_t Map::resolvePathFacts(const Position& position) const
@@ -228,7 +242,7 @@ void Map::cleanTile(const Position& position)
     const MapFloor& floor = m_floors[position.z];
     const uint32_t index = MapTileBlock::indexOf(position);
     if (MapTileBlock* block = floor.findBlock(index)) {
-        const TilePtr tile = block->at(position);
+        TilePtr tile = block->at(position);
         if (!tile) {
             if (m_minimap)
                 m_minimap->updateTile(position, nullptr);
@@ -239,7 +253,7 @@ void Map::cleanTile(const Position& position)
                 // A handler may have dropped the block meanwhile.
                 if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile) {
                     again->at(position) = nullptr;
-                    keepStackRoom(tile);
+                    keepDroppedTile(std::move(tile));
                 }
             }
             notifyTileUpdate(position, nullptr, 2);

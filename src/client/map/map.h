@@ -197,6 +197,10 @@ private:
     // Keeps the room of the stack of a tile about to be dropped that nothing
     // else holds; its things are let go.
     void keepStackRoom(const TilePtr& tile);
+    // A tile just dropped from its position: kept whole for the next tile
+    // made when nothing else holds it and nothing tells it from a new one,
+    // else its stack's room.
+    void keepDroppedTile(TilePtr&& tile);
 
     // The block of a position, null for an invalid one or none there.
     const MapTileBlock* findBlockOf(const Position& position) const
@@ -224,6 +228,7 @@ private:
     // describes, and a new game makes them all after a cleaning.
     static constexpr size_t MaxSpareStacks = 4096;
     std::vector<std::vector<ThingPtr>> m_spareStacks;
+    TilePtr m_spareTile;
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;

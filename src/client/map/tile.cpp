@@ -362,6 +362,26 @@ void Tile::giveStackRoom(std::vector<ThingPtr>&& room)
         m_things.swap(room);
 }
 
+// A member added to the tile is set again in reuseAt too.
+static_assert(sizeof(Tile) == 168);
+
+void Tile::reuseAt(const Position& position)
+{
+    m_drawElevation = 0;
+    m_elevationCount = 0;
+    m_drawsOwnContent.store(true, std::memory_order_relaxed);
+    m_selectType = TileSelectNone;
+    m_selectionStale = false;
+    m_pathFactsKept = false;
+    m_firstCreature = m_lastCreature = m_selectedIndex = -1;
+    m_flags = 0;
+    m_prioritiesGeneration = 0;
+    m_completelyCoveredCache = m_coveredCache = 0;
+    m_position = position;
+    m_lastDrawPoint = Point();
+    m_corpseOverlaps.reset();
+}
+
 void Tile::keepPriorities()
 {
     itemTraits.refresh();

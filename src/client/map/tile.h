@@ -53,6 +53,16 @@ public:
     std::vector<ThingPtr> takeStackRoom();
     // Takes the room for the stack of a tile just made.
     void giveStackRoom(std::vector<ThingPtr>&& room);
+    // Nothing but its stack's room tells this tile from a new one: an empty
+    // stack, no script state, attachment, walker, effect, text or fill.
+    bool isPristine() const
+    {
+        return m_things.empty() && !m_extras && !hasData() && !hasAttachedEffects() && !isOwnerHidden() && m_fieldsTableRef == -1 && !m_missingFieldCache;
+    }
+    // A pristine tile that nothing else holds, taken again for a position: it
+    // is then as a tile made there, keeping its stack's room. A description
+    // drops and makes every tile it describes.
+    void reuseAt(const Position& position);
     // A thing of the stack changed its type (an item its id): the priorities
     // kept on the things and the tile's flags are worked out again.
     void onThingTypeChanged();
