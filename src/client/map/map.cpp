@@ -248,8 +248,7 @@ void Map::cleanTile(const Position& position)
                 m_minimap->updateTile(position, nullptr);
         } else {
             tile->clean();
-            if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
-                && !tile->hasAttachedWidgets()) {
+            if (tile->holdsNothing()) {
                 // A handler may have dropped the block meanwhile.
                 if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile) {
                     again->at(position) = nullptr;
@@ -321,6 +320,27 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
         return;
     tile->addThing(thing, stackPos);
     notifyTileUpdate(position, thing, 0);
+}
+
+void Map::addDescribedThing(ThingPtr thing, const Position& position, int16_t stackPos, Tile*& tile)
+{
+    // addThing's way for an item that tells nobody, with the tile kept.
+    if (thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+        if (thing->getClientId() == 0)
+            return;
+        if (!tile) {
+            const TilePtr& made = createTile(position);
+            if (!made)
+                return;
+            tile = made.get();
+        }
+        tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+        tellSounds(position);
+        return;
+    }
+    // What a creature's appearance or a tile event runs may change the map.
+    tile = nullptr;
+    addThing(std::move(thing), position, stackPos);
 }
 
 bool Map::removeThing(const ThingPtr& thing)

@@ -294,10 +294,11 @@ void Tile::clean()
     // hears of its disappearance from a posted task. A map description
     // cleans every tile it describes, and holding costs two atomic steps.
     const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
-    const LuaObjectPtr self = raiseEvents || hasAttachedWidgets() ? shared_from_this() : nullptr;
+    const bool widgets = hasData() && hasAttachedWidgets();
+    const LuaObjectPtr self = raiseEvents || widgets ? shared_from_this() : nullptr;
     if (m_extras && (m_extras->text || m_extras->timerText))
         scheduleOverlayChange(false);
-    if (hasAttachedWidgets())
+    if (widgets)
         clearAttachedWidgets();
     m_selectedIndex = -1;
     // A handler of "onRemoveThing" may change this stack: the things of now

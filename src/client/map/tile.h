@@ -97,6 +97,12 @@ public:
     bool isFullGround() const { return hasFlag(TileFullGround); }
     bool isLookPossible() const { return !hasFlag(TileBlockProjectile); }
     bool isEmpty() const { return m_things.empty(); }
+    // No thing, walker, effect, attached effect or widget: what the map drops.
+    bool holdsNothing() const
+    {
+        return m_things.empty() && (!m_extras || (m_extras->walkingCreatures.empty() && m_extras->effects.empty())) && !hasAttachedEffects()
+            && (!hasData() || !hasAttachedWidgets());
+    }
     bool isClickable() const;
     bool canShoot(const Position& shooter, int distance) const;
     // From the local player (where its steps ahead lead); false without one.
