@@ -322,7 +322,7 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
     notifyTileUpdate(position, thing, 0);
 }
 
-void Map::addDescribedThing(ThingPtr thing, const Position& position, int16_t stackPos, Tile*& tile)
+void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile)
 {
     // addThing's way for an item that tells nobody, with the tile kept.
     if (thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {

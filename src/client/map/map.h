@@ -113,7 +113,7 @@ public:
     // at the position. `tile` keeps the tile the items before went to while
     // adding them ran no script and told no view: the next item then goes
     // there without a lookup. It starts null.
-    void addDescribedThing(ThingPtr thing, const Position& position, int16_t stackPos, Tile*& tile);
+    void addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile);
     bool removeThing(const ThingPtr& thing);
     bool removeThingByPos(const Position& position, int16_t stackPos);
     ThingPtr getThing(const Position& position, int16_t stackPos) const;
