@@ -270,10 +270,15 @@ void Map::queueStaticTextCleanup(const Position& position)
     if (!post)
         return;
     g_drawDispatcher.addEvent([this] {
-        const std::vector<Position> positions = std::exchange(m_pendingTextCleanups, {});
+        std::vector<Position> positions;
+        positions.swap(m_pendingTextCleanups);
         std::erase_if(m_staticTexts, [&](const StaticTextPtr& text) {
             return text->getMessageMode() == 0 && std::ranges::find(positions, text->getPosition()) != positions.end();
         });
+        // The room back for the next batch, unless the cleanup started one.
+        positions.clear();
+        if (m_pendingTextCleanups.empty())
+            m_pendingTextCleanups.swap(positions);
     });
 }
 

@@ -319,7 +319,9 @@ void Tile::clean()
         things.swap(m_things);
         for (const ThingPtr& thing : things) {
             thing->setStackPos(-1);
-            thing->setMarked(Color::white);
+            // Asked inline: a description cleans thousands that are not marked.
+            if (thing->isMarked())
+                thing->setMarked(Color::white);
             thing->onDisappear();
         }
         if (m_things.empty()) {
