@@ -157,7 +157,7 @@ void Tile::addItem(ItemPtr&& item, int stackPos)
     Item& added = *item;
     insertThing(std::move(item), position, traits.priority);
     addItemFlags(traits);
-    added.setPosition(m_position);
+    added.setPosition(m_position, *type);
     added.onAppear();
     if (traits.elevated)
         m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
@@ -359,14 +359,12 @@ std::vector<ThingPtr> Tile::takeStackRoom()
     return room;
 }
 
-void Tile::giveStackRoom(std::vector<ThingPtr>&& room)
-{
-    if (m_things.capacity() == 0 && room.empty())
-        m_things.swap(room);
-}
-
-// A member added to the tile is set again in reuseAt too.
+// A member added to the tile is set again in reuseAt too. The size is the
+// one measured on x86-64 Linux with its standard library; other targets and
+// libraries lay the members out in their own way.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GLIBCXX__)
 static_assert(sizeof(Tile) == 168);
+#endif
 
 void Tile::reuseAt(const Position& position)
 {

@@ -51,8 +51,13 @@ public:
     // a tile about to be dropped that nothing else holds, whose things are
     // let go here without being told (as its destruction would do).
     std::vector<ThingPtr> takeStackRoom();
-    // Takes the room for the stack of a tile just made.
-    void giveStackRoom(std::vector<ThingPtr>&& room);
+    // Takes the room for the stack of a tile just made; inline, as the map
+    // makes every tile of a description.
+    void giveStackRoom(std::vector<ThingPtr>&& room)
+    {
+        if (m_things.capacity() == 0 && room.empty())
+            m_things.swap(room);
+    }
     // Nothing but its stack's room tells this tile from a new one: an empty
     // stack, no script state, attachment, walker, effect, text or fill.
     bool isPristine() const
