@@ -103,16 +103,18 @@ void Item::updatePatterns()
 {
     m_patternX = m_patternY = m_patternZ = 0;
     const ThingType* type = getThingType();
-    if (!type)
-        return;
-    const int nx = type->getNumPatternX();
-    const int ny = type->getNumPatternY();
-    const int nz = type->getNumPatternZ();
-    // One pattern on each axis: every rule below would choose 0.
-    if (nx <= 1 && ny <= 1 && nz <= 1)
-        return;
+    // One pattern on each axis: every rule would choose 0.
+    if (type && (type->getNumPatternX() > 1 || type->getNumPatternY() > 1 || type->getNumPatternZ() > 1))
+        choosePatterns(*type);
+}
 
-    if (type->isStackable() && nx == 4 && ny == 2) {
+void Item::choosePatterns(const ThingType& type)
+{
+    const int nx = type.getNumPatternX();
+    const int ny = type.getNumPatternY();
+    const int nz = type.getNumPatternZ();
+
+    if (type.isStackable() && nx == 4 && ny == 2) {
         const uint16_t count = m_countOrSubType;
         if (count == 0)
             return;
@@ -125,7 +127,7 @@ void Item::updatePatterns()
         return;
     }
 
-    if (type->isHangable()) {
+    if (type.isHangable()) {
         // Without a tile there are no flags, and the patterns stay 0.
         const uint32_t flags = g_mapInterface ? g_mapInterface->getTileFlags(m_position) : 0;
         if (flags & TileHookSouth)
@@ -135,7 +137,7 @@ void Item::updatePatterns()
         return;
     }
 
-    if (type->isSplash() || type->isFluidContainer()) {
+    if (type.isSplash() || type.isFluidContainer()) {
         uint16_t color = m_countOrSubType;
         if (g_gameFeatures.getFeature(FluidColorsFeature))
             color = color < FluidColors.size() ? FluidColors[color] : 0;

@@ -27,6 +27,17 @@ public:
     // Ids outside 1 to the item-type count less one are stored as 0.
     void setId(uint32_t id) override;
     void setPosition(const Position& position) override { Thing::setPosition(position); }
+    // As setPosition, for a tile that has just looked the item's type up:
+    // most types have one pattern on each axis, which needs no more work.
+    void setPosition(const Position& position, const ThingType& type)
+    {
+        if (m_position == position)
+            return;
+        m_position = position;
+        m_patternX = m_patternY = m_patternZ = 0;
+        if (type.getNumPatternX() > 1 || type.getNumPatternY() > 1 || type.getNumPatternZ() > 1) [[unlikely]]
+            choosePatterns(type);
+    }
     bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
@@ -67,6 +78,9 @@ public:
 
 private:
     uint16_t getCurrentAnimationPhase(ThingType* type);
+    // The patterns of a type with more than one on some axis, the patterns
+    // being 0 before.
+    void choosePatterns(const ThingType& type);
 
     // What a draw reads comes first, right after the thing's own: the frame
     // drawn last on the map (drawn again while it holds), then the colour.

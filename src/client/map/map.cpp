@@ -79,6 +79,7 @@ void Map::terminate()
     clean();
     m_spareBlocks.clear();
     m_spareStacks.clear();
+    m_spareTile.reset();
     if (g_mapInterface == &m_link)
         g_mapInterface = nullptr;
 }
@@ -171,8 +172,13 @@ const TilePtr& Map::makeTile(const Position& position)
     TilePtr& tile = block->at(position);
     // A description drops and makes again every tile it describes: their blocks are reused.
     if (!tile) {
-        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
         block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
+        if (m_spareTile) {
+            tile = std::move(m_spareTile);
+            tile->reuseAt(position);
+            return tile;
+        }
+        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
         if (!m_spareStacks.empty()) {
             tile->giveStackRoom(std::move(m_spareStacks.back()));
             m_spareStacks.pop_back();
@@ -186,6 +192,14 @@ void Map::keepStackRoom(const TilePtr& tile)
     // Another holder (a script, a view) still sees the tile with its things.
     if (tile && tile.use_count() == 1 && m_spareStacks.size() < MaxSpareStacks && tile->getThings().capacity() > 0)
         m_spareStacks.push_back(tile->takeStackRoom());
+}
+
+void Map::keepDroppedTile(TilePtr&& tile)
+{
+    if (!m_spareTile && tile.use_count() == 1 && tile->isPristine())
+        m_spareTile = std::move(tile);
+    else
+        keepStackRoom(tile);
 }
 
 uint32_t Map::resolvePathFacts(const Position& position) const
@@ -228,18 +242,17 @@ void Map::cleanTile(const Position& position)
     const MapFloor& floor = m_floors[position.z];
     const uint32_t index = MapTileBlock::indexOf(position);
     if (MapTileBlock* block = floor.findBlock(index)) {
-        const TilePtr tile = block->at(position);
+        TilePtr tile = block->at(position);
         if (!tile) {
             if (m_minimap)
                 m_minimap->updateTile(position, nullptr);
         } else {
             tile->clean();
-            if (tile->isEmpty() && tile->getWalkingCreatures().empty() && tile->getEffects().empty() && !tile->hasAttachedEffects()
-                && !tile->hasAttachedWidgets()) {
+            if (tile->holdsNothing()) {
                 // A handler may have dropped the block meanwhile.
                 if (MapTileBlock* again = floor.findBlock(index); again && again->at(position) == tile) {
                     again->at(position) = nullptr;
-                    keepStackRoom(tile);
+                    keepDroppedTile(std::move(tile));
                 }
             }
             notifyTileUpdate(position, nullptr, 2);
@@ -257,10 +270,15 @@ void Map::queueStaticTextCleanup(const Position& position)
     if (!post)
         return;
     g_drawDispatcher.addEvent([this] {
-        const std::vector<Position> positions = std::exchange(m_pendingTextCleanups, {});
+        std::vector<Position> positions;
+        positions.swap(m_pendingTextCleanups);
         std::erase_if(m_staticTexts, [&](const StaticTextPtr& text) {
             return text->getMessageMode() == 0 && std::ranges::find(positions, text->getPosition()) != positions.end();
         });
+        // The room back for the next batch, unless the cleanup started one.
+        positions.clear();
+        if (m_pendingTextCleanups.empty())
+            m_pendingTextCleanups.swap(positions);
     });
 }
 
@@ -307,6 +325,27 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
         return;
     tile->addThing(thing, stackPos);
     notifyTileUpdate(position, thing, 0);
+}
+
+void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile)
+{
+    // addThing's way for an item that tells nobody, with the tile kept.
+    if (thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+        if (thing->getClientId() == 0)
+            return;
+        if (!tile) {
+            const TilePtr& made = createTile(position);
+            if (!made)
+                return;
+            tile = made.get();
+        }
+        tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+        tellSounds(position);
+        return;
+    }
+    // What a creature's appearance or a tile event runs may change the map.
+    tile = nullptr;
+    addThing(std::move(thing), position, stackPos);
 }
 
 bool Map::removeThing(const ThingPtr& thing)

@@ -95,7 +95,7 @@ public:
     // The position's tile, made when there is none (none for an invalid
     // position or a floor past the highest). Inline when the tile is there:
     // a description adds the things of each tile one by one.
-    const TilePtr& createTile(const Position& position)
+    [[gnu::always_inline]] const TilePtr& createTile(const Position& position)
     {
         if (const MapTileBlock* block = findBlockOf(position); block && position.z <= g_gameConfig.getMapMaxZ())
             if (const TilePtr& tile = block->at(position))
@@ -109,6 +109,11 @@ public:
     // An item handed over as a temporary (or moved) goes to the stack without
     // another count, unless a tile event or a view needs it afterwards.
     void addThing(ThingPtr thing, const Position& position, int16_t stackPos = -1);
+    // addThing for the things of one tile's description, one after another
+    // at the position. `tile` keeps the tile the items before went to while
+    // adding them ran no script and told no view: the next item then goes
+    // there without a lookup. It starts null.
+    void addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile);
     bool removeThing(const ThingPtr& thing);
     bool removeThingByPos(const Position& position, int16_t stackPos);
     ThingPtr getThing(const Position& position, int16_t stackPos) const;
@@ -197,9 +202,13 @@ private:
     // Keeps the room of the stack of a tile about to be dropped that nothing
     // else holds; its things are let go.
     void keepStackRoom(const TilePtr& tile);
+    // A tile just dropped from its position: kept whole for the next tile
+    // made when nothing else holds it and nothing tells it from a new one,
+    // else its stack's room.
+    void keepDroppedTile(TilePtr&& tile);
 
     // The block of a position, null for an invalid one or none there.
-    const MapTileBlock* findBlockOf(const Position& position) const
+    [[gnu::always_inline]] const MapTileBlock* findBlockOf(const Position& position) const
     {
         // The floors are those of the highest floor: this is Position::isValid.
         if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z >= m_floors.size())
@@ -224,6 +233,7 @@ private:
     // describes, and a new game makes them all after a cleaning.
     static constexpr size_t MaxSpareStacks = 4096;
     std::vector<std::vector<ThingPtr>> m_spareStacks;
+    TilePtr m_spareTile;
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;

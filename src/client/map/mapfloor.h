@@ -32,7 +32,7 @@ struct alignas(64) MapFloor
     // is one atomic pointer that knows its own index. With none kept it
     // points at an empty block whose index no position has, so a lookup
     // tests the index alone.
-    MapTileBlock* findBlock(uint32_t index) const
+    [[gnu::always_inline]] MapTileBlock* findBlock(uint32_t index) const
     {
         MapTileBlock* cached = cachedBlock.load(std::memory_order_relaxed);
         if (cached->getIndex() == index)

@@ -29,6 +29,7 @@
 namespace
 {
     const std::vector<EffectPtr> NoEffects;
+    const std::vector<std::weak_ptr<Tile>> NoOverlaps;
 
     bool effectOptimization()
     {
@@ -156,7 +157,7 @@ void Tile::addItem(ItemPtr&& item, int stackPos)
     Item& added = *item;
     insertThing(std::move(item), position, traits.priority);
     addItemFlags(traits);
-    added.setPosition(m_position);
+    added.setPosition(m_position, *type);
     added.onAppear();
     if (traits.elevated)
         m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
@@ -226,10 +227,9 @@ void Tile::addThing(ThingPtr thing, int stackPos)
 
 void Tile::addEffect(const EffectPtr& effect)
 {
-    if (!m_effects)
-        m_effects = std::make_unique<std::vector<EffectPtr>>();
+    std::vector<EffectPtr>& effects = extras().effects;
     const bool optimise = effectOptimization();
-    for (const EffectPtr& older : *m_effects) {
+    for (const EffectPtr& older : effects) {
         if (!older->isDrawable())
             continue;
         if (optimise) {
@@ -242,9 +242,9 @@ void Tile::addEffect(const EffectPtr& effect)
         }
     }
     if (effect->isTopEffect())
-        m_effects->push_back(effect);
+        effects.push_back(effect);
     else
-        m_effects->insert(m_effects->begin(), effect);
+        effects.insert(effects.begin(), effect);
     accumulateThingFlags(effect, effect->getThingType());
     effect->setPosition(m_position);
     effect->onAppear();
@@ -254,11 +254,12 @@ bool Tile::removeThing(const ThingPtr& thing)
 {
     if (!thing)
         return false;
-    if (m_effects && thing->isEffect()) {
-        const auto it = std::find(m_effects->begin(), m_effects->end(), thing);
-        if (it == m_effects->end())
+    if (m_extras && thing->isEffect()) {
+        std::vector<EffectPtr>& effects = m_extras->effects;
+        const auto it = std::find(effects.begin(), effects.end(), thing);
+        if (it == effects.end())
             return false;
-        m_effects->erase(it);
+        effects.erase(it);
         return true;
     }
     const auto it = std::find(m_things.begin(), m_things.end(), thing);
@@ -293,10 +294,11 @@ void Tile::clean()
     // hears of its disappearance from a posted task. A map description
     // cleans every tile it describes, and holding costs two atomic steps.
     const bool raiseEvents = g_game.isTileThingLuaCallbackEnabled();
-    const LuaObjectPtr self = raiseEvents || hasAttachedWidgets() ? shared_from_this() : nullptr;
-    if (m_text || m_timerText)
+    const bool widgets = hasData() && hasAttachedWidgets();
+    const LuaObjectPtr self = raiseEvents || widgets ? shared_from_this() : nullptr;
+    if (m_extras && (m_extras->text || m_extras->timerText))
         scheduleOverlayChange(false);
-    if (hasAttachedWidgets())
+    if (widgets)
         clearAttachedWidgets();
     m_selectedIndex = -1;
     // A handler of "onRemoveThing" may change this stack: the things of now
@@ -317,7 +319,9 @@ void Tile::clean()
         things.swap(m_things);
         for (const ThingPtr& thing : things) {
             thing->setStackPos(-1);
-            thing->setMarked(Color::white);
+            // Asked inline: a description cleans thousands that are not marked.
+            if (thing->isMarked())
+                thing->setMarked(Color::white);
             thing->onDisappear();
         }
         if (m_things.empty()) {
@@ -355,10 +359,28 @@ std::vector<ThingPtr> Tile::takeStackRoom()
     return room;
 }
 
-void Tile::giveStackRoom(std::vector<ThingPtr>&& room)
+// A member added to the tile is set again in reuseAt too. The size is the
+// one measured on x86-64 Linux with its standard library; other targets and
+// libraries lay the members out in their own way.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GLIBCXX__)
+static_assert(sizeof(Tile) == 168);
+#endif
+
+void Tile::reuseAt(const Position& position)
 {
-    if (m_things.capacity() == 0 && room.empty())
-        m_things.swap(room);
+    m_drawElevation = 0;
+    m_elevationCount = 0;
+    m_drawsOwnContent.store(true, std::memory_order_relaxed);
+    m_selectType = TileSelectNone;
+    m_selectionStale = false;
+    m_pathFactsKept = false;
+    m_firstCreature = m_lastCreature = m_selectedIndex = -1;
+    m_flags = 0;
+    m_prioritiesGeneration = 0;
+    m_completelyCoveredCache = m_coveredCache = 0;
+    m_position = position;
+    m_lastDrawPoint = Point();
+    m_corpseOverlaps.reset();
 }
 
 void Tile::keepPriorities()
@@ -495,7 +517,7 @@ ItemPtr Tile::getGround() const
     return std::static_pointer_cast<Item>(m_things.front());
 }
 
-const std::vector<EffectPtr>& Tile::getEffects() const { return m_effects ? *m_effects : NoEffects; }
+const std::vector<EffectPtr>& Tile::getEffects() const { return m_extras ? m_extras->effects : NoEffects; }
 
 EffectPtr Tile::findEffect(uint16_t id) const
 {
@@ -550,8 +572,8 @@ CreaturePtr Tile::getTopCreature(bool checkAround) const
         if (localPlayer)
             return localPlayer;
     }
-    if (!m_walkingCreatures.empty())
-        return m_walkingCreatures.back();
+    if (const std::vector<CreaturePtr>& walking = getWalkingCreatures(); !walking.empty())
+        return walking.back();
     if (!checkAround)
         return nullptr;
     static constexpr int Around[8][2] = { { -1, -1 }, { -1, 0 }, { -1, 1 }, { 0, -1 }, { 0, 1 }, { 1, -1 }, { 1, 0 }, { 1, 1 } };
@@ -606,16 +628,19 @@ ThingPtr Tile::getTopMultiUseThing() const
 
 void Tile::registerWalkingCreature(const CreaturePtr& creature)
 {
-    m_walkingCreatures.push_back(creature);
+    extras().walkingCreatures.push_back(creature);
     accumulateThingFlags(creature, creature->getThingType());
 }
 
 void Tile::unregisterWalkingCreature(const CreaturePtr& creature)
 {
-    const auto it = std::find(m_walkingCreatures.begin(), m_walkingCreatures.end(), creature);
-    if (it == m_walkingCreatures.end())
+    if (!m_extras)
         return;
-    m_walkingCreatures.erase(it);
+    std::vector<CreaturePtr>& walking = m_extras->walkingCreatures;
+    const auto it = std::find(walking.begin(), walking.end(), creature);
+    if (it == walking.end())
+        return;
+    walking.erase(it);
     rebuildThingFlags();
 }
 
@@ -745,7 +770,7 @@ bool Tile::isCompletelyCovered(uint8_t firstFloor, bool resetCache)
         return false;
     if (resetCache)
         m_completelyCoveredCache = m_coveredCache = 0;
-    if (hasCreatures() || hasFlag(TileHasLight) || !m_walkingCreatures.empty())
+    if (hasCreatures() || hasFlag(TileHasLight) || !getWalkingCreatures().empty())
         return false;
     const uint32_t computed = coverageBit(firstFloor, false);
     const uint32_t value = coverageBit(firstFloor, true);
@@ -869,15 +894,16 @@ void Tile::scheduleOverlayChange(bool add)
 
 void Tile::setText(const std::string& text, const Color& color)
 {
-    if (!m_text) {
-        m_text = std::make_shared<StaticText>();
+    StaticTextPtr& object = extras().text;
+    if (!object) {
+        object = std::make_shared<StaticText>();
         scheduleOverlayChange(true);
     }
-    m_text->setText(text);
-    m_text->setColor(color);
+    object->setText(text);
+    object->setColor(color);
 }
 
-std::string Tile::getText() const { return m_text ? m_text->getText() : std::string(); }
+std::string Tile::getText() const { return getTextObject() ? getTextObject()->getText() : std::string(); }
 
 void Tile::setTimer(int millis, const Color& color)
 {
@@ -885,19 +911,20 @@ void Tile::setTimer(int millis, const Color& color)
         g_logger.warning("Max tile timer value is 300000 (300s)!");
         return;
     }
-    m_timerEnd = g_clock.millis() + millis;
-    if (!m_timerText) {
-        m_timerText = std::make_shared<StaticText>();
+    Extras& more = extras();
+    more.timerEnd = g_clock.millis() + millis;
+    if (!more.timerText) {
+        more.timerText = std::make_shared<StaticText>();
         scheduleOverlayChange(true);
     }
-    m_timerText->setColor(color);
+    more.timerText->setColor(color);
 }
 
 int Tile::getTimer() const
 {
-    if (!m_timerText)
+    if (!m_extras || !m_extras->timerText)
         return 0;
-    return static_cast<int>(std::max<int64_t>(0, m_timerEnd - g_clock.millis()));
+    return static_cast<int>(std::max<int64_t>(0, m_extras->timerEnd - g_clock.millis()));
 }
 
 // Drawing.
@@ -958,9 +985,9 @@ namespace
 void Tile::drawStack(const Point& point, const MapPositionInfo& info, uint32_t drawFlags, LightView* lightView)
 {
     m_lastDrawPoint = point;
-    if (m_fill.rgba() != Color::alpha.rgba()) {
+    if (m_extras && m_extras->fill.rgba() != Color::alpha.rgba()) {
         const int spriteSize = g_gameConfig.getSpriteSize();
-        g_atlas.addFilledRect(Rect(point, Size(spriteSize, spriteSize)), m_fill);
+        g_atlas.addFilledRect(Rect(point, Size(spriteSize, spriteSize)), m_extras->fill);
         return;
     }
 
@@ -984,7 +1011,7 @@ void Tile::drawStack(const Point& point, const MapPositionInfo& info, uint32_t d
             break;
         drawThing(pool, scale, m_things[index], type, point, elevation, drawFlags, lightView);
     }
-    for (const CreaturePtr& creature : m_walkingCreatures)
+    for (const CreaturePtr& creature : getWalkingCreatures())
         if (walksAcross(*creature, m_position))
             drawWalker(creature, point, info, drawFlags, lightView);
     for (; index < count; ++index) {
@@ -1006,14 +1033,14 @@ void Tile::drawStack(const Point& point, const MapPositionInfo& info, uint32_t d
         }
     }
 
-    for (const std::weak_ptr<Tile>& weak : m_corpseOverlaps) {
+    for (const std::weak_ptr<Tile>& weak : m_corpseOverlaps ? *m_corpseOverlaps : NoOverlaps) {
         if (const TilePtr tile = weak.lock()) {
             tile->drawCreatures(tile->m_lastDrawPoint, info, drawFlags, true, elevation, lightView);
             tile->drawEffects(tile->m_lastDrawPoint, drawFlags, true, lightView);
         }
     }
     drawCreatures(point, info, drawFlags, false, elevation, lightView);
-    if (m_effects || hasFlag(TileHasOnTop))
+    if ((m_extras && !m_extras->effects.empty()) || hasFlag(TileHasOnTop))
         drawEffects(point, drawFlags, false, lightView);
 
     if (attached)
@@ -1046,7 +1073,7 @@ void Tile::drawCreatures(const Point& point, const MapPositionInfo& info, uint32
                 creature->drawInformation(info, lifted, drawFlags);
         }
     }
-    for (const CreaturePtr& creature : m_walkingCreatures)
+    for (const CreaturePtr& creature : getWalkingCreatures())
         if (!walksAcross(*creature, m_position))
             drawWalker(creature, point, info, drawFlags, lightView);
 
@@ -1064,9 +1091,8 @@ void Tile::drawEffects(const Point& point, uint32_t drawFlags, bool forced, Ligh
     const float scale = pool.getScaleFactor();
     int elevation = 0;
     const uint32_t flags = drawFlags & MapDrawThings;
-    if (m_effects)
-        for (const EffectPtr& effect : *m_effects)
-            drawThing(pool, scale, effect, effect->getThingType(), point, elevation, flags, lightView);
+    for (const EffectPtr& effect : getEffects())
+        drawThing(pool, scale, effect, effect->getThingType(), point, elevation, flags, lightView);
     if (hasFlag(TileHasOnTop)) {
         for (const ThingPtr& thing : m_things) {
             const ThingType* type = thing->isCreature() ? nullptr : thing->getThingType();
@@ -1089,9 +1115,8 @@ void Tile::drawLightPass(const Point& point, const MapPositionInfo& info, LightV
             elevation = std::min<int>(elevation + thing->getElevation(), g_gameConfig.getTileMaxElevation());
     }
     drawCreatures(point, info, MapDrawLights, true, elevation, &lightView);
-    if (m_effects)
-        for (const EffectPtr& effect : *m_effects)
-            effect->draw(lifted(), false, &lightView);
+    for (const EffectPtr& effect : getEffects())
+        effect->draw(lifted(), false, &lightView);
     if (hasAttachedEffects())
         drawAttachedLightEffect(point, &lightView);
 }
@@ -1104,7 +1129,7 @@ bool Tile::filterDrawFlags(uint32_t& drawFlags, const Position& camera, const Ma
     const int dx = x - camera.x;
     const int dy = y - camera.y;
     const bool elevated = m_elevationCount >= 1 && hasFlag(TileElevationStacked);
-    const bool walkers = !m_walkingCreatures.empty();
+    const bool walkers = !getWalkingCreatures().empty();
     const bool wideElevated = hasFlag(TileHasDisplacement) && hasFlag(TileHasWideThings) && elevated;
     const bool hidden = camera.x - x >= range.left
         || (dx == range.right && !hasFlag(TileHasDisplacement | TileHasWideThings) && !elevated && !walkers)
@@ -1124,7 +1149,8 @@ bool Tile::filterDrawFlags(uint32_t& drawFlags, const Position& camera, const Ma
 void Tile::collectCorpseOverlaps()
 {
     m_drawsOwnContent.store(true, std::memory_order_relaxed);
-    m_corpseOverlaps.clear();
+    if (m_corpseOverlaps)
+        m_corpseOverlaps->clear();
     if (!hasFlag(TileHasLyingCorpse))
         return;
     int width = 0;
@@ -1141,7 +1167,9 @@ void Tile::collectCorpseOverlaps()
                 continue;
             if (const TilePtr& tile = g_map.getTile(m_position.translated(dx, dy))) {
                 tile->m_drawsOwnContent.store(false, std::memory_order_relaxed);
-                m_corpseOverlaps.push_back(tile);
+                if (!m_corpseOverlaps)
+                    m_corpseOverlaps = std::make_unique<std::vector<std::weak_ptr<Tile>>>();
+                m_corpseOverlaps->push_back(tile);
             }
         }
     }
@@ -1149,23 +1177,26 @@ void Tile::collectCorpseOverlaps()
 
 void Tile::claimCorpseOverlaps() const
 {
-    for (const std::weak_ptr<Tile>& weak : m_corpseOverlaps)
+    for (const std::weak_ptr<Tile>& weak : m_corpseOverlaps ? *m_corpseOverlaps : NoOverlaps)
         if (const TilePtr tile = weak.lock())
             tile->m_drawsOwnContent.store(false, std::memory_order_relaxed);
 }
 
 void Tile::drawOverlayTexts(const Point& point)
 {
+    if (!m_extras)
+        return;
+    const Extras& more = *m_extras;
     Point at = point;
-    const bool hasText = m_text && m_text->hasText();
+    const bool hasText = more.text && more.text->hasText();
     const int64_t now = g_clock.millis();
-    if (m_timerText && m_timerEnd > now) {
-        m_timerText->setText(fmt::format("{:.1f}", static_cast<double>(m_timerEnd - now) / 1000.0));
+    if (more.timerText && more.timerEnd > now) {
+        more.timerText->setText(fmt::format("{:.1f}", static_cast<double>(more.timerEnd - now) / 1000.0));
         if (hasText)
             at.y -= 8;
-        m_timerText->drawText(at, Rect(at.x - 64, at.y - 64, 128, 128));
+        more.timerText->drawText(at, Rect(at.x - 64, at.y - 64, 128, 128));
         at.y += 16;
     }
     if (hasText)
-        m_text->drawText(at, Rect(at.x - 64, at.y - 64, 128, 128));
+        more.text->drawText(at, Rect(at.x - 64, at.y - 64, 128, 128));
 }

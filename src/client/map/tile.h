@@ -51,8 +51,23 @@ public:
     // a tile about to be dropped that nothing else holds, whose things are
     // let go here without being told (as its destruction would do).
     std::vector<ThingPtr> takeStackRoom();
-    // Takes the room for the stack of a tile just made.
-    void giveStackRoom(std::vector<ThingPtr>&& room);
+    // Takes the room for the stack of a tile just made; inline, as the map
+    // makes every tile of a description.
+    void giveStackRoom(std::vector<ThingPtr>&& room)
+    {
+        if (m_things.capacity() == 0 && room.empty())
+            m_things.swap(room);
+    }
+    // Nothing but its stack's room tells this tile from a new one: an empty
+    // stack, no script state, attachment, walker, effect, text or fill.
+    bool isPristine() const
+    {
+        return m_things.empty() && !m_extras && !hasData() && !hasAttachedEffects() && !isOwnerHidden() && m_fieldsTableRef == -1 && !m_missingFieldCache;
+    }
+    // A pristine tile that nothing else holds, taken again for a position: it
+    // is then as a tile made there, keeping its stack's room. A description
+    // drops and makes every tile it describes.
+    void reuseAt(const Position& position);
     // A thing of the stack changed its type (an item its id): the priorities
     // kept on the things and the tile's flags are worked out again.
     void onThingTypeChanged();
@@ -76,7 +91,7 @@ public:
 
     void registerWalkingCreature(const CreaturePtr& creature);
     void unregisterWalkingCreature(const CreaturePtr& creature);
-    const std::vector<CreaturePtr>& getWalkingCreatures() const { return m_walkingCreatures; }
+    const std::vector<CreaturePtr>& getWalkingCreatures() const { return m_extras ? m_extras->walkingCreatures : NoCreatures; }
 
     const Position& getPosition() const { return m_position; }
     uint32_t getFlags() const { return m_flags; }
@@ -87,6 +102,12 @@ public:
     bool isFullGround() const { return hasFlag(TileFullGround); }
     bool isLookPossible() const { return !hasFlag(TileBlockProjectile); }
     bool isEmpty() const { return m_things.empty(); }
+    // No thing, walker, effect, attached effect or widget: what the map drops.
+    bool holdsNothing() const
+    {
+        return m_things.empty() && (!m_extras || (m_extras->walkingCreatures.empty() && m_extras->effects.empty())) && !hasAttachedEffects()
+            && (!hasData() || !hasAttachedWidgets());
+    }
     bool isClickable() const;
     bool canShoot(const Position& shooter, int distance) const;
     // From the local player (where its steps ahead lead); false without one.
@@ -116,10 +137,14 @@ public:
     // More than MaxTimerMillis is refused with a warning.
     void setTimer(int millis, const Color& color);
     int getTimer() const;
-    const StaticTextPtr& getTextObject() const { return m_text; }
-    const StaticTextPtr& getTimerObject() const { return m_timerText; }
-    void setFill(const Color& color) { m_fill = color; }
-    const Color& getFill() const { return m_fill; }
+    const StaticTextPtr& getTextObject() const { return m_extras ? m_extras->text : NoText; }
+    const StaticTextPtr& getTimerObject() const { return m_extras ? m_extras->timerText : NoText; }
+    void setFill(const Color& color)
+    {
+        if (m_extras || color.rgba() != Color::alpha.rgba())
+            extras().fill = color;
+    }
+    const Color& getFill() const { return m_extras ? m_extras->fill : Color::alpha; }
 
     // Drawing, in the map view's passes. The point is the tile's in the
     // view's frame buffer; the info places creature names and bars.
@@ -172,17 +197,39 @@ private:
     void drawCreatures(const Point& point, const MapPositionInfo& info, uint32_t drawFlags, bool forced, int elevation, LightView* lightView);
     void drawEffects(const Point& point, uint32_t drawFlags, bool forced, LightView* lightView) const;
 
-    std::vector<CreaturePtr> m_walkingCreatures;
-    std::vector<ThingPtr> m_things;
-    std::unique_ptr<std::vector<EffectPtr>> m_effects;
-    // The neighbours whose creatures and effects this tile's corpse draws.
-    std::vector<std::weak_ptr<Tile>> m_corpseOverlaps;
-    StaticTextPtr m_timerText;
-    StaticTextPtr m_text;
-    Color m_fill{ Color::alpha };
-    int64_t m_timerEnd{ 0 };
-    uint32_t m_completelyCoveredCache{ 0 };
-    uint32_t m_coveredCache{ 0 };
+    // What few tiles have, made on the first need: a tile of a map
+    // description is then a few words, made and dropped by the thousand.
+    struct Extras
+    {
+        std::vector<CreaturePtr> walkingCreatures;
+        std::vector<EffectPtr> effects;
+        StaticTextPtr timerText;
+        StaticTextPtr text;
+        Color fill{ Color::alpha };
+        int64_t timerEnd{ 0 };
+    };
+    static inline const std::vector<CreaturePtr> NoCreatures;
+    static inline const StaticTextPtr NoText;
+    Extras& extras()
+    {
+        if (!m_extras)
+            m_extras = std::make_unique<Extras>();
+        return *m_extras;
+    }
+
+    // The small members first: they fill the end of the base's last word.
+    uint8_t m_drawElevation{ 0 };
+    uint8_t m_elevationCount{ 0 };
+    // A neighbour's corpse may clear it from another collecting worker.
+    std::atomic<bool> m_drawsOwnContent{ true };
+    TileSelectType m_selectType{ TileSelectNone };
+    // The selected index is worked out when selection starts.
+    bool m_selectionStale{ false };
+    bool m_pathFactsKept{ false };
+    int16_t m_firstCreature{ -1 };
+    int16_t m_lastCreature{ -1 };
+    // A stack may hold up to 256 things: an 8-bit index would wrap onto another thing.
+    int16_t m_selectedIndex{ -1 };
     uint32_t m_flags{ 0 };
     // The generation of the item types' table the priorities kept on the
     // things of the stack (Thing::getTilePriority) were worked out in:
@@ -190,18 +237,14 @@ private:
     // there. Worked out again when the table forgets its types and when a
     // thing of the stack changes its type.
     uint32_t m_prioritiesGeneration{ 0 };
+    uint32_t m_completelyCoveredCache{ 0 };
+    uint32_t m_coveredCache{ 0 };
     Position m_position;
     Point m_lastDrawPoint;
-    // A neighbour's corpse may clear it from another collecting worker.
-    std::atomic<bool> m_drawsOwnContent{ true };
-    uint8_t m_drawElevation{ 0 };
-    uint8_t m_elevationCount{ 0 };
-    int16_t m_firstCreature{ -1 };
-    int16_t m_lastCreature{ -1 };
-    // A stack may hold up to 256 things: an 8-bit index would wrap onto another thing.
-    int16_t m_selectedIndex{ -1 };
-    TileSelectType m_selectType{ TileSelectNone };
-    // The selected index is worked out when selection starts.
-    bool m_selectionStale{ false };
-    bool m_pathFactsKept{ false };
+    std::vector<ThingPtr> m_things;
+    std::unique_ptr<Extras> m_extras;
+    // The neighbours whose creatures and effects this tile's corpse draws.
+    // Apart from the extras: a collecting worker makes it for its own tile
+    // while the others read the extras of theirs and their neighbours'.
+    std::unique_ptr<std::vector<std::weak_ptr<Tile>>> m_corpseOverlaps;
 };

@@ -91,12 +91,13 @@ int ProtocolGame::setFloorDescription(InputMessage& message, int x, int y, int z
 int ProtocolGame::setTileDescription(InputMessage& message, const Position& position)
 {
     g_map.cleanTile(position);
-    bool leadingWordRead = false;
+    bool leadingWordRead = !world::on(Bsq::GameTileLeadingWord);
     const int maxThings = g_gameConfig.getTileMaxThings();
+    Tile* tile = nullptr;
     for (int stackPos = 0; stackPos < MaxTileStack; ++stackPos) {
         if (message.peekU16() >= TileEndMarker)
             return message.getU16() & 0xFF;
-        if (world::on(Bsq::GameTileLeadingWord) && !leadingWordRead) {
+        if (!leadingWordRead) {
             leadingWordRead = true;
             message.getU16();
             continue;
@@ -106,8 +107,8 @@ int ProtocolGame::setTileDescription(InputMessage& message, const Position& posi
         ThingPtr thing = getThing(message);
         if (thing && thing->isLocalPlayer())
             std::static_pointer_cast<LocalPlayer>(thing)->clearPreWalks();
-        // By position each time: a tile event may have changed the map meanwhile.
-        g_map.addThing(std::move(thing), position, static_cast<int16_t>(stackPos));
+        // By position unless nothing could change the map since the last thing.
+        g_map.addDescribedThing(std::move(thing), position, static_cast<int16_t>(stackPos), tile);
     }
     return 0;
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <client/map/mapsoundinterface.h>
@@ -160,6 +162,60 @@ TEST_F(MapStoreTest, DroppedTilesLetTheirThingsGoWhileATileStillHeldKeepsItsStac
     EXPECT_TRUE(again.expired());
     for (const Position& p : { Center, held, Center.translated(2, 0) })
         EXPECT_TRUE(g_map.createTile(p)->isEmpty()) << p.toString();
+}
+
+TEST_F(MapStoreTest, ATileMadeWhereAnotherWasDroppedIsNewWhateverTheDroppedOneHad)
+{
+    // A description drops and makes every tile it describes; whatever a
+    // dropped tile had, the next tile made is a new one at its own position.
+    const Position there = Center.translated(3, 2);
+    const auto remade = [&](const std::function<void(const TilePtr&)>& mark) {
+        g_map.addThing(item(Table), Center);
+        g_map.addThing(item(Table), Center);
+        g_map.addThing(item(Rock), Center);
+        const TilePtr& tile = g_map.getTile(Center);
+        tile->select(TileSelectFiltered);
+        EXPECT_EQ(g_map.resolvePathFacts(Center), TilePathFacts::of(*tile));
+        tile->isCompletelyCovered(6, true);
+        // A neighbour's lying corpse draws this tile's content.
+        g_map.addThing(item(BigCorpse), Center.translated(1, 1));
+        g_map.getTile(Center.translated(1, 1))->collectCorpseOverlaps();
+        EXPECT_FALSE(tile->drawsOwnContent());
+        mark(tile);
+        g_map.cleanTile(Center);
+        EXPECT_EQ(g_map.getTile(Center), nullptr);
+        return g_map.createTile(there);
+    };
+    const auto expectNew = [&](const TilePtr& tile, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(tile->getPosition(), there);
+        EXPECT_EQ(tile->getFlags(), 0u);
+        EXPECT_FALSE(tile->hasElevation());
+        EXPECT_EQ(tile->getDrawElevation(), 0);
+        EXPECT_FALSE(tile->isSelected());
+        EXPECT_EQ(tile->getFill().rgba(), Color::alpha.rgba());
+        EXPECT_TRUE(tile->drawsOwnContent());
+        EXPECT_EQ(g_map.getPathFacts(there), TilePathFacts::Unknown);
+        // Its first thing is placed and flagged as on a tile never used.
+        const auto fresh = std::make_shared<Tile>(there);
+        fresh->addThing(item(Table), -1);
+        g_map.addThing(item(Table), there);
+        EXPECT_EQ(stack(tile), "105");
+        EXPECT_EQ(tile->getFlags(), fresh->getFlags());
+        EXPECT_EQ(tile->getDrawElevation(), fresh->getDrawElevation());
+        EXPECT_EQ(g_map.getThing(there, 0)->getPosition(), there);
+        g_map.cleanTile(there);
+    };
+    expectNew(remade([](const TilePtr&) {}), "plain");
+    expectNew(remade([](const TilePtr& tile) { tile->setFill(Color::red); }), "filled");
+
+    // A dropped tile somebody still holds stays as it was, where it was.
+    TilePtr holder;
+    const TilePtr made = remade([&](const TilePtr& tile) { holder = tile; });
+    EXPECT_NE(made, holder);
+    EXPECT_EQ(holder->getPosition(), Center);
+    EXPECT_TRUE(holder->isSelected());
+    expectNew(made, "beside a held one");
 }
 
 TEST_F(MapStoreTest, AwareAreaAndItsProjectionBetweenFloors)
