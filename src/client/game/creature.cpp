@@ -1086,7 +1086,9 @@ void Creature::drawBody(DrawPool& pool, Point dest, const Color& color, bool ove
             dest -= Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale));
             if (!overridden && m_mountShaderId != 0)
                 pool.setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
-            mount->draw(dest, 0, m_patternX, 0, 0, getCurrentAnimationPhase(true), color);
+            const uint16_t mountPhase = animationPhaseOf(mount);
+            if (!mount->drawResolved(m_mountFrame, pool, dest, 0, m_patternX, 0, 0, mountPhase, color, nullptr))
+                mount->draw(dest, 0, m_patternX, 0, 0, mountPhase, color);
             const Point own = displacementOf(type);
             dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
         }
@@ -1145,7 +1147,8 @@ void Creature::drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* ty
             continue;
         if (ownShader)
             pool.setShaderProgram(shader, true);
-        type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
+        if (y > 0 || !type->drawResolved(m_bodyFrame, pool, dest, 0, m_patternX, 0, m_patternZ, phase, color, nullptr))
+            type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
         if (!masks)
             continue;
         pool.setCompositionMode(Painter::CompositionMode_Multiply);

@@ -9,6 +9,7 @@
 #include <client/base/light.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+#include <client/things/resolvedframe.h>
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
@@ -236,6 +237,10 @@ protected:
     void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
 
+    // The outfit's first layer and the mount as last drawn: most frames draw
+    // them again unchanged, without the type's lookups.
+    ResolvedFrame m_bodyFrame;
+    ResolvedFrame m_mountFrame;
     bool m_walking{ false };
     Point m_walkOffset;
     Bsq::Direction m_direction{ Bsq::South };
