@@ -1004,12 +1004,25 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
         p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
     }
-    internalDraw(*pool, p, Color::white, type);
+    // Most creatures are a plain body: its one frame straight from the kept frame.
+    if (!drawsPlainBody(*type) ||
+        !type->drawResolved(m_bodyFrame, *pool, p, 0, m_patternX, 0, m_patternZ, animationPhaseOf(type), Color::white, nullptr))
+        internalDraw(*pool, p, Color::white, type);
     if (isMarked())
         internalDraw(*pool, p, getMarkedColor(), type);
     else if (isHighlighted())
         internalDraw(*pool, p, getHighlightColor(), type);
     pool->setScaleFactorValue(scale);
+}
+
+bool Creature::drawsPlainBody(const ThingType& type) const
+{
+    // What internalDraw, drawBody and drawOutfitLayers would add to the first
+    // layer's frame: a lift, attached effects or particles, paperdolls, a
+    // mount, a shader of its own, colour masks or addons.
+    return m_jumpOffset == PointF() && (m_bounceHeight == 0 || m_bounceSpeed == 0) && !hasAttachedEffects() && !hasData() &&
+           !isOwnerHidden() && m_paperdolls.empty() && m_outfit.isCreature() && !m_outfit.hasMount() && !hasShader() &&
+           (!m_drawOutfitColor || type.getLayers() <= 1) && (type.getNumPatternY() <= 1 || m_outfit.getAddons() == 0);
 }
 
 void Creature::drawSquares(const Point& dest, const Point& displacement, float scale)

@@ -227,6 +227,8 @@ protected:
     // The draw path looks its type and pool up once and hands them down.
     void internalDraw(DrawPool& pool, Point dest, const Color& color, ThingType* type);
     void drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type);
+    // Whether the body is the outfit's first layer alone, drawn by one frame.
+    bool drawsPlainBody(const ThingType& type) const;
     // The timed and static squares around the tile, seldom shown.
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
