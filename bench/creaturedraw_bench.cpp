@@ -139,8 +139,8 @@ namespace
             for (int i = 0; i < 4; ++i) {
                 draw();
                 const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::MAP)->getAtlas();
-                if (i == 0 && atlas && g_painter) {
-                    const TexturePtr& outfit = g_things.rawGetThingType(1, ThingCategoryCreature)->getTexture(0)->texture;
+                const TexturePtr outfit = g_things.rawGetThingType(1, ThingCategoryCreature)->getTexture(0)->texture;
+                if (i == 0 && atlas && g_painter && outfit) {
                     outfit->create();
                     atlas->addTexture(outfit);
                     atlas->flush();
@@ -158,6 +158,7 @@ namespace
             g_painter = std::move(painter);
         }
 
+        // Out of line: a profiler counts the timed frames by this function.
         [[gnu::noinline]] static void timedFrames(benchmark::State& state, const std::function<void()>& draw)
         {
             for (auto _ : state)
