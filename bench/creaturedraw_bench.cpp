@@ -2,10 +2,14 @@
 // drawing their outfit textures alone: what the creature adds is its draw
 // path (squares, offsets, paperdolls, attached effects) and its information
 // (the anchor, the clash of name and bar, the bar and the cached name).
-// Both sides record into the same pools and hand each frame over as the
-// main thread would. There is no graphics device here, so nothing reaches
-// the atlas: each name's picture is a texture and a draw object of its own,
-// where the program draws names and bars from one atlas layer.
+// Both sides record into the pools the program records them into (the
+// outfits into the map's, the information into its own) and hand each frame
+// over as the main thread would. Under a display the pools have a device and
+// their atlases, as in the program: the warm-up draws the frames, which puts
+// the outfit, the names and the bar in the atlas layers, and the timed
+// frames are recorded and handed over with the painter held back, so that
+// the rasterizing is not timed. Without a display nothing reaches an atlas:
+// each name's picture is a texture and a draw object of its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,8 +32,12 @@
 #include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/fontmanager.h>
+#include <framework/graphics/graphics.h>
 #include <framework/graphics/image.h>
+#include <framework/graphics/painter.h>
+#include <framework/graphics/textureatlas.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/platform/platformwindow.h>
 #include <framework/qvml/qvmldocument.h>
 
 #include "client/things/datfixture.h"
@@ -58,6 +66,11 @@ namespace
             write("names.png", Image(Size(96, 140), 4).encodePNG());
             write("names.qvfont", "Font\n  name: names\n  texture: names.png\n  glyph-size: 6 10\n  height: 10\n  space-width: 6\n  fixed-glyph-width: 6\n");
 
+            // One window for every display benchmark of the binary.
+            if (std::getenv("DISPLAY") && !g_graphics.isAlive()) {
+                g_window.init();
+                g_graphics.init();
+            }
             g_lua.init();
             // The setters raise their events on the creatures.
             g_lua.registerClass("Creature");
@@ -117,10 +130,38 @@ namespace
         static Point destOf(int i) { return Point(32 + (i % Columns) * 32, 32 + (i / Columns) * 32); }
 
         // A few frames first, so that the pools' buffers have grown to the
-        // frame before the timing starts, as a running program's have.
+        // frame and the pictures are in the atlases before the timing
+        // starts, as a running program's are. The map pool draws into a frame
+        // buffer the bench does not size: the outfit's texture goes to the
+        // map atlas as that pool's first draw would put it there.
         static void warmUp(const std::function<void()>& draw)
         {
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 4; ++i) {
+                draw();
+                const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::MAP)->getAtlas();
+                const TexturePtr outfit = g_things.rawGetThingType(1, ThingCategoryCreature)->getTexture(0)->texture;
+                if (i == 0 && atlas && g_painter && outfit) {
+                    outfit->create();
+                    atlas->addTexture(outfit);
+                    atlas->flush();
+                }
+            }
+        }
+
+        // The warm-up, then the timed frames: recorded and handed over with
+        // the painter held back, which leaves the drawing of the lists out.
+        static void run(benchmark::State& state, const std::function<void()>& draw)
+        {
+            warmUp(draw);
+            std::unique_ptr<Painter> painter = std::move(g_painter);
+            timedFrames(state, draw);
+            g_painter = std::move(painter);
+        }
+
+        // Out of line: a profiler counts the timed frames by this function.
+        [[gnu::noinline]] static void timedFrames(benchmark::State& state, const std::function<void()>& draw)
+        {
+            for (auto _ : state)
                 draw();
         }
 
@@ -146,7 +187,7 @@ namespace
         World world;
         const uint32_t flags = Creature::DrawBars | Creature::DrawNames;
         const auto draw = [&] {
-            World::frame(DrawPoolType::LIGHT, [&] {
+            World::frame(DrawPoolType::MAP, [&] {
                 for (int i = 0; i < Creatures; ++i)
                     world.creatures[i]->draw(World::destOf(i));
             });
@@ -155,9 +196,7 @@ namespace
                     world.creatures[i]->drawInformation(world.info, World::destOf(i), flags);
             });
         };
-        World::warmUp(draw);
-        for (auto _ : state)
-            draw();
+        World::run(state, draw);
         state.counters["target_ratio"] = 2;
     }
 }
@@ -172,14 +211,12 @@ static void BM_CreatureDrawWithInformation_Baseline(benchmark::State& state)
     World world;
     ThingType* type = g_things.rawGetThingType(1, ThingCategoryCreature);
     const auto draw = [&] {
-        World::frame(DrawPoolType::LIGHT, [&] {
+        World::frame(DrawPoolType::MAP, [&] {
             for (int i = 0; i < Creatures; ++i)
                 type->draw(World::destOf(i), 0, i % 4, 0, 0, 0);
         });
     };
-    World::warmUp(draw);
-    for (auto _ : state)
-        draw();
+    World::run(state, draw);
 }
 BENCHMARK(BM_CreatureDrawWithInformation_Baseline)->Unit(benchmark::kMicrosecond);
 
@@ -216,7 +253,7 @@ static void BM_CreatureDrawWithInformationWhole_Baseline(benchmark::State& state
         item.color = world.creatures[i]->getInformationColor();
     }
     const auto draw = [&] {
-        World::frame(DrawPoolType::LIGHT, [&] {
+        World::frame(DrawPoolType::MAP, [&] {
             for (int i = 0; i < Creatures; ++i)
                 type->draw(World::destOf(i), 0, i % 4, 0, 0, 0);
         });
@@ -228,8 +265,6 @@ static void BM_CreatureDrawWithInformationWhole_Baseline(benchmark::State& state
             }
         });
     };
-    World::warmUp(draw);
-    for (auto _ : state)
-        draw();
+    World::run(state, draw);
 }
 BENCHMARK(BM_CreatureDrawWithInformationWhole_Baseline)->Unit(benchmark::kMicrosecond);

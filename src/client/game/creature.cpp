@@ -1004,12 +1004,25 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
         p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
     }
-    internalDraw(*pool, p, Color::white, type);
+    // Most creatures are a plain body: its one frame straight from the kept frame.
+    if (!drawsPlainBody(*type) ||
+        !type->drawResolved(m_bodyFrame, *pool, p, 0, m_patternX, 0, m_patternZ, animationPhaseOf(type), Color::white, nullptr))
+        internalDraw(*pool, p, Color::white, type);
     if (isMarked())
         internalDraw(*pool, p, getMarkedColor(), type);
     else if (isHighlighted())
         internalDraw(*pool, p, getHighlightColor(), type);
     pool->setScaleFactorValue(scale);
+}
+
+bool Creature::drawsPlainBody(const ThingType& type) const
+{
+    // What internalDraw, drawBody and drawOutfitLayers would add to the first
+    // layer's frame: a lift, attached effects or particles, paperdolls, a
+    // mount, a shader of its own, colour masks or addons.
+    return m_jumpOffset == PointF() && (m_bounceHeight == 0 || m_bounceSpeed == 0) && !hasAttachedEffects() && !hasData() &&
+           !isOwnerHidden() && m_paperdolls.empty() && m_outfit.isCreature() && !m_outfit.hasMount() && !hasShader() &&
+           (!m_drawOutfitColor || type.getLayers() <= 1) && (type.getNumPatternY() <= 1 || m_outfit.getAddons() == 0);
 }
 
 void Creature::drawSquares(const Point& dest, const Point& displacement, float scale)
@@ -1086,7 +1099,9 @@ void Creature::drawBody(DrawPool& pool, Point dest, const Color& color, bool ove
             dest -= Point(static_cast<int>(displacement.x * scale), static_cast<int>(displacement.y * scale));
             if (!overridden && m_mountShaderId != 0)
                 pool.setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
-            mount->draw(dest, 0, m_patternX, 0, 0, getCurrentAnimationPhase(true), color);
+            const uint16_t mountPhase = animationPhaseOf(mount);
+            if (!mount->drawResolved(m_mountFrame, pool, dest, 0, m_patternX, 0, 0, mountPhase, color, nullptr))
+                mount->draw(dest, 0, m_patternX, 0, 0, mountPhase, color);
             const Point own = displacementOf(type);
             dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
         }
@@ -1145,7 +1160,8 @@ void Creature::drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* ty
             continue;
         if (ownShader)
             pool.setShaderProgram(shader, true);
-        type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
+        if (y > 0 || !type->drawResolved(m_bodyFrame, pool, dest, 0, m_patternX, 0, m_patternZ, phase, color, nullptr))
+            type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
         if (!masks)
             continue;
         pool.setCompositionMode(Painter::CompositionMode_Multiply);

@@ -9,6 +9,7 @@
 #include <client/base/light.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+#include <client/things/resolvedframe.h>
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
@@ -226,6 +227,8 @@ protected:
     // The draw path looks its type and pool up once and hands them down.
     void internalDraw(DrawPool& pool, Point dest, const Color& color, ThingType* type);
     void drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type);
+    // Whether the body is the outfit's first layer alone, drawn by one frame.
+    bool drawsPlainBody(const ThingType& type) const;
     // The timed and static squares around the tile, seldom shown.
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
@@ -236,6 +239,10 @@ protected:
     void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
 
+    // The outfit's first layer and the mount as last drawn: most frames draw
+    // them again unchanged, without the type's lookups.
+    ResolvedFrame m_bodyFrame;
+    ResolvedFrame m_mountFrame;
     bool m_walking{ false };
     Point m_walkOffset;
     Bsq::Direction m_direction{ Bsq::South };

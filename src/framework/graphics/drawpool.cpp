@@ -1004,6 +1004,7 @@ CoordsBufferPtr DrawPool::getCoordsBuffer()
     // A kept buffer that only the pool still holds is free: the objects that
     // used it were dropped, on whichever thread. Buffers come free in about
     // the order they were handed out, so the probes start after the last one.
+    ++m_handedBuffers;
     const size_t kept = m_keptBuffers.size();
     for (size_t probe = 0; probe < std::min(kept, FreeBufferProbes); ++probe) {
         if (m_nextKeptBuffer >= kept)
@@ -1022,6 +1023,27 @@ CoordsBufferPtr DrawPool::getCoordsBuffer()
         m_nextKeptBuffer = 0;
     }
     return buffer;
+}
+
+void DrawPool::trimKeptBuffers()
+{
+    // A frame of many objects (names before the atlas holds them) leaves many
+    // small buffers kept; handed out in turn, each would grow again to the
+    // frame's batches, frame after frame, and stay that large. Three frames
+    // are in flight at most: free buffers past four times the recent peak go.
+    m_handedPeak = std::max(m_handedBuffers, m_handedPeak - (m_handedPeak + 15) / 16);
+    m_handedBuffers = 0;
+    const size_t wanted = 4 * m_handedPeak + 8;
+    if (m_keptBuffers.size() <= wanted)
+        return;
+    size_t excess = m_keptBuffers.size() - wanted;
+    std::erase_if(m_keptBuffers, [&excess](const CoordsBufferPtr& buffer) {
+        if (excess == 0 || buffer.use_count() != 1)
+            return false;
+        --excess;
+        return true;
+    });
+    m_nextKeptBuffer = 0;
 }
 
 bool DrawPool::joinsWhole(const DrawObject& into, const DrawObject& next)
@@ -1133,6 +1155,7 @@ void DrawPool::publish()
     const bool shaderDue = m_shaderRefreshDelay != 0 && m_refreshTimer.ticksElapsed() >= m_shaderRefreshDelay;
     const bool publishing = (!m_wantsFrameBuffer && !m_publishOnChange) || m_forcePublish || m_frameHash.changed() || shaderDue;
     m_forcePublish = false;
+    trimKeptBuffers();
     // The next preparation waits its delay whether this one was handed over or not.
     m_refreshTimer.restart();
     if (!publishing) {

@@ -114,6 +114,8 @@ public:
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     CoordsBufferPtr getCoordsBuffer();
+    // Lets go of free kept buffers past what recent frames were handed.
+    void trimKeptBuffers();
     void flush();
     // Main thread: the frame buffer's quad for the manager's draw.
     void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
@@ -369,6 +371,9 @@ private:
     // Coordinates buffers handed out and kept for reuse once free.
     std::vector<CoordsBufferPtr> m_keptBuffers;
     size_t m_nextKeptBuffer{ 0 };
+    // Buffers handed out this frame, and the most of recent frames (decaying).
+    size_t m_handedBuffers{ 0 };
+    size_t m_handedPeak{ 0 };
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <client/game/attachedeffect.h>
 #include <client/game/informationbar.h>
 #include <client/game/mappositioninfo.h>
@@ -205,6 +207,51 @@ TEST_F(CreatureDrawingTest, OutfitLayersMasksAddonsAndMount)
     EXPECT_EQ(quads[0].color.rgba(), white);
     EXPECT_EQ(quads[1].color.rgba(), white);
     EXPECT_EQ(quads[2].color.rgba(), dressed[1]);
+}
+
+// The outfit and the mount keep the frame they drew last: every draw, while
+// the creature turns and animates, records what the types draw themselves.
+TEST_F(CreatureDrawingTest, TheBodyDrawsTheTypesOwnFrameEachFrame)
+{
+    g_game.enableFeature(Bsq::GameEnhancedAnimations);
+    const auto creature = visible();
+    // The first layer alone: the masks draw from the type.
+    creature->setDrawOutfitColor(false);
+    const auto key = [](const std::vector<uidrawtest::Quad>& quads) {
+        std::vector<std::tuple<Rect, Rect, const Texture*, uint32_t>> keys;
+        for (const auto& quad : quads)
+            keys.emplace_back(quad.dest, quad.src, quad.texture, quad.color.rgba());
+        return keys;
+    };
+    struct Case
+    {
+        uint16_t look, mount;
+    };
+    size_t compared = 0;
+    // Four directions; a mount of three phases; a rider of three phases.
+    for (const Case c : { Case{ 3, 0 }, Case{ 1, 2 }, Case{ 2, 0 } }) {
+        Outfit outfit = creatureOutfit(c.look);
+        outfit.setMount(c.mount);
+        creature->setOutfit(outfit);
+        creature->setStaticWalking(300);
+        for (int step = 0; step < 8; ++step) {
+            creature->setDirection(static_cast<Bsq::Direction>(step % 4));
+            m_clock.advance(80);
+            g_dispatcher.poll();
+            const auto drawn = body(creature);
+            const auto own = uidrawtest::record([&] {
+                if (ThingType* mount = creature->getMountThingType())
+                    mount->draw(Point(100, 200), 0, creature->getPatternX(), 0, 0, creature->getCurrentAnimationPhase(true));
+                creature->getThingType()->draw(Point(100, 200), 0, creature->getPatternX(), 0, creature->getPatternZ(),
+                                               creature->getCurrentAnimationPhase());
+            });
+            compared += drawn.size();
+            EXPECT_EQ(key(drawn), key(own)) << c.look << " " << c.mount << " " << step;
+        }
+        creature->setStaticWalking(0);
+    }
+    // A type of one direction draws nothing turned elsewhere.
+    EXPECT_GT(compared, 12u);
 }
 
 TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)

@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,33 @@ TEST(DrawPool, CoordinatesBuffersComeBackOnceTheMainThreadIsDoneWithThem)
     const CoordsBufferPtr reused = pool->getCoordsBuffer();
     EXPECT_EQ(reused.get(), first);
     EXPECT_EQ(reused->getVertexCount(), 0);
+}
+
+// After one frame of many objects the pool keeps few buffers: the frames
+// after it hand their one batch a buffer among few, which each grow once,
+// where taking turns through every kept buffer grew a new one each frame.
+TEST(DrawPool, AFrameOfManyObjectsLeavesFewBuffersToTakeTurns)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    frame(*pool, [&] {
+        for (int i = 0; i < 300; ++i) {
+            pool->setOpacity(i % 2 ? 0.5f : 1.0f, true);
+            pool->add(colorA, nullptr, rect(i, 0));
+        }
+    });
+    consume(*pool);
+    std::set<const CoordsBuffer*> used;
+    for (int i = 0; i < 100; ++i) {
+        const auto& objects = frame(*pool, [&] {
+            for (int q = 0; q < 50; ++q)
+                pool->add(colorA, nullptr, rect(q, 0));
+        });
+        ASSERT_EQ(objects.size(), 1u);
+        if (i >= 80)
+            used.insert(objects[0].coords.get());
+        consume(*pool);
+    }
+    EXPECT_LE(used.size(), 12u);
 }
 
 class DrawPoolManagerTest : public ::testing::Test
