@@ -79,7 +79,7 @@ void Map::terminate()
     clean();
     m_spareBlocks.clear();
     m_spareStacks.clear();
-    m_spareTile.reset();
+    m_spareTiles.clear();
     if (g_mapInterface == &m_link)
         g_mapInterface = nullptr;
 }
@@ -132,6 +132,13 @@ void Map::dropBlocks(MapFloor& floor)
         // Last slot first, as the block's own destruction would go.
         auto& tiles = block->tiles();
         for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
+            if (*tile && tile->use_count() == 1 && m_spareTiles.size() < MaxSpareTiles) {
+                (*tile)->letGoOfThings();
+                if ((*tile)->isPristine()) {
+                    m_spareTiles.push_back(std::move(*tile));
+                    continue;
+                }
+            }
             keepStackRoom(*tile);
             tile->reset();
         }
@@ -169,20 +176,26 @@ const TilePtr& Map::makeTile(const Position& position)
         }
         block = made.get();
     }
-    TilePtr& tile = block->at(position);
+    if (const TilePtr& tile = block->at(position))
+        return tile;
+    return makeTileIn(*block, position);
+}
+
+const TilePtr& Map::makeTileIn(MapTileBlock& block, const Position& position)
+{
+    TilePtr& tile = block.at(position);
+    block.setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
     // A description drops and makes again every tile it describes: their blocks are reused.
-    if (!tile) {
-        block->setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
-        if (m_spareTile) {
-            tile = std::move(m_spareTile);
-            tile->reuseAt(position);
-            return tile;
-        }
-        tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
-        if (!m_spareStacks.empty()) {
-            tile->giveStackRoom(std::move(m_spareStacks.back()));
-            m_spareStacks.pop_back();
-        }
+    if (!m_spareTiles.empty()) {
+        tile = std::move(m_spareTiles.back());
+        m_spareTiles.pop_back();
+        tile->reuseAt(position);
+        return tile;
+    }
+    tile = std::allocate_shared<Tile>(stdext::RecyclingAllocator<Tile>(), position);
+    if (!m_spareStacks.empty()) {
+        tile->giveStackRoom(std::move(m_spareStacks.back()));
+        m_spareStacks.pop_back();
     }
     return tile;
 }
@@ -196,8 +209,8 @@ void Map::keepStackRoom(const TilePtr& tile)
 
 void Map::keepDroppedTile(TilePtr&& tile)
 {
-    if (!m_spareTile && tile.use_count() == 1 && tile->isPristine())
-        m_spareTile = std::move(tile);
+    if (m_spareTiles.size() < MaxSpareTiles && tile.use_count() == 1 && tile->isPristine())
+        m_spareTiles.push_back(std::move(tile));
     else
         keepStackRoom(tile);
 }
@@ -289,6 +302,20 @@ void Map::tellSounds(const Position& position) const
 }
 
 void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
+{
+    // An item that tells nobody: the way a description takes for thousands,
+    // apart from the rest, which needs more of the call's frame.
+    if (thing && thing->isItem() && thing->getClientId() != 0 && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+        if (const TilePtr& tile = createTile(position)) {
+            tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+            tellSounds(position);
+        }
+        return;
+    }
+    addThingAnyWay(std::move(thing), position, stackPos);
+}
+
+void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
         return;

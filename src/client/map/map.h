@@ -97,9 +97,14 @@ public:
     // a description adds the things of each tile one by one.
     [[gnu::always_inline]] const TilePtr& createTile(const Position& position)
     {
-        if (const MapTileBlock* block = findBlockOf(position); block && position.z <= g_gameConfig.getMapMaxZ())
-            if (const TilePtr& tile = block->at(position))
-                return tile;
+        // findBlockOf, for a block to make the tile in.
+        if (position.x >= 0 && position.x < 65535 && position.y >= 0 && position.y < 65535 && position.z < m_floors.size()
+            && position.z <= g_gameConfig.getMapMaxZ())
+            if (MapTileBlock* block = m_floors[position.z].findBlock(MapTileBlock::indexOf(position))) {
+                if (const TilePtr& tile = block->at(position))
+                    return tile;
+                return makeTileIn(*block, position);
+            }
         return makeTile(position);
     }
     // A negative floor gives every floor.
@@ -199,6 +204,10 @@ private:
     // Empties the floor's blocks, keeping some for the next tiles made.
     void dropBlocks(MapFloor& floor);
     const TilePtr& makeTile(const Position& position);
+    // addThing for any thing, telling whom it must.
+    void addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos);
+    // makeTile in the block of the valid position, where it has no tile.
+    const TilePtr& makeTileIn(MapTileBlock& block, const Position& position);
     // Keeps the room of the stack of a tile about to be dropped that nothing
     // else holds; its things are let go.
     void keepStackRoom(const TilePtr& tile);
@@ -233,7 +242,10 @@ private:
     // describes, and a new game makes them all after a cleaning.
     static constexpr size_t MaxSpareStacks = 4096;
     std::vector<std::vector<ThingPtr>> m_spareStacks;
-    TilePtr m_spareTile;
+    // Tiles dropped while nothing held them and nothing tells them from new
+    // ones, with their stacks' room: the next tiles made.
+    static constexpr size_t MaxSpareTiles = 4096;
+    std::vector<TilePtr> m_spareTiles;
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;

@@ -376,7 +376,8 @@ void Tile::reuseAt(const Position& position)
     m_pathFactsKept = false;
     m_firstCreature = m_lastCreature = m_selectedIndex = -1;
     m_flags = 0;
-    m_prioritiesGeneration = 0;
+    // An empty stack keeps the priorities of now.
+    m_prioritiesGeneration = itemTraits.getGeneration();
     m_completelyCoveredCache = m_coveredCache = 0;
     m_position = position;
     m_lastDrawPoint = Point();

@@ -51,6 +51,15 @@ public:
     // a tile about to be dropped that nothing else holds, whose things are
     // let go here without being told (as its destruction would do).
     std::vector<ThingPtr> takeStackRoom();
+    // As takeStackRoom, the room staying with the tile (the things go from
+    // a stack of their own, as they would from the room taken).
+    void letGoOfThings()
+    {
+        std::vector<ThingPtr> things;
+        things.swap(m_things);
+        things.clear();
+        m_things.swap(things);
+    }
     // Takes the room for the stack of a tile just made; inline, as the map
     // makes every tile of a description.
     void giveStackRoom(std::vector<ThingPtr>&& room)

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <client/game/container.h>
 #include <client/game/game.h>
@@ -60,6 +61,21 @@ TEST_F(ItemTest, ThePositionCallsThePositionChangeOnlyWhenItDiffers)
     EXPECT_EQ(patterns(floor), std::make_tuple(1, 2, 0));
     floor->setPosition(Position(-1, -6, 7));
     EXPECT_EQ(patterns(floor), std::make_tuple(3, 2, 0)) << "negative coordinates wrap into the pattern range";
+}
+
+TEST_F(ItemTest, APositionGivenWithItsTypeChoosesThePatternsAsThePositionAlone)
+{
+    // A tile hands its item the type it looked up.
+    const Position at(-3, 202, 6);
+    for (const auto& [id, count] : { std::pair<uint16_t, uint16_t>{ Floor, 0 }, { CountedCoins, 7 }, { CountedCoins, 30 }, { Flask, 6 },
+                                     { PlainStack, 7 }, { Chest, 0 } }) {
+        const auto alone = item(id, count);
+        alone->setPosition(at);
+        const auto typed = item(id, count);
+        typed->setPosition(at, *typed->getThingType());
+        EXPECT_EQ(patterns(typed), patterns(alone)) << id << " " << count;
+        EXPECT_EQ(typed->getPosition(), at);
+    }
 }
 
 TEST_F(ItemTest, CountsChooseTheCountSprites)

@@ -169,7 +169,8 @@ TEST_F(MapStoreTest, ATileMadeWhereAnotherWasDroppedIsNewWhateverTheDroppedOneHa
     // A description drops and makes every tile it describes; whatever a
     // dropped tile had, the next tile made is a new one at its own position.
     const Position there = Center.translated(3, 2);
-    const auto remade = [&](const std::function<void(const TilePtr&)>& mark) {
+    // The tile is dropped alone, or with every other by a cleaning of the map.
+    const auto remadeAfter = [&](const std::function<void()>& drop, const std::function<void(const TilePtr&)>& mark) {
         g_map.addThing(item(Table), Center);
         g_map.addThing(item(Table), Center);
         g_map.addThing(item(Rock), Center);
@@ -182,10 +183,12 @@ TEST_F(MapStoreTest, ATileMadeWhereAnotherWasDroppedIsNewWhateverTheDroppedOneHa
         g_map.getTile(Center.translated(1, 1))->collectCorpseOverlaps();
         EXPECT_FALSE(tile->drawsOwnContent());
         mark(tile);
-        g_map.cleanTile(Center);
+        drop();
         EXPECT_EQ(g_map.getTile(Center), nullptr);
         return g_map.createTile(there);
     };
+    const auto remade = [&](const std::function<void(const TilePtr&)>& mark) { return remadeAfter([] { g_map.cleanTile(Center); }, mark); };
+    const auto cleaned = [&](const std::function<void(const TilePtr&)>& mark) { return remadeAfter([] { g_map.clean(); }, mark); };
     const auto expectNew = [&](const TilePtr& tile, const std::string& what) {
         SCOPED_TRACE(what);
         EXPECT_EQ(tile->getPosition(), there);
@@ -216,6 +219,14 @@ TEST_F(MapStoreTest, ATileMadeWhereAnotherWasDroppedIsNewWhateverTheDroppedOneHa
     EXPECT_EQ(holder->getPosition(), Center);
     EXPECT_TRUE(holder->isSelected());
     expectNew(made, "beside a held one");
+
+    expectNew(cleaned([](const TilePtr&) {}), "after a cleaning");
+    expectNew(cleaned([](const TilePtr& tile) { tile->setFill(Color::red); }), "filled, after a cleaning");
+    TilePtr heldThroughCleaning;
+    const TilePtr madeAfterCleaning = cleaned([&](const TilePtr& tile) { heldThroughCleaning = tile; });
+    EXPECT_EQ(heldThroughCleaning->getPosition(), Center);
+    EXPECT_TRUE(heldThroughCleaning->isSelected());
+    expectNew(madeAfterCleaning, "beside one held through a cleaning");
 }
 
 TEST_F(MapStoreTest, AwareAreaAndItsProjectionBetweenFloors)
