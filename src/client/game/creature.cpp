@@ -163,6 +163,7 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
     if (next.isInvalid())
         next.setCategory(next.getAuxId() == 0 ? ThingCategoryCreature : ThingCategoryItem);
     const Outfit old = std::exchange(m_outfit, next);
+    m_informationDisplacementKept = false;
 
     m_patternZ = 0;
     m_exactSize = 0;
@@ -285,14 +286,23 @@ Point Creature::displacementOf(const ThingType* type) const
 
 Point Creature::informationDisplacement() const
 {
-    if (m_outfit.isEffect())
-        return { 8, 8 };
-    if (m_outfit.isItem())
-        return { 0, 0 };
-    if (const ThingType* mount = getMountThingType())
-        return { mount->getDisplacementX(), mount->getDisplacementY() };
-    const ThingType* type = getThingType();
-    return type ? Point(type->getDisplacementX(), type->getDisplacementY()) : Point();
+    const uint32_t revision = ThingType::getRevision();
+    if (m_informationDisplacementKept && m_informationDisplacementRevision == revision) [[likely]]
+        return m_informationDisplacement;
+    Point displacement;
+    if (m_outfit.isEffect()) {
+        displacement = { 8, 8 };
+    } else if (m_outfit.isItem()) {
+        displacement = { 0, 0 };
+    } else if (const ThingType* mount = getMountThingType()) {
+        displacement = { mount->getDisplacementX(), mount->getDisplacementY() };
+    } else if (const ThingType* type = getThingType()) {
+        displacement = { type->getDisplacementX(), type->getDisplacementY() };
+    }
+    m_informationDisplacement = displacement;
+    m_informationDisplacementRevision = revision;
+    m_informationDisplacementKept = true;
+    return displacement;
 }
 
 int Creature::getDisplacementX() const

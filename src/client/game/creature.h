@@ -243,6 +243,11 @@ protected:
     // them again unchanged, without the type's lookups.
     ResolvedFrame m_bodyFrame;
     ResolvedFrame m_mountFrame;
+    // informationDisplacement() as worked out last, while the outfit and the
+    // types' data it was worked out from stay the same.
+    mutable Point m_informationDisplacement;
+    mutable uint32_t m_informationDisplacementRevision{ 0 };
+    mutable bool m_informationDisplacementKept{ false };
     bool m_walking{ false };
     Point m_walkOffset;
     Bsq::Direction m_direction{ Bsq::South };

@@ -30,6 +30,21 @@ public:
         addRect(dest);
         addQuad(m_textureCoords, edge(src.left()), edge(src.top()), edge(src.right() + 1), edge(src.bottom() + 1));
     }
+    // A textured rectangle into a buffer that holds a colour for each of its
+    // vertices and no texturing weights: one pass writes its six vertices,
+    // texture coordinates and colours.
+    void addColoredRect(const Rect& dest, const Rect& src, const Color& color)
+    {
+        addRect(dest, src);
+        const float r = color.r(), g = color.g(), b = color.b(), a = color.a();
+        float* p = m_colors.grow(24);
+        for (int i = 0; i < 24; i += 4) {
+            p[i] = r;
+            p[i + 1] = g;
+            p[i + 2] = b;
+            p[i + 3] = a;
+        }
+    }
     void addRect(const RectF& dest);
     void addRect(const RectF& dest, const RectF& src);
     void addUpsideDownRect(const Rect& dest, const Rect& src);

@@ -558,6 +558,15 @@ inline void DrawPool::record(const Color& color, const TexturePtr& texture, Text
                 resetOnlyOnce();
                 return;
             }
+            // Names and bars differ in colour: each joins the textured batch
+            // of coloured vertices before it in one step. Such a buffer's
+            // colours always reach its last vertex.
+            if (texture && !coordsBuffer && method.kind == DrawMethod::RECT && method.src.isValid() && last.coords->hasColors() &&
+                !last.coords->hasTexturing() && (last.state.texture || last.state.textureId != 0)) {
+                last.coords->addColoredRect(method.dest, method.src, color);
+                resetOnlyOnce();
+                return;
+            }
             joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
             return;
         }

@@ -476,6 +476,13 @@ TEST_F(CreatureDrawingTest, EachFrameDrawsTheLookOfThatFrame)
         ASSERT_FALSE(bars.empty()) << c.look << " " << c.mount;
         EXPECT_EQ(bars[0].dest, c.bar) << c.look << " " << c.mount;
     }
+    // The same look read again from data that displaces the mount otherwise.
+    creaturetypes::Look moved;
+    moved.attributes.u8(25).u16(4).u16(7);
+    const creaturetypes::Scope reloaded({ rider, moved, dressed() });
+    const auto bars = information(creature, Creature::DrawBars);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars[0].dest, Rect::fromEdges(96, 91, 126, 94));
 }
 
 TEST_F(CreatureDrawingTest, TheTimedSquareOutlinesTheTile)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -78,6 +79,75 @@ TEST(DrawPool, StatesAbaMergeThroughTheGroupingMapOnlyWhereThePoolGroups)
         });
         ASSERT_EQ(objects.size(), c.objects) << static_cast<int>(c.type);
         EXPECT_EQ(vertices(objects[0]), c.objects == 2 ? 12 : 6);
+    }
+}
+
+// Names and bars of one texture in many colours: every draw joins the batch
+// with its own colour on its own six vertices, and its own texels.
+TEST(DrawPool, TexturedDrawsOfManyColoursKeepEachDrawsColourAndTexels)
+{
+    // Every channel differs from the others' and from zero.
+    const Color colorC(40, 200, 90, 128);
+    const Color colorD(200, 60, 30, 250);
+    struct Draw
+    {
+        const Color* color;
+        bool textured;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Draw> draws;
+    };
+    const std::vector<Case> cases = {
+        { "a colour for each", { { &colorA, true }, { &colorB, true }, { &colorC, true }, { &colorD, true }, { &colorC, true } } },
+        { "one colour, then others", { { &colorD, true }, { &colorD, true }, { &colorC, true }, { &colorD, true } } },
+        { "an untextured draw among them", { { &colorA, true }, { &colorB, false }, { &colorC, true }, { &colorD, true } } },
+    };
+    const auto texture = drawpooltest::texture(64, 64, 7, false, false);
+    for (const Case& c : cases) {
+        auto pool = DrawPool::create(DrawPoolType::CREATURE_INFORMATION);
+        const auto record = [&](const Color& last) {
+            pool->resetState();
+            for (size_t i = 0; i < c.draws.size(); ++i) {
+                const Color& color = i + 1 == c.draws.size() ? last : *c.draws[i].color;
+                const int at = static_cast<int>(i);
+                if (c.draws[i].textured)
+                    pool->add(color, texture, rect(at * 20, 0, 10, 10, Rect(at * 4, 8, 4, 4)));
+                else
+                    pool->add(color, nullptr, rect(at * 20, 0));
+            }
+            pool->publish();
+            return pool->isFrameReady();
+        };
+        ASSERT_TRUE(record(*c.draws.back().color)) << c.name;
+        const auto& objects = pool->getPublishedObjects();
+        ASSERT_EQ(objects.size(), 1u) << c.name;
+        const CoordsBuffer& coords = *objects[0].coords;
+        ASSERT_EQ(coords.getVertexCount(), static_cast<int>(6 * c.draws.size())) << c.name;
+        ASSERT_EQ(coords.getColors().size(), 24 * c.draws.size()) << c.name;
+        ASSERT_EQ(coords.getTextureCoords().size(), 12 * c.draws.size()) << c.name;
+        for (size_t i = 0; i < c.draws.size(); ++i) {
+            const float* color = coords.getColors().data() + 24 * i;
+            for (int v = 0; v < 6; ++v)
+                EXPECT_EQ(Color(color[4 * v], color[4 * v + 1], color[4 * v + 2], color[4 * v + 3]).rgba(), c.draws[i].color->rgba())
+                    << c.name << ", draw " << i << ", vertex " << v;
+            EXPECT_EQ(coords.getVertices()[12 * i], static_cast<float>(20 * i)) << c.name << ", draw " << i;
+            if (c.draws[i].textured) {
+                EXPECT_EQ(coords.getTextureCoords()[12 * i], static_cast<float>(4 * i)) << c.name << ", draw " << i;
+                EXPECT_EQ(coords.getTextureCoords()[12 * i + 11], 12.0f) << c.name << ", draw " << i;
+            }
+            if (coords.hasTexturing()) {
+                EXPECT_EQ(coords.getTexturing()[6 * i + 5], c.draws[i].textured ? 1.0f : 0.0f) << c.name << ", draw " << i;
+            }
+        }
+        const bool mixed = std::any_of(c.draws.begin(), c.draws.end(), [](const Draw& draw) { return !draw.textured; });
+        EXPECT_EQ(coords.getTexturing().size(), mixed ? 6 * c.draws.size() : 0u) << c.name;
+        consume(*pool);
+        EXPECT_FALSE(record(*c.draws.back().color)) << c.name << ": the same frame again is not handed over";
+        consume(*pool);
+        EXPECT_TRUE(record(colorB.rgba() == c.draws.back().color->rgba() ? colorA : colorB)) << c.name << ": the last draw's colour changed";
+        consume(*pool);
     }
 }
 
