@@ -101,11 +101,10 @@ void Item::onPositionChange(const Position&, const Position&)
 
 void Item::updatePatterns()
 {
-    m_patternX = m_patternY = m_patternZ = 0;
-    const ThingType* type = getThingType();
-    // One pattern on each axis: every rule would choose 0.
-    if (type && (type->getNumPatternX() > 1 || type->getNumPatternY() > 1 || type->getNumPatternZ() > 1))
-        choosePatterns(*type);
+    if (const ThingType* type = getThingType())
+        updatePatterns(*type);
+    else
+        m_patternX = m_patternY = m_patternZ = 0;
 }
 
 void Item::choosePatterns(const ThingType& type)

@@ -34,9 +34,7 @@ public:
         if (m_position == position)
             return;
         m_position = position;
-        m_patternX = m_patternY = m_patternZ = 0;
-        if (type.getNumPatternX() > 1 || type.getNumPatternY() > 1 || type.getNumPatternZ() > 1) [[unlikely]]
-            choosePatterns(type);
+        updatePatterns(type);
     }
     bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
@@ -78,6 +76,14 @@ public:
 
 private:
     uint16_t getCurrentAnimationPhase(ThingType* type);
+    // The patterns for the item's type, inline: most types have one pattern
+    // on each axis, which every rule would choose 0 for.
+    void updatePatterns(const ThingType& type)
+    {
+        m_patternX = m_patternY = m_patternZ = 0;
+        if (type.getNumPatternX() > 1 || type.getNumPatternY() > 1 || type.getNumPatternZ() > 1) [[unlikely]]
+            choosePatterns(type);
+    }
     // The patterns of a type with more than one on some axis, the patterns
     // being 0 before.
     void choosePatterns(const ThingType& type);

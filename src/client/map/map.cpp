@@ -132,14 +132,11 @@ void Map::dropBlocks(MapFloor& floor)
         // Last slot first, as the block's own destruction would go.
         auto& tiles = block->tiles();
         for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
-            if (*tile && tile->use_count() == 1 && m_spareTiles.size() < MaxSpareTiles) {
+            // A tile nothing else holds lets go of its things here, and may
+            // then wait whole for the next tile made.
+            if (*tile && tile->use_count() == 1)
                 (*tile)->letGoOfThings();
-                if ((*tile)->isPristine()) {
-                    m_spareTiles.push_back(std::move(*tile));
-                    continue;
-                }
-            }
-            keepStackRoom(*tile);
+            keepDroppedTile(std::move(*tile));
             tile->reset();
         }
         m_spareBlocks.push_back(std::move(block));

@@ -558,15 +558,6 @@ inline void DrawPool::record(const Color& color, const TexturePtr& texture, Text
                 resetOnlyOnce();
                 return;
             }
-            // Names and bars differ in colour: each joins the textured batch
-            // of coloured vertices before it in one step. Such a buffer's
-            // colours always reach its last vertex.
-            if (texture && !coordsBuffer && method.kind == DrawMethod::RECT && method.src.isValid() && last.coords->hasColors() &&
-                !last.coords->hasTexturing() && (last.state.texture || last.state.textureId != 0)) {
-                last.coords->addColoredRect(method.dest, method.src, color);
-                resetOnlyOnce();
-                return;
-            }
             joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
             return;
         }
@@ -584,12 +575,21 @@ void DrawPool::joinBatch(DrawObject& object, const Color& color, const TexturePt
                          const CoordsBufferPtr& coordsBuffer, uint64_t hash)
 {
     CoordsBuffer& buffer = *object.coords;
+    const bool objectTextured = object.state.texture || object.state.textureId != 0;
+    const bool textured = texture != nullptr;
+    // The common join (names and bars differ in colour): a textured rectangle
+    // into a textured buffer of coloured vertices, written in one pass. Such
+    // a buffer's colours always reach its last vertex.
+    if (textured && objectTextured && buffer.hasColors() && !buffer.hasTexturing() && !coordsBuffer && method.kind == DrawMethod::RECT &&
+        method.src.isValid()) {
+        buffer.addColoredRect(method.dest, method.src, color);
+        resetOnlyOnce();
+        return;
+    }
     if (color.rgba() != object.state.color.rgba() && !buffer.hasColors()) {
         buffer.fillColors(object.state.color);
         object.state.color = Color::white;
     }
-    const bool objectTextured = object.state.texture || object.state.textureId != 0;
-    const bool textured = texture != nullptr;
     if (textured != objectTextured && !buffer.hasTexturing())
         buffer.fillTexturing(objectTextured);
     if (textured && !objectTextured) {
