@@ -36,6 +36,12 @@ public:
         m_position = position;
         updatePatterns(type);
     }
+    // setPosition(position, type) for a type with one pattern on each axis.
+    void placeWithOnePattern(const Position& position)
+    {
+        m_position = position;
+        m_patternX = m_patternY = m_patternZ = 0;
+    }
     bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
     void onPositionChange(const Position& newPos, const Position& oldPos) override;

@@ -29,19 +29,26 @@ public:
         refresh();
         return find(type);
     }
+    // No revision moved since the table last forgot its types.
+    bool isCurrent() const { return m_typesRevision == ThingType::getRevision() && m_featuresRevision == g_gameFeatures.getRevision(); }
     // Forgets every type when a revision moved; `find` answers for now after it.
     void refresh()
     {
-        if (m_typesRevision != ThingType::getRevision() || m_featuresRevision != g_gameFeatures.getRevision()) [[unlikely]]
+        if (!isCurrent()) [[unlikely]]
             forget();
     }
     // As `of`, in a run of lookups after `refresh`, while no type or feature changes.
     const Traits& find(const ThingType& type)
     {
-        const uint16_t id = type.getId();
-        if (id < m_entries.size() && m_entries[id].type == &type) [[likely]]
-            return m_entries[id].traits;
+        if (const Traits* traits = findLearnt(type)) [[likely]]
+            return *traits;
         return learn(type);
+    }
+    // As `find` for a type learnt already, else null; nothing is learnt.
+    const Traits* findLearnt(const ThingType& type) const
+    {
+        const uint16_t id = type.getId();
+        return id < m_entries.size() && m_entries[id].type == &type ? &m_entries[id].traits : nullptr;
     }
 
     // What `of` answers, worked out from the type and the features of now.

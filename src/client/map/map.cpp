@@ -184,7 +184,8 @@ const TilePtr& Map::makeTileIn(MapTileBlock& block, const Position& position)
     block.setPathFacts(MapTileBlock::slotOf(position), TilePathFacts::Unknown);
     // A description drops and makes again every tile it describes: their blocks are reused.
     if (!m_spareTiles.empty()) {
-        tile = std::move(m_spareTiles.back());
+        // The slot is empty: the swap leaves nothing for the pop to let go of.
+        tile.swap(m_spareTiles.back());
         m_spareTiles.pop_back();
         tile->reuseAt(position);
         return tile;
@@ -304,7 +305,7 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
     // apart from the rest, which needs more of the call's frame.
     if (thing && thing->isItem() && thing->getClientId() != 0 && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
         if (const TilePtr& tile = createTile(position)) {
-            tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+            tile->addItem(std::move(thing), stackPos);
             tellSounds(position);
         }
         return;
@@ -325,7 +326,7 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
         // An item runs no script as it appears: with no tile event and no
         // view to tell, nothing needs it here afterwards.
         if (!g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
-            tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+            tile->addItem(std::move(thing), stackPos);
         } else {
             // The tile keeps itself alive through anything that may run a script.
             tile->addThing(thing, stackPos);
@@ -363,7 +364,7 @@ void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t 
                 return;
             tile = made.get();
         }
-        tile->addItem(std::static_pointer_cast<Item>(std::move(thing)), stackPos);
+        tile->addItem(std::move(thing), stackPos);
         tellSounds(position);
         return;
     }

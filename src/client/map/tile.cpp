@@ -141,12 +141,51 @@ void Tile::insertThing(ThingPtr&& thing, int position, int priority)
         ++m_lastCreature;
 }
 
-void Tile::addItem(ItemPtr&& item, int stackPos)
+bool Tile::appendItemQuickly(ThingPtr& item, int stackPos)
 {
-    // A script to tell, the trim past the limit and an item without a type
-    // take the general way.
-    const ThingType* type = item ? item->getThingType() : nullptr;
-    if (!type || g_game.isTileThingLuaCallbackEnabled() || m_things.size() > g_gameConfig.getTileMaxThings()) [[unlikely]] {
+    Item& added = static_cast<Item&>(*item);
+    // Item::getThingType without its call for an id past the list.
+    const ThingTypeList& types = g_things.getThingTypes(ThingCategoryItem);
+    const ThingType* type = added.getClientId() < types.size() ? types[added.getClientId()].get() : nullptr;
+    if (!type || !itemTraits.isCurrent() || m_prioritiesGeneration != itemTraits.getGeneration() || m_selectType != TileSelectNone
+        || m_pathFactsKept || (!m_selectionStale && m_selectedIndex >= 0) || m_things.size() == m_things.capacity()
+        || m_things.size() > g_gameConfig.getTileMaxThings())
+        return false;
+    if (type->getNumPatternX() > 1 || type->getNumPatternY() > 1 || type->getNumPatternZ() > 1)
+        return false;
+    const ItemTileTraits::Traits* traits = itemTraits.findLearnt(*type);
+    if (!traits)
+        return false;
+    const int position = static_cast<int>(m_things.size());
+    if (choosePosition(m_things, traits->priority, stackPos) != position)
+        return false;
+    added.setTilePriority(traits->priority);
+    added.setStackPos(static_cast<int8_t>(position));
+    m_things.push_back(std::move(item));
+    m_flags |= traits->flags;
+    if (traits->elevated) {
+        if (m_elevationCount >= 1)
+            m_flags |= TileElevationStacked;
+        ++m_elevationCount;
+        m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
+    }
+    added.placeWithOnePattern(m_position);
+    m_selectionStale = true;
+    return true;
+}
+
+void Tile::addItem(ThingPtr&& item, int stackPos)
+{
+    if (!appendItemQuickly(item, stackPos)) [[unlikely]]
+        addItemAnyWay(std::move(item), stackPos);
+}
+
+void Tile::addItemAnyWay(ThingPtr&& item, int stackPos)
+{
+    Item& added = static_cast<Item&>(*item);
+    // The trim past the limit and an item without a type take the general way.
+    const ThingType* type = added.getThingType();
+    if (!type || m_things.size() > g_gameConfig.getTileMaxThings()) [[unlikely]] {
         addThing(std::move(item), stackPos);
         return;
     }
@@ -154,7 +193,6 @@ void Tile::addItem(ItemPtr&& item, int stackPos)
     keepPrioritiesCurrent();
     const ItemTileTraits::Traits traits = itemTraits.find(*type);
     const int position = choosePosition(m_things, traits.priority, stackPos);
-    Item& added = *item;
     insertThing(std::move(item), position, traits.priority);
     addItemFlags(traits);
     added.setPosition(m_position, *type);
@@ -366,23 +404,7 @@ std::vector<ThingPtr> Tile::takeStackRoom()
 static_assert(sizeof(Tile) == 168);
 #endif
 
-void Tile::reuseAt(const Position& position)
-{
-    m_drawElevation = 0;
-    m_elevationCount = 0;
-    m_drawsOwnContent.store(true, std::memory_order_relaxed);
-    m_selectType = TileSelectNone;
-    m_selectionStale = false;
-    m_pathFactsKept = false;
-    m_firstCreature = m_lastCreature = m_selectedIndex = -1;
-    m_flags = 0;
-    // An empty stack keeps the priorities of now.
-    m_prioritiesGeneration = itemTraits.getGeneration();
-    m_completelyCoveredCache = m_coveredCache = 0;
-    m_position = position;
-    m_lastDrawPoint = Point();
-    m_corpseOverlaps.reset();
-}
+void Tile::forgetCorpseOverlaps() { m_corpseOverlaps.reset(); }
 
 void Tile::keepPriorities()
 {

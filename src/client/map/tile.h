@@ -40,10 +40,11 @@ public:
     // anything else there (at most the stack size). The stack takes the count
     // handed in.
     void addThing(ThingPtr thing, int stackPos);
-    // The same for an item, the way a map description adds thousands: with
-    // no tile event to raise it tells no script, so it asks no question of
-    // the thing's kind and keeps no extra reference.
-    void addItem(ItemPtr&& item, int stackPos);
+    // The same for an item with a client id, the way a map description adds
+    // thousands, while no tile event is on (the caller asked both): it tells
+    // no script, so it asks no question of the thing's kind and keeps no
+    // extra reference. The stack's own pointer type: nothing is cast twice.
+    void addItem(ThingPtr&& item, int stackPos);
     bool removeThing(const ThingPtr& thing);
     // Removes every thing of the stack (with events); walkers, effects and texts stay.
     void clean();
@@ -74,9 +75,27 @@ public:
         return m_things.empty() && !m_extras && !hasData() && !hasAttachedEffects() && !isOwnerHidden() && m_fieldsTableRef == -1 && !m_missingFieldCache;
     }
     // A pristine tile that nothing else holds, taken again for a position: it
-    // is then as a tile made there, keeping its stack's room. A description
-    // drops and makes every tile it describes.
-    void reuseAt(const Position& position);
+    // is then as a tile made there, keeping its stack's room. Inline: a
+    // description drops and makes every tile it describes. A member added to
+    // the tile is set again here too (a size check in tile.cpp reminds).
+    void reuseAt(const Position& position)
+    {
+        m_drawElevation = 0;
+        m_elevationCount = 0;
+        m_drawsOwnContent.store(true, std::memory_order_relaxed);
+        m_selectType = TileSelectNone;
+        m_selectionStale = false;
+        m_pathFactsKept = false;
+        m_firstCreature = m_lastCreature = m_selectedIndex = -1;
+        m_flags = 0;
+        // The priorities' generation stays: with the stack empty, the first
+        // thing placed takes the generation of its time (keepPrioritiesCurrent).
+        m_completelyCoveredCache = m_coveredCache = 0;
+        m_position = position;
+        m_lastDrawPoint = Point();
+        if (m_corpseOverlaps) [[unlikely]]
+            forgetCorpseOverlaps();
+    }
     // A thing of the stack changed its type (an item its id): the priorities
     // kept on the things and the tile's flags are worked out again.
     void onThingTypeChanged();
@@ -174,6 +193,13 @@ public:
     const Point& getLastDrawPoint() const { return m_lastDrawPoint; }
 
 private:
+    // addItem's way for an item that goes on top of the stack, into its room,
+    // of a type learnt, one pattern on each axis, while the tile is neither
+    // selected nor its path facts kept: most items of a description. It
+    // calls nothing, so it needs no frame. False, having changed nothing,
+    // for any other.
+    [[gnu::always_inline]] inline bool appendItemQuickly(ThingPtr& item, int stackPos);
+    void addItemAnyWay(ThingPtr&& item, int stackPos);
     // Inline where a thing is placed: a description places thousands.
     [[gnu::always_inline]] inline void addItemFlags(const ItemTileTraits::Traits& traits);
     void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);
@@ -184,6 +210,7 @@ private:
             tellMapPathFactsChanged();
     }
     void tellMapPathFactsChanged();
+    void forgetCorpseOverlaps();
     void keepPriorities();
     // keepPriorities when the item types' table moved on since (after its refresh).
     void keepPrioritiesCurrent();

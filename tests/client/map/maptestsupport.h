@@ -50,7 +50,8 @@ protected:
         Corpse,       // common, lying corpse
         BigGround,    // ground, 2 x 2 tiles
         BigCorpse,    // common, lying corpse, 2 x 2 tiles
-        LastItem = BigCorpse
+        Banner,       // common, 3 patterns across (chosen by the position)
+        LastItem = Banner
     };
     // Creature 1 is 1 × 1; effect 1 is a top effect with 4 phases, effects 2 to 13 ordinary ones.
 
@@ -164,6 +165,8 @@ private:
         big.height = 2;
         FrameGroup phases;
         phases.phases = 4;
+        FrameGroup patterned;
+        patterned.patternX = 3;
         Bytes dat;
         dat.header(0x1234, LastItem, 1, 13, 1);
         dat.record(Bytes().u8(ThingAttrGround).u16(150).u8(ThingAttrMinimapColor).u16(20), format);
@@ -182,6 +185,7 @@ private:
         dat.record(Bytes().u8(ThingAttrLyingCorpse), format);
         dat.record(Bytes().u8(ThingAttrGround).u16(100), { big }, format);
         dat.record(Bytes().u8(ThingAttrLyingCorpse), { big }, format);
+        dat.record(Bytes(), { patterned }, format);
         dat.record(Bytes(), format, true);
         dat.record(Bytes().u8(ThingAttrTopEffect), { phases }, format);
         for (int effect = 2; effect <= 13; ++effect) // 13 is the look of invisible creatures

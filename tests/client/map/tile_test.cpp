@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,109 @@ TEST_F(TileTest, StackOrderByPriorityAndPosition)
             for (int i = 0; i < t->getThingCount(); ++i)
                 EXPECT_EQ(t->getThing(i)->getStackPos(), i) << c.name << (throughMap ? " (map)" : "");
         }
+    }
+}
+
+// The map places an item that tells nobody its own way, and the most common
+// items (on top of the stack, into its room, of a type seen before) a
+// shorter way still. Either must leave the tile as its general way does,
+// whatever the tile and the types were before.
+TEST_F(TileTest, AnItemPlacedThroughTheMapEndsAsPlacedOnTheTile)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t version;
+        std::vector<uint16_t> before;
+        // Runs between the items before and the one placed.
+        std::function<void(const TilePtr&)> change;
+        uint16_t placed;
+        int stackPos;
+    };
+    ThingType& border = *g_things.rawGetThingType(Border, ThingCategoryItem);
+    const auto nothing = [](const TilePtr&) {};
+    const Case cases[] = {
+        { "on top", 960, { Ground, Border }, nothing, Coin, -1 },
+        { "explicitly on top", 960, { Ground, Border }, nothing, Coin, 2 },
+        { "below the others", 960, { Ground, Coin }, nothing, Border, -1 },
+        { "explicitly between", 960, { Ground, Coin }, nothing, Lamp, 1 },
+        { "elevated twice", 960, { Ground, Table }, nothing, Table, -2 },
+        { "patterns by position", 960, { Ground }, nothing, Banner, -1 },
+        { "selected", 960, { Ground }, [](const TilePtr& t) { t->select(TileSelectFiltered); }, Coin, -1 },
+        { "selected before", 960, { Ground },
+          [](const TilePtr& t) {
+              t->select(TileSelectFiltered);
+              t->unselect();
+          },
+          Coin, -1 },
+        // The thing selected last loses the mark a script gave it.
+        { "selected before, then marked", 960, { Ground, Coin },
+          [](const TilePtr& t) {
+              t->select(TileSelectFiltered);
+              t->unselect();
+              t->getThing(1)->setMarked(Color::red);
+          },
+          Lamp, -2 },
+        { "path facts kept", 960, { Ground }, [](const TilePtr&) { g_map.resolvePathFacts(Center); }, Rock, -1 },
+        // The splash goes with the grounds up to 800 only. Another tile's
+        // item has the types' table work it out again before this tile's next.
+        { "version changed", 800, { Ground, Puddle },
+          [](const TilePtr&) {
+              g_gameFeatures.storeClientVersion(960);
+              g_map.addThing(item(Border), Center.translated(1, 0));
+          },
+          Border, -1 },
+        // The border learnt again on another tile (its ground placed the
+        // general way, which has the table forget), then its type changed.
+        { "type changed", 960, { Ground },
+          [&](const TilePtr&) {
+              const TilePtr other = g_map.createTile(Center.translated(1, 0));
+              other->addThing(item(Ground), -1);
+              g_map.addThing(item(Border), other->getPosition());
+              border.setPathable(false);
+          },
+          Border, -1 },
+    };
+    // What the tile answers and what it told its things, then what it marks when selected.
+    const auto state = [](const TilePtr& t) {
+        std::string out = stack(t) + " | flags " + std::to_string(t->getFlags()) + " elevation "
+            + std::to_string(t->hasElevation(1) + t->hasElevation(2) + t->hasElevation(3)) + " drawn " + std::to_string(t->getDrawElevation())
+            + " facts " + std::to_string(g_map.getPathFacts(Center)) + " |";
+        for (const ThingPtr& thing : t->getThings())
+            out += " " + std::to_string(thing->getStackPos()) + ":" + std::to_string(thing->getPatternX()) + std::to_string(thing->getPatternY())
+                + std::to_string(thing->getPatternZ()) + (thing->isMarked() ? " marked" : "") + (thing->getPosition() == Center ? "" : " elsewhere");
+        t->select(TileSelectFiltered);
+        out += " | selected";
+        for (const ThingPtr& thing : t->getThings())
+            out += thing->isMarked() ? " marked" : " -";
+        t->unselect();
+        return out;
+    };
+    for (const Case& c : cases) {
+        std::string ways[2];
+        // The tile's way first, which has the types' table learn each type.
+        for (const bool throughMap : { false, true }) {
+            // Put back only what changed: the shorter way takes only types learnt since.
+            if (g_gameFeatures.getClientVersion() != c.version)
+                g_gameFeatures.storeClientVersion(c.version);
+            if (border.isNotPathable())
+                border.setPathable(true);
+            g_map.cleanTile(Center);
+            g_map.cleanTile(Center.translated(1, 0));
+            const TilePtr t = tile();
+            const auto add = [&](uint16_t id, int stackPos) {
+                if (throughMap)
+                    g_map.addThing(item(id), Center, static_cast<int16_t>(stackPos));
+                else
+                    t->addThing(item(id), stackPos);
+            };
+            for (const uint16_t id : c.before)
+                add(id, -1);
+            c.change(t);
+            add(c.placed, c.stackPos);
+            ways[throughMap] = state(t);
+        }
+        EXPECT_EQ(ways[1], ways[0]) << c.name;
     }
 }
 
