@@ -114,7 +114,8 @@ public:
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     CoordsBufferPtr getCoordsBuffer();
-    // Lets go of free kept buffers past what recent frames were handed.
+    // End of a frame: keeps the buffers it handed out for the frame three
+    // later, and lets go of spares past what recent frames handed out.
     void trimKeptBuffers();
     void flush();
     // Main thread: the frame buffer's quad for the manager's draw.
@@ -368,12 +369,19 @@ private:
     std::vector<DrawObject> m_publishList;
     std::vector<DrawObject> m_drawingList;
 
-    // Coordinates buffers handed out and kept for reuse once free.
-    std::vector<CoordsBufferPtr> m_keptBuffers;
+    // Coordinates buffers kept for reuse, by the frame that handed them out
+    // and in its order: a frame's objects take the buffers that the objects
+    // in the same places had three frames before, free by then and already
+    // of about the size they need. A ring; the oldest is this frame's source.
+    static constexpr size_t KeptFrames = 3;
+    std::array<std::vector<CoordsBufferPtr>, KeptFrames> m_keptFrames;
+    size_t m_oldestKeptFrame{ 0 };
+    // The next of the source to look at.
     size_t m_nextKeptBuffer{ 0 };
-    // Buffers handed out this frame, and the most of recent frames (decaying).
-    size_t m_handedBuffers{ 0 };
-    size_t m_handedPeak{ 0 };
+    std::vector<CoordsBufferPtr> m_handedBuffers;
+    // What the source frames did not give out again, for frames of more
+    // objects; no more than a recent frame handed out.
+    std::vector<CoordsBufferPtr> m_spareBuffers;
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;
