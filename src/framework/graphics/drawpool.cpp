@@ -410,9 +410,8 @@ uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash
     return hash;
 }
 
-inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords, uint64_t& hash)
+inline uint64_t DrawPool::mergeHash(const Texture* texture, uint32_t rgba)
 {
-    const uint32_t rgba = color.rgba();
     const uint64_t textureHash = texture ? texture->getHash() : 0;
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
@@ -421,17 +420,19 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
         return key.valid && texture == key.texture && textureHash == key.textureHash && textureUniqueId == key.textureUniqueId &&
                (rgba == key.color || m_hashBatchable);
     };
-    if (m_stateHashStale) [[unlikely]] {
-        hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
-    } else if (matches(m_merges[m_mergeSlot])) [[likely]] {
-        hash = m_merges[m_mergeSlot].hash;
-    } else if (matches(m_merges[m_mergeSlot ^ 1])) {
+    if (m_stateHashStale) [[unlikely]]
+        return computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+    if (matches(m_merges[m_mergeSlot])) [[likely]]
+        return m_merges[m_mergeSlot].hash;
+    if (matches(m_merges[m_mergeSlot ^ 1])) {
         m_mergeSlot ^= 1;
-        hash = m_merges[m_mergeSlot].hash;
-    } else {
-        hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+        return m_merges[m_mergeSlot].hash;
     }
+    return computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+}
 
+inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba)
+{
     if (!m_wantsFrameBuffer && !m_publishOnChange)
         return true;
 
@@ -540,13 +541,56 @@ void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, 
     record(color, texture, now.layerTexture, method, m_movedCoords);
 }
 
-inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    uint64_t hash = 0;
-    if (!updateHash(method, layerTexture ? layerTexture : texture.get(), color, coordsBuffer.get(), hash)) {
+    DrawMethod method;
+    method.dest = dest;
+    method.src = src;
+    if (!m_atlas || m_openSegments != 0 || wantsDrawnBounds()) {
+        add(color, texture, method);
+        return;
+    }
+    const AtlasPlacement now = m_atlas->placementOf(*texture);
+    if (!now.inAtlas()) {
+        record(color, texture, nullptr, method, NoCoords);
+        return;
+    }
+    method.src.translate(now.offset);
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(now.layerTexture, rgba);
+    // Most such draws are names and pictures joining a batch of coloured
+    // vertices from the same layer, as place and joinBatch would join them.
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
+        DrawObject& last = list.back();
+        if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
+            last.coords->hasColors() && !last.coords->hasTexturing()) [[likely]] {
+            if (hashGeometry(method, nullptr, hash, rgba))
+                last.coords->addColoredRect(method.dest, method.src, color);
+            return;
+        }
+    }
+    if (!hashGeometry(method, nullptr, hash, rgba)) {
         resetOnlyOnce();
         return;
     }
+    place(color, texture, now.layerTexture, method, NoCoords, hash);
+}
+
+inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+{
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(layerTexture ? layerTexture : texture.get(), rgba);
+    if (!hashGeometry(method, coordsBuffer.get(), hash, rgba)) {
+        resetOnlyOnce();
+        return;
+    }
+    place(color, texture, layerTexture, method, coordsBuffer, hash);
+}
+
+inline void DrawPool::place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
+                            const CoordsBufferPtr& coordsBuffer, uint64_t hash)
+{
     // Most draws join the buffer of the draw before: that path stays short,
     // and whatever starts a new object is kept out of it.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];

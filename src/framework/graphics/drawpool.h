@@ -98,6 +98,10 @@ public:
     }
 
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method) { add(color, texture, method, NoCoords); }
+    // `add` of a rectangle of `texture` (set), `dest` and `src` valid: the
+    // draw of every picture, name and bar, with a short way for the most of
+    // them, from the atlas into the batch before them.
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     // `madeFor` is the atlas placement the buffer's texture coordinates were
     // made for (none: the texture's own texels). The buffer is drawn from
     // wherever the texture is now, its texture coordinates moved when that is
@@ -229,14 +233,19 @@ private:
     // The largest part of the transparent rectangle that nothing drawn later covers.
     Rect uncoveredTransparentRect() const;
     void restoreOnlyOnce();
-    // The draw's merge hash in `hash`; false for an exact repeat that a
-    // frame-buffer pool drops.
-    [[gnu::always_inline]] bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords, uint64_t& hash);
+    // The draw's merge hash.
+    [[gnu::always_inline]] uint64_t mergeHash(const Texture* texture, uint32_t rgba);
+    // Takes the draw's geometry into the frame hash; false for an exact
+    // repeat that a frame-buffer pool drops.
+    [[gnu::always_inline]] bool hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    // The rest of `record` once the draw is hashed: joins it or starts an object.
+    void place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+               uint64_t hash);
     [[gnu::noinline]] void addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                                         const AtlasPlacement& madeFor);
     void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
