@@ -24,10 +24,10 @@ namespace
         ONLY_ONCE_SHADER = 1 << 4
     };
 
-    // Buffers a pool keeps for the next frames; beyond this they are deleted
-    // with their last owner.
+    // Buffers a pool keeps of one frame; beyond this they are deleted with
+    // their last owner.
     constexpr size_t MaxKeptBuffers = 4096;
-    // Kept buffers looked at for a free one before another is made.
+    // Spare buffers looked at for a free one before another is made.
     constexpr size_t FreeBufferProbes = 4;
 
     Matrix3 multiply(const Matrix3& a, const Matrix3& b)
@@ -410,9 +410,8 @@ uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash
     return hash;
 }
 
-inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords, uint64_t& hash)
+inline uint64_t DrawPool::mergeHash(const Texture* texture, uint32_t rgba)
 {
-    const uint32_t rgba = color.rgba();
     const uint64_t textureHash = texture ? texture->getHash() : 0;
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
@@ -421,17 +420,19 @@ inline bool DrawPool::updateHash(const DrawMethod& method, const Texture* textur
         return key.valid && texture == key.texture && textureHash == key.textureHash && textureUniqueId == key.textureUniqueId &&
                (rgba == key.color || m_hashBatchable);
     };
-    if (m_stateHashStale) [[unlikely]] {
-        hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
-    } else if (matches(m_merges[m_mergeSlot])) [[likely]] {
-        hash = m_merges[m_mergeSlot].hash;
-    } else if (matches(m_merges[m_mergeSlot ^ 1])) {
+    if (m_stateHashStale) [[unlikely]]
+        return computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+    if (matches(m_merges[m_mergeSlot])) [[likely]]
+        return m_merges[m_mergeSlot].hash;
+    if (matches(m_merges[m_mergeSlot ^ 1])) {
         m_mergeSlot ^= 1;
-        hash = m_merges[m_mergeSlot].hash;
-    } else {
-        hash = computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+        return m_merges[m_mergeSlot].hash;
     }
+    return computeMergeHash(texture, textureHash, textureUniqueId, rgba);
+}
 
+inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba)
+{
     if (!m_wantsFrameBuffer && !m_publishOnChange)
         return true;
 
@@ -540,13 +541,56 @@ void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, 
     record(color, texture, now.layerTexture, method, m_movedCoords);
 }
 
-inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    uint64_t hash = 0;
-    if (!updateHash(method, layerTexture ? layerTexture : texture.get(), color, coordsBuffer.get(), hash)) {
+    DrawMethod method;
+    method.dest = dest;
+    method.src = src;
+    if (!m_atlas || m_openSegments != 0 || wantsDrawnBounds()) {
+        add(color, texture, method);
+        return;
+    }
+    const AtlasPlacement now = m_atlas->placementOf(*texture);
+    if (!now.inAtlas()) {
+        record(color, texture, nullptr, method, NoCoords);
+        return;
+    }
+    method.src.translate(now.offset);
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(now.layerTexture, rgba);
+    // Most such draws are names and pictures joining a batch of coloured
+    // vertices from the same layer, as place and joinBatch would join them.
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
+        DrawObject& last = list.back();
+        if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
+            last.coords->hasColors() && !last.coords->hasTexturing()) [[likely]] {
+            if (hashGeometry(method, nullptr, hash, rgba))
+                last.coords->addColoredRect(method.dest, method.src, color);
+            return;
+        }
+    }
+    if (!hashGeometry(method, nullptr, hash, rgba)) {
         resetOnlyOnce();
         return;
     }
+    place(color, texture, now.layerTexture, method, NoCoords, hash);
+}
+
+inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+{
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(layerTexture ? layerTexture : texture.get(), rgba);
+    if (!hashGeometry(method, coordsBuffer.get(), hash, rgba)) {
+        resetOnlyOnce();
+        return;
+    }
+    place(color, texture, layerTexture, method, coordsBuffer, hash);
+}
+
+inline void DrawPool::place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
+                            const CoordsBufferPtr& coordsBuffer, uint64_t hash)
+{
     // Most draws join the buffer of the draw before: that path stays short,
     // and whatever starts a new object is kept out of it.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
@@ -1011,48 +1055,55 @@ void DrawPool::runFrameBufferStep(const DrawObject& object, const Rect& hole)
 CoordsBufferPtr DrawPool::getCoordsBuffer()
 {
     // A kept buffer that only the pool still holds is free: the objects that
-    // used it were dropped, on whichever thread. Buffers come free in about
-    // the order they were handed out, so the probes start after the last one.
-    ++m_handedBuffers;
-    const size_t kept = m_keptBuffers.size();
-    for (size_t probe = 0; probe < std::min(kept, FreeBufferProbes); ++probe) {
-        if (m_nextKeptBuffer >= kept)
-            m_nextKeptBuffer = 0;
-        const CoordsBufferPtr& buffer = m_keptBuffers[m_nextKeptBuffer++];
-        if (buffer.use_count() == 1) {
-            // Pairs with the release of the last other owner's drop.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            buffer->clear();
-            return buffer;
+    // used it were dropped, on whichever thread.
+    CoordsBufferPtr buffer;
+    std::vector<CoordsBufferPtr>& source = m_keptFrames[m_oldestKeptFrame];
+    while (!buffer && m_nextKeptBuffer < source.size()) {
+        CoordsBufferPtr& candidate = source[m_nextKeptBuffer++];
+        if (candidate.use_count() == 1)
+            buffer = std::move(candidate);
+        else
+            m_spareBuffers.push_back(std::move(candidate));
+    }
+    // Past the source's objects: the spares last kept first.
+    for (size_t probe = 0; !buffer && probe < std::min(m_spareBuffers.size(), FreeBufferProbes); ++probe) {
+        CoordsBufferPtr& candidate = m_spareBuffers[m_spareBuffers.size() - 1 - probe];
+        if (candidate.use_count() == 1) {
+            candidate.swap(m_spareBuffers.back());
+            buffer = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
         }
     }
-    auto buffer = std::make_shared<CoordsBuffer>();
-    if (kept < MaxKeptBuffers) {
-        m_keptBuffers.push_back(buffer);
-        m_nextKeptBuffer = 0;
+    if (buffer) {
+        // Pairs with the release of the last other owner's drop.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        buffer->clear();
+    } else {
+        buffer = std::make_shared<CoordsBuffer>();
     }
+    if (m_handedBuffers.size() < MaxKeptBuffers)
+        m_handedBuffers.push_back(buffer);
     return buffer;
 }
 
 void DrawPool::trimKeptBuffers()
 {
-    // A frame of many objects (names before the atlas holds them) leaves many
-    // small buffers kept; handed out in turn, each would grow again to the
-    // frame's batches, frame after frame, and stay that large. Three frames
-    // are in flight at most: free buffers past four times the recent peak go.
-    m_handedPeak = std::max(m_handedBuffers, m_handedPeak - (m_handedPeak + 15) / 16);
-    m_handedBuffers = 0;
-    const size_t wanted = 4 * m_handedPeak + 8;
-    if (m_keptBuffers.size() <= wanted)
-        return;
-    size_t excess = m_keptBuffers.size() - wanted;
-    std::erase_if(m_keptBuffers, [&excess](const CoordsBufferPtr& buffer) {
-        if (excess == 0 || buffer.use_count() != 1)
-            return false;
-        --excess;
-        return true;
-    });
+    std::vector<CoordsBufferPtr>& source = m_keptFrames[m_oldestKeptFrame];
+    for (size_t i = m_nextKeptBuffer; i < source.size(); ++i)
+        m_spareBuffers.push_back(std::move(source[i]));
+    source.clear();
+    source.swap(m_handedBuffers);
+    m_oldestKeptFrame = (m_oldestKeptFrame + 1) % KeptFrames;
     m_nextKeptBuffer = 0;
+    // After a frame of many objects (names before the atlas holds them) its
+    // buffers would wait as spares frame after frame: those past the most a
+    // kept frame handed out go, the longest kept first.
+    size_t recent = 0;
+    for (const auto& frame : m_keptFrames)
+        recent = std::max(recent, frame.size());
+    const size_t wanted = recent + 8;
+    if (m_spareBuffers.size() > wanted)
+        m_spareBuffers.erase(m_spareBuffers.begin(), m_spareBuffers.begin() + static_cast<std::ptrdiff_t>(m_spareBuffers.size() - wanted));
 }
 
 bool DrawPool::joinsWhole(const DrawObject& into, const DrawObject& next)
@@ -1306,7 +1357,11 @@ Rect DrawPool::getTransparentTargetRect() const
 void DrawPool::terminate()
 {
     m_enabled.store(false, std::memory_order_relaxed);
-    m_keptBuffers.clear();
+    for (auto& frame : m_keptFrames)
+        frame.clear();
+    m_handedBuffers.clear();
+    m_spareBuffers.clear();
+    m_nextKeptBuffer = 0;
     setBeforeDraw(nullptr);
     setAfterDraw(nullptr);
     {

@@ -98,6 +98,10 @@ public:
     }
 
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method) { add(color, texture, method, NoCoords); }
+    // `add` of a rectangle of `texture` (set), `dest` and `src` valid: the
+    // draw of every picture, name and bar, with a short way for the most of
+    // them, from the atlas into the batch before them.
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     // `madeFor` is the atlas placement the buffer's texture coordinates were
     // made for (none: the texture's own texels). The buffer is drawn from
     // wherever the texture is now, its texture coordinates moved when that is
@@ -114,7 +118,8 @@ public:
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     CoordsBufferPtr getCoordsBuffer();
-    // Lets go of free kept buffers past what recent frames were handed.
+    // End of a frame: keeps the buffers it handed out for the frame three
+    // later, and lets go of spares past what recent frames handed out.
     void trimKeptBuffers();
     void flush();
     // Main thread: the frame buffer's quad for the manager's draw.
@@ -228,14 +233,19 @@ private:
     // The largest part of the transparent rectangle that nothing drawn later covers.
     Rect uncoveredTransparentRect() const;
     void restoreOnlyOnce();
-    // The draw's merge hash in `hash`; false for an exact repeat that a
-    // frame-buffer pool drops.
-    [[gnu::always_inline]] bool updateHash(const DrawMethod& method, const Texture* texture, const Color& color, const CoordsBuffer* coords, uint64_t& hash);
+    // The draw's merge hash.
+    [[gnu::always_inline]] uint64_t mergeHash(const Texture* texture, uint32_t rgba);
+    // Takes the draw's geometry into the frame hash; false for an exact
+    // repeat that a frame-buffer pool drops.
+    [[gnu::always_inline]] bool hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    // The rest of `record` once the draw is hashed: joins it or starts an object.
+    void place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+               uint64_t hash);
     [[gnu::noinline]] void addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                                         const AtlasPlacement& madeFor);
     void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
@@ -368,12 +378,19 @@ private:
     std::vector<DrawObject> m_publishList;
     std::vector<DrawObject> m_drawingList;
 
-    // Coordinates buffers handed out and kept for reuse once free.
-    std::vector<CoordsBufferPtr> m_keptBuffers;
+    // Coordinates buffers kept for reuse, by the frame that handed them out
+    // and in its order: a frame's objects take the buffers that the objects
+    // in the same places had three frames before, free by then and already
+    // of about the size they need. A ring; the oldest is this frame's source.
+    static constexpr size_t KeptFrames = 3;
+    std::array<std::vector<CoordsBufferPtr>, KeptFrames> m_keptFrames;
+    size_t m_oldestKeptFrame{ 0 };
+    // The next of the source to look at.
     size_t m_nextKeptBuffer{ 0 };
-    // Buffers handed out this frame, and the most of recent frames (decaying).
-    size_t m_handedBuffers{ 0 };
-    size_t m_handedPeak{ 0 };
+    std::vector<CoordsBufferPtr> m_handedBuffers;
+    // What the source frames did not give out again, for frames of more
+    // objects; no more than a recent frame handed out.
+    std::vector<CoordsBufferPtr> m_spareBuffers;
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;

@@ -145,7 +145,14 @@ namespace
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    addTexturedMethod(*this, DrawMethod::RECT, dest, texture, src, color);
+    DrawPool* pool = recordingPool(*this);
+    if (!pool)
+        return;
+    if (!dest.isValid() || !src.isValid() || !texture) {
+        pool->resetOnlyOnce();
+        return;
+    }
+    pool->addTexturedRect(dest, texture, src, color);
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)

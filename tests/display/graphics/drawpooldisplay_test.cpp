@@ -1,5 +1,6 @@
 #include <array>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -715,4 +716,157 @@ TEST_F(GraphicsOnDisplay, TheReplaceColourProgramPaintsTheSilhouetteUntilTheShad
     EXPECT_EQ(rgb(24, 48), (std::array<int, 3>{ 0, 0, 0 })) << "the transparent half untouched";
     EXPECT_EQ(rgb(40, 48), (std::array<int, 3>{ 255, 0, 0 })) << "after the reset, the texture's own pixels";
     EXPECT_EQ(rgb(56, 48), (std::array<int, 3>{ 0, 0, 0 }));
+}
+
+namespace
+{
+    // What a pool recorded: every object's arrays and state, and the frame's hash.
+    struct RecordedFrame
+    {
+        struct Object
+        {
+            std::vector<float> vertices, textureCoords, colors, texturing;
+            uint32_t color = 0;
+            uint32_t textureId = 0;
+            const Texture* texture = nullptr;
+            uint64_t hash = 0;
+            bool action = false;
+        };
+        std::vector<Object> objects;
+        uint64_t frameHash = 0;
+    };
+
+    struct TexturedDraw
+    {
+        // Null: a filled rectangle.
+        TexturePtr texture;
+        Rect dest;
+        Rect src;
+        Color color;
+        bool onlyOnceOpacity = false;
+    };
+
+    // Records `draws` into the pool, each textured one through the
+    // manager's rectangle or through the pool's general add, then draws the
+    // frame (which copies its textures into the atlas).
+    RecordedFrame recordDraws(DrawPoolType type, const std::vector<TexturedDraw>& draws, bool general)
+    {
+        RecordedFrame recorded;
+        g_atlas.repaint(type);
+        g_atlas.preDraw(type, [&] {
+            DrawPool* pool = g_atlas.getCurrentPool();
+            for (const TexturedDraw& draw : draws) {
+                if (draw.onlyOnceOpacity)
+                    pool->setOpacity(0.5f, true);
+                if (!draw.texture) {
+                    g_atlas.addFilledRect(draw.dest, draw.color);
+                } else if (general) {
+                    DrawMethod method;
+                    method.dest = draw.dest;
+                    method.src = draw.src;
+                    pool->add(draw.color, draw.texture, method);
+                } else {
+                    g_atlas.addTexturedRect(draw.dest, draw.texture, draw.src, draw.color);
+                }
+            }
+            recorded.frameHash = pool->getFrameHash().current;
+        });
+        const auto copy = [](const VertexArray& array) { return std::vector<float>(array.begin(), array.end()); };
+        for (const DrawObject& object : g_atlas.get(type)->getPublishedObjects()) {
+            RecordedFrame::Object& seen = recorded.objects.emplace_back();
+            seen.action = object.isAction();
+            if (object.coords) {
+                seen.vertices = copy(object.coords->getVertices());
+                seen.textureCoords = copy(object.coords->getTextureCoords());
+                seen.colors = copy(object.coords->getColors());
+                seen.texturing = copy(object.coords->getTexturing());
+            }
+            seen.color = object.state.color.rgba();
+            seen.textureId = object.state.textureId;
+            seen.texture = object.state.texture.get();
+            seen.hash = object.state.hash;
+        }
+        const gfxtest::DriverAllocations driver;
+        g_atlas.drawPool(type);
+        return recorded;
+    }
+}
+
+// A textured rectangle drawn through the manager takes a short way when it
+// comes from the atlas and joins the batch before it: it must leave the
+// objects, their vertices, texels, colours and texturing weights, and the
+// frame hash that the pool's general add leaves, in the information pool
+// and in a frame-buffer pool alike.
+TEST_F(GraphicsOnDisplay, ATexturedRectangleIsRecordedAsThePoolsGeneralAddRecordsIt)
+{
+    const PoolScreen screen;
+    const TexturePtr name = solidTexture(Size(16, 8), red);
+    const TexturePtr bar = solidTexture(Size(8, 8), blue);
+    auto own = std::make_shared<Texture>(solidImage(Size(8, 8), green));
+    const Color c1(0, 188, 0), c2(255, 113, 0), c3(96, 96, 120);
+    struct Case
+    {
+        const char* what;
+        std::vector<TexturedDraw> draws;
+    };
+    const Case cases[] = {
+        { "names and bars in turn",
+          { { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c1 },
+            { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(21, 22, 8, 4), Rect(0, 4, 8, 4), c2 },
+            { name, Rect(20, 10, 16, 8), Rect(2, 1, 14, 7), c2 },
+            { bar, Rect(41, 42, 8, 4), Rect(0, 2, 6, 4), c3 },
+            { name, Rect(40, 30, 16, 8), Rect(0, 0, 16, 8), c3 } } },
+        { "a fill between",
+          { { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c2 },
+            { nullptr, Rect(5, 5, 9, 9), Rect(), c3 },
+            { name, Rect(20, 10, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(21, 22, 8, 4), Rect(0, 0, 8, 4), c2 } } },
+        { "a one-shot opacity",
+          { { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c2 },
+            { name, Rect(20, 10, 16, 8), Rect(0, 0, 16, 8), c3, true },
+            { bar, Rect(21, 22, 8, 4), Rect(0, 0, 8, 4), c1 },
+            { name, Rect(40, 30, 16, 8), Rect(0, 0, 16, 8), c2 } } },
+        { "a texture of its own between",
+          { { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c2 },
+            { own, Rect(30, 30, 8, 8), Rect(0, 0, 8, 8), c3 },
+            { name, Rect(20, 10, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(21, 22, 8, 4), Rect(0, 0, 8, 4), c2 },
+            { name, Rect(40, 30, 16, 8), Rect(0, 0, 16, 8), c3 } } },
+        { "an exact repeat",
+          { { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c1 },
+            { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c2 },
+            { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c2 },
+            { name, Rect(20, 10, 16, 8), Rect(0, 0, 16, 8), c3 } } },
+    };
+    for (const DrawPoolType type : { DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (type == DrawPoolType::FOREGROUND ? ", foreground" : ", information"));
+            recordDraws(type, c.draws, true);
+            const TextureAtlasPtr& atlas = g_atlas.get(type)->getAtlas();
+            ASSERT_TRUE(atlas);
+            ASSERT_TRUE(atlas->placementOf(*name).inAtlas() && atlas->placementOf(*bar).inAtlas()) << "drawn from the atlas from now on";
+            const RecordedFrame expected = recordDraws(type, c.draws, true);
+            const RecordedFrame seen = recordDraws(type, c.draws, false);
+            ASSERT_EQ(seen.objects.size(), expected.objects.size());
+            for (size_t i = 0; i < seen.objects.size(); ++i) {
+                SCOPED_TRACE("object " + std::to_string(i));
+                const RecordedFrame::Object& a = seen.objects[i];
+                const RecordedFrame::Object& b = expected.objects[i];
+                EXPECT_EQ(a.action, b.action);
+                EXPECT_EQ(a.vertices, b.vertices);
+                EXPECT_EQ(a.textureCoords, b.textureCoords);
+                EXPECT_EQ(a.colors, b.colors);
+                EXPECT_EQ(a.texturing, b.texturing);
+                EXPECT_EQ(a.color, b.color);
+                EXPECT_EQ(a.textureId, b.textureId);
+                EXPECT_EQ(a.texture, b.texture);
+                EXPECT_EQ(a.hash, b.hash);
+            }
+            EXPECT_EQ(seen.frameHash, expected.frameHash);
+        }
+    }
 }

@@ -613,6 +613,38 @@ TEST(DrawPool, AFrameOfManyObjectsLeavesFewBuffersToTakeTurns)
     EXPECT_LE(used.size(), 12u);
 }
 
+// Right after a frame of many objects, the frames of one batch take turns
+// among the three buffers in flight, each of which grows to the batch once,
+// and the many objects' buffers are let go: taking the kept buffers in turn,
+// each frame grew another of them to the batch until they were trimmed.
+TEST(DrawPool, TheFramesAfterOneOfManyObjectsTakeTurnsAmongThreeBuffers)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    std::vector<std::weak_ptr<CoordsBuffer>> many;
+    for (const DrawObject& object : frame(*pool, [&] {
+             for (int i = 0; i < 300; ++i) {
+                 pool->setOpacity(i % 2 ? 0.5f : 1.0f, true);
+                 pool->add(colorA, nullptr, rect(i, 0));
+             }
+         }))
+        many.push_back(object.coords);
+    ASSERT_EQ(many.size(), 300u);
+    consume(*pool);
+    std::set<const CoordsBuffer*> used;
+    for (int i = 0; i < 30; ++i) {
+        const auto& objects = frame(*pool, [&] {
+            for (int q = 0; q < 50; ++q)
+                pool->add(colorA, nullptr, rect(q, 0));
+        });
+        ASSERT_EQ(objects.size(), 1u);
+        used.insert(objects[0].coords.get());
+        consume(*pool);
+    }
+    EXPECT_LE(used.size(), 4u);
+    const auto kept = std::count_if(many.begin(), many.end(), [](const std::weak_ptr<CoordsBuffer>& buffer) { return !buffer.expired(); });
+    EXPECT_LE(kept, 12);
+}
+
 class DrawPoolManagerTest : public ::testing::Test
 {
 protected:
