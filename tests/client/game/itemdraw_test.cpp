@@ -280,6 +280,8 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         });
     };
     const auto image = imageEffect(26, 4, 4);
+    // Made before: attaching it changes no effect, only the item's list.
+    const auto second = image->clone();
     struct Case
     {
         const char* change;
@@ -302,9 +304,9 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         { "the thing", [](Item&, AttachedEffect& e) { e.setThingCategory(ThingCategoryMissile); } },
         { "a child", [&](Item&, AttachedEffect& e) { e.attachEffect(image->clone()); } },
         { "detached", [](Item& i, AttachedEffect& e) { i.detachEffect(e.sharedFromThis<AttachedEffect>()); } },
-        { "a second effect", [&](Item& i, AttachedEffect&) { i.attachEffect(image->clone()); } },
-        // The frame of the new first phase, from the clock the kept draws restarted.
-        { "the type's phases", [&](Item&, AttachedEffect&) { readEffectAgain(EffectPhases, 8); } },
+        { "a second effect", [&](Item& i, AttachedEffect&) { i.attachEffect(second); } },
+        // The phase from the clock the kept draws restarted: the second, 1530 ms after the last draw.
+        { "the type's phases", [&](Item&, AttachedEffect&) { readEffectAgain(EffectPhases, 8); advance(500); } },
     };
     for (const Case& c : cases) {
         const auto kept = item(PlainStack, 1);
