@@ -272,6 +272,9 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         FileStream stream("again.dat", record.str());
         g_things.rawGetThingType(1, ThingCategoryEffect)->unserialize(1, ThingCategoryEffect, stream);
     };
+    // A type's texture table is made on first use for the phases it has then,
+    // and kept: made now, it has room for the four phases read again below.
+    g_things.rawGetThingType(1, ThingCategoryEffect)->getTexture(0);
     readEffectAgain(1, 0);
     const auto draw = [](const ItemPtr& item, DrawPoolType pool) { return uidrawtest::record([&] { item->draw(Point(64, 64)); }, pool); };
     const auto same = [](const std::vector<Quad>& a, const std::vector<Quad>& b) {
