@@ -18,8 +18,6 @@
 #include <framework/graphics/texturemanager.h>
 #include <framework/stdext/logger.h>
 
-#include "keptattachedeffect.h"
-
 namespace
 {
     // Percentages are kept in one byte.
@@ -124,7 +122,7 @@ bool AttachedEffect::keepDraw(KeptAttachedEffect& kept) const
     if (m_resolved.type != type || m_resolved.revision != ThingType::getRevision())
         return false;
     kept.effect = this;
-    kept.revision = getDrawRevision();
+    kept.revision = KeptAttachedEffect::getEffectRevision();
     kept.thingId = m_thingId;
     kept.category = m_thingCategory;
     kept.direction = m_direction;

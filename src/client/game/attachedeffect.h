@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,10 +22,10 @@
 
 #include "attachableobject.h"
 #include "declarations.h"
+#include "keptattachedeffect.h"
 
 class DrawPool;
 class ThingType;
-struct KeptAttachedEffect;
 
 // A decoration an attachable object carries: the animation of a thing type
 // or an image, drawn at the owner's point with offsets per direction, its own
@@ -64,10 +63,6 @@ public:
     static AttachedEffectPtr create(uint16_t thingId, ThingCategory category);
     ~AttachedEffect() override;
 
-    // Moves on every change of any effect that its draw depends on, and when
-    // an effect goes away: what an owner keeps of an effect holds only while
-    // it stays.
-    static uint32_t getDrawRevision() { return s_drawRevision.load(std::memory_order_relaxed); }
     // Fills `kept` when the effect's draw on the map is its kept frame and
     // nothing else, the same at every draw until something changes: a plain
     // effect of a thing type of one phase without animators, no loop count,
@@ -229,7 +224,8 @@ public:
     }
 
 private:
-    static void noteChange() { s_drawRevision.fetch_add(1, std::memory_order_relaxed); }
+    // Whatever changes its draw: no owner draws it from what it kept before.
+    static void noteChange() { KeptAttachedEffect::noteEffectChanged(); }
     void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
     // After any change of what m_plain sums up.
     void updatePlain();
@@ -293,8 +289,6 @@ private:
     Outfit m_savedOutfit;
     std::string m_texturePath;
     std::string m_name;
-
-    inline static std::atomic<uint32_t> s_drawRevision{ 0 };
 };
 
 void AttachableObject::prefetchAttachedEffect() const

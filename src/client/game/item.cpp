@@ -244,7 +244,8 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     // Drawn the full way on the map, the one effect may keep its draw here.
     if (onMap && !kept && effects.size() == 1)
         effects.front()->keepDraw(m_keptEffect);
-    drawAttachedParticlesEffect(dest);
+    if (hasData())
+        drawAttachedParticlesEffect(dest);
 
     // The marked or highlighted pass: the sprite's silhouette in one colour.
     if (!isMarked() && !isHighlighted())

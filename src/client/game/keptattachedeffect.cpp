@@ -1,27 +1,21 @@
 #include "keptattachedeffect.h"
 
-#include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
-#include <framework/core/dispatcherhooks.h>
 #include <framework/core/color.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/drawpool.h>
-
-#include "attachedeffect.h"
-
-bool KeptAttachedEffect::holds(const AttachedEffect* first, size_t count) const
-{
-    // The type's data decides the phases and animators the effect's frame
-    // was chosen without: any change of it takes the full draw again.
-    return first == effect && count == 1 && revision == AttachedEffect::getDrawRevision() && frame.revision == ThingType::getRevision();
-}
 
 bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* lightView)
 {
     ThingType* type = g_things.rawGetThingType(thingId, category);
     if (!type)
         return false;
-    const float scale = pool.getScaleFactor();
-    const Point point = dest - Point(static_cast<int>(offsetX * scale), static_cast<int>(offsetY * scale));
+    Point point = dest;
+    // Most effects lie where their owner does: that needs no scaling.
+    if (offsetX != 0 || offsetY != 0) {
+        const float scale = pool.getScaleFactor();
+        point -= Point(static_cast<int>(offsetX * scale), static_cast<int>(offsetY * scale));
+    }
     const DrawOrder before = pool.getDrawOrder();
     pool.setDrawOrder(order);
     const bool drawn = type->drawResolved(frame, pool, point, 0, direction, 0, 0, 0, Color::white, lightView);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <client/things/resolvedframe.h>
 #include <client/things/thingattr.h>
+#include <client/things/thingtype.h>
 #include <framework/core/point.h>
 #include <framework/graphics/drawpooltype.h>
 
@@ -20,9 +22,18 @@ class DrawPool;
 struct KeptAttachedEffect
 {
     // Whether it still stands for the owner's effects: the one effect it was
-    // kept from, nothing changed in any effect since (their draw revision)
-    // and the thing types' data as it was.
-    bool holds(const AttachedEffect* first, size_t count) const;
+    // kept from, nothing changed in any effect since and the thing types'
+    // data as it was (the phases and animators the frame was chosen without).
+    // Inline, with the draw revision in this header: every item on the map asks.
+    bool holds(const AttachedEffect* first, size_t count) const
+    {
+        return first == effect && count == 1 && revision == getEffectRevision() && frame.revision == ThingType::getRevision();
+    }
+    // Moves on every change of any effect that its draw depends on, and when
+    // an effect goes away (its address may be taken by a new one): a kept
+    // draw holds only while it stays.
+    static uint32_t getEffectRevision() { return s_effectRevision.load(std::memory_order_relaxed); }
+    static void noteEffectChanged() { s_effectRevision.fetch_add(1, std::memory_order_relaxed); }
     // Draws the frame as the effect's own draw would, in its draw order;
     // false, having drawn nothing, when the pool or the frame asks for the
     // full draw.
@@ -43,4 +54,7 @@ struct KeptAttachedEffect
     int16_t offsetY{ 0 };
     int64_t clockStart{ 0 };
     ResolvedFrame frame;
+
+private:
+    inline static std::atomic<uint32_t> s_effectRevision{ 0 };
 };
