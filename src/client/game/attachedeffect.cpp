@@ -109,14 +109,14 @@ AttachedEffectPtr AttachedEffect::clone()
 // An effect that goes away may leave its address to a new one.
 AttachedEffect::~AttachedEffect() { noteChange(); }
 
-bool AttachedEffect::keepDraw(KeptAttachedEffect& kept) const
+bool AttachedEffect::keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const
 {
     const ThingType* type = getThingType();
     // Without a loop count or an animator, one phase is drawn at every
     // draw; a one-phase effect restarts its clock at each (see
     // getCurrentAnimationPhase), which the kept draws do in its place.
     if (m_transform || !m_plain || m_hasImage || !type || m_loop >= 0 || type->isNull() || type->getAnimationPhases() != 1 ||
-        type->getIdleAnimator() || (type->isAnimateAlways() && type->getAnimator()))
+        type->getIdleAnimator() || (type->isAnimateAlways() && type->getAnimator()) || (lightView && type->hasLight()))
         return false;
     // The frame is kept only as last worked out for the types' data as it is.
     if (m_resolved.type != type || m_resolved.revision != ThingType::getRevision())

@@ -67,7 +67,9 @@ public:
     // nothing else, the same at every draw until something changes: a plain
     // effect of a thing type of one phase without animators, no loop count,
     // its frame worked out for the types' data as it is. False otherwise.
-    bool keepDraw(KeptAttachedEffect& kept) const;
+    // A light to add takes the full draw (with that light view): such an
+    // effect is not kept.
+    bool keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const;
     // Takes back the clock the kept draws restarted.
     void resumeFrom(const KeptAttachedEffect& kept);
 

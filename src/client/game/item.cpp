@@ -243,7 +243,7 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     }
     // Drawn the full way on the map, the one effect may keep its draw here.
     if (onMap && !kept && effects.size() == 1)
-        effects.front()->keepDraw(m_keptEffect);
+        effects.front()->keepDraw(m_keptEffect, lightView);
     if (hasData())
         drawAttachedParticlesEffect(dest);
 
