@@ -89,6 +89,8 @@ protected:
 
     // Made on the first attach.
     Data& getData();
+    // For an owner's draw, which must not copy it.
+    const absl::InlinedVector<AttachedEffectPtr, 1>& attachedEffectList() const { return m_attachedEffects; }
     bool hasData() const { return m_data != nullptr; }
     // A clone's record: its own lists of the same attached effects and particles.
     void copyAttachmentsFrom(const AttachableObject& source);

@@ -10,6 +10,7 @@
 #include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/core/clock.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/animatedtexture.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -105,6 +106,43 @@ AttachedEffectPtr AttachedEffect::clone()
     return copy;
 }
 
+// An effect that goes away may leave its address to a new one.
+AttachedEffect::~AttachedEffect() { noteChange(); }
+
+bool AttachedEffect::keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const
+{
+    const ThingType* type = getThingType();
+    // Without a loop count or an animator, one phase is drawn at every
+    // draw; a one-phase effect restarts its clock at each (see
+    // getCurrentAnimationPhase), which the kept draws do in its place.
+    if (m_transform || !m_plain || m_hasImage || !type || m_loop >= 0 || type->isNull() || type->getAnimationPhases() != 1 ||
+        type->getIdleAnimator() || (type->isAnimateAlways() && type->getAnimator()) || (lightView && type->hasLight()))
+        return false;
+    // The frame is kept only as last worked out for the types' data as it is.
+    if (m_resolved.type != type || m_resolved.revision != ThingType::getRevision())
+        return false;
+    kept.effect = this;
+    kept.revision = KeptAttachedEffect::getEffectRevision();
+    kept.thingId = m_thingId;
+    kept.category = m_thingCategory;
+    kept.direction = m_direction;
+    kept.order = m_drawOrder;
+    kept.onTop = m_facing.onTop;
+    kept.restartsClock = m_thingCategory == ThingCategoryEffect && m_speed != 0;
+    kept.offsetX = static_cast<int16_t>(m_facing.offset.x);
+    kept.offsetY = static_cast<int16_t>(m_facing.offset.y);
+    kept.clockStart = m_animationTimer.startTicks();
+    kept.frame = m_resolved;
+    return true;
+}
+
+void AttachedEffect::resumeFrom(const KeptAttachedEffect& kept)
+{
+    // The latest restart wins: a light pass may have drawn the effect itself meanwhile.
+    if (kept.restartsClock && kept.clockStart > m_animationTimer.startTicks())
+        m_animationTimer.restart(dispatcherhooks::millis() - kept.clockStart);
+}
+
 ThingType* AttachedEffect::getThingType() const
 {
     if (m_thingId == 0)
@@ -112,7 +150,11 @@ ThingType* AttachedEffect::getThingType() const
     return g_things.rawGetThingType(m_thingId, m_thingCategory);
 }
 
-void AttachedEffect::setSpeed(float speed) { m_speed = toPercent(speed); }
+void AttachedEffect::setSpeed(float speed)
+{
+    m_speed = toPercent(speed);
+    noteChange();
+}
 
 void AttachedEffect::setOpacity(float opacity)
 {
@@ -122,6 +164,7 @@ void AttachedEffect::setOpacity(float opacity)
 
 void AttachedEffect::updatePlain()
 {
+    noteChange();
     m_hasImage = m_texture != nullptr;
     m_plain = !m_texture && !m_shader && m_opacity >= 100 && !m_bounce.isActive() && !m_pulse.isActive() && !m_fade.isActive() && m_moveOffset.isNull() &&
               m_light.intensity == 0 && m_effects.empty();
@@ -132,6 +175,7 @@ void AttachedEffect::setOnTop(bool onTop)
     for (auto& entry : m_directions)
         entry.onTop = onTop;
     m_facing = m_directions[m_direction];
+    noteChange();
 }
 
 void AttachedEffect::setOnTopByDir(uint8_t direction, bool onTop)
@@ -142,6 +186,7 @@ void AttachedEffect::setOnTopByDir(uint8_t direction, bool onTop)
     }
     m_directions[direction].onTop = onTop;
     m_facing = m_directions[m_direction];
+    noteChange();
 }
 
 void AttachedEffect::setOffset(int16_t x, int16_t y)
@@ -149,6 +194,7 @@ void AttachedEffect::setOffset(int16_t x, int16_t y)
     for (auto& entry : m_directions)
         entry.offset = Point(x, y);
     m_facing = m_directions[m_direction];
+    noteChange();
 }
 
 void AttachedEffect::setDirOffset(uint8_t direction, int8_t x, int8_t y, bool onTop)
@@ -159,6 +205,7 @@ void AttachedEffect::setDirOffset(uint8_t direction, int8_t x, int8_t y, bool on
     }
     m_directions[direction] = { onTop, Point(x, y) };
     m_facing = m_directions[m_direction];
+    noteChange();
 }
 
 void AttachedEffect::setShader(const std::string& name)

@@ -22,6 +22,7 @@
 
 #include "attachableobject.h"
 #include "declarations.h"
+#include "keptattachedeffect.h"
 
 class DrawPool;
 class ThingType;
@@ -60,6 +61,17 @@ public:
 
     // Nil, after an error, for an unknown thing type.
     static AttachedEffectPtr create(uint16_t thingId, ThingCategory category);
+    ~AttachedEffect() override;
+
+    // Fills `kept` when the effect's draw on the map is its kept frame and
+    // nothing else, the same at every draw until something changes: a plain
+    // effect of a thing type of one phase without animators, no loop count,
+    // its frame worked out for the types' data as it is. False otherwise.
+    // A light to add takes the full draw (with that light view): such an
+    // effect is not kept.
+    bool keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const;
+    // Takes back the clock the kept draws restarted.
+    void resumeFrom(const KeptAttachedEffect& kept);
 
     // A copy of its own: its own field table holding the source's fields,
     // the same child effects, its timers restarted and its image loaded afresh.
@@ -92,9 +104,17 @@ public:
     float getOpacity() const { return m_opacity / 100.0f; }
     void setOpacity(float opacity);
     uint16_t getDuration() const { return m_duration; }
-    void setDuration(uint16_t duration) { m_duration = duration; }
+    void setDuration(uint16_t duration)
+    {
+        m_duration = duration;
+        noteChange();
+    }
     int8_t getLoop() const { return m_loop; }
-    void setLoop(int8_t loop) { m_loop = loop; }
+    void setLoop(int8_t loop)
+    {
+        m_loop = loop;
+        noteChange();
+    }
 
     void setOnTop(bool onTop);
     // Directions above 7 are refused.
@@ -105,27 +125,47 @@ public:
     uint8_t getDirection() const { return m_direction; }
     void setDirection(uint8_t direction)
     {
+        // A creature sets it at every turn and step: the same one changes nothing.
+        if (direction == m_direction)
+            return;
         m_direction = direction < DirectionCount ? direction : DirectionCount - 1;
         m_facing = m_directions[m_direction];
+        noteChange();
     }
 
     bool isHidingOwner() const { return m_hideOwner; }
     void setHideOwner(bool hide) { m_hideOwner = hide; }
     bool isTransform() const { return m_transform; }
-    void setTransform(bool transform) { m_transform = transform; }
+    void setTransform(bool transform)
+    {
+        m_transform = transform;
+        noteChange();
+    }
     bool isDisabledWalkAnimation() const { return m_disableWalkAnimation; }
     void setDisableWalkAnimation(bool disable) { m_disableWalkAnimation = disable; }
     bool isPermanent() const { return m_permanent; }
     void setPermanent(bool permanent) { m_permanent = permanent; }
     bool isFollowingOwner() const { return m_followOwner; }
-    void setFollowOwner(bool follow) { m_followOwner = follow; }
+    void setFollowOwner(bool follow)
+    {
+        m_followOwner = follow;
+        noteChange();
+    }
     bool canDrawOnUI() const { return m_canDrawOnUI; }
-    void setCanDrawOnUI(bool canDraw) { m_canDrawOnUI = canDraw; }
+    void setCanDrawOnUI(bool canDraw)
+    {
+        m_canDrawOnUI = canDraw;
+        noteChange();
+    }
     bool isSmooth() const { return m_smooth; }
     void setSmooth(bool smooth) { m_smooth = smooth; }
 
     const Size& getSize() const { return m_size; }
-    void setSize(const Size& size) { m_size = size; }
+    void setSize(const Size& size)
+    {
+        m_size = size;
+        noteChange();
+    }
     const Light& getLight() const { return m_light; }
     void setLight(const Light& light)
     {
@@ -133,14 +173,26 @@ public:
         updatePlain();
     }
     DrawOrder getDrawOrder() const { return m_drawOrder; }
-    void setDrawOrder(DrawOrder order) { m_drawOrder = order; }
+    void setDrawOrder(DrawOrder order)
+    {
+        m_drawOrder = order;
+        noteChange();
+    }
     const Outfit& getSavedOutfit() const { return m_savedOutfit; }
     void setSavedOutfit(const Outfit& outfit) { m_savedOutfit = outfit; }
 
     uint16_t getThingId() const { return m_thingId; }
-    void setThingId(uint16_t id) { m_thingId = id; }
+    void setThingId(uint16_t id)
+    {
+        m_thingId = id;
+        noteChange();
+    }
     ThingCategory getThingCategory() const { return m_thingCategory; }
-    void setThingCategory(ThingCategory category) { m_thingCategory = category; }
+    void setThingCategory(ThingCategory category)
+    {
+        m_thingCategory = category;
+        noteChange();
+    }
     const std::string& getTexturePath() const { return m_texturePath; }
     void setTexturePath(const std::string& path) { m_texturePath = path; }
     const TexturePtr& getTexture() const { return m_texture; }
@@ -166,9 +218,16 @@ public:
     void move(const Position& from, const Position& to);
     const Point& getMoveOffset() const { return m_moveOffset; }
 
-    Timer& getAnimationTimer() { return m_animationTimer; }
+    // The caller may restart it.
+    Timer& getAnimationTimer()
+    {
+        noteChange();
+        return m_animationTimer;
+    }
 
 private:
+    // Whatever changes its draw: no owner draws it from what it kept before.
+    static void noteChange() { KeptAttachedEffect::noteEffectChanged(); }
     void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
     // After any change of what m_plain sums up.
     void updatePlain();

@@ -44,6 +44,8 @@ ItemPtr Item::create(uint16_t id)
     return item;
 }
 
+Item::~Item() { letGoKeptEffect(); }
+
 ItemPtr Item::clone()
 {
     auto copy = std::allocate_shared<Item>(stdext::RecyclingAllocator<Item>());
@@ -97,6 +99,28 @@ void Item::setColor(const Color& color)
 void Item::onPositionChange(const Position&, const Position&)
 {
     updatePatterns();
+}
+
+void Item::onDetachEffectStart(const AttachedEffectPtr& effect)
+{
+    // The list may already be without it (a clearing): handed back here.
+    if (effect.get() != m_keptEffect.effect)
+        return;
+    effect->resumeFrom(m_keptEffect);
+    m_keptEffect = {};
+}
+
+void Item::letGoKeptEffect()
+{
+    if (!m_keptEffect.effect)
+        return;
+    for (const auto& effect : attachedEffectList()) {
+        if (effect.get() == m_keptEffect.effect) {
+            effect->resumeFrom(m_keptEffect);
+            break;
+        }
+    }
+    m_keptEffect = {};
 }
 
 void Item::updatePatterns()
@@ -181,32 +205,47 @@ int Item::getExactSize(int layer, int, int, int, int)
 
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    // The first effect, the kept frame and the colour lie on lines of their
+    // The kept frame, the colour and the kept effect lie on lines of their
     // own: asked for together now, their misses overlap with one another
-    // and with the checks below.
-    prefetchAttachedEffect();
+    // and with the checks below. The first effect's lines are asked for
+    // only when its kept draw does not hold, which reads none of them.
     const char* frame = reinterpret_cast<const char*>(&m_frame);
-    stdext::prefetchRange(frame, static_cast<size_t>(reinterpret_cast<const char*>(&m_color + 1) - frame));
+    stdext::prefetchRange(frame, static_cast<size_t>(reinterpret_cast<const char*>(&m_keptEffect + 1) - frame));
+    const auto& effects = attachedEffectList();
+    bool kept = m_keptEffect.holds(effects.empty() ? nullptr : effects.front().get(), effects.size());
+    if (!kept)
+        prefetchAttachedEffect();
     ThingType* type = getThingType();
     if (!type || !canDraw(*type, m_color) || isOwnerHidden())
         return;
     // Most types have one phase: that needs no call.
     const uint16_t phase = type->getAnimationPhases() > 1 ? getCurrentAnimationPhase(type) : 0;
 
-    const bool effectsOnTop = drawAttachedEffect(dest, dest, lightView, false);
-    // The map's items keep their frame: only the logic thread draws that pool.
+    // The map's items keep their frames: only the logic thread draws that pool.
     DrawPool* pool = g_atlas.getCurrentPool();
-    if (m_shaderId != 0 || !drawThings || !pool || pool->getType() != DrawPoolType::MAP ||
-        !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
+    const bool onMap = m_shaderId == 0 && drawThings && pool && pool->getType() == DrawPoolType::MAP;
+    if (onMap && !kept)
+        letGoKeptEffect();
+    kept = kept && onMap;
+    const bool effectsOnTop = onMap ? drawMapEffects(*pool, dest, lightView, false, kept) : drawAttachedEffect(dest, dest, lightView, false);
+    if (!onMap || !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
         if (const auto shader = getShader())
             g_atlas.setShaderProgram(shader, true);
         type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
         g_atlas.resetShaderProgram();
     }
     // An effect whose loops ran out under the item was detached by the first pass.
-    if (effectsOnTop)
-        drawAttachedEffect(dest, dest, lightView, true);
-    drawAttachedParticlesEffect(dest);
+    if (effectsOnTop) {
+        if (onMap)
+            drawMapEffects(*pool, dest, lightView, true, kept);
+        else
+            drawAttachedEffect(dest, dest, lightView, true);
+    }
+    // Drawn the full way on the map, the one effect may keep its draw here.
+    if (onMap && !kept && effects.size() == 1)
+        effects.front()->keepDraw(m_keptEffect, lightView);
+    if (hasData())
+        drawAttachedParticlesEffect(dest);
 
     // The marked or highlighted pass: the sprite's silhouette in one colour.
     if (!isMarked() && !isHighlighted())
@@ -216,6 +255,20 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
         pool->setShaderProgram(g_painter->getReplaceColorProgram(), true);
     type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, nullptr);
     g_atlas.resetShaderProgram();
+}
+
+bool Item::drawMapEffects(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept)
+{
+    if (kept) {
+        if (m_keptEffect.onTop != onTop)
+            return true;
+        if (m_keptEffect.draw(pool, dest, lightView))
+            return false;
+        // The pool or the frame asks for the effect's own draw.
+        letGoKeptEffect();
+        kept = false;
+    }
+    return drawAttachedEffect(dest, dest, lightView, onTop);
 }
 
 bool Item::drawSolidWithin(const Rect& bounds, const Point& dest)

@@ -7,6 +7,7 @@
 #include <framework/core/color.h>
 
 #include "declarations.h"
+#include "keptattachedeffect.h"
 #include "thing.h"
 
 // One game item on a tile, in an inventory slot or in a container: its count
@@ -17,6 +18,7 @@ class Item final : public Thing
 public:
     // Patterns are not computed until the count or the position is set.
     static ItemPtr create(uint16_t id);
+    ~Item() override;
     // Every field, the script fields in a table of its own, and the same
     // attached effects and particles; attached widgets stay with the source.
     ItemPtr clone();
@@ -45,6 +47,7 @@ public:
     bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
+    void onDetachEffectStart(const AttachedEffectPtr& effect) override;
     // Id 0 is no item: it is not looked up (the lookup would log it on every question).
     ThingType* getThingType() const override { return m_clientId == 0 ? nullptr : g_things.rawGetThingType(m_clientId, ThingCategoryItem); }
 
@@ -93,11 +96,18 @@ private:
     // The patterns of a type with more than one on some axis, the patterns
     // being 0 before.
     void choosePatterns(const ThingType& type);
+    // The effects of one pass on the map, the kept one without reading it
+    // while it holds; answers whether an effect draws in the other pass.
+    bool drawMapEffects(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept);
+    // Hands the kept effect's clock back to the effect, if still attached, and forgets it.
+    void letGoKeptEffect();
 
     // What a draw reads comes first, right after the thing's own: the frame
     // drawn last on the map (drawn again while it holds), then the colour.
     ResolvedFrame m_frame;
     Color m_color{ Color::white };
+    // The one attached effect's draw on the map while it stays the same.
+    KeptAttachedEffect m_keptEffect;
     uint8_t m_phase{ 0 };
     bool m_async{ true };
     uint16_t m_countOrSubType{ 0 };

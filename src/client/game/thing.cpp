@@ -129,14 +129,22 @@ PainterShaderProgramPtr Thing::getShader() const
 
 void Thing::setMarked(const Color& color)
 {
-    if (m_markedColor.rgba() != color.rgba())
-        m_markedColor = color;
+    if (!m_marks && color.rgba() == Color::white.rgba())
+        return;
+    if (!m_marks)
+        m_marks = std::make_unique<Marks>();
+    if (m_marks->marked.rgba() != color.rgba())
+        m_marks->marked = color;
 }
 
 void Thing::setHighlight(const Color& color)
 {
-    if (m_highlightColor.rgba() != color.rgba())
-        m_highlightColor = color;
+    if (!m_marks && color.rgba() == Color::white.rgba())
+        return;
+    if (!m_marks)
+        m_marks = std::make_unique<Marks>();
+    if (m_marks->highlight.rgba() != color.rgba())
+        m_marks->highlight = color;
 }
 
 namespace
@@ -150,9 +158,9 @@ namespace
     }
 }
 
-const Color& Thing::getMarkedColor() { return pulse(m_markedColor); }
+const Color& Thing::getMarkedColor() { return m_marks ? pulse(m_marks->marked) : Color::white; }
 
-const Color& Thing::getHighlightColor() { return pulse(m_highlightColor); }
+const Color& Thing::getHighlightColor() { return m_marks ? pulse(m_marks->highlight) : Color::white; }
 
 void Thing::setScaleFactor(float scale, uint16_t duration)
 {
@@ -204,8 +212,7 @@ bool Thing::isTall(bool useRealSize) const
 void Thing::copyThingFrom(const Thing& source)
 {
     copyAttachmentsFrom(source);
-    m_markedColor = source.m_markedColor;
-    m_highlightColor = source.m_highlightColor;
+    m_marks = source.m_marks ? std::make_unique<Marks>(*source.m_marks) : nullptr;
     m_scaleStart = source.m_scaleStart;
     m_scaleDuration = source.m_scaleDuration;
     m_scalePercent = source.m_scalePercent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,10 +114,10 @@ public:
 
     // White unmarks; the getters pulse the alpha once a second.
     void setMarked(const Color& color);
-    bool isMarked() const { return m_markedColor.rgba() != Color::white.rgba(); }
+    bool isMarked() const { return m_marks && m_marks->marked.rgba() != Color::white.rgba(); }
     const Color& getMarkedColor();
     void setHighlight(const Color& color);
-    bool isHighlighted() const { return m_highlightColor.rgba() != Color::white.rgba(); }
+    bool isHighlighted() const { return m_marks && m_marks->highlight.rgba() != Color::white.rgba(); }
     const Color& getHighlightColor();
 
     // Grows from 0 to the scale over the duration, then stays.
@@ -237,8 +238,14 @@ protected:
     uint8_t m_shaderId{ 0 };
     bool m_drawable{ true };
     bool m_animate{ true };
-    Color m_markedColor{ Color::white };
-    Color m_highlightColor{ Color::white };
+    // The mark and the highlight, made on the first that is not white: few
+    // things ever carry one, and every draw asks.
+    struct Marks
+    {
+        Color marked{ Color::white };
+        Color highlight{ Color::white };
+    };
+    std::unique_ptr<Marks> m_marks;
     // The clock when the scale was set: read only while a scale is set, so
     // that making a thing reads no clock.
     int64_t m_scaleStart{ 0 };

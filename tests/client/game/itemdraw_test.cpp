@@ -253,3 +253,94 @@ TEST_F(ItemDrawTest, OnTheMapTheKeptFrameFollowsWhatItWasWorkedOutFrom)
         EXPECT_TRUE(same(after, draw(thing, DrawPoolType::LIGHT))) << c.change;
     }
 }
+
+TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
+{
+    // An item on the map keeps the draw of its one plain effect of one
+    // phase and draws it without the effect. After each change it must draw
+    // what a twin draws whose effect was drawn the full way every time (in
+    // another pool, which keeps nothing), in the same order.
+    setConfig("game/render", "effect-ticks-per-frame", uint16_t{ 1000 });
+    const auto readEffectAgain = [](uint8_t phases, uint16_t displacement) {
+        datfixture::Bytes attributes;
+        if (displacement != 0)
+            attributes.u8(ThingAttrDisplacement).u16(displacement).u16(displacement);
+        datfixture::FrameGroup group;
+        group.phases = phases;
+        datfixture::Bytes record;
+        record.record(attributes, { group }, { .version = 960, .spritesU32 = false, .animators = false });
+        FileStream stream("again.dat", record.str());
+        g_things.rawGetThingType(1, ThingCategoryEffect)->unserialize(1, ThingCategoryEffect, stream);
+    };
+    // A type's texture table is made on first use for the phases it has then,
+    // and kept: made now, it has room for the four phases read again below.
+    g_things.rawGetThingType(1, ThingCategoryEffect)->getTexture(0);
+    readEffectAgain(1, 0);
+    const auto draw = [](const ItemPtr& item, DrawPoolType pool) { return uidrawtest::record([&] { item->draw(Point(64, 64)); }, pool); };
+    const auto same = [](const std::vector<Quad>& a, const std::vector<Quad>& b) {
+        return std::ranges::equal(a, b, [](const Quad& x, const Quad& y) {
+            return x.dest == y.dest && x.src == y.src && x.texture == y.texture && x.color.rgba() == y.color.rgba() && x.opacity == y.opacity;
+        });
+    };
+    const auto image = imageEffect(26, 4, 4);
+    // Made before: attaching it changes no effect, only the item's list.
+    const auto second = image->clone();
+    struct Case
+    {
+        const char* change;
+        std::function<void(Item&, AttachedEffect&)> make;
+        // Before the draws that keep it.
+        std::function<void(AttachedEffect&)> prepare = [](AttachedEffect&) {};
+    };
+    const Case cases[] = {
+        { "the offset", [](Item&, AttachedEffect& e) { e.setOffset(5, 6); } },
+        { "the offset of its direction", [](Item&, AttachedEffect& e) { e.setDirOffset(Bsq::North, 3, 4); } },
+        { "the direction", [](Item&, AttachedEffect& e) { e.setDirection(Bsq::South); }, [](AttachedEffect& e) { e.setDirOffset(Bsq::South, 7, 7); } },
+        { "the draw order", [](Item&, AttachedEffect& e) { e.setDrawOrder(DrawOrder::FIRST); } },
+        { "on top", [](Item&, AttachedEffect& e) { e.setOnTop(true); }, [](AttachedEffect& e) { e.setDrawOrder(DrawOrder::FIRST); } },
+        { "the opacity", [](Item&, AttachedEffect& e) { e.setOpacity(0.5f); } },
+        { "a bounce", [](Item&, AttachedEffect& e) { e.setBounce(0, 50, 100); } },
+        // An effect of one phase restarts its clock at every draw, which a slide reads.
+        { "a slide", [](Item&, AttachedEffect& e) { e.setDuration(1000); e.move(Position(10, 10, 7), Position(11, 10, 7)); },
+          [](AttachedEffect& e) { e.setThingCategory(ThingCategoryMissile); } },
+        { "a transform", [](Item&, AttachedEffect& e) { e.setTransform(true); } },
+        { "the thing", [](Item&, AttachedEffect& e) { e.setThingCategory(ThingCategoryMissile); } },
+        { "a child", [&](Item&, AttachedEffect& e) { e.attachEffect(image->clone()); } },
+        { "detached", [](Item& i, AttachedEffect& e) { i.detachEffect(e.sharedFromThis<AttachedEffect>()); } },
+        { "a second effect", [&](Item& i, AttachedEffect&) { i.attachEffect(second); } },
+        // The phase from the clock the kept draws restarted: the second, 1530 ms after the last draw.
+        { "the type's phases", [&](Item&, AttachedEffect&) { readEffectAgain(EffectPhases, 8); advance(500); } },
+    };
+    for (const Case& c : cases) {
+        const auto kept = item(PlainStack, 1);
+        const auto twin = item(PlainStack, 1);
+        const auto effect = AttachedEffect::create(1, ThingCategoryEffect);
+        const auto twinEffect = AttachedEffect::create(1, ThingCategoryEffect);
+        c.prepare(*effect);
+        c.prepare(*twinEffect);
+        kept->attachEffect(effect);
+        twin->attachEffect(twinEffect);
+        // The first draw builds the textures, the second keeps the draw, the third uses it.
+        std::vector<Quad> before;
+        for (int round = 0; round < 3; ++round) {
+            advance(600);
+            before = draw(kept, DrawPoolType::MAP);
+            draw(twin, DrawPoolType::LIGHT);
+        }
+        ASSERT_EQ(before.size(), 2u) << c.change;
+        // Drawn the full way for the first time, the same item and effect draw the same.
+        const auto fresh = item(PlainStack, 1);
+        const auto freshEffect = AttachedEffect::create(1, ThingCategoryEffect);
+        c.prepare(*freshEffect);
+        fresh->attachEffect(freshEffect);
+        EXPECT_TRUE(same(before, draw(fresh, DrawPoolType::MAP))) << c.change << ": kept";
+        c.make(*kept, *effect);
+        c.make(*twin, *twinEffect);
+        // Past the first period of the motions, within the first phase.
+        advance(530);
+        const std::vector<Quad> after = draw(kept, DrawPoolType::MAP);
+        EXPECT_FALSE(same(after, before)) << c.change << ": the change shows";
+        EXPECT_TRUE(same(after, draw(twin, DrawPoolType::MAP))) << c.change;
+        readEffectAgain(1, 0);
+    }
+}
