@@ -27,6 +27,7 @@ ItemTileTraits::Traits ItemTileTraits::workOut(const ThingType& type)
     const int width = type.getWidth();
     const int height = type.getHeight();
     traits.elevated = type.hasElevation();
+    traits.onePattern = type.getNumPatternX() <= 1 && type.getNumPatternY() <= 1 && type.getNumPatternZ() <= 1;
     flags |= tileSizeFlags(width, height, traits.elevated, displaced);
     if (type.isFullGround())
         flags |= TileFullGround;

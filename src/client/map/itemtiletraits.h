@@ -21,6 +21,8 @@ public:
         uint32_t flags = 0;
         uint8_t priority = 5;
         bool elevated = false;
+        // One sprite pattern on each axis: an item of the type has patterns 0 wherever it lies.
+        bool onePattern = true;
     };
 
     // Inline: asked for every thing of every tile a map description fills.

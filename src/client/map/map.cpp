@@ -70,6 +70,7 @@ namespace
 void Map::init()
 {
     m_floors.resize(g_gameConfig.getMapMaxZ() + 1);
+    forgetLastSlot();
     resetAwareRange();
     g_mapInterface = &m_link;
 }
@@ -93,6 +94,7 @@ void Map::clean()
         floor.blocks.clear();
         floor.forgetCachedBlock();
     }
+    forgetLastSlot();
 }
 
 void Map::cleanGameState()
@@ -126,6 +128,7 @@ void Map::cleanGameState()
 
 void Map::dropBlocks(MapFloor& floor)
 {
+    forgetLastSlot();
     for (auto& [index, block] : floor.blocks) {
         if (m_spareBlocks.size() >= MaxSpareBlocks)
             break;
@@ -546,6 +549,7 @@ void Map::removeUnawareThings()
         absl::erase_if(floor.blocks, [](const auto& entry) { return entry.second->isEmpty(); });
         floor.forgetCachedBlock();
     }
+    forgetLastSlot();
     // The sounds look at the dropped tiles again: a step of the player keeps
     // its item ambiences incremental.
     for (const TilePtr& tile : dropped) {

@@ -97,12 +97,18 @@ public:
     // a description adds the things of each tile one by one.
     [[gnu::always_inline]] const TilePtr& createTile(const Position& position)
     {
+        // The things of a tile come one after another: its slot is kept.
+        if (position == m_lastSlotPosition && *m_lastSlot)
+            return *m_lastSlot;
         // findBlockOf, for a block to make the tile in.
         if (position.x >= 0 && position.x < 65535 && position.y >= 0 && position.y < 65535 && position.z < m_floors.size()
             && position.z <= g_gameConfig.getMapMaxZ())
             if (MapTileBlock* block = m_floors[position.z].findBlock(MapTileBlock::indexOf(position))) {
-                if (const TilePtr& tile = block->at(position))
-                    return tile;
+                TilePtr& slot = block->at(position);
+                m_lastSlotPosition = position;
+                m_lastSlot = &slot;
+                if (slot)
+                    return slot;
                 return makeTileIn(*block, position);
             }
         return makeTile(position);
@@ -203,6 +209,12 @@ private:
 
     // Empties the floor's blocks, keeping some for the next tiles made.
     void dropBlocks(MapFloor& floor);
+    // Whatever erases or moves a block forgets the slot createTile kept.
+    void forgetLastSlot()
+    {
+        m_lastSlotPosition = {};
+        m_lastSlot = &NoTile;
+    }
     const TilePtr& makeTile(const Position& position);
     // addThing for any thing, telling whom it must.
     void addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos);
@@ -233,6 +245,10 @@ private:
     void tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
 
     std::vector<MapFloor> m_floors;
+    // The slot of the position createTile found last, while its block stays
+    // in place; an empty slot is looked up again.
+    Position m_lastSlotPosition;
+    const TilePtr* m_lastSlot = &NoTile;
     // Emptied blocks kept by cleaning: a map filled again (a new game, a far
     // teleport) makes its blocks without allocating and clearing 16 KiB each.
     static constexpr size_t MaxSpareBlocks = 32;

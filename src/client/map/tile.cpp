@@ -151,10 +151,8 @@ bool Tile::appendItemQuickly(ThingPtr& item, int stackPos)
         || m_pathFactsKept || (!m_selectionStale && m_selectedIndex >= 0) || m_things.size() == m_things.capacity()
         || m_things.size() > g_gameConfig.getTileMaxThings())
         return false;
-    if (type->getNumPatternX() > 1 || type->getNumPatternY() > 1 || type->getNumPatternZ() > 1)
-        return false;
     const ItemTileTraits::Traits* traits = itemTraits.findLearnt(*type);
-    if (!traits)
+    if (!traits || !traits->onePattern)
         return false;
     const int position = static_cast<int>(m_things.size());
     if (choosePosition(m_things, traits->priority, stackPos) != position)

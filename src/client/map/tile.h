@@ -196,8 +196,7 @@ private:
     // addItem's way for an item that goes on top of the stack, into its room,
     // of a type learnt, one pattern on each axis, while the tile is neither
     // selected nor its path facts kept: most items of a description. It
-    // calls nothing, so it needs no frame. False, having changed nothing,
-    // for any other.
+    // calls nothing. False, having changed nothing, for any other.
     [[gnu::always_inline]] inline bool appendItemQuickly(ThingPtr& item, int stackPos);
     void addItemAnyWay(ThingPtr&& item, int stackPos);
     // Inline where a thing is placed: a description places thousands.

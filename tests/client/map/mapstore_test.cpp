@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <client/map/mapsoundinterface.h>
+#include <client/map/maptileblock.h>
 #include <client/map/mapviewinterface.h>
 #include <client/map/minimapinterface.h>
 #include <client/game/statictext.h>
@@ -227,6 +228,48 @@ TEST_F(MapStoreTest, ATileMadeWhereAnotherWasDroppedIsNewWhateverTheDroppedOneHa
     EXPECT_EQ(heldThroughCleaning->getPosition(), Center);
     EXPECT_TRUE(heldThroughCleaning->isSelected());
     expectNew(madeAfterCleaning, "beside one held through a cleaning");
+}
+
+// The map keeps the slot it found a tile in last, for the next thing at the
+// same position. A block gone since (to a cleaning, which may make it again
+// for another place, or with the centre moving away) leaves no such slot.
+TEST_F(MapStoreTest, ATileAskedForAgainAfterItsBlockWentIsANewOne)
+{
+    // The block east of the centre's, at the same slot.
+    const Position east = Center.translated(MapTileBlock::Size, 0);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> dropBlock;
+    };
+    const Case cases[] = {
+        { "cleaning, the block made again for another place",
+          [&] {
+              g_map.clean();
+              g_map.addThing(item(Coin), east);
+          } },
+        { "the game state cleaned, the block made again for another place",
+          [&] {
+              g_map.cleanGameState();
+              g_map.addThing(item(Coin), east);
+          } },
+        { "the centre moved away and back",
+          [] {
+              g_map.setCentralPosition({ 300, 300, 7 });
+              g_map.setCentralPosition(Center);
+          } },
+    };
+    for (const Case& c : cases) {
+        // The second finds the block the first made.
+        g_map.addThing(item(Ground), Center);
+        g_map.addThing(item(Border), Center);
+        c.dropBlock();
+        const TilePtr tile = g_map.createTile(Center);
+        ASSERT_TRUE(tile) << c.name;
+        EXPECT_EQ(tile->getPosition(), Center) << c.name;
+        EXPECT_TRUE(tile->isEmpty()) << c.name;
+        g_map.clean();
+    }
 }
 
 TEST_F(MapStoreTest, AwareAreaAndItsProjectionBetweenFloors)
