@@ -1284,20 +1284,44 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
 
     int base = bar.top();
     const bool bars = (flags & DrawBars) && (!isNpc() || g_game.getClientVersion() < 1100);
+    const bool names = (flags & DrawNames) != 0;
+    int fill = 0;
+    bool smooth = false;
     if (bars) {
-        const int fill = static_cast<int>(std::min<uint8_t>(m_healthPercent, 100) / 100.0 * 29);
+        fill = static_cast<int>(std::min<uint8_t>(m_healthPercent, 100) / 100.0 * 29);
         const BitmapFontPtr& nameFont = m_name.getFont();
-        const bool smooth = nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
-        m_healthBar.draw(bar, fill, fillColor, !scaled, smooth);
+        smooth = nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
     }
+    // Most frames draw the bar and the name as the last one did, at most
+    // moved: the pool adds the quads it kept of them again.
+    bool drawn = false;
+    if (bars && names && !scaled && m_nameShader.empty()) {
+        InformationLook look{ bar.size(), name.translated(Point() - bar.topLeft()), fill, fillColor.rgba(), smooth, m_healthBar.getPicture().get(),
+                              m_name.getPicture().get() };
+        drawn = look == m_keptLook && pool->addKept(m_keptInformation, bar.topLeft());
+        if (!drawn) {
+            pool->beginKeeping(m_keptInformation, bar.topLeft());
+            m_healthBar.draw(bar, fill, fillColor, true, smooth);
+            m_name.draw(name, fillColor);
+            pool->endKeeping(2);
+            look.barPicture = m_healthBar.getPicture().get();
+            look.namePicture = m_name.getPicture().get();
+            m_keptLook = look;
+            drawn = true;
+        }
+    }
+    if (!drawn && bars)
+        m_healthBar.draw(bar, fill, fillColor, !scaled, smooth);
 
-    if (flags & DrawNames) {
-        const PainterShaderProgramPtr shader = m_nameShader.empty() ? nullptr : g_shaders.getShader(m_nameShader);
-        if (shader)
-            pool->setShaderProgram(shader);
-        m_name.draw(name, fillColor);
-        if (shader)
-            pool->setShaderProgram(nullptr);
+    if (names) {
+        if (!drawn) {
+            const PainterShaderProgramPtr shader = m_nameShader.empty() ? nullptr : g_shaders.getShader(m_nameShader);
+            if (shader)
+                pool->setShaderProgram(shader);
+            m_name.draw(name, fillColor);
+            if (shader)
+                pool->setShaderProgram(nullptr);
+        }
         if (m_text && m_text->hasText()) {
             const Size textSize = m_text->getCachedText().getTextSize();
             const int left = static_cast<int>(cx - textSize.width() * 0.5);

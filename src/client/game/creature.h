@@ -15,6 +15,7 @@
 #include <framework/core/rect.h>
 #include <framework/core/timer.h>
 #include <framework/graphics/cachedtext.h>
+#include <framework/graphics/keptquads.h>
 #include <framework/graphics/texture.h>
 #include <framework/ui/uideclarations.h>
 
@@ -281,6 +282,21 @@ private:
     std::shared_ptr<Event> m_disappearEvent;
     CachedText m_name;
     InformationBar m_healthBar;
+    // What the bar and the name were drawn from when the pool kept them:
+    // while these stay, the kept quads are added again at the bar's corner.
+    struct InformationLook
+    {
+        Size bar;
+        Rect name;
+        int fill{ -1 };
+        uint32_t color{ 0 };
+        bool smooth{ false };
+        const Texture* barPicture{ nullptr };
+        const Texture* namePicture{ nullptr };
+        bool operator==(const InformationLook&) const = default;
+    };
+    InformationLook m_keptLook;
+    KeptQuads m_keptInformation;
     std::string m_nameShader;
     StepDuration m_stepDuration;
     Position m_lastStepToPosition;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <framework/core/color.h>
@@ -44,6 +45,18 @@ public:
             p[i + 2] = b;
             p[i + 3] = a;
         }
+    }
+    // Appends `quads` quads of coloured vertices, as addColoredRect wrote
+    // them, their vertices moved by (dx, dy).
+    void appendColoredQuads(const float* vertices, const float* textureCoords, const float* colors, size_t quads, float dx, float dy)
+    {
+        float* v = m_vertices.grow(12 * quads);
+        for (size_t i = 0; i < 12 * quads; i += 2) {
+            v[i] = vertices[i] + dx;
+            v[i + 1] = vertices[i + 1] + dy;
+        }
+        std::memcpy(m_textureCoords.grow(12 * quads), textureCoords, 12 * quads * sizeof(float));
+        std::memcpy(m_colors.grow(24 * quads), colors, 24 * quads * sizeof(float));
     }
     void addRect(const RectF& dest);
     void addRect(const RectF& dest, const RectF& src);

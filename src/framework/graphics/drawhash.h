@@ -68,13 +68,23 @@ namespace drawhash
         std::memcpy(&second, reinterpret_cast<const char*>(&rect) + sizeof first, sizeof second);
     }
 
+    // The source's and the word's part of ofRects, for a draw whose source
+    // stays while its destination moves.
+    [[gnu::always_inline]] inline uint64_t ofSource(const Rect& src, uint64_t extra)
+    {
+        uint64_t s0, s1;
+        edgeWords(src, s0, s1);
+        return s0 * 0xC2B2AE3D27D4EB4Full + s1 * 0x165667B19E3779F9ull + extra * 0xD6E8FEB86659FD93ull;
+    }
+
+    [[gnu::always_inline]] inline uint64_t ofRects(const Rect& dest, uint64_t source)
+    {
+        uint64_t d0, d1;
+        edgeWords(dest, d0, d1);
+        return ofInt(d0 + d1 * 0x9E3779B97F4A7C15ull + source);
+    }
+
     // A destination and a source together, each by its four edges, and a
     // word beside them (a colour), with one finalisation.
-    [[gnu::always_inline]] inline uint64_t ofRects(const Rect& dest, const Rect& src, uint64_t extra = 0)
-    {
-        uint64_t d0, d1, s0, s1;
-        edgeWords(dest, d0, d1);
-        edgeWords(src, s0, s1);
-        return ofInt(d0 + d1 * 0x9E3779B97F4A7C15ull + s0 * 0xC2B2AE3D27D4EB4Full + s1 * 0x165667B19E3779F9ull + extra * 0xD6E8FEB86659FD93ull);
-    }
+    [[gnu::always_inline]] inline uint64_t ofRects(const Rect& dest, const Rect& src, uint64_t extra = 0) { return ofRects(dest, ofSource(src, extra)); }
 }

@@ -431,6 +431,11 @@ inline uint64_t DrawPool::mergeHash(const Texture* texture, uint32_t rgba)
     return computeMergeHash(texture, textureHash, textureUniqueId, rgba);
 }
 
+inline uint64_t DrawPool::rectSource(const Rect& src, uint32_t rgba) const
+{
+    return drawhash::ofSource(src, m_hashBatchable ? (uint64_t{ 1 } << 32 | rgba) : 0);
+}
+
 inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba)
 {
     if (!m_wantsFrameBuffer && !m_publishOnChange)
@@ -454,7 +459,7 @@ inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer*
             break;
         default:
             // An empty rectangle has edges too: hashing them saves the tests.
-            drawhash::combine(geometry, drawhash::ofRects(method.dest, method.src, m_hashBatchable ? (uint64_t{ 1 } << 32 | rgba) : 0));
+            drawhash::combine(geometry, drawhash::ofRects(method.dest, rectSource(method.src, rgba)));
             break;
     }
     // A prepared buffer's geometry is its content: a text that changes
@@ -465,6 +470,11 @@ inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer*
         if (!method.coordsOffset.isNull())
             drawhash::combine(geometry, drawhash::ofPoint(method.coordsOffset));
     }
+    return takeGeometry(geometry, coords != nullptr);
+}
+
+inline bool DrawPool::takeGeometry(uint64_t geometry, bool prepared)
+{
     // Drawn straight to the screen, a repeat blends again: it is kept, and
     // counted, so a frame with one more of it differs from the last.
     if (!m_wantsFrameBuffer) {
@@ -472,7 +482,7 @@ inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer*
         return true;
     }
     if (geometry == m_frameHash.lastObject)
-        return coords != nullptr;
+        return prepared;
     m_frameHash.lastObject = geometry;
     drawhash::combine(m_frameHash.current, geometry);
     return true;
@@ -481,6 +491,7 @@ inline bool DrawPool::hashGeometry(const DrawMethod& method, const CoordsBuffer*
 void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                    const AtlasPlacement& madeFor)
 {
+    breakKeeping();
     if (texture && !method.src.isValid() && (!coordsBuffer || coordsBuffer->size() == 0)) {
         resetOnlyOnce();
         return;
@@ -552,6 +563,7 @@ void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, cons
     }
     const AtlasPlacement now = m_atlas->placementOf(*texture);
     if (!now.inAtlas()) {
+        breakKeeping();
         record(color, texture, nullptr, method, NoCoords);
         return;
     }
@@ -565,16 +577,108 @@ void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, cons
         DrawObject& last = list.back();
         if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
             last.coords->hasColors() && !last.coords->hasTexturing()) [[likely]] {
-            if (hashGeometry(method, nullptr, hash, rgba))
+            if (hashGeometry(method, nullptr, hash, rgba)) {
                 last.coords->addColoredRect(method.dest, method.src, color);
+                if (m_keeping) [[unlikely]]
+                    keep(texture, now, method, color, hash);
+            } else {
+                breakKeeping();
+            }
             return;
         }
     }
+    breakKeeping();
     if (!hashGeometry(method, nullptr, hash, rgba)) {
         resetOnlyOnce();
         return;
     }
     place(color, texture, now.layerTexture, method, NoCoords, hash);
+}
+
+void DrawPool::beginKeeping(KeptQuads& kept, const Point& origin)
+{
+    kept.clear();
+    kept.m_pool = this;
+    kept.m_origin = origin;
+    m_keeping = &kept;
+}
+
+void DrawPool::endKeeping(size_t draws)
+{
+    if (m_keeping && (m_keeping->m_broken || m_keeping->m_count != draws))
+        m_keeping->clear();
+    m_keeping = nullptr;
+}
+
+void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash)
+{
+    KeptQuads& kept = *m_keeping;
+    if (kept.m_count == KeptQuads::MaxQuads || (kept.m_count != 0 && kept.m_hash != hash)) {
+        kept.m_broken = true;
+        return;
+    }
+    if (kept.m_count == 0) {
+        kept.m_hash = hash;
+        kept.m_layer = placement.layerTexture;
+    }
+    const size_t at = kept.m_count++;
+    KeptQuads::Quad& quad = kept.m_quads[at];
+    quad.dest = method.dest.translated(Point() - kept.m_origin);
+    quad.source = rectSource(method.src, color.rgba());
+    quad.texture = texture;
+    quad.placement = placement.serial;
+    // The quad just written, moved back to the origin.
+    const CoordsBuffer& written = *m_objects[orderIndex(m_currentDrawOrder)].back().coords;
+    const size_t vertices = written.getVertices().size() - 12;
+    const float dx = static_cast<float>(kept.m_origin.x), dy = static_cast<float>(kept.m_origin.y);
+    for (size_t i = 0; i < 12; i += 2) {
+        kept.m_vertices[12 * at + i] = written.getVertices()[vertices + i] - dx;
+        kept.m_vertices[12 * at + i + 1] = written.getVertices()[vertices + i + 1] - dy;
+    }
+    std::copy_n(written.getTextureCoords().end() - 12, 12, kept.m_textureCoords.begin() + 12 * static_cast<std::ptrdiff_t>(at));
+    std::copy_n(written.getColors().end() - 24, 24, kept.m_colors.begin() + 24 * static_cast<std::ptrdiff_t>(at));
+}
+
+bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
+{
+    if (kept.m_count == 0 || kept.m_broken || kept.m_pool != this || !m_atlas || m_keeping || m_openSegments != 0 || m_onlyOnceFlags != 0 ||
+        m_stateHashStale || wantsDrawnBounds())
+        return false;
+    // Each texture where it was: the kept texels address the layer there,
+    // and the layer is one the atlas holds now.
+    Texture* layer = kept.m_layer;
+    for (size_t i = 0; i < kept.m_count; ++i) {
+        const AtlasPlacement now = m_atlas->placementOf(*kept.m_quads[i].texture);
+        if (now.serial != kept.m_quads[i].placement || now.layerTexture != layer)
+            return false;
+    }
+    // The draws' merge hash as it was, and the batch before of it.
+    const MergeKey& key = m_merges[m_mergeSlot];
+    if (!key.valid || key.hash != kept.m_hash || key.texture != layer || key.textureHash != layer->getHash() || key.textureUniqueId != layer->getUniqueId())
+        return false;
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (list.empty())
+        return false;
+    DrawObject& last = list.back();
+    if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (!last.state.texture && last.state.textureId == 0) ||
+        !last.coords->hasColors() || last.coords->hasTexturing())
+        return false;
+    // Hashed one by one as their draws would be. A frame-buffer pool drops
+    // an exact repeat of the draw before: the general way sees to that.
+    std::array<uint64_t, KeptQuads::MaxQuads> geometries{};
+    uint64_t previous = m_frameHash.lastObject;
+    for (size_t i = 0; i < kept.m_count; ++i) {
+        uint64_t geometry = kept.m_hash;
+        drawhash::combine(geometry, drawhash::ofRects(kept.m_quads[i].dest.translated(origin), kept.m_quads[i].source));
+        if (m_wantsFrameBuffer && geometry == previous)
+            return false;
+        geometries[i] = previous = geometry;
+    }
+    for (size_t i = 0; i < kept.m_count; ++i)
+        takeGeometry(geometries[i], false);
+    last.coords->appendColoredQuads(kept.m_vertices.data(), kept.m_textureCoords.data(), kept.m_colors.data(), kept.m_count, static_cast<float>(origin.x),
+                                    static_cast<float>(origin.y));
+    return true;
 }
 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
@@ -759,6 +863,7 @@ void DrawPool::recordAction(std::function<void()> action, DrawObject::ActionKind
 {
     // A kept stretch replays draws, never what an action does.
     markUnreplayable();
+    breakKeeping();
     DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
     object.action = std::move(action);
     object.actionKind = kind;
@@ -1172,6 +1277,7 @@ void DrawPool::clearRecording()
 
 void DrawPool::resetState()
 {
+    m_keeping = nullptr;
     for (size_t i = 0; i < m_openSegments; ++i)
         for (auto& list : m_segments[i].outer)
             list.clear();

@@ -26,6 +26,7 @@
 #include "drawstate.h"
 #include "framebuffer.h"
 #include "framehash.h"
+#include "keptquads.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
 #include "redrawarea.h"
@@ -102,6 +103,14 @@ public:
     // draw of every picture, name and bar, with a short way for the most of
     // them, from the atlas into the batch before them.
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // Between these the draws that take addTexturedRect's short way are kept
+    // in `kept`, relative to `origin`. `draws`: how many the caller made;
+    // unless each of them was kept, nothing is.
+    void beginKeeping(KeptQuads& kept, const Point& origin);
+    void endKeeping(size_t draws);
+    // Adds what `kept` holds moved to `origin`, as its draws would be added
+    // there now; adds nothing and answers false where they would go another way.
+    bool addKept(const KeptQuads& kept, const Point& origin);
     // `madeFor` is the atlas placement the buffer's texture coordinates were
     // made for (none: the texture's own texels). The buffer is drawn from
     // wherever the texture is now, its texture coordinates moved when that is
@@ -238,9 +247,20 @@ private:
     // Takes the draw's geometry into the frame hash; false for an exact
     // repeat that a frame-buffer pool drops.
     [[gnu::always_inline]] bool hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba);
+    // A rectangle's source and colour as its geometry hash takes them.
+    [[gnu::always_inline]] uint64_t rectSource(const Rect& src, uint32_t rgba) const;
+    // Takes a draw's geometry hash into the frame's; false for an exact
+    // repeat that a frame-buffer pool drops (but a prepared buffer's).
+    [[gnu::always_inline]] bool takeGeometry(uint64_t geometry, bool prepared);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
+    [[gnu::noinline]] void keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash);
+    void breakKeeping()
+    {
+        if (m_keeping) [[unlikely]]
+            m_keeping->m_broken = true;
+    }
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     // The rest of `record` once the draw is hashed: joins it or starts an object.
@@ -364,6 +384,7 @@ private:
     uint8_t m_mergeSlot{ 0 };
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
+    KeptQuads* m_keeping{ nullptr };
     Timer m_refreshTimer;
     FrameHash m_frameHash;
     std::vector<Matrix3> m_transformStack;

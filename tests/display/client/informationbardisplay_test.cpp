@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -7,7 +8,13 @@
 
 #include "display/graphics/informationframe.h"
 
+#include <client/base/gameconfig.h>
+#include <client/game/creature.h>
 #include <client/game/informationbar.h>
+#include <client/game/mappositioninfo.h>
+#include <framework/core/resourcefilesystem.h>
+#include <framework/luaengine/luainterface.h>
+#include <framework/qvml/qvmldocument.h>
 #include <framework/graphics/cachedtext.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/fontmanager.h>
@@ -119,4 +126,153 @@ TEST_F(GraphicsOnDisplay, BarsAndNamesFromTheAtlasShareOneBuffer)
     EXPECT_EQ(objects, 1u);
     g_atlas.terminate();
     g_fonts.terminate();
+}
+
+namespace
+{
+    // What the creature-information pool recorded of one frame.
+    struct InformationRecording
+    {
+        std::vector<std::vector<float>> arrays;
+        std::vector<uint64_t> hashes;
+        uint64_t frameHash = 0;
+        bool operator==(const InformationRecording&) const = default;
+    };
+
+    InformationRecording recordInformation(const std::vector<CreaturePtr>& creatures, const std::vector<Point>& dests, const MapPositionInfo& info)
+    {
+        InformationRecording recorded;
+        g_atlas.repaint(DrawPoolType::CREATURE_INFORMATION);
+        g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
+            for (size_t i = 0; i < creatures.size(); ++i)
+                creatures[i]->drawInformation(info, dests[i], Creature::DrawBars | Creature::DrawNames);
+            DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
+            recorded.frameHash = g_atlas.getCurrentPool()->getFrameHash().current;
+        });
+        const auto copy = [](const VertexArray& array) { return std::vector<float>(array.begin(), array.end()); };
+        for (const DrawObject& object : g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getPublishedObjects()) {
+            recorded.hashes.push_back(object.state.hash);
+            if (!object.coords)
+                continue;
+            for (const VertexArray* array : { &object.coords->getVertices(), &object.coords->getTextureCoords(), &object.coords->getColors(),
+                                              &object.coords->getTexturing() })
+                recorded.arrays.push_back(copy(*array));
+        }
+        const gfxtest::DriverAllocations driver;
+        g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
+        g_graphicsDispatcher.poll();
+        return recorded;
+    }
+}
+
+// A creature adds the bar and the name it drew last frame again, as the pool
+// kept them, while they look the same. Whatever changed from one frame to
+// the next (the place, the health, the name, the colour, the atlas place of
+// its name), its frame must be recorded as a creature drawing its
+// information for the first time records it, and hash alike.
+TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
+{
+    work->write("names.png", Image(Size(96, 140), 4).encodePNG());
+    work->write("names.qvfont", "Font\n  name: names\n  texture: names.png\n  glyph-size: 6 10\n  height: 10\n  space-width: 6\n  fixed-glyph-width: 6\n");
+    ResourceFileSystem files;
+    QVMLDocument::setFileSystem(&files);
+    g_lua.init();
+    g_lua.registerClass("Creature");
+    g_dispatcher.init();
+    ASSERT_TRUE(g_fonts.importFont("/names"));
+    g_gameConfig.assign(*GameConfig::findKey("font", "creature-text"), std::string_view("names"));
+    g_gameConfig.loadFonts();
+    g_atlas.init(32);
+
+    MapPositionInfo info;
+    info.rect = Rect(0, 0, 400, 300);
+    info.camera = Position(100, 100, 7);
+    info.rangeLeft = info.rangeRight = info.rangeTop = info.rangeBottom = 10;
+    const auto creature = [](const std::string& name, uint8_t percent) {
+        auto made = std::make_shared<Creature>();
+        made->setPosition(Position(100, 100, 7));
+        made->setName(name);
+        made->setHealthPercent(percent);
+        return made;
+    };
+    // Two before it, so that it joins a batch of coloured vertices.
+    std::vector<CreaturePtr> before = { creature("Rat", 100), creature("Snake", 30) };
+    CreaturePtr kept = creature("Creature", 100);
+    // The bar's picture, which every bar of this thread draws.
+    InformationBar probe;
+    g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] { probe.draw(Rect(0, 0, 31, 4), 10, Color::red, true, false); });
+    auto other = std::make_shared<Texture>(InformationBar::paint());
+    other->allowAtlas();
+    const std::vector<Point> dests = { Point(40, 200), Point(200, 200) };
+    const auto frame = [&](const CreaturePtr& last, const Point& dest) { return recordInformation({ before[0], before[1], last }, { dests[0], dests[1], dest }, info); };
+    struct Step
+    {
+        const char* what;
+        std::function<void(Creature&)> change;
+        Point dest;
+        // Moves the bar's picture to another place in the atlas.
+        bool barMoved = false;
+    };
+    const Step steps[] = {
+        { "first drawn", [](Creature&) {}, Point(100, 100) },
+        { "the same again", [](Creature&) {}, Point(100, 100) },
+        { "moved", [](Creature&) {}, Point(132, 68) },
+        { "hurt", [](Creature& c) { c.setHealthPercent(50); }, Point(132, 68) },
+        { "the same again", [](Creature&) {}, Point(132, 68) },
+        { "hurt in the same colour", [](Creature& c) { c.setHealthPercent(40); }, Point(132, 68) },
+        { "renamed", [](Creature& c) { c.setName("Cave Rat"); }, Point(132, 68) },
+        { "covered", [](Creature& c) { c.setCovered(true); }, Point(132, 68) },
+        { "at the edge, where the name is cut", [](Creature&) {}, Point(-20, 20) },
+        { "back", [](Creature&) {}, Point(132, 68) },
+        { "the bar elsewhere in the atlas", [](Creature&) {}, Point(132, 68), true },
+        { "the same again", [](Creature&) {}, Point(132, 68) },
+    };
+    for (int warm = 0; warm < 2; ++warm)
+        frame(kept, steps[0].dest);
+    ASSERT_TRUE(probe.getPicture());
+    const TextureAtlasPtr& atlas = g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getAtlas();
+    ASSERT_TRUE(atlas && atlas->placementOf(*probe.getPicture()).inAtlas());
+    // A creature made anew for each frame, in the same state, draws the
+    // information without anything kept.
+    std::vector<std::function<void(Creature&)>> history;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        history.push_back(step.change);
+        step.change(*kept);
+        if (step.barMoved) {
+            const Point placed = atlas->placementOf(*probe.getPicture()).offset;
+            g_atlas.removeTextureFromAtlas(probe.getPicture()->getId(), false);
+            // A picture of its size takes its place; it is drawn from its own
+            // texture once, and placed again elsewhere.
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] { g_atlas.addTexturedRect(Rect(0, 0, 31, 120), other, Rect(0, 0, 31, 120)); });
+            {
+                const gfxtest::DriverAllocations driver;
+                g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);
+            }
+            frame(before[0], step.dest);
+            ASSERT_TRUE(atlas->placementOf(*probe.getPicture()).inAtlas());
+            ASSERT_NE(atlas->placementOf(*probe.getPicture()).offset, placed);
+        }
+        const auto anew = [&] {
+            const CreaturePtr made = creature("Creature", 100);
+            for (const auto& change : history)
+                change(*made);
+            return made;
+        };
+        // A new name's picture goes into the atlas as its first frame is drawn.
+        frame(anew(), step.dest);
+        const InformationRecording seen = frame(kept, step.dest);
+        const InformationRecording expected = frame(anew(), step.dest);
+        EXPECT_EQ(seen.hashes, expected.hashes);
+        EXPECT_EQ(seen.arrays, expected.arrays);
+        EXPECT_EQ(seen.frameHash, expected.frameHash);
+    }
+    // Gone while scripts can still hear of it.
+    before.clear();
+    kept.reset();
+    g_atlas.terminate();
+    g_fonts.clearFonts();
+    g_dispatcher.poll();
+    g_lua.terminate();
+    QVMLDocument::setFileSystem(nullptr);
 }
