@@ -44,6 +44,11 @@ ItemPtr Item::create(uint16_t id)
     return item;
 }
 
+// Defined here, not defaulted where declared: a class whose constructor is
+// the compiler's own is cleared whole before its members are set when it is
+// made as create makes it, which on a map description is thousands of items.
+Item::Item() = default;
+
 Item::~Item() { letGoKeptEffect(); }
 
 ItemPtr Item::clone()
@@ -110,10 +115,8 @@ void Item::onDetachEffectStart(const AttachedEffectPtr& effect)
     m_keptEffect = {};
 }
 
-void Item::letGoKeptEffect()
+void Item::handBackKeptEffect()
 {
-    if (!m_keptEffect.effect)
-        return;
     for (const auto& effect : attachedEffectList()) {
         if (effect.get() == m_keptEffect.effect) {
             effect->resumeFrom(m_keptEffect);
@@ -210,11 +213,15 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     // and with the checks below. The first effect's lines are asked for
     // only when its kept draw does not hold, which reads none of them.
     const char* frame = reinterpret_cast<const char*>(&m_frame);
-    stdext::prefetchRange(frame, static_cast<size_t>(reinterpret_cast<const char*>(&m_keptEffect + 1) - frame));
+    stdext::prefetchRange(frame, static_cast<size_t>(reinterpret_cast<const char*>(&m_color + 1) - frame));
     const auto& effects = attachedEffectList();
-    bool kept = m_keptEffect.holds(effects.empty() ? nullptr : effects.front().get(), effects.size());
-    if (!kept)
-        prefetchAttachedEffect();
+    bool kept = false;
+    if (!effects.empty()) {
+        stdext::prefetchRange(&m_keptEffect, sizeof(m_keptEffect));
+        kept = m_keptEffect.holds(effects.front().get(), effects.size());
+        if (!kept)
+            prefetchAttachedEffect();
+    }
     ThingType* type = getThingType();
     if (!type || !canDraw(*type, m_color) || isOwnerHidden())
         return;
@@ -227,7 +234,9 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     if (onMap && !kept)
         letGoKeptEffect();
     kept = kept && onMap;
-    const bool effectsOnTop = onMap ? drawMapEffects(*pool, dest, lightView, false, kept) : drawAttachedEffect(dest, dest, lightView, false);
+    // Most items carry no effect: that needs no walk.
+    const bool effectsOnTop =
+        !effects.empty() && (kept ? drawKeptEffect(*pool, dest, lightView, false, kept) : drawAttachedEffect(dest, dest, lightView, false));
     if (!onMap || !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
         if (const auto shader = getShader())
             g_atlas.setShaderProgram(shader, true);
@@ -236,8 +245,8 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     }
     // An effect whose loops ran out under the item was detached by the first pass.
     if (effectsOnTop) {
-        if (onMap)
-            drawMapEffects(*pool, dest, lightView, true, kept);
+        if (kept)
+            drawKeptEffect(*pool, dest, lightView, true, kept);
         else
             drawAttachedEffect(dest, dest, lightView, true);
     }
@@ -257,17 +266,15 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     g_atlas.resetShaderProgram();
 }
 
-bool Item::drawMapEffects(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept)
+bool Item::drawKeptEffect(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept)
 {
-    if (kept) {
-        if (m_keptEffect.onTop != onTop)
-            return true;
-        if (m_keptEffect.draw(pool, dest, lightView))
-            return false;
-        // The pool or the frame asks for the effect's own draw.
-        letGoKeptEffect();
-        kept = false;
-    }
+    if (m_keptEffect.onTop != onTop)
+        return true;
+    if (m_keptEffect.draw(pool, dest, lightView))
+        return false;
+    // The pool or the frame asks for the effect's own draw.
+    letGoKeptEffect();
+    kept = false;
     return drawAttachedEffect(dest, dest, lightView, onTop);
 }
 

@@ -18,6 +18,8 @@ class Item final : public Thing
 public:
     // Patterns are not computed until the count or the position is set.
     static ItemPtr create(uint16_t id);
+    // Every member has its value: made with create, an item is not cleared first.
+    Item();
     ~Item() override;
     // Every field, the script fields in a table of its own, and the same
     // attached effects and particles; attached widgets stay with the source.
@@ -96,11 +98,18 @@ private:
     // The patterns of a type with more than one on some axis, the patterns
     // being 0 before.
     void choosePatterns(const ThingType& type);
-    // The effects of one pass on the map, the kept one without reading it
-    // while it holds; answers whether an effect draws in the other pass.
-    bool drawMapEffects(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept);
+    // The kept effect's pass on the map, drawn without reading the effect,
+    // or the owner's walk when the kept draw falls back (kept turns false);
+    // answers whether an effect draws in the other pass.
+    bool drawKeptEffect(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept);
     // Hands the kept effect's clock back to the effect, if still attached, and forgets it.
-    void letGoKeptEffect();
+    void letGoKeptEffect()
+    {
+        // Most items keep none: that needs no call.
+        if (m_keptEffect.effect) [[unlikely]]
+            handBackKeptEffect();
+    }
+    void handBackKeptEffect();
 
     // What a draw reads comes first, right after the thing's own: the frame
     // drawn last on the map (drawn again while it holds), then the colour.

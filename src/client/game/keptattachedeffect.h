@@ -39,13 +39,14 @@ struct KeptAttachedEffect
     // full draw.
     bool draw(DrawPool& pool, const Point& dest, LightView* lightView);
 
-    // Compared, never read through.
+    // Compared, never read through. Without an effect nothing else is
+    // read: all zero, it costs a made item no more than clearing its bytes.
     const AttachedEffect* effect{ nullptr };
     uint32_t revision{ 0 };
     uint16_t thingId{ 0 };
-    ThingCategory category{ ThingInvalidCategory };
+    ThingCategory category{};
     uint8_t direction{ 0 };
-    DrawOrder order{ DrawOrder::THIRD };
+    DrawOrder order{};
     bool onTop{ false };
     // An effect of one phase restarts its clock at every draw: the kept draws
     // do it here, and the effect takes the time back when it is let go.

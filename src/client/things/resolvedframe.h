@@ -23,7 +23,7 @@ struct ResolvedFrame
         // Left, top, right, bottom: widened and moved as one vector.
         using Short4 = int16_t __attribute__((vector_size(8)));
         using Int4 = int32_t __attribute__((vector_size(16)));
-        Short4 edges{ 0, 0, -1, -1 };
+        Short4 edges{};
 
         static bool fit(const Rect& rect)
         {
@@ -51,13 +51,15 @@ struct ResolvedFrame
     }
 
     // What holds() reads, then what a draw copies out: one cache line in all,
-    // since thousands of things each keep one.
+    // since thousands of things each keep one. Without a type it holds for
+    // nothing, whatever the rest: all zero, it costs a made thing no more
+    // than clearing its bytes.
     const ThingType* type{ nullptr };
     uint32_t revision{ 0 };
     uint32_t textureSerial{ 0 };
-    int32_t frameIndex{ -1 };
+    int32_t frameIndex{ 0 };
     // As asked, before it is taken modulo the type's phases.
-    int32_t phase{ -1 };
+    int32_t phase{ 0 };
     float scale{ 0.0f };
     int32_t spriteSize{ 0 };
     TexturePtr texture;
