@@ -127,24 +127,20 @@ PainterShaderProgramPtr Thing::getShader() const
     return g_shaders.getShaderById(m_shaderId);
 }
 
-void Thing::setMarked(const Color& color)
-{
-    if (!m_marks && color.rgba() == Color::white.rgba())
-        return;
-    if (!m_marks)
-        m_marks = std::make_unique<Marks>();
-    if (m_marks->marked.rgba() != color.rgba())
-        m_marks->marked = color;
-}
+void Thing::setMarked(const Color& color) { setMark(&Marks::marked, color); }
 
-void Thing::setHighlight(const Color& color)
+void Thing::setHighlight(const Color& color) { setMark(&Marks::highlight, color); }
+
+void Thing::setMark(Color Marks::*mark, const Color& color)
 {
+    // White on a thing without marks changes nothing: none are made.
     if (!m_marks && color.rgba() == Color::white.rgba())
         return;
     if (!m_marks)
         m_marks = std::make_unique<Marks>();
-    if (m_marks->highlight.rgba() != color.rgba())
-        m_marks->highlight = color;
+    Color& kept = (*m_marks).*mark;
+    if (kept.rgba() != color.rgba())
+        kept = color;
 }
 
 namespace

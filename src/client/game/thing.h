@@ -246,6 +246,8 @@ protected:
         Color highlight{ Color::white };
     };
     std::unique_ptr<Marks> m_marks;
+    // The mark or the highlight, made on the first one that is not white.
+    void setMark(Color Marks::*mark, const Color& color);
     // The clock when the scale was set: read only while a scale is set, so
     // that making a thing reads no clock.
     int64_t m_scaleStart{ 0 };
