@@ -246,7 +246,7 @@ protected:
         Color highlight{ Color::white };
     };
     std::unique_ptr<Marks> m_marks;
-    // The mark or the highlight, made on the first one that is not white.
+    // Sets one of the two; white on a thing without marks makes none.
     void setMark(Color Marks::*mark, const Color& color);
     // The clock when the scale was set: read only while a scale is set, so
     // that making a thing reads no clock.
