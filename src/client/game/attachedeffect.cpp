@@ -111,12 +111,16 @@ AttachedEffect::~AttachedEffect() { noteChange(); }
 
 bool AttachedEffect::keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const
 {
+    // Asked at every map draw of an owner whose one effect is not kept: the
+    // questions of the effect itself come before the type's lookup.
+    if (m_transform || !m_plain || m_hasImage || m_loop >= 0)
+        return false;
     const ThingType* type = getThingType();
     // Without a loop count or an animator, one phase is drawn at every
     // draw; a one-phase effect restarts its clock at each (see
     // getCurrentAnimationPhase), which the kept draws do in its place.
-    if (m_transform || !m_plain || m_hasImage || !type || m_loop >= 0 || type->isNull() || type->getAnimationPhases() != 1 ||
-        type->getIdleAnimator() || (type->isAnimateAlways() && type->getAnimator()) || (lightView && type->hasLight()))
+    if (!type || type->isNull() || type->getAnimationPhases() != 1 || type->getIdleAnimator() || (type->isAnimateAlways() && type->getAnimator()) ||
+        (lightView && type->hasLight()))
         return false;
     // The frame is kept only as last worked out for the types' data as it is.
     if (m_resolved.type != type || m_resolved.revision != ThingType::getRevision())

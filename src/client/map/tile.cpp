@@ -160,13 +160,9 @@ bool Tile::appendItemQuickly(ThingPtr& item, int stackPos)
     added.setTilePriority(traits->priority);
     added.setStackPos(static_cast<int8_t>(position));
     m_things.push_back(std::move(item));
-    m_flags |= traits->flags;
-    if (traits->elevated) {
-        if (m_elevationCount >= 1)
-            m_flags |= TileElevationStacked;
-        ++m_elevationCount;
+    addItemFlags(*traits);
+    if (traits->elevated)
         m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
-    }
     added.placeWithOnePattern(m_position);
     m_selectionStale = true;
     return true;

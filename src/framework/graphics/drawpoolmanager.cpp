@@ -124,35 +124,24 @@ namespace
         return pool;
     }
 
-    // A textured rectangle drawn once (RECT) or tiled (REPEATED_RECT).
-    void addTexturedMethod(const DrawPoolManager& manager, DrawMethod::Kind kind, const Rect& dest, const TexturePtr& texture,
-                           const Rect& src, const Color& color)
+    // The pool a textured rectangle is recorded into; null, with the pool's
+    // one-shot state let go, for a rectangle that draws nothing.
+    DrawPool* texturedRectPool(const DrawPoolManager& manager, const Rect& dest, const TexturePtr& texture, const Rect& src)
     {
         DrawPool* pool = recordingPool(manager);
-        if (!pool)
-            return;
-        if (!dest.isValid() || !src.isValid() || !texture) {
+        if (pool && (!dest.isValid() || !src.isValid() || !texture)) {
             pool->resetOnlyOnce();
-            return;
+            return nullptr;
         }
-        DrawMethod method;
-        method.kind = kind;
-        method.dest = dest;
-        method.src = src;
-        pool->add(color, texture, method);
+        return pool;
     }
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    DrawPool* pool = recordingPool(*this);
-    if (!pool)
-        return;
-    if (!dest.isValid() || !src.isValid() || !texture) {
-        pool->resetOnlyOnce();
-        return;
-    }
-    pool->addTexturedRect(dest, texture, src, color);
+    // Most textured draws are rectangles from the atlas: the pool's short way.
+    if (DrawPool* pool = texturedRectPool(*this, dest, texture, src))
+        pool->addTexturedRect(dest, texture, src, color);
 }
 
 void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -166,7 +155,14 @@ void DrawPoolManager::addTexturedRect(const Rect& dest, const TexturePtr& textur
 
 void DrawPoolManager::addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    addTexturedMethod(*this, DrawMethod::REPEATED_RECT, dest, texture, src, color);
+    DrawPool* pool = texturedRectPool(*this, dest, texture, src);
+    if (!pool)
+        return;
+    DrawMethod method;
+    method.kind = DrawMethod::REPEATED_RECT;
+    method.dest = dest;
+    method.src = src;
+    pool->add(color, texture, method);
 }
 
 void DrawPoolManager::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coordsBuffer, const Color& color,
