@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include <framework/core/point.h>
 #include <framework/graphics/image.h>
 
 class FileStream;
@@ -22,9 +24,25 @@ public:
         bool alphaChannel{ false }; // pixels carry an alpha byte
     };
 
+    // What painting one sprite onto a canvas found out.
+    struct Painted
+    {
+        // As the decoded picture's Image::hasTransparentPixel.
+        bool transparent{ false };
+        // Some pixel painted is neither clear nor opaque; also set for a
+        // sprite that reaches past the canvas, whose pixels are not followed.
+        bool partialAlpha{ false };
+    };
+
     // None for id 0 and for an empty table entry. A stream that ends early
     // throws stdext::exception.
     static ImagePtr decode(FileStream& stream, uint32_t spriteId, const Format& format);
+
+    // Paints the sprite with its top-left corner at `at` of an RGBA canvas,
+    // exactly as blitting the picture of decode would, without making that
+    // picture. None, with the canvas untouched, where decode gives none; it
+    // throws as decode does, before any pixel is painted.
+    static std::optional<Painted> paint(FileStream& stream, uint32_t spriteId, const Format& format, Image& canvas, const Point& at);
 
     // The picture of one record's pixel runs. Runs that claim more pixels or
     // bytes than the picture or the data hold end the picture, whose rest is

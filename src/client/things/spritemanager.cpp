@@ -123,38 +123,61 @@ void SpriteManager::reopenStreams()
     m_streams.set(std::move(streams));
 }
 
-ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
+template<typename Result, typename Read>
+Result SpriteManager::readThroughSlot(uint32_t id, bool& loading, Result failed, Read&& read)
 {
-    if (g_gameFeatures.isUsingProtobuf())
-        return g_spriteAppearances.getSpriteImage(static_cast<int32_t>(id), loading);
-
     const auto streams = m_streams.get();
     if (!streams || streams->slots.empty())
-        return nullptr;
+        return failed;
     const size_t slotNumber = streams->perWorker ? static_cast<size_t>(stdext::getThreadId()) : 0;
     const std::shared_ptr<SpriteStreamSlot>& slot = streams->slots[slotNumber % streams->slots.size()];
     if (!slot || !slot->stream)
-        return nullptr;
+        return failed;
 
     if (slot->state.exchange(SpriteStreamSlot::Busy, std::memory_order_acquire) == SpriteStreamSlot::Busy) {
         loading = true;
-        return nullptr;
+        return failed;
     }
-    ImagePtr image;
+    Result result = failed;
     try {
-        image = readSprite(*slot->stream, id);
+        result = read(*slot->stream);
     } catch (const std::exception& e) {
         g_logger.error("Failed to get sprite id {}: {}", id, e.what());
     }
     slot->state.store(SpriteStreamSlot::Idle, std::memory_order_release);
-    return image;
+    return result;
+}
+
+ImagePtr SpriteManager::getSpriteImage(uint32_t id, bool& loading)
+{
+    if (g_gameFeatures.isUsingProtobuf())
+        return g_spriteAppearances.getSpriteImage(static_cast<int32_t>(id), loading);
+    return readThroughSlot(id, loading, ImagePtr(), [&](FileStream& stream) { return readSprite(stream, id); });
+}
+
+std::optional<SpriteFileDecoder::Painted> SpriteManager::paintSprite(uint32_t id, Image& canvas, const Point& at, bool& loading)
+{
+    if (g_gameFeatures.isUsingProtobuf() || m_archive) {
+        const ImagePtr image = getSpriteImage(id, loading);
+        if (!image)
+            return std::nullopt;
+        canvas.blit(at, image);
+        // Pictures of other stores may hold any alpha.
+        return SpriteFileDecoder::Painted{ image->hasTransparentPixel(), true };
+    }
+    using Painted = std::optional<SpriteFileDecoder::Painted>;
+    return readThroughSlot(id, loading, Painted(),
+                           [&](FileStream& stream) { return SpriteFileDecoder::paint(stream, id, fileFormat(), canvas, at); });
+}
+
+SpriteFileDecoder::Format SpriteManager::fileFormat() const
+{
+    return { m_dataOffset, g_gameConfig.getSpriteSize(), g_gameFeatures.getFeature(Bsq::GameSpritesAlphaChannel) };
 }
 
 ImagePtr SpriteManager::readSprite(FileStream& stream, uint32_t id) const
 {
     if (m_archive)
         return m_archiveIndex.readImage(stream, id);
-    const SpriteFileDecoder::Format format{ m_dataOffset, g_gameConfig.getSpriteSize(),
-                                            g_gameFeatures.getFeature(Bsq::GameSpritesAlphaChannel) };
-    return SpriteFileDecoder::decode(stream, id, format);
+    return SpriteFileDecoder::decode(stream, id, fileFormat());
 }

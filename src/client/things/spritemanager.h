@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <framework/graphics/image.h>
 #include <framework/stdext/guarded.h>
 
+#include "spritefiledecoder.h"
 #include "spritestreamslot.h"
 #include "zpkarchive.h"
 
@@ -50,6 +52,11 @@ public:
     // the calling thread's stream busy, `loading` is set and the caller tries
     // again later.
     ImagePtr getSpriteImage(uint32_t id, bool& loading);
+    // Paints the sprite onto an RGBA canvas with its top-left corner at `at`,
+    // as blitting its getSpriteImage picture would; a sprite file's runs are
+    // decoded straight into the canvas. None, the canvas untouched, and
+    // `loading` set as getSpriteImage answers.
+    std::optional<SpriteFileDecoder::Painted> paintSprite(uint32_t id, Image& canvas, const Point& at, bool& loading);
 
 private:
     // The slots and the mode they were opened for: one per worker, or one
@@ -63,6 +70,11 @@ private:
     bool loadSprFile(const std::string& path);
     bool loadZpk(const std::string& path);
     ImagePtr readSprite(FileStream& stream, uint32_t id) const;
+    SpriteFileDecoder::Format fileFormat() const;
+    // Runs `read` on the calling thread's stream while it holds the stream's
+    // slot; a failed read is logged and answers `failed`.
+    template<typename Result, typename Read>
+    Result readThroughSlot(uint32_t id, bool& loading, Result failed, Read&& read);
 
     std::string m_fileName;
     bool m_archive{ false };

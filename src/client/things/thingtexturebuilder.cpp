@@ -38,6 +38,8 @@ namespace
         int x, y, z, phase;
         bool mask;
         bool& transparent;
+        // Set when what was painted may leave a pixel neither opaque nor clear.
+        bool& scanAlpha;
     };
 
     uint32_t spriteAt(const ThingType& type, int index)
@@ -51,6 +53,7 @@ namespace
         if (job.mask)
             image->overwriteMask(maskColor(job.slot));
         job.canvas.blit(at, image);
+        job.scanAlpha = true;
     }
 
     // The asset catalogue stores one picture per frame, aligned to the frame's bottom right.
@@ -83,15 +86,24 @@ namespace
         for (int h = 0; h < height; ++h) {
             for (int w = 0; w < width; ++w) {
                 const uint32_t id = spriteAt(type, type.getSpriteIndex(w, h, job.spriteLayer, job.x, job.y, job.z, job.phase));
+                const Point at = job.origin + Point((width - w - 1) * spriteSize, (height - h - 1) * spriteSize);
                 bool busy = false;
-                ImagePtr image = g_sprites.getSpriteImage(id, busy);
+                bool transparent = false;
+                if (job.mask) {
+                    ImagePtr image = g_sprites.getSpriteImage(id, busy);
+                    if (image) {
+                        transparent = image->hasTransparentPixel();
+                        paint(job, std::move(image), at);
+                    }
+                } else if (const auto painted = g_sprites.paintSprite(id, job.canvas, at, busy)) {
+                    // Painted straight onto the canvas, without a picture of its own.
+                    transparent = painted->transparent;
+                    job.scanAlpha |= painted->partialAlpha;
+                }
                 if (busy)
                     return Paint::GiveUp;
-                if (!image)
-                    continue;
-                if (w == 0 && h == 0 && image->hasTransparentPixel())
+                if (w == 0 && h == 0 && transparent)
                     job.transparent = true;
-                paint(job, std::move(image), job.origin + Point((width - w - 1) * spriteSize, (height - h - 1) * spriteSize));
             }
         }
         return Paint::Done;
@@ -132,6 +144,21 @@ namespace
         rect.offsetX = rect.opaqueLeft - rect.frameLeft;
         rect.offsetY = rect.opaqueTop - rect.frameTop;
         return rect;
+    }
+
+    bool hasTranslucentPixel(const Image& image)
+    {
+        // Three channels have no alpha; a layout without alpha in its fourth byte is taken as translucent.
+        if (image.getChannels() == 3)
+            return false;
+        if (image.getChannels() != 4)
+            return true;
+        const std::vector<uint8_t>& pixels = image.getPixels();
+        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+            if (pixels[alpha] != 0 && pixels[alpha] != 255)
+                return true;
+        }
+        return false;
     }
 
     // The canvas of a custom picture, which must cover every frame area.
@@ -180,6 +207,8 @@ std::optional<ThingTextureBuilder::Canvas> ThingTextureBuilder::build(const Thin
     const bool sheets = g_gameFeatures.isUsingProtobuf();
     const int slots = layers == CreatureTextureLayers ? CreatureTextureLayers : type.getLayers();
     const Size frameSize(width * spriteSize, height * spriteSize);
+    // A canvas painted only with opaque and clear pixels over its clear start needs no scan.
+    bool scanAlpha = custom;
     for (int z = 0; z < type.getNumPatternZ(); ++z) {
         for (int y = 0; y < type.getNumPatternY(); ++y) {
             for (int x = 0; x < type.getNumPatternX(); ++x) {
@@ -188,7 +217,7 @@ std::optional<ThingTextureBuilder::Canvas> ThingTextureBuilder::build(const Thin
                     const int frameIndex = type.getTextureIndex(l % layers, x, y, z);
                     const Point origin(frameIndex % perRow * frameSize.width(), frameIndex / perRow * frameSize.height());
                     if (!custom) {
-                        const FrameJob job{ type, *canvas.image, origin, l, mask ? 1 : l, x, y, z, phase, mask, canvas.transparent };
+                        const FrameJob job{ type, *canvas.image, origin, l, mask ? 1 : l, x, y, z, phase, mask, canvas.transparent, scanAlpha };
                         if ((sheets ? paintSheetFrame(job, spriteSize) : paintFileFrame(job, spriteSize)) == Paint::GiveUp)
                             return std::nullopt;
                     }
@@ -197,5 +226,6 @@ std::optional<ThingTextureBuilder::Canvas> ThingTextureBuilder::build(const Thin
             }
         }
     }
+    canvas.translucent = scanAlpha && hasTranslucentPixel(*canvas.image);
     return canvas;
 }

@@ -20,6 +20,8 @@ public:
         ImagePtr image;
         std::vector<FrameRect> frames;
         bool transparent{ false };
+        // Some pixel is neither opaque nor clear.
+        bool translucent{ false };
     };
 
     // A creature of 2 or more layers has the outfit and four colour masks;

@@ -23,21 +23,6 @@
 
 namespace
 {
-    bool hasTranslucentPixel(const Image& image)
-    {
-        // Three channels have no alpha; a layout without alpha in its fourth byte is taken as translucent.
-        if (image.getChannels() == 3)
-            return false;
-        if (image.getChannels() != 4)
-            return true;
-        const std::vector<uint8_t>& pixels = image.getPixels();
-        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
-            if (pixels[alpha] != 0 && pixels[alpha] != 255)
-                return true;
-        }
-        return false;
-    }
-
     // Marks a code that older files use for nothing: it is read and skipped.
     constexpr int DroppedAttr = -1;
 
@@ -223,7 +208,7 @@ bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)
     auto texture = std::make_shared<Texture>(canvas->image, true, false);
     texture->allowAtlas();
     table.set(static_cast<size_t>(phase),
-              std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames), hasTranslucentPixel(*canvas->image) }));
+              std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames), canvas->translucent }));
     noteTexturesChanged();
     upload(texture);
     return true;

@@ -5,6 +5,7 @@
 #include <client/things/spritefiledecoder.h>
 #include <client/things/spritemanager.h>
 #include <client/things/zpkarchive.h>
+#include <framework/core/filestream.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/stdext/exception.h>
@@ -112,6 +113,71 @@ TEST(SpriteFileDecoder, TransparencyFlagCountsFivePixelsOrAnAlpha)
                                                          alpha.size(), 1, true);
     EXPECT_EQ(pixelAt(image, 0, 0), 0x0a0b0c80u);
     EXPECT_TRUE(image->hasTransparentPixel());
+}
+
+// Painted straight onto a canvas, a sprite must leave the canvas as a blit of
+// its decoded picture does: 4 × 4 sprites, so runs cross rows, on a 7 × 6
+// canvas that holds other pixels already, in places inside and reaching past it.
+TEST(SpriteFileDecoder, PaintingOntoACanvasLeavesWhatBlittingThePictureLeaves)
+{
+    constexpr int Side = 4;
+    const auto rgba = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return std::string{ char(r), char(g), char(b), char(a) }; };
+    struct Case
+    {
+        const char* name;
+        bool alpha;
+        std::vector<RleRun> runs;
+        std::string extra; // appended after the runs
+        bool partialAlpha;
+    };
+    const std::vector<Case> cases = {
+        { "runs across rows", false, { { 1, 6, rgb(10, 20, 30, 6) }, { 3, 2, rgb(40, 50, 60, 2) }, { 0, 4, rgb(1, 2, 3, 4) } }, "", false },
+        { "a gap over whole rows", false, { { 1, 1, rgb(9, 9, 9) }, { 9, 2, rgb(7, 7, 7, 2) } }, "", false },
+        { "transparent run past the picture", false, { { 2, 1, rgb(5, 5, 5) }, { 20, 1, rgb(6, 6, 6) } }, "", false },
+        { "coloured run past the picture", false, { { 3, 20, rgb(8, 8, 8, 20) } }, "", false },
+        { "run claiming more pixels than the data", false, { { 1, 2, rgb(1, 1, 1) }, { 0, 5, rgb(2, 2, 2, 2) } }, "", false },
+        { "a trailing partial header", false, { { 0, 3, rgb(4, 4, 4, 3) } }, std::string("\x01\x00", 2), false },
+        { "clear, partial and opaque alpha", true,
+          { { 1, 5, rgba(1, 2, 3, 0) + rgba(4, 5, 6, 128) + rgba(7, 8, 9, 255) + rgba(0, 0, 0, 0) + rgba(10, 11, 12, 1) } }, "", true },
+        { "opaque alpha across rows", true, { { 2, 4, rgba(20, 21, 22, 255) + rgba(23, 24, 25, 255) + rgba(26, 27, 28, 255) + rgba(29, 30, 31, 255) } },
+          "", false },
+    };
+    const Size canvasSize(7, 6);
+    const auto background = [&] {
+        Image canvas(canvasSize, 4);
+        for (size_t i = 0; i < canvas.getPixels().size(); ++i)
+            canvas.getPixels()[i] = static_cast<uint8_t>(i * 37 + 11);
+        return canvas;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string record = spritefixtures::encodeRuns(test.runs) + test.extra;
+        std::string file = spritefixtures::writeSpriteFile(1, { record, std::nullopt, record }, false);
+        // Sprite 3's record claims more pixel bytes than the file holds.
+        file[file.size() - record.size() - 1] = '\x7f';
+        FileStream stream("paint.spr", file);
+        const SpriteFileDecoder::Format format{ 6, Side, test.alpha };
+        const ImagePtr picture = SpriteFileDecoder::decode(stream, 1, format);
+        ASSERT_TRUE(picture);
+        for (const Point& at : { Point(0, 0), Point(3, 2), Point(5, -1), Point(-2, 3) }) {
+            SCOPED_TRACE(testing::Message() << "at " << at.x << "," << at.y);
+            Image painted = background();
+            Image blitted = background();
+            const auto result = SpriteFileDecoder::paint(stream, 1, format, painted, at);
+            blitted.blit(at, picture);
+            EXPECT_EQ(painted.getPixels(), blitted.getPixels());
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->transparent, picture->hasTransparentPixel());
+            const bool inside = at.x >= 0 && at.y >= 0 && at.x + Side <= canvasSize.width() && at.y + Side <= canvasSize.height();
+            EXPECT_EQ(result->partialAlpha, inside ? test.partialAlpha : true);
+        }
+        // No picture, or an unreadable one: the canvas stays as it was.
+        Image untouched = background();
+        EXPECT_FALSE(SpriteFileDecoder::paint(stream, 2, format, untouched, Point(0, 0)));
+        EXPECT_FALSE(SpriteFileDecoder::paint(stream, 0, format, untouched, Point(0, 0)));
+        EXPECT_THROW(SpriteFileDecoder::paint(stream, 3, format, untouched, Point(0, 0)), stdext::exception);
+        EXPECT_EQ(untouched.getPixels(), background().getPixels());
+    }
 }
 
 // Feature 18 widens the sprite count, feature 56 adds an alpha byte per pixel.

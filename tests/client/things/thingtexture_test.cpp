@@ -156,6 +156,54 @@ TEST_F(ThingTextureTest, FramesAreLaidOutCellByCellAndMeasuredByTheirVisiblePixe
     EXPECT_EQ(type->getPhaseTextureCount(), 1u);
 }
 
+// Whether the texture holds a pixel neither opaque nor clear is told by the
+// finished canvas: a later layer may cover a translucent pixel of an earlier one.
+TEST_F(ThingTextureTest, TranslucencyIsThatOfTheFinishedCanvas)
+{
+    const auto pixels = [](uint8_t alpha, int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += { char(200), char(100), char(50), char(alpha) };
+        return bytes;
+    };
+    // Layer 0 has a translucent first row; layer 1 paints the given alpha over it.
+    struct Case
+    {
+        const char* name;
+        bool alphaFile;
+        std::vector<spritefixtures::Run> over;
+        bool translucent;
+    };
+    for (const Case& c : {
+             Case{ "covered by opaque pixels", true, { { 0, S, pixels(255, S) } }, false },
+             Case{ "under clear pixels", true, { { 0, S, pixels(0, S) } }, true },
+             Case{ "partly uncovered", true, { { 0, S - 1, pixels(255, S - 1) } }, true },
+             Case{ "without alpha bytes", false, { { 0, S, pixels(255, S) } }, false },
+         }) {
+        SCOPED_TRACE(c.name);
+        g_gameFeatures.setFeature(Bsq::GameSpritesAlphaChannel, c.alphaFile);
+        std::vector<spritefixtures::Run> under{ { 0, S, pixels(128, S) }, { 0, S * (S - 1), pixels(255, S * (S - 1)) } };
+        std::vector<spritefixtures::Run> over = c.over;
+        if (!c.alphaFile) {
+            // Three bytes a pixel: every pixel painted is opaque.
+            for (auto* runs : { &under, &over })
+                for (spritefixtures::Run& run : *runs)
+                    run.pixels.resize(size_t(run.coloured) * 3);
+        }
+        work.write("things.spr", spritefixtures::writeSpriteFile(1, { spritefixtures::encodeRuns(under), spritefixtures::encodeRuns(over) }, true));
+        ASSERT_TRUE(g_sprites.loadSpr("/things"));
+        FrameGroup group;
+        group.layers = 2;
+        group.sprites = { 1, 2 };
+        const auto type = makeType(group);
+
+        const auto canvas = ThingTextureBuilder::build(*type, 0);
+        ASSERT_TRUE(canvas);
+        EXPECT_EQ(canvas->translucent, c.translucent);
+        EXPECT_EQ(type->getTexture(0)->translucentPixels, c.translucent);
+    }
+}
+
 TEST_F(ThingTextureTest, CreatureMasksKeepOnlyTheirColourAsWhite)
 {
     const Picture outfit = solid(0x102030ff);
