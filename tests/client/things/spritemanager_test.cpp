@@ -290,6 +290,14 @@ TEST_F(SpriteManagerTest, ArchiveEntriesKeepTheirOwnPictureSizes)
     EXPECT_EQ(nine->getPixels()[0], 30);
     EXPECT_FALSE(g_sprites.getSpriteImage(8, loading));
     EXPECT_EQ(events(), "zpk /things.zpk");
+
+    // Painted onto a canvas, an entry is blitted whole at its own size.
+    Image canvas(Size(96, 96), 4);
+    ASSERT_TRUE(g_sprites.paintSprite(7, canvas, Point(32, 32), loading));
+    EXPECT_EQ(canvas.getPixels()[(size_t(95) * 96 + 95) * 4], 20);
+    EXPECT_EQ(canvas.getPixels()[(size_t(31) * 96 + 31) * 4 + 3], 0);
+    EXPECT_FALSE(g_sprites.paintSprite(8, canvas, Point(0, 0), loading));
+    EXPECT_FALSE(loading);
 }
 
 TEST_F(SpriteManagerTest, MalformedArchivesAreRefused)
