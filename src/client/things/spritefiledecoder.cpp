@@ -65,10 +65,13 @@ namespace
     void copyPixels(uint8_t* target, const uint8_t* source, size_t count, bool alphaChannel, AlphaSeen& seen)
     {
         if (!alphaChannel) {
-            for (size_t i = 0; i < count; ++i) {
-                std::memcpy(target + i * 4, source + i * 3, 3);
-                target[i * 4 + 3] = 255;
-            }
+            if (count == 0)
+                return;
+            // Four bytes read at a time, the fourth the next pixel's: the last pixel is read alone.
+            for (size_t i = 0; i + 1 < count; ++i)
+                stdext::writeLE<uint32_t>(target + i * 4, stdext::readLE<uint32_t>(source + i * 3) | 0xff000000u);
+            std::memcpy(target + (count - 1) * 4, source + (count - 1) * 3, 3);
+            target[(count - 1) * 4 + 3] = 255;
             return;
         }
         if constexpr (!Overlay)
