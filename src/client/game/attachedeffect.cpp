@@ -127,9 +127,6 @@ bool AttachedEffect::keepDraw(KeptAttachedEffect& kept, const LightView* lightVi
         return false;
     kept.effect = this;
     kept.revision = KeptAttachedEffect::getEffectRevision();
-    kept.thingId = m_thingId;
-    kept.category = m_thingCategory;
-    kept.direction = m_direction;
     kept.order = m_drawOrder;
     kept.onTop = m_facing.onTop;
     kept.restartsClock = m_thingCategory == ThingCategoryEffect && m_speed != 0;

@@ -10,7 +10,6 @@
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/painter.h>
-#include <framework/stdext/prefetch.h>
 #include <framework/stdext/recyclingallocator.h>
 
 #include "attachedeffect.h"
@@ -208,16 +207,14 @@ int Item::getExactSize(int layer, int, int, int, int)
 
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    // The kept frame, the colour and the kept effect lie on lines of their
-    // own: asked for together now, their misses overlap with one another
-    // and with the checks below. The first effect's lines are asked for
+    // The item's own lines are not asked for ahead: their loads start within
+    // the first instructions anyway, and many items drawn with kept effects
+    // were slower with the requests in every run measured, often twice as
+    // slow. The first effect's lines, found through the list, are asked for
     // only when its kept draw does not hold, which reads none of them.
-    const char* frame = reinterpret_cast<const char*>(&m_frame);
-    stdext::prefetchRange(frame, static_cast<size_t>(reinterpret_cast<const char*>(&m_color + 1) - frame));
     const auto& effects = attachedEffectList();
     bool kept = false;
     if (!effects.empty()) {
-        stdext::prefetchRange(&m_keptEffect, sizeof(m_keptEffect));
         kept = m_keptEffect.holds(effects.front().get(), effects.size());
         if (!kept)
             prefetchAttachedEffect();

@@ -1,15 +1,11 @@
 #include "keptattachedeffect.h"
 
-#include <client/things/thingtypemanager.h>
 #include <framework/core/color.h>
 #include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/drawpool.h>
 
 bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* lightView)
 {
-    ThingType* type = g_things.rawGetThingType(thingId, category);
-    if (!type)
-        return false;
     Point point = dest;
     // Most effects lie where their owner does: that needs no scaling.
     if (offsetX != 0 || offsetY != 0) {
@@ -18,7 +14,9 @@ bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* ligh
     }
     const DrawOrder before = pool.getDrawOrder();
     pool.setDrawOrder(order);
-    const bool drawn = type->drawResolved(frame, pool, point, 0, direction, 0, 0, 0, Color::white, lightView);
+    // The type the frame was worked out for is the effect's own while the
+    // record holds: a type made or destroyed moves the types' revision.
+    const bool drawn = frame.type->drawKeptFrame(frame, pool, point, Color::white, lightView);
     pool.setDrawOrder(before);
     if (drawn && restartsClock)
         clockStart = dispatcherhooks::millis();

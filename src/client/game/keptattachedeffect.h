@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include <client/things/resolvedframe.h>
-#include <client/things/thingattr.h>
 #include <client/things/thingtype.h>
 #include <framework/core/point.h>
 #include <framework/graphics/drawpooltype.h>
@@ -43,9 +42,6 @@ struct KeptAttachedEffect
     // read: all zero, it costs a made item no more than clearing its bytes.
     const AttachedEffect* effect{ nullptr };
     uint32_t revision{ 0 };
-    uint16_t thingId{ 0 };
-    ThingCategory category{};
-    uint8_t direction{ 0 };
     DrawOrder order{};
     bool onTop{ false };
     // An effect of one phase restarts its clock at every draw: the kept draws

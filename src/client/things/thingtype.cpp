@@ -257,11 +257,26 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     }
 }
 
+inline bool ThingType::drawsFramesIn(const DrawPool& pool, const LightView* lightView) const
+{
+    // A shader (which may draw through a frame buffer) and a light to add are left to `draw`.
+    const DrawState& state = pool.getCurrentState();
+    return !state.shaderProgram && !state.action && (!lightView || !hasLight());
+}
+
+inline void ThingType::addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const
+{
+    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+    DrawMethod method;
+    method.dest = frame.dest.toRect(dest.x, dest.y);
+    method.src = frame.src.toRect();
+    pool.add(color, frame.texture, method);
+}
+
 bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
                              int animationPhase, const Color& color, LightView* lightView)
 {
-    // A shader (which may draw through a frame buffer) and a light to add are left to `draw`.
-    if (const DrawState& state = pool.getCurrentState(); state.shaderProgram || state.action || (lightView && hasLight()))
+    if (!drawsFramesIn(pool, lightView))
         return false;
     // What the frame is chosen by, as asked: the type's data, which turns it
     // into a frame and a phase, is part of its revision.
@@ -272,11 +287,16 @@ bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& 
         if (!resolveFrame(frame, frameIndex, animationPhase, scale, spriteSize))
             return false;
     }
-    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    DrawMethod method;
-    method.dest = frame.dest.toRect(dest.x, dest.y);
-    method.src = frame.src.toRect();
-    pool.add(color, frame.texture, method);
+    addFrame(frame, pool, dest, color);
+    return true;
+}
+
+bool ThingType::drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const
+{
+    if (!drawsFramesIn(pool, lightView) || frame.textureSerial != m_textureSerial.load(std::memory_order_acquire) || frame.scale != pool.getScaleFactor() ||
+        frame.spriteSize != g_gameConfig.getSpriteSize())
+        return false;
+    addFrame(frame, pool, dest, color);
     return true;
 }
 

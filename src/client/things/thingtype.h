@@ -206,6 +206,11 @@ public:
     // pool, a translucent type, a phase not built yet or a frame without pixels.
     bool drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
                       const Color& color, LightView* lightView);
+    // drawResolved of a copy of a frame of this type that its keeper knows
+    // still stands for what it was asked for under the types' data as they
+    // are: only what the pool, the textures and the sprite size may have
+    // changed since is checked, and the frame is never worked out again.
+    bool drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const;
     // Draws the frame as `draw` does when it lies inside `bounds` and each of
     // its pixels is opaque or clear, so that drawing it into a frame buffer
     // first would give the same pixels; false, having drawn nothing, otherwise.
@@ -246,6 +251,10 @@ public:
     static LightSourceAdder getLightSourceAdder();
 
 private:
+    // Whether a frame worked out before may be drawn into the pool as it is now.
+    bool drawsFramesIn(const DrawPool& pool, const LightView* lightView) const;
+    // The frame's rectangle at dest, added to the pool.
+    void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
     static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }
 
     PhaseTextureTable& phaseTextures();
@@ -305,7 +314,8 @@ private:
     std::atomic<PhaseTextureTable*> m_textures{ nullptr };
     std::atomic<bool> m_loading{ false };
     std::atomic<uint8_t> m_exactHeight{ 0 };
-    std::atomic<int64_t> m_lastUse;
+    // When a draw used the textures last: drawing a kept frame counts too.
+    mutable std::atomic<int64_t> m_lastUse;
     std::atomic<uint32_t> m_textureSerial{ 0 };
     std::unique_ptr<ThingTypeDetails> m_details;
 

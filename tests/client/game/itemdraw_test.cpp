@@ -261,10 +261,12 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
     // what a twin draws whose effect was drawn the full way every time (in
     // another pool, which keeps nothing), in the same order.
     setConfig("game/render", "effect-ticks-per-frame", uint16_t{ 1000 });
-    const auto readEffectAgain = [](uint8_t phases, uint16_t displacement) {
+    const auto readEffectAgain = [](uint8_t phases, uint16_t displacement, bool light = false) {
         datfixture::Bytes attributes;
         if (displacement != 0)
             attributes.u8(ThingAttrDisplacement).u16(displacement).u16(displacement);
+        if (light)
+            attributes.u8(ThingAttrLight).u16(5).u16(200);
         datfixture::FrameGroup group;
         group.phases = phases;
         datfixture::Bytes record;
@@ -276,12 +278,35 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
     // and kept: made now, it has room for the four phases read again below.
     g_things.rawGetThingType(1, ThingCategoryEffect)->getTexture(0);
     readEffectAgain(1, 0);
-    const auto draw = [](const ItemPtr& item, DrawPoolType pool) { return uidrawtest::record([&] { item->draw(Point(64, 64)); }, pool); };
-    const auto same = [](const std::vector<Quad>& a, const std::vector<Quad>& b) {
-        return std::ranges::equal(a, b, [](const Quad& x, const Quad& y) {
-            return x.dest == y.dest && x.src == y.src && x.texture == y.texture && x.color.rgba() == y.color.rgba() && x.opacity == y.opacity;
-        });
+    // What a case changes in the pool and the light view the items are drawn with.
+    float scale = 1.0f;
+    LightView* lightView = nullptr;
+    static std::vector<Point> lights;
+    ThingType::setLightSourceAdder([](LightView&, const Point& point, const Light&, float) { lights.push_back(point); });
+    struct Drawn
+    {
+        std::vector<Quad> quads;
+        std::vector<Point> lights;
     };
+    const auto draw = [&](const ItemPtr& item, DrawPoolType pool) {
+        lights.clear();
+        Drawn drawn;
+        drawn.quads = uidrawtest::record(
+            [&] {
+                g_atlas.get(pool)->setScaleFactorValue(scale);
+                item->draw(Point(64, 64), true, lightView);
+                g_atlas.get(pool)->setScaleFactorValue(1.0f);
+            },
+            pool);
+        drawn.lights = lights;
+        return drawn;
+    };
+    const auto same = [](const Drawn& a, const Drawn& b) {
+        return a.lights == b.lights && std::ranges::equal(a.quads, b.quads, [](const Quad& x, const Quad& y) {
+                   return x.dest == y.dest && x.src == y.src && x.texture == y.texture && x.color.rgba() == y.color.rgba() && x.opacity == y.opacity;
+               });
+    };
+    TexturePtr old;
     const auto image = imageEffect(26, 4, 4);
     // Made before: attaching it changes no effect, only the item's list.
     const auto second = image->clone();
@@ -310,8 +335,24 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         { "a second effect", [&](Item& i, AttachedEffect&) { i.attachEffect(second); } },
         // The phase from the clock the kept draws restarted: the second, 1530 ms after the last draw.
         { "the type's phases", [&](Item&, AttachedEffect&) { readEffectAgain(EffectPhases, 8); advance(500); } },
+        { "the scale", [&](Item&, AttachedEffect&) { scale = 2.0f; } },
+        { "the type's textures let go",
+          [&](Item&, AttachedEffect&) {
+              // Held, so that the new texture cannot take the old one's address.
+              old = g_things.rawGetThingType(1, ThingCategoryEffect)->getTexture(0)->texture;
+              g_things.rawGetThingType(1, ThingCategoryEffect)->releaseTextures();
+          } },
+        // Kept while drawn without a light view, the type's light is added once there is one.
+        { "a light view", [&](Item&, AttachedEffect&) { lightView = reinterpret_cast<LightView*>(&lights); },
+          [&](AttachedEffect&) {
+              // Once: read again, the type would let go of what the first item kept.
+              if (!g_things.rawGetThingType(1, ThingCategoryEffect)->hasLight())
+                  readEffectAgain(1, 0, true);
+          } },
     };
     for (const Case& c : cases) {
+        scale = 1.0f;
+        lightView = nullptr;
         const auto kept = item(PlainStack, 1);
         const auto twin = item(PlainStack, 1);
         const auto effect = AttachedEffect::create(1, ThingCategoryEffect);
@@ -321,13 +362,13 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         kept->attachEffect(effect);
         twin->attachEffect(twinEffect);
         // The first draw builds the textures, the second keeps the draw, the third uses it.
-        std::vector<Quad> before;
+        Drawn before;
         for (int round = 0; round < 3; ++round) {
             advance(600);
             before = draw(kept, DrawPoolType::MAP);
             draw(twin, DrawPoolType::LIGHT);
         }
-        ASSERT_EQ(before.size(), 2u) << c.change;
+        ASSERT_EQ(before.quads.size(), 2u) << c.change;
         // Drawn the full way for the first time, the same item and effect draw the same.
         const auto fresh = item(PlainStack, 1);
         const auto freshEffect = AttachedEffect::create(1, ThingCategoryEffect);
@@ -338,7 +379,7 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         c.make(*twin, *twinEffect);
         // Past the first period of the motions, within the first phase.
         advance(530);
-        const std::vector<Quad> after = draw(kept, DrawPoolType::MAP);
+        const Drawn after = draw(kept, DrawPoolType::MAP);
         EXPECT_FALSE(same(after, before)) << c.change << ": the change shows";
         EXPECT_TRUE(same(after, draw(twin, DrawPoolType::MAP))) << c.change;
         readEffectAgain(1, 0);
