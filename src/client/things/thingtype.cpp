@@ -288,10 +288,8 @@ bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& 
             return false;
     }
     m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    DrawMethod method;
-    method.dest = frame.dest.toRect(dest.x, dest.y);
-    method.src = frame.src.toRect();
-    pool.add(color, frame.texture, method);
+    // A resolved frame has a texture and valid rectangles: the textured add's short way.
+    pool.addTexturedRect(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
     return true;
 }
 
