@@ -284,11 +284,9 @@ Point Creature::displacementOf(const ThingType* type) const
     return type->getDisplacement();
 }
 
-Point Creature::informationDisplacement() const
+Point Creature::workOutInformationDisplacement() const
 {
     const uint32_t revision = ThingType::getRevision();
-    if (m_informationDisplacementKept && m_informationDisplacementRevision == revision) [[likely]]
-        return m_informationDisplacement;
     Point displacement;
     if (m_outfit.isEffect()) {
         displacement = { 8, 8 };

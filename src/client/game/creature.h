@@ -234,8 +234,15 @@ protected:
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
     Point displacementOf(const ThingType* type) const;
-    // (getDisplacementX(), getDisplacementY()) with one look-up of each type.
-    Point informationDisplacement() const;
+    // (getDisplacementX(), getDisplacementY()) with one look-up of each type,
+    // kept while the outfit and the types' data stay the same.
+    Point informationDisplacement() const
+    {
+        if (m_informationDisplacementKept && m_informationDisplacementRevision == ThingType::getRevision()) [[likely]]
+            return m_informationDisplacement;
+        return workOutInformationDisplacement();
+    }
+    Point workOutInformationDisplacement() const;
     // `shader` is the creature's own, none under a colour override.
     void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
