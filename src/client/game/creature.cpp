@@ -284,11 +284,9 @@ Point Creature::displacementOf(const ThingType* type) const
     return type->getDisplacement();
 }
 
-Point Creature::informationDisplacement() const
+Point Creature::workOutInformationDisplacement() const
 {
     const uint32_t revision = ThingType::getRevision();
-    if (m_informationDisplacementKept && m_informationDisplacementRevision == revision) [[likely]]
-        return m_informationDisplacement;
     Point displacement;
     if (m_outfit.isEffect()) {
         displacement = { 8, 8 };
@@ -1211,9 +1209,9 @@ void Creature::drawLight(const Point& dest, LightView* lightView)
 
 void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
-    if (m_type == 5 || m_healthPercent == 0 || !canBeSeen())
+    if (m_type == 5 || m_healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
         return;
-    if ((flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !info.isInRange(getPosition()))
+    if (!info.isInRange(getPosition()))
         return;
     if (g_gameConfig.isDrawingInformationByWidget()) {
         if (m_widgetInformation) {
@@ -1245,7 +1243,7 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     Color fillColor = m_informationColor;
     if (m_covered)
         fillColor = Color(96, 96, 96);
-    else if (isNpc() && m_healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor))
+    else if (m_healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
         fillColor = Color(102, 204, 255);
 
     const Size nameSize = m_name.getTextSize();
@@ -1275,20 +1273,24 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
         bar.bind(info.rect);
         name.bind(info.rect);
     }
-    const auto margin8 = static_cast<uint8_t>(static_cast<int>(scale * 12));
-    const int margin = isLocalPlayer() ? static_cast<int>(2 * scale * margin8) : margin8;
+    // Against the view's top or bottom edge the two part by a margin.
+    const auto margin = [&] {
+        const auto margin8 = static_cast<uint8_t>(static_cast<int>(scale * 12));
+        return isLocalPlayer() ? static_cast<int>(2 * scale * margin8) : margin8;
+    };
     if (name.top() == info.rect.top())
-        bar.moveTo(bar.left(), name.top() + margin);
+        bar.moveTo(bar.left(), name.top() + margin());
     if (bar.bottom() == info.rect.bottom())
-        name.moveTo(name.left(), bar.top() - margin);
+        name.moveTo(name.left(), bar.top() - margin());
 
     int base = bar.top();
-    const bool bars = (flags & DrawBars) && (!isNpc() || g_game.getClientVersion() < 1100);
+    const bool bars = (flags & DrawBars) && (g_game.getClientVersion() < 1100 || !isNpc());
     const bool names = (flags & DrawNames) != 0;
     int fill = 0;
     bool smooth = false;
     if (bars) {
-        fill = static_cast<int>(std::min<uint8_t>(m_healthPercent, 100) / 100.0 * 29);
+        // 29 pixels at 100 %, rounded down.
+        fill = std::min<int>(m_healthPercent, 100) * 29 / 100;
         const BitmapFontPtr& nameFont = m_name.getFont();
         smooth = nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
     }

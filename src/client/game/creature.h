@@ -234,27 +234,33 @@ protected:
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
     Point displacementOf(const ThingType* type) const;
-    // (getDisplacementX(), getDisplacementY()) with one look-up of each type.
-    Point informationDisplacement() const;
+    // (getDisplacementX(), getDisplacementY()) with one look-up of each type,
+    // kept while the outfit and the types' data stay the same.
+    Point informationDisplacement() const
+    {
+        if (m_informationDisplacementKept && m_informationDisplacementRevision == ThingType::getRevision()) [[likely]]
+            return m_informationDisplacement;
+        return workOutInformationDisplacement();
+    }
+    Point workOutInformationDisplacement() const;
     // `shader` is the creature's own, none under a colour override.
     void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
 
-    // The outfit's first layer and the mount as last drawn: most frames draw
-    // them again unchanged, without the type's lookups.
+    // The members the drawing reads come first, together, so that a frame's
+    // draws of a creature touch a few adjacent cache lines of it.
+    // The outfit's first layer as last drawn: most frames draw it again
+    // unchanged, without the type's lookups.
     ResolvedFrame m_bodyFrame;
-    ResolvedFrame m_mountFrame;
+    Point m_walkOffset;
     // informationDisplacement() as worked out last, while the outfit and the
     // types' data it was worked out from stay the same.
     mutable Point m_informationDisplacement;
     mutable uint32_t m_informationDisplacementRevision{ 0 };
     mutable bool m_informationDisplacementKept{ false };
     bool m_walking{ false };
-    Point m_walkOffset;
     Bsq::Direction m_direction{ Bsq::South };
-    Timer m_walkTimer;
     std::vector<PaperdollPtr> m_paperdolls;
-    UIWidgetPtr m_widgetInformation;
     TilePtr m_walkingTile;
 
 private:
@@ -264,24 +270,6 @@ private:
         std::vector<Icon> list;
         CachedText countText;
     };
-    Icons& icons();
-    void setInformationColorByHealth();
-    void scheduleWalkFinish();
-    void cancelWalkUpdate();
-
-    std::unique_ptr<Icons> m_icons;
-    TexturePtr m_skullTexture;
-    TexturePtr m_shieldTexture;
-    TexturePtr m_emblemTexture;
-    TexturePtr m_typeTexture;
-    TexturePtr m_iconTexture;
-    TexturePtr m_typingIconTexture;
-    // A scheduled event, or the next poll's while a map view follows the creature.
-    std::shared_ptr<Event> m_walkUpdateEvent;
-    std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
-    std::shared_ptr<Event> m_disappearEvent;
-    CachedText m_name;
-    InformationBar m_healthBar;
     // What the bar and the name were drawn from when the pool kept them:
     // while these stay, the kept quads are added again at the bar's corner.
     struct InformationLook
@@ -295,25 +283,65 @@ private:
         const Texture* namePicture{ nullptr };
         bool operator==(const InformationLook&) const = default;
     };
-    InformationLook m_keptLook;
-    KeptQuads m_keptInformation;
+
+    PointF m_jumpOffset;
+    Color m_informationColor{ Color::white };
+    uint8_t m_type{ 255 };
+    uint8_t m_healthPercent{ 101 };
+    uint8_t m_skull{ 0 };
+    uint8_t m_icon{ 0 };
+    uint8_t m_shield{ 0 };
+    uint8_t m_emblem{ 0 };
+    uint8_t m_bounceMinHeight{ 0 };
+    uint8_t m_bounceHeight{ 0 };
+    uint16_t m_bounceSpeed{ 0 };
+    bool m_covered{ false };
+    bool m_showShieldTexture{ true };
+    bool m_typing{ false };
+    bool m_showTimedSquare{ false };
+    bool m_showStaticSquare{ false };
+    bool m_drawOutfitColor{ true };
+    StaticTextPtr m_text;
+    std::unique_ptr<Icons> m_icons;
     std::string m_nameShader;
+    Outfit m_outfit;
+    InformationLook m_keptLook;
+    InformationBar m_healthBar;
+    CachedText m_name;
+    KeptQuads m_keptInformation;
+
+protected:
+    // The mount as last drawn.
+    ResolvedFrame m_mountFrame;
+    Timer m_walkTimer;
+    UIWidgetPtr m_widgetInformation;
+
+private:
+    Icons& icons();
+    void setInformationColorByHealth();
+    void scheduleWalkFinish();
+    void cancelWalkUpdate();
+
+    TexturePtr m_skullTexture;
+    TexturePtr m_shieldTexture;
+    TexturePtr m_emblemTexture;
+    TexturePtr m_typeTexture;
+    TexturePtr m_iconTexture;
+    TexturePtr m_typingIconTexture;
+    // A scheduled event, or the next poll's while a map view follows the creature.
+    std::shared_ptr<Event> m_walkUpdateEvent;
+    std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
+    std::shared_ptr<Event> m_disappearEvent;
     StepDuration m_stepDuration;
     Position m_lastStepToPosition;
     Position m_lastStepFromPosition;
     Position m_oldPosition;
     Timer m_walkAnimationTimer;
-    Outfit m_outfit;
     Light m_light;
     Color m_timedSquareColor{ Color::white };
     Color m_staticSquareColor{ Color::white };
-    Color m_informationColor{ Color::white };
-    uint8_t m_bounceMinHeight{ 0 };
-    uint8_t m_bounceHeight{ 0 };
-    uint16_t m_bounceSpeed{ 0 };
     Timer m_bounceTimer;
     Timer m_jumpTimer;
-    PointF m_jumpOffset;
     float m_jumpHeight{ 0 };
     float m_jumpDuration{ 0 };
     std::shared_ptr<ScheduledEvent> m_jumpEvent;
@@ -324,13 +352,7 @@ private:
     uint16_t m_speed{ 0 };
     uint16_t m_baseSpeed{ 0 };
     uint16_t m_staticWalkSpeed{ 0 };
-    uint8_t m_type{ 255 };
-    uint8_t m_healthPercent{ 101 };
     uint8_t m_manaPercent{ 101 };
-    uint8_t m_skull{ 0 };
-    uint8_t m_icon{ 0 };
-    uint8_t m_shield{ 0 };
-    uint8_t m_emblem{ 0 };
     uint8_t m_walkAnimationPhase{ 0 };
     uint8_t m_walkedPixels{ 0 };
     uint8_t m_exactSize{ 0 };
@@ -341,14 +363,7 @@ private:
     bool m_shieldBlink{ false };
     bool m_passable{ false };
     bool m_allowAppearWalk{ false };
-    bool m_showTimedSquare{ false };
-    bool m_showStaticSquare{ false };
     bool m_cameraFollowing{ false };
     bool m_removed{ true };
-    bool m_drawOutfitColor{ true };
-    bool m_showShieldTexture{ true };
-    bool m_typing{ false };
-    bool m_covered{ false };
-    StaticTextPtr m_text;
     uint8_t m_vocation{ 0 };
 };

@@ -267,10 +267,8 @@ inline bool ThingType::drawsFramesIn(const DrawPool& pool, const LightView* ligh
 inline void ThingType::addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const
 {
     m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    DrawMethod method;
-    method.dest = frame.dest.toRect(dest.x, dest.y);
-    method.src = frame.src.toRect();
-    pool.add(color, frame.texture, method);
+    // A resolved frame has a texture and valid rectangles: the textured add's short way.
+    pool.addTexturedRect(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
 }
 
 bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,

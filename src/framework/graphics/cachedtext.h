@@ -64,11 +64,13 @@ private:
     bool ensurePicture();
     void drawPicture(const Rect& rect, const Color& color);
 
+    // What a drawer of a picture reads each frame, first and together.
+    Size m_textSize{ -1, -1 };
+    BitmapFontPtr m_font;
+    TexturePtr m_picture;
     std::vector<Point> m_glyphsPositions;
     std::string m_text;
-    Size m_textSize{ -1, -1 };
     Rect m_cachedRect;
-    BitmapFontPtr m_font;
     int m_align{ DefaultAlign };
     // The sheet's place the quads were made for; handed to the pool with them.
     AtlasPlacement m_cachedPlacement;
@@ -78,7 +80,6 @@ private:
     bool m_drawnAsPicture{ false };
     // Painted for the text and font: a failed try is not repeated for them.
     bool m_pictureTried{ false };
-    TexturePtr m_picture;
     // The picture's corner from the text box's: ink before the box moves it up or left.
     Point m_pictureOrigin;
 };

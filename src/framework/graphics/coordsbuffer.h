@@ -46,17 +46,21 @@ public:
             p[i + 3] = a;
         }
     }
-    // Appends `quads` quads of coloured vertices, as addColoredRect wrote
-    // them, their vertices moved by (dx, dy).
-    void appendColoredQuads(const float* vertices, const float* textureCoords, const float* colors, size_t quads, float dx, float dy)
+    // Textured rectangles as addColoredRect writes them, each from twelve
+    // floats: the edges of its destination (left, top, right, bottom; moved
+    // by (dx, dy)), the edges of its texels, and its colour's components.
+    void addColoredQuads(const float* quads, size_t count, float dx, float dy)
     {
-        float* v = m_vertices.grow(12 * quads);
-        for (size_t i = 0; i < 12 * quads; i += 2) {
-            v[i] = vertices[i] + dx;
-            v[i + 1] = vertices[i + 1] + dy;
+        float* v = m_vertices.grow(12 * count);
+        float* t = m_textureCoords.grow(12 * count);
+        float* c = m_colors.grow(24 * count);
+        for (size_t i = 0; i < count; ++i, v += 12, t += 12, c += 24) {
+            const float* q = quads + 12 * i;
+            writeQuad(v, q[0] + dx, q[1] + dy, q[2] + dx, q[3] + dy);
+            writeQuad(t, q[4], q[5], q[6], q[7]);
+            for (int k = 0; k < 24; k += 4)
+                std::memcpy(c + k, q + 8, 4 * sizeof(float));
         }
-        std::memcpy(m_textureCoords.grow(12 * quads), textureCoords, 12 * quads * sizeof(float));
-        std::memcpy(m_colors.grow(24 * quads), colors, 24 * quads * sizeof(float));
     }
     void addRect(const RectF& dest);
     void addRect(const RectF& dest, const RectF& src);
@@ -105,9 +109,9 @@ private:
     static float edge(int value) { return static_cast<float>(value); }
     // One capacity test and the stores: a range insert of the same twelve
     // floats costs more than the rest of a recorded draw.
-    static void addQuad(VertexArray& out, float l, float t, float r, float b)
+    static void addQuad(VertexArray& out, float l, float t, float r, float b) { writeQuad(out.grow(12), l, t, r, b); }
+    static void writeQuad(float* p, float l, float t, float r, float b)
     {
-        float* p = out.grow(12);
         p[0] = l; p[1] = t; p[2] = r; p[3] = t; p[4] = l; p[5] = b;
         p[6] = l; p[7] = b; p[8] = r; p[9] = t; p[10] = r; p[11] = b;
     }

@@ -600,59 +600,77 @@ void DrawPool::beginKeeping(KeptQuads& kept, const Point& origin)
     kept.clear();
     kept.m_pool = this;
     kept.m_origin = origin;
+    kept.m_relativeHash = 0;
     m_keeping = &kept;
+    m_hashBeforeKeeping = m_frameHash.current;
+    m_keptAtlasRevision = TextureAtlas::getRemovalRevision();
 }
 
 void DrawPool::endKeeping(size_t draws)
 {
-    if (m_keeping && (m_keeping->m_broken || m_keeping->m_count != draws))
-        m_keeping->clear();
+    KeptQuads* kept = m_keeping;
     m_keeping = nullptr;
+    if (!kept)
+        return;
+    if (kept->m_broken || kept->m_count != draws) {
+        kept->clear();
+        return;
+    }
+    // The frame takes the quads as a later add of them will, so that a frame
+    // drawn again from them hashes as this one.
+    if (hashesKeptAsOne()) {
+        m_frameHash.current = m_hashBeforeKeeping;
+        takeGeometry(keptGeometry(*kept, kept->m_origin), false);
+    }
 }
 
 void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash)
 {
     KeptQuads& kept = *m_keeping;
-    if (kept.m_count == KeptQuads::MaxQuads || (kept.m_count != 0 && kept.m_hash != hash)) {
+    // An animated texture changes its GL name, and so its place, unseen by the atlas.
+    if (kept.m_count == KeptQuads::MaxQuads || (kept.m_count != 0 && kept.m_hash != hash) || texture->isAnimatedTexture()) {
         kept.m_broken = true;
         return;
     }
     if (kept.m_count == 0) {
         kept.m_hash = hash;
         kept.m_layer = placement.layerTexture;
+        kept.m_atlas = m_atlas.get();
+        kept.m_atlasRevision = m_keptAtlasRevision;
     }
     const size_t at = kept.m_count++;
     KeptQuads::Quad& quad = kept.m_quads[at];
     quad.dest = method.dest.translated(Point() - kept.m_origin);
     quad.source = rectSource(method.src, color.rgba());
     quad.texture = texture;
-    quad.placement = placement.serial;
-    // The quad just written, moved back to the origin.
-    const CoordsBuffer& written = *m_objects[orderIndex(m_currentDrawOrder)].back().coords;
-    const size_t vertices = written.getVertices().size() - 12;
-    const float dx = static_cast<float>(kept.m_origin.x), dy = static_cast<float>(kept.m_origin.y);
-    for (size_t i = 0; i < 12; i += 2) {
-        kept.m_vertices[12 * at + i] = written.getVertices()[vertices + i] - dx;
-        kept.m_vertices[12 * at + i + 1] = written.getVertices()[vertices + i + 1] - dy;
-    }
-    std::copy_n(written.getTextureCoords().end() - 12, 12, kept.m_textureCoords.begin() + 12 * static_cast<std::ptrdiff_t>(at));
-    std::copy_n(written.getColors().end() - 24, 24, kept.m_colors.begin() + 24 * static_cast<std::ptrdiff_t>(at));
+    drawhash::combine(kept.m_relativeHash, drawhash::ofRects(quad.dest, quad.source));
+    // As addColoredRect wrote the quad, its vertices relative to the origin.
+    const auto edge = [](int value) { return static_cast<float>(value); };
+    float* corners = kept.m_corners.data() + KeptQuads::CornerFloats * at;
+    const float values[KeptQuads::CornerFloats] = { edge(quad.dest.left()),   edge(quad.dest.top()),   edge(quad.dest.right() + 1),   edge(quad.dest.bottom() + 1),
+                                                    edge(method.src.left()), edge(method.src.top()), edge(method.src.right() + 1), edge(method.src.bottom() + 1),
+                                                    color.r(),               color.g(),              color.b(),                    color.a() };
+    std::copy_n(values, KeptQuads::CornerFloats, corners);
+}
+
+uint64_t DrawPool::keptGeometry(const KeptQuads& kept, const Point& origin)
+{
+    // The origin packed in one word and spread over all bits, so that kept
+    // quads anywhere else hash otherwise.
+    return drawhash::ofInt((kept.m_hash ^ kept.m_relativeHash) + drawhash::packed(origin.x, origin.y) * 0x9E3779B97F4A7C15ull);
 }
 
 bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
 {
-    if (kept.m_count == 0 || kept.m_broken || kept.m_pool != this || !m_atlas || m_keeping || m_openSegments != 0 || m_onlyOnceFlags != 0 ||
-        m_stateHashStale || wantsDrawnBounds())
+    if (kept.m_pool != this || kept.m_count == 0 || kept.m_broken || m_keeping || m_openSegments != 0 || m_onlyOnceFlags != 0 || m_stateHashStale ||
+        wantsDrawnBounds())
         return false;
-    // Each texture where it was: the kept texels address the layer there,
-    // and the layer is one the atlas holds now.
-    Texture* layer = kept.m_layer;
-    for (size_t i = 0; i < kept.m_count; ++i) {
-        const AtlasPlacement now = m_atlas->placementOf(*kept.m_quads[i].texture);
-        if (now.serial != kept.m_quads[i].placement || now.layerTexture != layer)
-            return false;
-    }
+    // No texture left its place since: the kept texels address the layer
+    // there, and the layer is one the atlas holds now.
+    if (kept.m_atlas != m_atlas.get() || kept.m_atlasRevision != TextureAtlas::getRemovalRevision())
+        return false;
     // The draws' merge hash as it was, and the batch before of it.
+    Texture* layer = kept.m_layer;
     const MergeKey& key = m_merges[m_mergeSlot];
     if (!key.valid || key.hash != kept.m_hash || key.texture != layer || key.textureHash != layer->getHash() || key.textureUniqueId != layer->getUniqueId())
         return false;
@@ -663,21 +681,24 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (!last.state.texture && last.state.textureId == 0) ||
         !last.coords->hasColors() || last.coords->hasTexturing())
         return false;
-    // Hashed one by one as their draws would be. A frame-buffer pool drops
-    // an exact repeat of the draw before: the general way sees to that.
-    std::array<uint64_t, KeptQuads::MaxQuads> geometries{};
-    uint64_t previous = m_frameHash.lastObject;
-    for (size_t i = 0; i < kept.m_count; ++i) {
-        uint64_t geometry = kept.m_hash;
-        drawhash::combine(geometry, drawhash::ofRects(kept.m_quads[i].dest.translated(origin), kept.m_quads[i].source));
-        if (m_wantsFrameBuffer && geometry == previous)
-            return false;
-        geometries[i] = previous = geometry;
+    if (hashesKeptAsOne()) {
+        takeGeometry(keptGeometry(kept, origin), false);
+    } else if (m_wantsFrameBuffer) {
+        // Hashed one by one as their draws would be. A frame-buffer pool
+        // drops an exact repeat of the draw before: the general way sees to that.
+        std::array<uint64_t, KeptQuads::MaxQuads> geometries{};
+        uint64_t previous = m_frameHash.lastObject;
+        for (size_t i = 0; i < kept.m_count; ++i) {
+            uint64_t geometry = kept.m_hash;
+            drawhash::combine(geometry, drawhash::ofRects(kept.m_quads[i].dest.translated(origin), kept.m_quads[i].source));
+            if (geometry == previous)
+                return false;
+            geometries[i] = previous = geometry;
+        }
+        for (size_t i = 0; i < kept.m_count; ++i)
+            takeGeometry(geometries[i], false);
     }
-    for (size_t i = 0; i < kept.m_count; ++i)
-        takeGeometry(geometries[i], false);
-    last.coords->appendColoredQuads(kept.m_vertices.data(), kept.m_textureCoords.data(), kept.m_colors.data(), kept.m_count, static_cast<float>(origin.x),
-                                    static_cast<float>(origin.y));
+    last.coords->addColoredQuads(kept.m_corners.data(), kept.m_count, static_cast<float>(origin.x), static_cast<float>(origin.y));
     return true;
 }
 

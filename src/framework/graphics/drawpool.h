@@ -256,6 +256,10 @@ private:
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     [[gnu::noinline]] void keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash);
+    // A pool that hashes its frames but drops no repeats takes kept quads
+    // into the frame's hash as one value, of their look and origin.
+    bool hashesKeptAsOne() const { return m_publishOnChange && !m_wantsFrameBuffer; }
+    static uint64_t keptGeometry(const KeptQuads& kept, const Point& origin);
     void breakKeeping()
     {
         if (m_keeping) [[unlikely]]
@@ -385,6 +389,10 @@ private:
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
     KeptQuads* m_keeping{ nullptr };
+    // The frame's hash as a keeping began; the atlases' removal revision
+    // read before the first kept draw's place was looked up.
+    uint64_t m_hashBeforeKeeping{ 0 };
+    uint64_t m_keptAtlasRevision{ 0 };
     Timer m_refreshTimer;
     FrameHash m_frameHash;
     std::vector<Matrix3> m_transformStack;

@@ -11,13 +11,14 @@
 #include "texture.h"
 
 class DrawPool;
+class TextureAtlas;
 
 // A few textured rectangles from one atlas layer as a pool joined them to the
 // batch before them, kept by whoever drew them (a creature its bar and name)
 // to be added again, moved, in later frames. The pool adds them again only
-// while its state and the layer are as they were, every texture is where it
-// was in the atlas and the batch before takes them; the drawer answers for
-// its own inputs being the same.
+// while its state and the layer are as they were, no texture left its place
+// in the atlas and the batch before takes them; the drawer answers for its
+// own inputs being the same.
 class KeptQuads
 {
 public:
@@ -31,11 +32,33 @@ public:
         m_count = 0;
         m_broken = false;
         m_pool = nullptr;
+        m_atlas = nullptr;
         m_layer = nullptr;
     }
 
 private:
     friend class DrawPool;
+
+    // What an add reads, first and together.
+    uint8_t m_count{ 0 };
+    // A draw of the stretch went another way: nothing is kept.
+    bool m_broken{ false };
+    const DrawPool* m_pool{ nullptr };
+    const TextureAtlas* m_atlas{ nullptr };
+    // The atlases' removal revision the places were seen at.
+    uint64_t m_atlasRevision{ 0 };
+    Texture* m_layer{ nullptr };
+    // The draws' merge hash.
+    uint64_t m_hash{ 0 };
+    // The quads' geometry relative to the origin, hashed once as they were
+    // kept: with the origin it stands for them in a frame's hash.
+    uint64_t m_relativeHash{ 0 };
+    Point m_origin;
+    // Twelve floats a quad, as the pool wrote it: the edges (left, top,
+    // right, bottom) of its destination relative to the origin, of its
+    // texels in the layer, and its colour.
+    static constexpr size_t CornerFloats = 12;
+    std::array<float, MaxQuads * CornerFloats> m_corners{};
 
     struct Quad
     {
@@ -44,19 +67,6 @@ private:
         // The source's part of the draw's frame hash.
         uint64_t source{ 0 };
         TexturePtr texture;
-        uint32_t placement{ 0 };
     };
-
     std::array<Quad, MaxQuads> m_quads;
-    size_t m_count{ 0 };
-    // A draw of the stretch went another way: nothing is kept.
-    bool m_broken{ false };
-    const DrawPool* m_pool{ nullptr };
-    Texture* m_layer{ nullptr };
-    uint64_t m_hash{ 0 };
-    Point m_origin;
-    // The quads as the pool wrote them, their vertices relative to the origin.
-    std::array<float, MaxQuads * 12> m_vertices{};
-    std::array<float, MaxQuads * 12> m_textureCoords{};
-    std::array<float, MaxQuads * 24> m_colors{};
 };

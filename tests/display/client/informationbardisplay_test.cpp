@@ -163,6 +163,51 @@ namespace
         g_graphicsDispatcher.poll();
         return recorded;
     }
+
+    // Creatures with names of a bitmap font, whose setters raise their
+    // events to the scripts, drawn into the creature-information pool of a
+    // view of 400 x 300 around (100, 100, 7). The creatures must be gone
+    // before it ends, while scripts can still hear of them.
+    struct NamedCreatures
+    {
+        explicit NamedCreatures(testsupport::TempWorkDir& work)
+        {
+            work.write("names.png", Image(Size(96, 140), 4).encodePNG());
+            work.write("names.qvfont", "Font\n  name: names\n  texture: names.png\n  glyph-size: 6 10\n  height: 10\n  space-width: 6\n  fixed-glyph-width: 6\n");
+            QVMLDocument::setFileSystem(&files);
+            g_lua.init();
+            g_lua.registerClass("Creature");
+            g_dispatcher.init();
+            fontImported = g_fonts.importFont("/names");
+            g_gameConfig.assign(*GameConfig::findKey("font", "creature-text"), std::string_view("names"));
+            g_gameConfig.loadFonts();
+            g_atlas.init(32);
+            info.rect = Rect(0, 0, 400, 300);
+            info.camera = Position(100, 100, 7);
+            info.rangeLeft = info.rangeRight = info.rangeTop = info.rangeBottom = 10;
+        }
+        ~NamedCreatures()
+        {
+            g_atlas.terminate();
+            g_fonts.clearFonts();
+            g_dispatcher.poll();
+            g_lua.terminate();
+            QVMLDocument::setFileSystem(nullptr);
+        }
+
+        static CreaturePtr make(const std::string& name, uint8_t percent)
+        {
+            auto made = std::make_shared<Creature>();
+            made->setPosition(Position(100, 100, 7));
+            made->setName(name);
+            made->setHealthPercent(percent);
+            return made;
+        }
+
+        ResourceFileSystem files;
+        bool fontImported = false;
+        MapPositionInfo info;
+    };
 }
 
 // A creature adds the bar and the name it drew last frame again, as the pool
@@ -172,29 +217,10 @@ namespace
 // information for the first time records it, and hash alike.
 TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
 {
-    work->write("names.png", Image(Size(96, 140), 4).encodePNG());
-    work->write("names.qvfont", "Font\n  name: names\n  texture: names.png\n  glyph-size: 6 10\n  height: 10\n  space-width: 6\n  fixed-glyph-width: 6\n");
-    ResourceFileSystem files;
-    QVMLDocument::setFileSystem(&files);
-    g_lua.init();
-    g_lua.registerClass("Creature");
-    g_dispatcher.init();
-    ASSERT_TRUE(g_fonts.importFont("/names"));
-    g_gameConfig.assign(*GameConfig::findKey("font", "creature-text"), std::string_view("names"));
-    g_gameConfig.loadFonts();
-    g_atlas.init(32);
-
-    MapPositionInfo info;
-    info.rect = Rect(0, 0, 400, 300);
-    info.camera = Position(100, 100, 7);
-    info.rangeLeft = info.rangeRight = info.rangeTop = info.rangeBottom = 10;
-    const auto creature = [](const std::string& name, uint8_t percent) {
-        auto made = std::make_shared<Creature>();
-        made->setPosition(Position(100, 100, 7));
-        made->setName(name);
-        made->setHealthPercent(percent);
-        return made;
-    };
+    NamedCreatures world(*work);
+    ASSERT_TRUE(world.fontImported);
+    const MapPositionInfo& info = world.info;
+    const auto creature = &NamedCreatures::make;
     // Two before it, so that it joins a batch of coloured vertices.
     std::vector<CreaturePtr> before = { creature("Rat", 100), creature("Snake", 30) };
     CreaturePtr kept = creature("Creature", 100);
@@ -270,9 +296,67 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
     // Gone while scripts can still hear of it.
     before.clear();
     kept.reset();
-    g_atlas.terminate();
-    g_fonts.clearFonts();
-    g_dispatcher.poll();
-    g_lua.terminate();
-    QVMLDocument::setFileSystem(nullptr);
+}
+
+// The creature-information pool hands a frame over only when its hash
+// changed. Creatures that add their kept bar and name again must give the
+// hash of the frame before while nothing changed, also on the frame after
+// they drew anew, and another one whenever a creature moved, was hurt or
+// renamed, or the two were drawn in the other order.
+TEST_F(GraphicsOnDisplay, KeptInformationChangesTheFrameHashWithWhatItDrawsAndOnlyThen)
+{
+    NamedCreatures world(*work);
+    ASSERT_TRUE(world.fontImported);
+    // The first two start a batch of coloured vertices (their colours
+    // differ); the last two add what they kept.
+    const std::vector<CreaturePtr> creatures = { NamedCreatures::make("Rat", 100), NamedCreatures::make("Snake", 30), NamedCreatures::make("Creature", 100),
+                                                 NamedCreatures::make("Wolf", 60) };
+    const std::vector<Point> dests = { Point(40, 200), Point(200, 200), Point(100, 100), Point(250, 100) };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        // The last two creatures' order and places.
+        bool swapped = false;
+        Point moved;
+        bool changes = true;
+    };
+    const Step steps[] = {
+        { "the same again", [] {}, false, Point(), false },
+        { "one moved", [] {}, false, Point(32, 0) },
+        { "the same again", [] {}, false, Point(32, 0), false },
+        { "moved back", [] {}, false, Point() },
+        { "the two in the other order", [] {}, true, Point() },
+        { "back in order", [] {}, false, Point() },
+        { "one hurt", [&] { creatures[2]->setHealthPercent(50); }, false, Point() },
+        { "the same again", [] {}, false, Point(), false },
+        { "one renamed", [&] { creatures[3]->setName("Wolf Pack"); }, false, Point() },
+        // The new name's picture went into the atlas as it was drawn.
+        { "the new name drawn from the atlas", [] {}, false, Point() },
+        { "the same again", [] {}, false, Point(), false },
+    };
+    const auto frame = [&](const Step& step) {
+        std::vector<CreaturePtr> drawn = creatures;
+        std::vector<Point> at = dests;
+        at[2] += step.moved;
+        if (step.swapped) {
+            std::swap(drawn[2], drawn[3]);
+            std::swap(at[2], at[3]);
+        }
+        return recordInformation(drawn, at, world.info).frameHash;
+    };
+    // The names and the bar go into the atlas, and the creatures keep them.
+    uint64_t previous = 0;
+    for (int warm = 0; warm < 3; ++warm)
+        previous = frame(steps[0]);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const uint64_t hash = frame(step);
+        if (step.changes)
+            EXPECT_NE(hash, previous);
+        else
+            EXPECT_EQ(hash, previous);
+        previous = hash;
+    }
 }
