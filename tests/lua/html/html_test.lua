@@ -1,15 +1,5 @@
 -- HTML documents of modules as scripts load and change them through g_html.
 
-local function captureLog(fn)
-  local lines = {}
-  g_logger.setOnLog(function(level, text) lines[#lines + 1] = { level = level, text = text } end)
-  local ok, result = pcall(fn)
-  waitTicks(1)
-  g_logger.setOnLog(nil)
-  if not ok then error(result, 0) end
-  return lines, result
-end
-
 local function logged(lines, text)
   for _, line in ipairs(lines) do
     if line.text:find(text, 1, true) then return true end

@@ -158,6 +158,30 @@ local function waitUntil(predicate, maxTicks, what)
   end
 end
 
+-- Runs `fn` and answers the lines logged meanwhile ({ level, text } each)
+-- and what `fn` answered. The lines reach scripts through the logic thread's
+-- queue, so a line logged last by this helper marks where they end: a tick
+-- may come before them when `fn` takes longer than one.
+local captures = 0
+local function captureLog(fn)
+  captures = captures + 1
+  local marker = "lua-tests: end of log capture " .. captures
+  local lines, ended = {}, false
+  g_logger.setOnLog(function(level, text)
+    if text == marker then
+      ended = true
+    elseif not ended then
+      lines[#lines + 1] = { level = level, text = text }
+    end
+  end)
+  local ok, result = pcall(fn)
+  g_logger.info(marker)
+  waitUntil(function() return ended end, DefaultWaitTicks, "the log's lines did not come back")
+  g_logger.setOnLog(nil)
+  if not ok then error(result, 0) end
+  return lines, result
+end
+
 local function loadTestFile()
   local options = g_app.getStartupOptions()
   testPath = options:match("%-%-lua%-test=(%S+)")
@@ -211,6 +235,7 @@ _G.expect = assertions.expect
 _G.fail = assertions.fail
 _G.waitTicks = waitTicks
 _G.waitUntil = waitUntil
+_G.captureLog = captureLog
 
 local loadFailure = loadTestFile()
 if loadFailure then

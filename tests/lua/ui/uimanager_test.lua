@@ -1,17 +1,5 @@
 -- Styles and UI files as modules use them through g_ui.
 
--- What the log callback receives while `fn` runs; the callback runs on the
--- dispatcher's next pass, so the lines are read after a tick.
-local function captureLog(fn)
-  local lines = {}
-  g_logger.setOnLog(function(level, text) lines[#lines + 1] = { level = level, text = text } end)
-  local ok, result = pcall(fn)
-  waitTicks(1)
-  g_logger.setOnLog(nil)
-  if not ok then error(result, 0) end
-  return lines, result
-end
-
 local function logged(lines, text, level)
   for _, line in ipairs(lines) do
     if line.text:find(text, 1, true) and (level == nil or line.level == level) then return true end
