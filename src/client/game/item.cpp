@@ -231,21 +231,25 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     if (onMap && !kept)
         letGoKeptEffect();
     kept = kept && onMap;
-    // Most items carry no effect: that needs no walk.
-    const bool effectsOnTop =
-        !effects.empty() && (kept ? drawKeptEffect(*pool, dest, lightView, false, kept) : drawAttachedEffect(dest, dest, lightView, false));
-    if (!onMap || !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
-        if (const auto shader = getShader())
-            g_atlas.setShaderProgram(shader, true);
-        type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
-        g_atlas.resetShaderProgram();
-    }
-    // An effect whose loops ran out under the item was detached by the first pass.
-    if (effectsOnTop) {
-        if (kept)
-            drawKeptEffect(*pool, dest, lightView, true, kept);
-        else
-            drawAttachedEffect(dest, dest, lightView, true);
+    // The kept effect under the item and the item's own kept frame, the
+    // common case on a map, drawn with one check of what both depend on.
+    if (!kept || !m_keptEffect.drawUnder(*type, m_frame, *pool, dest, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
+        // Most items carry no effect: that needs no walk.
+        const bool effectsOnTop =
+            !effects.empty() && (kept ? drawKeptEffect(*pool, dest, lightView, false, kept) : drawAttachedEffect(dest, dest, lightView, false));
+        if (!onMap || !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
+            if (const auto shader = getShader())
+                g_atlas.setShaderProgram(shader, true);
+            type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
+            g_atlas.resetShaderProgram();
+        }
+        // An effect whose loops ran out under the item was detached by the first pass.
+        if (effectsOnTop) {
+            if (kept)
+                drawKeptEffect(*pool, dest, lightView, true, kept);
+            else
+                drawAttachedEffect(dest, dest, lightView, true);
+        }
     }
     // Drawn the full way on the map, the one effect may keep its draw here.
     if (onMap && !kept && effects.size() == 1)

@@ -4,14 +4,31 @@
 #include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/drawpool.h>
 
-bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* lightView)
+Point KeptAttachedEffect::drawnAt(const DrawPool& pool, const Point& dest) const
 {
     Point point = dest;
     // Most effects lie where their owner does: that needs no scaling.
-    if (offsetX != 0 || offsetY != 0) {
+    if (offsetX != 0 || offsetY != 0) [[unlikely]] {
         const float scale = pool.getScaleFactor();
         point -= Point(static_cast<int>(offsetX * scale), static_cast<int>(offsetY * scale));
     }
+    return point;
+}
+
+bool KeptAttachedEffect::drawUnder(const ThingType& ownerType, const ResolvedFrame& ownerFrame, DrawPool& pool, const Point& dest, int xPattern,
+                                   int yPattern, int zPattern, int animationPhase, const Color& color, LightView* lightView)
+{
+    if (onTop || !ownerType.drawUnderKeptFrame(frame, order, drawnAt(pool, dest), ownerFrame, pool, dest, xPattern, yPattern, zPattern, animationPhase,
+                                               color, lightView))
+        return false;
+    if (restartsClock)
+        clockStart = dispatcherhooks::millis();
+    return true;
+}
+
+bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* lightView)
+{
+    const Point point = drawnAt(pool, dest);
     const DrawOrder before = pool.getDrawOrder();
     pool.setDrawOrder(order);
     // The type the frame was worked out for is the effect's own while the

@@ -37,6 +37,11 @@ struct KeptAttachedEffect
     // false, having drawn nothing, when the pool or the frame asks for the
     // full draw.
     bool draw(DrawPool& pool, const Point& dest, LightView* lightView);
+    // For an effect under its owner: draws it as `draw` does, then the
+    // owner's frame as ThingType::drawResolved draws it from `ownerFrame`.
+    // False, having drawn nothing, unless both hold as they are.
+    bool drawUnder(const ThingType& ownerType, const ResolvedFrame& ownerFrame, DrawPool& pool, const Point& dest, int xPattern, int yPattern,
+                   int zPattern, int animationPhase, const Color& color, LightView* lightView);
 
     // Compared, never read through. Without an effect nothing else is
     // read: all zero, it costs a made item no more than clearing its bytes.
@@ -53,5 +58,7 @@ struct KeptAttachedEffect
     ResolvedFrame frame;
 
 private:
+    Point drawnAt(const DrawPool& pool, const Point& dest) const;
+
     inline static std::atomic<uint32_t> s_effectRevision{ 0 };
 };

@@ -21,6 +21,7 @@
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
+#include <framework/graphics/drawpooltype.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/qvml/declarations.h>
 
@@ -211,6 +212,14 @@ public:
     // are: only what the pool, the textures and the sprite size may have
     // changed since is checked, and the frame is never worked out again.
     bool drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const;
+    // The kept frame `under` (of its own type, as drawKeptFrame draws it, in
+    // `underOrder` at `underDest`), then this type's frame as drawResolved
+    // draws it from `frame`, with what both check asked once. False, having
+    // drawn nothing, unless both hold as they are: the caller then draws
+    // them the ways they have.
+    bool drawUnderKeptFrame(const ResolvedFrame& under, DrawOrder underOrder, const Point& underDest, const ResolvedFrame& frame, DrawPool& pool,
+                            const Point& dest, int xPattern, int yPattern, int zPattern, int animationPhase, const Color& color,
+                            LightView* lightView) const;
     // Draws the frame as `draw` does when it lies inside `bounds` and each of
     // its pixels is opaque or clear, so that drawing it into a frame buffer
     // first would give the same pixels; false, having drawn nothing, otherwise.
@@ -254,7 +263,7 @@ private:
     // Whether a frame worked out before may be drawn into the pool as it is now.
     bool drawsFramesIn(const DrawPool& pool, const LightView* lightView) const;
     // The frame's rectangle at dest, added to the pool.
-    void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
+    [[gnu::always_inline]] void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
     static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }
 
     PhaseTextureTable& phaseTextures();

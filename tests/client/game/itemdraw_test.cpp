@@ -316,7 +316,9 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         std::function<void(Item&, AttachedEffect&)> make;
         // Before the draws that keep it.
         std::function<void(AttachedEffect&)> prepare = [](AttachedEffect&) {};
+        uint16_t id = PlainStack;
     };
+    const auto none = [](AttachedEffect&) {};
     const Case cases[] = {
         { "the offset", [](Item&, AttachedEffect& e) { e.setOffset(5, 6); } },
         { "the offset of its direction", [](Item&, AttachedEffect& e) { e.setDirOffset(Bsq::North, 3, 4); } },
@@ -349,12 +351,20 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
               if (!g_things.rawGetThingType(1, ThingCategoryEffect)->hasLight())
                   readEffectAgain(1, 0, true);
           } },
+        // The item's own frame, drawn with the kept effect, follows the item.
+        { "the item's count", [](Item& i, AttachedEffect&) { i.setCount(50); }, none, CountedCoins },
+        { "the item's textures let go",
+          [&](Item& i, AttachedEffect&) {
+              old = i.getThingType()->getTexture(0)->texture;
+              i.getThingType()->releaseTextures();
+          },
+          none, CountedCoins },
     };
     for (const Case& c : cases) {
         scale = 1.0f;
         lightView = nullptr;
-        const auto kept = item(PlainStack, 1);
-        const auto twin = item(PlainStack, 1);
+        const auto kept = item(c.id, 1);
+        const auto twin = item(c.id, 1);
         const auto effect = AttachedEffect::create(1, ThingCategoryEffect);
         const auto twinEffect = AttachedEffect::create(1, ThingCategoryEffect);
         c.prepare(*effect);
@@ -370,7 +380,7 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         }
         ASSERT_EQ(before.quads.size(), 2u) << c.change;
         // Drawn the full way for the first time, the same item and effect draw the same.
-        const auto fresh = item(PlainStack, 1);
+        const auto fresh = item(c.id, 1);
         const auto freshEffect = AttachedEffect::create(1, ThingCategoryEffect);
         c.prepare(*freshEffect);
         fresh->attachEffect(freshEffect);
