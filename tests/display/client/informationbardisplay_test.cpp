@@ -340,10 +340,9 @@ TEST_F(GraphicsOnDisplay, CreaturesOfOneColourKeepTheirInformationAndDrawItAsAne
         for (const auto& [place, changes] : frames) {
             const std::vector<Point>& at = *place;
             const InformationRecording seen = recordInformation(kept, at, world.info);
-            // Their names go into the atlas as their first frame is drawn.
-            const std::vector<CreaturePtr> anew = made();
-            recordInformation(anew, at, world.info);
-            const InformationRecording expected = recordInformation(anew, at, world.info);
+            // Their names are in the atlas already, as pictures of the same
+            // text; their first frame keeps what the next would add again.
+            const InformationRecording expected = recordInformation(made(), at, world.info);
             EXPECT_EQ(seen.hashes, expected.hashes);
             EXPECT_EQ(seen.arrays, expected.arrays);
             EXPECT_EQ(seen.frameHash, expected.frameHash);
