@@ -204,6 +204,8 @@ public:
     Bsq::Direction getDirection() const { return m_direction; }
     const Light& getOwnLight() const { return m_light; }
     const Color& getInformationColor() const { return m_informationColor; }
+    // Whether the pool kept the bar and name it drew last.
+    bool keepsInformation() const { return m_keptInformation.size() != 0; }
     bool isTimedSquareVisible() const { return m_showTimedSquare; }
     const Color& getTimedSquareColor() const { return m_timedSquareColor; }
     bool isStaticSquareVisible() const { return m_showStaticSquare; }

@@ -62,6 +62,17 @@ public:
                 std::memcpy(c + k, q + 8, 4 * sizeof(float));
         }
     }
+    // The same quads as addRect writes them, their colours left out.
+    void addQuads(const float* quads, size_t count, float dx, float dy)
+    {
+        float* v = m_vertices.grow(12 * count);
+        float* t = m_textureCoords.grow(12 * count);
+        for (size_t i = 0; i < count; ++i, v += 12, t += 12) {
+            const float* q = quads + 12 * i;
+            writeQuad(v, q[0] + dx, q[1] + dy, q[2] + dx, q[3] + dy);
+            writeQuad(t, q[4], q[5], q[6], q[7]);
+        }
+    }
     void addRect(const RectF& dest);
     void addRect(const RectF& dest, const RectF& src);
     void addUpsideDownRect(const Rect& dest, const Rect& src);

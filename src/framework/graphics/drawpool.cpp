@@ -576,9 +576,9 @@ void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, cons
     if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
         DrawObject& last = list.back();
         if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
-            last.coords->hasColors() && !last.coords->hasTexturing()) [[likely]] {
+            !last.coords->hasTexturing()) [[likely]] {
             if (hashGeometry(method, nullptr, hash, rgba)) {
-                last.coords->addColoredRect(method.dest, method.src, color);
+                addToBatch(last, method.dest, method.src, color);
                 if (m_keeping) [[unlikely]]
                     keep(texture, now, method, color, hash);
             } else {
@@ -593,6 +593,22 @@ void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, cons
         return;
     }
     place(color, texture, now.layerTexture, method, NoCoords, hash);
+}
+
+inline void DrawPool::addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color)
+{
+    CoordsBuffer& buffer = *last.coords;
+    if (!buffer.hasColors()) {
+        // A batch of one colour so far (creatures of the same health often
+        // make one) stays without vertex colours while the colour holds.
+        if (color.rgba() == last.state.color.rgba()) {
+            buffer.addRect(dest, src);
+            return;
+        }
+        buffer.fillColors(last.state.color);
+        last.state.color = Color::white;
+    }
+    buffer.addColoredRect(dest, src, color);
 }
 
 void DrawPool::beginKeeping(KeptQuads& kept, const Point& origin)
@@ -637,6 +653,10 @@ void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, 
         kept.m_layer = placement.layerTexture;
         kept.m_atlas = m_atlas.get();
         kept.m_atlasRevision = m_keptAtlasRevision;
+        kept.m_rgba = color.rgba();
+        kept.m_oneColor = true;
+    } else if (kept.m_rgba != color.rgba()) {
+        kept.m_oneColor = false;
     }
     const size_t at = kept.m_count++;
     KeptQuads::Quad& quad = kept.m_quads[at];
@@ -679,7 +699,7 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
         return false;
     DrawObject& last = list.back();
     if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (!last.state.texture && last.state.textureId == 0) ||
-        !last.coords->hasColors() || last.coords->hasTexturing())
+        last.coords->hasTexturing())
         return false;
     if (hashesKeptAsOne()) {
         takeGeometry(keptGeometry(kept, origin), false);
@@ -698,7 +718,19 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
         for (size_t i = 0; i < kept.m_count; ++i)
             takeGeometry(geometries[i], false);
     }
-    last.coords->addColoredQuads(kept.m_corners.data(), kept.m_count, static_cast<float>(origin.x), static_cast<float>(origin.y));
+    CoordsBuffer& buffer = *last.coords;
+    const auto dx = static_cast<float>(origin.x);
+    const auto dy = static_cast<float>(origin.y);
+    if (!buffer.hasColors()) {
+        // As addToBatch would add them one by one.
+        if (kept.m_oneColor && kept.m_rgba == last.state.color.rgba()) {
+            buffer.addQuads(kept.m_corners.data(), kept.m_count, dx, dy);
+            return true;
+        }
+        buffer.fillColors(last.state.color);
+        last.state.color = Color::white;
+    }
+    buffer.addColoredQuads(kept.m_corners.data(), kept.m_count, dx, dy);
     return true;
 }
 

@@ -255,6 +255,8 @@ private:
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
+    // A textured rectangle into the batch `last` of its texture, as joinBatch would add it.
+    void addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color);
     [[gnu::noinline]] void keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash);
     // A pool that hashes its frames but drops no repeats takes kept quads
     // into the frame's hash as one value, of their look and origin.

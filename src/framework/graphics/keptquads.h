@@ -43,6 +43,9 @@ private:
     uint8_t m_count{ 0 };
     // A draw of the stretch went another way: nothing is kept.
     bool m_broken{ false };
+    // All quads are of the colour m_rgba.
+    bool m_oneColor{ false };
+    uint32_t m_rgba{ 0 };
     const DrawPool* m_pool{ nullptr };
     const TextureAtlas* m_atlas{ nullptr };
     // The atlases' removal revision the places were seen at.

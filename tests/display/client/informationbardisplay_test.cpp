@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/graphics/informationframe.h"
@@ -296,6 +297,59 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
     // Gone while scripts can still hear of it.
     before.clear();
     kept.reset();
+}
+
+// Creatures of one health colour make a batch without vertex colours. Each
+// after the first (which starts the batch) must keep its bar and name there
+// too, also one of another colour joining such a batch, and its frame must
+// be recorded and hashed as one of creatures drawing anew; a move must
+// change the hash.
+TEST_F(GraphicsOnDisplay, CreaturesOfOneColourKeepTheirInformationAndDrawItAsAnew)
+{
+    NamedCreatures world(*work);
+    ASSERT_TRUE(world.fontImported);
+    const std::vector<std::string> names = { "Rat", "Snake", "Creature", "Wolf" };
+    const std::vector<Point> dests = { Point(40, 200), Point(200, 200), Point(100, 100), Point(250, 100) };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> healths;
+    };
+    const Case cases[] = {
+        { "all of one colour", { 100, 100, 100, 100 } },
+        { "the last of another colour", { 100, 100, 100, 30 } },
+        { "one colour, then another", { 60, 60, 30, 30 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto made = [&] {
+            std::vector<CreaturePtr> creatures;
+            for (size_t i = 0; i < names.size(); ++i)
+                creatures.push_back(NamedCreatures::make(names[i], c.healths[i]));
+            return creatures;
+        };
+        const std::vector<CreaturePtr> kept = made();
+        for (int warm = 0; warm < 3; ++warm)
+            recordInformation(kept, dests, world.info);
+        for (size_t i = 1; i < kept.size(); ++i)
+            EXPECT_TRUE(kept[i]->keepsInformation()) << names[i];
+        std::vector<Point> moved = dests;
+        moved[2] += Point(32, 0);
+        const std::pair<const std::vector<Point>*, bool> frames[] = { { &dests, false }, { &moved, true }, { &moved, false } };
+        uint64_t previous = recordInformation(kept, dests, world.info).frameHash;
+        for (const auto& [place, changes] : frames) {
+            const std::vector<Point>& at = *place;
+            const InformationRecording seen = recordInformation(kept, at, world.info);
+            // Their names are in the atlas already, as pictures of the same
+            // text; their first frame keeps what the next would add again.
+            const InformationRecording expected = recordInformation(made(), at, world.info);
+            EXPECT_EQ(seen.hashes, expected.hashes);
+            EXPECT_EQ(seen.arrays, expected.arrays);
+            EXPECT_EQ(seen.frameHash, expected.frameHash);
+            EXPECT_EQ(seen.frameHash != previous, changes);
+            previous = seen.frameHash;
+        }
+    }
 }
 
 // The creature-information pool hands a frame over only when its hash
