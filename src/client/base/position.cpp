@@ -54,13 +54,6 @@ bool Position::isInRange(const Position& other, uint16_t xRange, uint16_t yRange
     return std::abs(static_cast<int64_t>(x) - copy.x) <= xRange && std::abs(static_cast<int64_t>(y) - copy.y) <= yRange && copy.z == z;
 }
 
-bool Position::isInRange(const Position& other, uint16_t minXRange, uint16_t maxXRange, uint16_t minYRange, uint16_t maxYRange) const
-{
-    const int64_t ox = other.x;
-    const int64_t oy = other.y;
-    return other.z == z && int64_t{ x } - minXRange <= ox && ox <= int64_t{ x } + maxXRange && int64_t{ y } - minYRange <= oy && oy <= int64_t{ y } + maxYRange;
-}
-
 std::string Position::toString() const
 {
     return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z);

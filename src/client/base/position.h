@@ -30,7 +30,14 @@ struct Position
     // Within the ranges on this floor; with ignoreFloor another floor counts
     // when its covered step lands it here.
     bool isInRange(const Position& other, uint16_t xRange, uint16_t yRange, bool ignoreFloor = false) const;
-    bool isInRange(const Position& other, uint16_t minXRange, uint16_t maxXRange, uint16_t minYRange, uint16_t maxYRange) const;
+    // Inline: the map view asks it for every creature in view every frame.
+    bool isInRange(const Position& other, uint16_t minXRange, uint16_t maxXRange, uint16_t minYRange, uint16_t maxYRange) const
+    {
+        const int64_t ox = other.x;
+        const int64_t oy = other.y;
+        return other.z == z && int64_t{ x } - minXRange <= ox && ox <= int64_t{ x } + maxXRange && int64_t{ y } - minYRange <= oy &&
+               oy <= int64_t{ y } + maxYRange;
+    }
 
     // "x,y,z".
     std::string toString() const;

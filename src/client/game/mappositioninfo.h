@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include <client/base/position.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
@@ -23,13 +21,9 @@ struct MapPositionInfo
     int rangeTop{ 0 };
     int rangeBottom{ 0 };
 
-    // Position::isInRange with the view's ranges, inline: every creature in
-    // view asks it every frame.
     bool isInRange(const Position& position) const
     {
-        const int64_t x = position.x, y = position.y;
-        return position.z == camera.z && int64_t{ camera.x } - static_cast<uint16_t>(rangeLeft) <= x &&
-               x <= int64_t{ camera.x } + static_cast<uint16_t>(rangeRight) && int64_t{ camera.y } - static_cast<uint16_t>(rangeTop) <= y &&
-               y <= int64_t{ camera.y } + static_cast<uint16_t>(rangeBottom);
+        return camera.isInRange(position, static_cast<uint16_t>(rangeLeft), static_cast<uint16_t>(rangeRight), static_cast<uint16_t>(rangeTop),
+                                static_cast<uint16_t>(rangeBottom));
     }
 };
