@@ -264,20 +264,16 @@ inline bool ThingType::drawsFramesIn(const DrawPool& pool, const LightView* ligh
     return !state.shaderProgram && !state.action && (!lightView || !hasLight());
 }
 
+inline bool ThingType::keptFrameHolds(const ResolvedFrame& frame, float scale, int spriteSize) const
+{
+    return frame.textureSerial == m_textureSerial.load(std::memory_order_acquire) && frame.scale == scale && frame.spriteSize == spriteSize;
+}
+
 inline void ThingType::addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const
 {
     m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    // A resolved frame has a texture and valid rectangles: the textured add's
-    // short way. A pool without an atlas takes the general add, which the
-    // short way would only call after its own checks.
-    if (pool.getAtlas()) {
-        pool.addTexturedRect(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
-        return;
-    }
-    DrawMethod method;
-    method.dest = frame.dest.toRect(dest.x, dest.y);
-    method.src = frame.src.toRect();
-    pool.add(color, frame.texture, method);
+    // A resolved frame has a texture and valid rectangles: the textured add's short way.
+    pool.addTexturedRect(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
 }
 
 bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
@@ -300,8 +296,7 @@ bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& 
 
 bool ThingType::drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const
 {
-    if (!drawsFramesIn(pool, lightView) || frame.textureSerial != m_textureSerial.load(std::memory_order_acquire) || frame.scale != pool.getScaleFactor() ||
-        frame.spriteSize != g_gameConfig.getSpriteSize())
+    if (!drawsFramesIn(pool, lightView) || !keptFrameHolds(frame, pool.getScaleFactor(), g_gameConfig.getSpriteSize()))
         return false;
     addFrame(frame, pool, dest, color);
     return true;
@@ -312,12 +307,9 @@ bool ThingType::drawUnderKeptFrame(const ResolvedFrame& under, DrawOrder underOr
                                    LightView* lightView) const
 {
     const ThingType& underType = *under.type;
-    const DrawState& state = pool.getCurrentState();
-    if (state.shaderProgram || state.action || (lightView && (hasLight() || underType.hasLight())))
-        return false;
     const float scale = pool.getScaleFactor();
     const int spriteSize = g_gameConfig.getSpriteSize();
-    if (under.textureSerial != underType.m_textureSerial.load(std::memory_order_acquire) || under.scale != scale || under.spriteSize != spriteSize ||
+    if (!drawsFramesIn(pool, lightView) || !underType.drawsFramesIn(pool, lightView) || !underType.keptFrameHolds(under, scale, spriteSize) ||
         !frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), getTextureIndex(0, xPattern, yPattern, zPattern), animationPhase,
                      scale, spriteSize))
         return false;

@@ -262,6 +262,8 @@ public:
 private:
     // Whether a frame worked out before may be drawn into the pool as it is now.
     bool drawsFramesIn(const DrawPool& pool, const LightView* lightView) const;
+    // Whether a kept frame of this type still addresses its texture as drawn at this scale and sprite size.
+    bool keptFrameHolds(const ResolvedFrame& frame, float scale, int spriteSize) const;
     // The frame's rectangle at dest, added to the pool.
     [[gnu::always_inline]] void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
     static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }

@@ -552,15 +552,11 @@ void DrawPool::addTexturedCoords(const Color& color, const TexturePtr& texture, 
     record(color, texture, now.layerTexture, method, m_movedCoords);
 }
 
-void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     DrawMethod method;
     method.dest = dest;
     method.src = src;
-    if (!m_atlas || m_openSegments != 0 || wantsDrawnBounds()) {
-        add(color, texture, method);
-        return;
-    }
     const AtlasPlacement now = m_atlas->placementOf(*texture);
     if (!now.inAtlas()) {
         breakKeeping();

@@ -102,7 +102,19 @@ public:
     // `add` of a rectangle of `texture` (set), `dest` and `src` valid: the
     // draw of every picture, name and bar, with a short way for the most of
     // them, from the atlas into the batch before them.
-    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    [[gnu::always_inline]] void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+    {
+        // Without an atlas, or while stretches or drawn bounds are followed,
+        // the general add; inline, so that such a pool pays no more for it.
+        if (!m_atlas || m_openSegments != 0 || wantsDrawnBounds()) {
+            DrawMethod method;
+            method.dest = dest;
+            method.src = src;
+            add(color, texture, method);
+            return;
+        }
+        addTexturedRectFromAtlas(dest, texture, src, color);
+    }
     // Between these the draws that take addTexturedRect's short way are kept
     // in `kept`, relative to `origin`. `draws`: how many the caller made;
     // unless each of them was kept, nothing is.
@@ -252,6 +264,8 @@ private:
     // Takes a draw's geometry hash into the frame's; false for an exact
     // repeat that a frame-buffer pool drops (but a prepared buffer's).
     [[gnu::always_inline]] bool takeGeometry(uint64_t geometry, bool prepared);
+    // addTexturedRect into a pool with an atlas.
+    void addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);

@@ -3,17 +3,6 @@
 
 local warningText = "Lua warning: member function call skipped because the passed object is nil"
 
--- The log callback runs on the next pass of the dispatcher: the lines are read after a tick.
-local function captureLog(fn)
-  local lines = {}
-  g_logger.setOnLog(function(level, text) table.insert(lines, { level = level, text = text }) end)
-  local ok, result = pcall(fn)
-  waitTicks(1)
-  g_logger.setOnLog(nil)
-  if not ok then error(result, 0) end
-  return lines, result
-end
-
 -- The result each member answers for a nil object: the default of its result type.
 local defaults = {
   Config = {

@@ -1,17 +1,6 @@
 -- g_client, the registries of attached effects and paperdolls, the game
 -- protocol class and the local player's walk rows, as scripts use them.
 
--- The log callback runs on the next pass of the dispatcher: the lines are read after a tick.
-local function captureLog(fn)
-  local lines = {}
-  g_logger.setOnLog(function(level, text) table.insert(lines, text) end)
-  local ok, failure = pcall(fn)
-  waitTicks(1)
-  g_logger.setOnLog(nil)
-  if not ok then error(failure, 0) end
-  return table.concat(lines, "\n")
-end
-
 test("g_client's alpha setters take any number and answer nothing", function()
   local setters = { "setEffectAlpha", "setOwnSpellEffectAlpha", "setOtherPlayerSpellEffectAlpha",
                     "setCreatureSpellEffectAlpha", "setBossAreaCreatureEffectAlpha", "setMissileAlpha" }
@@ -44,7 +33,7 @@ describe("the registries", function()
     g_attachedEffects.remove(999)
     expect(g_attachedEffects.getById(2)).never.toBeNil()
     g_attachedEffects.remove(1)
-    local log = captureLog(function() expect(g_attachedEffects.getById(1)).toBeNil() end)
+    local log = captureLogText(function() expect(g_attachedEffects.getById(1)).toBeNil() end)
     expect(log).toContain("AttachedEffectManager::getById(1): not found.")
     -- What a script holds outlives the registry's entry.
     expect(aura:getId()).toBe(1)
@@ -63,7 +52,7 @@ describe("the registries", function()
     g_paperdolls.register(2, 0)
     g_paperdolls.remove(999)
     g_paperdolls.remove(1)
-    local log = captureLog(function() expect(g_paperdolls.getById(1)).toBeNil() end)
+    local log = captureLogText(function() expect(g_paperdolls.getById(1)).toBeNil() end)
     expect(log).toContain("PaperdollManager::getById(1): not found.")
     expect(g_paperdolls.getById(2)).never.toBeNil()
 
@@ -85,7 +74,7 @@ describe("ProtocolGame", function()
   it("sends no extended opcode before the server enables them", function()
     local protocol = ProtocolGame.create()
     -- The opcode is 8 bits: 263 is 7.
-    local log = captureLog(function() protocol:sendExtendedOpcode(263, "hello") end)
+    local log = captureLogText(function() protocol:sendExtendedOpcode(263, "hello") end)
     expect(log).toContain("Unable to send extended opcode 7, extended opcodes are not enabled")
     expect(function() protocol:sendExtendedOpcode({}, "hello") end).toThrow("attempt to cast a 'table' lua value to 'unsigned char'")
   end)
@@ -98,7 +87,7 @@ test("the local player's walk rows and the creature's icons check their object",
     { "isAutoWalking", {}, false }, { "stopAutoWalk", {}, nil }, { "autoWalk", { { x = 1, y = 1, z = 7 }, false }, false },
   }
   local creature = Creature.create()
-  local log = captureLog(function()
+  local log = captureLogText(function()
     for _, row in ipairs(rows) do
       local name, args, default = row[1], row[2], row[3]
       expect(LocalPlayer[name](nil, unpack(args))).toBe(default)

@@ -1,17 +1,5 @@
 -- The core service tables and classes, as scripts use them.
 
--- Collects what the log callback receives for what `fn` logs: the callback
--- runs on the next pass of the dispatcher, so the lines are read after a tick.
-local function captureLog(fn)
-  local lines = {}
-  g_logger.setOnLog(function(level, text, time) table.insert(lines, { level = level, text = text, time = time }) end)
-  local ok, err = pcall(fn)
-  waitTicks(1)
-  g_logger.setOnLog(nil)
-  if not ok then error(err, 0) end
-  return lines
-end
-
 describe("g_crypt", function()
   it("computes digests", function()
     expect(g_crypt.crc32("abc", true)).toBe("352441C2")

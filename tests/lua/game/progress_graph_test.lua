@@ -12,17 +12,6 @@ afterEach(function()
   made = {}
 end)
 
--- What is logged while fn runs; the log callback runs on the next dispatcher pass.
-local function captureLog(fn)
-  local lines = {}
-  g_logger.setOnLog(function(_, text) lines[#lines + 1] = text end)
-  local ok, err = pcall(fn)
-  waitTicks(1)
-  g_logger.setOnLog(nil)
-  if not ok then error(err, 0) end
-  return table.concat(lines, "\n")
-end
-
 describe("UIProgressRect", function()
   it("is made stopped at 0 percent, with no duration", function()
     local a, b = make("UIProgressRect"), make("UIProgressRect")
@@ -90,7 +79,7 @@ describe("UIGraph", function()
   it("tells how to make a graph when a value goes to one that is not there", function()
     local graph = make("UIGraph")
     graph:setId("ping")
-    local logged = captureLog(function() graph:addValue(1, 50) end)
+    local logged = captureLogText(function() graph:addValue(1, 50) end)
     expect(logged).toContain("[UIGraph::addValue (ping)] Graph of index 1 out of bounds. Use:\n" ..
       "    if graph:getGraphsCount() == 0 then\n" ..
       "        graph:createGraph()\n" ..
@@ -98,7 +87,7 @@ describe("UIGraph", function()
       "        graph:setLineColor(1, \"#FF0000\")\n" ..
       "    end\n" ..
       "    graph:addValue(1,value)")
-    logged = captureLog(function() graph:setLineColor(0, "red") end)
+    logged = captureLogText(function() graph:setLineColor(0, "red") end)
     expect(logged).toContain("[UIGraph::setLineColor (ping)] Graph of index 0 out of bounds.")
   end)
 

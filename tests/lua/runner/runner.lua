@@ -158,8 +158,8 @@ local function waitUntil(predicate, maxTicks, what)
   end
 end
 
--- Runs `fn` and answers the lines logged meanwhile ({ level, text } each)
--- and what `fn` answered. The lines reach scripts through the logic thread's
+-- Runs `fn` and answers the lines logged meanwhile ({ level, text, time }
+-- each) and what `fn` answered. The lines reach scripts through the logic thread's
 -- queue, so a line logged last by this helper marks where they end: a tick
 -- may come before them when `fn` takes longer than one.
 local captures = 0
@@ -167,11 +167,11 @@ local function captureLog(fn)
   captures = captures + 1
   local marker = "lua-tests: end of log capture " .. captures
   local lines, ended = {}, false
-  g_logger.setOnLog(function(level, text)
+  g_logger.setOnLog(function(level, text, time)
     if text == marker then
       ended = true
     elseif not ended then
-      lines[#lines + 1] = { level = level, text = text }
+      lines[#lines + 1] = { level = level, text = text, time = time }
     end
   end)
   local ok, result = pcall(fn)
@@ -180,6 +180,16 @@ local function captureLog(fn)
   g_logger.setOnLog(nil)
   if not ok then error(result, 0) end
   return lines, result
+end
+
+-- captureLog's lines, their texts alone, one to a line.
+local function captureLogText(fn)
+  local lines = captureLog(fn)
+  local texts = {}
+  for i, line in ipairs(lines) do
+    texts[i] = line.text
+  end
+  return table.concat(texts, "\n")
 end
 
 local function loadTestFile()
@@ -236,6 +246,7 @@ _G.fail = assertions.fail
 _G.waitTicks = waitTicks
 _G.waitUntil = waitUntil
 _G.captureLog = captureLog
+_G.captureLogText = captureLogText
 
 local loadFailure = loadTestFile()
 if loadFailure then
