@@ -40,26 +40,28 @@ end
 describe("a member called on a nil object", function()
   it("warns once and answers an empty value, for every member of the widget, layout and sound classes", function()
     local calls = {}
-    local lines = {}
-    g_logger.setOnLog(function(_, text) lines[#lines + 1] = text end)
-    for _, className in ipairs(classes) do
-      for name, member in pairs(_G[className]) do
-        if type(member) == "function" and name ~= "create" then
-          local label = className .. "." .. name
-          g_logger.info("sweep " .. label)
-          -- A call whose arguments do not cast ends before the member runs: the
-          -- next argument shape is tried.
-          local ok, result
-          for _, args in ipairs({ {}, { {} }, { "key" }, { 1, {} } }) do
-            ok, result = pcall(member, nil, unpack(args))
-            if ok or not tostring(result):find("attempt to cast", 1, true) then break end
+    local captured = captureLog(function()
+      for _, className in ipairs(classes) do
+        for name, member in pairs(_G[className]) do
+          if type(member) == "function" and name ~= "create" then
+            local label = className .. "." .. name
+            g_logger.info("sweep " .. label)
+            -- A call whose arguments do not cast ends before the member runs: the
+            -- next argument shape is tried.
+            local ok, result
+            for _, args in ipairs({ {}, { {} }, { "key" }, { 1, {} } }) do
+              ok, result = pcall(member, nil, unpack(args))
+              if ok or not tostring(result):find("attempt to cast", 1, true) then break end
+            end
+            calls[#calls + 1] = { label = label, ok = ok, result = result }
           end
-          calls[#calls + 1] = { label = label, ok = ok, result = result }
         end
       end
+    end)
+    local lines = {}
+    for i, line in ipairs(captured) do
+      lines[i] = line.text
     end
-    waitTicks(1)
-    g_logger.setOnLog(nil)
 
     local warnings, current = {}, nil
     for _, text in ipairs(lines) do
@@ -85,13 +87,10 @@ describe("a member called on a nil object", function()
 
   it("is skipped for an object of another class too", function()
     local layout = UIVerticalLayout.create(nil)
-    local lines = {}
-    g_logger.setOnLog(function(_, text) lines[#lines + 1] = text end)
-    local result = UIWidget.getChildCount(layout)
-    waitTicks(1)
-    g_logger.setOnLog(nil)
+    local result
+    local log = captureLogText(function() result = UIWidget.getChildCount(layout) end)
     expect(result).toBe(0)
-    expect(table.concat(lines, "\n")).toContain(warningText)
+    expect(log).toContain(warningText)
   end)
 end)
 
