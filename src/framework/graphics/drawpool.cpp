@@ -416,7 +416,8 @@ inline uint64_t DrawPool::mergeHash(const Texture* texture, uint32_t rgba)
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
     // with the texture and colour of one of the two remembered hashes has its hash.
-    const auto matches = [&](const MergeKey& key) {
+    // Inline: a thing and what is attached to it miss the first key and find the second on every draw.
+    const auto matches = [&](const MergeKey& key) __attribute__((always_inline)) {
         return key.valid && texture == key.texture && textureHash == key.textureHash && textureUniqueId == key.textureUniqueId &&
                (rgba == key.color || m_hashBatchable);
     };
