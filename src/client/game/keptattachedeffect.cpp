@@ -15,17 +15,6 @@ Point KeptAttachedEffect::drawnAt(const DrawPool& pool, const Point& dest) const
     return point;
 }
 
-bool KeptAttachedEffect::drawUnder(const ThingType& ownerType, const ResolvedFrame& ownerFrame, DrawPool& pool, const Point& dest, int xPattern,
-                                   int yPattern, int zPattern, int animationPhase, const Color& color, LightView* lightView)
-{
-    if (onTop || !ownerType.drawUnderKeptFrame(frame, order, drawnAt(pool, dest), ownerFrame, pool, dest, xPattern, yPattern, zPattern, animationPhase,
-                                               color, lightView))
-        return false;
-    if (restartsClock)
-        clockStart = dispatcherhooks::millis();
-    return true;
-}
-
 bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* lightView)
 {
     const Point point = drawnAt(pool, dest);

@@ -5,6 +5,7 @@
 
 #include <client/things/resolvedframe.h>
 #include <client/things/thingtype.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/core/point.h>
 #include <framework/graphics/drawpooltype.h>
 
@@ -39,9 +40,21 @@ struct KeptAttachedEffect
     bool draw(DrawPool& pool, const Point& dest, LightView* lightView);
     // For an effect under its owner: draws it as `draw` does, then the
     // owner's frame as ThingType::drawResolved draws it from `ownerFrame`.
-    // False, having drawn nothing, unless both hold as they are.
+    // False, having drawn nothing, unless both hold as they are. Inline:
+    // every item on the map with its one effect under it draws through here.
     bool drawUnder(const ThingType& ownerType, const ResolvedFrame& ownerFrame, DrawPool& pool, const Point& dest, int xPattern, int yPattern,
-                   int zPattern, int animationPhase, const Color& color, LightView* lightView);
+                   int zPattern, int animationPhase, const Color& color, LightView* lightView)
+    {
+        if (onTop)
+            return false;
+        // Most effects lie where their owner does: that needs no call.
+        const Point at = offsetX == 0 && offsetY == 0 ? dest : drawnAt(pool, dest);
+        if (!ownerType.drawUnderKeptFrame(frame, order, at, ownerFrame, pool, dest, xPattern, yPattern, zPattern, animationPhase, color, lightView))
+            return false;
+        if (restartsClock)
+            clockStart = dispatcherhooks::millis();
+        return true;
+    }
 
     // Compared, never read through. Without an effect nothing else is
     // read: all zero, it costs a made item no more than clearing its bytes.

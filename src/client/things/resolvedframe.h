@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -39,7 +40,11 @@ struct ResolvedFrame
         // Moved by (dx, dy).
         Rect toRect(int dx = 0, int dy = 0) const
         {
-            const Int4 wide = __builtin_convertvector(edges, Int4) + Int4{ dx, dy, dx, dy };
+            // Each edge twice in a word, shifted down with its sign: two
+            // instructions, where SSE2 widens a conversion in six.
+            using Short8 = int16_t __attribute__((vector_size(16)));
+            const Short8 twice = __builtin_shufflevector(edges, edges, 0, 0, 1, 1, 2, 2, 3, 3);
+            const Int4 wide = (std::bit_cast<Int4>(twice) >> 16) + Int4{ dx, dy, dx, dy };
             return Rect::fromEdges(wide[0], wide[1], wide[2], wide[3]);
         }
     };

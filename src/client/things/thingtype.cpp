@@ -313,11 +313,11 @@ bool ThingType::drawUnderKeptFrame(const ResolvedFrame& under, DrawOrder underOr
         !frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), getTextureIndex(0, xPattern, yPattern, zPattern), animationPhase,
                      scale, spriteSize))
         return false;
-    const DrawOrder before = pool.getDrawOrder();
-    pool.setDrawOrder(underOrder);
-    underType.addFrame(under, pool, underDest, Color::white);
-    pool.setDrawOrder(before);
-    addFrame(frame, pool, dest, color);
+    const int64_t now = g_clock.millis();
+    underType.m_lastUse.store(now, std::memory_order_relaxed);
+    m_lastUse.store(now, std::memory_order_relaxed);
+    pool.addTexturedRects(underOrder, under.dest.toRect(underDest.x, underDest.y), under.texture, under.src.toRect(), Color::white,
+                          frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
     return true;
 }
 

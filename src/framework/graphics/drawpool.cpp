@@ -416,7 +416,8 @@ inline uint64_t DrawPool::mergeHash(const Texture* texture, uint32_t rgba)
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
     // with the texture and colour of one of the two remembered hashes has its hash.
-    const auto matches = [&](const MergeKey& key) {
+    // Inline: a thing and what is attached to it miss the first key and find the second on every draw.
+    const auto matches = [&](const MergeKey& key) __attribute__((always_inline)) {
         return key.valid && texture == key.texture && textureHash == key.textureHash && textureUniqueId == key.textureUniqueId &&
                (rgba == key.color || m_hashBatchable);
     };
@@ -589,6 +590,51 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
         return;
     }
     place(color, texture, now.layerTexture, method, NoCoords, hash);
+}
+
+void DrawPool::addTexturedRects(DrawOrder firstOrder, const Rect& firstDest, const TexturePtr& firstTexture, const Rect& firstSrc,
+                                const Color& firstColor, const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    const DrawOrder order = m_currentDrawOrder;
+    // Without transparency followed no draw order wants drawn bounds.
+    if (m_atlas || m_openSegments != 0 || m_keeping || m_onlyOnceFlags != 0 || m_tracksTransparency || firstOrder >= DrawOrder::LAST) [[unlikely]] {
+        setDrawOrder(firstOrder);
+        addTexturedRect(firstDest, firstTexture, firstSrc, firstColor);
+        m_currentDrawOrder = order;
+        addTexturedRect(dest, texture, src, color);
+        return;
+    }
+    m_currentDrawOrder = firstOrder;
+    recordTexturedRect(firstDest, firstTexture, firstSrc, firstColor);
+    m_currentDrawOrder = order;
+    recordTexturedRect(dest, texture, src, color);
+}
+
+inline void DrawPool::recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(texture.get(), rgba);
+    // hashGeometry of a rectangle.
+    if (m_wantsFrameBuffer || m_publishOnChange) {
+        uint64_t geometry = hash;
+        drawhash::combine(geometry, drawhash::ofRects(dest, rectSource(src, rgba)));
+        if (!takeGeometry(geometry, false))
+            return;
+    }
+    // place's join of the batch before, which adds no colours or texturing.
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (!list.empty()) [[likely]] {
+        DrawObject& last = list.back();
+        if (last.coords && last.state.hash == hash &&
+            (!last.state.batchable || (rgba == last.state.color.rgba() && !last.coords->hasColors() && !last.coords->hasTexturing()))) [[likely]] {
+            last.coords->addRect(dest, src);
+            return;
+        }
+    }
+    DrawMethod method;
+    method.dest = dest;
+    method.src = src;
+    place(color, texture, nullptr, method, NoCoords, hash);
 }
 
 inline void DrawPool::addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color)

@@ -115,6 +115,11 @@ public:
         }
         addTexturedRectFromAtlas(dest, texture, src, color);
     }
+    // addTexturedRect of the first rectangle in `firstOrder`, then of the
+    // second in the pool's order, as the two calls would add them: a thing
+    // drawn over what lies under it pays for the checks of the pool once.
+    void addTexturedRects(DrawOrder firstOrder, const Rect& firstDest, const TexturePtr& firstTexture, const Rect& firstSrc, const Color& firstColor,
+                          const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     // Between these the draws that take addTexturedRect's short way are kept
     // in `kept`, relative to `origin`. `draws`: how many the caller made;
     // unless each of them was kept, nothing is.
@@ -264,6 +269,10 @@ private:
     // Takes a draw's geometry hash into the frame's; false for an exact
     // repeat that a frame-buffer pool drops (but a prepared buffer's).
     [[gnu::always_inline]] bool takeGeometry(uint64_t geometry, bool prepared);
+    // The general add's record of a textured rectangle in a pool without an
+    // atlas, no stretch open, no bounds followed, nothing kept and no
+    // one-shot setting: the rectangle joins the batch before it directly.
+    [[gnu::always_inline]] void recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     // addTexturedRect into a pool with an atlas.
     void addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }

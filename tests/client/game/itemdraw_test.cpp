@@ -259,7 +259,8 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
     // An item on the map keeps the draw of its one plain effect of one
     // phase and draws it without the effect. After each change it must draw
     // what a twin draws whose effect was drawn the full way every time (in
-    // another pool, which keeps nothing), in the same order.
+    // another pool, which keeps nothing), in the same order, and the map's
+    // frame must hash as the twin's does.
     setConfig("game/render", "effect-ticks-per-frame", uint16_t{ 1000 });
     const auto readEffectAgain = [](uint8_t phases, uint16_t displacement, bool light = false) {
         datfixture::Bytes attributes;
@@ -287,6 +288,8 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
     {
         std::vector<Quad> quads;
         std::vector<Point> lights;
+        // What decides whether the map's frame is drawn again.
+        uint64_t frameHash{ 0 };
     };
     const auto draw = [&](const ItemPtr& item, DrawPoolType pool) {
         lights.clear();
@@ -295,6 +298,7 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
             [&] {
                 g_atlas.get(pool)->setScaleFactorValue(scale);
                 item->draw(Point(64, 64), true, lightView);
+                drawn.frameHash = g_atlas.get(pool)->getFrameHash().current;
                 g_atlas.get(pool)->setScaleFactorValue(1.0f);
             },
             pool);
@@ -302,7 +306,7 @@ TEST_F(ItemDrawTest, OnTheMapAKeptEffectDrawsWhatItsOwnDrawWould)
         return drawn;
     };
     const auto same = [](const Drawn& a, const Drawn& b) {
-        return a.lights == b.lights && std::ranges::equal(a.quads, b.quads, [](const Quad& x, const Quad& y) {
+        return a.lights == b.lights && a.frameHash == b.frameHash && std::ranges::equal(a.quads, b.quads, [](const Quad& x, const Quad& y) {
                    return x.dest == y.dest && x.src == y.src && x.texture == y.texture && x.color.rgba() == y.color.rgba() && x.opacity == y.opacity;
                });
     };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,111 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
     EXPECT_EQ(vertices(inTurn[1]), 6);
     EXPECT_EQ(vertices(inTurn[2]), 12);
     EXPECT_EQ(inTurn[3].state.opacity, 0.5f);
+}
+
+// A thing and what lies under it, added in one call: the pool must end up
+// as two calls would leave it, whatever its state and the batches before.
+TEST(DrawPool, TwoTexturedRectsInOneCallAddWhatTwoCallsAdd)
+{
+    const auto under = drawpooltest::texture(32, 32, 4, false, false);
+    const auto over = drawpooltest::texture(32, 32, 5, false, false);
+    const Rect src(0, 0, 32, 32);
+    const auto none = [](DrawPool&) {};
+    // Both textures drawn before, as the thing before on the map drew them.
+    const auto batches = [&](DrawPool& p) {
+        p.setDrawOrder(DrawOrder::THIRD);
+        p.addTexturedRect(Rect(0, 64, 32, 32), under, src, Color::white);
+        p.setDrawOrder(DrawOrder::FIRST);
+        p.addTexturedRect(Rect(0, 64, 32, 32), over, src, Color::white);
+    };
+    struct Case
+    {
+        const char* name;
+        DrawPoolType type;
+        std::function<void(DrawPool&)> before;
+        std::function<void(DrawPool&)> after = [](DrawPool&) {};
+        DrawOrder firstOrder = DrawOrder::THIRD;
+        Color color = Color::white;
+    };
+    const std::vector<Case> cases = {
+        { "an empty frame", DrawPoolType::MAP, none },
+        { "batches of both before", DrawPoolType::MAP, batches },
+        { "a colour unlike its batch's", DrawPoolType::MAP, batches, none, DrawOrder::THIRD, colorA },
+        { "a batch of another colour", DrawPoolType::MAP,
+          [&](DrawPool& p) {
+              batches(p);
+              p.addTexturedRect(Rect(32, 64, 32, 32), over, src, colorB);
+          },
+          none, DrawOrder::THIRD, colorA },
+        { "an exact repeat of the draw before", DrawPoolType::MAP,
+          [&](DrawPool& p) {
+              batches(p);
+              p.addTexturedRect(Rect(0, 0, 32, 32), under, src, Color::white);
+          } },
+        { "both in one order", DrawPoolType::MAP, batches, none, DrawOrder::FIRST },
+        { "an order past the last", DrawPoolType::MAP, batches, none, DrawOrder::LAST },
+        { "another state", DrawPoolType::MAP, [&](DrawPool& p) { batches(p); p.setOpacity(0.5f); } },
+        // The first joins the batches, which were drawn at that opacity: only the second shows its end.
+        { "a one-shot opacity", DrawPoolType::MAP,
+          [&](DrawPool& p) {
+              p.setOpacity(0.5f);
+              batches(p);
+              p.setOpacity(1.0f);
+              p.setOpacity(0.5f, true);
+          } },
+        { "an open stretch", DrawPoolType::MAP, [&](DrawPool& p) { batches(p); p.beginSegment(); }, [](DrawPool& p) { p.endSegment(nullptr); } },
+        { "a pool that follows its transparency", DrawPoolType::FOREGROUND, [&](DrawPool& p) { p.addTransparentRect(Rect(0, 0, 64, 64)); batches(p); } },
+        { "a pool that groups its draws", DrawPoolType::CREATURE_INFORMATION, batches },
+    };
+    struct Published
+    {
+        uint64_t hash;
+        const Texture* texture;
+        uint32_t textureId;
+        uint32_t color;
+        float opacity;
+        std::vector<float> vertices, textureCoords, colors;
+        bool operator==(const Published&) const = default;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](bool together) {
+            auto pool = DrawPool::create(c.type);
+            pool->resetState();
+            c.before(*pool);
+            const Rect underDest(0, 0, 32, 32);
+            const Rect overDest(0, -8, 32, 32);
+            if (together) {
+                pool->addTexturedRects(c.firstOrder, underDest, under, src, Color::white, overDest, over, src, c.color);
+            } else {
+                const DrawOrder order = pool->getDrawOrder();
+                pool->setDrawOrder(c.firstOrder);
+                pool->addTexturedRect(underDest, under, src, Color::white);
+                pool->setDrawOrder(order);
+                pool->addTexturedRect(overDest, over, src, c.color);
+            }
+            const DrawOrder order = pool->getDrawOrder();
+            const float opacity = pool->getOpacity();
+            c.after(*pool);
+            const uint64_t frameHash = pool->getFrameHash().current;
+            pool->publish();
+            std::vector<Published> objects;
+            for (const DrawObject& object : pool->getPublishedObjects()) {
+                if (!object.coords)
+                    continue;
+                const CoordsBuffer& coords = *object.coords;
+                objects.push_back({ object.state.hash, object.state.texture.get(), object.state.textureId, object.state.color.rgba(), object.state.opacity,
+                                    { coords.getVertices().begin(), coords.getVertices().end() },
+                                    { coords.getTextureCoords().begin(), coords.getTextureCoords().end() },
+                                    { coords.getColors().begin(), coords.getColors().end() } });
+            }
+            consume(*pool);
+            return std::make_tuple(objects, frameHash, order, opacity);
+        };
+        const auto apart = draw(false);
+        EXPECT_FALSE(std::get<0>(apart).empty());
+        EXPECT_TRUE(draw(true) == apart);
+    }
 }
 
 TEST(DrawPool, TexturedDrawWithoutSourceOrCoordinatesRecordsNothingButEndsTheOneShotState)
