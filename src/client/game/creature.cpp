@@ -810,7 +810,7 @@ void Creature::updateWalkAnimation()
 
 uint16_t Creature::getCurrentAnimationPhase(bool mount) { return animationPhaseOf(mount ? getMountThingType() : getThingType()); }
 
-uint16_t Creature::animationPhaseOf(ThingType* type)
+[[gnu::always_inline]] inline uint16_t Creature::animationPhaseOf(ThingType* type)
 {
     if (!m_animate || !type)
         return 0;
@@ -1003,7 +1003,8 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         drawSquares(dest, displacementOf(type), scale);
 
     Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
-    const float drawScale = getScaleFactor() + (scale - 1);
+    // Most things are at their own size: no call for them.
+    const float drawScale = (m_scalePercent == 100 ? 1.0f : getScaleFactor()) + (scale - 1);
     pool->setScaleFactorValue(drawScale);
     if (drawScale != scale) [[unlikely]] {
         const int s = spriteSize();
@@ -1023,7 +1024,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     pool->setScaleFactorValue(scale);
 }
 
-bool Creature::drawsPlainBody(const ThingType& type) const
+[[gnu::always_inline]] inline bool Creature::drawsPlainBody(const ThingType& type) const
 {
     // What internalDraw, drawBody and drawOutfitLayers would add to the first
     // layer's frame: a lift, attached effects or particles, paperdolls, a
@@ -1207,12 +1208,95 @@ void Creature::drawLight(const Point& dest, LightView* lightView)
         paperdoll->drawLight(dest, m_outfit.hasMount(), lightView);
 }
 
+namespace
+{
+    const Color CoveredColor(96, 96, 96);
+    const Color HealthyNpcColor(102, 204, 255);
+}
+
+[[gnu::always_inline]] inline Point Creature::informationAnchor(const MapPositionInfo& info, const Point& dest)
+{
+    const Point displacement = g_game.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
+    const int elevation = g_mapInterface ? getDrawElevation() : 0;
+    const float scale = info.scaleFactor;
+    // Most creatures stand on the ground: no rounding call for them.
+    const bool jumping = m_jumpOffset != PointF();
+    const int jumpX = jumping ? static_cast<int>(std::round(m_jumpOffset.x)) : 0;
+    const int jumpY = jumping ? static_cast<int>(std::round(m_jumpOffset.y)) : 0;
+    const int x0 = m_walkOffset.x + 16 - displacement.x - elevation - jumpX;
+    const int y0 = m_walkOffset.y - 2 - elevation - jumpY - displacement.y;
+    return { static_cast<int>((static_cast<int>(x0 * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left(),
+             static_cast<int>((static_cast<int>(y0 * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top() };
+}
+
+[[gnu::always_inline]] inline const Color& Creature::informationFillColor() const
+{
+    if (m_covered)
+        return CoveredColor;
+    if (m_healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
+        return HealthyNpcColor;
+    return m_informationColor;
+}
+
+[[gnu::always_inline]] inline bool Creature::informationSmooth() const
+{
+    const BitmapFontPtr& nameFont = m_name.getFont();
+    return nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
+}
+
+[[gnu::always_inline]] inline bool Creature::mayHaveInformationMarks() const
+{
+    // Whether any may be drawn; drawInformationMarks asks the rest.
+    return (m_skull | m_shield | m_emblem | m_icon | static_cast<uint8_t>(m_typing)) != 0 || m_type != 255 || m_icons || m_text;
+}
+
+[[gnu::always_inline]] inline bool Creature::drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
+{
+    // Only where the anew path would add the kept quads at the anchor moved:
+    // the bar and the name 1:1, of the same look, and the two inside the view
+    // away from its top and bottom edge, where nothing binds or parts them.
+    const KeptPlacement& kept = m_keptPlacement;
+    if (!kept.valid || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames) || !m_nameShader.empty() || m_name.getTextSize() != kept.nameSize ||
+        g_gameConfig.isDrawingInformationByWidget() || g_gameConfig.isAdjustCreatureInformationBasedCropSize() ||
+        g_app.getCreatureInformationScale() != 1.0f)
+        return false;
+    if (g_game.getClientVersion() >= 1100 && isNpc())
+        return false;
+    const Point anchor = informationAnchor(info, dest);
+    const Rect bounds = kept.bounds.translated(anchor);
+    if (anchor.x < kept.minAnchorX || bounds.left() < info.rect.left() || bounds.right() > info.rect.right() || bounds.top() <= info.rect.top() ||
+        bounds.bottom() >= info.rect.bottom())
+        return false;
+    const InformationLook& look = m_keptLook;
+    if (look.fill != informationFill() || look.color != informationFillColor().rgba() || look.barPicture != m_healthBar.getPicture().get() ||
+        look.namePicture != m_name.getPicture().get() || look.smooth != informationSmooth())
+        return false;
+    // Nothing reads the selection before the marks: the pool is taken as such.
+    const Point barTopLeft = anchor + kept.bar;
+    if (!g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->addKept(m_keptInformation, barTopLeft))
+        return false;
+    if (mayHaveInformationMarks()) [[unlikely]] {
+        DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
+        drawInformationMarks(Rect(barTopLeft, look.bar), look.name.translated(barTopLeft), anchor, m_name.getTextSize(), true);
+    }
+    DrawPoolManager::select(DrawPoolType::MAP);
+    return true;
+}
+
+
 void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
     if (m_type == 5 || m_healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
         return;
     if (!info.isInRange(getPosition()))
         return;
+    if (!drawKeptInformation(info, dest, flags))
+        drawInformationAnew(info, dest, flags);
+}
+
+void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags)
+{
+    m_keptPlacement.valid = false;
     if (g_gameConfig.isDrawingInformationByWidget()) {
         if (m_widgetInformation) {
             const DrawPoolType previous = DrawPoolManager::getCurrentType();
@@ -1226,25 +1310,11 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
     DrawPool* pool = g_atlas.getCurrentPool();
 
-    const Point displacement = g_game.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
-    const int dx = displacement.x;
-    const int dy = displacement.y;
-    const int elevation = getDrawElevation();
     const float scale = info.scaleFactor;
-    // Most creatures stand on the ground: no rounding call for them.
-    const bool jumping = m_jumpOffset != PointF();
-    const int jumpX = jumping ? static_cast<int>(std::round(m_jumpOffset.x)) : 0;
-    const int jumpY = jumping ? static_cast<int>(std::round(m_jumpOffset.y)) : 0;
-    const int x0 = m_walkOffset.x + 16 - dx - elevation - jumpX;
-    const int y0 = m_walkOffset.y - 2 - elevation - jumpY - dy;
-    int cx = static_cast<int>((static_cast<int>(x0 * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left();
-    int cy = static_cast<int>((static_cast<int>(y0 * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top();
-
-    Color fillColor = m_informationColor;
-    if (m_covered)
-        fillColor = Color(96, 96, 96);
-    else if (m_healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
-        fillColor = Color(102, 204, 255);
+    const Point anchor = informationAnchor(info, dest);
+    int cx = anchor.x;
+    int cy = anchor.y;
+    const Color fillColor = informationFillColor();
 
     const Size nameSize = m_name.getTextSize();
     const bool cropAdjusted = g_gameConfig.isAdjustCreatureInformationBasedCropSize();
@@ -1269,6 +1339,8 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
         bar.setTop(name.bottom() + 2);
         bar.setBottom(name.bottom() + 5);
     }
+    const Rect unboundBar = bar;
+    const Rect unboundName = name;
     if (!scaled) {
         bar.bind(info.rect);
         name.bind(info.rect);
@@ -1283,17 +1355,10 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     if (bar.bottom() == info.rect.bottom())
         name.moveTo(name.left(), bar.top() - margin());
 
-    int base = bar.top();
     const bool bars = (flags & DrawBars) && (g_game.getClientVersion() < 1100 || !isNpc());
     const bool names = (flags & DrawNames) != 0;
-    int fill = 0;
-    bool smooth = false;
-    if (bars) {
-        // 29 pixels at 100 %, rounded down.
-        fill = std::min<int>(m_healthPercent, 100) * 29 / 100;
-        const BitmapFontPtr& nameFont = m_name.getFont();
-        smooth = nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
-    }
+    const int fill = bars ? informationFill() : 0;
+    const bool smooth = bars && informationSmooth();
     // Most frames draw the bar and the name as the last one did, at most
     // moved: the pool adds the quads it kept of them again.
     bool drawn = false;
@@ -1311,28 +1376,49 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
             m_keptLook = look;
             drawn = true;
         }
+        // Where nothing bound or parted the two, and the edges round alike
+        // at any anchor from here on, later frames add them again directly.
+        const int minAnchorX = std::max(16, (nameSize.width() + 1) / 2);
+        if (bar == unboundBar && name == unboundName && !cropAdjusted && cx >= minAnchorX && m_keptInformation.size() != 0) {
+            m_keptPlacement.bounds = bar.united(name).translated(Point() - anchor);
+            m_keptPlacement.bar = bar.topLeft() - anchor;
+            m_keptPlacement.nameSize = nameSize;
+            m_keptPlacement.minAnchorX = minAnchorX;
+            m_keptPlacement.valid = true;
+        }
     }
     if (!drawn && bars)
         m_healthBar.draw(bar, fill, fillColor, !scaled, smooth);
 
-    if (names) {
-        if (!drawn) {
-            const PainterShaderProgramPtr shader = m_nameShader.empty() ? nullptr : g_shaders.getShader(m_nameShader);
-            if (shader)
-                pool->setShaderProgram(shader);
-            m_name.draw(name, fillColor);
-            if (shader)
-                pool->setShaderProgram(nullptr);
-        }
-        if (m_text && m_text->hasText()) {
-            const Size textSize = m_text->getCachedText().getTextSize();
-            const int left = static_cast<int>(cx - textSize.width() * 0.5);
-            const Rect textRect = Rect::fromEdges(left, cy + 15, left + textSize.width() - 1, cy + 14 + textSize.height());
-            m_text->drawText(Point((textSize.width() - 1 + 2 * left) / 2, (2 * cy + 29 + textSize.height()) / 2), textRect);
-        }
+    if (names && !drawn) {
+        const PainterShaderProgramPtr shader = m_nameShader.empty() ? nullptr : g_shaders.getShader(m_nameShader);
+        if (shader)
+            pool->setShaderProgram(shader);
+        m_name.draw(name, fillColor);
+        if (shader)
+            pool->setShaderProgram(nullptr);
+    }
+    if (mayHaveInformationMarks())
+        drawInformationMarks(bar, name, Point(cx, cy), nameSize, names);
+
+    if (scaled)
+        pool->setScaleFactor(previousScale);
+    DrawPoolManager::select(DrawPoolType::MAP);
+}
+
+void Creature::drawInformationMarks(const Rect& bar, const Rect& name, const Point& anchor, const Size& nameSize, bool names)
+{
+    const int cx = anchor.x;
+    const int cy = anchor.y;
+    if (names && m_text && m_text->hasText()) {
+        const Size textSize = m_text->getCachedText().getTextSize();
+        const int left = static_cast<int>(cx - textSize.width() * 0.5);
+        const Rect textRect = Rect::fromEdges(left, cy + 15, left + textSize.width() - 1, cy + 14 + textSize.height());
+        m_text->drawText(Point((textSize.width() - 1 + 2 * left) / 2, (2 * cy + 29 + textSize.height()) / 2), textRect);
     }
 
     const int left = bar.left();
+    const int base = bar.top();
     const auto drawMark = [](const TexturePtr& texture, int x, int y) {
         if (texture)
             g_atlas.addTexturedRect(Rect(Point(x, y), texture->getSize()), texture);
@@ -1368,10 +1454,6 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
                                     Color::white);
         }
     }
-
-    if (scaled)
-        pool->setScaleFactor(previousScale);
-    DrawPoolManager::select(DrawPoolType::MAP);
 }
 
 void Creature::drawOutfit(const Rect& destRect, uint8_t size, bool crop)

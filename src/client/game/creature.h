@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ struct MapPositionInfo;
 // it with onAppear and takes it away with onDisappear; it walks one tile at a
 // time on dispatcher events and draws itself, its paperdolls and its
 // information (name, bars, marks).
-class Creature : public Thing
+class alignas(64) Creature : public Thing
 {
 public:
     // Bits of the map view's flags for drawInformation.
@@ -238,32 +239,30 @@ protected:
     Point displacementOf(const ThingType* type) const;
     // (getDisplacementX(), getDisplacementY()) with one look-up of each type,
     // kept while the outfit and the types' data stay the same.
-    Point informationDisplacement() const
+    [[gnu::always_inline]] Point informationDisplacement() const
     {
         if (m_informationDisplacementKept && m_informationDisplacementRevision == ThingType::getRevision()) [[likely]]
             return m_informationDisplacement;
         return workOutInformationDisplacement();
     }
     Point workOutInformationDisplacement() const;
+    // Where the bar and the name hang from this frame, in the view's pixels.
+    Point informationAnchor(const MapPositionInfo& info, const Point& dest);
+    // The fill's pixels: 29 at 100 %, rounded down.
+    int informationFill() const { return static_cast<int>(std::min<unsigned>(m_healthPercent, 100) * 29 / 100); }
+    const Color& informationFillColor() const;
+    // Whether the name's font is filtered: the bar's picture follows it.
+    bool informationSmooth() const;
+    // Adds the bar and the name the pool kept, when nothing but the anchor
+    // moved them since; false when the frame must be worked out anew.
+    bool drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
+    [[gnu::noinline]] void drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags);
+    // The text under the creature, the marks and the icons beside the bar.
+    bool mayHaveInformationMarks() const;
+    [[gnu::noinline]] void drawInformationMarks(const Rect& bar, const Rect& name, const Point& anchor, const Size& nameSize, bool names);
     // `shader` is the creature's own, none under a colour override.
     void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
-
-    // The members the drawing reads come first, together, so that a frame's
-    // draws of a creature touch a few adjacent cache lines of it.
-    // The outfit's first layer as last drawn: most frames draw it again
-    // unchanged, without the type's lookups.
-    ResolvedFrame m_bodyFrame;
-    Point m_walkOffset;
-    // informationDisplacement() as worked out last, while the outfit and the
-    // types' data it was worked out from stay the same.
-    mutable Point m_informationDisplacement;
-    mutable uint32_t m_informationDisplacementRevision{ 0 };
-    mutable bool m_informationDisplacementKept{ false };
-    bool m_walking{ false };
-    Bsq::Direction m_direction{ Bsq::South };
-    std::vector<PaperdollPtr> m_paperdolls;
-    TilePtr m_walkingTile;
 
 private:
     struct Icons
@@ -286,31 +285,70 @@ private:
         bool operator==(const InformationLook&) const = default;
     };
 
+    // Where the kept bar and name lie from the anchor when nothing bound
+    // them to the view: valid while the kept look is one worked out so.
+    struct KeptPlacement
+    {
+        // The two together, and the bar's top-left corner.
+        Rect bounds;
+        Point bar;
+        Size nameSize;
+        // Left of it the edges' rounding differs from the kept one.
+        int minAnchorX{ 0 };
+        bool valid{ false };
+    };
+
+    // What the two draws read comes first, in as few cache lines as can
+    // be: the bases' members end at 120 bytes, the map's draw reads up to
+    // the outfit's head, the information's kept path also the members from
+    // the fill colour to the kept quads; the creature starts a line.
+protected:
+    Point m_walkOffset;
+    // The outfit's first layer as last drawn: most frames draw it again
+    // unchanged, without the type's lookups.
+    ResolvedFrame m_bodyFrame;
+private:
     PointF m_jumpOffset;
-    Color m_informationColor{ Color::white };
+protected:
+    std::vector<PaperdollPtr> m_paperdolls;
+    // informationDisplacement() as worked out last, while the outfit and the
+    // types' data it was worked out from stay the same.
+    mutable Point m_informationDisplacement;
+    mutable uint32_t m_informationDisplacementRevision{ 0 };
+    mutable bool m_informationDisplacementKept{ false };
+private:
     uint8_t m_type{ 255 };
     uint8_t m_healthPercent{ 101 };
     uint8_t m_skull{ 0 };
     uint8_t m_icon{ 0 };
     uint8_t m_shield{ 0 };
     uint8_t m_emblem{ 0 };
-    uint8_t m_bounceMinHeight{ 0 };
-    uint8_t m_bounceHeight{ 0 };
-    uint16_t m_bounceSpeed{ 0 };
     bool m_covered{ false };
-    bool m_showShieldTexture{ true };
     bool m_typing{ false };
+    bool m_showShieldTexture{ true };
+    uint8_t m_bounceHeight{ 0 };
     bool m_showTimedSquare{ false };
     bool m_showStaticSquare{ false };
     bool m_drawOutfitColor{ true };
-    StaticTextPtr m_text;
-    std::unique_ptr<Icons> m_icons;
-    std::string m_nameShader;
+    uint8_t m_walkAnimationPhase{ 0 };
+    uint8_t m_disableWalkAnimation{ 0 };
+    uint16_t m_bounceSpeed{ 0 };
+    uint8_t m_bounceMinHeight{ 0 };
     Outfit m_outfit;
+    Color m_informationColor{ Color::white };
+    std::string m_nameShader;
+    KeptPlacement m_keptPlacement;
     InformationLook m_keptLook;
     InformationBar m_healthBar;
+    std::unique_ptr<Icons> m_icons;
+    StaticTextPtr m_text;
     CachedText m_name;
     KeptQuads m_keptInformation;
+
+protected:
+    bool m_walking{ false };
+    Bsq::Direction m_direction{ Bsq::South };
+    TilePtr m_walkingTile;
 
 protected:
     // The mount as last drawn.
@@ -355,10 +393,8 @@ private:
     uint16_t m_baseSpeed{ 0 };
     uint16_t m_staticWalkSpeed{ 0 };
     uint8_t m_manaPercent{ 101 };
-    uint8_t m_walkAnimationPhase{ 0 };
     uint8_t m_walkedPixels{ 0 };
     uint8_t m_exactSize{ 0 };
-    uint8_t m_disableWalkAnimation{ 0 };
     uint8_t m_mountShaderId{ 0 };
     Bsq::Direction m_walkTurnDirection{ Bsq::InvalidDirection };
     Bsq::Direction m_lastStepDirection{ Bsq::InvalidDirection };

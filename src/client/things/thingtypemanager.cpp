@@ -272,11 +272,6 @@ const ThingTypePtr& ThingTypeManager::missingThingType(uint16_t id, ThingCategor
     return m_nullThingType;
 }
 
-bool ThingTypeManager::isValidDatId(uint16_t id, ThingCategory category) const
-{
-    return category < ThingLastCategory && id >= 1 && id < m_thingTypes[category].size();
-}
-
 void ThingTypeManager::throwInvalidCategory(ThingCategory category)
 {
     throw stdext::exception("invalid thing type category {}", static_cast<int>(category));

@@ -54,7 +54,11 @@ public:
         return missingThingType(id, category);
     }
     ThingType* rawGetThingType(uint16_t id, ThingCategory category) const { return getThingType(id, category).get(); }
-    bool isValidDatId(uint16_t id, ThingCategory category) const;
+    // Inline: a creature asks it for its look every frame.
+    bool isValidDatId(uint16_t id, ThingCategory category) const
+    {
+        return category < ThingLastCategory && id >= 1 && id < m_thingTypes[category].size();
+    }
     // Throws stdext::exception for a category past the four lists.
     const ThingTypeList& getThingTypes(ThingCategory category) const
     {

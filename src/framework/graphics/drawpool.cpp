@@ -722,6 +722,24 @@ uint64_t DrawPool::keptGeometry(const KeptQuads& kept, const Point& origin)
     return drawhash::ofInt((kept.m_hash ^ kept.m_relativeHash) + drawhash::packed(origin.x, origin.y) * 0x9E3779B97F4A7C15ull);
 }
 
+bool DrawPool::takeKeptOneByOne(const KeptQuads& kept, const Point& origin)
+{
+    // Hashed one by one as their draws would be. A frame-buffer pool drops
+    // an exact repeat of the draw before: the general way sees to that.
+    std::array<uint64_t, KeptQuads::MaxQuads> geometries{};
+    uint64_t previous = m_frameHash.lastObject;
+    for (size_t i = 0; i < kept.m_count; ++i) {
+        uint64_t geometry = kept.m_hash;
+        drawhash::combine(geometry, drawhash::ofRects(kept.m_quads[i].dest.translated(origin), kept.m_quads[i].source));
+        if (geometry == previous)
+            return false;
+        geometries[i] = previous = geometry;
+    }
+    for (size_t i = 0; i < kept.m_count; ++i)
+        takeGeometry(geometries[i], false);
+    return true;
+}
+
 bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
 {
     if (kept.m_pool != this || kept.m_count == 0 || kept.m_broken || m_keeping || m_openSegments != 0 || m_onlyOnceFlags != 0 || m_stateHashStale ||
@@ -743,23 +761,10 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (!last.state.texture && last.state.textureId == 0) ||
         last.coords->hasTexturing())
         return false;
-    if (hashesKeptAsOne()) {
+    if (hashesKeptAsOne())
         takeGeometry(keptGeometry(kept, origin), false);
-    } else if (m_wantsFrameBuffer) {
-        // Hashed one by one as their draws would be. A frame-buffer pool
-        // drops an exact repeat of the draw before: the general way sees to that.
-        std::array<uint64_t, KeptQuads::MaxQuads> geometries{};
-        uint64_t previous = m_frameHash.lastObject;
-        for (size_t i = 0; i < kept.m_count; ++i) {
-            uint64_t geometry = kept.m_hash;
-            drawhash::combine(geometry, drawhash::ofRects(kept.m_quads[i].dest.translated(origin), kept.m_quads[i].source));
-            if (geometry == previous)
-                return false;
-            geometries[i] = previous = geometry;
-        }
-        for (size_t i = 0; i < kept.m_count; ++i)
-            takeGeometry(geometries[i], false);
-    }
+    else if (m_wantsFrameBuffer && !takeKeptOneByOne(kept, origin))
+        return false;
     CoordsBuffer& buffer = *last.coords;
     const auto dx = static_cast<float>(origin.x);
     const auto dy = static_cast<float>(origin.y);

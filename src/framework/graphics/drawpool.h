@@ -285,6 +285,8 @@ private:
     // into the frame's hash as one value, of their look and origin.
     bool hashesKeptAsOne() const { return m_publishOnChange && !m_wantsFrameBuffer; }
     static uint64_t keptGeometry(const KeptQuads& kept, const Point& origin);
+    // Kept quads taken into a frame-buffer pool's hash as their draws would be.
+    [[gnu::noinline]] bool takeKeptOneByOne(const KeptQuads& kept, const Point& origin);
     void breakKeeping()
     {
         if (m_keeping) [[unlikely]]

@@ -86,8 +86,6 @@ void DrawPoolManager::resetSelectedType() { t_currentType = DrawPoolType::LAST; 
 DrawPoolType DrawPoolManager::getCurrentType() { return t_currentType; }
 bool DrawPoolManager::isValid() { return t_currentType < DrawPoolType::LAST; }
 
-DrawPool* DrawPoolManager::get(DrawPoolType type) const { return type < DrawPoolType::LAST ? m_pools[index(type)].get() : nullptr; }
-
 DrawPool* DrawPoolManager::getCurrentPool() const { return get(t_currentType); }
 
 bool DrawPoolManager::isDrawingShader() const

@@ -39,7 +39,8 @@ public:
     static bool isValid();
     static bool isValid(DrawPoolType type) { return type < DrawPoolType::LAST; }
     DrawPool* getCurrentPool() const;
-    DrawPool* get(DrawPoolType type) const;
+    // Inline: draws that know their pool take it for every thing drawn.
+    DrawPool* get(DrawPoolType type) const { return type < DrawPoolType::LAST ? m_pools[index(type)].get() : nullptr; }
     bool isDrawingShader() const;
 
     // Prepares one pool's frame on the calling thread: f and beforeRelease

@@ -13,6 +13,7 @@
 #include <client/game/creature.h>
 #include <client/game/informationbar.h>
 #include <client/game/mappositioninfo.h>
+#include <framework/app/graphicalapplication.h>
 #include <framework/core/resourcefilesystem.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/qvml/qvmldocument.h>
@@ -253,7 +254,28 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
         { "back", [](Creature&) {}, Point(132, 68) },
         { "the bar elsewhere in the atlas", [](Creature&) {}, Point(132, 68), true },
         { "the same again", [](Creature&) {}, Point(132, 68) },
+        // Where the view's edges part the two (by a margin of the view's
+        // scale), or a scale magnifies them, a frame after a kept one must
+        // be worked out again.
+        { "the view at twice the scale", [&world](Creature&) { world.info.scaleFactor = 2.0f; }, Point(132, 68) },
+        { "the name at the view's top", [](Creature&) {}, Point(132, 16) },
+        { "back", [](Creature&) {}, Point(132, 68) },
+        { "the bar at the view's bottom", [](Creature&) {}, Point(132, 300) },
+        { "the view 1:1", [&world](Creature&) { world.info.scaleFactor = 1.0f; }, Point(132, 68) },
+        { "magnified", [](Creature&) { g_app.setCreatureInformationScale(2.0f); }, Point(132, 68) },
+        { "1:1 again", [](Creature&) { g_app.setCreatureInformationScale(1.0f); }, Point(132, 68) },
+        { "the same again", [](Creature&) {}, Point(132, 68) },
+        // Marks beside a kept bar are drawn after it, each frame.
+        { "a skull", [](Creature& c) { c.setSkullTexture("/mark"); c.setSkull(1); }, Point(132, 68) },
+        { "the same again", [](Creature&) {}, Point(132, 68) },
+        { "moved with the skull", [](Creature&) {}, Point(164, 100) },
+        { "the view's right edge cuts them", [](Creature&) {}, Point(380, 68) },
+        { "back", [](Creature&) {}, Point(132, 68) },
+        { "the view further right", [&world](Creature&) { world.info.rect = Rect(100, 0, 400, 300); }, Point(132, 68) },
+        { "the view's left edge cuts them", [](Creature&) {}, Point(-10, 68) },
+        { "the view back", [&world](Creature&) { world.info.rect = Rect(0, 0, 400, 300); }, Point(132, 68) },
     };
+    work->write("mark.png", Image(Size(11, 11), 4).encodePNG());
     for (int warm = 0; warm < 2; ++warm)
         frame(kept, steps[0].dest);
     ASSERT_TRUE(probe.getPicture());
@@ -294,6 +316,7 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
         EXPECT_EQ(seen.arrays, expected.arrays);
         EXPECT_EQ(seen.frameHash, expected.frameHash);
     }
+    g_app.setCreatureInformationScale(1.0f);
     // Gone while scripts can still hear of it.
     before.clear();
     kept.reset();
