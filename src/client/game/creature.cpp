@@ -1283,7 +1283,6 @@ namespace
     return true;
 }
 
-
 void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
     if (m_type == 5 || m_healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
