@@ -1277,7 +1277,7 @@ namespace
         return false;
     if (mayHaveInformationMarks()) [[unlikely]] {
         DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
-        drawInformationMarks(Rect(barTopLeft, look.bar), look.name.translated(barTopLeft), anchor, m_name.getTextSize(), true);
+        drawInformationMarks(Rect(barTopLeft, look.bar), look.name.translated(barTopLeft), anchor, kept.nameSize, true);
     }
     DrawPoolManager::select(DrawPoolType::MAP);
     return true;

@@ -4,15 +4,10 @@
 #include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/drawpool.h>
 
-Point KeptAttachedEffect::drawnAt(const DrawPool& pool, const Point& dest) const
+Point KeptAttachedEffect::movedByOffset(const DrawPool& pool, const Point& dest) const
 {
-    Point point = dest;
-    // Most effects lie where their owner does: that needs no scaling.
-    if (offsetX != 0 || offsetY != 0) [[unlikely]] {
-        const float scale = pool.getScaleFactor();
-        point -= Point(static_cast<int>(offsetX * scale), static_cast<int>(offsetY * scale));
-    }
-    return point;
+    const float scale = pool.getScaleFactor();
+    return dest - Point(static_cast<int>(offsetX * scale), static_cast<int>(offsetY * scale));
 }
 
 bool KeptAttachedEffect::draw(DrawPool& pool, const Point& dest, LightView* lightView)

@@ -47,9 +47,8 @@ struct KeptAttachedEffect
     {
         if (onTop)
             return false;
-        // Most effects lie where their owner does: that needs no call.
-        const Point at = offsetX == 0 && offsetY == 0 ? dest : drawnAt(pool, dest);
-        if (!ownerType.drawUnderKeptFrame(frame, order, at, ownerFrame, pool, dest, xPattern, yPattern, zPattern, animationPhase, color, lightView))
+        if (!ownerType.drawUnderKeptFrame(frame, order, drawnAt(pool, dest), ownerFrame, pool, dest, xPattern, yPattern, zPattern, animationPhase, color,
+                                          lightView))
             return false;
         if (restartsClock)
             clockStart = dispatcherhooks::millis();
@@ -71,7 +70,9 @@ struct KeptAttachedEffect
     ResolvedFrame frame;
 
 private:
-    Point drawnAt(const DrawPool& pool, const Point& dest) const;
+    // Most effects lie where their owner does: that needs no call.
+    Point drawnAt(const DrawPool& pool, const Point& dest) const { return offsetX == 0 && offsetY == 0 ? dest : movedByOffset(pool, dest); }
+    Point movedByOffset(const DrawPool& pool, const Point& dest) const;
 
     inline static std::atomic<uint32_t> s_effectRevision{ 0 };
 };

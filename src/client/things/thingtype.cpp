@@ -309,7 +309,8 @@ bool ThingType::drawUnderKeptFrame(const ResolvedFrame& under, DrawOrder underOr
     const ThingType& underType = *under.type;
     const float scale = pool.getScaleFactor();
     const int spriteSize = g_gameConfig.getSpriteSize();
-    if (!drawsFramesIn(pool, lightView) || !underType.drawsFramesIn(pool, lightView) || !underType.keptFrameHolds(under, scale, spriteSize) ||
+    // The pool's state is asked once; the light of each type.
+    if (!drawsFramesIn(pool, lightView) || (lightView && underType.hasLight()) || !underType.keptFrameHolds(under, scale, spriteSize) ||
         !frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), getTextureIndex(0, xPattern, yPattern, zPattern), animationPhase,
                      scale, spriteSize))
         return false;
