@@ -238,8 +238,8 @@ void Creature::setDirection(Bsq::Direction direction)
 namespace
 {
     // None for an id the lists do not hold, without the manager's log line:
-    // the look is asked for every frame.
-    ThingType* findType(uint16_t id, uint8_t category)
+    // the look is asked for every frame, so it is inline.
+    [[gnu::always_inline]] inline ThingType* findType(uint16_t id, uint8_t category)
     {
         if (!g_things.isValidDatId(id, static_cast<ThingCategory>(category)))
             return nullptr;
@@ -248,10 +248,12 @@ namespace
     }
 }
 
-ThingType* Creature::getThingType() const
+[[gnu::always_inline]] inline ThingType* Creature::lookType() const
 {
     return findType(m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId(), m_outfit.getCategory());
 }
+
+ThingType* Creature::getThingType() const { return lookType(); }
 
 ThingType* Creature::getMountThingType() const
 {
@@ -989,7 +991,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
     if (!canBeSeen())
         return;
-    ThingType* type = getThingType();
+    ThingType* type = lookType();
     if (!type || !canDraw(*type, Color::white))
         return;
     if (m_healthPercent == 0 && m_type != 5 && g_game.getClientVersion() >= 1273)

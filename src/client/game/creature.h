@@ -67,7 +67,7 @@ public:
     void onAttachEffectDispatched(const AttachedEffectPtr& effect) override;
     void onDetachEffectStart(const AttachedEffectPtr& effect) override;
 
-    void draw(const Point& dest, bool drawThings = true, LightView* lightView = nullptr) override;
+    void draw(const Point& dest, bool drawThings = true, LightView* lightView = nullptr) final;
     void drawLight(const Point& dest, LightView* lightView) override;
     void internalDraw(Point dest, const Color& color);
     void drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
@@ -88,7 +88,7 @@ public:
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
     void onAppear() override;
     void onDisappear() override;
-    ThingType* getThingType() const override;
+    ThingType* getThingType() const final;
     ThingType* getMountThingType() const;
 
     // Walking.
@@ -231,6 +231,8 @@ protected:
     // The draw path looks its type and pool up once and hands them down.
     void internalDraw(DrawPool& pool, Point dest, const Color& color, ThingType* type);
     void drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type);
+    // getThingType's look-up, inline in the draw.
+    ThingType* lookType() const;
     // Whether the body is the outfit's first layer alone, drawn by one frame.
     bool drawsPlainBody(const ThingType& type) const;
     // The timed and static squares around the tile, seldom shown.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <framework/core/rect.h>
+#include <framework/graphics/keptatlasplace.h>
 #include <framework/graphics/texture.h>
 
 class ThingType;
@@ -55,10 +56,10 @@ struct ResolvedFrame
                scale == scaleFactor && spriteSize == sprite;
     }
 
-    // What holds() reads, then what a draw copies out: one cache line in all,
-    // since thousands of things each keep one. Without a type it holds for
-    // nothing, whatever the rest: all zero, it costs a made thing no more
-    // than clearing its bytes.
+    // What holds() reads, then where the pool's atlas has the texture, then
+    // what a draw copies out: two cache lines, since thousands of things each
+    // keep one. Without a type it holds for nothing, whatever the rest: all
+    // zero, it costs a made thing no more than clearing its bytes.
     const ThingType* type{ nullptr };
     uint32_t revision{ 0 };
     uint32_t textureSerial{ 0 };
@@ -67,9 +68,11 @@ struct ResolvedFrame
     int32_t phase{ 0 };
     float scale{ 0.0f };
     int32_t spriteSize{ 0 };
+    // The texture's place as the pool last found it; cleared with a new texture.
+    KeptAtlasPlace place;
     TexturePtr texture;
     Edges src;
     // Where the frame lies when drawn at the origin.
     Edges dest;
 };
-static_assert(sizeof(ResolvedFrame) <= 64, "a kept frame fits in one cache line");
+static_assert(sizeof(ResolvedFrame) <= 96, "a kept frame fits in a line and a half");

@@ -276,6 +276,12 @@ inline void ThingType::addFrame(const ResolvedFrame& frame, DrawPool& pool, cons
     pool.addTexturedRect(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
 }
 
+inline void ThingType::addFrameKeepingPlace(ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const
+{
+    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+    pool.addTexturedRectKeepingPlace(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color, frame.place);
+}
+
 bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
                              int animationPhase, const Color& color, LightView* lightView)
 {
@@ -290,7 +296,7 @@ bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& 
         if (!resolveFrame(frame, frameIndex, animationPhase, scale, spriteSize))
             return false;
     }
-    addFrame(frame, pool, dest, color);
+    addFrameKeepingPlace(frame, pool, dest, color);
     return true;
 }
 
@@ -330,6 +336,7 @@ bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int animation
     // The texture let go here may be its last owner: never under the table's lock.
     const TexturePtr previous = std::move(frame.texture);
     frame.type = nullptr;
+    frame.place = KeptAtlasPlace();
     const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
     if (m_null || m_animationPhases == 0 || m_opacity < 1.0f || !table || frameIndex < 0)
         return false;

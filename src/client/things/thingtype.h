@@ -266,6 +266,8 @@ private:
     bool keptFrameHolds(const ResolvedFrame& frame, float scale, int spriteSize) const;
     // The frame's rectangle at dest, added to the pool.
     [[gnu::always_inline]] void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
+    // addFrame of a frame whose texture's atlas place it keeps.
+    [[gnu::always_inline]] void addFrameKeepingPlace(ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
     static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }
 
     PhaseTextureTable& phaseTextures();

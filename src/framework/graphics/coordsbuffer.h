@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -28,8 +29,8 @@ public:
     }
     void addRect(const Rect& dest, const Rect& src)
     {
-        addRect(dest);
-        addQuad(m_textureCoords, edge(src.left()), edge(src.top()), edge(src.right() + 1), edge(src.bottom() + 1));
+        writeRect(m_vertices.grow(12), dest);
+        writeRect(m_textureCoords.grow(12), src);
     }
     // A textured rectangle into a buffer that holds a colour for each of its
     // vertices and no texturing weights: one pass writes its six vertices,
@@ -125,6 +126,21 @@ private:
     {
         p[0] = l; p[1] = t; p[2] = r; p[3] = t; p[4] = l; p[5] = b;
         p[6] = l; p[7] = b; p[8] = r; p[9] = t; p[10] = r; p[11] = b;
+    }
+    // writeQuad of a rectangle's edges, the far ones past its last pixel:
+    // converted as one vector and laid out in three stores.
+    static void writeRect(float* p, const Rect& rect)
+    {
+        using Int4 = int32_t __attribute__((vector_size(16)));
+        using Float4 = float __attribute__((vector_size(16)));
+        const Int4 edges = Int4{ rect.left(), rect.top(), rect.right(), rect.bottom() } + Int4{ 0, 0, 1, 1 };
+        const Float4 f = __builtin_convertvector(edges, Float4);
+        const Float4 first = __builtin_shufflevector(f, f, 0, 1, 2, 1);
+        const Float4 second = __builtin_shufflevector(f, f, 0, 3, 0, 3);
+        const Float4 third = __builtin_shufflevector(f, f, 2, 1, 2, 3);
+        std::memcpy(p, &first, sizeof(first));
+        std::memcpy(p + 4, &second, sizeof(second));
+        std::memcpy(p + 8, &third, sizeof(third));
     }
 
     VertexArray m_vertices;

@@ -610,17 +610,74 @@ void DrawPool::addTexturedRects(DrawOrder firstOrder, const Rect& firstDest, con
     recordTexturedRect(dest, texture, src, color);
 }
 
+void DrawPool::addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color, KeptAtlasPlace& kept)
+{
+    // What stretches, drawn bounds, keeping or a one-shot setting follow goes the general way.
+    if (m_openSegments != 0 || m_keeping || m_onlyOnceFlags != 0 || (m_tracksTransparency && wantsDrawnBounds())) [[unlikely]] {
+        addTexturedRect(dest, texture, src, color);
+        return;
+    }
+    if (!m_atlas) {
+        recordTexturedRect(dest, texture, src, color);
+        return;
+    }
+    Texture* layer = kept.layer;
+    Point offset = kept.offset;
+    if (kept.atlas != m_atlas.get() || kept.removals != TextureAtlas::getRemovalRevision()) [[unlikely]] {
+        // Read before the look-up: a place lost meanwhile makes this stale, never the other way round.
+        const uint64_t removals = TextureAtlas::getRemovalRevision();
+        const AtlasPlacement now = m_atlas->placementOf(*texture);
+        kept = KeptAtlasPlace();
+        if (!now.inAtlas()) {
+            DrawMethod method;
+            method.dest = dest;
+            method.src = src;
+            record(color, texture, nullptr, method, NoCoords);
+            return;
+        }
+        layer = now.layerTexture;
+        offset = now.offset;
+        // An animated texture changes its GL name, and so its place, unseen by the atlas.
+        if (!texture->isAnimatedTexture())
+            kept = KeptAtlasPlace{ m_atlas.get(), removals, layer, offset };
+    }
+    // addTexturedRectFromAtlas of a texture in the atlas, with nothing kept and no one-shot setting.
+    const Rect layerSrc = src.translated(offset);
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(layer, rgba);
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (!list.empty()) [[likely]] {
+        DrawObject& last = list.back();
+        if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
+            !last.coords->hasTexturing()) [[likely]] {
+            if (takeRectGeometry(dest, layerSrc, hash, rgba))
+                addToBatch(last, dest, layerSrc, color);
+            return;
+        }
+    }
+    if (!takeRectGeometry(dest, layerSrc, hash, rgba))
+        return;
+    DrawMethod method;
+    method.dest = dest;
+    method.src = layerSrc;
+    place(color, texture, layer, method, NoCoords, hash);
+}
+
+inline bool DrawPool::takeRectGeometry(const Rect& dest, const Rect& src, uint64_t hash, uint32_t rgba)
+{
+    if (!m_wantsFrameBuffer && !m_publishOnChange)
+        return true;
+    uint64_t geometry = hash;
+    drawhash::combine(geometry, drawhash::ofRects(dest, rectSource(src, rgba)));
+    return takeGeometry(geometry, false);
+}
+
 inline void DrawPool::recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     const uint32_t rgba = color.rgba();
     const uint64_t hash = mergeHash(texture.get(), rgba);
-    // hashGeometry of a rectangle.
-    if (m_wantsFrameBuffer || m_publishOnChange) {
-        uint64_t geometry = hash;
-        drawhash::combine(geometry, drawhash::ofRects(dest, rectSource(src, rgba)));
-        if (!takeGeometry(geometry, false))
-            return;
-    }
+    if (!takeRectGeometry(dest, src, hash, rgba))
+        return;
     // place's join of the batch before, which adds no colours or texturing.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) [[likely]] {

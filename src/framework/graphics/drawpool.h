@@ -26,6 +26,7 @@
 #include "drawstate.h"
 #include "framebuffer.h"
 #include "framehash.h"
+#include "keptatlasplace.h"
 #include "keptquads.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
@@ -115,6 +116,10 @@ public:
         }
         addTexturedRectFromAtlas(dest, texture, src, color);
     }
+    // addTexturedRect of a texture drawn again and again: `kept` remembers
+    // where this pool's atlas has it, and is renewed when that may have
+    // changed, so that most adds skip the look-up.
+    void addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color, KeptAtlasPlace& kept);
     // addTexturedRect of the first rectangle in `firstOrder`, then of the
     // second in the pool's order, as the two calls would add them: a thing
     // drawn over what lies under it pays for the checks of the pool once.
@@ -273,6 +278,8 @@ private:
     // atlas, no stretch open, no bounds followed, nothing kept and no
     // one-shot setting: the rectangle joins the batch before it directly.
     [[gnu::always_inline]] void recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // hashGeometry of a rectangle.
+    [[gnu::always_inline]] bool takeRectGeometry(const Rect& dest, const Rect& src, uint64_t hash, uint32_t rgba);
     // addTexturedRect into a pool with an atlas.
     void addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
