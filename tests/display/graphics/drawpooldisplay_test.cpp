@@ -747,19 +747,26 @@ namespace
     };
 
     // Records `draws` into the pool, each textured one through the
-    // manager's rectangle or through the pool's general add, then draws the
-    // frame (which copies its textures into the atlas).
-    RecordedFrame recordDraws(DrawPoolType type, const std::vector<TexturedDraw>& draws, bool general)
+    // manager's rectangle, through the pool's general add or, given
+    // `places` (one a draw, kept from frame to frame), keeping its atlas
+    // place, then draws the frame (which copies its textures into the atlas).
+    RecordedFrame recordDraws(DrawPoolType type, const std::vector<TexturedDraw>& draws, bool general,
+                              std::vector<KeptAtlasPlace>* places = nullptr)
     {
         RecordedFrame recorded;
+        if (places)
+            places->resize(draws.size());
         g_atlas.repaint(type);
         g_atlas.preDraw(type, [&] {
             DrawPool* pool = g_atlas.getCurrentPool();
-            for (const TexturedDraw& draw : draws) {
+            for (size_t i = 0; i < draws.size(); ++i) {
+                const TexturedDraw& draw = draws[i];
                 if (draw.onlyOnceOpacity)
                     pool->setOpacity(0.5f, true);
                 if (!draw.texture) {
                     g_atlas.addFilledRect(draw.dest, draw.color);
+                } else if (places) {
+                    pool->addTexturedRectKeepingPlace(draw.dest, draw.texture, draw.src, draw.color, (*places)[i]);
                 } else if (general) {
                     DrawMethod method;
                     method.dest = draw.dest;
@@ -789,6 +796,26 @@ namespace
         const gfxtest::DriverAllocations driver;
         g_atlas.drawPool(type);
         return recorded;
+    }
+
+    void expectSameFrame(const RecordedFrame& seen, const RecordedFrame& expected)
+    {
+        ASSERT_EQ(seen.objects.size(), expected.objects.size());
+        for (size_t i = 0; i < seen.objects.size(); ++i) {
+            SCOPED_TRACE("object " + std::to_string(i));
+            const RecordedFrame::Object& a = seen.objects[i];
+            const RecordedFrame::Object& b = expected.objects[i];
+            EXPECT_EQ(a.action, b.action);
+            EXPECT_EQ(a.vertices, b.vertices);
+            EXPECT_EQ(a.textureCoords, b.textureCoords);
+            EXPECT_EQ(a.colors, b.colors);
+            EXPECT_EQ(a.texturing, b.texturing);
+            EXPECT_EQ(a.color, b.color);
+            EXPECT_EQ(a.textureId, b.textureId);
+            EXPECT_EQ(a.texture, b.texture);
+            EXPECT_EQ(a.hash, b.hash);
+        }
+        EXPECT_EQ(seen.frameHash, expected.frameHash);
     }
 }
 
@@ -850,23 +877,53 @@ TEST_F(GraphicsOnDisplay, ATexturedRectangleIsRecordedAsThePoolsGeneralAddRecord
             ASSERT_TRUE(atlas);
             ASSERT_TRUE(atlas->placementOf(*name).inAtlas() && atlas->placementOf(*bar).inAtlas()) << "drawn from the atlas from now on";
             const RecordedFrame expected = recordDraws(type, c.draws, true);
-            const RecordedFrame seen = recordDraws(type, c.draws, false);
-            ASSERT_EQ(seen.objects.size(), expected.objects.size());
-            for (size_t i = 0; i < seen.objects.size(); ++i) {
-                SCOPED_TRACE("object " + std::to_string(i));
-                const RecordedFrame::Object& a = seen.objects[i];
-                const RecordedFrame::Object& b = expected.objects[i];
-                EXPECT_EQ(a.action, b.action);
-                EXPECT_EQ(a.vertices, b.vertices);
-                EXPECT_EQ(a.textureCoords, b.textureCoords);
-                EXPECT_EQ(a.colors, b.colors);
-                EXPECT_EQ(a.texturing, b.texturing);
-                EXPECT_EQ(a.color, b.color);
-                EXPECT_EQ(a.textureId, b.textureId);
-                EXPECT_EQ(a.texture, b.texture);
-                EXPECT_EQ(a.hash, b.hash);
+            expectSameFrame(recordDraws(type, c.draws, false), expected);
+            // Keeping the places: as first found, then as kept.
+            std::vector<KeptAtlasPlace> places;
+            for (const char* frame : { "places found", "places kept" }) {
+                SCOPED_TRACE(frame);
+                expectSameFrame(recordDraws(type, c.draws, false, &places), expected);
             }
-            EXPECT_EQ(seen.frameHash, expected.frameHash);
         }
     }
+}
+
+// A texture's kept atlas place is given up once a texture left its place:
+// moved elsewhere in the atlas, the texture is drawn from where it is now.
+TEST_F(GraphicsOnDisplay, ARectangleKeepingItsAtlasPlaceIsDrawnFromWhereTheTextureIsNow)
+{
+    const PoolScreen screen;
+    const DrawPoolType type = DrawPoolType::CREATURE_INFORMATION;
+    const TexturePtr name = solidTexture(Size(16, 8), red);
+    const TexturePtr bar = solidTexture(Size(8, 8), blue);
+    const Color c1(0, 188, 0), c2(255, 113, 0);
+    const std::vector<TexturedDraw> draws = { { bar, Rect(1, 2, 8, 4), Rect(0, 0, 8, 4), c1 },
+                                              { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c2 },
+                                              { name, Rect(20, 10, 16, 8), Rect(2, 1, 14, 7), c1 } };
+    recordDraws(type, draws, true);
+    std::vector<KeptAtlasPlace> places;
+    recordDraws(type, draws, false, &places);
+    const TextureAtlasPtr& atlas = g_atlas.get(type)->getAtlas();
+    const AtlasPlacement before = atlas->placementOf(*name);
+    ASSERT_TRUE(before.inAtlas());
+
+    // Another texture of its size takes its region; it is placed again elsewhere.
+    g_atlas.removeTextureFromAtlas(name->getId(), false);
+    const TexturePtr other = solidTexture(Size(16, 8), green);
+    {
+        const gfxtest::DriverAllocations driver;
+        other->create();
+    }
+    atlas->addTexture(other);
+    atlas->addTexture(name);
+    {
+        const gfxtest::DriverAllocations driver;
+        atlas->flush();
+    }
+    const AtlasPlacement now = atlas->placementOf(*name);
+    ASSERT_TRUE(now.inAtlas());
+    ASSERT_NE(now.offset, before.offset);
+
+    const RecordedFrame expected = recordDraws(type, draws, true);
+    expectSameFrame(recordDraws(type, draws, false, &places), expected);
 }

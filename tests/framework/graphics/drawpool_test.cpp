@@ -285,8 +285,9 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
     EXPECT_EQ(inTurn[3].state.opacity, 0.5f);
 }
 
-// A thing and what lies under it, added in one call: the pool must end up
-// as two calls would leave it, whatever its state and the batches before.
+// A thing and what lies under it, added in one call, or each keeping its
+// atlas place: the pool must end up as two plain calls would leave it,
+// whatever its state and the batches before.
 TEST(DrawPool, TwoTexturedRectsInOneCallAddWhatTwoCallsAdd)
 {
     const auto under = drawpooltest::texture(32, 32, 4, false, false);
@@ -351,14 +352,22 @@ TEST(DrawPool, TwoTexturedRectsInOneCallAddWhatTwoCallsAdd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto draw = [&](bool together) {
+        enum class Way { Apart, Together, KeepingPlaces };
+        const auto draw = [&](Way way) {
             auto pool = DrawPool::create(c.type);
             pool->resetState();
             c.before(*pool);
             const Rect underDest(0, 0, 32, 32);
             const Rect overDest(0, -8, 32, 32);
-            if (together) {
+            if (way == Way::Together) {
                 pool->addTexturedRects(c.firstOrder, underDest, under, src, Color::white, overDest, over, src, c.color);
+            } else if (way == Way::KeepingPlaces) {
+                KeptAtlasPlace underPlace, overPlace;
+                const DrawOrder order = pool->getDrawOrder();
+                pool->setDrawOrder(c.firstOrder);
+                pool->addTexturedRectKeepingPlace(underDest, under, src, Color::white, underPlace);
+                pool->setDrawOrder(order);
+                pool->addTexturedRectKeepingPlace(overDest, over, src, c.color, overPlace);
             } else {
                 const DrawOrder order = pool->getDrawOrder();
                 pool->setDrawOrder(c.firstOrder);
@@ -384,9 +393,10 @@ TEST(DrawPool, TwoTexturedRectsInOneCallAddWhatTwoCallsAdd)
             consume(*pool);
             return std::make_tuple(objects, frameHash, order, opacity);
         };
-        const auto apart = draw(false);
+        const auto apart = draw(Way::Apart);
         EXPECT_FALSE(std::get<0>(apart).empty());
-        EXPECT_TRUE(draw(true) == apart);
+        EXPECT_TRUE(draw(Way::Together) == apart);
+        EXPECT_TRUE(draw(Way::KeepingPlaces) == apart);
     }
 }
 
