@@ -2,6 +2,7 @@
 #include "localplayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <client/base/gameconfig.h>
@@ -1017,7 +1018,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     }
     // Most creatures are a plain body: its one frame straight from the kept frame.
     if (!drawsPlainBody(*type) ||
-        !type->drawResolved(m_bodyFrame, *pool, p, 0, m_patternX, 0, m_patternZ, animationPhaseOf(type), Color::white, nullptr))
+        !type->drawResolvedBody(m_bodyFrame, *pool, p, m_patternX, m_patternZ, animationPhaseOf(type)))
         internalDraw(*pool, p, Color::white, type);
     if (isMarked())
         internalDraw(*pool, p, getMarkedColor(), type);
@@ -1031,7 +1032,8 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     // What internalDraw, drawBody and drawOutfitLayers would add to the first
     // layer's frame: a lift, attached effects or particles, paperdolls, a
     // mount, a shader of its own, colour masks or addons.
-    return m_jumpOffset == PointF() && (m_bounceHeight == 0 || m_bounceSpeed == 0) && !hasAttachedEffects() && !hasData() &&
+    // The lift as one word: a negative zero, which lifts nothing, merely takes the longer way.
+    return std::bit_cast<uint64_t>(m_jumpOffset) == 0 && (m_bounceHeight == 0 || m_bounceSpeed == 0) && !hasAttachedEffects() && !hasData() &&
            !isOwnerHidden() && m_paperdolls.empty() && m_outfit.isCreature() && !m_outfit.hasMount() && !hasShader() &&
            (!m_drawOutfitColor || type.getLayers() <= 1) && (type.getNumPatternY() <= 1 || m_outfit.getAddons() == 0);
 }

@@ -282,14 +282,13 @@ inline void ThingType::addFrameKeepingPlace(ResolvedFrame& frame, DrawPool& pool
     pool.addTexturedRectKeepingPlace(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color, frame.place);
 }
 
-bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
-                             int animationPhase, const Color& color, LightView* lightView)
+inline bool ThingType::drawResolvedIn(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int frameIndex, int animationPhase, const Color& color,
+                                      LightView* lightView)
 {
     if (!drawsFramesIn(pool, lightView))
         return false;
     // What the frame is chosen by, as asked: the type's data, which turns it
     // into a frame and a phase, is part of its revision.
-    const int frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
     const float scale = pool.getScaleFactor();
     const int spriteSize = g_gameConfig.getSpriteSize();
     if (!frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), frameIndex, animationPhase, scale, spriteSize)) [[unlikely]] {
@@ -298,6 +297,17 @@ bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& 
     }
     addFrameKeepingPlace(frame, pool, dest, color);
     return true;
+}
+
+bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
+                             int animationPhase, const Color& color, LightView* lightView)
+{
+    return drawResolvedIn(frame, pool, dest, getTextureIndex(layer, xPattern, yPattern, zPattern), animationPhase, color, lightView);
+}
+
+bool ThingType::drawResolvedBody(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int xPattern, int zPattern, int animationPhase)
+{
+    return drawResolvedIn(frame, pool, dest, getTextureIndex(0, xPattern, 0, zPattern), animationPhase, Color::white, nullptr);
 }
 
 bool ThingType::drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const

@@ -207,6 +207,9 @@ public:
     // pool, a translucent type, a phase not built yet or a frame without pixels.
     bool drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
                       const Color& color, LightView* lightView);
+    // drawResolved of the first layer at (xPattern, 0, zPattern) in white
+    // without a light view: a creature's plain body, in fewer arguments.
+    bool drawResolvedBody(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int xPattern, int zPattern, int animationPhase);
     // drawResolved of a copy of a frame of this type that its keeper knows
     // still stands for what it was asked for under the types' data as they
     // are: only what the pool, the textures and the sprite size may have
@@ -266,6 +269,9 @@ private:
     bool keptFrameHolds(const ResolvedFrame& frame, float scale, int spriteSize) const;
     // The frame's rectangle at dest, added to the pool.
     [[gnu::always_inline]] void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
+    // drawResolved's body, for each of its entries.
+    [[gnu::always_inline]] bool drawResolvedIn(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int frameIndex, int animationPhase,
+                                               const Color& color, LightView* lightView);
     // addFrame of a frame whose texture's atlas place it keeps.
     [[gnu::always_inline]] void addFrameKeepingPlace(ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
     static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }
