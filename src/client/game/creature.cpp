@@ -1261,9 +1261,11 @@ template<bool Plain>
     // The bar's picture changes only where the anew path draws it.
     const KeptPlacement& kept = m_keptPlacement;
     const InformationLook& look = m_keptLook;
-    if (m_state.word() != kept.state || m_informationColor.rgba() != kept.healthColor || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames) ||
-        !m_nameShader.empty() || std::bit_cast<uint64_t>(m_name.getTextSize()) != std::bit_cast<uint64_t>(kept.nameSize) ||
-        m_name.getPicture().get() != look.namePicture)
+    // A plain placement comes here with the state and the flags compared.
+    if (!Plain && (m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)))
+        return false;
+    if (m_informationColor.rgba() != kept.healthColor || !m_nameShader.empty() ||
+        std::bit_cast<uint64_t>(m_name.getTextSize()) != std::bit_cast<uint64_t>(kept.nameSize) || m_name.getPicture().get() != look.namePicture)
         return false;
     if (!Plain && kept.npc && (g_game.getClientVersion() >= 1100 || informationFillColor().rgba() != look.color))
         return false;
@@ -1294,13 +1296,14 @@ template<bool Plain>
 
 void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
-    if (m_state.type == 5 || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
-        return;
-    if (!m_keptPlacement.plain) {
+    // Kept as plain in the same state, with the bar and the name asked for:
+    // the type, the health and the flags are as the anew path wanted them.
+    const KeptPlacement& kept = m_keptPlacement;
+    if (!kept.plain || m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)) [[unlikely]] {
         drawInformationAskingAll(info, dest, flags);
         return;
     }
-    if (!info.isInRange(m_position))
+    if (!canBeSeen() || !info.isInRange(m_position))
         return;
     if (!drawKeptInformation<true>(info, dest, flags))
         drawInformationAnew(info, dest, flags);
@@ -1308,6 +1311,8 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
 
 void Creature::drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
+    if (m_state.type == 5 || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
+        return;
     if (!info.isInRange(getPosition()))
         return;
     if (!m_keptPlacement.valid || !drawKeptInformation<false>(info, dest, flags))

@@ -258,8 +258,8 @@ protected:
     // moved them since; false when the frame must be worked out anew.
     template<bool Plain>
     bool drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
-    // drawInformation's rest for a creature whose kept placement is not
-    // plain: the position asked of the creature, NPCs' and marks' checks.
+    // drawInformation for a creature whose kept placement is not plain or
+    // of another state: every check, the position asked of the creature.
     [[gnu::noinline]] void drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags);
     [[gnu::noinline]] void drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags);
     // The text under the creature, the marks and the icons beside the bar.
