@@ -67,9 +67,9 @@ Creature::~Creature()
 
 void Creature::setHealthPercent(uint8_t percent)
 {
-    if (percent == m_healthPercent)
+    if (percent == m_state.healthPercent)
         return;
-    const uint8_t old = std::exchange(m_healthPercent, percent);
+    const uint8_t old = std::exchange(m_state.healthPercent, percent);
     setInformationColorByHealth();
     callLuaField("onHealthPercentChange", percent, old);
     if (percent == 0)
@@ -88,7 +88,7 @@ void Creature::setInformationColorByHealth()
         { 9, Color(191, 10, 10) }, { 4, Color(145, 15, 15) }, { 0, Color(133, 12, 12) },
     };
     for (const Band& band : bands)
-        if (m_healthPercent >= band.from) {
+        if (m_state.healthPercent >= band.from) {
             m_informationColor = band.color;
             return;
         }
@@ -119,31 +119,31 @@ void Creature::setBaseSpeed(uint16_t baseSpeed)
 
 void Creature::setType(uint8_t type)
 {
-    if (std::exchange(m_type, type) != type)
+    if (std::exchange(m_state.type, type) != type)
         callLuaField("onTypeChange", type);
 }
 
 void Creature::setIcon(uint8_t icon)
 {
-    if (std::exchange(m_icon, icon) != icon)
+    if (std::exchange(m_state.icon, icon) != icon)
         callLuaField("onIconChange", icon);
 }
 
 void Creature::setSkull(uint8_t skull)
 {
-    if (std::exchange(m_skull, skull) != skull)
+    if (std::exchange(m_state.skull, skull) != skull)
         callLuaField("onSkullChange", skull);
 }
 
 void Creature::setShield(uint8_t shield)
 {
-    if (std::exchange(m_shield, shield) != shield)
+    if (std::exchange(m_state.shield, shield) != shield)
         callLuaField("onShieldChange", shield);
 }
 
 void Creature::setEmblem(uint8_t emblem)
 {
-    if (std::exchange(m_emblem, emblem) != emblem)
+    if (std::exchange(m_state.emblem, emblem) != emblem)
         callLuaField("onEmblemChange", emblem);
 }
 
@@ -195,9 +195,9 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
 
 void Creature::setCovered(bool covered)
 {
-    if (covered == m_covered)
+    if (covered == m_state.covered)
         return;
-    const bool old = std::exchange(m_covered, covered);
+    const bool old = std::exchange(m_state.covered, covered);
     g_dispatcher.addEvent([self = sharedFromThis<Creature>(), covered, old] { self->callLuaField("onCovered", covered, old); });
 }
 
@@ -406,7 +406,7 @@ void Creature::setSkullTexture(const std::string& path) { m_skullTexture = loadT
 void Creature::setEmblemTexture(const std::string& path) { m_emblemTexture = loadTexture(path); }
 void Creature::setTypeTexture(const std::string& path) { m_typeTexture = loadTexture(path); }
 void Creature::setIconTexture(const std::string& path) { m_iconTexture = loadTexture(path); }
-void Creature::sendTyping() { g_game.sendTyping(m_typing); }
+void Creature::sendTyping() { g_game.sendTyping(m_state.typing); }
 
 void Creature::setTypingIconTexture(const std::string& path) { m_typingIconTexture = loadTexture(path); }
 
@@ -427,7 +427,7 @@ void Creature::setShieldTexture(const std::string& path, bool blink)
 void Creature::updateShield()
 {
     m_showShieldTexture = !m_showShieldTexture;
-    if (m_shield != 0) {
+    if (m_state.shield != 0) {
         if (m_shieldBlink)
             g_dispatcher.scheduleEvent([self = sharedFromThis<Creature>()] { self->updateShield(); }, g_gameConfig.getShieldBlinkTicks());
         else
@@ -995,7 +995,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     ThingType* type = lookType();
     if (!type || !canDraw(*type, Color::white))
         return;
-    if (m_healthPercent == 0 && m_type != 5 && g_game.getClientVersion() >= 1273)
+    if (m_state.healthPercent == 0 && m_state.type != 5 && g_game.getClientVersion() >= 1273)
         return;
     if (!drawThings)
         return;
@@ -1220,24 +1220,26 @@ namespace
 
 [[gnu::always_inline]] inline Point Creature::informationAnchor(const MapPositionInfo& info, const Point& dest)
 {
-    const Point displacement = g_game.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
-    const int elevation = g_mapInterface ? getDrawElevation() : 0;
-    const float scale = info.scaleFactor;
+    Point offset = m_walkOffset + Point(16, -2);
+    if (!g_game.getFeature(Bsq::GameNegativeOffset))
+        offset -= informationDisplacement();
+    if (g_mapInterface) {
+        const int elevation = getDrawElevation();
+        offset -= Point(elevation, elevation);
+    }
     // Most creatures stand on the ground: no rounding call for them.
-    const bool jumping = m_jumpOffset != PointF();
-    const int jumpX = jumping ? static_cast<int>(std::round(m_jumpOffset.x)) : 0;
-    const int jumpY = jumping ? static_cast<int>(std::round(m_jumpOffset.y)) : 0;
-    const int x0 = m_walkOffset.x + 16 - displacement.x - elevation - jumpX;
-    const int y0 = m_walkOffset.y - 2 - elevation - jumpY - displacement.y;
-    return { static_cast<int>((static_cast<int>(x0 * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left(),
-             static_cast<int>((static_cast<int>(y0 * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top() };
+    if (std::bit_cast<uint64_t>(m_jumpOffset) != 0) [[unlikely]]
+        offset -= Point(static_cast<int>(std::round(m_jumpOffset.x)), static_cast<int>(std::round(m_jumpOffset.y)));
+    const float scale = info.scaleFactor;
+    return { static_cast<int>((static_cast<int>(offset.x * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left(),
+             static_cast<int>((static_cast<int>(offset.y * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top() };
 }
 
 [[gnu::always_inline]] inline const Color& Creature::informationFillColor() const
 {
-    if (m_covered)
+    if (m_state.covered)
         return CoveredColor;
-    if (m_healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
+    if (m_state.healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
         return HealthyNpcColor;
     return m_informationColor;
 }
@@ -1251,35 +1253,44 @@ namespace
 [[gnu::always_inline]] inline bool Creature::mayHaveInformationMarks() const
 {
     // Whether any may be drawn; drawInformationMarks asks the rest.
-    return (m_skull | m_shield | m_emblem | m_icon | static_cast<uint8_t>(m_typing)) != 0 || m_type != 255 || m_icons || m_text;
+    return m_state.hasMarks() || m_icons || m_text;
 }
 
+template<bool Plain>
 [[gnu::always_inline]] inline bool Creature::drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
     // Only where the anew path would add the kept quads at the anchor moved:
     // the bar and the name 1:1, of the same look, and the two inside the view
     // away from its top and bottom edge, where nothing binds or parts them.
+    // The bar's picture changes only where the anew path draws it.
     const KeptPlacement& kept = m_keptPlacement;
-    if (!kept.valid || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames) || !m_nameShader.empty() || m_name.getTextSize() != kept.nameSize ||
-        g_gameConfig.isDrawingInformationByWidget() || g_gameConfig.isAdjustCreatureInformationBasedCropSize() ||
-        g_app.getCreatureInformationScale() != 1.0f)
+    const InformationLook& look = m_keptLook;
+    // A plain placement comes here with the state and the flags compared.
+    if (!Plain && (m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)))
         return false;
-    if (g_game.getClientVersion() >= 1100 && isNpc())
+    if (m_informationColor.rgba() != kept.healthColor || !m_nameShader.empty() ||
+        std::bit_cast<uint64_t>(m_name.getTextSize()) != std::bit_cast<uint64_t>(kept.nameSize) || m_name.getPicture().get() != look.namePicture)
+        return false;
+    if (!Plain && kept.npc && (g_game.getClientVersion() >= 1100 || informationFillColor().rgba() != look.color))
+        return false;
+    if (g_gameConfig.isDrawingInformationByWidget() || g_gameConfig.isAdjustCreatureInformationBasedCropSize() ||
+        std::bit_cast<uint32_t>(g_app.getCreatureInformationScale()) != std::bit_cast<uint32_t>(1.0f) || look.smooth != informationSmooth())
         return false;
     const Point anchor = informationAnchor(info, dest);
     const Rect bounds = kept.bounds.translated(anchor);
     if (anchor.x < kept.minAnchorX || bounds.left() < info.rect.left() || bounds.right() > info.rect.right() || bounds.top() <= info.rect.top() ||
         bounds.bottom() >= info.rect.bottom())
         return false;
-    const InformationLook& look = m_keptLook;
-    if (look.fill != informationFill() || look.color != informationFillColor().rgba() || look.barPicture != m_healthBar.getPicture().get() ||
-        look.namePicture != m_name.getPicture().get() || look.smooth != informationSmooth())
-        return false;
-    // Nothing reads the selection before the marks: the pool is taken as such.
     const Point barTopLeft = anchor + kept.bar;
-    if (!g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->addKept(m_keptInformation, barTopLeft))
+    DrawPool* pool = g_atlas.get(DrawPoolType::CREATURE_INFORMATION);
+    if (Plain && !(m_icons || m_text)) [[likely]] {
+        // The pool is taken as such: a refusal leaves the anew path to select it.
+        DrawPoolManager::select(DrawPoolType::MAP);
+        return pool->addKept(m_keptInformation, barTopLeft);
+    }
+    if (!pool->addKept(m_keptInformation, barTopLeft))
         return false;
-    if (mayHaveInformationMarks()) [[unlikely]] {
+    if (mayHaveInformationMarks()) {
         DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
         drawInformationMarks(Rect(barTopLeft, look.bar), look.name.translated(barTopLeft), anchor, kept.nameSize, true);
     }
@@ -1289,17 +1300,33 @@ namespace
 
 void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
-    if (m_type == 5 || m_healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
+    // Kept as plain in the same state, with the bar and the name asked for:
+    // the type, the health and the flags are as the anew path wanted them.
+    const KeptPlacement& kept = m_keptPlacement;
+    if (!kept.plain || m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)) [[unlikely]] {
+        drawInformationAskingAll(info, dest, flags);
+        return;
+    }
+    if (!canBeSeen() || !info.isInRange(m_position))
+        return;
+    if (!drawKeptInformation<true>(info, dest, flags))
+        drawInformationAnew(info, dest, flags);
+}
+
+void Creature::drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags)
+{
+    if (m_state.type == 5 || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
         return;
     if (!info.isInRange(getPosition()))
         return;
-    if (!drawKeptInformation(info, dest, flags))
+    if (!m_keptPlacement.valid || !drawKeptInformation<false>(info, dest, flags))
         drawInformationAnew(info, dest, flags);
 }
 
 void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
     m_keptPlacement.valid = false;
+    m_keptPlacement.plain = false;
     if (g_gameConfig.isDrawingInformationByWidget()) {
         if (m_widgetInformation) {
             const DrawPoolType previous = DrawPoolManager::getCurrentType();
@@ -1387,7 +1414,12 @@ void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& des
             m_keptPlacement.bar = bar.topLeft() - anchor;
             m_keptPlacement.nameSize = nameSize;
             m_keptPlacement.minAnchorX = minAnchorX;
+            m_keptPlacement.state = m_state.word();
+            m_keptPlacement.healthColor = m_informationColor.rgba();
+            m_keptPlacement.marks = m_state.hasMarks();
+            m_keptPlacement.npc = isNpc();
             m_keptPlacement.valid = true;
+            m_keptPlacement.plain = !m_keptPlacement.marks && !m_keptPlacement.npc && !isLocalPlayer();
         }
     }
     if (!drawn && bars)
@@ -1426,17 +1458,17 @@ void Creature::drawInformationMarks(const Rect& bar, const Rect& name, const Poi
         if (texture)
             g_atlas.addTexturedRect(Rect(Point(x, y), texture->getSize()), texture);
     };
-    if (m_skull != 0)
+    if (m_state.skull != 0)
         drawMark(m_skullTexture, static_cast<int>(left + 27.5), base + 5);
-    if (m_shield != 0 && m_showShieldTexture)
+    if (m_state.shield != 0 && m_showShieldTexture)
         drawMark(m_shieldTexture, static_cast<int>(left + 15.5), base + 5);
-    if (m_emblem != 0)
+    if (m_state.emblem != 0)
         drawMark(m_emblemTexture, static_cast<int>(left + 27.5), base + 16);
-    if (m_type != 255)
+    if (m_state.type != 255)
         drawMark(m_typeTexture, static_cast<int>(left + 39.5), base + 16);
-    if (m_icon != 0)
+    if (m_state.icon != 0)
         drawMark(m_iconTexture, static_cast<int>(left + 27.5), base + 5);
-    if (g_gameConfig.isDrawingTyping() && m_typing)
+    if (g_gameConfig.isDrawingTyping() && m_state.typing)
         drawMark(m_typingIconTexture, static_cast<int>(nameSize.width() * 0.5 + cx + 2), name.top() - 4);
 
     if (m_icons && g_game.getClientVersion() >= 1281) {

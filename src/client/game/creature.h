@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -151,8 +152,8 @@ public:
     const std::string& getNameShader() const { return m_nameShader; }
     void setDrawOutfitColor(bool draw) { m_drawOutfitColor = draw; }
     void setBounce(uint8_t minHeight, uint8_t height, uint16_t speed);
-    void setTyping(bool typing) { m_typing = typing; }
-    bool getTyping() const { return m_typing; }
+    void setTyping(bool typing) { m_state.typing = typing; }
+    bool getTyping() const { return m_state.typing; }
     // Tells the server of the typing flag, through the game's guard.
     void sendTyping();
     void setVocation(uint8_t vocation) { m_vocation = vocation; }
@@ -190,16 +191,16 @@ public:
 
     uint32_t getMasterId() const { return m_masterId; }
     const std::string& getName() const { return m_name.getText(); }
-    uint8_t getHealthPercent() const { return m_healthPercent; }
+    uint8_t getHealthPercent() const { return m_state.healthPercent; }
     uint8_t getManaPercent() const { return m_manaPercent; }
     uint16_t getSpeed() const { return m_speed; }
     uint16_t getBaseSpeed() const { return m_baseSpeed; }
     uint16_t getCalculatedStepSpeed() const { return m_calculatedStepSpeed; }
-    uint8_t getSkull() const { return m_skull; }
-    uint8_t getShield() const { return m_shield; }
-    uint8_t getEmblem() const { return m_emblem; }
-    uint8_t getType() const { return m_type; }
-    uint8_t getIcon() const { return m_icon; }
+    uint8_t getSkull() const { return m_state.skull; }
+    uint8_t getShield() const { return m_state.shield; }
+    uint8_t getEmblem() const { return m_state.emblem; }
+    uint8_t getType() const { return m_state.type; }
+    uint8_t getIcon() const { return m_state.icon; }
     std::vector<Icon> getIcons() const;
     const Outfit& getOutfit() const { return m_outfit; }
     Bsq::Direction getDirection() const { return m_direction; }
@@ -214,11 +215,11 @@ public:
     bool isShieldTextureShown() const { return m_showShieldTexture; }
     uint8_t getMountShaderId() const { return m_mountShaderId; }
     bool isInvisible() const { return m_outfit.isEffect() && m_outfit.getAuxId() == 13; }
-    bool isDead() const { return m_healthPercent == 0; }
-    bool isFullHealth() const { return m_healthPercent == 100; }
+    bool isDead() const { return m_state.healthPercent == 0; }
+    bool isFullHealth() const { return m_state.healthPercent == 100; }
     bool isRemoved() const { return m_removed; }
     bool canBeSeen() const { return !isInvisible() || isPlayer(); }
-    bool isCovered() const { return m_covered; }
+    bool isCovered() const { return m_state.covered; }
     const Position& getOldPosition() const { return m_oldPosition; }
 
 protected:
@@ -251,13 +252,17 @@ protected:
     // Where the bar and the name hang from this frame, in the view's pixels.
     Point informationAnchor(const MapPositionInfo& info, const Point& dest);
     // The fill's pixels: 29 at 100 %, rounded down.
-    int informationFill() const { return static_cast<int>(std::min<unsigned>(m_healthPercent, 100) * 29 / 100); }
+    int informationFill() const { return static_cast<int>(std::min<unsigned>(m_state.healthPercent, 100) * 29 / 100); }
     const Color& informationFillColor() const;
     // Whether the name's font is filtered: the bar's picture follows it.
     bool informationSmooth() const;
     // Adds the bar and the name the pool kept, when nothing but the anchor
     // moved them since; false when the frame must be worked out anew.
+    template<bool Plain>
     bool drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
+    // drawInformation for a creature whose kept placement is not plain or
+    // of another state: every check, the position asked of the creature.
+    [[gnu::noinline]] void drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags);
     [[gnu::noinline]] void drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags);
     // The text under the creature, the marks and the icons beside the bar.
     bool mayHaveInformationMarks() const;
@@ -287,6 +292,23 @@ private:
         bool operator==(const InformationLook&) const = default;
     };
 
+    // The creature's own bytes that the bar's fill and colour and the marks
+    // follow: the kept path compares them as one word.
+    struct InformationState
+    {
+        uint8_t type{ 255 };
+        uint8_t healthPercent{ 101 };
+        uint8_t skull{ 0 };
+        uint8_t icon{ 0 };
+        uint8_t shield{ 0 };
+        uint8_t emblem{ 0 };
+        bool covered{ false };
+        bool typing{ false };
+        uint64_t word() const { return std::bit_cast<uint64_t>(*this); }
+        // A skull, shield, emblem, icon, typing or type to draw beside the bar.
+        bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != 255; }
+    };
+
     // Where the kept bar and name lie from the anchor when nothing bound
     // them to the view: valid while the kept look is one worked out so.
     struct KeptPlacement
@@ -297,7 +319,17 @@ private:
         Size nameSize;
         // Left of it the edges' rounding differs from the kept one.
         int minAnchorX{ 0 };
+        // What the look was worked out from: while the state word and the
+        // health colour stay, so do the fill, the colour and the marks' bytes
+        // (an NPC's colour and bar also follow settings: checked in full).
+        uint64_t state{ 0 };
+        uint32_t healthColor{ 0 };
+        bool marks{ false };
+        bool npc{ false };
         bool valid{ false };
+        // Valid, neither marks nor an NPC, and not the local player: the
+        // position is Thing's own, not a prediction.
+        bool plain{ false };
     };
 
     // What the two draws read comes first, in as few cache lines as can
@@ -319,14 +351,7 @@ protected:
     mutable uint32_t m_informationDisplacementRevision{ 0 };
     mutable bool m_informationDisplacementKept{ false };
 private:
-    uint8_t m_type{ 255 };
-    uint8_t m_healthPercent{ 101 };
-    uint8_t m_skull{ 0 };
-    uint8_t m_icon{ 0 };
-    uint8_t m_shield{ 0 };
-    uint8_t m_emblem{ 0 };
-    bool m_covered{ false };
-    bool m_typing{ false };
+    InformationState m_state;
     bool m_showShieldTexture{ true };
     uint8_t m_bounceHeight{ 0 };
     bool m_showTimedSquare{ false };

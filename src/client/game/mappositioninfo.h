@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <client/base/position.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
@@ -21,9 +23,14 @@ struct MapPositionInfo
     int rangeTop{ 0 };
     int rangeBottom{ 0 };
 
+    // As camera.isInRange(position, left, right, top, bottom) with the
+    // ranges taken as 16 bits: one unsigned compare an axis.
     bool isInRange(const Position& position) const
     {
-        return camera.isInRange(position, static_cast<uint16_t>(rangeLeft), static_cast<uint16_t>(rangeRight), static_cast<uint16_t>(rangeTop),
-                                static_cast<uint16_t>(rangeBottom));
+        const auto within = [](int32_t at, int32_t from, int before, int after) {
+            const auto low = static_cast<uint16_t>(before);
+            return static_cast<uint64_t>(int64_t{ at } - from + low) <= uint64_t{ low } + static_cast<uint16_t>(after);
+        };
+        return position.z == camera.z && within(position.x, camera.x, rangeLeft, rangeRight) && within(position.y, camera.y, rangeTop, rangeBottom);
     }
 };

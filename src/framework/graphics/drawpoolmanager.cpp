@@ -14,8 +14,6 @@ DrawPoolManager g_atlas BRISQUEL_INIT_ORDER(InitOrder::DrawPools);
 
 namespace
 {
-    thread_local DrawPoolType t_currentType = DrawPoolType::LAST;
-
     // Restores "no pool selected" however the recording ends.
     struct SelectionGuard
     {
@@ -80,13 +78,6 @@ void DrawPoolManager::terminate()
     }
     m_size = Size(-1, -1);
 }
-
-void DrawPoolManager::select(DrawPoolType type) { t_currentType = type; }
-void DrawPoolManager::resetSelectedType() { t_currentType = DrawPoolType::LAST; }
-DrawPoolType DrawPoolManager::getCurrentType() { return t_currentType; }
-bool DrawPoolManager::isValid() { return t_currentType < DrawPoolType::LAST; }
-
-DrawPool* DrawPoolManager::getCurrentPool() const { return get(t_currentType); }
 
 bool DrawPoolManager::isDrawingShader() const
 {

@@ -32,13 +32,14 @@ public:
     void init(uint16_t spriteSize);
     void terminate();
 
-    // The calling thread's pool.
-    static void select(DrawPoolType type);
-    static void resetSelectedType();
-    static DrawPoolType getCurrentType();
-    static bool isValid();
+    // The calling thread's pool. Inline: every creature's information
+    // selects its pool and the map's again, every frame.
+    static void select(DrawPoolType type) { s_currentType = type; }
+    static void resetSelectedType() { s_currentType = DrawPoolType::LAST; }
+    static DrawPoolType getCurrentType() { return s_currentType; }
+    static bool isValid() { return s_currentType < DrawPoolType::LAST; }
     static bool isValid(DrawPoolType type) { return type < DrawPoolType::LAST; }
-    DrawPool* getCurrentPool() const;
+    DrawPool* getCurrentPool() const { return get(s_currentType); }
     // Inline: draws that know their pool take it for every thing drawn.
     DrawPool* get(DrawPoolType type) const { return type < DrawPoolType::LAST ? m_pools[index(type)].get() : nullptr; }
     bool isDrawingShader() const;
@@ -135,6 +136,8 @@ public:
 private:
     static size_t index(DrawPoolType type) { return static_cast<size_t>(type); }
     void drawScreenShader();
+
+    static constinit inline thread_local DrawPoolType s_currentType = DrawPoolType::LAST;
 
     std::array<std::unique_ptr<DrawPool>, 5> m_pools;
     Size m_size{ -1, -1 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <tuple>
 
 #include <client/game/attachedeffect.h>
@@ -355,6 +356,45 @@ TEST_F(CreatureDrawingTest, WhatIsNotDrawn)
     EXPECT_TRUE(information(other, 1 | 2 | 64).empty());
     other->setPosition(Position(120, 100, 7));
     EXPECT_TRUE(information(other).empty());
+}
+
+// The view's range as the camera's: each edge, another floor, positions and
+// ranges at the ends of their types (a range is taken as 16 bits).
+TEST(MapPositionInfoTest, TheRangeIsTheCamerasOnItsFloor)
+{
+    MapPositionInfo info;
+    info.camera = Position(100, 100, 7);
+    struct Case
+    {
+        Position at;
+        int left, right, top, bottom;
+        bool inRange;
+    };
+    const Case cases[] = {
+        { Position(100, 100, 7), 0, 0, 0, 0, true },
+        { Position(97, 98, 7), 3, 5, 2, 4, true },
+        { Position(105, 104, 7), 3, 5, 2, 4, true },
+        { Position(96, 100, 7), 3, 5, 2, 4, false },
+        { Position(106, 100, 7), 3, 5, 2, 4, false },
+        { Position(100, 97, 7), 3, 5, 2, 4, false },
+        { Position(100, 105, 7), 3, 5, 2, 4, false },
+        { Position(100, 100, 6), 3, 5, 2, 4, false },
+        { Position(INT32_MIN, 100, 7), 3, 5, 2, 4, false },
+        { Position(INT32_MAX, 100, 7), 3, 5, 2, 4, false },
+        { Position(100, INT32_MIN, 7), 65535, 65535, 65535, 65535, false },
+        { Position(96, 100, 7), 65536 + 3, 5, 2, 4, false },
+        { Position(96, 100, 7), -1, 0, 0, 0, true },
+        { Position(100 - 65535, 100 + 65535, 7), 65535, 0, 0, 65535, true },
+    };
+    for (const Case& c : cases) {
+        info.rangeLeft = c.left;
+        info.rangeRight = c.right;
+        info.rangeTop = c.top;
+        info.rangeBottom = c.bottom;
+        EXPECT_EQ(info.isInRange(c.at), c.inRange) << c.at.x << " " << c.at.y << " " << int(c.at.z) << " " << c.left;
+        EXPECT_EQ(info.isInRange(c.at), info.camera.isInRange(c.at, static_cast<uint16_t>(c.left), static_cast<uint16_t>(c.right),
+                                                                static_cast<uint16_t>(c.top), static_cast<uint16_t>(c.bottom)));
+    }
 }
 
 TEST_F(CreatureDrawingTest, BarsAndTheName)

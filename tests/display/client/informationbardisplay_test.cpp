@@ -12,7 +12,9 @@
 #include <client/base/gameconfig.h>
 #include <client/game/creature.h>
 #include <client/game/informationbar.h>
+#include <client/game/game.h>
 #include <client/game/mappositioninfo.h>
+#include <client/game/npc.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/resourcefilesystem.h>
 #include <framework/luaengine/luainterface.h>
@@ -197,9 +199,10 @@ namespace
             QVMLDocument::setFileSystem(nullptr);
         }
 
-        static CreaturePtr make(const std::string& name, uint8_t percent)
+        template<typename T = Creature>
+        static std::shared_ptr<T> make(const std::string& name, uint8_t percent)
         {
-            auto made = std::make_shared<Creature>();
+            auto made = std::make_shared<T>();
             made->setPosition(Position(100, 100, 7));
             made->setName(name);
             made->setHealthPercent(percent);
@@ -222,7 +225,7 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
     NamedCreatures world(*work);
     ASSERT_TRUE(world.fontImported);
     const MapPositionInfo& info = world.info;
-    const auto creature = &NamedCreatures::make;
+    const auto creature = &NamedCreatures::make<Creature>;
     // Two before it, so that it joins a batch of coloured vertices.
     std::vector<CreaturePtr> before = { creature("Rat", 100), creature("Snake", 30) };
     CreaturePtr kept = creature("Creature", 100);
@@ -320,6 +323,83 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
     // Gone while scripts can still hear of it.
     before.clear();
     kept.reset();
+}
+
+namespace
+{
+    // The player's own character: its position, as the local player's, is
+    // the one it predicts ahead of the server's.
+    class PredictingCharacter : public Creature
+    {
+    public:
+        bool isLocalPlayer() const override { return true; }
+        Position getPosition() const override { return predicted; }
+        Position predicted{ 100, 100, 7 };
+    };
+}
+
+// What only some creatures ask before their kept bar and name are added
+// again: an NPC's colour and bar follow settings, and the own character is
+// in range by its predicted position; and a colour that changed while the
+// health went and came back between two frames. Each frame must be recorded
+// as creatures made anew, with the same history, record it.
+TEST_F(GraphicsOnDisplay, AKeptNpcAndOwnCharacterFollowWhatOnlyTheyAsk)
+{
+    NamedCreatures world(*work);
+    ASSERT_TRUE(world.fontImported);
+    const uint16_t version = g_game.getClientVersion();
+    g_gameFeatures.storeClientVersion(1098);
+    struct Creatures
+    {
+        // First in the frame, so that the others join its batch.
+        CreaturePtr first = NamedCreatures::make("Snake", 30);
+        // Never told its health: white until it is.
+        CreaturePtr rat = NamedCreatures::make("Rat", 101);
+        std::shared_ptr<Npc> npc = NamedCreatures::make<Npc>("Trader", 100);
+        std::shared_ptr<PredictingCharacter> own = NamedCreatures::make<PredictingCharacter>("Hero", 100);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void(Creatures&)> change;
+    };
+    const Step steps[] = {
+        { "kept", [](Creatures&) {} },
+        { "blue NPC names", [](Creatures&) { g_game.enableFeature(Bsq::GameBlueNpcNameColor); } },
+        { "the same again", [](Creatures&) {} },
+        { "no NPC bar from 1100", [](Creatures&) { g_gameFeatures.storeClientVersion(1100); } },
+        { "the bar again", [](Creatures&) { g_gameFeatures.storeClientVersion(1098); } },
+        { "predicted out of range", [](Creatures& c) { c.own->predicted = Position(111, 100, 7); } },
+        { "predicted back", [](Creatures& c) { c.own->predicted = Position(100, 100, 7); } },
+        { "hurt and healed", [](Creatures& c) { c.rat->setHealthPercent(50); c.rat->setHealthPercent(101); } },
+    };
+    const std::vector<Point> dests = { Point(40, 200), Point(132, 68), Point(250, 120), Point(200, 200) };
+    const auto frame = [&](const Creatures& c) { return recordInformation({ c.first, c.rat, c.npc, c.own }, dests, world.info); };
+    Creatures kept;
+    for (int warm = 0; warm < 2; ++warm)
+        frame(kept);
+    ASSERT_TRUE(kept.rat->keepsInformation());
+    ASSERT_TRUE(kept.npc->keepsInformation());
+    ASSERT_TRUE(kept.own->keepsInformation());
+    std::vector<std::function<void(Creatures&)>> history;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        history.push_back(step.change);
+        step.change(kept);
+        const auto anew = [&] {
+            Creatures made;
+            for (const auto& change : history)
+                change(made);
+            return made;
+        };
+        frame(anew());
+        const InformationRecording seen = frame(kept);
+        const InformationRecording expected = frame(anew());
+        EXPECT_EQ(seen.hashes, expected.hashes);
+        EXPECT_EQ(seen.arrays, expected.arrays);
+        EXPECT_EQ(seen.frameHash, expected.frameHash);
+    }
+    g_gameFeatures.storeClientVersion(version);
 }
 
 // Creatures of one health colour make a batch without vertex colours. Each
