@@ -1246,8 +1246,11 @@ namespace
 
 [[gnu::always_inline]] inline bool Creature::informationSmooth() const
 {
-    const BitmapFontPtr& nameFont = m_name.getFont();
-    return nameFont && nameFont->getTexture() && nameFont->getTexture()->isSmooth();
+    const BitmapFont* font = m_name.getFont().get();
+    if (!font) [[unlikely]]
+        return false;
+    const Texture* sheet = font->getTexture().get();
+    return sheet && sheet->isSmooth();
 }
 
 [[gnu::always_inline]] inline bool Creature::mayHaveInformationMarks() const
