@@ -51,6 +51,23 @@ namespace
         return texture;
     }
 
+    // Hands `texture`'s region in `atlas` to a red texture of its size, made
+    // for it (kept by the caller, so that its region stays taken), and
+    // places `texture` again, elsewhere.
+    TexturePtr placeElsewhere(TextureAtlas& atlas, const TexturePtr& texture)
+    {
+        const TexturePtr red = solidTexture(texture->getSize(), { 255, 0, 0, 255 });
+        {
+            const gfxtest::DriverAllocations driver;
+            red->create();
+        }
+        atlas.addTexture(red);
+        atlas.addTexture(texture);
+        const gfxtest::DriverAllocations driver;
+        atlas.flush();
+        return red;
+    }
+
     // The map's hole through the interface, left as the map widget leaves it
     // or filled transparent by hand, then a translucent square over its middle.
     void leaveHole(const Rect& hole, bool byTransparentRect)
@@ -624,17 +641,7 @@ TEST_F(GraphicsOnDisplay, TextQuadsMadeForARegionThatWentAwayAreDrawnFromWhereTh
         const TexturePtr& sheet = scene.font->getTexture();
         const TextureAtlasPtr& atlas = TextScene::atlas();
         g_atlas.removeTextureFromAtlas(sheet->getId(), false);
-        const TexturePtr red = solidTexture(Size(160, 256), { 255, 0, 0, 255 });
-        if (c.placedElsewhere) {
-            {
-                const gfxtest::DriverAllocations driver;
-                red->create();
-            }
-            atlas->addTexture(red);
-            atlas->addTexture(sheet);
-            const gfxtest::DriverAllocations driver;
-            atlas->flush();
-        }
+        const TexturePtr red = c.placedElsewhere ? placeElsewhere(*atlas, sheet) : nullptr;
         const AtlasPlacement now = atlas->placementOf(*sheet);
         ASSERT_EQ(now.inAtlas(), c.placedElsewhere);
         if (c.placedElsewhere) {
@@ -907,19 +914,8 @@ TEST_F(GraphicsOnDisplay, ARectangleKeepingItsAtlasPlaceIsDrawnFromWhereTheTextu
     const AtlasPlacement before = atlas->placementOf(*name);
     ASSERT_TRUE(before.inAtlas());
 
-    // Another texture of its size takes its region; it is placed again elsewhere.
     g_atlas.removeTextureFromAtlas(name->getId(), false);
-    const TexturePtr other = solidTexture(Size(16, 8), green);
-    {
-        const gfxtest::DriverAllocations driver;
-        other->create();
-    }
-    atlas->addTexture(other);
-    atlas->addTexture(name);
-    {
-        const gfxtest::DriverAllocations driver;
-        atlas->flush();
-    }
+    const TexturePtr other = placeElsewhere(*atlas, name);
     const AtlasPlacement now = atlas->placementOf(*name);
     ASSERT_TRUE(now.inAtlas());
     ASSERT_NE(now.offset, before.offset);
