@@ -759,12 +759,12 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (list.empty())
         return false;
     DrawObject& last = list.back();
-    if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (!last.state.texture && last.state.textureId == 0) ||
+    // A layer's batch names it by its GL name: that test first.
+    if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (last.state.textureId == 0 && !last.state.texture) ||
         last.coords->hasTexturing())
         return false;
-    // Mostly a batch of coloured vertices with room for them, in a pool drawn
-    // straight to the screen: the quads written here, and nothing called.
-    // Both calls end addKept: it needs no frame of its own.
+    // Mostly a batch of coloured vertices in a pool drawn straight to the
+    // screen. Both calls end addKept, which so needs no frame of its own.
     if (m_wantsFrameBuffer || !last.coords->hasColors()) [[unlikely]]
         return addKeptOtherwise(kept, origin);
     if (m_publishOnChange)
