@@ -52,17 +52,17 @@ public:
     // by (dx, dy)), the edges of its texels, and its colour's components.
     void addColoredQuads(const float* quads, size_t count, float dx, float dy)
     {
+        const Float4 shift = { dx, dy, dx, dy };
         float* v = m_vertices.grow(12 * count);
         float* t = m_textureCoords.grow(12 * count);
         float* c = m_colors.grow(24 * count);
-        for (size_t i = 0; i < count; ++i, v += 12, t += 12, c += 24) {
-            const float* q = quads + 12 * i;
-            writeQuad(v, q[0] + dx, q[1] + dy, q[2] + dx, q[3] + dy);
-            writeQuad(t, q[4], q[5], q[6], q[7]);
-            for (int k = 0; k < 24; k += 4)
-                std::memcpy(c + k, q + 8, 4 * sizeof(float));
-        }
+        for (size_t i = 0; i < count; ++i)
+            writeColoredQuad(v + 12 * i, t + 12 * i, c + 24 * i, quads + 12 * i, shift);
     }
+    // addColoredQuads of quads moved by `by`: one or two, where each array
+    // has the room for them, written here with nothing called. Answers
+    // true, for a caller that ends with it.
+    bool addOneOrTwoColoredQuads(const float* quads, size_t count, const Point& by);
     // The same quads as addRect writes them, their colours left out.
     void addQuads(const float* quads, size_t count, float dx, float dy)
     {
@@ -119,9 +119,37 @@ public:
 
 private:
     static float edge(int value) { return static_cast<float>(value); }
+    // addOneOrTwoColoredQuads' way where an array grows, kept out of its line.
+    [[gnu::noinline]] bool addColoredQuadsGrowing(const float* quads, size_t count, const Point& by);
     // One capacity test and the stores: a range insert of the same twelve
     // floats costs more than the rest of a recorded draw.
     static void addQuad(VertexArray& out, float l, float t, float r, float b) { writeQuad(out.grow(12), l, t, r, b); }
+    using Float4 = float __attribute__((vector_size(16)));
+    // A quad's six corners from its four edges as writeQuad orders them, by
+    // shuffles of whole words that need no copy first.
+    [[gnu::always_inline]] static void writeCorners(float* p, Float4 edges)
+    {
+        using Int4 = int32_t __attribute__((vector_size(16)));
+        const auto words = reinterpret_cast<Int4>(edges);
+        const Int4 first = __builtin_shufflevector(words, words, 0, 1, 2, 1);
+        const Int4 second = __builtin_shufflevector(words, words, 0, 3, 0, 3);
+        const Int4 third = __builtin_shufflevector(words, words, 2, 1, 2, 3);
+        std::memcpy(p, &first, sizeof first);
+        std::memcpy(p + 4, &second, sizeof second);
+        std::memcpy(p + 8, &third, sizeof third);
+    }
+    // One of addColoredQuads' quads: its colour read once for six vertices.
+    [[gnu::always_inline]] static void writeColoredQuad(float* v, float* t, float* c, const float* quad, Float4 shift)
+    {
+        Float4 dest, src, color;
+        std::memcpy(&dest, quad, sizeof dest);
+        std::memcpy(&src, quad + 4, sizeof src);
+        std::memcpy(&color, quad + 8, sizeof color);
+        writeCorners(v, dest + shift);
+        writeCorners(t, src);
+        for (int k = 0; k < 24; k += 4)
+            std::memcpy(c + k, &color, sizeof color);
+    }
     static void writeQuad(float* p, float l, float t, float r, float b)
     {
         p[0] = l; p[1] = t; p[2] = r; p[3] = t; p[4] = l; p[5] = b;

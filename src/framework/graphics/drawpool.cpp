@@ -40,6 +40,9 @@ namespace
     }
 
     std::atomic<uint64_t> recordingSerials{ 0 };
+    std::atomic<uint64_t> keepingOwners{ 0 };
+
+    uint64_t newKeepingOwner() { return keepingOwners.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawPool::DrawOrders - 1); }
 }
@@ -72,7 +75,7 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
     return pool;
 }
 
-DrawPool::DrawPool(DrawPoolType type) : m_type(type)
+DrawPool::DrawPool(DrawPoolType type) : m_type(type), m_keepingOwner(newKeepingOwner())
 {
     m_transformStack.reserve(MaxTransforms);
 }
@@ -713,7 +716,6 @@ inline void DrawPool::addToBatch(DrawObject& last, const Rect& dest, const Rect&
 void DrawPool::beginKeeping(KeptQuads& kept, const Point& origin)
 {
     kept.clear();
-    kept.m_pool = this;
     kept.m_origin = origin;
     kept.m_relativeHash = 0;
     m_keeping = &kept;
@@ -727,7 +729,7 @@ void DrawPool::endKeeping(size_t draws)
     m_keeping = nullptr;
     if (!kept)
         return;
-    if (kept->m_broken || kept->m_count != draws) {
+    if (kept->m_broken || kept->m_count != draws || draws == 0) {
         kept->clear();
         return;
     }
@@ -735,7 +737,7 @@ void DrawPool::endKeeping(size_t draws)
     // drawn again from them hashes as this one.
     if (hashesKeptAsOne()) {
         m_frameHash.current = m_hashBeforeKeeping;
-        takeGeometry(keptGeometry(*kept, kept->m_origin), false);
+        takeKept(kept->m_frameKey, kept->m_origin);
     }
 }
 
@@ -745,12 +747,13 @@ void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, 
     // An animated texture changes its GL name, and so its place, unseen by the atlas.
     if (kept.m_count == KeptQuads::MaxQuads || (kept.m_count != 0 && kept.m_hash != hash) || texture->isAnimatedTexture()) {
         kept.m_broken = true;
+        kept.m_owner = 0;
         return;
     }
     if (kept.m_count == 0) {
         kept.m_hash = hash;
         kept.m_layer = placement.layerTexture;
-        kept.m_atlas = m_atlas.get();
+        kept.m_owner = m_keepingOwner;
         kept.m_atlasRevision = m_keptAtlasRevision;
         kept.m_rgba = color.rgba();
         kept.m_oneColor = true;
@@ -763,6 +766,7 @@ void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, 
     quad.source = rectSource(method.src, color.rgba());
     quad.texture = texture;
     drawhash::combine(kept.m_relativeHash, drawhash::ofRects(quad.dest, quad.source));
+    kept.m_frameKey = kept.m_hash ^ kept.m_relativeHash;
     // As addColoredRect wrote the quad, its vertices relative to the origin.
     const auto edge = [](int value) { return static_cast<float>(value); };
     float* corners = kept.m_corners.data() + KeptQuads::CornerFloats * at;
@@ -770,13 +774,6 @@ void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, 
                                                     edge(method.src.left()), edge(method.src.top()), edge(method.src.right() + 1), edge(method.src.bottom() + 1),
                                                     color.r(),               color.g(),              color.b(),                    color.a() };
     std::copy_n(values, KeptQuads::CornerFloats, corners);
-}
-
-uint64_t DrawPool::keptGeometry(const KeptQuads& kept, const Point& origin)
-{
-    // The origin packed in one word and spread over all bits, so that kept
-    // quads anywhere else hash otherwise.
-    return drawhash::ofInt((kept.m_hash ^ kept.m_relativeHash) + drawhash::packed(origin.x, origin.y) * 0x9E3779B97F4A7C15ull);
 }
 
 bool DrawPool::takeKeptOneByOne(const KeptQuads& kept, const Point& origin)
@@ -799,12 +796,16 @@ bool DrawPool::takeKeptOneByOne(const KeptQuads& kept, const Point& origin)
 
 bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
 {
-    if (kept.m_pool != this || kept.m_count == 0 || kept.m_broken || m_keeping || m_openSegments != 0 || m_onlyOnceFlags != 0 || m_stateHashStale ||
-        wantsDrawnBounds())
+    // Kept whole by this pool with its atlas; nothing being kept, no stretch
+    // open, no one-shot setting, the state's hash as worked out last (each
+    // of these as one word, or-ed), and no drawn bounds followed.
+    if (kept.m_owner != m_keepingOwner ||
+        (reinterpret_cast<uintptr_t>(m_keeping) | m_openSegments | m_onlyOnceFlags | static_cast<size_t>(m_stateHashStale)) != 0 ||
+        (m_tracksTransparency && wantsDrawnBounds()))
         return false;
     // No texture left its place since: the kept texels address the layer
     // there, and the layer is one the atlas holds now.
-    if (kept.m_atlas != m_atlas.get() || kept.m_atlasRevision != TextureAtlas::getRemovalRevision())
+    if (kept.m_atlasRevision != TextureAtlas::getRemovalRevision())
         return false;
     // The draws' merge hash as it was, and the batch before of it.
     Texture* layer = kept.m_layer;
@@ -815,11 +816,26 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (list.empty())
         return false;
     DrawObject& last = list.back();
-    if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (!last.state.texture && last.state.textureId == 0) ||
+    // A layer's batch names it by its GL name: that test first.
+    if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (last.state.textureId == 0 && !last.state.texture) ||
         last.coords->hasTexturing())
         return false;
+    // Mostly a batch of coloured vertices in a pool drawn straight to the
+    // screen. Both calls end addKept, which so needs no frame of its own.
+    if (m_wantsFrameBuffer || !last.coords->hasColors()) [[unlikely]]
+        return addKeptOtherwise(kept, origin);
+    if (m_publishOnChange)
+        takeKept(kept.m_frameKey, origin);
+    static_assert(KeptQuads::MaxQuads <= 2);
+    return last.coords->addOneOrTwoColoredQuads(kept.m_corners.data(), kept.m_count, origin);
+}
+
+bool DrawPool::addKeptOtherwise(const KeptQuads& kept, const Point& origin)
+{
+    // addKept found the batch before of them.
+    DrawObject& last = m_objects[orderIndex(m_currentDrawOrder)].back();
     if (hashesKeptAsOne())
-        takeGeometry(keptGeometry(kept, origin), false);
+        takeKept(kept.m_frameKey, origin);
     else if (m_wantsFrameBuffer && !takeKeptOneByOne(kept, origin))
         return false;
     CoordsBuffer& buffer = *last.coords;
@@ -1639,5 +1655,12 @@ void DrawPool::terminate()
     m_redrawArea.forget();
     m_frameBuffer.reset();
     m_frameBufferTransparent = Rect();
-    m_atlas.reset();
+    setAtlas(nullptr);
+}
+
+void DrawPool::setAtlas(const TextureAtlasPtr& atlas)
+{
+    m_atlas = atlas;
+    // What was kept addresses the layers of the atlas before.
+    m_keepingOwner = newKeepingOwner();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -196,7 +197,7 @@ public:
     bool hasFrameBuffer() const { return m_wantsFrameBuffer; }
     const FrameBufferPtr& getFrameBuffer() const { return m_frameBuffer; }
     const TextureAtlasPtr& getAtlas() const { return m_atlas; }
-    void setAtlas(const TextureAtlasPtr& atlas) { m_atlas = atlas; }
+    void setAtlas(const TextureAtlasPtr& atlas);
     bool isFrameReady() const { return m_frameReady.load(std::memory_order_acquire); }
     // Main thread: whether the frame drawn last had any geometry.
     bool hasDrawnContent() const { return m_drawnContent; }
@@ -291,13 +292,27 @@ private:
     // A pool that hashes its frames but drops no repeats takes kept quads
     // into the frame's hash as one value, of their look and origin.
     bool hashesKeptAsOne() const { return m_publishOnChange && !m_wantsFrameBuffer; }
-    static uint64_t keptGeometry(const KeptQuads& kept, const Point& origin);
+    // That value's step of the frame's hash: a multiply and a shift, since
+    // the key is a hash already and the step spreads the origin's bits.
+    [[gnu::always_inline]] void takeKept(uint64_t frameKey, const Point& origin)
+    {
+        static_assert(sizeof(Point) == sizeof(uint64_t));
+        uint64_t at;
+        std::memcpy(&at, &origin, sizeof at);
+        const uint64_t mixed = (m_frameHash.current ^ frameKey ^ at) * 0x9E3779B97F4A7C15ull;
+        m_frameHash.current = mixed ^ (mixed >> 32);
+    }
+    // addKept's tail where the batch has no vertex colours yet, or the pool
+    // draws into a frame buffer.
+    [[gnu::noinline]] bool addKeptOtherwise(const KeptQuads& kept, const Point& origin);
     // Kept quads taken into a frame-buffer pool's hash as their draws would be.
     [[gnu::noinline]] bool takeKeptOneByOne(const KeptQuads& kept, const Point& origin);
     void breakKeeping()
     {
-        if (m_keeping) [[unlikely]]
+        if (m_keeping) [[unlikely]] {
             m_keeping->m_broken = true;
+            m_keeping->m_owner = 0;
+        }
     }
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
@@ -423,6 +438,9 @@ private:
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
     KeptQuads* m_keeping{ nullptr };
+    // The pool with its atlas, for the quads it keeps: no other pool, nor
+    // this one with another atlas, had the number.
+    uint64_t m_keepingOwner{ 0 };
     // The frame's hash as a keeping began; the atlases' removal revision
     // read before the first kept draw's place was looked up.
     uint64_t m_hashBeforeKeeping{ 0 };

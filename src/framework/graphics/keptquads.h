@@ -11,7 +11,6 @@
 #include "texture.h"
 
 class DrawPool;
-class TextureAtlas;
 
 // A few textured rectangles from one atlas layer as a pool joined them to the
 // batch before them, kept by whoever drew them (a creature its bar and name)
@@ -31,37 +30,42 @@ public:
             m_quads[i].texture.reset();
         m_count = 0;
         m_broken = false;
-        m_pool = nullptr;
-        m_atlas = nullptr;
+        m_owner = 0;
         m_layer = nullptr;
     }
 
 private:
     friend class DrawPool;
 
-    // What an add reads, first and together.
+    // What an add reads, first and together: the words it checks, then the
+    // corners it writes.
     uint8_t m_count{ 0 };
     // A draw of the stretch went another way: nothing is kept.
     bool m_broken{ false };
     // All quads are of the colour m_rgba.
     bool m_oneColor{ false };
     uint32_t m_rgba{ 0 };
-    const DrawPool* m_pool{ nullptr };
-    const TextureAtlas* m_atlas{ nullptr };
+    // The keeping pool's mark for itself with its atlas; 0 while nothing is
+    // kept. Set with the first quad: a stretch that went another way clears it.
+    uint64_t m_owner{ 0 };
     // The atlases' removal revision the places were seen at.
     uint64_t m_atlasRevision{ 0 };
     Texture* m_layer{ nullptr };
     // The draws' merge hash.
     uint64_t m_hash{ 0 };
-    // The quads' geometry relative to the origin, hashed once as they were
-    // kept: with the origin it stands for them in a frame's hash.
-    uint64_t m_relativeHash{ 0 };
-    Point m_origin;
+    // The merge hash with the quads' geometry relative to the origin, hashed
+    // once as they were kept: with the origin it stands for them in a
+    // frame's hash.
+    uint64_t m_frameKey{ 0 };
     // Twelve floats a quad, as the pool wrote it: the edges (left, top,
     // right, bottom) of its destination relative to the origin, of its
     // texels in the layer, and its colour.
     static constexpr size_t CornerFloats = 12;
     std::array<float, MaxQuads * CornerFloats> m_corners{};
+
+    // The rest only the keeping and the frame-buffer pools' adds read.
+    uint64_t m_relativeHash{ 0 };
+    Point m_origin;
 
     struct Quad
     {

@@ -81,6 +81,16 @@ public:
         return at;
     }
 
+    // Floats that fit without growing.
+    size_t room() const { return m_capacity - m_size; }
+    // grow() where the caller saw the room.
+    float* growInRoom(size_t count)
+    {
+        float* at = m_data + m_size;
+        m_size += count;
+        return at;
+    }
+
     // `values` may point into this array.
     void append(const float* values, size_t count)
     {
