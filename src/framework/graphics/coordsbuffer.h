@@ -125,18 +125,15 @@ private:
     // floats costs more than the rest of a recorded draw.
     static void addQuad(VertexArray& out, float l, float t, float r, float b) { writeQuad(out.grow(12), l, t, r, b); }
     using Float4 = float __attribute__((vector_size(16)));
+    using Int4 = int32_t __attribute__((vector_size(16)));
     // A quad's six corners from its four edges as writeQuad orders them, by
     // shuffles of whole words that need no copy first.
     [[gnu::always_inline]] static void writeCorners(float* p, Float4 edges)
     {
-        using Int4 = int32_t __attribute__((vector_size(16)));
         const auto words = reinterpret_cast<Int4>(edges);
-        const Int4 first = __builtin_shufflevector(words, words, 0, 1, 2, 1);
-        const Int4 second = __builtin_shufflevector(words, words, 0, 3, 0, 3);
-        const Int4 third = __builtin_shufflevector(words, words, 2, 1, 2, 3);
-        std::memcpy(p, &first, sizeof first);
-        std::memcpy(p + 4, &second, sizeof second);
-        std::memcpy(p + 8, &third, sizeof third);
+        store(p, __builtin_shufflevector(words, words, 0, 1, 2, 1));
+        store(p + 4, __builtin_shufflevector(words, words, 0, 3, 0, 3));
+        store(p + 8, __builtin_shufflevector(words, words, 2, 1, 2, 3));
     }
     // One of addColoredQuads' quads: its colour read once for six vertices.
     [[gnu::always_inline]] static void writeColoredQuad(float* v, float* t, float* c, const float* quad, Float4 shift)
@@ -148,8 +145,9 @@ private:
         writeCorners(v, dest + shift);
         writeCorners(t, src);
         for (int k = 0; k < 24; k += 4)
-            std::memcpy(c + k, &color, sizeof color);
+            store(c + k, reinterpret_cast<Int4>(color));
     }
+    [[gnu::always_inline]] static void store(float* p, Int4 words) { std::memcpy(p, &words, sizeof words); }
     static void writeQuad(float* p, float l, float t, float r, float b)
     {
         p[0] = l; p[1] = t; p[2] = r; p[3] = t; p[4] = l; p[5] = b;
@@ -159,16 +157,8 @@ private:
     // converted as one vector and laid out in three stores.
     static void writeRect(float* p, const Rect& rect)
     {
-        using Int4 = int32_t __attribute__((vector_size(16)));
-        using Float4 = float __attribute__((vector_size(16)));
         const Int4 edges = Int4{ rect.left(), rect.top(), rect.right(), rect.bottom() } + Int4{ 0, 0, 1, 1 };
-        const Float4 f = __builtin_convertvector(edges, Float4);
-        const Float4 first = __builtin_shufflevector(f, f, 0, 1, 2, 1);
-        const Float4 second = __builtin_shufflevector(f, f, 0, 3, 0, 3);
-        const Float4 third = __builtin_shufflevector(f, f, 2, 1, 2, 3);
-        std::memcpy(p, &first, sizeof(first));
-        std::memcpy(p + 4, &second, sizeof(second));
-        std::memcpy(p + 8, &third, sizeof(third));
+        writeCorners(p, __builtin_convertvector(edges, Float4));
     }
 
     VertexArray m_vertices;
