@@ -78,6 +78,8 @@ describe("the shipped replay", function()
     -- A slot answers the game's own item, which the mouse then uses or drags.
     expect(SidePanel.getSlotWidget(3):getItem() == player:getInventoryItem(3)).toBe(true)
     waitUntil(function() return #BattleList.getRows() == 2 end, 5, "the battle list never showed the creatures")
+    -- The welcome is played after the map and its creatures, maybe a poll later.
+    waitUntil(function() return Console.getTab("Server Log").lines[1] ~= nil end, 5, "the server log never showed the welcome")
     expect(Console.getTab("Server Log").lines[1]).toContain("Welcome to Zerth!")
     screenshot("replay-start.png")
 
