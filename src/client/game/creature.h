@@ -335,7 +335,8 @@ private:
     // What the two draws read comes first, in as few cache lines as can
     // be: the bases' members end at 120 bytes, the map's draw reads up to
     // the outfit's head, the information's kept path also the members from
-    // the fill colour to the kept quads; the creature starts a line.
+    // the fill colour to the name's head (the kept quads' part an add reads
+    // fills the lines before it); the creature starts a line.
 protected:
     Point m_walkOffset;
     // The outfit's first layer as last drawn: most frames draw it again
@@ -366,11 +367,11 @@ private:
     std::string m_nameShader;
     KeptPlacement m_keptPlacement;
     InformationLook m_keptLook;
-    InformationBar m_healthBar;
     std::unique_ptr<Icons> m_icons;
     StaticTextPtr m_text;
-    CachedText m_name;
     KeptQuads m_keptInformation;
+    CachedText m_name;
+    InformationBar m_healthBar;
 
 protected:
     bool m_walking{ false };
