@@ -1419,10 +1419,9 @@ void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& des
             m_keptPlacement.minAnchorX = minAnchorX;
             m_keptPlacement.state = m_state.word();
             m_keptPlacement.healthColor = m_informationColor.rgba();
-            m_keptPlacement.marks = m_state.hasMarks();
             m_keptPlacement.npc = isNpc();
             m_keptPlacement.valid = true;
-            m_keptPlacement.plain = !m_keptPlacement.marks && !m_keptPlacement.npc && !isLocalPlayer();
+            m_keptPlacement.plain = !m_state.hasMarks() && !m_keptPlacement.npc && !isLocalPlayer();
         }
     }
     if (!drawn && bars)

@@ -324,7 +324,6 @@ private:
         // (an NPC's colour and bar also follow settings: checked in full).
         uint64_t state{ 0 };
         uint32_t healthColor{ 0 };
-        bool marks{ false };
         bool npc{ false };
         bool valid{ false };
         // Valid, neither marks nor an NPC, and not the local player: the

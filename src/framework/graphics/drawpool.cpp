@@ -575,8 +575,7 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
         DrawObject& last = list.back();
-        if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
-            !last.coords->hasTexturing()) [[likely]] {
+        if (takesLayerQuad(last, hash)) [[likely]] {
             if (hashGeometry(method, nullptr, hash, rgba)) {
                 addToBatch(last, method.dest, method.src, color);
                 if (m_keeping) [[unlikely]]
@@ -651,8 +650,7 @@ void DrawPool::addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& t
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) [[likely]] {
         DrawObject& last = list.back();
-        if (last.coords && last.state.hash == hash && last.state.batchable && (last.state.texture || last.state.textureId != 0) &&
-            !last.coords->hasTexturing()) [[likely]] {
+        if (takesLayerQuad(last, hash)) [[likely]] {
             if (takeRectGeometry(dest, layerSrc, hash, rgba))
                 addToBatch(last, dest, layerSrc, color);
             return;
@@ -816,9 +814,7 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (list.empty())
         return false;
     DrawObject& last = list.back();
-    // A layer's batch names it by its GL name: that test first.
-    if (!last.coords || last.state.hash != kept.m_hash || !last.state.batchable || (last.state.textureId == 0 && !last.state.texture) ||
-        last.coords->hasTexturing())
+    if (!takesLayerQuad(last, kept.m_hash))
         return false;
     // Mostly a batch of coloured vertices in a pool drawn straight to the
     // screen. Both calls end addKept, which so needs no frame of its own.

@@ -288,6 +288,14 @@ private:
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // A textured rectangle into the batch `last` of its texture, as joinBatch would add it.
     void addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color);
+    // Whether `last` is a batch of an atlas layer's textured quads of merge
+    // hash `hash` that a rectangle from the layer joins as addToBatch adds
+    // it. A layer's batch names it by its GL name: that test first.
+    static bool takesLayerQuad(const DrawObject& last, uint64_t hash)
+    {
+        return last.coords && last.state.hash == hash && last.state.batchable && (last.state.textureId != 0 || last.state.texture) &&
+               !last.coords->hasTexturing();
+    }
     [[gnu::noinline]] void keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash);
     // A pool that hashes its frames but drops no repeats takes kept quads
     // into the frame's hash as one value, of their look and origin.
