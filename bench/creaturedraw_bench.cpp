@@ -3,8 +3,10 @@
 // path (squares, offsets, paperdolls, attached effects) and its information
 // (the anchor, the clash of name and bar, the bar and the cached name).
 // Both sides record into the pools the program records them into (the
-// outfits into the map's, the information into its own) and hand each frame
-// over as the main thread would. Under a display the pools have a device and
+// outfits into the map's, the information into its own) in the program's
+// order: the map widget opens the information's frame, the map's inside it,
+// and a tile draws each creature and then its information. Each frame is
+// handed over as the main thread would. Under a display the pools have a device and
 // their atlases, as in the program: the warm-up draws the frames, which puts
 // the outfit, the names and the bar in the atlas layers, and the timed
 // frames are recorded and handed over with the painter held back, so that
@@ -173,6 +175,17 @@ namespace
             g_atlas.get(type)->drawObjects();
         }
 
+        // One frame of the map's pool inside one of the information's, both
+        // handed over, as the map widget records the floors.
+        static void mapFrame(const std::function<void()>& draw)
+        {
+            g_atlas.repaint(DrawPoolType::CREATURE_INFORMATION);
+            g_atlas.repaint(DrawPoolType::MAP);
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] { g_atlas.preDraw(DrawPoolType::MAP, draw); });
+            g_atlas.get(DrawPoolType::MAP)->drawObjects();
+            g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->drawObjects();
+        }
+
         std::filesystem::path directory;
         ResourceFileSystem files;
         std::vector<CreaturePtr> creatures;
@@ -187,13 +200,12 @@ namespace
         World world;
         const uint32_t flags = Creature::DrawBars | Creature::DrawNames;
         const auto draw = [&] {
-            World::frame(DrawPoolType::MAP, [&] {
-                for (int i = 0; i < Creatures; ++i)
-                    world.creatures[i]->draw(World::destOf(i));
-            });
-            World::frame(DrawPoolType::CREATURE_INFORMATION, [&] {
-                for (int i = 0; i < Creatures; ++i)
-                    world.creatures[i]->drawInformation(world.info, World::destOf(i), flags);
+            World::mapFrame([&] {
+                for (int i = 0; i < Creatures; ++i) {
+                    Creature& creature = *world.creatures[i];
+                    creature.draw(World::destOf(i));
+                    creature.drawInformation(world.info, World::destOf(i), flags);
+                }
             });
         };
         World::run(state, draw);
@@ -253,15 +265,15 @@ static void BM_CreatureDrawWithInformationWhole_Baseline(benchmark::State& state
         item.color = world.creatures[i]->getInformationColor();
     }
     const auto draw = [&] {
-        World::frame(DrawPoolType::MAP, [&] {
-            for (int i = 0; i < Creatures; ++i)
+        World::mapFrame([&] {
+            for (int i = 0; i < Creatures; ++i) {
                 type->draw(World::destOf(i), 0, i % 4, 0, 0, 0);
-        });
-        World::frame(DrawPoolType::CREATURE_INFORMATION, [&] {
-            for (Information& item : information) {
+                Information& item = information[i];
+                DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
                 g_atlas.addFilledRect(item.bar, Color::black);
                 g_atlas.addFilledRect(item.fill, item.color);
                 item.text.draw(item.name, item.color);
+                DrawPoolManager::select(DrawPoolType::MAP);
             }
         });
     };

@@ -156,6 +156,14 @@ void Creature::setName(const std::string& name)
     callLuaField("onChangeName", name, old);
 }
 
+void Creature::setNameShader(const std::string& name)
+{
+    m_nameShader = name;
+    // The kept path takes the name as drawn without one.
+    m_keptPlacement.valid = false;
+    m_keptPlacement.plain = false;
+}
+
 void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
 {
     if (outfit == m_outfit)
@@ -988,8 +996,17 @@ void Creature::updateJump()
 
 // ---- drawing ----
 
+[[gnu::always_inline]] inline void Creature::prefetchInformation() const
+{
+    __builtin_prefetch(&m_keptPlacement);
+    // The marks' pointers and the name's head share a line.
+    __builtin_prefetch(&m_icons);
+    m_keptInformation.prefetch();
+}
+
 void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
+    prefetchInformation();
     if (!canBeSeen())
         return;
     ThingType* type = lookType();
@@ -1266,18 +1283,18 @@ template<bool Plain>
     // the bar and the name 1:1, of the same look, and the two inside the view
     // away from its top and bottom edge, where nothing binds or parts them.
     // The bar's picture changes only where the anew path draws it.
+    // The name's shader is none (a new one lets the placement go).
     const KeptPlacement& kept = m_keptPlacement;
-    const InformationLook& look = m_keptLook;
     // A plain placement comes here with the state and the flags compared.
     if (!Plain && (m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)))
         return false;
-    if (m_informationColor.rgba() != kept.healthColor || !m_nameShader.empty() ||
-        std::bit_cast<uint64_t>(m_name.getTextSize()) != std::bit_cast<uint64_t>(kept.nameSize) || m_name.getPicture().get() != look.namePicture)
+    if (m_informationColor.rgba() != kept.healthColor || std::bit_cast<uint64_t>(m_name.getTextSize()) != std::bit_cast<uint64_t>(kept.nameSize) ||
+        m_name.getPicture().get() != kept.namePicture)
         return false;
-    if (!Plain && kept.npc && (g_game.getClientVersion() >= 1100 || informationFillColor().rgba() != look.color))
+    if (!Plain && kept.npc && (g_game.getClientVersion() >= 1100 || informationFillColor().rgba() != m_keptLook.color))
         return false;
     if (g_gameConfig.isDrawingInformationByWidget() || g_gameConfig.isAdjustCreatureInformationBasedCropSize() ||
-        std::bit_cast<uint32_t>(g_app.getCreatureInformationScale()) != std::bit_cast<uint32_t>(1.0f) || look.smooth != informationSmooth())
+        std::bit_cast<uint32_t>(g_app.getCreatureInformationScale()) != std::bit_cast<uint32_t>(1.0f) || kept.smooth != informationSmooth())
         return false;
     const Point anchor = informationAnchor(info, dest);
     const Rect bounds = kept.bounds.translated(anchor);
@@ -1295,7 +1312,7 @@ template<bool Plain>
         return false;
     if (mayHaveInformationMarks()) {
         DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
-        drawInformationMarks(Rect(barTopLeft, look.bar), look.name.translated(barTopLeft), anchor, kept.nameSize, true);
+        drawInformationMarks(Rect(barTopLeft, m_keptLook.bar), m_keptLook.name.translated(barTopLeft), anchor, kept.nameSize, true);
     }
     DrawPoolManager::select(DrawPoolType::MAP);
     return true;
@@ -1418,6 +1435,8 @@ void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& des
             m_keptPlacement.nameSize = nameSize;
             m_keptPlacement.minAnchorX = minAnchorX;
             m_keptPlacement.state = m_state.word();
+            m_keptPlacement.namePicture = m_keptLook.namePicture;
+            m_keptPlacement.smooth = m_keptLook.smooth;
             m_keptPlacement.healthColor = m_informationColor.rgba();
             m_keptPlacement.npc = isNpc();
             m_keptPlacement.valid = true;

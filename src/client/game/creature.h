@@ -148,7 +148,7 @@ public:
     bool isCameraFollowing() const { return m_cameraFollowing; }
     void setCameraFollowing(bool following) { m_cameraFollowing = following; }
     void setMountShader(const std::string& name);
-    void setNameShader(const std::string& name) { m_nameShader = name; }
+    void setNameShader(const std::string& name);
     const std::string& getNameShader() const { return m_nameShader; }
     void setDrawOutfitColor(bool draw) { m_drawOutfitColor = draw; }
     void setBounce(uint8_t minHeight, uint8_t height, uint16_t speed);
@@ -236,6 +236,10 @@ protected:
     ThingType* lookType() const;
     // Whether the body is the outfit's first layer alone, drawn by one frame.
     bool drawsPlainBody(const ThingType& type) const;
+    // A tile draws a creature's information straight after its body: the
+    // lines its kept path reads beyond the body's are asked for first, to
+    // arrive while the body is drawn.
+    void prefetchInformation() const;
     // The timed and static squares around the tile, seldom shown.
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
@@ -311,31 +315,37 @@ private:
 
     // Where the kept bar and name lie from the anchor when nothing bound
     // them to the view: valid while the kept look is one worked out so.
-    struct KeptPlacement
+    // Whatever the kept path compares is here, in one line of its own.
+    struct alignas(64) KeptPlacement
     {
         // The two together, and the bar's top-left corner.
         Rect bounds;
         Point bar;
         Size nameSize;
-        // Left of it the edges' rounding differs from the kept one.
-        int minAnchorX{ 0 };
         // What the look was worked out from: while the state word and the
         // health colour stay, so do the fill, the colour and the marks' bytes
         // (an NPC's colour and bar also follow settings: checked in full).
         uint64_t state{ 0 };
+        // The kept look's name picture and smoothness.
+        const Texture* namePicture{ nullptr };
+        // Left of it the edges' rounding differs from the kept one.
+        int minAnchorX{ 0 };
         uint32_t healthColor{ 0 };
+        bool smooth{ false };
         bool npc{ false };
         bool valid{ false };
         // Valid, neither marks nor an NPC, and not the local player: the
         // position is Thing's own, not a prediction.
         bool plain{ false };
     };
+    static_assert(sizeof(KeptPlacement) == 64);
 
     // What the two draws read comes first, in as few cache lines as can
     // be: the bases' members end at 120 bytes, the map's draw reads up to
-    // the outfit's head, the information's kept path also the members from
-    // the fill colour to the name's head (the kept quads' part an add reads
-    // fills the lines before it); the creature starts a line.
+    // the outfit's head (the health colour before it rides along), the
+    // information's kept path four lines more of its own: the placement, the
+    // marks' pointers with the name's head, and the kept quads' part an add
+    // reads; the creature starts a line.
 protected:
     Point m_walkOffset;
     // The outfit's first layer as last drawn: most frames draw it again
@@ -361,16 +371,16 @@ private:
     uint8_t m_disableWalkAnimation{ 0 };
     uint16_t m_bounceSpeed{ 0 };
     uint8_t m_bounceMinHeight{ 0 };
-    Outfit m_outfit;
     Color m_informationColor{ Color::white };
-    std::string m_nameShader;
+    Outfit m_outfit;
     KeptPlacement m_keptPlacement;
-    InformationLook m_keptLook;
     std::unique_ptr<Icons> m_icons;
     StaticTextPtr m_text;
-    KeptQuads m_keptInformation;
     CachedText m_name;
     InformationBar m_healthBar;
+    alignas(64) KeptQuads m_keptInformation;
+    InformationLook m_keptLook;
+    std::string m_nameShader;
 
 protected:
     bool m_walking{ false };

@@ -24,6 +24,14 @@ public:
     static constexpr size_t MaxQuads = 2;
 
     size_t size() const { return m_count; }
+    // Asks for the lines an add reads, for a drawer that adds the quads soon.
+    void prefetch() const
+    {
+        const auto* from = reinterpret_cast<const char*>(&m_count);
+        const auto* to = reinterpret_cast<const char*>(m_corners.data() + m_corners.size());
+        for (const char* line = from; line < to; line += 64)
+            __builtin_prefetch(line);
+    }
     void clear()
     {
         for (size_t i = 0; i < m_count; ++i)

@@ -23,6 +23,7 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/fontmanager.h>
 #include <framework/graphics/framebuffer.h>
+#include <framework/graphics/shadermanager.h>
 #include <framework/graphics/textureatlas.h>
 
 // A creature's bar drawn as one quad of its picture must show the pixels of
@@ -268,6 +269,11 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
         { "magnified", [](Creature&) { g_app.setCreatureInformationScale(2.0f); }, Point(132, 68) },
         { "1:1 again", [](Creature&) { g_app.setCreatureInformationScale(1.0f); }, Point(132, 68) },
         { "the same again", [](Creature&) {}, Point(132, 68) },
+        // A name drawn through a shader is not kept; taken off, it is again.
+        { "a name shader", [](Creature& c) { c.setNameShader("name-probe"); }, Point(132, 68) },
+        { "the same again", [](Creature&) {}, Point(132, 68) },
+        { "the name shader taken off", [](Creature& c) { c.setNameShader(""); }, Point(132, 68) },
+        { "the same again", [](Creature&) {}, Point(132, 68) },
         // Marks beside a kept bar are drawn after it, each frame.
         { "a skull", [](Creature& c) { c.setSkullTexture("/mark"); c.setSkull(1); }, Point(132, 68) },
         { "the same again", [](Creature&) {}, Point(132, 68) },
@@ -279,6 +285,9 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
         { "the view back", [&world](Creature&) { world.info.rect = Rect(0, 0, 400, 300); }, Point(132, 68) },
     };
     work->write("mark.png", Image(Size(11, 11), 4).encodePNG());
+    g_shaders.createFragmentShaderFromCode("name-probe", "varying vec2 v_TexCoord; uniform sampler2D u_Tex0; void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord); }", false);
+    g_shaders.setupTextShader("name-probe");
+    ASSERT_TRUE(g_shaders.getShader("name-probe"));
     for (int warm = 0; warm < 2; ++warm)
         frame(kept, steps[0].dest);
     ASSERT_TRUE(probe.getPicture());
@@ -320,6 +329,7 @@ TEST_F(GraphicsOnDisplay, ACreaturesKeptInformationIsRecordedAsDrawnAnew)
         EXPECT_EQ(seen.frameHash, expected.frameHash);
     }
     g_app.setCreatureInformationScale(1.0f);
+    g_shaders.clear();
     // Gone while scripts can still hear of it.
     before.clear();
     kept.reset();
