@@ -1034,7 +1034,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
     }
     // Most creatures are a plain body: its one frame straight from the kept frame.
-    if (!drawsPlainBody(*type) ||
+    if (!drawsPlainBody(*type) || !keepsFramesIn(*pool) ||
         !type->drawResolvedBody(m_bodyFrame, *pool, p, m_patternX, m_patternZ, animationPhaseOf(type)))
         internalDraw(*pool, p, Color::white, type);
     if (isMarked())
@@ -1043,6 +1043,8 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         internalDraw(*pool, p, getHighlightColor(), type);
     pool->setScaleFactorValue(scale);
 }
+
+[[gnu::always_inline]] inline bool Creature::keepsFramesIn(const DrawPool& pool) { return pool.getType() == DrawPoolType::MAP; }
 
 [[gnu::always_inline]] inline bool Creature::drawsPlainBody(const ThingType& type) const
 {
@@ -1130,7 +1132,7 @@ void Creature::drawBody(DrawPool& pool, Point dest, const Color& color, bool ove
             if (!overridden && m_mountShaderId != 0)
                 pool.setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
             const uint16_t mountPhase = animationPhaseOf(mount);
-            if (!mount->drawResolved(m_mountFrame, pool, dest, 0, m_patternX, 0, 0, mountPhase, color, nullptr))
+            if (!keepsFramesIn(pool) || !mount->drawResolved(m_mountFrame, pool, dest, 0, m_patternX, 0, 0, mountPhase, color, nullptr))
                 mount->draw(dest, 0, m_patternX, 0, 0, mountPhase, color);
             const Point own = displacementOf(type);
             dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
@@ -1190,7 +1192,7 @@ void Creature::drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* ty
             continue;
         if (ownShader)
             pool.setShaderProgram(shader, true);
-        if (y > 0 || !type->drawResolved(m_bodyFrame, pool, dest, 0, m_patternX, 0, m_patternZ, phase, color, nullptr))
+        if (y > 0 || !keepsFramesIn(pool) || !type->drawResolved(m_bodyFrame, pool, dest, 0, m_patternX, 0, m_patternZ, phase, color, nullptr))
             type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
         if (!masks)
             continue;

@@ -236,6 +236,10 @@ protected:
     ThingType* lookType() const;
     // Whether the body is the outfit's first layer alone, drawn by one frame.
     bool drawsPlainBody(const ThingType& type) const;
+    // The kept frames are the map's: only the thread that records the map
+    // draws into its pool, while the interface draws the same creatures
+    // (the battle list's, the outfit window's) on another.
+    static bool keepsFramesIn(const DrawPool& pool);
     // A tile draws a creature's information straight after its body: the
     // lines its kept path reads beyond the body's are asked for first, to
     // arrive while the body is drawn.

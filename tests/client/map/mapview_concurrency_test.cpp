@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <client/game/animatedtext.h>
+#include <client/game/creature.h>
 #include <client/game/statictext.h>
 #include <client/map/lightview.h>
 #include <client/map/mapview.h>
@@ -92,5 +93,42 @@ TEST_F(MapViewConcurrencyTest, LightAndTextPassesReadWhileTheMapPassRuns)
         view->setCameraPosition(Center.translated(frame % 3 - 1, 0));
     }
     EXPECT_GT(lastSources, 10u);
+    g_map.removeMapView(view.get());
+}
+
+// The interface draws creatures' outfits (the battle list's, the outfit
+// window's) on a worker while the map pass draws the same creatures: the
+// frames a creature keeps from draw to draw are the map pass's alone.
+TEST_F(MapViewConcurrencyTest, OutfitsDrawnByTheInterfaceWhileTheMapPassDrawsTheirCreatures)
+{
+    for (int x = -9; x <= 9; ++x)
+        for (int y = -7; y <= 8; ++y)
+            g_map.addThing(item(Ground), Center.translated(x, y));
+    std::vector<CreaturePtr> creatures;
+    for (int i = 0; i < 4; ++i)
+        creatures.push_back(place(20 + i, Center.translated(i - 2, 1)));
+    const auto view = std::make_shared<MapView>();
+    g_map.addMapView(view.get());
+    view->setCameraPosition(Center);
+
+    for (int frame = 0; frame < 40; ++frame) {
+        view->placeInRect(Rect(0, 0, 480, 352));
+        view->prepareFrame();
+        std::future<void> interface = g_threadPool->submit([&] {
+            g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] {
+                for (const CreaturePtr& creature : creatures)
+                    creature->drawOutfit(Rect(0, 0, 64, 64), 64, frame % 2 == 0);
+            });
+        });
+        g_atlas.preDraw(DrawPoolType::MAP, [&] { view->drawMapFloors(); }, [&] { view->registerEvents(); }, view->getDestRect(), view->getSrcRect());
+        interface.get();
+        g_atlas.get(DrawPoolType::FOREGROUND)->drawObjects();
+        g_atlas.get(DrawPoolType::MAP)->drawObjects();
+        // Between frames the logic thread turns them, which the next frame's draws resolve anew.
+        for (size_t i = 0; i < creatures.size(); ++i)
+            creatures[i]->setDirection(static_cast<Bsq::Direction>((frame + i) % 4));
+        m_clock.advance(50);
+        g_dispatcher.poll();
+    }
     g_map.removeMapView(view.get());
 }
