@@ -149,13 +149,13 @@ private:
         writeCorners(t, src);
         writeColors(c, quad.color);
     }
-    // A quad's six colour words in two stores.
+    // A quad's six colour words in two stores of one vector.
     [[gnu::always_inline]] static void writeColors(uint32_t* c, uint32_t color)
     {
-        const Int4 four = { static_cast<int32_t>(color), static_cast<int32_t>(color), static_cast<int32_t>(color), static_cast<int32_t>(color) };
-        const uint64_t two = uint64_t{ color } << 32 | color;
+        const auto word = static_cast<int32_t>(color);
+        const Int4 four = { word, word, word, word };
         std::memcpy(c, &four, sizeof four);
-        std::memcpy(c + 4, &two, sizeof two);
+        std::memcpy(c + 4, &four, 2 * sizeof(uint32_t));
     }
     [[gnu::always_inline]] static void store(float* p, Int4 words) { std::memcpy(p, &words, sizeof words); }
     static void writeQuad(float* p, float l, float t, float r, float b)

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include <framework/core/color.h>
 
 // The colour a vertex carries, one RGBA8 word (red in the low byte, as
@@ -25,16 +29,23 @@ namespace vertexcolor
 
     // Whether every channel lies in [0, 1], where the word draws the colour
     // as the float uniform does. Above 1 a channel brightens the texel, which
-    // a byte cannot say; NaN fails as well.
+    // a byte cannot say. Checked on every draw, so on the channels' bits as
+    // signed words: a float of 0 to 1 has the words 0 to 0x3F800000, a
+    // negative one (-0 too) a negative word, NaN or one above 1 a greater one.
     inline bool fits(const Color& color)
     {
         using Float4 = float __attribute__((vector_size(16)));
         using Int4 = int32_t __attribute__((vector_size(16)));
         const Float4 channels = { color.r(), color.g(), color.b(), color.a() };
-        const Int4 within = (channels >= Float4{}) & (channels <= Float4{ 1.0f, 1.0f, 1.0f, 1.0f });
-        uint64_t low, high;
-        std::memcpy(&low, &within, sizeof low);
-        std::memcpy(&high, reinterpret_cast<const char*>(&within) + sizeof low, sizeof high);
-        return (low & high) == ~uint64_t{ 0 };
+        Int4 bits;
+        std::memcpy(&bits, &channels, sizeof bits);
+        constexpr int32_t one = 0x3F800000;
+        // The top bit of each word: set for a negative word or, through the mask, a greater one.
+        const Int4 out = bits | (bits > Int4{ one, one, one, one });
+#if defined(__SSE2__)
+        return _mm_movemask_ps(reinterpret_cast<__m128>(out)) == 0;
+#else
+        return ((out[0] | out[1] | out[2] | out[3]) & INT32_MIN) == 0;
+#endif
     }
 }

@@ -1,6 +1,6 @@
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -158,8 +158,9 @@ namespace
             recorded.frameHash = g_atlas.getCurrentPool()->getFrameHash().current;
         });
         const auto copy = [](const auto& array) {
-            std::vector<uint32_t> words(array.size());
-            std::memcpy(words.data(), array.data(), array.size() * sizeof(uint32_t));
+            std::vector<uint32_t> words;
+            for (const auto value : array)
+                words.push_back(std::bit_cast<uint32_t>(value));
             return words;
         };
         for (const DrawObject& object : g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getPublishedObjects()) {

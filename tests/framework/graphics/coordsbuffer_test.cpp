@@ -244,7 +244,7 @@ TEST(CoordsBuffer, VertexColourWordsRoundAndClampEachChannel)
         { 0.0f, 0, true },       { 1.0f, 255, true },       { 0.5f, 128, true },   { 0.2f, 51, true },
         { 0.7f, 178, true },     { 0.49f / 255, 0, true }, { 0.51f / 255, 1, true }, { 254.6f / 255, 255, true },
         { 1.5f, 255, false },    { 1.0001f, 255, false },   { -0.25f, 0, false },  { -1.0e-6f, 0, false },
-        { 300.0f, 255, false },  { nan, 0, false },
+        { 300.0f, 255, false },  { nan, 0, false },      { -0.0f, 0, false },
     };
     for (const Case& c : cases) {
         for (int channel = 0; channel < 4; ++channel) {
