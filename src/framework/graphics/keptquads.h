@@ -47,9 +47,10 @@ private:
     friend class DrawPool;
 
     // What an add reads, first and together: the words it checks, then the
-    // corners it writes, 120 bytes: two cache lines where they start on one.
-    // The creature draws keep them for the frame after next, so every line
-    // is likely a miss.
+    // corners it writes. At most 128 bytes (120 now, with a colour word a
+    // quad): two cache lines where they start on one, as a creature's do,
+    // for prefetch() to ask for. Kept from frame to frame, every line of
+    // them is likely a miss.
     uint8_t m_count{ 0 };
     // A draw of the stretch went another way: nothing is kept.
     bool m_broken{ false };
