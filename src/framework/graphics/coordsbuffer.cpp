@@ -92,17 +92,17 @@ void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
         to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
 }
 
-bool CoordsBuffer::addColoredQuadsGrowing(const float* quads, size_t count, const Point& by)
+bool CoordsBuffer::addColoredQuadsGrowing(const ColoredQuad* quads, size_t count, const Point& by)
 {
     addColoredQuads(quads, count, static_cast<float>(by.x), static_cast<float>(by.y));
     return true;
 }
 
-bool CoordsBuffer::addOneOrTwoColoredQuads(const float* quads, size_t count, const Point& by)
+bool CoordsBuffer::addOneOrTwoColoredQuads(const ColoredQuad* quads, size_t count, const Point& by)
 {
     const size_t floats = 12 * count;
     // Any other count goes the general way too.
-    if (count - 1 > 1 || m_vertices.room() < floats || m_textureCoords.room() < floats || m_colors.room() < 2 * floats) [[unlikely]]
+    if (count - 1 > 1 || m_vertices.room() < floats || m_textureCoords.room() < floats || m_colors.room() < 6 * count) [[unlikely]]
         return addColoredQuadsGrowing(quads, count, by);
     static_assert(sizeof(Point) == sizeof(int64_t));
     using Long2 = int64_t __attribute__((vector_size(16)));
@@ -112,10 +112,10 @@ bool CoordsBuffer::addOneOrTwoColoredQuads(const float* quads, size_t count, con
     const Float4 shift = __builtin_convertvector(reinterpret_cast<Int4>(Long2{ at, at }), Float4);
     float* v = m_vertices.growInRoom(floats);
     float* t = m_textureCoords.growInRoom(floats);
-    float* c = m_colors.growInRoom(2 * floats);
-    writeColoredQuad(v, t, c, quads, shift);
+    uint32_t* c = m_colors.growInRoom(6 * count);
+    writeColoredQuad(v, t, c, quads[0], shift);
     if (floats > 12)
-        writeColoredQuad(v + 12, t + 12, c + 24, quads + 12, shift);
+        writeColoredQuad(v + 12, t + 12, c + 6, quads[1], shift);
     return true;
 }
 
@@ -165,18 +165,10 @@ bool CoordsBuffer::textureCoordsWithin(const Size& size) const
 
 void CoordsBuffer::fillColors(const Color& color)
 {
-    const size_t have = m_colors.size() / 4, want = m_vertices.size() / 2;
+    const size_t have = m_colors.size(), want = m_vertices.size() / 2;
     if (want <= have)
         return;
-    // The components in locals: stores through `to` could alias the colour's floats.
-    const float r = color.r(), g = color.g(), b = color.b(), a = color.a();
-    float* to = m_colors.grow((want - have) * 4);
-    for (size_t i = have; i < want; ++i, to += 4) {
-        to[0] = r;
-        to[1] = g;
-        to[2] = b;
-        to[3] = a;
-    }
+    std::fill_n(m_colors.grow(want - have), want - have, vertexcolor::of(color));
 }
 
 void CoordsBuffer::fillTexturing(bool textured)

@@ -11,17 +11,29 @@
 #include <framework/core/size.h>
 
 #include "vertexarray.h"
+#include "vertexcolor.h"
 
 using RectF = TRect<float>;
 
 // The geometry of one draw call: vertices and texture coordinates, two floats
 // each, fed straight to GL attributes 0 and 1. Rectangles are two triangles.
 // A buffer that batches draws of several colours also holds a colour for
-// every vertex, and one that batches textured with untextured draws a
-// texturing weight for every vertex (1: sampled, 0: the colour alone).
+// every vertex (one RGBA8 word, as vertexcolor::of makes it), and one that
+// batches textured with untextured draws a texturing weight for every vertex
+// (1: sampled, 0: the colour alone).
 class CoordsBuffer
 {
 public:
+    // A textured rectangle as addColoredQuads takes it: the edges (left,
+    // top, right, bottom) of its destination and of its texels, and the
+    // colour word of its vertices.
+    struct ColoredQuad
+    {
+        float dest[4];
+        float src[4];
+        uint32_t color;
+    };
+
     // Inline: a pool appends one rectangle per recorded draw.
     void addRect(const Rect& dest)
     {
@@ -38,40 +50,32 @@ public:
     void addColoredRect(const Rect& dest, const Rect& src, const Color& color)
     {
         addRect(dest, src);
-        const float r = color.r(), g = color.g(), b = color.b(), a = color.a();
-        float* p = m_colors.grow(24);
-        for (int i = 0; i < 24; i += 4) {
-            p[i] = r;
-            p[i + 1] = g;
-            p[i + 2] = b;
-            p[i + 3] = a;
-        }
+        writeColors(m_colors.grow(6), vertexcolor::of(color));
     }
-    // Textured rectangles as addColoredRect writes them, each from twelve
-    // floats: the edges of its destination (left, top, right, bottom; moved
-    // by (dx, dy)), the edges of its texels, and its colour's components.
-    void addColoredQuads(const float* quads, size_t count, float dx, float dy)
+    // Textured rectangles as addColoredRect writes them, their destinations
+    // moved by (dx, dy).
+    void addColoredQuads(const ColoredQuad* quads, size_t count, float dx, float dy)
     {
         const Float4 shift = { dx, dy, dx, dy };
         float* v = m_vertices.grow(12 * count);
         float* t = m_textureCoords.grow(12 * count);
-        float* c = m_colors.grow(24 * count);
+        uint32_t* c = m_colors.grow(6 * count);
         for (size_t i = 0; i < count; ++i)
-            writeColoredQuad(v + 12 * i, t + 12 * i, c + 24 * i, quads + 12 * i, shift);
+            writeColoredQuad(v + 12 * i, t + 12 * i, c + 6 * i, quads[i], shift);
     }
     // addColoredQuads of quads moved by `by`: one or two, where each array
     // has the room for them, written here with nothing called. Answers
     // true, for a caller that ends with it.
-    bool addOneOrTwoColoredQuads(const float* quads, size_t count, const Point& by);
+    bool addOneOrTwoColoredQuads(const ColoredQuad* quads, size_t count, const Point& by);
     // The same quads as addRect writes them, their colours left out.
-    void addQuads(const float* quads, size_t count, float dx, float dy)
+    void addQuads(const ColoredQuad* quads, size_t count, float dx, float dy)
     {
         float* v = m_vertices.grow(12 * count);
         float* t = m_textureCoords.grow(12 * count);
         for (size_t i = 0; i < count; ++i, v += 12, t += 12) {
-            const float* q = quads + 12 * i;
-            writeQuad(v, q[0] + dx, q[1] + dy, q[2] + dx, q[3] + dy);
-            writeQuad(t, q[4], q[5], q[6], q[7]);
+            const ColoredQuad& q = quads[i];
+            writeQuad(v, q.dest[0] + dx, q.dest[1] + dy, q.dest[2] + dx, q.dest[3] + dy);
+            writeQuad(t, q.src[0], q.src[1], q.src[2], q.src[3]);
         }
     }
     void addRect(const RectF& dest);
@@ -88,7 +92,7 @@ public:
     // vertex when `colours`, a texturing weight when `texturing` (this
     // buffer already holds them for its own vertices).
     void appendBatch(const CoordsBuffer& other, const Color& color, bool textured, bool colours, bool texturing);
-    // Every vertex without a colour yet gets `color`.
+    // Every vertex without a colour yet gets `color`, as vertexcolor::of packs it.
     void fillColors(const Color& color);
     // Every vertex without a texturing weight yet gets `weight`; an
     // untextured one also gets texture coordinates, which it does not use.
@@ -114,13 +118,13 @@ public:
     const float* getTextureCoordArray() const { return m_textureCoords.data(); }
     const VertexArray& getVertices() const { return m_vertices; }
     const VertexArray& getTextureCoords() const { return m_textureCoords; }
-    const VertexArray& getColors() const { return m_colors; }
+    const ColorArray& getColors() const { return m_colors; }
     const VertexArray& getTexturing() const { return m_texturing; }
 
 private:
     static float edge(int value) { return static_cast<float>(value); }
     // addOneOrTwoColoredQuads' way where an array grows, kept out of its line.
-    [[gnu::noinline]] bool addColoredQuadsGrowing(const float* quads, size_t count, const Point& by);
+    [[gnu::noinline]] bool addColoredQuadsGrowing(const ColoredQuad* quads, size_t count, const Point& by);
     // One capacity test and the stores: a range insert of the same twelve
     // floats costs more than the rest of a recorded draw.
     static void addQuad(VertexArray& out, float l, float t, float r, float b) { writeQuad(out.grow(12), l, t, r, b); }
@@ -135,17 +139,23 @@ private:
         store(p + 4, __builtin_shufflevector(words, words, 0, 3, 0, 3));
         store(p + 8, __builtin_shufflevector(words, words, 2, 1, 2, 3));
     }
-    // One of addColoredQuads' quads: its colour read once for six vertices.
-    [[gnu::always_inline]] static void writeColoredQuad(float* v, float* t, float* c, const float* quad, Float4 shift)
+    // One of addColoredQuads' quads.
+    [[gnu::always_inline]] static void writeColoredQuad(float* v, float* t, uint32_t* c, const ColoredQuad& quad, Float4 shift)
     {
-        Float4 dest, src, color;
-        std::memcpy(&dest, quad, sizeof dest);
-        std::memcpy(&src, quad + 4, sizeof src);
-        std::memcpy(&color, quad + 8, sizeof color);
+        Float4 dest, src;
+        std::memcpy(&dest, quad.dest, sizeof dest);
+        std::memcpy(&src, quad.src, sizeof src);
         writeCorners(v, dest + shift);
         writeCorners(t, src);
-        for (int k = 0; k < 24; k += 4)
-            store(c + k, reinterpret_cast<Int4>(color));
+        writeColors(c, quad.color);
+    }
+    // A quad's six colour words in two stores of one vector.
+    [[gnu::always_inline]] static void writeColors(uint32_t* c, uint32_t color)
+    {
+        const auto word = static_cast<int32_t>(color);
+        const Int4 four = { word, word, word, word };
+        std::memcpy(c, &four, sizeof four);
+        std::memcpy(c + 4, &four, 2 * sizeof(uint32_t));
     }
     [[gnu::always_inline]] static void store(float* p, Int4 words) { std::memcpy(p, &words, sizeof words); }
     static void writeQuad(float* p, float l, float t, float r, float b)
@@ -163,6 +173,6 @@ private:
 
     VertexArray m_vertices;
     VertexArray m_textureCoords;
-    VertexArray m_colors;
+    ColorArray m_colors;
     VertexArray m_texturing;
 };

@@ -25,14 +25,18 @@ namespace drawhash
         return value ^ (value >> 31);
     }
 
-    // The bits of every float, in order.
-    inline uint64_t ofFloats(const float* values, size_t count)
+    // The bits of every 32-bit value (floats, colour words), in order.
+    template <typename T>
+    inline uint64_t ofWords(const T* values, size_t count)
     {
+        static_assert(sizeof(T) == sizeof(uint32_t));
         uint64_t hash = ofInt(count);
         for (size_t i = 0; i < count; ++i)
             hash = (hash ^ std::bit_cast<uint32_t>(values[i])) * 0x100000001B3ull;
         return ofInt(hash);
     }
+
+    inline uint64_t ofFloats(const float* values, size_t count) { return ofWords(values, count); }
 
     inline uint64_t ofFloat(float value)
     {

@@ -1,7 +1,9 @@
 #include "drawpool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <mutex>
 
 #include <GL/glew.h>
@@ -12,6 +14,7 @@
 #include "graphics.h"
 #include "painter.h"
 #include "textureatlas.h"
+#include "vertexcolor.h"
 
 namespace
 {
@@ -413,8 +416,31 @@ uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash
     return hash;
 }
 
-inline uint64_t DrawPool::mergeHash(const Texture* texture, uint32_t rgba)
+uint64_t DrawPool::unbatchedMergeHash(const Texture* texture, const Color& color)
 {
+    // Such a draw joins a batch only of its own colour, the colour as its
+    // floats: the uniform draws it. The remembered hashes stand for neither
+    // it nor the draw after it.
+    uint64_t hash = stateHash();
+    m_merges[0].valid = m_merges[1].valid = false;
+    m_hashBatchable = false;
+    const auto bits = [](float channel) { return uint64_t{ std::bit_cast<uint32_t>(channel) }; };
+    drawhash::combine(hash, drawhash::ofInt(0xC0102000ull << 32 | color.rgba()));
+    drawhash::combine(hash, drawhash::ofInt(bits(color.r()) << 32 | bits(color.g())));
+    drawhash::combine(hash, drawhash::ofInt(bits(color.b()) << 32 | bits(color.a())));
+    if (texture) {
+        const uint64_t textureHash = texture->getHash();
+        drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | texture->getUniqueId()));
+    }
+    return hash;
+}
+
+inline uint64_t DrawPool::mergeHash(const Texture* texture, const Color& color)
+{
+    // A colour a vertex word cannot carry stays out of batches of vertex colours.
+    if (!vertexcolor::fits(color)) [[unlikely]]
+        return unbatchedMergeHash(texture, color);
+    const uint32_t rgba = color.rgba();
     const uint64_t textureHash = texture ? texture->getHash() : 0;
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
@@ -569,7 +595,7 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     }
     method.src.translate(now.offset);
     const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(now.layerTexture, rgba);
+    const uint64_t hash = mergeHash(now.layerTexture, color);
     // Most such draws are names and pictures joining a batch of coloured
     // vertices from the same layer, as place and joinBatch would join them.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
@@ -646,7 +672,7 @@ void DrawPool::addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& t
     // addTexturedRectFromAtlas of a texture in the atlas, with nothing kept and no one-shot setting.
     const Rect layerSrc = src.translated(offset);
     const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(layer, rgba);
+    const uint64_t hash = mergeHash(layer, color);
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) [[likely]] {
         DrawObject& last = list.back();
@@ -676,7 +702,7 @@ inline bool DrawPool::takeRectGeometry(const Rect& dest, const Rect& src, uint64
 inline void DrawPool::recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(texture.get(), rgba);
+    const uint64_t hash = mergeHash(texture.get(), color);
     if (!takeRectGeometry(dest, src, hash, rgba))
         return;
     // place's join of the batch before, which adds no colours or texturing.
@@ -767,11 +793,9 @@ void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, 
     kept.m_frameKey = kept.m_hash ^ kept.m_relativeHash;
     // As addColoredRect wrote the quad, its vertices relative to the origin.
     const auto edge = [](int value) { return static_cast<float>(value); };
-    float* corners = kept.m_corners.data() + KeptQuads::CornerFloats * at;
-    const float values[KeptQuads::CornerFloats] = { edge(quad.dest.left()),   edge(quad.dest.top()),   edge(quad.dest.right() + 1),   edge(quad.dest.bottom() + 1),
-                                                    edge(method.src.left()), edge(method.src.top()), edge(method.src.right() + 1), edge(method.src.bottom() + 1),
-                                                    color.r(),               color.g(),              color.b(),                    color.a() };
-    std::copy_n(values, KeptQuads::CornerFloats, corners);
+    kept.m_corners[at] = CoordsBuffer::ColoredQuad{ { edge(quad.dest.left()), edge(quad.dest.top()), edge(quad.dest.right() + 1), edge(quad.dest.bottom() + 1) },
+                                                    { edge(method.src.left()), edge(method.src.top()), edge(method.src.right() + 1), edge(method.src.bottom() + 1) },
+                                                    vertexcolor::of(color) };
 }
 
 bool DrawPool::takeKeptOneByOne(const KeptQuads& kept, const Point& origin)
@@ -823,6 +847,8 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (m_publishOnChange)
         takeKept(kept.m_frameKey, origin);
     static_assert(KeptQuads::MaxQuads <= 2);
+    static_assert(offsetof(KeptQuads, m_corners) + sizeof(KeptQuads::m_corners) - offsetof(KeptQuads, m_count) <= 128,
+                  "an add reads two cache lines of its quads");
     return last.coords->addOneOrTwoColoredQuads(kept.m_corners.data(), kept.m_count, origin);
 }
 
@@ -853,7 +879,7 @@ bool DrawPool::addKeptOtherwise(const KeptQuads& kept, const Point& origin)
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
 {
     const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(layerTexture ? layerTexture : texture.get(), rgba);
+    const uint64_t hash = mergeHash(layerTexture ? layerTexture : texture.get(), color);
     if (!hashGeometry(method, coordsBuffer.get(), hash, rgba)) {
         resetOnlyOnce();
         return;

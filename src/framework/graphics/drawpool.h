@@ -266,7 +266,9 @@ private:
     Rect uncoveredTransparentRect() const;
     void restoreOnlyOnce();
     // The draw's merge hash.
-    [[gnu::always_inline]] uint64_t mergeHash(const Texture* texture, uint32_t rgba);
+    [[gnu::always_inline]] uint64_t mergeHash(const Texture* texture, const Color& color);
+    // The merge hash of a draw whose colour has a channel outside [0, 1].
+    [[gnu::noinline]] uint64_t unbatchedMergeHash(const Texture* texture, const Color& color);
     // Takes the draw's geometry into the frame hash; false for an exact
     // repeat that a frame-buffer pool drops.
     [[gnu::always_inline]] bool hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba);

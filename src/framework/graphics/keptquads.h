@@ -8,6 +8,7 @@
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
 
+#include "coordsbuffer.h"
 #include "texture.h"
 
 class DrawPool;
@@ -46,7 +47,10 @@ private:
     friend class DrawPool;
 
     // What an add reads, first and together: the words it checks, then the
-    // corners it writes.
+    // corners it writes. At most 128 bytes (120 now, with a colour word a
+    // quad): two cache lines where they start on one, as a creature's do,
+    // for prefetch() to ask for. Kept from frame to frame, every line of
+    // them is likely a miss.
     uint8_t m_count{ 0 };
     // A draw of the stretch went another way: nothing is kept.
     bool m_broken{ false };
@@ -65,11 +69,9 @@ private:
     // once as they were kept: with the origin it stands for them in a
     // frame's hash.
     uint64_t m_frameKey{ 0 };
-    // Twelve floats a quad, as the pool wrote it: the edges (left, top,
-    // right, bottom) of its destination relative to the origin, of its
-    // texels in the layer, and its colour.
-    static constexpr size_t CornerFloats = 12;
-    std::array<float, MaxQuads * CornerFloats> m_corners{};
+    // As the pool wrote each quad: its destination relative to the origin,
+    // its texels in the layer, and its colour word.
+    std::array<CoordsBuffer::ColoredQuad, MaxQuads> m_corners{};
 
     // The rest only the keeping and the frame-buffer pools' adds read.
     uint64_t m_relativeHash{ 0 };
@@ -85,3 +87,5 @@ private:
     };
     std::array<Quad, MaxQuads> m_quads;
 };
+
+static_assert(sizeof(CoordsBuffer::ColoredQuad) == 36);

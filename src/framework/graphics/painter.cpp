@@ -48,23 +48,22 @@ Painter::~Painter()
     }
 }
 
-void Painter::reserveStream(size_t floats)
+void Painter::reserveStream(size_t arrayBytes)
 {
-    // Room for every array of the draw with its alignment.
-    const size_t bytes = floats * sizeof(float) + 4 * 16;
+    // Room for every array of the draw (four at most) with its alignment.
+    const size_t bytes = arrayBytes + 4 * 16;
     // Orphaning hands the driver a fresh store while it may still read the
     // old one; the arrays of later draws go in after those of earlier ones.
     if (m_streamUsed + bytes <= m_streamCapacity)
         return;
     if (bytes > m_streamCapacity)
-        m_streamCapacity = std::max(bytes, std::max<size_t>(m_streamCapacity * 2, size_t{ 1 } << 20));
+        m_streamCapacity = std::max({ bytes, m_streamCapacity * 2, size_t{ 1 } << 20 });
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamCapacity), nullptr, GL_STREAM_DRAW);
     m_streamUsed = 0;
 }
 
-size_t Painter::stream(const float* data, size_t count)
+size_t Painter::stream(const void* data, size_t bytes)
 {
-    const size_t bytes = count * sizeof(float);
     const size_t offset = m_streamUsed;
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
     // Each array starts on a 16-byte boundary.
@@ -72,10 +71,11 @@ size_t Painter::stream(const float* data, size_t count)
     return offset;
 }
 
-void Painter::streamArray(int attribute, int components, const float* data, size_t count)
+void Painter::streamArray(int attribute, int components, uint32_t type, const void* data, size_t bytes)
 {
     glEnableVertexAttribArray(static_cast<GLuint>(attribute));
-    glVertexAttribPointer(static_cast<GLuint>(attribute), components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(data, count)));
+    const GLboolean normalized = type == GL_FLOAT ? GL_FALSE : GL_TRUE;
+    glVertexAttribPointer(static_cast<GLuint>(attribute), components, type, normalized, 0, reinterpret_cast<const void*>(stream(data, bytes)));
 }
 
 void Painter::endArray(int attribute)
@@ -278,24 +278,26 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
     using P = PainterShaderProgram;
     glBindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
     const auto vertices = static_cast<size_t>(vertexCount);
-    const bool colored = coordsBuffer.getColors().size() >= vertices * 4;
+    // A colour word (four bytes) and a texturing weight (a float) a vertex.
+    const bool colored = coordsBuffer.getColors().size() >= vertices;
     const bool texturing = textured && coordsBuffer.getTexturing().size() >= vertices;
-    reserveStream(vertices * (2 + (textured ? 2 : 0) + (colored ? 4 : 0) + (texturing ? 1 : 0)));
+    const size_t floatBytes = vertexFloats * sizeof(float);
+    reserveStream(floatBytes * (textured ? 2 : 1) + vertices * ((colored ? sizeof(uint32_t) : 0) + (texturing ? sizeof(float) : 0)));
     // Without arrays of their own, colour and texturing are the constant 1:
     // the uniform colour alone, the texture sampled everywhere.
     if (colored)
-        streamArray(P::COLOR_ATTR, 4, coordsBuffer.getColors().data(), vertices * 4);
+        streamArray(P::COLOR_ATTR, 4, GL_UNSIGNED_BYTE, coordsBuffer.getColors().data(), vertices * sizeof(uint32_t));
     if (texturing)
-        streamArray(P::TEXTURING_ATTR, 1, coordsBuffer.getTexturing().data(), vertices);
+        streamArray(P::TEXTURING_ATTR, 1, GL_FLOAT, coordsBuffer.getTexturing().data(), vertices * sizeof(float));
     if (textured) {
         program->setTextureMatrix(m_textureMatrix);
         program->bindMultiTextures();
         glVertexAttribPointer(P::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0,
-                              reinterpret_cast<const void*>(stream(coordsBuffer.getTextureCoordArray(), vertexFloats)));
+                              reinterpret_cast<const void*>(stream(coordsBuffer.getTextureCoordArray(), floatBytes)));
     } else {
         glDisableVertexAttribArray(P::TEXCOORD_ATTR);
     }
-    glVertexAttribPointer(P::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(coordsBuffer.getVertexArray(), vertexFloats)));
+    glVertexAttribPointer(P::VERTEX_ATTR, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(stream(coordsBuffer.getVertexArray(), floatBytes)));
     glDrawArrays(drawMode, 0, vertexCount);
     // Whoever draws from client memory next finds no buffer bound and no
     // array left enabled that its program does not feed.

@@ -92,12 +92,14 @@ private:
     // driver memory, and a screen may never draw with some of them.
     PainterShaderProgramPtr makeProgram(std::string_view vertexA, std::string_view vertexB, std::string_view fragmentA, std::string_view fragmentB);
     void buildIfPending(PainterShaderProgram* program);
-    // Room in the stream buffer (bound) for one draw's arrays.
-    void reserveStream(size_t floats);
-    // Copies the floats into the reserved room and answers their offset.
-    size_t stream(const float* data, size_t count);
-    // An array for the attribute from the stream buffer, and back to its constant.
-    void streamArray(int attribute, int components, const float* data, size_t count);
+    // Room in the stream buffer (bound) for one draw's arrays, `bytes` together.
+    void reserveStream(size_t bytes);
+    // Copies the bytes into the reserved room and answers their offset.
+    size_t stream(const void* data, size_t bytes);
+    // An array for the attribute from the stream buffer, and back to its
+    // constant: `components` values of `type` a vertex, normalized when
+    // they are integers.
+    void streamArray(int attribute, int components, uint32_t type, const void* data, size_t bytes);
     static void endArray(int attribute);
     void updateGlCompositionMode() const;
     void updateGlClipRect() const;

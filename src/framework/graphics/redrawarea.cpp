@@ -17,7 +17,11 @@ namespace
         drawhash::combine(key, drawhash::ofInt(texture->getContentVersion()));
     }
 
-    void combineArray(uint64_t& key, const VertexArray& values) { drawhash::combine(key, drawhash::ofFloats(values.data(), values.size())); }
+    template <typename T>
+    void combineArray(uint64_t& key, const VertexArrayOf<T>& values)
+    {
+        drawhash::combine(key, drawhash::ofWords(values.data(), values.size()));
+    }
 
     // The pixels a draw under `state` may reach inside `bounds`, a pixel of
     // margin for the edges' rounding.
@@ -150,11 +154,11 @@ namespace
                                static_cast<int>(std::ceil(bottom)));
     }
 
-    // Whether every array holds `perVertex` floats a vertex, or none.
+    // Whether every array holds `perVertex` values a vertex, or none.
     bool aligned(const CoordsBuffer& coords, size_t vertices)
     {
-        const auto fits = [vertices](const VertexArray& array, size_t perVertex) { return array.size() == 0 || array.size() == vertices * perVertex; };
-        return coords.getVertices().size() == vertices * 2 && fits(coords.getTextureCoords(), 2) && fits(coords.getColors(), 4) &&
+        const auto fits = [vertices](const auto& array, size_t perVertex) { return array.size() == 0 || array.size() == vertices * perVertex; };
+        return coords.getVertices().size() == vertices * 2 && fits(coords.getTextureCoords(), 2) && fits(coords.getColors(), 1) &&
                fits(coords.getTexturing(), 1);
     }
 
@@ -163,19 +167,20 @@ namespace
         return a.isTextured() == b.isTextured() && a.hasColors() == b.hasColors() && a.hasTexturing() == b.hasTexturing();
     }
 
-    bool sameFloats(const VertexArray& a, size_t firstA, const VertexArray& b, size_t firstB, size_t count)
+    template <typename T>
+    bool sameValues(const VertexArrayOf<T>& a, size_t firstA, const VertexArrayOf<T>& b, size_t firstB, size_t count)
     {
-        return count == 0 || std::memcmp(a.data() + firstA, b.data() + firstB, count * sizeof(float)) == 0;
+        return count == 0 || std::memcmp(a.data() + firstA, b.data() + firstB, count * sizeof(T)) == 0;
     }
 
     // Whether triangle `ta` of `a` and triangle `tb` of `b` are drawn alike.
     bool sameTriangle(const CoordsBuffer& a, size_t ta, const CoordsBuffer& b, size_t tb)
     {
-        const auto same = [&](const VertexArray& x, const VertexArray& y, size_t perVertex) {
-            return x.size() == 0 || sameFloats(x, ta * 3 * perVertex, y, tb * 3 * perVertex, 3 * perVertex);
+        const auto same = [&](const auto& x, const auto& y, size_t perVertex) {
+            return x.size() == 0 || sameValues(x, ta * 3 * perVertex, y, tb * 3 * perVertex, 3 * perVertex);
         };
         return same(a.getVertices(), b.getVertices(), 2) && same(a.getTextureCoords(), b.getTextureCoords(), 2) &&
-               same(a.getColors(), b.getColors(), 4) && same(a.getTexturing(), b.getTexturing(), 1);
+               same(a.getColors(), b.getColors(), 1) && same(a.getTexturing(), b.getTexturing(), 1);
     }
 }
 

@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -138,7 +140,8 @@ namespace
     // What the creature-information pool recorded of one frame.
     struct InformationRecording
     {
-        std::vector<std::vector<float>> arrays;
+        // Each array's values as their bits: floats and colour words alike.
+        std::vector<std::vector<uint32_t>> arrays;
         std::vector<uint64_t> hashes;
         uint64_t frameHash = 0;
         bool operator==(const InformationRecording&) const = default;
@@ -154,14 +157,20 @@ namespace
             DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
             recorded.frameHash = g_atlas.getCurrentPool()->getFrameHash().current;
         });
-        const auto copy = [](const VertexArray& array) { return std::vector<float>(array.begin(), array.end()); };
+        const auto copy = [](const auto& array) {
+            std::vector<uint32_t> words;
+            for (const auto value : array)
+                words.push_back(std::bit_cast<uint32_t>(value));
+            return words;
+        };
         for (const DrawObject& object : g_atlas.get(DrawPoolType::CREATURE_INFORMATION)->getPublishedObjects()) {
             recorded.hashes.push_back(object.state.hash);
             if (!object.coords)
                 continue;
-            for (const VertexArray* array : { &object.coords->getVertices(), &object.coords->getTextureCoords(), &object.coords->getColors(),
-                                              &object.coords->getTexturing() })
-                recorded.arrays.push_back(copy(*array));
+            recorded.arrays.push_back(copy(object.coords->getVertices()));
+            recorded.arrays.push_back(copy(object.coords->getTextureCoords()));
+            recorded.arrays.push_back(copy(object.coords->getColors()));
+            recorded.arrays.push_back(copy(object.coords->getTexturing()));
         }
         const gfxtest::DriverAllocations driver;
         g_atlas.drawPool(DrawPoolType::CREATURE_INFORMATION);

@@ -732,7 +732,9 @@ namespace
     {
         struct Object
         {
-            std::vector<float> vertices, textureCoords, colors, texturing;
+            std::vector<float> vertices, textureCoords;
+            std::vector<uint32_t> colors;
+            std::vector<float> texturing;
             uint32_t color = 0;
             uint32_t textureId = 0;
             const Texture* texture = nullptr;
@@ -785,7 +787,7 @@ namespace
             }
             recorded.frameHash = pool->getFrameHash().current;
         });
-        const auto copy = [](const VertexArray& array) { return std::vector<float>(array.begin(), array.end()); };
+        const auto copy = [](const auto& array) { return std::vector(array.begin(), array.end()); };
         for (const DrawObject& object : g_atlas.get(type)->getPublishedObjects()) {
             RecordedFrame::Object& seen = recorded.objects.emplace_back();
             seen.action = object.isAction();

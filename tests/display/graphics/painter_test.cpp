@@ -301,6 +301,27 @@ TEST_F(GraphicsOnDisplay, RedQuadInAFrameBufferReadsBackRed)
     target->release();
 }
 
+// A batch's colour words stream as four normalized bytes a vertex, red in
+// the low byte; after the draw the colour is the constant 1 again.
+TEST_F(GraphicsOnDisplay, VertexColourWordsDrawEachQuadInItsOwnColour)
+{
+    auto framebuffer = std::make_shared<FrameBuffer>();
+    framebuffer->resize(Size(16, 8));
+    framebuffer->bind();
+    CoordsBuffer batch;
+    batch.addRect(Rect(0, 0, 8, 8));
+    batch.fillColors(Color(200, 100, 50, 255));
+    batch.addRect(Rect(8, 0, 8, 8));
+    batch.fillColors(Color(10, 220, 130, 255));
+    g_painter->setColor(Color::white);
+    drawn([&batch] { g_painter->drawCoords(batch, GL_TRIANGLES); });
+    EXPECT_EQ(pixelAt(4, 4), (std::array<int, 4>{ 200, 100, 50, 255 }));
+    EXPECT_EQ(pixelAt(12, 4), (std::array<int, 4>{ 10, 220, 130, 255 }));
+    fill(Rect(0, 0, 16, 8), Color(0, 0, 255, 255));
+    EXPECT_EQ(pixelAt(12, 4), (std::array<int, 4>{ 0, 0, 255, 255 })) << "the uniform colour alone";
+    framebuffer->release();
+}
+
 TEST_F(GraphicsOnDisplay, AFrameBufferCopiedTexelForPixelSamplesTheNearestTexelToTheSamePixelsAsFiltering)
 {
     // Noise of every channel, half-transparent texels among it, in a frame

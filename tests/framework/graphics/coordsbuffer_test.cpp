@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,21 +163,21 @@ TEST(CoordsBuffer, AppendMovedMovesTheTextureCoordinatesEvenFromItself)
     }
 }
 
-// None, one or two quads of twelve floats (edges relative to a point, texels,
-// colour) come out as addColoredRect writes their rectangles moved to the
+// None, one or two quads (edges relative to a point, texels, colour word)
+// come out as addColoredRect writes their rectangles moved to the
 // point, whichever of the arrays has the room for them and whichever not.
 TEST(CoordsBuffer, OneOrTwoColouredQuadsAreWrittenAsTheirRectanglesWithRoomOrWithout)
 {
     const Rect dests[] = { Rect(-15, -3, 31, 4), Rect(-2, -14, 40, 10) };
     const Rect srcs[] = { Rect(64, 0, 31, 4), Rect(0, 130, 40, 10) };
     const Color colors[] = { Color(0.25f, 0.5f, 0.75f, 1.0f), Color(1.0f, 0.125f, 0.0f, 0.5f) };
-    float quads[24];
+    CoordsBuffer::ColoredQuad quads[2];
     for (int i = 0; i < 2; ++i) {
         const Rect& d = dests[i];
         const Rect& s = srcs[i];
-        const float values[12] = { float(d.left()), float(d.top()),      float(d.right() + 1), float(d.bottom() + 1), float(s.left()),  float(s.top()),
-                                   float(s.right() + 1), float(s.bottom() + 1), colors[i].r(),      colors[i].g(),         colors[i].b(), colors[i].a() };
-        std::copy(values, values + 12, quads + 12 * i);
+        quads[i] = { { float(d.left()), float(d.top()), float(d.right() + 1), float(d.bottom() + 1) },
+                     { float(s.left()), float(s.top()), float(s.right() + 1), float(s.bottom() + 1) },
+                     vertexcolor::of(colors[i]) };
     }
     struct Case
     {
@@ -220,4 +222,65 @@ TEST(CoordsBuffer, OneOrTwoColouredQuadsAreWrittenAsTheirRectanglesWithRoomOrWit
             EXPECT_FALSE(added.hasTexturing());
         }
     }
+}
+
+// A channel becomes round(clamp(c, 0, 1) * 255), red in the low byte as
+// rgba() packs it; a colour made from bytes keeps its bytes.
+TEST(CoordsBuffer, VertexColourWordsRoundAndClampEachChannel)
+{
+    for (int k = 0; k <= 255; ++k) {
+        const Color bytes(k, 255 - k, k / 2, 255);
+        ASSERT_EQ(vertexcolor::of(bytes), bytes.rgba()) << k;
+        ASSERT_EQ(vertexcolor::of(Color(k / 255.0f, 0.0f, 0.0f, 0.0f)), static_cast<uint32_t>(k)) << k;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float channel;
+        uint32_t byte;
+        bool fits;
+    };
+    const Case cases[] = {
+        { 0.0f, 0, true },       { 1.0f, 255, true },       { 0.5f, 128, true },   { 0.2f, 51, true },
+        { 0.7f, 178, true },     { 0.49f / 255, 0, true }, { 0.51f / 255, 1, true }, { 254.6f / 255, 255, true },
+        { 1.5f, 255, false },    { 1.0001f, 255, false },   { -0.25f, 0, false },  { -1.0e-6f, 0, false },
+        { 300.0f, 255, false },  { nan, 0, false },      { -0.0f, 0, false },
+    };
+    for (const Case& c : cases) {
+        for (int channel = 0; channel < 4; ++channel) {
+            float values[4] = { 0.25f, 0.25f, 0.25f, 0.25f };
+            values[channel] = c.channel;
+            const Color color(values[0], values[1], values[2], values[3]);
+            const uint32_t others = 64u * 0x01010101u & ~(0xFFu << (8 * channel));
+            EXPECT_EQ(vertexcolor::of(color), others | c.byte << (8 * channel)) << c.channel << ", channel " << channel;
+            EXPECT_EQ(vertexcolor::fits(color), c.fits) << c.channel << ", channel " << channel;
+        }
+    }
+}
+
+// A batch's colours are one word a vertex, whether written with the quad,
+// filled in for vertices without one or brought in with another buffer.
+TEST(CoordsBuffer, BatchedColoursAreOneWordForEachVertex)
+{
+    // 0.5 and 0.25 lie between two bytes: rgba() truncates them, the words round.
+    const Color between(0.5f, 0.25f, 1.0f, 0.75f);
+    const uint32_t betweenWord = 0xBFFF4080u;
+    const Color red(200, 10, 0, 255);
+    CoordsBuffer batch;
+    batch.addRect(Rect(0, 0, 4, 4), Rect(0, 0, 4, 4));
+    batch.fillColors(between);
+    batch.addColoredRect(Rect(8, 0, 4, 4), Rect(4, 0, 4, 4), red);
+    CoordsBuffer plain;
+    plain.addRect(Rect(16, 0, 4, 4), Rect(8, 0, 4, 4));
+    batch.appendBatch(plain, between, true, true, false);
+    CoordsBuffer coloured;
+    coloured.addColoredRect(Rect(24, 0, 4, 4), Rect(12, 0, 4, 4), Color::teal);
+    batch.appendBatch(coloured, red, true, true, false);
+
+    std::vector<uint32_t> expected;
+    for (const uint32_t word : { betweenWord, red.rgba(), betweenWord, Color::teal.rgba() })
+        expected.insert(expected.end(), 6, word);
+    EXPECT_EQ(std::vector<uint32_t>(batch.getColors().begin(), batch.getColors().end()), expected);
+    EXPECT_EQ(red.rgba(), 0xFF000AC8u) << "red in the low byte";
+    EXPECT_EQ(batch.getVertexCount(), 24);
 }

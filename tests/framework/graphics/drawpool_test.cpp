@@ -62,11 +62,11 @@ TEST(DrawPool, StatesAbaMergeThroughTheGroupingMapOnlyWhereThePoolGroups)
             pool->add(colorA, nullptr, rect(40, 0));
         });
         ASSERT_EQ(batched.size(), 1u) << static_cast<int>(c.type);
-        const VertexArray& colors = batched[0].coords->getColors();
-        ASSERT_EQ(colors.size(), 18u * 4);
-        EXPECT_EQ(Color(colors[0], colors[1], colors[2], colors[3]).rgba(), colorA.rgba());
-        EXPECT_EQ(Color(colors[24], colors[25], colors[26], colors[27]).rgba(), colorB.rgba());
-        EXPECT_EQ(Color(colors[48], colors[49], colors[50], colors[51]).rgba(), colorA.rgba());
+        const ColorArray& colors = batched[0].coords->getColors();
+        ASSERT_EQ(colors.size(), 18u);
+        EXPECT_EQ(colors[0], colorA.rgba());
+        EXPECT_EQ(colors[6], colorB.rgba());
+        EXPECT_EQ(colors[12], colorA.rgba());
         EXPECT_EQ(batched[0].state.color.rgba(), Color::white.rgba()) << "the uniform colour leaves the vertices' alone";
         consume(*pool);
 
@@ -126,12 +126,12 @@ TEST(DrawPool, TexturedDrawsOfManyColoursKeepEachDrawsColourAndTexels)
         ASSERT_EQ(objects.size(), 1u) << c.name;
         const CoordsBuffer& coords = *objects[0].coords;
         ASSERT_EQ(coords.getVertexCount(), static_cast<int>(6 * c.draws.size())) << c.name;
-        ASSERT_EQ(coords.getColors().size(), 24 * c.draws.size()) << c.name;
+        ASSERT_EQ(coords.getColors().size(), 6 * c.draws.size()) << c.name;
         ASSERT_EQ(coords.getTextureCoords().size(), 12 * c.draws.size()) << c.name;
         for (size_t i = 0; i < c.draws.size(); ++i) {
-            const float* color = coords.getColors().data() + 24 * i;
+            const uint32_t* color = coords.getColors().data() + 6 * i;
             for (int v = 0; v < 6; ++v)
-                EXPECT_EQ(Color(color[4 * v], color[4 * v + 1], color[4 * v + 2], color[4 * v + 3]).rgba(), c.draws[i].color->rgba())
+                EXPECT_EQ(color[v], c.draws[i].color->rgba())
                     << c.name << ", draw " << i << ", vertex " << v;
             EXPECT_EQ(coords.getVertices()[12 * i], static_cast<float>(20 * i)) << c.name << ", draw " << i;
             if (c.draws[i].textured) {
@@ -154,6 +154,69 @@ TEST(DrawPool, TexturedDrawsOfManyColoursKeepEachDrawsColourAndTexels)
 
 // Quads made for an atlas place that a pool without an atlas records go back
 // to the texture's own texels.
+// A vertex's colour is a byte a channel: a draw whose colour has a channel
+// outside [0, 1] (above 1 it brightens the texel) keeps an object of its own
+// drawn by that colour as the uniform, while the others batch as ever.
+TEST(DrawPool, ColoursOutsideTheBytesRangeKeepTheirOwnObjectWhileOthersBatch)
+{
+    const Color bright(1.5f, 1.0f, 1.0f, 1.0f);
+    // The bytes rgba() makes of `bright`, truncated and wrapped.
+    const Color brightsBytes(126, 255, 255, 255);
+    const Color negative(0.5f, -0.25f, 0.5f, 1.0f);
+    ASSERT_EQ(bright.rgba(), brightsBytes.rgba());
+    struct Object
+    {
+        int vertices;
+        bool colours;
+        Color color;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Color> draws;
+        std::vector<Object> objects;
+        DrawPoolType type = DrawPoolType::MAP;
+    };
+    const std::vector<Case> cases = {
+        { "colours in range", { colorA, colorB, colorA }, { { 18, true, Color::white } } },
+        { "a bright one among them", { colorA, bright, colorB }, { { 6, false, colorA }, { 6, false, bright }, { 6, false, colorB } } },
+        { "two bright ones in a row", { bright, bright, colorA, colorB }, { { 12, false, bright }, { 12, true, Color::white } } },
+        { "a bright one, then its bytes", { bright, brightsBytes }, { { 6, false, bright }, { 6, false, brightsBytes } } },
+        { "a negative one after a batch", { colorA, colorB, negative, colorA },
+          { { 12, true, Color::white }, { 6, false, negative }, { 6, false, colorA } } },
+        // A pool that groups its draws gathers the others past it, and the bright ones apart.
+        { "bright ones in a pool that groups", { colorA, bright, colorB, bright },
+          { { 12, true, Color::white }, { 12, false, bright } }, DrawPoolType::CREATURE_INFORMATION },
+    };
+    const auto texture = drawpooltest::texture(64, 64, 7, false, false);
+    enum class Way { Untextured, Textured, TexturedRect };
+    for (const Way way : { Way::Untextured, Way::Textured, Way::TexturedRect }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", way " + std::to_string(static_cast<int>(way)));
+            auto pool = DrawPool::create(c.type);
+            const auto& objects = frame(*pool, [&] {
+                for (size_t i = 0; i < c.draws.size(); ++i) {
+                    const int at = static_cast<int>(i) * 20;
+                    if (way == Way::Untextured)
+                        pool->add(c.draws[i], nullptr, rect(at, 0));
+                    else if (way == Way::Textured)
+                        pool->add(c.draws[i], texture, rect(at, 0, 10, 10, Rect(at / 5, 0, 4, 4)));
+                    else
+                        pool->addTexturedRect(Rect(at, 0, 10, 10), texture, Rect(at / 5, 0, 4, 4), c.draws[i]);
+                }
+            });
+            ASSERT_EQ(objects.size(), c.objects.size());
+            for (size_t i = 0; i < objects.size(); ++i) {
+                const Object& expected = c.objects[i];
+                EXPECT_EQ(vertices(objects[i]), expected.vertices) << "object " << i;
+                EXPECT_EQ(objects[i].coords->hasColors(), expected.colours) << "object " << i;
+                EXPECT_TRUE(objects[i].state.color == expected.color) << "object " << i << ": " << objects[i].state.color;
+            }
+            consume(*pool);
+        }
+    }
+}
+
 TEST(DrawPool, CoordsMadeForAnAtlasPlaceAreMovedBackWhenDrawnFromTheTexture)
 {
     auto pool = DrawPool::create(DrawPoolType::LIGHT);
@@ -347,7 +410,8 @@ TEST(DrawPool, TwoTexturedRectsInOneCallAddWhatTwoCallsAdd)
         uint32_t textureId;
         uint32_t color;
         float opacity;
-        std::vector<float> vertices, textureCoords, colors;
+        std::vector<float> vertices, textureCoords;
+        std::vector<uint32_t> colors;
         bool operator==(const Published&) const = default;
     };
     for (const Case& c : cases) {

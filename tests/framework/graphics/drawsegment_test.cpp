@@ -23,7 +23,8 @@ namespace drawsegmenttest
     {
         uint32_t color;
         uint64_t hash;
-        std::vector<float> vertices, colors;
+        std::vector<float> vertices;
+        std::vector<uint32_t> colors;
         bool operator==(const Published&) const = default;
     };
 
@@ -143,13 +144,9 @@ TEST(DrawSegment, NestedStretchesJoinTheFrameAsAReplayJoinsThem)
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].vertices.size(), 5u * 12u);
     const Color expected[] = { blue, red, red, blue, blue };
-    ASSERT_EQ(recorded[0].colors.size(), 5u * 6u * 4u);
+    ASSERT_EQ(recorded[0].colors.size(), 5u * 6u);
     for (size_t square = 0; square < 5; ++square)
-        EXPECT_EQ(Color(recorded[0].colors[square * 24], recorded[0].colors[square * 24 + 1], recorded[0].colors[square * 24 + 2],
-                        recorded[0].colors[square * 24 + 3])
-                      .rgba(),
-                  expected[square].rgba())
-            << square;
+        EXPECT_EQ(recorded[0].colors[square * 6], expected[square].rgba()) << square;
     EXPECT_EQ(draw(true), recorded);
 
     start(*pool);

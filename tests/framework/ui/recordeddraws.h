@@ -70,8 +70,8 @@ namespace uidrawtest
                 if (quad.textured)
                     quad.src = quadRect(coords, at);
                 quad.color = object.state.color;
-                if (colors.size() >= (vertex + 1) * 4)
-                    quad.color = Color(colors[vertex * 4], colors[vertex * 4 + 1], colors[vertex * 4 + 2], colors[vertex * 4 + 3]);
+                if (colors.size() > vertex)
+                    quad.color = Color(colors[vertex]);
                 quad.opacity = object.state.opacity;
                 quad.clip = object.state.clipRect;
                 quad.transform = object.state.transformMatrix;

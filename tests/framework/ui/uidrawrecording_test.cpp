@@ -26,7 +26,9 @@ namespace uirecordingtest
         uint32_t textureId{ 0 };
         uint64_t hash{ 0 };
         bool batchable{ false };
-        std::vector<float> vertices, textureCoords, colors, texturing;
+        std::vector<float> vertices, textureCoords;
+        std::vector<uint32_t> colors;
+        std::vector<float> texturing;
         bool operator==(const RecordedObject&) const = default;
     };
     struct Frame
@@ -36,7 +38,11 @@ namespace uirecordingtest
         bool operator==(const Frame&) const = default;
     };
 
-    std::vector<float> floats(const VertexArray& values) { return { values.begin(), values.end() }; }
+    template <typename T>
+    std::vector<T> values(const VertexArrayOf<T>& array)
+    {
+        return { array.begin(), array.end() };
+    }
 
     Frame recordFrame(const UIWidgetPtr& root)
     {
@@ -50,8 +56,8 @@ namespace uirecordingtest
                 continue;
             const DrawState& s = object.state;
             frame.objects.push_back({ s.opacity, s.clipRect, s.transformMatrix.hash(), s.color.rgba(), s.texture.get(), s.textureId, s.hash, s.batchable,
-                                      floats(object.coords->getVertices()), floats(object.coords->getTextureCoords()),
-                                      floats(object.coords->getColors()), floats(object.coords->getTexturing()) });
+                                      values(object.coords->getVertices()), values(object.coords->getTextureCoords()),
+                                      values(object.coords->getColors()), values(object.coords->getTexturing()) });
         }
         pool.drawObjects();
         return frame;
