@@ -395,6 +395,16 @@ uint64_t DrawPool::computeStateHash()
     return hash;
 }
 
+namespace
+{
+    // A texture's part of a merge hash. One without a GL name yet still
+    // keeps its draws apart from untextured ones.
+    uint64_t textureMergeWord(uint64_t textureHash, uint32_t textureUniqueId)
+    {
+        return textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | textureUniqueId);
+    }
+}
+
 uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba)
 {
     // A changed state makes the other remembered hash stale as well.
@@ -405,10 +415,8 @@ uint64_t DrawPool::computeMergeHash(const Texture* texture, uint64_t textureHash
     m_hashBatchable = m_batching && m_states[m_stateIndex].shaderProgram == nullptr;
     if (!m_hashBatchable && rgba != Color::white.rgba())
         drawhash::combine(hash, drawhash::ofInt(rgba));
-    if (texture) {
-        // A texture without a GL name yet still keeps its draws apart from untextured ones.
-        drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | textureUniqueId));
-    }
+    if (texture)
+        drawhash::combine(hash, textureMergeWord(textureHash, textureUniqueId));
     m_mergeSlot ^= 1;
     if (stateChanged)
         m_merges[m_mergeSlot ^ 1].valid = false;
@@ -428,10 +436,8 @@ uint64_t DrawPool::unbatchedMergeHash(const Texture* texture, const Color& color
     drawhash::combine(hash, drawhash::ofInt(0xC0102000ull << 32 | color.rgba()));
     drawhash::combine(hash, drawhash::ofInt(bits(color.r()) << 32 | bits(color.g())));
     drawhash::combine(hash, drawhash::ofInt(bits(color.b()) << 32 | bits(color.a())));
-    if (texture) {
-        const uint64_t textureHash = texture->getHash();
-        drawhash::combine(hash, textureHash != 0 ? textureHash : drawhash::ofInt(0x7E47000000000000ull | texture->getUniqueId()));
-    }
+    if (texture)
+        drawhash::combine(hash, textureMergeWord(texture->getHash(), texture->getUniqueId()));
     return hash;
 }
 
