@@ -44,11 +44,18 @@ AttachedEffectPtr AttachedEffectManager::registerByImage(uint16_t id, const std:
 
 AttachedEffectPtr AttachedEffectManager::getById(uint16_t id)
 {
-    const auto it = m_effects.find(id);
-    if (it == m_effects.end()) {
+    if (!m_effects.contains(id)) {
         g_logger.error("AttachedEffectManager::getById({}): not found.", id);
         return nullptr;
     }
+    return findById(id);
+}
+
+AttachedEffectPtr AttachedEffectManager::findById(uint16_t id)
+{
+    const auto it = m_effects.find(id);
+    if (it == m_effects.end())
+        return nullptr;
     const AttachedEffectPtr& effect = it->second;
     const ThingCategory category = effect->getThingCategory();
     const bool validThing = category < ThingLastCategory && effect->getThingId() < g_things.getThingTypes(category).size();

@@ -20,6 +20,9 @@ public:
     AttachedEffectPtr registerByImage(uint16_t id, const std::string& name, const std::string& path, bool smooth);
     // A new copy of the template; nil, after an error, for an unknown id or thing.
     AttachedEffectPtr getById(uint16_t id);
+    // As getById, but an id that is not registered is no error: the server's
+    // effect messages name effects the scripts may not have registered.
+    AttachedEffectPtr findById(uint16_t id);
     void remove(uint16_t id) { m_effects.erase(id); }
     void clear() { m_effects.clear(); }
 

@@ -11,6 +11,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/framebuffer.h>
+#include <framework/graphics/shadermanager.h>
 #include <framework/sound/soundmanager.h>
 #include <framework/stdext/logger.h>
 #include <framework/ui/uimanager.h>
@@ -38,6 +39,7 @@ void Client::init()
             (*start)();
     }
     g_game.init();
+    g_shaders.init();
     // The sound system picks its versioned sound folder and catalogue by the game's versions.
     g_sounds.setProtocolVersionSource([] { return static_cast<int32_t>(g_game.getProtocolVersion()); });
     g_sounds.setClientVersionSource([] { return static_cast<int32_t>(g_game.getClientVersion()); });
@@ -66,10 +68,13 @@ void Client::terminate()
     g_sounds.setClientVersionSource(nullptr);
     g_sprites.terminate();
     g_spriteAppearances.terminate();
+    g_shaders.terminate();
     g_sprites.setAsyncQuery(nullptr);
     g_paperdolls.clear();
     g_gameConfig.terminate();
 }
+
+bool Client::isLoadingAsyncTexture() { return g_game.isUsingProtobuf(); }
 
 void Client::onLoadingAsyncTextureChanged(bool)
 {

@@ -37,8 +37,10 @@ public:
     void preLoad() override;
     void draw(DrawPoolType type) override;
     bool canDraw(DrawPoolType type) const override;
-    bool isLoadingAsyncTexture() override { return false; }
-    bool isLoadingAsyncTextureForced() override { return false; }
+    // While the asset catalogue is in use, its sheets are decoded on the pool's
+    // workers, and scripts cannot switch that off.
+    bool isLoadingAsyncTexture() override;
+    bool isLoadingAsyncTextureForced() override { return isLoadingAsyncTexture(); }
     // The sprite streams follow the new mode.
     void onLoadingAsyncTextureChanged(bool loadingAsync) override;
     // Saves the map pool's picture, less three sprites on each axis; only

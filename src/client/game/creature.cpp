@@ -166,11 +166,20 @@ void Creature::setNameShader(const std::string& name)
 
 void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
 {
-    if (outfit == m_outfit)
-        return;
+    // The outfit as the creature would show it: an outfit that shows the same
+    // as the current one is no change (and raises no event a handler could
+    // answer by setting it again).
     Outfit next = outfit;
     if (next.isInvalid())
         next.setCategory(next.getAuxId() == 0 ? ThingCategoryCreature : ThingCategoryItem);
+    if (g_game.getFeature(Bsq::GameWingsAurasEffectsShaders)) {
+        next.setWing(0);
+        next.setAura(0);
+        next.setEffect(0);
+        next.setShader("Outfit - Default");
+    }
+    if (next == m_outfit)
+        return;
     const Outfit old = std::exchange(m_outfit, next);
     m_informationDisplacementKept = false;
 
@@ -188,12 +197,6 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
     m_clientId = type->getId();
     if (m_outfit.hasMount())
         m_patternZ = static_cast<uint8_t>(std::min(1, type->getNumPatternZ() - 1));
-    if (g_game.getFeature(Bsq::GameWingsAurasEffectsShaders)) {
-        m_outfit.setWing(0);
-        m_outfit.setAura(0);
-        m_outfit.setEffect(0);
-        m_outfit.setShader("Outfit - Default");
-    }
     if (g_mapInterface)
         if (const TilePtr tile = getTile())
             g_mapInterface->updateSelectedThing(tile);
@@ -635,7 +638,14 @@ uint16_t Creature::getStepDuration(bool ignoreDiagonal, Bsq::Direction direction
         }
         m_stepDuration.rebuild(m_speed, divisor, groundSpeed, isPlayer());
     }
-    return m_stepDuration.get(!ignoreDiagonal && Bsq::isDiagonal(m_lastStepDirection));
+    const uint16_t duration = m_stepDuration.get(!ignoreDiagonal && Bsq::isDiagonal(m_lastStepDirection));
+    if (!m_cameraFollowing || !isLocalPlayer())
+        return duration;
+    // The followed player's steps stretch with the steps it walks ahead of
+    // the server, so the view does not outrun the confirmations.
+    const size_t pending = static_cast<const LocalPlayer*>(this)->getPreWalks().size();
+    const size_t stretched = duration + 10 * std::max<size_t>(1, pending);
+    return static_cast<uint16_t>(std::min<size_t>(stretched, UINT16_MAX));
 }
 
 float Creature::getStepTicksLeft()

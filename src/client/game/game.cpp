@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include <algorithm>
+
 #include <client/base/gameconfig.h>
 #include <client/game/container.h>
 #include <client/game/client.h>
@@ -46,6 +48,9 @@ void Game::resetSessionState()
     m_dead = false;
     m_seq = 0;
     m_serverBeat = 50;
+    m_sessionTimer.restart();
+    m_mapLoadTime = 0;
+    m_mapLoadTimeKept = false;
     m_ping = -1;
     m_canReportBugs = false;
     m_canExivaOptions = false;
@@ -99,6 +104,14 @@ void Game::loginWorld(const std::string& account, const std::string& password, c
     m_protocolGame->login(account, password, worldHost, static_cast<uint16_t>(worldPort), characterName, authenticatorToken, sessionKey);
     m_characterName = characterName;
     m_worldName = worldName;
+}
+
+void Game::recordMapLoadTime()
+{
+    if (m_mapLoadTimeKept)
+        return;
+    m_mapLoadTimeKept = true;
+    m_mapLoadTime = static_cast<uint16_t>(std::clamp<int64_t>(m_sessionTimer.ticksElapsed(), 0, UINT16_MAX));
 }
 
 void Game::playRecord(const std::string& file)

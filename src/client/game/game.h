@@ -21,6 +21,7 @@
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
 #include <framework/core/scheduledevent.h>
+#include <framework/core/timer.h>
 #include <framework/net/asio.h>
 #include "unjustifiedpoints.h"
 #include "vip.h"
@@ -86,6 +87,10 @@ public:
     uint8_t getWalkMaxSteps() const { return m_walkMaxSteps; }
     uint8_t getOpenPvpSituations() const { return m_openPvpSituations; }
     uint16_t getServerBeat() const { return m_serverBeat; }
+    // How long the session took to its first map: kept once, when the first
+    // map or floor description has been read.
+    void recordMapLoadTime();
+    uint16_t getMapLoadTime() const { return m_mapLoadTime; }
     void setPingDelay(uint16_t delay) { m_pingDelay = delay; }
     uint16_t getPingDelay() const { return m_pingDelay; }
 
@@ -386,6 +391,7 @@ public:
     // Queries of the open containers and the inventory.
     ItemPtr findItemInContainers(uint32_t itemId, int subType, uint8_t tier) const;
     // The smallest id with no open container; a new id is entered empty.
+    static constexpr int MaxContainerId = 255;
     int findEmptyContainerId();
     // Inventory slots 1 to 15 first, then the open containers.
     ItemPtr findInventoryItem(uint16_t itemId) const;
@@ -666,6 +672,9 @@ private:
     uint8_t m_walkMaxSteps = 1;
     uint8_t m_openPvpSituations = 0;
     uint16_t m_serverBeat = 50;
+    Timer m_sessionTimer;
+    uint16_t m_mapLoadTime = 0;
+    bool m_mapLoadTimeKept = false;
     uint16_t m_pingDelay = 1000;
     uint32_t m_pingsSent = 0;
     uint32_t m_pingsReceived = 0;

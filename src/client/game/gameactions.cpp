@@ -504,11 +504,15 @@ ItemPtr Game::findItemInContainers(uint32_t itemId, int subType, uint8_t tier) c
 
 int Game::findEmptyContainerId()
 {
-    for (int id = 0;; ++id) {
+    // The wire carries a container id in one byte: with every id open, the
+    // last one is handed out (the server's open replaces it) rather than a
+    // number that would reach the server as another id.
+    for (int id = 0; id < MaxContainerId; ++id) {
         // An id entered empty on the way is what the server opens next.
         if (!m_containers[id])
             return id;
     }
+    return MaxContainerId;
 }
 
 ItemPtr Game::findInventoryItem(uint16_t itemId) const

@@ -550,14 +550,14 @@ void Map::removeUnawareThings()
         floor.forgetCachedBlock();
     }
     forgetLastSlot();
-    // The sounds look at the dropped tiles again: a step of the player keeps
-    // its item ambiences incremental.
     for (const TilePtr& tile : dropped) {
         if (!tile->isEmpty())
             tile->clean();
         notifyTileUpdate(tile->getPosition(), nullptr, 2);
-        tellSounds(tile->getPosition());
     }
+    // The ambiences of what left the aware area are worked out anew once.
+    if (!dropped.empty() && m_sounds)
+        m_sounds->requestFullRefresh();
 }
 
 void Map::setLight(const Light& light)
@@ -567,8 +567,6 @@ void Map::setLight(const Light& light)
         view->refreshLight();
 }
 
-void Map::beginGhostMode(float opacity) { g_atlas.setOpacity(opacity); }
-void Map::endGhostMode() { g_atlas.resetOpacity(); }
 
 void Map::tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
 {

@@ -157,8 +157,10 @@ public:
     void setWidth(uint16_t width) { m_width = width; }
     void setHeight(uint16_t height) { m_height = height; }
     Size getSize() const { return { m_width, m_height }; }
-    void beginGhostMode(float opacity);
-    void endGhostMode();
+    // The opacity the next map draws use for everything they draw.
+    void beginGhostMode(float opacity) { m_ghostOpacity = opacity; }
+    void endGhostMode() { m_ghostOpacity = 1.0f; }
+    float getGhostOpacity() const { return m_ghostOpacity; }
 
     // Inline: every described thing and cleaned tile calls it, most often with no view or minimap to tell.
     void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
@@ -280,6 +282,7 @@ private:
     MapModelLink m_link{ *this };
     // Positions whose plain static texts go at the next draw-dispatcher poll.
     std::vector<Position> m_pendingTextCleanups;
+    float m_ghostOpacity{ 1.0f };
 };
 
 extern Map g_map;

@@ -96,8 +96,9 @@ void MapView::updateGeometry(const Size& size)
     const auto tileSize = static_cast<uint16_t>(g_gameConfig.getSpriteSize() * scale);
     const Size bufferSize(tileSize * (size.width() + 3), tileSize * (size.height() + 3));
     const int maxTexture = g_graphics.getMaxTextureSize();
-    // Before the graphics start the limit is not known yet.
-    if (maxTexture > 0 && (bufferSize.width() > maxTexture || bufferSize.height() > maxTexture)) {
+    // Before the graphics start the limit is not known yet. A view so large
+    // that its tiles shrink below a pixel cannot be drawn either.
+    if (tileSize == 0 || (maxTexture > 0 && (bufferSize.width() > maxTexture || bufferSize.height() > maxTexture))) {
         g_logger.traceError("reached max zoom out");
         return;
     }
@@ -105,8 +106,10 @@ void MapView::updateGeometry(const Size& size)
     m_multithreaded = multithreaded;
     m_keepCovered = !multithreaded;
     m_scale = scale;
-    if (DrawPool* pool = mapPool())
+    if (DrawPool* pool = mapPool()) {
         pool->setScaleFactorValue(scale);
+        pool->setAlwaysGroupDrawings(multithreaded);
+    }
     m_visibleDimension = size;
     m_drawDimension = Size(size.width() + 3, size.height() + 3);
     m_tileSize = tileSize;
@@ -800,11 +803,12 @@ bool MapView::isTransparentFloor(uint8_t z, Position& moved) const
 
 void MapView::drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info)
 {
+    const float ghost = g_map.getGhostOpacity();
     if (transparent)
-        g_atlas.setOpacity(withinTiles(tile.getPosition(), moved, g_gameConfig.getTileTransparentFloorViewRange()) ? 0.16f : 0.7f);
+        g_atlas.setOpacity(ghost * (withinTiles(tile.getPosition(), moved, g_gameConfig.getTileTransparentFloorViewRange()) ? 0.16f : 0.7f));
     tile.drawStack(transformPositionTo2D(tile.getPosition()), info, flags, nullptr);
     if (transparent)
-        g_atlas.resetOpacity();
+        g_atlas.setOpacity(ghost);
 }
 
 void MapView::drawMapFloors()
@@ -822,13 +826,16 @@ void MapView::drawMapFloors()
     const MapPositionInfo info = getPositionInfo();
     DrawPool* pool = g_atlas.getCurrentPool();
     const bool fading = m_floorViewMode == Bsq::FloorViewFade && m_floorFading != 0;
+    // Ghost mode (a script's g_map.beginGhostMode) dims everything the map draws.
+    const float ghost = g_map.getGhostOpacity();
+    g_atlas.setOpacity(ghost);
     for (int z = m_cachedLastFloor; z >= m_cachedFirstFloor && m_cachedFirstFloor != 255; --z) {
         const auto floor = static_cast<uint8_t>(z);
         const float fade = getFadeLevel(floor);
         if (fade <= 0.0f)
             break;
         if (fade < 0.99f)
-            g_atlas.setOpacity(fade);
+            g_atlas.setOpacity(fade * ghost);
 
         Position moved;
         const bool transparent = isTransparentFloor(floor, moved);
@@ -866,9 +873,10 @@ void MapView::drawMapFloors()
             g_atlas.setDrawOrder(DrawOrder::FIRST);
         }
         if (fading)
-            g_atlas.resetOpacity();
+            g_atlas.setOpacity(ghost);
         pool->flush();
     }
+    g_atlas.resetOpacity();
 
     const float density = g_window.getDisplayDensity();
     const Point mouse = g_window.getMousePosition();

@@ -218,6 +218,13 @@ bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, fl
     if (colorFactor <= 0.01f)
         colorFactor = 1.0f;
     try {
+        {
+            // The floor tables hold the map's floors from the start: an image
+            // never adds one, which would loosen later files' floor checks.
+            std::scoped_lock lock(m_lock);
+            if (topLeft.z >= m_floors.size())
+                throw stdext::exception("floor {} of '{}' is above the map's highest floor", topLeft.z, fileName);
+        }
         const ImagePtr image = Image::load(fileName);
         if (!image)
             throw stdext::exception("unable to load image '{}'", fileName);

@@ -177,7 +177,7 @@ void ProtocolGame::parseAttachedEffect(InputMessage& message)
     if (!creature)
         return;
     // The manager hands out a copy of its template.
-    if (const AttachedEffectPtr effect = g_attachedEffects.getById(effectId))
+    if (const AttachedEffectPtr effect = g_attachedEffects.findById(effectId))
         creature->attachEffect(effect);
 }
 

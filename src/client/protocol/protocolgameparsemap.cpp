@@ -152,6 +152,7 @@ void ProtocolGame::parseMapDescription(InputMessage& message)
     const Position oldPosition = placePlayer(position);
     const AwareBlock block = awareBlock();
     setMapDescription(message, position.x - block.left, position.y - block.top, position.z, block.width, block.height);
+    g_game.recordMapLoadTime();
     announceMap(position, oldPosition);
 }
 
@@ -163,6 +164,7 @@ void ProtocolGame::parseFloorDescription(InputMessage& message)
         announceMap(position, placePlayer(position));
     const AwareBlock block = awareBlock();
     setFloorDescription(message, position.x - block.left, position.y - block.top, floor, block.width, block.height, position.z - floor, 0);
+    g_game.recordMapLoadTime();
 }
 
 void ProtocolGame::parseMapMove(InputMessage& message, int dx, int dy)

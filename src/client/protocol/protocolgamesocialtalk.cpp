@@ -176,6 +176,7 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
     const uint8_t mode = translateMessageModeFromServer(code);
     g_logger.debug("[ProtocolGame::parseTextMessage] code: {}, mode: {}", code, mode);
 
+    std::string text;
     switch (mode) {
         case ChannelManagement:
         case Guild:
@@ -189,14 +190,13 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
             const uint8_t firstColor = message.getU8();
             const uint32_t second = message.getU32();
             const uint8_t secondColor = message.getU8();
-            const std::string text = message.getString();
+            text = message.getString();
             // A zero is no damage of that kind: nothing floats for it.
             if (first != 0)
                 addNumber(position, first, firstColor);
             if (second != 0)
                 addNumber(position, second, secondColor);
-            g_game.processTextMessage(mode, text);
-            return;
+            break;
         }
         case Heal:
         case HealOthers:
@@ -207,17 +207,18 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
             const bool wide = (mode == Exp || mode == ExpOthers) && g_game.getClientVersion() >= 1332;
             const uint64_t value = wide ? message.getU64() : message.getU32();
             const uint8_t color = message.getU8();
-            const std::string text = message.getString();
+            text = message.getString();
             addNumber(position, value, color);
-            g_game.processTextMessage(mode, text);
-            return;
+            break;
         }
         case Unknown: throw stdext::exception(fmt::format("ProtocolGame::parseTextMessage: unknown message mode {}", code));
         default: break;
     }
-    // The modes with values read their text above, so an empty one there
-    // leaves the next message's bytes alone.
-    g_game.processTextMessage(mode, message.getString());
+    // Servers send a value message's text after its fields, or, when that one
+    // is empty, as one more string: the game's wire form reads it either way.
+    if (text.empty())
+        text = message.getString();
+    g_game.processTextMessage(mode, text);
 }
 
 void ProtocolGame::parseChannelEvent(InputMessage& message)

@@ -83,3 +83,24 @@ int luavalue_push(const SoundDebugSnapshot& snapshot)
     store("events");
     return 1;
 }
+
+int luavalue_push(const SoundEffectInfo::Range& range)
+{
+    newRecord(2);
+    set("min", range.min);
+    set("max", range.max);
+    return 1;
+}
+
+int luavalue_push(const SoundEffectInfo& effect)
+{
+    newRecord(6);
+    set("clientId", effect.clientId);
+    set("type", effect.type);
+    set("randomPitch", effect.randomPitch);
+    set("randomVolume", effect.randomVolume);
+    set("soundId", effect.soundId);
+    pushArray(effect.randomSoundId, [](int32_t id) { luavalue_push(id); });
+    store("randomSoundId");
+    return 1;
+}

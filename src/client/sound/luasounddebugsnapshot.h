@@ -5,9 +5,14 @@
 #include <framework/luaengine/luainterface.h>
 
 #include "sounddebugsnapshot.h"
+#include "soundeffectinfo.h"
 
 int luavalue_push(const SoundDebugChannel& channel);
 int luavalue_push(const SoundDebugSource& source);
 int luavalue_push(const SoundDebugItem& item);
 int luavalue_push(const SoundDebugEvent& event);
 int luavalue_push(const SoundDebugSnapshot& snapshot);
+// A catalogue effect: {clientId, type, randomPitch = {min, max},
+// randomVolume = {min, max}, soundId, randomSoundId = {...}}.
+int luavalue_push(const SoundEffectInfo::Range& range);
+int luavalue_push(const SoundEffectInfo& effect);

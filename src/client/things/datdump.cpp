@@ -9,6 +9,7 @@
 
 #include <client/base/gamefeatures.h>
 #include <client/things/thingtypemanager.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/luaengine/luainterface.h>
 
 namespace
@@ -17,6 +18,20 @@ namespace
     constexpr std::string_view OutputOption = "--dump-dat-output";
     constexpr std::string_view CompactOption = "--dump-dat-compact";
     constexpr size_t MaxDumpEntries = 65536;
+    constexpr std::string_view WorkDirName = "data/";
+
+    // The option names the file as "data/things/...": "data/" is the work
+    // directory of the shipped layout, which is itself mounted at the root, so
+    // the file is looked for there too when no "data/" folder lies inside it.
+    std::string resolveDatPath(const std::string& path)
+    {
+        if (path.starts_with(WorkDirName) && !g_resources.fileExists(path)) {
+            std::string inside = path.substr(WorkDirName.size());
+            if (g_resources.fileExists(inside))
+                return inside;
+        }
+        return path;
+    }
 
     // The value of an option at args[index]: after "=", or the next argument (removed).
     std::optional<std::string> optionValue(std::vector<std::string>& args, size_t index, std::string_view name)
@@ -151,7 +166,7 @@ bool runDatDump(const DatDumpOptions& options)
             g_gameFeatures.enableFeature(Bsq::GameIdleAnimations);
     }
 
-    if (!g_things.loadDat(options.datPath))
+    if (!g_things.loadDat(resolveDatPath(options.datPath)))
         throw std::runtime_error("unable to load DAT file: " + options.datPath);
 
     nlohmann::ordered_json root;

@@ -130,8 +130,9 @@ void UIGraph::addValue(size_t index, int32_t value, bool ignoreSmallValues)
 
 void UIGraph::setCapacity(int32_t capacity)
 {
-    // A capacity below one would let a series grow without end (or keep nothing).
-    m_capacity = std::max(capacity, 1);
+    // Compared as unsigned when values are added: 0 keeps nothing, a negative
+    // capacity never trims.
+    m_capacity = capacity;
     m_needsUpdate = true;
 }
 
@@ -207,9 +208,9 @@ void UIGraph::updateGraph()
     const auto h = static_cast<float>(padding.height());
     const Graph* lastWithValues = nullptr;
     for (Graph& graph : m_graphs) {
+        graph.points.clear();
         if (graph.values.empty())
             continue;
-        graph.points.clear();
         const auto [min, range] = rangeOf(graph.values);
         const float step = stepOf(padding, graph.values.size());
         for (size_t i = 0; i < graph.values.size(); ++i) {

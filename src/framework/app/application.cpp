@@ -195,6 +195,7 @@ void Application::stopThreads()
 
 void Application::poll()
 {
+    s_exitWatchdog.loopRunning();
     processExitSignal();
     g_clock.update();
     Connection::poll();

@@ -33,14 +33,16 @@ ExitWatchdog::~ExitWatchdog()
     sem_destroy(&m_wake);
 }
 
-void ExitWatchdog::start(ForcedEnd forcedEnd)
+void ExitWatchdog::start(ForcedEnd forcedEnd, std::chrono::milliseconds gracePeriod)
 {
     stop();
     m_forcedEnd = std::move(forcedEnd);
+    m_gracePeriod = gracePeriod;
     m_stopping.store(false);
     m_requested.store(false);
     m_repeated.store(false);
     m_answered.store(false);
+    m_loopRunning.store(false);
     m_thread = std::thread([this] { watch(); });
 }
 
@@ -79,7 +81,9 @@ void ExitWatchdog::watch()
         const auto now = std::chrono::steady_clock::now();
         if (!requestedAt)
             requestedAt = now;
-        if (m_repeated.load() || now - *requestedAt >= GracePeriod) {
+        if (!m_loopRunning.load())
+            requestedAt = now;
+        if (m_repeated.load() || now - *requestedAt >= m_gracePeriod) {
             m_forcedEnd();
             return;
         }

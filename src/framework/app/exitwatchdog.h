@@ -11,7 +11,9 @@
 // request of the first SIGTERM or SIGINT waits for the logic loop, which a
 // script in an endless loop or a runaway computation never gives back. A
 // second signal while the request is unanswered, or the grace period after
-// the first, calls the forced end, which does not return.
+// the first, calls the forced end, which does not return. The grace period
+// counts from the moment the logic loop runs: before that (a slow start-up)
+// the scripts could not have answered yet.
 class ExitWatchdog
 {
 public:
@@ -23,7 +25,7 @@ public:
     ExitWatchdog(const ExitWatchdog&) = delete;
     ExitWatchdog& operator=(const ExitWatchdog&) = delete;
 
-    void start(ForcedEnd forcedEnd);
+    void start(ForcedEnd forcedEnd, std::chrono::milliseconds gracePeriod = GracePeriod);
     // Joins the watching thread; the next start watches afresh.
     void stop();
 
@@ -33,6 +35,12 @@ public:
 
     // The close request ran on the logic thread (whatever the scripts decided).
     void requestAnswered() { m_answered.store(true); }
+    // Each turn of the logic loop: from the first one on, a request can be answered.
+    void loopRunning()
+    {
+        if (!m_loopRunning.load(std::memory_order_relaxed) && !m_loopRunning.exchange(true))
+            sem_post(&m_wake);
+    }
 
 private:
     void watch();
@@ -40,9 +48,11 @@ private:
     sem_t m_wake;
     std::thread m_thread;
     ForcedEnd m_forcedEnd;
+    std::chrono::milliseconds m_gracePeriod{ GracePeriod };
     std::atomic<bool> m_stopping{ false };
     std::atomic<bool> m_requested{ false };
     std::atomic<bool> m_repeated{ false };
     std::atomic<bool> m_answered{ false };
+    std::atomic<bool> m_loopRunning{ false };
     static_assert(std::atomic<bool>::is_always_lock_free);
 };

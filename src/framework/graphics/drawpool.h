@@ -202,6 +202,10 @@ public:
     // Main thread: whether the frame drawn last had any geometry.
     bool hasDrawnContent() const { return m_drawnContent; }
     bool isAlwaysGroupDrawings() const { return m_alwaysGroupDrawings; }
+    // Grouping puts every draw of one state into one object, whatever came
+    // between them: for pools of many draws whose order within a draw order
+    // does not matter. Set between frames only.
+    void setAlwaysGroupDrawings(bool group) { m_alwaysGroupDrawings = group; }
     // On (the default), draws that differ only in colour, and untextured
     // draws among textured ones, share a buffer and so a draw call; off,
     // each such change starts a new one. Both give the same pixels.

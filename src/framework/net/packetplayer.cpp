@@ -1,6 +1,7 @@
 #include "packetplayer.h"
 
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include <framework/core/clock.h>
@@ -97,7 +98,7 @@ bool PacketPlayer::parseLine(std::string_view line, size_t lineNumber, std::dequ
     Record record{ 0, std::make_shared<RelayPacket>() };
     if (valid) {
         const auto [ptr, error] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), record.time);
-        valid = error == std::errc() && ptr == words[1].data() + words[1].size() && record.time >= -MaxRecordTime && record.time <= MaxRecordTime;
+        valid = error == std::errc() && ptr == words[1].data() + words[1].size();
     }
     if (valid && words.size() == 3)
         valid = parseHex(words[2], *record.packet);
@@ -130,7 +131,7 @@ void PacketPlayer::process()
         if (m_incoming.empty())
             break;
         const Record record = m_incoming.front();
-        next = m_start + record.time - g_clock.millis();
+        next = delayUntil(m_start, record.time, g_clock.millis());
         if (next > 1)
             break;
         m_incoming.pop_front();
@@ -146,6 +147,18 @@ void PacketPlayer::process()
         return;
     }
     end();
+}
+
+int64_t PacketPlayer::delayUntil(int64_t start, int64_t time, int64_t now)
+{
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max(), Min = std::numeric_limits<int64_t>::min();
+    int64_t due;
+    if (__builtin_add_overflow(start, time, &due))
+        return time > 0 ? Max : Min;
+    int64_t delay;
+    if (__builtin_sub_overflow(due, now, &delay))
+        return now < 0 ? Max : Min;
+    return delay;
 }
 
 void PacketPlayer::end()

@@ -32,8 +32,6 @@ public:
     static constexpr uint8_t LogoutOpcode = 20;
     static constexpr int FirstRunDelay = 50;
     static constexpr size_t MaxHeldRecords = 4096;
-    // Times beyond this many milliseconds either way are refused: start + time - now cannot overflow.
-    static constexpr int64_t MaxRecordTime = int64_t(1) << 53;
 
     explicit PacketPlayer(std::string_view file);
     ~PacketPlayer() override;
@@ -56,6 +54,8 @@ private:
                           std::string_view name);
     // Reads on until the incoming queue is full again or the file ends.
     void readAhead();
+    // start + time - now, saturated: a recording may hold any 64-bit time.
+    static int64_t delayUntil(int64_t start, int64_t time, int64_t now);
     void end();
 
     RecordingReader m_reader;

@@ -23,7 +23,7 @@ namespace
     SoundFilePtr decoderFor(const FileStreamPtr& stream, std::string_view nameForErrors)
     {
         if (stream->size() > SoundFile::MaxFileSize)
-            throw stdext::exception("sound file {} is larger than {} bytes", nameForErrors, SoundFile::MaxFileSize);
+            throw SoundFile::TooLarge("sound file {} is larger than {} bytes", nameForErrors, SoundFile::MaxFileSize);
         uint8_t header[6] = {};
         const bool complete = stream->read(header, 1, sizeof(header)) == sizeof(header);
         stream->seek(0);

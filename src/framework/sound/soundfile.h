@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <framework/core/filestream.h>
+#include <framework/stdext/exception.h>
 
 class SoundFile;
 using SoundFilePtr = std::shared_ptr<SoundFile>;
@@ -22,6 +23,14 @@ public:
     // Largest file accepted (bytes as stored): the file is held in memory
     // while it plays, and a longer piece of music is far smaller than this.
     static constexpr uint32_t MaxFileSize = 64u * 1024 * 1024;
+
+    // Thrown for a file above MaxFileSize: the program's own limit, which a
+    // caller may answer differently from a file that cannot be read.
+    class TooLarge : public stdext::exception
+    {
+    public:
+        using exception::exception;
+    };
 
     explicit SoundFile(FileStreamPtr file) : m_file(std::move(file)) {}
     virtual ~SoundFile() = default;

@@ -292,7 +292,14 @@ bool SoundManager::preload(const std::string& name)
         return false;
     }
     ensureContext();
-    const SoundFilePtr soundFile = SoundFile::loadFile(file);
+    SoundFilePtr soundFile;
+    try {
+        soundFile = SoundFile::loadFile(file);
+    } catch (const SoundFile::TooLarge& e) {
+        // Too large to be held at all: it could not be played either.
+        g_logger.error("Unable to preload '{}': {}", file, e.what());
+        return false;
+    }
     if (!soundFile)
         return false;
     // Longer sounds stream when played.

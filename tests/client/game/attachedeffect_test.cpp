@@ -106,7 +106,9 @@ TEST_F(AttachedEffectTest, CopiesAreApartButShareTheirChildren)
     EXPECT_EQ(global("tmpl.kind"), "aura");
     EXPECT_NE(a->getFieldsTableRef(), b->getFieldsTableRef());
 
-    // Speeds and opacities beyond one byte of percent are held at the top.
+    // Speeds and opacities beyond one byte of percent are held at the top
+    // (or the bottom): wrapping 9.0 to 0.44 would slow an effect asked to go
+    // faster.
     a->setSpeed(9.0f);
     EXPECT_FLOAT_EQ(a->getSpeed(), 2.55f);
     a->setOpacity(-1.0f);

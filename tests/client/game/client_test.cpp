@@ -23,6 +23,23 @@ TEST(Client, StartUpAlphaFactors)
     EXPECT_FLOAT_EQ(g_client.getMissileAlpha(), 1.0f);
 }
 
+// The catalogue's textures are built on the workers, whatever the scripts set.
+TEST(Client, TheAssetCatalogueForcesAsynchronousTextures)
+{
+    const uint16_t savedVersion = g_gameFeatures.getProtocolVersion();
+    const bool savedFeature = g_gameFeatures.getFeature(Bsq::GameDatWithAppearances);
+    struct Case { uint16_t version; bool datWithAppearances; bool async; };
+    const Case cases[] = { { 1100, false, false }, { 1281, false, true }, { 1405, false, true }, { 1405, true, false } };
+    for (const Case& c : cases) {
+        g_gameFeatures.storeProtocolVersion(c.version);
+        g_gameFeatures.setFeature(Bsq::GameDatWithAppearances, c.datWithAppearances);
+        EXPECT_EQ(g_client.isLoadingAsyncTexture(), c.async) << c.version << " " << c.datWithAppearances;
+        EXPECT_EQ(g_client.isLoadingAsyncTextureForced(), c.async) << c.version << " " << c.datWithAppearances;
+    }
+    g_gameFeatures.storeProtocolVersion(savedVersion);
+    g_gameFeatures.setFeature(Bsq::GameDatWithAppearances, savedFeature);
+}
+
 TEST(Client, EachSetterOwnsOneEffectSource)
 {
     struct Case { const char* setter; std::function<void(Client&, float)> set; int source; };

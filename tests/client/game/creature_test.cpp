@@ -100,6 +100,10 @@ TEST_F(CreatureTest, OutfitRules)
     EXPECT_EQ(events(), "0/100 from 1");
     creature->setOutfit(creature->getOutfit());
     EXPECT_EQ(events(), "");
+    // The same look given again without its category shows the same: no change.
+    outfit.setCategory(Outfit().getCategory());
+    creature->setOutfit(outfit);
+    EXPECT_EQ(events(), "");
 
     // A look without a thing type is refused and the old one stays.
     {
@@ -133,6 +137,9 @@ TEST_F(CreatureTest, OutfitRules)
     EXPECT_EQ(creature->getOutfit().getAura(), 0);
     EXPECT_EQ(creature->getOutfit().getEffect(), 0);
     EXPECT_EQ(creature->getOutfit().getShader(), "Outfit - Default");
+    events();
+    creature->setOutfit(dressed);
+    EXPECT_EQ(events(), "") << "the feature's look given again shows the same";
 
     // The invisible look: only players can be seen in it.
     Outfit invisible;

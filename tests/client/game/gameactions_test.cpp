@@ -158,6 +158,14 @@ TEST_F(GameActionTest, ActionsWithChecksOfTheirOwn)
     EXPECT_EQ(g_game.open(placed(Chest, Here), nullptr), 0) << "a closed id is free again";
     EXPECT_EQ(g_game.open(placed(Chest, Here), g_game.getContainer(2)), 2) << "the previous container's id is reused";
     sent();
+    // Every id the wire can carry open: the last one is reused, never one past it.
+    for (int id = 0; id <= 255; ++id)
+        g_game.processOpenContainer(static_cast<uint8_t>(id), item(Chest), "bag", 4, false, {}, true, false, 0, 0);
+    EXPECT_EQ(g_game.open(placed(Chest, Here), nullptr), 255);
+    EXPECT_EQ(sent(), "sendUseItem 100,100,7 110 255 255");
+    for (int id = 0; id <= 255; ++id)
+        g_game.processCloseContainer(static_cast<uint8_t>(id));
+    sent();
     events();
 
     // VIPs: only known ids are edited or removed; the edit is sent with feature 52, its groups with 96.

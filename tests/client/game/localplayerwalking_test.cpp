@@ -262,3 +262,18 @@ TEST_F(LocalPlayerWalkingTest, ABlockingCreatureOnThePredictedTileCancelsThePreW
     EXPECT_EQ(m_player->getPosition(), Here);
     EXPECT_EQ(events(), "onCancelWalk 1|8");
 }
+
+TEST_F(LocalPlayerWalkingTest, TheFollowedPlayersStepsStretchWithThePendingPredictions)
+{
+    const uint16_t plain = m_player->getStepDuration(true);
+    ASSERT_GT(plain, 0);
+    m_player->setCameraFollowing(true);
+    EXPECT_EQ(m_player->getStepDuration(true), plain + 10) << "at least one pending step counts";
+    m_player->preWalk(Bsq::East);
+    step(m_player->getStepDuration());
+    m_player->preWalk(Bsq::East);
+    ASSERT_EQ(m_player->getPreWalks().size(), 2u);
+    EXPECT_EQ(m_player->getStepDuration(true), plain + 20);
+    m_player->setCameraFollowing(false);
+    EXPECT_EQ(m_player->getStepDuration(true), plain) << "a player the camera does not follow walks at its speed";
+}

@@ -443,3 +443,35 @@ TEST_F(LightViewTest, TheMapIsRebuiltOnlyWhenTheLightsChange)
     EXPECT_EQ(texel(4, 4)[0], 204);
     EXPECT_EQ(texel(0, 0)[0], 100) << "rebuilt with the ambient light of now";
 }
+
+TEST_F(MapDrawTest, GhostModeDimsTheNextMapDrawsUntilItEnds)
+{
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(item(Ground), { 101, 101, 6 });
+    g_map.addThing(item(Ground), { 108, 104, 6 });
+    const MapViewPtr upper = view(Center, Bsq::FloorViewTransparentUpper);
+    // Set outside any draw, as a script sets it: stored, not applied to a pool.
+    g_map.beginGhostMode(0.5f);
+    EXPECT_FLOAT_EQ(g_map.getGhostOpacity(), 0.5f);
+    const auto ghosted = record([&] { upper->drawMapFloors(); });
+    ASSERT_EQ(ghosted.size(), 3u);
+    EXPECT_FLOAT_EQ(ghosted[0].opacity, 0.5f) << "the camera floor";
+    EXPECT_FLOAT_EQ(ghosted[1].opacity * ghosted[2].opacity, 0.25f * 0.16f * 0.7f) << "the upper floor's own opacity, dimmed";
+
+    g_map.endGhostMode();
+    const auto plain = record([&] { upper->drawMapFloors(); });
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_FLOAT_EQ(plain[0].opacity, 1.0f);
+}
+
+TEST_F(MapDrawTest, ViewsAboveOneHundredFifteenTilesGroupTheMapPoolsDraws)
+{
+    const MapViewPtr large = view(Center, Bsq::FloorViewNormal);
+    DrawPool* pool = g_atlas.get(DrawPoolType::MAP);
+    ASSERT_TRUE(pool);
+    large->setLimitVisibleDimension(false);
+    large->setVisibleDimension(Size(117, 117));
+    EXPECT_TRUE(pool->isAlwaysGroupDrawings());
+    large->setVisibleDimension(Size(115, 115));
+    EXPECT_FALSE(pool->isAlwaysGroupDrawings());
+}

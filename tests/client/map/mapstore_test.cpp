@@ -343,16 +343,22 @@ TEST_F(MapStoreTest, CentreMovesAskForSoundRefreshOnlyBeyondOneStep)
     EXPECT_EQ(m_listener.take(), "sounds refresh;centre 103,101,7;");
 }
 
-TEST_F(MapStoreTest, AStepThatDropsTilesTellsTheSoundsOfEachOne)
+TEST_F(MapStoreTest, AStepThatDropsTilesAsksTheSoundsForOneFullRefresh)
 {
     const Position edge = Center.translated(-g_map.getAwareRange().left, 0);
     g_map.addThing(item(Coin), edge);
+    g_map.addThing(item(Coin), edge.translated(0, 1));
     m_listener.take();
     g_map.setCentralPosition(Center.translated(1, 0));
     const std::string log = m_listener.take();
     EXPECT_EQ(g_map.getTile(edge), nullptr);
-    EXPECT_NE(log.find("sound " + edge.toString() + ";"), std::string::npos) << log;
-    EXPECT_EQ(log.find("sounds refresh;"), std::string::npos) << log;
+    const size_t first = log.find("sounds refresh;");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("sounds refresh;", first + 1), std::string::npos) << "once for all the dropped tiles: " << log;
+
+    // A step that drops nothing asks for nothing.
+    g_map.setCentralPosition(Center.translated(1, 1));
+    EXPECT_EQ(m_listener.take().find("sounds refresh;"), std::string::npos);
 }
 
 TEST_F(MapStoreTest, CreatureRegistryLightAndColours)

@@ -112,6 +112,12 @@ TEST_F(MapViewTest, TheAwareRangeLimitsTheDimensionAndLargeViewsRenderSmaller)
     view->setVisibleDimension(Size(101, 115));
     EXPECT_FLOAT_EQ(view->getScale(), 0.5f);
     EXPECT_FALSE(view->isMultithreaded());
+
+    // So large that a tile would shrink below one pixel: refused, the view kept.
+    view->setVisibleDimension(Size(3233, 3233));
+    EXPECT_NE(testsupport::lastLogMessage().find("reached max zoom out"), std::string::npos);
+    EXPECT_EQ(view->getVisibleDimension(), Size(101, 115));
+    EXPECT_GT(view->getTileSize(), 0);
 }
 
 TEST_F(MapViewTest, FirstAndLastVisibleFloors)

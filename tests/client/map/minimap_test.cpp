@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <client/base/gameconfig.h>
 #include <client/map/minimap.h>
 #include <framework/graphics/image.h>
 
@@ -201,4 +202,10 @@ TEST_F(MinimapFixture, ImagesFillOnlyUnseenRecordsOnTheMap)
     ASSERT_TRUE(fresh.loadImage((work.path() / "map.png").string(), { 0, 0, 7 }, 1.0f));
     EXPECT_EQ(fresh.qvmmBytes().size(), 27u) << "image data alone is not saved";
     EXPECT_FALSE(fresh.loadImage((work.path() / "missing.png").string(), { 0, 0, 7 }, 1.0f));
+
+    // A floor above the map's highest adds no floor table: nothing is stored there.
+    const Position high(0, 0, static_cast<uint8_t>(g_gameConfig.getMapMaxZ() + 1));
+    EXPECT_FALSE(fresh.loadImage((work.path() / "map.png").string(), high, 1.0f));
+    EXPECT_FALSE(fresh.hasBlock(high));
+    EXPECT_EQ(fresh.qvmmBytes().size(), 27u);
 }

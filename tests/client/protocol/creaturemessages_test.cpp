@@ -225,7 +225,12 @@ TEST_F(CreatureMessagesTest, DecorationsAttachAndDetachEffectsShadersTypingAndPa
     for (const uint16_t paperdoll : { 20, 21, 261 })
         ASSERT_TRUE(g_paperdolls.registerPaperdoll(paperdoll, 1));
 
-    parse(Wire().op(52).u32(7).u16(5).op(52).u32(7).u16(6).op(56).u32(7).u8(2));
+    {
+        // Effect 6 is not registered: the message changes nothing and is no error.
+        LogCapture quiet;
+        parse(Wire().op(52).u32(7).u16(5).op(52).u32(7).u16(6).op(56).u32(7).u8(2));
+        EXPECT_EQ(quiet.text().find("getById"), std::string::npos) << quiet.text();
+    }
     EXPECT_TRUE(creature->getAttachedEffectById(5));
     EXPECT_EQ(creature->getAttachedEffects().size(), 1u);
     EXPECT_TRUE(creature->getTyping());

@@ -377,3 +377,26 @@ TEST_F(MapDescriptionTest, TheLoopbackServerDescribesTheWorldAt1100And1405)
         g_map.setLight({});
     }
 }
+
+TEST_F(MapDescriptionTest, TheMapLoadTimeIsKeptOncePerSessionFromTheFirstDescription)
+{
+    // The session's timer starts with its login.
+    const auto newSession = [this] {
+        freshPlayer();
+        parse(Wire().op(51).u8(3).u8(3));
+        events();
+    };
+    newSession();
+    m_clock.advance(250);
+    parse(Wire().op(75).pos(105, 100, 7).u8(6).end(255));
+    EXPECT_EQ(g_game.getMapLoadTime(), 250) << "a floor description counts too";
+    m_clock.advance(100);
+    parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
+    EXPECT_EQ(g_game.getMapLoadTime(), 250) << "kept once";
+
+    newSession();
+    EXPECT_EQ(g_game.getMapLoadTime(), 0);
+    m_clock.advance(70000);
+    parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
+    EXPECT_EQ(g_game.getMapLoadTime(), 65535) << "held in 16 bits without wrapping";
+}

@@ -187,8 +187,9 @@ TEST_F(SocialMessagesTest, TextMessagesFloatTheirValuesOverTheMap)
         { 1100, DamageDealt, Wire().raw(at101).u32(0).u8(180).u32(15).u8(5).text("hit").str(), "hit", "15@100,101,7;" },
         { 1405, DamageDealt, Wire().raw(at101).u32(3).u8(180).u32(4).u8(5).text("hit").str(), "hit", "3@100,101,7;4@100,101,7;" },
         { 1100, Heal, Wire().raw(at101).u32(0).u8(30).text("healed").str(), "healed", "0@100,101,7;" },
-        // An empty text of a message with values is its text: the next message stays whole.
-        { 1100, Heal, Wire().raw(at101).u32(6).u8(30).text("").str(), "", "6@100,101,7;" },
+        // A message with values whose text is empty carries its text as one more string.
+        { 1100, Heal, Wire().raw(at101).u32(6).u8(30).text("").text("healed").str(), "healed", "6@100,101,7;" },
+        { 1100, DamageDealt, Wire().raw(at101).u32(2).u8(180).u32(0).u8(5).text("").text("").str(), "", "2@100,101,7;" },
         { 1100, Exp, Wire().raw(at101).u32(70000).u8(215).text("xp").str(), "xp", "70000@100,101,7;" },
         { 1405, Exp, Wire().raw(at101).u32(1).u32(1).u8(215).text("xp").str(), "xp", "4294967297@100,101,7;" },
         { 1100, ChannelManagement, Wire().u16(3).text("joined").str(), "joined", "" },

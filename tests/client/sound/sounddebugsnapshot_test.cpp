@@ -133,3 +133,25 @@ TEST_F(GameSoundTest, SnapshotLuaForm)
     EXPECT_EQ(eval("local n = 0 for _ in pairs(value.events[1]) do n = n + 1 end return n"), "10");
     EXPECT_EQ(eval("local n = 0 for _ in pairs(value.sources[1]) do n = n + 1 end return n"), "10");
 }
+
+TEST_F(GameSoundTest, SoundEffectInfoLuaForm)
+{
+    SoundEffectInfo effect;
+    effect.clientId = 12;
+    effect.type = 2;
+    effect.randomPitch = { 0.5f, 1.5f };
+    effect.randomVolume = { 0.25f, 1.0f };
+    effect.soundId = 40;
+    effect.randomSoundId = { 41, -1 };
+    ASSERT_EQ(luavalue_push(effect), 1);
+    g_lua.setGlobal("value");
+    EXPECT_EQ(eval("return value.clientId .. ' ' .. value.type .. ' ' .. value.soundId"), "12 2 40");
+    EXPECT_EQ(eval("return value.randomPitch.min .. '-' .. value.randomPitch.max .. ' ' .. value.randomVolume.min .. '-' .. value.randomVolume.max"),
+              "0.5-1.5 0.25-1");
+    EXPECT_EQ(eval("return #value.randomSoundId .. ': ' .. table.concat(value.randomSoundId, ',')"), "2: 41,-1");
+
+    // No random sounds: an empty array, not a missing key.
+    ASSERT_EQ(luavalue_push(SoundEffectInfo{}), 1);
+    g_lua.setGlobal("value");
+    EXPECT_EQ(eval("return type(value.randomSoundId) .. #value.randomSoundId"), "table0");
+}

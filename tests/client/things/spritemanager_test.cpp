@@ -239,6 +239,8 @@ TEST_F(SpriteManagerTest, UnreadableSpritesAreLoggedAndTheStoreStaysUsable)
     EXPECT_TRUE(g_sprites.getSpriteImage(1, loading));
     EXPECT_FALSE(loading);
 
+    // Kept false after an unload on purpose: a script that asks isLoaded
+    // before loading again would otherwise skip the load and draw nothing.
     g_sprites.unload();
     EXPECT_FALSE(g_sprites.isLoaded());
     EXPECT_EQ(g_sprites.getSpritesCount(), 0);

@@ -88,7 +88,7 @@ TEST_F(UIGraphTest, IndexesAreOneBasedAndOutsideOnesAreRefusedWithTheirWarning)
     EXPECT_TRUE(graph->graph(2).visible);
 }
 
-TEST_F(UIGraphTest, TheCapacityTrimsOnTheNextValueAndNeverBelowOne)
+TEST_F(UIGraphTest, TheCapacityTrimsOnTheNextValueAsAnUnsignedCount)
 {
     graph->createGraph();
     graph->setCapacity(3);
@@ -100,13 +100,18 @@ TEST_F(UIGraphTest, TheCapacityTrimsOnTheNextValueAndNeverBelowOne)
     graph->addValue(1, 5);
     EXPECT_EQ(values(1), (std::vector<int32_t>{ 5 }));
 
-    // A capacity of 0 or below counts as 1: the series neither grows without end nor empties.
-    for (const int32_t capacity : { 0, -1, INT32_MIN }) {
+    // 0 keeps nothing, not even the value just added.
+    graph->setCapacity(0);
+    graph->addValue(1, 6);
+    EXPECT_TRUE(values(1).empty());
+
+    // A negative capacity is a huge unsigned one: it never trims.
+    for (const int32_t capacity : { -1, INT32_MIN }) {
         graph->setCapacity(capacity);
-        graph->addValue(1, 6);
-        graph->addValue(1, 7);
-        EXPECT_EQ(values(1), (std::vector<int32_t>{ 7 })) << capacity;
+        for (int32_t v = 0; v < 150; ++v)
+            graph->addValue(1, v);
     }
+    EXPECT_EQ(values(1).size(), 300u);
 }
 
 TEST_F(UIGraphTest, SmallValuesAreSkippedTenAtATime)

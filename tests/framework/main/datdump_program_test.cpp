@@ -61,3 +61,20 @@ TEST(ProgramDatDump, AFailureIsLoggedWithStatusOne)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("unable to load DAT file: data/things/1100/Zerth.dat"), std::string::npos) << missing.output;
 }
+
+// The shipped layout: the work directory is the "data/" folder itself, so
+// "data/things/<version>" names its own things folder.
+TEST(ProgramDatDump, FindsTheFileInTheShippedLayout)
+{
+    testsupport::TempWorkDir work;
+    work.write("init.lua", "error('the dump runs no script')\n");
+    std::filesystem::create_directories(work.path() / "things/1098");
+    datfixture::Format format;
+    datfixture::Bytes dat;
+    dat.header(78, 100, 0, 0, 0).record(datfixture::Bytes().u8(4), format);
+    work.write("things/1098/Zerth.dat", dat.str());
+    const std::vector<std::string> env = { "DISPLAY=", "HOME=" + work.str(), "XDG_DATA_HOME=" + work.str() + "/share" };
+    const auto run = testsupport::runProcess("/bin/sh", { "-c", "exec \"$0\" \"$@\" 2>/dev/null", Program, "--dump-dat-to-json=1098", "--dump-dat-compact" }, work.str(), env);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(nlohmann::ordered_json::parse(run.output)["datSignature"], 78);
+}

@@ -191,24 +191,23 @@ TEST_F(RecordingTest, ALongRecordingIsReadAsItPlays)
     EXPECT_EQ(protocol->bodies.back(), (std::string{ static_cast<char>(last >> 8), static_cast<char>(last & 0xff) }));
 }
 
-TEST_F(RecordingTest, TimesThatCouldOverflowTheScheduleAreRefused)
+TEST_F(RecordingTest, EverySixtyFourBitTimeIsKeptAndSchedulesWithoutOverflow)
 {
     std::deque<PacketPlayer::Record> incoming, outgoing;
-    LogCapture log;
-    PacketPlayer::parse("< 5 01\n< 9223372036854775807 02\n< 6 03\n", incoming, outgoing, "huge");
-    ASSERT_EQ(incoming.size(), 1u);
-    EXPECT_NE(log.text().find("malformed line 2 in the recording 'huge'"), std::string::npos);
-    for (const char* text : { "< -9223372036854775808 01\n", "> 9007199254740993 01\n" }) {
-        incoming.clear();
-        outgoing.clear();
-        PacketPlayer::parse(text, incoming, outgoing);
-        EXPECT_TRUE(incoming.empty() && outgoing.empty()) << text;
-    }
-    // The largest accepted times either way still replay without overflow.
+    PacketPlayer::parse("< 5 01\n< 9223372036854775807 02\n< -9223372036854775808 03\n> 9007199254740993 04\n", incoming, outgoing, "edges");
+    ASSERT_EQ(incoming.size(), 3u);
+    EXPECT_EQ(incoming[1].time, INT64_MAX);
+    EXPECT_EQ(incoming[2].time, INT64_MIN);
+    ASSERT_EQ(outgoing.size(), 1u);
+    EXPECT_EQ(outgoing[0].time, 9007199254740993);
+
+    // Far past and far future times replay in file order: the far-past one at
+    // once, the far-future one never within the test.
     std::filesystem::create_directories(m_dir.path() / "records");
-    std::ofstream(m_dir.path() / "records" / "edges.rec") << "< -9007199254740992 01\n< 9007199254740992 02\n";
+    std::ofstream(m_dir.path() / "records" / "edges.rec") << "< -9223372036854775808 01\n< 9007199254740993 02\n< 9223372036854775807 03\n";
     auto protocol = std::make_shared<nettest::TestProtocol>();
     protocol->playRecord(std::make_shared<PacketPlayer>("edges.rec"));
     ASSERT_TRUE(runUntil([&] { return protocol->bodies.size() == 1; }));
+    EXPECT_EQ(protocol->bodies.size(), 1u);
     protocol->disconnect();
 }

@@ -214,8 +214,8 @@ TEST_F(SoundManagerTest, UISoundsComeFromTheCatalogue)
 }
 
 // A preload says whether the sound can play; a file too large to hold is
-// refused from its size alone, and one that is no Ogg stream from its first
-// bytes, before its body is read.
+// answered no from its size alone, and one that is no Ogg stream fails from
+// its first bytes, before its body is read.
 TEST_F(SoundManagerTest, PreloadAnswersAndChecksAFileBeforeItsBodyIsRead)
 {
     writeFile("short.ogg", shortTone());
@@ -235,7 +235,10 @@ TEST_F(SoundManagerTest, PreloadAnswersAndChecksAFileBeforeItsBodyIsRead)
         }
         return std::string("no failure");
     };
-    EXPECT_THAT(refusal("huge"), testing::HasSubstr("larger than"));
+    // Too large: a plain "no" with the reason logged, not a failure of the call.
+    EXPECT_EQ(refusal("huge"), "no failure");
+    EXPECT_FALSE(g_sounds.preload("huge"));
+    EXPECT_THAT(g_logger.getLogMessages().back().message, testing::HasSubstr("larger than"));
     std::string notFirstPage = shortTone();
     notFirstPage[5] = 0; // no beginning-of-stream flag
     writeFile("middle.ogg", notFirstPage);

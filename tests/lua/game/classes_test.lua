@@ -44,6 +44,8 @@ describe("create", function()
     end
   end)
 
+  -- Ids beyond 16 bits make id 0 too, with types loaded or not: wrapping
+  -- 65536 + n round to n would make another item than the one asked for.
   it("makes items of id 0 while no item types are loaded", function()
     for _, id in ipairs({ 0, 1, 100, 65535, 65536, 65537, -1 }) do
       local item = Item.create(id)

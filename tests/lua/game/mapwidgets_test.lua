@@ -85,6 +85,8 @@ describe("UIMap", function()
   end)
 
   it("keeps limits and numbers from scripts inside their ranges", function()
+    -- Held at the largest 16-bit limit: wrapping 70000 to 4464 would be a
+    -- smaller zoom than the script asked for.
     map:setMaxZoomOut(70000)
     expect(map:getMaxZoomOut()).toBe(65535)
     map:setMaxZoomOut(-5)
