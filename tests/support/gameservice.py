@@ -46,7 +46,8 @@ def channel_answer(body):
     if body[0] == JOIN_CHANNEL and len(body) >= 3:
         cid = struct.unpack_from("<H", body, 1)[0]
         if cid in CHANNELS:
-            return bytes([OPEN_CHANNEL]) + struct.pack("<H", cid) + text(CHANNELS[cid])
+            # No joined and no invited players.
+            return bytes([OPEN_CHANNEL]) + struct.pack("<H", cid) + text(CHANNELS[cid]) + struct.pack("<HH", 0, 0)
     if body[0] == OPEN_PRIVATE and len(body) >= 3:
         length = struct.unpack_from("<H", body, 1)[0]
         return bytes([OPEN_PRIVATE_CHANNEL]) + text(body[3:3 + length].decode("latin-1"))

@@ -51,23 +51,24 @@ TEST_F(GameSingletonSessionTest, ScriptsLogInPlayAndLogOut)
             server->sendChallenge(0x12345678, 9);
         ASSERT_TRUE(server->readLogin());
 
-        server->play({ protocoltest::bytes({ 154 }) });
+        // The pending game is entered; the server's enter-game message starts it.
+        server->play({ protocoltest::bytes({ 10 }), protocoltest::bytes({ 15 }) });
         ASSERT_TRUE(nettest::pollUntil([] { return g_game.isOnline(); }));
         EXPECT_EQ(global("events"), "onGameStart;");
         EXPECT_EQ(eval("return tostring(g_game.isLogging()) .. tostring(g_game.getLocalPlayer() ~= nil) .. tostring(g_game.getProtocolGame() == session)"),
                   "falsetruetrue");
         EXPECT_NE(eval("return g_game.getRecivedPacketsCount()"), "0");
-        ASSERT_TRUE(server->waitReceived(1)); // the fight modes the game start sends
+        ASSERT_TRUE(server->waitReceived(2)); // the entering of the pending game, the fight modes the game start sends
 
         // A request goes out on the wire: the channel join.
         run("g_game.joinChannel(0x0203)");
-        ASSERT_TRUE(server->waitReceived(2));
-        EXPECT_EQ(server->received()[1], protocoltest::bytes({ 152, 3, 2 }));
+        ASSERT_TRUE(server->waitReceived(3));
+        EXPECT_EQ(server->received()[2], protocoltest::bytes({ 152, 3, 2 }));
 
         // Logging out tells the server, ends the game and releases the protocol.
         run("g_game.forceLogout()");
-        ASSERT_TRUE(server->waitReceived(3));
-        EXPECT_EQ(server->received()[2], protocoltest::bytes({ 20 }));
+        ASSERT_TRUE(server->waitReceived(4));
+        EXPECT_EQ(server->received()[3], protocoltest::bytes({ 20 }));
         EXPECT_EQ(global("events"), "onGameStart;onGameEnd;");
         EXPECT_EQ(eval("return tostring(g_game.isOnline()) .. tostring(g_game.getProtocolGame()) .. tostring(g_game.getLocalPlayer()) .. g_game.getCharacterName()"),
                   "falsenilnil");

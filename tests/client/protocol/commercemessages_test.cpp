@@ -502,7 +502,7 @@ TEST_F(CommerceSessionTest, StoreAndMarketMessagesArriveOverTheGameServersConnec
         if (g_game.getFeature(3))
             server->sendChallenge(0x12345678, 9);
         ASSERT_TRUE(server->readLogin()) << version;
-        server->play({ bytes({ 154 }) });
+        server->play({ bytes({ 15 }) }); // the server's enter-game message starts the game
         ASSERT_TRUE(nettest::pollUntil([] { return g_game.isOnline(); })) << version;
 
         Wire categories;

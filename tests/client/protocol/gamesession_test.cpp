@@ -32,19 +32,21 @@ TEST_F(GameSessionProtocolTest, TheGameLogsInOverItsProtocolStartsAndEndsWithThe
         EXPECT_EQ(login->clear.substr(0, 1), bytes({ 10 }));
         EXPECT_FALSE(g_game.isOnline());
 
-        // The first opcode above 50 starts the game through the session: it
-        // is online and tells the server its fight modes as the scripts hear of it.
-        server->play({ bytes({ 154 }) });
+        // The server's pending game is entered, and its enter-game message
+        // starts the game through the session: it is online and tells the
+        // server its fight modes as the scripts hear of it.
+        server->play({ bytes({ 10 }), bytes({ 15 }) });
         ASSERT_TRUE(nettest::pollUntil([] { return g_game.isOnline(); })) << version;
-        ASSERT_TRUE(server->waitReceived(1)) << version;
-        EXPECT_EQ(server->received()[0].substr(0, 1), bytes({ 160 })) << version;
+        ASSERT_TRUE(server->waitReceived(2)) << version;
+        EXPECT_EQ(server->received()[0], bytes({ 15 })) << version;
+        EXPECT_EQ(server->received()[1].substr(0, 1), bytes({ 160 })) << version;
         EXPECT_EQ(global("events"), "onGameStart;");
         EXPECT_TRUE(g_game.isActionAllowed());
 
         // The model's calls reach the wire through the interface.
         g_game.getProtocolGame()->sendJoinChannel(0x0203);
-        ASSERT_TRUE(server->waitReceived(2)) << version;
-        EXPECT_EQ(server->received()[1], bytes({ 152, 3, 2 })) << version;
+        ASSERT_TRUE(server->waitReceived(3)) << version;
+        EXPECT_EQ(server->received()[2], bytes({ 152, 3, 2 })) << version;
         EXPECT_EQ(server->frameError(), "");
 
         // The server going away ends the session; a closed connection is no error to report.

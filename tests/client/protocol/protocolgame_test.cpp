@@ -54,10 +54,10 @@ TEST_F(LoginTest, EachVersionLogsInWithItsTableFeaturesAndSpeaksItsFraming)
         std::string clear; // after the two versions
     };
     const Case cases[] = {
-        // The version as u32, then the content revision.
-        { 1100, bytes({ 0x4C, 0x04, 0, 0, static_cast<uint8_t>(revision), static_cast<uint8_t>(revision >> 8) }) },
-        // The version as u32 and as text, then the asset hash.
-        { 1405, bytes({ 0x7D, 0x05, 0, 0 }) + std::string("\x04\0" "1405", 6) + hashField },
+        // The version as u32, then the content revision, then the zero byte before the block.
+        { 1100, bytes({ 0x4C, 0x04, 0, 0, static_cast<uint8_t>(revision), static_cast<uint8_t>(revision >> 8), 0 }) },
+        // The version as u32 and as text, then the asset hash and the zero byte.
+        { 1405, bytes({ 0x7D, 0x05, 0, 0 }) + std::string("\x04\0" "1405", 6) + hashField + bytes({ 0 }) },
     };
     for (const auto& c : cases) {
         useTableVersion(c.version);
@@ -82,7 +82,8 @@ TEST_F(LoginTest, EachVersionLogsInWithItsTableFeaturesAndSpeaksItsFraming)
         // Encrypted both ways from here on.
         server->play({ bytes({ 237, 7, 2, 0, 'n', 'o', 15 }), bytes({ 154 }) });
         ASSERT_TRUE(nettest::pollUntil([&] { return session->getPacketCount() == 3; })) << c.version;
-        EXPECT_EQ(global("events"), "start;error 7 no;enter;") << c.version;
+        // Both versions start the game at the server's enter-game message.
+        EXPECT_EQ(global("events"), "error 7 no;enter;start;") << c.version;
         session->sendEnterGame();
         session->sendTurnWest();
         // The game's start sent the fight modes first.

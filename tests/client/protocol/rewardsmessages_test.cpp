@@ -515,9 +515,10 @@ TEST_F(RewardsMessagesTest, TheLoopbackServerCarriesTheseMessagesAndTheExtendedO
         const std::string prey = version < 1150 ? RewardsWire().op(232).u8(1).u8(1).u16(30).str() : RewardsWire().op(232).u8(1).u8(1).u32(30).u8(2).str();
         const std::string preyHeard = version < 1150 ? "onPreyInactive 3|1,30,0" : "onPreyInactive 3|1,30,2";
 
-        // No handler yet for the first extended opcode; one set afterwards still hears the later ones.
-        server->play({ RewardsWire().raw(prey).op(50).u8(7).text("a").op(239).u8(1).u8(2).str() });
-        EXPECT_EQ(waitHeard(1), "onGameStart 0|;" + preyHeard + ";" + WorldTimeHeard + ";") << version;
+        // The server's enter-game message starts the game. No handler yet for
+        // the first extended opcode; one set afterwards still hears the later ones.
+        server->play({ RewardsWire().op(15).raw(prey).op(50).u8(7).text("a").op(239).u8(1).u8(2).str() });
+        EXPECT_EQ(waitHeard(1), "onEnterGame 0|;onGameStart 0|;" + preyHeard + ";" + WorldTimeHeard + ";") << version;
         EXPECT_FALSE(session->isExtendedOpcodesEnabled()) << version;
 
         run("session.onExtendedOpcode = function(self, opcode, buffer) record('extended ' .. serArgs(self == session, opcode, buffer)) end");

@@ -59,17 +59,24 @@ namespace shippedreplay
         }
     }
 
+    // An item as the 1100 server writes it: its id and its (unset) mark.
+    Wire& item(Wire& wire, uint16_t id) { return wire.item(id).u8(255); }
+
+    // The message's double: a precision byte and the value shifted by 2^31 - 1.
+    std::string dbl(uint8_t precision, int32_t scaled) { return Wire().u8(precision).u32(static_cast<uint32_t>(scaled) + 2147483647u).str(); }
+
     // The tiles of a block of floor 7 in the order the client reads them (x
-    // outer, y inner), the creatures where they stand; the seven floors above
-    // it, which the client reads too, are empty.
+    // outer, y inner), each with its leading word, the creatures where they
+    // stand; the seven floors above it, which the client reads too, are empty.
     Wire& describe(Wire& wire, int left, int top, int width, int height, const std::function<void(Wire&, int, int)>& creatures)
     {
         constexpr int FloorsAbove = 7;
         for (int nx = 0; nx < width; ++nx) {
             for (int ny = 0; ny < height; ++ny) {
                 const int x = left + nx, y = top + ny;
+                wire.u16(0);
                 for (const uint16_t id : worldStack(x, y))
-                    wire.item(id);
+                    item(wire, id);
                 creatures(wire, x, y);
                 const bool last = nx == width - 1 && ny == height - 1;
                 skipTiles(wire, last ? FloorsAbove * width * height : 0);
@@ -198,9 +205,13 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     server->sendChallenge(0x5eed, 7);
     ASSERT_TRUE(server->readLogin());
 
-    // The login answer, the view's size and the world around the player.
+    // The login answer with the step speed's constants, the report flag, two
+    // more flags and the store's fields, the pending game and its start, the
+    // view's size and the world around the player.
     Wire start;
-    start.op(23).u32(PlayerId).u16(50).u8(0).u8(0).u8(0);
+    start.op(23).u32(PlayerId).u16(50).raw(dbl(3, 857360)).raw(dbl(3, 261290)).raw(dbl(3, -4795009));
+    start.u8(0).u8(0).u8(0).text("").u16(25);
+    start.op(10).op(15);
     start.op(51).u8(18).u8(14);
     start.op(100).pos(CentreX, CentreY, Floor);
     describe(start, CentreX - 8, CentreY - 6, 18, 14, [](Wire& wire, int x, int y) {
@@ -212,13 +223,20 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
             wire.unknownCreature(0, GuideId, 2, "Guide", 100, GuideOutfit, 1);
     });
     start.op(130).u8(250).u8(215);
-    // Health, capacity, experience, level, mana, magic level, then the skills.
-    start.op(160).u16(185).u16(185).u16(40000).u32(4200).u8(8).u8(35).u16(90).u16(90).u8(3).u8(40).u16(0).u8(0);
+    // Health, free and total capacity, experience, level, the five
+    // experience rates, mana, magic level, soul, stamina, base speed, the
+    // regeneration and training times and the experience boost; then the
+    // skills with their base levels, and the special skills.
+    start.op(160).u16(185).u16(185).u32(40000).u32(40000).u32(4200).u32(0).u16(8).u8(35);
+    start.u16(100).u16(0).u16(0).u16(0).u16(100);
+    start.u16(90).u16(90).u8(3).u8(3).u8(40).u8(100).u16(2520).u16(110).u16(0).u16(0).u16(0).u8(0);
     start.op(161);
-    for (const uint8_t level : { 12, 14, 18, 11, 10, 16, 10 })
-        start.u8(level).u8(20);
-    start.op(120).u8(3).item(Bag);
-    start.op(120).u8(5).item(Sword);
+    for (const uint16_t level : { 12, 14, 18, 11, 10, 16, 10 })
+        start.u16(level).u16(level).u8(20);
+    for (int special = 0; special < 6; ++special)
+        start.u16(0).u16(0);
+    item(start.op(120).u8(3), Bag);
+    item(start.op(120).u8(5), Sword);
     at(200, start, [] { return g_game.isOnline() && g_map.getCreatureById(GuideId) != nullptr; });
     ASSERT_EQ(g_game.getLocalPlayer()->getPosition(), Position(CentreX, CentreY, Floor));
     ASSERT_EQ(g_game.getLocalPlayer()->getHealth(), 185u);
@@ -234,7 +252,7 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     moveCreature(3300, RatId, Position(104, 98, Floor));
 
     // The guide talks.
-    at(4000, Wire().op(170).text("Guide").u8(1).pos(97, 102, Floor).text("Hello, traveller! Follow the road east."),
+    at(4000, Wire().op(170).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("Hello, traveller! Follow the road east."),
        [&] { return heard().find("talk Guide 1 Hello") != std::string::npos; });
 
     // A sparkle where the player stands.
@@ -245,8 +263,10 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     });
 
     // The backpack opens with its coins.
-    at(5600, Wire().op(110).u8(0).item(Bag).text("Bag").u8(8).u8(0).u8(2).item(Coin).u8(25).item(Sword),
-       [] { return g_game.getContainer(0) != nullptr; });
+    Wire backpack;
+    item(backpack.op(110).u8(0), Bag).text("Bag").u8(8).u8(0).u8(1).u8(0).u16(2).u16(0).u8(2);
+    item(item(backpack, Coin).u8(25), Sword);
+    at(5600, backpack, [] { return g_game.getContainer(0) != nullptr; });
 
     step(6500, 0, 1);
     step(7200, -1, 0);
@@ -258,7 +278,7 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
         const TilePtr tile = g_map.getTile(Position(103, 99, Floor));
         return tile && !tile->getEffects().empty();
     });
-    at(12000, Wire().op(170).text("Guide").u8(1).pos(97, 102, Floor).text("Walk around the crossing a while."),
+    at(12000, Wire().op(170).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("Walk around the crossing a while."),
        [&] { return heard().find("around the crossing") != std::string::npos; });
 
     // Twice round a square by the crossing, the rat pacing beside the road,
@@ -280,7 +300,7 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
             }
         }
     }
-    at(now + 1000, Wire().op(170).text("Guide").u8(1).pos(97, 102, Floor).text("That is the end of the tour."),
+    at(now + 1000, Wire().op(170).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("That is the end of the tour."),
        [&] { return heard().find("end of the tour") != std::string::npos; });
     m_clock.set(now + 3000);
     // The recording is complete once the session's last owner lets it go;
