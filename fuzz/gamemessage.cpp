@@ -7,6 +7,7 @@
 #include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
 #include <client/things/thingtypemanager.h>
+#include <protobuf/appearances.pb.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/filestream.h>
 #include <framework/luaengine/luainterface.h>
@@ -17,9 +18,13 @@
 // switches; when bit 1 of the second byte is set, ten more bytes switch the
 // features from 64 on. The rest is one received message. Catch-all script
 // handlers answer every event, and the opcode hook takes some opcodes
-// itself. The world's messages meet a map over a few thing types: items 100
-// (ground), 101 (stackable) and 102 (container), creatures 1 and 2, effects
-// 1 to 3 and missiles 1 and 2.
+// itself. The world's messages meet a map over thing types of every kind
+// that an item read asks for: items 100 (ground), 101 (stackable), 102
+// (container), 103 (fluid container), 104 (splash), 105 (chargeable), 106
+// (podium), 107 (wear-out charges), 108 to 110 (durations: clock, expire,
+// expire-stop), 111 (attribute 45), 112 (two animation phases), 113 (a
+// tier), 114 (a market item), creatures 1 and 2, effects 1 to 3 and
+// missiles 1 and 2.
 namespace
 {
     void putU16(std::string& out, uint16_t value)
@@ -28,26 +33,45 @@ namespace
         out += static_cast<char>(value >> 8);
     }
 
-    // A thing-data file of the version-960 layout: one 1x1 frame group of one sprite each.
+    constexpr uint16_t LastItem = 114;
+    constexpr uint16_t TieredItem = 113;
+
+    // A thing-data file of the version-960 layout: one 1x1 frame group of one
+    // sprite per phase.
     std::string thingData()
     {
         std::string dat;
-        const auto record = [&](std::initializer_list<uint8_t> attributes) {
+        const auto record = [&](std::initializer_list<uint8_t> attributes, uint8_t phases = 1) {
             for (const uint8_t attribute : attributes)
                 dat += static_cast<char>(attribute);
             dat += '\xFF';
-            dat += std::string("\x01\x01\x01\x01\x01\x01\x01", 7); // size, layers, patterns, phases
-            putU16(dat, 1);
+            dat += std::string("\x01\x01\x01\x01\x01\x01", 6); // size, layers, patterns
+            dat += static_cast<char>(phases);
+            for (uint8_t phase = 0; phase < phases; ++phase)
+                putU16(dat, 1);
         };
         putU16(dat, 0x1234);
         putU16(dat, 0);
-        putU16(dat, 102);
+        putU16(dat, LastItem);
         putU16(dat, 2);
         putU16(dat, 3);
         putU16(dat, 2);
         record({ ThingAttrGround, 150, 0 });
         record({ ThingAttrStackable });
         record({ ThingAttrContainer });
+        record({ ThingAttrFluidContainer });
+        record({ ThingAttrSplash });
+        record({ ThingAttrChargeable });
+        record({ ThingAttrPodium });
+        record({ ThingAttrWearOut });
+        record({ ThingAttrClockExpire });
+        record({ ThingAttrExpire });
+        record({ ThingAttrExpireStop });
+        record({ 45 });
+        record({}, 2);
+        record({});
+        // Market: category, trade-as, show-as, a name, vocation, level.
+        record({ ThingAttrMarket, 1, 0, 114, 0, 114, 0, 4, 0, 'r', 'i', 'n', 'g', 0, 0, 8, 0 });
         for (int i = 0; i < 2 + 3 + 2; ++i)
             record({});
         return dat;
@@ -66,6 +90,10 @@ namespace
         g_things.init();
         FileStream stream("fuzz.dat", thingData());
         g_things.readDat(stream);
+        // Tiers come with the asset catalogue's flags only.
+        brisquel::protobuf::appearances::AppearanceFlags flags;
+        flags.mutable_upgradeclassification()->set_upgrade_classification(2);
+        g_things.rawGetThingType(TieredItem, ThingCategoryItem)->applyAppearanceFlags(flags);
         g_dispatcher.init();
         g_drawDispatcher.init();
         g_map.init();

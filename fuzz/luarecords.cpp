@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sanitizer/lsan_interface.h>
+
 #include <client/game/luaforgerecords.h>
 #include <client/game/luaimbuementrecords.h>
 #include <client/game/luatraderecords.h>
@@ -90,14 +92,20 @@ namespace
     }
 }
 
+// Set up before the first input. What the state holds is referenced only
+// from the Lua heap, which the leak checker does not scan: its check after
+// an input would report it, so it is made outside the check.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    __lsan_disable();
+    g_lua.init();
+    __lsan_enable();
+    std::atexit([] { g_lua.terminate(); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = [] {
-        g_lua.init();
-        std::atexit([] { g_lua.terminate(); });
-        return true;
-    }();
-    (void)started;
     lua_State* L = g_lua.getState();
     Input input(data, size);
     pushValue(input, L, 0);

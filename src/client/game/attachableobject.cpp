@@ -57,6 +57,10 @@ void AttachableObject::attachEffect(const AttachedEffectPtr& effect)
 {
     if (!effect)
         return;
+    if (m_attachedEffects.size() >= MaxAttachedEffects) {
+        g_logger.error("Failed to attach effect {}: the thing already holds {} attached effects.", effect->getId(), MaxAttachedEffects);
+        return;
+    }
     const auto self = sharedFromThis<AttachableObject>();
     onAttachEffectStart(effect);
     if (effect->isHidingOwner())

@@ -23,6 +23,9 @@ class AttachableObject : public LuaObject
 public:
     // Name of the destroy callback through which a destroyed widget leaves its owner.
     static constexpr const char* WidgetDestroyCallback = "attached-widget-destroy";
+    // Effects one thing holds at most; more are refused with an error, so
+    // that no stream of attaches grows a thing without end.
+    static constexpr size_t MaxAttachedEffects = 255;
 
     AttachableObject() = default;
     ~AttachableObject() override;
@@ -38,6 +41,7 @@ public:
     virtual void onDetachEffectStart(const AttachedEffectPtr&) {}
 
     // Throws std::bad_weak_ptr when no shared pointer owns the object.
+    // Refused, with an error, beyond MaxAttachedEffects.
     void attachEffect(const AttachedEffectPtr& effect);
     bool detachEffect(const AttachedEffectPtr& effect);
     bool detachEffectById(uint16_t id);

@@ -15,8 +15,12 @@
 #include <framework/graphics/image.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
+#include "mapscreengeometry.h"
 
 Minimap g_minimap BRISQUEL_INIT_ORDER(InitOrder::Minimap);
+
+using mapscreengeometry::held;
+using mapscreengeometry::heldScale;
 
 namespace
 {
@@ -30,11 +34,9 @@ namespace
 
     // The part of the map area that does not fit the screen rectangle, split
     // evenly on both sides.
-    Point overhangOf(const Rect& screenRect, const Rect& mapRect, float scale)
+    Point overhangOf(const Rect& screenRect, const Rect& mapRect, double scale)
     {
-        const auto side = [scale](int tiles, int pixels) {
-            return static_cast<int>((static_cast<int>(tiles * scale) - pixels) * 0.5f);
-        };
+        const auto side = [scale](int tiles, int pixels) { return held((held(tiles * scale) - static_cast<double>(pixels)) * 0.5); };
         return { side(mapRect.width(), screenRect.width()), side(mapRect.height(), screenRect.height()) };
     }
 
@@ -56,15 +58,18 @@ void Minimap::clean()
     std::scoped_lock lock(m_lock);
     for (auto& floor : m_floors)
         floor.clear();
+    m_blockCount = 0;
+    m_toldFull = false;
 }
 
 void Minimap::updateTile(const Position& pos, const MinimapTile& tile)
 {
     // Records change under the lock: path searches on workers read them there.
     std::scoped_lock lock(m_lock);
-    MinimapBlock& block = getBlockLocked(pos);
-    block.updateTile(pos.x, pos.y, tile);
-    block.justSaw();
+    if (MinimapBlock* block = getBlockLocked(pos)) {
+        block->updateTile(pos.x, pos.y, tile);
+        block->justSaw();
+    }
 }
 
 void Minimap::updateTile(const Position& position, const TilePtr& tile)
@@ -120,28 +125,37 @@ bool Minimap::hasBlock(const Position& pos) const
     return pos.z < m_floors.size() && inGrid(pos) && m_floors[pos.z].contains(blockKey(pos));
 }
 
-MinimapBlock& Minimap::getBlock(const Position& pos)
+MinimapBlock* Minimap::getBlock(const Position& pos)
 {
     std::scoped_lock lock(m_lock);
     return getBlockLocked(pos);
 }
 
-MinimapBlock& Minimap::getBlockLocked(const Position& pos)
+MinimapBlock* Minimap::getBlockLocked(const Position& pos)
 {
     if (pos.z >= m_floors.size())
         m_floors.resize(static_cast<size_t>(pos.z) + 1);
-    MinimapBlockPtr& block = m_floors[pos.z][blockKey(pos)];
-    if (!block)
-        block = std::make_shared<MinimapBlock>();
-    return *block;
+    FloorTable& floor = m_floors[pos.z];
+    const uint32_t key = blockKey(pos);
+    if (const auto it = floor.find(key); it != floor.end())
+        return it->second.get();
+    if (m_blockCount >= MaxBlocks) {
+        if (!m_toldFull)
+            g_logger.warning("Minimap: {} blocks held, no more are made", MaxBlocks);
+        m_toldFull = true;
+        return nullptr;
+    }
+    ++m_blockCount;
+    return floor.emplace(key, std::make_shared<MinimapBlock>()).first->second.get();
 }
 
 Rect Minimap::calcMapRect(const Rect& screenRect, const Position& mapCenter, float scale)
 {
-    const int w = static_cast<int>(screenRect.width() / scale);
-    const int h = static_cast<int>(std::ceil(screenRect.height() / scale));
-    const int left = mapCenter.x - (w - 1) / 2;
-    const int top = mapCenter.y - (h - 1) / 2;
+    const double scaled = heldScale(scale);
+    const int w = held(screenRect.width() / scaled);
+    const int h = held(std::ceil(screenRect.height() / scaled));
+    const int left = held(static_cast<double>(mapCenter.x) - (w - 1) / 2);
+    const int top = held(static_cast<double>(mapCenter.y) - (h - 1) / 2);
     return Rect(left, top, w, h);
 }
 
@@ -153,28 +167,32 @@ void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scal
     g_atlas.setClipRect(screenRect);
     g_atlas.addFilledRect(screenRect, color);
 
-    const float blockSize = scale * MinimapBlock::Size;
-    if (blockSize > 1.0f && mapCenter.isValid()) {
+    const double scaled = heldScale(scale);
+    const double blockSize = scaled * MinimapBlock::Size;
+    if (blockSize > 1.0 && mapCenter.isValid()) {
         const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
-        const Point overhang = overhangOf(screenRect, mapRect, scale);
+        const Point overhang = overhangOf(screenRect, mapRect, scaled);
         const int top = mapRect.top();
         const int left = mapRect.left();
         const int firstBlockY = top - top % MinimapBlock::Size;
         const int firstBlockX = left - left % MinimapBlock::Size;
-        const int firstY = screenRect.top() - overhang.y - static_cast<int>((top % MinimapBlock::Size) * scale);
-        const int firstX = screenRect.left() - overhang.x - static_cast<int>((left % MinimapBlock::Size) * scale);
-        const int drawn = static_cast<int>(blockSize);
+        const double firstY = static_cast<double>(screenRect.top()) - overhang.y - std::trunc((top % MinimapBlock::Size) * scaled);
+        const double firstX = static_cast<double>(screenRect.left()) - overhang.x - std::trunc((left % MinimapBlock::Size) * scaled);
+        const int drawn = held(blockSize);
 
-        for (int blockY = firstBlockY, y = firstY; y < screenRect.bottom(); blockY += MinimapBlock::Size, y = static_cast<int>(y + blockSize)) {
-            for (int blockX = firstBlockX, x = firstX; x < screenRect.right(); blockX += MinimapBlock::Size, x = static_cast<int>(x + blockSize)) {
-                if (blockX < 0 || blockX > 65535 || blockY < 0 || blockY > 65535)
+        // The walk ends with the screen or with the grid, whichever comes first.
+        for (int blockY = firstBlockY, y = held(firstY); y < screenRect.bottom() && blockY <= 65535; blockY += MinimapBlock::Size, y = held(y + blockSize)) {
+            if (blockY < 0)
+                continue;
+            for (int blockX = firstBlockX, x = held(firstX); x < screenRect.right() && blockX <= 65535; blockX += MinimapBlock::Size, x = held(x + blockSize)) {
+                if (blockX < 0)
                     continue;
                 const Position blockPos(blockX, blockY, mapCenter.z);
                 if (!hasBlock(blockPos))
                     continue;
-                MinimapBlock& block = getBlock(blockPos);
-                block.update();
-                if (const TexturePtr& texture = block.getTexture())
+                MinimapBlock* block = getBlock(blockPos);
+                block->update();
+                if (const TexturePtr& texture = block->getTexture())
                     g_atlas.addTexturedRect(Rect(x, y, drawn, drawn), texture, Rect(0, 0, MinimapBlock::Size, MinimapBlock::Size), Color::white);
             }
         }
@@ -186,28 +204,30 @@ Point Minimap::getTilePoint(const Position& pos, const Rect& screenRect, const P
 {
     if (!screenRect.isValid() || pos.z != mapCenter.z)
         return { -1, -1 };
+    const double scaled = heldScale(scale);
     const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
-    const Point overhang = overhangOf(screenRect, mapRect, scale);
-    const int half = static_cast<int>(static_cast<int>(scale) * 0.5f);
-    return { screenRect.left() + half + static_cast<int>((pos.x - mapRect.left()) * scale) - overhang.x,
-             screenRect.top() + half + static_cast<int>((pos.y - mapRect.top()) * scale) - overhang.y };
+    const Point overhang = overhangOf(screenRect, mapRect, scaled);
+    const int half = static_cast<int>(std::trunc(scaled) * 0.5);
+    return { held(static_cast<double>(screenRect.left()) + half + std::trunc((static_cast<double>(pos.x) - mapRect.left()) * scaled) - overhang.x),
+             held(static_cast<double>(screenRect.top()) + half + std::trunc((static_cast<double>(pos.y) - mapRect.top()) * scaled) - overhang.y) };
 }
 
 Position Minimap::getTilePosition(const Point& point, const Rect& screenRect, const Position& mapCenter, float scale)
 {
     if (!screenRect.isValid())
         return {};
+    const double scaled = heldScale(scale);
     const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
-    const Point overhang = overhangOf(screenRect, mapRect, scale);
-    return { mapRect.left() + static_cast<int>((point.x - screenRect.left() + overhang.x) / scale),
-             mapRect.top() + static_cast<int>((point.y - screenRect.top() + overhang.y) / scale), mapCenter.z };
+    const Point overhang = overhangOf(screenRect, mapRect, scaled);
+    return { held(mapRect.left() + std::trunc((static_cast<double>(point.x) - screenRect.left() + overhang.x) / scaled)),
+             held(mapRect.top() + std::trunc((static_cast<double>(point.y) - screenRect.top() + overhang.y) / scaled)), mapCenter.z };
 }
 
 Rect Minimap::getTileRect(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale)
 {
     if (!screenRect.isValid() || pos.z != mapCenter.z)
         return Rect::fromEdges(0, 0, -1, -1);
-    const int size = static_cast<int>(g_gameConfig.getSpriteSize() * scale);
+    const int size = held(g_gameConfig.getSpriteSize() * heldScale(scale));
     const Point point = getTilePoint(pos, screenRect, mapCenter, scale);
     const int half = (size - 1) / 2;
     return Rect(point.x - half, point.y - half, size, size);
@@ -215,7 +235,7 @@ Rect Minimap::getTileRect(const Position& pos, const Rect& screenRect, const Pos
 
 bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, float colorFactor)
 {
-    if (colorFactor <= 0.01f)
+    if (!std::isfinite(colorFactor) || colorFactor <= 0.01f)
         colorFactor = 1.0f;
     try {
         {
@@ -233,8 +253,12 @@ bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, fl
         const uint8_t waterIndex = paletteIndex(water.r() * 255, water.g() * 255, water.b() * 255);
         const int channels = image->getChannels();
         const uint8_t* pixels = image->getPixelData();
+        // The low eight bits of the truncated product, for any finite factor
+        // (in double where the float product overflows).
         const auto channelByte = [colorFactor](uint8_t value) {
-            return static_cast<uint8_t>(static_cast<int>(value / 255.0f * colorFactor * 255));
+            const float product = value / 255.0f * colorFactor * 255;
+            const double wide = std::isfinite(product) ? product : value / 255.0 * colorFactor * 255;
+            return static_cast<uint8_t>(std::fmod(std::trunc(wide), 256.0));
         };
         for (int y = 0; y < image->getHeight(); ++y) {
             for (int x = 0; x < image->getWidth(); ++x) {
@@ -249,13 +273,15 @@ bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, fl
                 if (!inGrid(pos))
                     continue;
                 std::scoped_lock lock(m_lock);
-                MinimapBlock& block = getBlockLocked(pos);
-                MinimapTile& tile = block.getTile(pos.x, pos.y);
+                MinimapBlock* block = getBlockLocked(pos);
+                if (!block)
+                    continue;
+                MinimapTile& tile = block->getTile(pos.x, pos.y);
                 if (tile.hasFlag(MinimapTileWasSeen))
                     continue;
                 tile.color = index;
                 tile.flags = 0;
-                block.markDirty();
+                block->markDirty();
             }
         }
         return true;
@@ -359,10 +385,14 @@ void Minimap::readQvmm(FileStream& stream)
             return;
         }
         std::scoped_lock lock(m_lock);
-        MinimapBlock& block = getBlockLocked(pos);
-        std::memcpy(block.getTiles().data(), inflated.data(), BlockBytes);
-        block.markDirty();
-        block.justSaw();
+        MinimapBlock* block = getBlockLocked(pos);
+        if (!block) {
+            g_logger.warning("QVMM minimap '{}': stopped at {}, past the limit of {} blocks", stream.name(), pos.toString(), MaxBlocks);
+            return;
+        }
+        std::memcpy(block->getTiles().data(), inflated.data(), BlockBytes);
+        block->markDirty();
+        block->justSaw();
     }
 }
 

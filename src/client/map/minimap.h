@@ -28,8 +28,13 @@ public:
     void terminate() { clean(); }
     void clean();
 
-    // Stores a record for the position (its block is created when missing)
-    // and marks the block seen.
+    // Blocks the minimap holds at most (200 MB of records: a 2048 × 2048
+    // world on 16 floors): a file or a server that names more is not followed
+    // past it, for a block's 12 kB come from a few bytes of a file.
+    static constexpr size_t MaxBlocks = 16384;
+
+    // Stores a record for the position (its block is created when missing,
+    // and while there is room for it) and marks the block seen.
     void updateTile(const Position& pos, const MinimapTile& tile);
     // The record of a map tile; none stands for a position without a tile.
     void updateTile(const Position& position, const TilePtr& tile) override;
@@ -41,7 +46,9 @@ public:
     // The block is kept alive by the caller while it uses the record.
     std::pair<MinimapBlockPtr, MinimapTile> getTileWithBlock(const Position& pos);
     bool hasBlock(const Position& pos) const;
-    MinimapBlock& getBlock(const Position& pos);
+    // Null when the block is missing and MaxBlocks are held.
+    MinimapBlock* getBlock(const Position& pos);
+    size_t getBlockCount() const { return m_blockCount; }
 
     void draw(const Rect& screenRect, const Position& mapCenter, float scale, const Color& color);
     static Rect calcMapRect(const Rect& screenRect, const Position& mapCenter, float scale);
@@ -50,7 +57,7 @@ public:
     static Rect getTileRect(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale);
 
     // Fills records not seen on the live map from an image; false when the
-    // image cannot be loaded.
+    // image cannot be loaded. A factor that is no number, or 0.01 or less, is 1.
     bool loadImage(const std::string& fileName, const Position& topLeft, float colorFactor);
     void saveImage(const std::string&, const Rect&) {}
 
@@ -71,10 +78,13 @@ private:
 
     // Null when the floor is unknown or the block missing.
     MinimapBlockPtr findBlock(const Position& pos) const;
-    MinimapBlock& getBlockLocked(const Position& pos);
+    // Null when the block is missing and MaxBlocks are held (logged once).
+    MinimapBlock* getBlockLocked(const Position& pos);
     static bool inGrid(const Position& pos) { return pos.x >= 0 && pos.x <= 65535 && pos.y >= 0 && pos.y <= 65535; }
 
     std::vector<FloorTable> m_floors;
+    size_t m_blockCount = 0;
+    bool m_toldFull = false;
     alignas(64) SpinLock m_lock;
     char m_lockPadding[64 - sizeof(SpinLock)]{};
 };

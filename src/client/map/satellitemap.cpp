@@ -9,6 +9,7 @@
 #include <framework/core/threadpool.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/stdext/logger.h>
+#include "mapscreengeometry.h"
 #include "satellitechunkdecoder.h"
 
 SatelliteMap g_satelliteMap BRISQUEL_INIT_ORDER(InitOrder::SatelliteMap);
@@ -173,11 +174,19 @@ void SatelliteMap::drawFloor(ChunkTable& chunks, const ChunkIndex& index, const 
         const auto list = index.find(indexKey(floor, lod));
         if (list == index.end())
             continue;
-        const int size = static_cast<int>(std::ceil(lod * 0.03125f * ChunkPixels * scale)) - 1;
+        const double held = mapscreengeometry::heldScale(scale);
+        const double size = std::ceil(lod * 0.03125 * ChunkPixels * held) - 1;
         for (const SatelliteChunkKey& key : list->second) {
-            const int left = static_cast<int>(std::floor((key.x * 32.0 - center.x) * scale + cx));
-            const int top = static_cast<int>(std::floor((key.y * 32.0 - center.y) * scale + cy));
-            const Rect dest = Rect::fromEdges(left, top, left + size, top + size);
+            // A chunk named far off the map is passed over before its place
+            // becomes an int; one that meets the screen lies within reach of it.
+            const double left = std::floor((key.x * 32.0 - center.x) * held + cx);
+            const double top = std::floor((key.y * 32.0 - center.y) * held + cy);
+            if (left > screenRect.right() || top > screenRect.bottom() || left + size < screenRect.left() || top + size < screenRect.top())
+                continue;
+            const int x = mapscreengeometry::held(left);
+            const int y = mapscreengeometry::held(top);
+            const int side = mapscreengeometry::held(size);
+            const Rect dest = Rect::fromEdges(x, y, x + side, y + side);
             if (!dest.intersects(screenRect))
                 continue;
             Chunk& chunk = chunks.find(key)->second;

@@ -176,6 +176,9 @@ void ProtocolGame::parseAttachedEffect(InputMessage& message)
     const CreaturePtr creature = knownCreature(id, "parseAttachedEffect");
     if (!creature)
         return;
+    // A creature holds an effect id once, as its record keeps it.
+    if (creature->getAttachedEffectById(effectId))
+        return;
     // The manager hands out a copy of its template.
     if (const AttachedEffectPtr effect = g_attachedEffects.findById(effectId))
         creature->attachEffect(effect);

@@ -1,5 +1,6 @@
 #include "protocolgame.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -19,6 +20,16 @@ namespace
 
     // Health, mana and the mana shield: 32-bit with the feature, else 16-bit.
     uint32_t readWide(InputMessage& message) { return on(player::WideHealthAndMana) ? message.getU32() : message.getU16(); }
+
+    // A wire double as hundredths in 16 bits: what lies outside them (a
+    // wire double reaches about ±2.1e9) lands on the nearer end.
+    uint16_t hundredths(double value)
+    {
+        const double scaled = value * 100;
+        if (!(scaled > 0))
+            return 0;
+        return static_cast<uint16_t>(std::min(scaled, 65535.0));
+    }
 
     struct MagicLevel
     {
@@ -127,7 +138,7 @@ void ProtocolGame::parsePlayerStats(InputMessage& message)
             for (size_t rate = 2; rate < ExperienceRateCount; ++rate)
                 rates[rate] = message.getU16();
         } else {
-            rates[0] = static_cast<uint16_t>(message.getDouble() * 100);
+            rates[0] = hundredths(message.getDouble());
         }
     }
 

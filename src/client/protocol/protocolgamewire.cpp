@@ -309,8 +309,11 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
 
     if (icons)
         creature->setIcons(*icons);
+    // A record repeats what the creature wears: one of an id is worn once, as
+    // opcode 60 keeps it, so records do not pile paperdolls up.
     for (const PaperdollPtr& paperdoll : paperdolls)
-        creature->attachPaperdoll(paperdoll);
+        if (!creature->hasPaperdoll(paperdoll->getId()))
+            creature->attachPaperdoll(paperdoll);
     creature->setHealthPercent(healthPercent);
     if (direction)
         creature->setDirection(*direction);

@@ -6,6 +6,7 @@
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/thread.h>
 
@@ -42,6 +43,9 @@ bool SpriteManager::loadSprFile(const std::string& path)
         m_signature = stream.getU32();
         m_spritesCount = g_gameFeatures.getFeature(Bsq::GameSpritesU32) ? stream.getU32() : stream.getU16();
         m_dataOffset = stream.tell();
+        // Each sprite has an offset of four bytes in the table after the count.
+        if (uint64_t{ m_spritesCount } * 4 > uint64_t{ stream.size() } - m_dataOffset)
+            throw stdext::exception("the sprite count exceeds the file's size");
         m_loaded = true;
         // Tools and benchmarks load sprites without a scripting state.
         if (g_lua.isInitialized())

@@ -158,6 +158,24 @@ TEST_F(AttachableObjectTest, OnlyCreatureAndMissileEffectsTurnWithTheirOwner)
     EXPECT_EQ(image->getDirection(), Bsq::North);
 }
 
+TEST_F(AttachableObjectTest, AThingHoldsABoundedNumberOfEffects)
+{
+    LogCapture log;
+    for (size_t i = 0; i <= AttachableObject::MaxAttachedEffects; ++i) {
+        auto effect = AttachedEffect::create(1, ThingCategoryEffect);
+        effect->setId(static_cast<uint16_t>(i + 1));
+        m_owner->attachEffect(effect);
+    }
+    EXPECT_EQ(m_owner->getAttachedEffects().size(), AttachableObject::MaxAttachedEffects);
+    EXPECT_FALSE(m_owner->getAttachedEffectById(AttachableObject::MaxAttachedEffects + 1));
+    EXPECT_NE(log.text().find("Failed to attach effect 256"), std::string::npos) << log.text();
+    // Room again once one leaves.
+    EXPECT_TRUE(m_owner->detachEffectById(1));
+    m_owner->attachEffect(AttachedEffect::create(1, ThingCategoryEffect));
+    EXPECT_EQ(m_owner->getAttachedEffects().size(), AttachableObject::MaxAttachedEffects);
+    poll();
+}
+
 TEST_F(AttachableObjectTest, WidgetsAttachOnceAndLeaveWithTheirEvents)
 {
     const auto label = watchedWidget("label");

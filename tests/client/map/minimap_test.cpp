@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <client/map/minimap.h>
 #include <framework/graphics/image.h>
 
+#include "support/lastlogmessage.h"
 #include "support/tempworkdir.h"
 
 namespace
@@ -187,7 +190,7 @@ TEST_F(MinimapFixture, ImagesFillOnlyUnseenRecordsOnTheMap)
     work.write("map.png", image.encodePNG());
 
     minimap.updateTile({ 65534, 11, 7 }, { MinimapTileWasSeen, 7, 10 });
-    minimap.getBlock({ 65534, 10, 7 }).update();
+    minimap.getBlock({ 65534, 10, 7 })->update();
     ASSERT_TRUE(minimap.loadImage((work.path() / "map.png").string(), { 65534, 10, 7 }, 0.0f));
     EXPECT_EQ(minimap.getTile({ 65534, 10, 7 }).color, 180) << "red";
     EXPECT_EQ(minimap.getTile({ 65535, 10, 7 }).color, 255) << "water is skipped";
@@ -208,4 +211,81 @@ TEST_F(MinimapFixture, ImagesFillOnlyUnseenRecordsOnTheMap)
     EXPECT_FALSE(fresh.loadImage((work.path() / "map.png").string(), high, 1.0f));
     EXPECT_FALSE(fresh.hasBlock(high));
     EXPECT_EQ(fresh.qvmmBytes().size(), 27u);
+}
+
+TEST_F(MinimapFixture, AFileOfManySmallRecordsStopsAtTheBlockLimit)
+{
+    // Each record is some 40 bytes that inflate to a block of 12 kB.
+    const std::string data = compressed(blockBytes(30));
+    std::string file = header();
+    const size_t records = Minimap::MaxBlocks + 10;
+    for (size_t i = 0; i < records; ++i)
+        file += record(static_cast<uint16_t>(i % 1024 * MinimapBlock::Size), static_cast<uint16_t>(i / 1024 * MinimapBlock::Size), 7, data);
+    file += EndMarker;
+    load(minimap, file);
+    EXPECT_EQ(minimap.getBlockCount(), Minimap::MaxBlocks);
+    EXPECT_NE(testsupport::lastLogMessage().find("past the limit of 16384 blocks"), std::string::npos) << testsupport::lastLogMessage();
+    const Position last(static_cast<int>((Minimap::MaxBlocks - 1) % 1024 * 64), static_cast<int>((Minimap::MaxBlocks - 1) / 1024 * 64), 7);
+    EXPECT_EQ(minimap.getTile(last).color, 30);
+    EXPECT_FALSE(minimap.hasBlock({ last.x + 64, last.y, 7 }));
+
+    // The map adds no block past the limit either; blocks held still take records.
+    minimap.updateTile({ 100, 40000, 7 }, { MinimapTileWasSeen, 12, 15 });
+    EXPECT_FALSE(minimap.hasBlock({ 100, 40000, 7 }));
+    EXPECT_EQ(minimap.getBlock({ 100, 40000, 7 }), nullptr);
+    minimap.updateTile({ 0, 0, 7 }, { MinimapTileWasSeen, 12, 15 });
+    EXPECT_EQ(minimap.getTile({ 0, 0, 7 }).color, 12);
+    minimap.clean();
+    minimap.updateTile({ 100, 40000, 7 }, { MinimapTileWasSeen, 12, 15 });
+    EXPECT_EQ(minimap.getBlockCount(), 1u);
+}
+
+TEST(MinimapGeometry, EveryScaleGivesFiguresOnTheScreensSide)
+{
+    const Rect screen(10, 20, 100, 100);
+    const Position center(32000, 32000, 7);
+    const Position far(65535, 0, 7);
+    // The zooms of 8 bits: from 2^-128 to 2^127, and what no zoom gives.
+    for (const float scale : { std::ldexp(1.0f, -128), std::ldexp(1.0f, -25), std::ldexp(1.0f, 26), std::ldexp(1.0f, 127), std::numeric_limits<float>::infinity(), 0.0f }) {
+        const Rect mapRect = Minimap::calcMapRect(screen, center, scale);
+        EXPECT_GE(mapRect.width(), 0) << scale;
+        EXPECT_LE(mapRect.left(), center.x) << scale;
+        EXPECT_GE(mapRect.right() + 1, center.x) << scale;
+        const Point point = Minimap::getTilePoint(far, screen, center, scale);
+        const Point middle = Minimap::getTilePoint(center, screen, center, scale);
+        if (scale > 1.0f) {
+            EXPECT_GT(point.x, screen.right()) << scale << ": a far tile lies off to the right";
+            EXPECT_LT(point.y, screen.top()) << scale;
+            EXPECT_EQ(Minimap::getTilePosition(middle, screen, center, scale), center) << scale;
+        } else {
+            EXPECT_TRUE(screen.contains(point)) << scale << ": the whole map within the screen";
+        }
+        EXPECT_GE(Minimap::getTileRect(center, screen, center, scale).width(), 0) << scale;
+        const Position back = Minimap::getTilePosition(Point(INT32_MAX, INT32_MIN), screen, center, scale);
+        EXPECT_GE(back.x, mapRect.left()) << scale;
+    }
+}
+
+TEST_F(MinimapFixture, AColourFactorOfNoNumberIsOneAndAHugeOneKeepsTheLowBits)
+{
+    Image image(Size(1, 1), 4);
+    for (int channel = 0; channel < 4; ++channel)
+        image.getPixels()[channel] = static_cast<uint8_t>(0xFF0000FF >> (8 * channel));
+    testsupport::TempWorkDir work;
+    work.write("red.png", image.encodePNG());
+    const std::string path = (work.path() / "red.png").string();
+    struct Case
+    {
+        float factor;
+        uint8_t color;
+    };
+    // Red at 1 is 180; a product of 2^32 or more has its low eight bits 0.
+    const Case cases[] = { { 1.0f, 180 }, { std::numeric_limits<float>::quiet_NaN(), 180 }, { std::numeric_limits<float>::infinity(), 180 },
+                           { 1e30f, 0 }, { std::numeric_limits<float>::max(), 0 }, { 2.0f, 144 } };
+    for (const Case& c : cases) {
+        Minimap target;
+        target.init();
+        ASSERT_TRUE(target.loadImage(path, { 100, 100, 7 }, c.factor)) << c.factor;
+        EXPECT_EQ(target.getTile({ 100, 100, 7 }).color, c.color) << c.factor;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -239,4 +240,16 @@ TEST_F(SatelliteMapTest, ChunkPicturesMustBe512Square)
     EXPECT_EQ(image->getPixels()[0], 0x99);
     EXPECT_EQ(SatelliteMap::loadChunkImage("maps/satellite-32-16-0-7.bmp.lzma"), nullptr);
     EXPECT_EQ(SatelliteMap::loadChunkImage("maps/missing.bmp.lzma"), nullptr);
+}
+
+TEST_F(SatelliteMapTest, ChunksNamedFarOffTheMapAndHugeScalesDrawWithinReach)
+{
+    // Their places are some 2^36 tiles away: the sanitizer build stops at an
+    // int that overflows on the way to the screen.
+    chunk("satellite-32-2000000000-0-7.bmp.lzma");
+    chunk("satellite-64--2000000000-2000000000-7.bmp.lzma");
+    ASSERT_EQ(map.loadDirectory("maps"), 2);
+    for (const float scale : { 1.0f, std::ldexp(1.0f, -25), std::ldexp(1.0f, 26), std::ldexp(1.0f, 127) })
+        map.draw(Rect(0, 0, 200, 200), Position(32000, 32000, 7), scale, Color::white, 1.0f);
+    EXPECT_TRUE(map.hasChunksForFloor(7));
 }

@@ -267,6 +267,32 @@ TEST_F(CreatureMessagesTest, DecorationsAttachAndDetachEffectsShadersTypingAndPa
     EXPECT_NE(text.find("could not get creature with id 8"), std::string::npos) << text;
 }
 
+TEST_F(CreatureMessagesTest, RecordsAndRepeatedAttachesLeaveOnePaperdollAndOneEffectOfAnId)
+{
+    world(1100, { Bsq::GameCreaturePaperdolls });
+    ASSERT_TRUE(g_attachedEffects.registerByThing(5, "glow", 1, ThingCategoryEffect));
+    for (const uint16_t id : { 20, 21 })
+        ASSERT_TRUE(g_paperdolls.registerPaperdoll(id, 1));
+    const auto paperdoll = [](uint16_t id) { return Wire().u16(id).u8(255).u8(0).u8(0).u8(0).u8(0).u8(0).text("").str(); };
+    // A server re-placing the creature again and again, each record with the
+    // paperdolls it wears (one of them twice), then a stream of attaches.
+    Wire records;
+    for (int i = 0; i < 300; ++i)
+        records.raw(onTile(Wire().unknownCreature(0x40000001, 0x40000001, 1, "rat")).u8(3).raw(paperdoll(20)).raw(paperdoll(21)).raw(paperdoll(20)).str());
+    parse(records);
+    const CreaturePtr creature = g_map.getCreatureById(0x40000001);
+    ASSERT_TRUE(creature);
+    g_dispatcher.poll();
+    EXPECT_EQ(creature->getPaperdolls().size(), 2u);
+
+    Wire attaches;
+    for (int i = 0; i < 300; ++i)
+        attaches.op(52).u32(0x40000001).u16(5);
+    parse(attaches.op(130).u8(9).u8(1));
+    EXPECT_EQ(g_map.getLight().intensity, 9) << "every message read";
+    EXPECT_EQ(creature->getAttachedEffects().size(), 1u);
+}
+
 TEST_F(CreatureMessagesTest, TheMapShaderGoesToTheFirstViewOnly)
 {
     struct View : MapViewInterface

@@ -223,6 +223,14 @@ TEST_F(PlayerMessagesTest, StatisticsSetThePlayerFieldByFieldAsTheFeaturesSay)
           Wire().op(160).u16(1).u16(2).u16(300).u32(4).u8(5).u8(6).raw(dbl(1, 15)).u16(7).u16(8).u8(9).u8(10).str(),
           "onExperienceRateChange 2|0,150;onMagicLevelChange 4|9,10,0,0;onBaseMagicLevelChange 2|9,0;onHealthChange 4|1,2,0,0;onFreeCapacityChange 2|3,0;"
           "onExperienceChange 2|4,0;onLevelChange 4|5,6,0,0;onManaChange 4|7,8,0,0" },
+        { "below 1097 a rate past 16 bits stays at the top", 1096, { 66 },
+          Wire().op(160).u16(1).u16(2).u16(300).u32(4).u8(5).u8(6).raw(dbl(0, 2000000000)).u16(7).u16(8).u8(9).u8(10).str(),
+          "onExperienceRateChange 2|0,65535;onMagicLevelChange 4|9,10,0,0;onBaseMagicLevelChange 2|9,0;onHealthChange 4|1,2,0,0;onFreeCapacityChange 2|3,0;"
+          "onExperienceChange 2|4,0;onLevelChange 4|5,6,0,0;onManaChange 4|7,8,0,0" },
+        { "below 1097 a negative rate is 0", 1096, { 66 },
+          Wire().op(160).u16(1).u16(2).u16(300).u32(4).u8(5).u8(6).raw(dbl(0, -2100000000)).u16(7).u16(8).u8(9).u8(10).str(),
+          "onExperienceRateChange 2|0,0;onMagicLevelChange 4|9,10,0,0;onBaseMagicLevelChange 2|9,0;onHealthChange 4|1,2,0,0;onFreeCapacityChange 2|3,0;"
+          "onExperienceChange 2|4,0;onLevelChange 4|5,6,0,0;onManaChange 4|7,8,0,0" },
         { "1405: hundredths of a level percent, no magic level, the mana shield", 1405, { 6, 7, 28, 78, 131 },
           Wire().op(160).u32(10).u32(20).u32(9900).raw(u64(40)).u16(50).u16(6050).u32(70).u32(80).u16(0).u8(0).u32(90).u32(95).str(),
           "onHealthChange 4|10,20,0,0;onFreeCapacityChange 2|99,0;onExperienceChange 2|40,0;onLevelChange 4|50,6050,0,0;onManaChange 4|70,80,0,0;"

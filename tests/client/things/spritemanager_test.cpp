@@ -258,6 +258,31 @@ TEST_F(SpriteManagerTest, UnreadableSpritesAreLoggedAndTheStoreStaysUsable)
     g_lua.init();
 }
 
+TEST_F(SpriteManagerTest, ACountTheFileCannotHoldIsRefused)
+{
+    struct Case
+    {
+        bool wideCount;
+        uint32_t count;
+        bool loads;
+    };
+    // 70 bytes: the signature, the count, then offsets and padding.
+    const Case cases[] = { { false, 65535, false }, { true, 0xFFFFFFFF, false }, { false, 16, true }, { false, 17, false }, { true, 15, true }, { true, 16, false } };
+    for (const Case& c : cases) {
+        g_gameFeatures.setFeature(Bsq::GameSpritesU32, c.wideCount);
+        std::string file = "\x01\x02\x03\x04";
+        for (size_t i = 0; i < (c.wideCount ? 4u : 2u); ++i)
+            file += static_cast<char>((c.count >> (8 * i)) & 0xFF);
+        file.resize(70, '\0');
+        work.write("huge.spr", file);
+        EXPECT_EQ(g_sprites.loadSpr("/huge.spr"), c.loads) << c.count;
+        EXPECT_EQ(g_sprites.isLoaded(), c.loads) << c.count;
+        if (!c.loads) {
+            EXPECT_EQ(testsupport::lastLogMessage(), "Failed to load sprites from '/huge.spr': the sprite count exceeds the file's size") << c.count;
+        }
+    }
+}
+
 TEST_F(SpriteManagerTest, ArchiveEntriesKeepTheirOwnPictureSizes)
 {
     const auto png = [](int side, uint8_t shade) {
