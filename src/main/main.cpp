@@ -31,6 +31,7 @@
 #include <framework/platform/platform.h>
 #include <framework/stdext/logger.h>
 
+#include <fmt/format.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace
@@ -44,6 +45,22 @@ namespace
                 return true;
         }
         return false;
+    }
+
+    bool isVersionRequested(const std::vector<std::string>& args)
+    {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--version")
+                return true;
+        }
+        return false;
+    }
+
+    void printVersion()
+    {
+        const std::string line = fmt::format("{} {} (revision {}, commit {})\n", g_app.getName(), g_app.getVersion(), g_app.getBuildRevision(),
+                                             g_app.getBuildCommit());
+        std::fputs(line.c_str(), stdout);
     }
 
     std::string parseUserDirArgument(const std::vector<std::string>& args)
@@ -63,6 +80,7 @@ namespace
                    "\n"
                    "General options:\n"
                    "  --help, -h, /?              Show this help message and exit\n"
+                   "  --version                   Show the program's version and exit\n"
                    "  --user-dir=<path>           Use <path> for configs/profiles instead of the default user dir\n"
                    "  --encrypt <password>        Encrypt assets (requires ENABLE_ENCRYPTION == 1 && ENABLE_ENCRYPTION_BUILDER == 1 build)\n"
                    "\n"
@@ -138,7 +156,6 @@ int main(int argc, char** argv)
     const std::string userDir = parseUserDirArgument(args);
     if (!userDir.empty())
         g_resources.setUserDirOption(userDir);
-    prepareCrashReports(userDir);
 
     const auto launch = [](const std::string& program, const std::vector<std::string>& arguments) { return g_platform.spawnProcess(program, arguments); };
     if (SelfUpdate::check(g_resources.getExecutablePath(), args, launch))
@@ -147,10 +164,16 @@ int main(int argc, char** argv)
     if (!g_resources.discoverWorkDir("init.lua"))
         g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
 
+    // Help and version write nothing: no user or crash report directory is made for them.
     if (isHelpRequested(args)) {
         printUsage(args.empty() ? std::string() : args[0]);
         return 0;
     }
+    if (isVersionRequested(args)) {
+        printVersion();
+        return 0;
+    }
+    prepareCrashReports(userDir);
     if (datDump)
         return runDatDumpMode(args);
 

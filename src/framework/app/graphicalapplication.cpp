@@ -24,6 +24,7 @@
 #include <framework/graphics/texturemanager.h>
 #include <framework/html/htmlmanager.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/platform/audiolibrarymessages.h>
 #include <framework/platform/mouse.h>
 #include <framework/platform/platformwindow.h>
 #include <framework/sound/soundmanager.h>
@@ -128,7 +129,12 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_fonts.init();
     g_atlas.init(spriteSize);
     resize(g_window.getSize());
+    AudioLibraryMessages::take();
     g_sounds.init();
+    if (!g_sounds.isOpen()) {
+        const std::string reason = AudioLibraryMessages::lastMessage();
+        g_logger.info("Sound is off: {}", reason.empty() ? "no audio device could be opened" : "the audio system says \"" + reason + "\"");
+    }
     uisounds::setPlayer([](int32_t soundId) { g_sounds.playUISound(soundId); });
 
     m_processingFrameCounter.resetLastFrame();

@@ -16,9 +16,10 @@ namespace
     constexpr const char* UserAgent = "Mozilla/5.0";
     constexpr const char* InvalidCredentials = "Invalid credentials (they must be UTF-8 text).";
 
+    // The log names the server it could not reach: "HTTPS error at host:port: ...".
     template<typename Client>
-    LoginAnswer::Response postLogin(Client& client, const std::string& path, const std::string& body, bool secure,
-                                    size_t maxAnswerSize, std::string& errorMessage)
+    LoginAnswer::Response postLogin(Client& client, const std::string& where, const std::string& path, const std::string& body,
+                                    bool secure, size_t maxAnswerSize, std::string& errorMessage)
     {
         const char* scheme = secure ? "HTTPS" : "HTTP";
         httplib::Request request;
@@ -47,12 +48,12 @@ namespace
         }
         LoginAnswer::Response response;
         if (tooLarge) {
-            g_logger.warning("{} error: the answer is larger than {} bytes", scheme, maxAnswerSize);
+            g_logger.warning("{} error at {}: the answer is larger than {} bytes", scheme, where, maxAnswerSize);
             errorMessage = fmt::format("The login server's answer is too large ({}).", scheme);
             return response;
         }
         if (!answered) {
-            g_logger.warning("{} error: {}", scheme, httplib::to_string(error));
+            g_logger.warning("{} error at {}: {}", scheme, where, httplib::to_string(error));
             errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
             return response;
         }
@@ -65,7 +66,7 @@ namespace
         if (response.status == 200)
             g_logger.debug("{} status: HTTP {}", scheme, response.status);
         else {
-            g_logger.warning("{} request returned HTTP {} {}", scheme, response.status, response.reason);
+            g_logger.warning("{} request to {} returned HTTP {} {}", scheme, where, response.status, response.reason);
             errorMessage = LoginAnswer::statusText(response.status, response.reason);
         }
         return response;
@@ -115,6 +116,7 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
         return {};
     }
     PendingLogins::Scope pending;
+    const std::string where = fmt::format("{}:{}", task.host, task.port);
     const auto setTimeouts = [&pending](auto& client) {
         client.set_socket_options([&pending](socket_t socket) { pending.adopt(socket); });
         client.set_connection_timeout(s_connectTimeout.load(), 0);
@@ -126,17 +128,17 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
     if (!secure) {
         httplib::Client client(task.host, task.port);
         setTimeouts(client);
-        return postLogin(client, task.path, *body, false, s_maxAnswerSize.load(), m_errorMessage);
+        return postLogin(client, where, task.path, *body, false, s_maxAnswerSize.load(), m_errorMessage);
     }
     httplib::SSLClient client(task.host, task.port);
     setTimeouts(client);
     client.enable_server_certificate_verification(true);
     if (!TlsTrust::configure(client.ssl_context())) {
-        g_logger.warning("HTTPS error: the TLS context could not be set up");
+        g_logger.warning("HTTPS error at {}: the TLS context could not be set up", where);
         m_errorMessage = "Failed to connect to server (HTTPS). Check the address and port.";
         return {};
     }
-    return postLogin(client, task.path, *body, true, s_maxAnswerSize.load(), m_errorMessage);
+    return postLogin(client, where, task.path, *body, true, s_maxAnswerSize.load(), m_errorMessage);
 }
 
 void LoginHttp::httpLoginTask(const Task& task)

@@ -196,8 +196,13 @@ TEST_F(LoginHttpTest, AnswersEndInOneEvent)
 
 TEST_F(LoginHttpTest, NoServerAndBadCredentialsFail)
 {
-    // Nothing listens on port 1 here.
-    EXPECT_EQ(login("127.0.0.1", 1, true), "failed|42|Failed to connect to server (HTTP). Check the address and port.|-1");
+    // Nothing listens on port 1 here; the log says where the login went.
+    for (const bool plain : { true, false }) {
+        LogCapture log;
+        const std::string scheme = plain ? "HTTP" : "HTTPS";
+        EXPECT_EQ(login("127.0.0.1", 1, plain), "failed|42|Failed to connect to server (" + scheme + "). Check the address and port.|-1");
+        EXPECT_THAT(log.text(), HasSubstr(scheme + " error at 127.0.0.1:1: "));
+    }
 
     LoopbackServer server;
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });

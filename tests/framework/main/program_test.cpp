@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace
                "\n"
                "General options:\n"
                "  --help, -h, /?              Show this help message and exit\n"
+               "  --version                   Show the program's version and exit\n"
                "  --user-dir=<path>           Use <path> for configs/profiles instead of the default user dir\n"
                "  --encrypt <password>        Encrypt assets (requires ENABLE_ENCRYPTION == 1 && ENABLE_ENCRYPTION_BUILDER == 1 build)\n"
                "\n"
@@ -43,6 +45,28 @@ TEST(ProgramHelp, EachHelpSpellingPrintsTheUsageTextExactly)
         EXPECT_EQ(result.status, 0) << flag << "\n" << result.output;
         EXPECT_EQ(fromUsage(result.output), usageText(Program)) << flag;
     }
+}
+
+// Help and the version are answered without a trace on disk: neither the
+// user directory nor the default one under the home directory is made.
+TEST(ProgramHelp, HelpAndVersionExitWithoutMakingADirectory)
+{
+    testsupport::TempWorkDir work;
+    work.write("init.lua", "g_logger.info('unused')\n");
+    const std::vector<std::string> env = { "HOME=" + work.str() + "/home", "XDG_DATA_HOME=" + work.str() + "/share" };
+    for (const char* flag : { "--help", "--version" }) {
+        const auto result = testsupport::runProcess(Program, { "--user-dir=" + work.str() + "/user", flag }, work.str(), env);
+        EXPECT_EQ(result.status, 0) << flag << "\n" << result.output;
+        for (const char* dir : { "user", "home", "share" })
+            EXPECT_FALSE(std::filesystem::exists(work.path() / dir)) << flag << " made " << dir;
+        const auto plain = testsupport::runProcess(Program, { flag }, work.str(), env);
+        EXPECT_EQ(plain.status, 0) << flag << "\n" << plain.output;
+        for (const char* dir : { "home", "share" })
+            EXPECT_FALSE(std::filesystem::exists(work.path() / dir)) << flag << " without --user-dir made " << dir;
+    }
+    const auto version = testsupport::runProcess(Program, { "--version" }, work.str(), env);
+    EXPECT_NE(version.output.find("Brisquel"), std::string::npos) << version.output;
+    EXPECT_EQ(version.output.find("Usage: "), std::string::npos) << version.output;
 }
 
 TEST(ProgramHelp, WithoutAWorkDirectoryTheFatalMessageWins)
