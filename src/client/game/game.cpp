@@ -34,6 +34,18 @@ namespace
             event->cancel();
         event.reset();
     }
+
+    bool isDrop(const boost::system::error_code& error)
+    {
+        return error == asio::error::eof || error == asio::error::connection_reset || error == asio::error::connection_aborted
+               || error == asio::error::broken_pipe;
+    }
+
+    // What the player reads of a connection error; the system's own words for a drop say nothing to a player.
+    std::string connectionErrorText(const boost::system::error_code& error)
+    {
+        return isDrop(error) ? "The connection to the game server was lost." : error.message();
+    }
 }
 
 void Game::terminate()
@@ -55,6 +67,7 @@ void Game::resetSessionState()
     m_canReportBugs = false;
     m_canExivaOptions = false;
     m_loginFlag = false;
+    m_endExpected = false;
     m_openPvpSituations = 0;
     m_fightMode = Bsq::FightBalanced;
     m_chaseMode = Bsq::DontChase;
@@ -144,8 +157,41 @@ void Game::forceLogout()
 
 void Game::safeLogout()
 {
-    if (m_online && m_protocolGame)
+    if (m_online && m_protocolGame) {
+        m_endExpected = true;
         m_protocolGame->sendLogout();
+    }
+}
+
+void Game::endRefusedLogin()
+{
+    m_endExpected = true;
+    if (!m_online)
+        disconnect();
+}
+
+void Game::processUpdateNeeded(const std::string& signature)
+{
+    endRefusedLogin();
+    raise("onUpdateNeeded", signature);
+}
+
+void Game::processLoginError(const std::string& error)
+{
+    endRefusedLogin();
+    raise("onLoginError", error);
+}
+
+void Game::processLoginWait(const std::string& message, uint8_t time)
+{
+    endRefusedLogin();
+    raise("onLoginWait", message, time);
+}
+
+void Game::processSessionEnd(uint8_t reason)
+{
+    m_endExpected = true;
+    raise("onSessionEnd", reason);
 }
 
 void Game::disconnect()
@@ -267,8 +313,10 @@ void Game::processConnectionError(const boost::system::error_code& error)
 {
     if (!m_protocolGame)
         return;
-    if (error != asio::error::eof)
-        raise("onConnectionError", error.message(), error.value());
+    // A close the player asked for, or that the server announced, is the
+    // session's end; any other, a closed connection too, is a loss to tell.
+    if (!(m_endExpected && isDrop(error)))
+        raise("onConnectionError", connectionErrorText(error), error.value());
     disconnect();
 }
 

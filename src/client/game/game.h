@@ -211,11 +211,15 @@ public:
     void ping();
 
     // The session replies the protocol hands on, in the order a session meets them.
-    void processUpdateNeeded(const std::string& signature) { raise("onUpdateNeeded", signature); }
-    void processLoginError(const std::string& error) { raise("onLoginError", error); }
+    // A refusal (update needed, login error, wait) ends a session that is not
+    // yet in the game before its event: the connection closes and a handler
+    // may log in again at once.
+    void processUpdateNeeded(const std::string& signature);
+    void processLoginError(const std::string& error);
     void processLoginAdvice(const std::string& message) { raise("onLoginAdvice", message); }
-    void processLoginWait(const std::string& message, uint8_t time) { raise("onLoginWait", message, time); }
-    void processSessionEnd(uint8_t reason) { raise("onSessionEnd", reason); }
+    void processLoginWait(const std::string& message, uint8_t time);
+    // The server tells why the session ends: its closing the connection then is no loss.
+    void processSessionEnd(uint8_t reason);
     void processLogin() { raise("onLogin"); }
     void processPendingGame();
     void processEnterGame();
@@ -650,6 +654,8 @@ private:
     void checkConnection();
     // Throws when a session cannot start now.
     void checkCanStartSession() const;
+    // Marks the end as told and, while not yet in the game, ends the session.
+    void endRefusedLogin();
 
     LocalPlayerPtr m_localPlayer;
     CreaturePtr m_attackingCreature;
@@ -691,6 +697,9 @@ private:
     ScheduledEventPtr m_pingEvent;
     ScheduledEventPtr m_checkConnectionEvent;
     bool m_connectionFailing = false;
+    // The player asked to log out or the server told the session's end: the
+    // connection's close that follows is not reported as lost.
+    bool m_endExpected = false;
     uint32_t m_seq = 0;
     int64_t m_pingStart = 0;
 

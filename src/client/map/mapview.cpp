@@ -652,11 +652,15 @@ void MapView::placeInRect(const Rect& destRect)
         m_updateVisibleTiles = true;
         m_rectDirty = true;
     }
-    if (destRect == m_destRect && !m_rectDirty)
+    // The source carries the followed creature's walk offset, which changes
+    // in every frame of a step: it is worked out each frame, and the drawing
+    // and getPosition both read the one kept here.
+    const Rect source = calcFrameSource(destRect.size());
+    if (destRect == m_destRect && source == m_srcRect && !m_rectDirty)
         return;
     m_rectDirty = false;
     m_destRect = destRect;
-    m_srcRect = calcFrameSource(destRect.size());
+    m_srcRect = source;
     m_drawOffset = m_srcRect.topLeft();
     m_horizontalStretch = m_srcRect.width() > 0 ? static_cast<float>(destRect.width()) / m_srcRect.width() : 1.0f;
     m_verticalStretch = m_srcRect.height() > 0 ? static_cast<float>(destRect.height()) / m_srcRect.height() : 1.0f;
@@ -693,7 +697,8 @@ Position MapView::getPosition(const Point& point) const
         return {};
     const Point relative = scaled - m_destRect.topLeft();
     const Size size = m_destRect.size();
-    const Rect src = calcFrameSource(size);
+    // The source the frame is drawn with: a point lands where the tile is seen.
+    const Rect& src = m_srcRect;
     const int x = (src.left() + static_cast<int>(static_cast<float>(src.width()) / size.width() * relative.x)) / m_tileSize + m_camera.x
         + m_virtualCenter.x - m_drawDimension.width() + 2;
     const int y = (src.top() + static_cast<int>(static_cast<float>(src.height()) / size.height() * relative.y)) / m_tileSize + m_camera.y

@@ -97,7 +97,8 @@ void ProtocolGame::onConnect()
     m_localPlayer = g_game.getLocalPlayer();
     if (feature(Checksum))
         enableChecksum();
-    if (!feature(ChallengeOnLogin))
+    m_awaitingChallenge = feature(ChallengeOnLogin);
+    if (!m_awaitingChallenge)
         sendLoginPacket(0, 0);
     recv();
 }
@@ -111,8 +112,11 @@ void ProtocolGame::onRecv(const InputMessagePtr& message)
         try {
             if (g_game.getClientVersion() >= 1405)
                 message->getU8();
-            else if (feature(MessageSizeCheck) && message->getU16() != message->getUnreadSize())
-                throw stdext::exception("invalid message size");
+            else if (feature(MessageSizeCheck)) {
+                const uint16_t size = message->getU16();
+                if (size != message->getUnreadSize())
+                    throw stdext::exception("invalid message size");
+            }
         } catch (const std::exception&) {
             // A first message whose frame cannot be trusted ends the session
             // loudly rather than leaving it waiting without a reader.
@@ -151,7 +155,11 @@ void ProtocolGame::startGame()
 void ProtocolGame::refuseLogin(std::string_view reason)
 {
     g_logger.traceError("login refused: {}", reason);
-    g_game.processLoginError(std::string(reason));
+    // The session's refusal closes this connection too; a protocol that is
+    // not the session's has nobody to tell.
+    if (isSessionProtocol())
+        g_game.processLoginError(std::string(reason));
+    disconnect();
 }
 
 void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom)
@@ -504,6 +512,12 @@ void ProtocolGame::parseChallenge(InputMessage& message)
     const uint8_t random = message.getU8();
     if (g_game.getClientVersion() >= 1405)
         message.getU8();
+    // Only the login waits for a challenge: answering a later one would send
+    // the credentials again and change the key under the server's feet.
+    if (!std::exchange(m_awaitingChallenge, false)) {
+        g_logger.error("A challenge arrived while no login waits for one; it is ignored");
+        return;
+    }
     sendLoginPacket(timestamp, random);
 }
 

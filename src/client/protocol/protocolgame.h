@@ -264,6 +264,8 @@ private:
     bool m_gameStarted{ false };
     bool m_mapKnown{ false };
     bool m_firstMessage{ false };
+    // Set on connect while the login message waits for the server's challenge.
+    bool m_awaitingChallenge{ false };
     uint32_t m_packetCount{ 0 };
     uint32_t m_byteCount{ 0 };
     std::string m_accountName;

@@ -76,7 +76,8 @@ bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loadi
         return true;
     } catch (const std::exception& e) {
         sheet->state.store(SpriteSheet::NotLoaded, std::memory_order_release);
-        g_logger.error("Failed to load single sprite sheet '{}': {}", sheet->file, e.what());
+        if (sheet->firstError())
+            g_logger.error("Failed to load single sprite sheet '{}': {}", sheet->file, e.what());
         return false;
     }
 }
@@ -95,8 +96,9 @@ ImagePtr SpriteAppearances::getSpriteImage(int32_t id, bool& loading)
         const int64_t offset = int64_t(id) - sheet->firstId;
         const int perSheet = sheet->getSpritesPerSheet();
         if (offset < 0 || offset >= perSheet) {
-            g_logger.error("Sprite id {} is out of bounds for sheet {} (offset {}, max {})", id, sheet->file, offset,
-                           perSheet);
+            if (sheet->firstError())
+                g_logger.error("Sprite id {} is out of bounds for sheet {} (offset {}, max {})", id, sheet->file, offset,
+                               perSheet);
             return nullptr;
         }
 

@@ -40,6 +40,9 @@ public:
     int32_t lastId;
     const int32_t spriteLayout;
     std::atomic<uint32_t> state{ NotLoaded };
+    // A sheet that fails is asked again with every draw: its error is logged once.
+    std::atomic<bool> errorTold{ false };
+    bool firstError() { return !errorTold.exchange(true, std::memory_order_relaxed); }
     // Written once, by the thread that moved the state to loading.
     std::unique_ptr<uint8_t[]> pixels;
     const std::string file;

@@ -66,8 +66,9 @@ namespace
         if (busy)
             return Paint::GiveUp;
         if (!image) {
-            g_logger.error("Failed to fetch sprite id {} for thing {} ({}, {}), layer {}, pattern {}x{}x{}, frame {}", id, type.getName(),
-                           type.getId(), thingattr::categoryName(type.getCategory()), job.slot, job.x, job.y, job.z, job.phase);
+            if (type.firstBuildFailure())
+                g_logger.error("Failed to fetch sprite id {} for thing {} ({}, {}), layer {}, pattern {}x{}x{}, frame {}", id, type.getName(),
+                               type.getId(), thingattr::categoryName(type.getCategory()), job.slot, job.x, job.y, job.z, job.phase);
             return Paint::GiveUp;
         }
         if (image->hasTransparentPixel())
@@ -168,8 +169,9 @@ namespace
         if (!image)
             return nullptr;
         if (image->getChannels() != 4 || image->getWidth() < needed.width() || image->getHeight() < needed.height()) {
-            g_logger.error("The image '{}' of thing {} ({}) is {}x{} pixels; its frames need {}x{}", type.getCustomImage(), type.getId(),
-                           thingattr::categoryName(type.getCategory()), image->getWidth(), image->getHeight(), needed.width(), needed.height());
+            if (type.firstBuildFailure())
+                g_logger.error("The image '{}' of thing {} ({}) is {}x{} pixels; its frames need {}x{}", type.getCustomImage(), type.getId(),
+                               thingattr::categoryName(type.getCategory()), image->getWidth(), image->getHeight(), needed.width(), needed.height());
             return nullptr;
         }
         return image;
@@ -191,8 +193,9 @@ std::optional<ThingTextureBuilder::Canvas> ThingTextureBuilder::build(const Thin
     const int perRow = width > 0 ? dimension.width() / width : 0;
     const int rows = height > 0 ? dimension.height() / height : 0;
     if (count <= 0 || perRow * rows < count) {
-        g_logger.error("Thing {} ({}) has {} frames of {}x{} cells, more than a texture of {}x{} cells holds", type.getId(),
-                       thingattr::categoryName(type.getCategory()), count, width, height, dimension.width(), dimension.height());
+        if (type.firstBuildFailure())
+            g_logger.error("Thing {} ({}) has {} frames of {}x{} cells, more than a texture of {}x{} cells holds", type.getId(),
+                           thingattr::categoryName(type.getCategory()), count, width, height, dimension.width(), dimension.height());
         return std::nullopt;
     }
 

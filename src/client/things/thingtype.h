@@ -192,6 +192,9 @@ public:
     // Decided by the first texture build when no loader set it; read on any thread.
     int8_t getOpaque() const { return m_opaque.load(std::memory_order_relaxed); }
     void setOpaque(int8_t opaque) { m_opaque.store(opaque, std::memory_order_relaxed); }
+    // True the first time only: a build that cannot be done is asked for
+    // again with every draw, and its reason is logged once per type. Any thread.
+    bool firstBuildFailure() const { return !m_buildFailureTold.exchange(true, std::memory_order_relaxed); }
 
     // The texture of one animation phase with its frame rectangles; a shared
     // empty entry while it is not built (the build may have started now, on
@@ -306,6 +309,7 @@ private:
     ThingCategory m_category{ ThingInvalidCategory };
     bool m_null{ true };
     std::atomic<int8_t> m_opaque{ -1 };
+    mutable std::atomic<bool> m_buildFailureTold{ false };
     Size m_size;
     Point m_displacement;
     AnimatorPtr m_animator;

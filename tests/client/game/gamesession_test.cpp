@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -182,13 +183,92 @@ TEST_F(GameSessionTest, FromLoginToGameStartAndGameEnd)
     EXPECT_EQ(events(), "") << "no check runs after the game ended";
 }
 
-TEST_F(GameSessionTest, AClosedConnectionEndsTheGameWithoutAnError)
+TEST_F(GameSessionTest, ALostConnectionIsToldAndAnEndThePlayerAskedForOrTheServerToldIsNot)
 {
+    const std::string lost = "onConnectionError 2|\"The connection to the game server was lost.\",";
+    const auto code = [](boost::asio::error::basic_errors error) { return std::to_string(static_cast<int>(error)); };
+    struct Case
+    {
+        const char* what;
+        bool online;
+        std::function<void()> before; // what happened before the connection ended
+        boost::system::error_code error;
+        std::string heard;
+    };
+    const Case cases[] = {
+        { "a close in the game", true, [] {}, boost::asio::error::eof, lost + "2;onGameEnd 0|" },
+        { "a reset in the game", true, [] {}, boost::asio::error::connection_reset, lost + code(boost::asio::error::connection_reset) + ";onGameEnd 0|" },
+        { "a close while logging in", false, [] {}, boost::asio::error::eof, lost + "2" },
+        { "the player's logout", true, [] { g_game.safeLogout(); }, boost::asio::error::eof, "onGameEnd 0|" },
+        { "the server's session end", true, [] { g_game.processSessionEnd(1); }, boost::asio::error::eof, "onGameEnd 0|" },
+        // Other errors keep the system's words and are told whatever came before.
+        { "a refused connection", false, [] {}, boost::asio::error::connection_refused,
+          "onConnectionError 2|\"" + boost::system::error_code(boost::asio::error::connection_refused).message() + "\"," + code(boost::asio::error::connection_refused) },
+        { "a timeout after a logout", true, [] { g_game.safeLogout(); }, boost::asio::error::timed_out,
+          "onConnectionError 2|\"" + boost::system::error_code(boost::asio::error::timed_out).message() + "\"," + code(boost::asio::error::timed_out) + ";onGameEnd 0|" },
+    };
+    for (const auto& c : cases) {
+        login();
+        if (c.online)
+            g_game.processGameStart();
+        c.before();
+        events();
+        g_game.processConnectionError(c.error);
+        EXPECT_EQ(events(), c.heard) << c.what;
+        EXPECT_EQ(g_game.getProtocolGame(), nullptr) << c.what;
+    }
+    // A logout asked for in one session does not hide the next session's loss.
     login();
     g_game.processGameStart();
     events();
     g_game.processConnectionError(boost::asio::error::eof);
-    EXPECT_EQ(events(), "onGameEnd 0|");
+    EXPECT_EQ(events(), lost + "2;onGameEnd 0|");
+}
+
+TEST_F(GameSessionTest, ARefusedLoginEndsTheSessionBeforeItsEventSoTheHandlerMayLogInAgain)
+{
+    // Each handler logs in again at once, as a player pressing Enter would.
+    g_lua.bindGlobalFunction("loginAgain", [this](LuaInterface*) {
+        login();
+        return 0;
+    });
+    run("g_game = {} heard = '' again = true "
+        "for _, name in ipairs({ 'onLoginError', 'onUpdateNeeded', 'onLoginWait' }) do "
+        "  g_game[name] = function(...) heard = heard .. name .. ' ' .. serArgs(...) .. ';' if again then loginAgain() end end "
+        "end");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> refuse;
+        std::string heard;
+    };
+    const Case cases[] = {
+        { "login error", [] { g_game.processLoginError("Wrong password."); }, "onLoginError 1|\"Wrong password.\";" },
+        { "update needed", [] { g_game.processUpdateNeeded("abc"); }, "onUpdateNeeded 1|\"abc\";" },
+        { "wait", [] { g_game.processLoginWait("The world is full.", 5); }, "onLoginWait 2|\"The world is full.\",5;" },
+    };
+    for (const auto& c : cases) {
+        run("heard = ''");
+        login();
+        const auto refused = m_protocol;
+        refused->takeSent();
+        c.refuse();
+        EXPECT_EQ(global("heard"), c.heard) << c.what;
+        EXPECT_EQ(refused->takeSent(), "disconnect") << c.what;
+        // The handler's login went through: a new session is logging in.
+        ASSERT_NE(m_protocol, refused) << c.what;
+        EXPECT_TRUE(g_game.isLogging()) << c.what;
+        g_game.cancelLogin();
+    }
+    // In the game a login error is only told.
+    login();
+    g_game.processGameStart();
+    m_protocol->takeSent();
+    run("heard = '' again = false");
+    g_game.processLoginError("late");
+    EXPECT_EQ(global("heard"), "onLoginError 1|\"late\";");
+    EXPECT_TRUE(g_game.isOnline());
+    EXPECT_EQ(m_protocol->takeSent(), "");
 }
 
 TEST_F(GameSessionTest, ThePingCycleSurvivesAnAnswerNobodyAskedFor)

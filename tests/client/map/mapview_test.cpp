@@ -326,3 +326,50 @@ TEST_F(MapViewTest, RemovingAnOpaqueThingResetsTheCoverageCaches)
     frame(*view);
     EXPECT_EQ(positions(view->getVisibleTiles(7)), std::vector<std::string>{ "100,100,7" });
 }
+
+TEST_F(MapViewTest, TheViewFollowsAWalkingCreatureInEveryFrameAndPointsLandWhereTilesAreDrawn)
+{
+    for (int dx = -6; dx <= 6; ++dx)
+        for (int dy = -6; dy <= 6; ++dy)
+            g_map.addThing(item(Ground), Center.translated(dx, dy));
+    const auto walker = place(1, Center);
+    walker->setSpeed(220);
+    const MapViewPtr view = registered(makeView());
+    view->followCreature(walker);
+    frame(*view);
+    const Rect centred = view->getSrcRect();
+    // The centre tile's corner in the widget (15 × 11 tiles of 32 pixels).
+    const Point middle(7 * 32, 5 * 32);
+
+    Position at = Center;
+    for (const Bsq::Direction direction : { Bsq::North, Bsq::North, Bsq::East, Bsq::SouthWest, Bsq::South, Bsq::NorthEast }) {
+        const Position to = at.translatedToDirection(direction);
+        walker->allowAppearWalk();
+        g_map.removeThing(walker);
+        g_map.addThing(walker, to, -1);
+        ASSERT_TRUE(walker->isWalking()) << to.toString();
+        int frames = 0;
+        for (; walker->isWalking() && frames < 400; ++frames) {
+            frame(*view);
+            const std::string where = to.toString() + " frame " + std::to_string(frames);
+            // The source moves with the walk offset, so the creature stays drawn on the centre tile.
+            EXPECT_EQ(view->getSrcRect(), centred.translated(walker->getWalkOffset())) << where;
+            EXPECT_EQ(view->transformPositionTo2D(walker->getPosition()) + walker->getWalkOffset() - view->getDrawOffset(), middle) << where;
+            // A point inside a tile as drawn gives that tile.
+            for (const Position& tile : { to, at, to.translated(3, -2), to.translated(-6, 4) }) {
+                const Point point = view->transformPositionTo2D(tile) - view->getDrawOffset() + Point(16, 16);
+                if (MapRect.contains(point)) {
+                    EXPECT_EQ(view->getPosition(point), tile) << where << " tile " << tile.toString();
+                }
+            }
+            m_clock.advance(16);
+            g_dispatcher.poll();
+        }
+        ASSERT_FALSE(walker->isWalking()) << to.toString();
+        EXPECT_GT(frames, 5) << "a step lasts many frames";
+        frame(*view);
+        EXPECT_EQ(view->getSrcRect(), centred) << "centred on " << to.toString();
+        EXPECT_EQ(view->getPosition(middle + Point(16, 16)), to);
+        at = to;
+    }
+}

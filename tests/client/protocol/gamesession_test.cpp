@@ -49,10 +49,28 @@ TEST_F(GameSessionProtocolTest, TheGameLogsInOverItsProtocolStartsAndEndsWithThe
         EXPECT_EQ(server->received()[2], bytes({ 152, 3, 2 })) << version;
         EXPECT_EQ(server->frameError(), "");
 
-        // The server going away ends the session; a closed connection is no error to report.
+        // The server going away unasked ends the session as a lost connection.
         server->close();
         ASSERT_TRUE(nettest::pollUntil([] { return !g_game.getProtocolGame(); })) << version;
         EXPECT_FALSE(g_game.isOnline());
-        EXPECT_EQ(global("events"), "onGameStart;onGameEnd;") << version;
+        EXPECT_EQ(global("events"), "onGameStart;onConnectionError;onGameEnd;") << version;
     }
+}
+
+TEST_F(GameSessionProtocolTest, AServerThatClosesAfterTheLogoutEndsTheGameWithoutAnError)
+{
+    useTableVersion(1100);
+    ASSERT_TRUE(connect());
+    if (g_game.getFeature(3))
+        server->sendChallenge(1, 2);
+    ASSERT_TRUE(server->readLogin());
+    server->play({ bytes({ 154 }) });
+    ASSERT_TRUE(nettest::pollUntil([] { return g_game.isOnline(); }));
+    run("events = ''");
+    g_game.safeLogout();
+    ASSERT_TRUE(server->waitReceived(2));
+    EXPECT_EQ(server->received()[1], bytes({ 20 }));
+    server->close();
+    ASSERT_TRUE(nettest::pollUntil([] { return !g_game.getProtocolGame(); }));
+    EXPECT_EQ(global("events"), "onGameEnd;");
 }

@@ -209,14 +209,89 @@ TEST_F(LoginTest, ALoginThatCannotBeSentWholeNeverReachesTheServer)
         LogCapture log;
         ASSERT_TRUE(connect(c.account, c.password));
         ASSERT_TRUE(nettest::pollUntil([&] { return !global("errors").empty(); })) << c.reason;
-        // The next message is the first the server sees.
-        session->sendLogout();
-        ASSERT_TRUE(server->waitReceived(1)) << c.reason;
-        EXPECT_EQ(server->received()[0], bytes({ 20 })) << c.reason;
+        // The refusal ends the session: the server sees the connection close
+        // with nothing sent, and the game is ready for the next login.
+        EXPECT_FALSE(g_game.isLogging()) << c.reason;
+        EXPECT_EQ(g_game.getProtocolGame(), nullptr) << c.reason;
+        EXPECT_TRUE(server->waitClosed()) << c.reason;
+        EXPECT_TRUE(server->received().empty()) << c.reason;
         EXPECT_NE(global("errors").find(c.reason), std::string::npos) << global("errors");
         const auto text = log.text();
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_EQ(text.find("pppp"), std::string::npos) << "the password reached the log";
+    }
+}
+
+TEST_F(LoginTest, TheServersRefusalEndsTheSessionAndTheNextLoginGoesThrough)
+{
+    run("events = '' "
+        "g_game.onLoginError = function(e) events = events .. 'error ' .. e .. ';' end "
+        "g_game.onUpdateNeeded = function(s) events = events .. 'update ' .. s .. ';' end "
+        "g_game.onLoginWait = function(m, s) events = events .. 'wait ' .. m .. ' ' .. s .. ';' end "
+        "g_game.onConnectionError = function() events = events .. 'connection error;' end");
+    struct Case
+    {
+        std::string refusal;
+        const char* events;
+    };
+    const Case cases[] = {
+        { bytes({ 20, 3, 0, 'b', 'a', 'd' }), "error bad;" },
+        { bytes({ 17, 2, 0, 'v', '2' }), "update v2;" },
+        { bytes({ 22, 4, 0, 'f', 'u', 'l', 'l', 9 }), "wait full 9;" },
+    };
+    for (const auto& c : cases) {
+        useTableVersion(1100);
+        run("events = ''");
+        const auto login = loginOnce();
+        ASSERT_TRUE(login) << c.events;
+        server->play({ c.refusal });
+        ASSERT_TRUE(nettest::pollUntil([&] { return !global("events").empty(); })) << c.events;
+        EXPECT_EQ(global("events"), c.events);
+        EXPECT_FALSE(g_game.isLogging()) << c.events;
+        EXPECT_EQ(g_game.getProtocolGame(), nullptr) << c.events;
+        EXPECT_TRUE(server->waitClosed()) << c.events;
+
+        // A second login at once, without anything ending the first by hand.
+        g_game.setProtocolGameFactory([] { return std::make_shared<ProtocolGame>(); });
+        LoopbackGameServer next(testKey());
+        EXPECT_NO_THROW(g_game.loginWorld("player", "secret", WorldName, "127.0.0.1", next.port(), "Knight", "", "session", "")) << c.events;
+        EXPECT_TRUE(next.accept()) << c.events;
+        g_game.disconnect();
+    }
+}
+
+TEST_F(LoginTest, AChallengeInTheGameIsRefusedAndTheSessionGoesOn)
+{
+    run("events = '' g_game.onServerError = function(code) events = events .. 'error ' .. code .. ';' end "
+        "g_game.onConnectionError = function() events = events .. 'connection error;' end");
+    for (const uint16_t version : { 1100, 1405 }) {
+        useTableVersion(version);
+        g_game.enableFeature(3);
+        run("events = ''");
+        const auto login = loginOnce();
+        ASSERT_TRUE(login) << version;
+        const auto key = session->getXteaKey();
+        LogCapture log;
+        // A challenge, then a message under the session's key.
+        std::string challenge = bytes({ 31, 1, 2, 3, 4, 5 });
+        if (version >= 1405)
+            challenge += bytes({ 6 });
+        server->play({ challenge + bytes({ 237, 1, 0, 0 }), bytes({ 237, 2, 0, 0 }) });
+        ASSERT_TRUE(nettest::pollUntil([&] { return global("events") == "error 1;error 2;"; })) << version << ": " << global("events");
+        EXPECT_EQ(session->getXteaKey(), key) << version;
+        EXPECT_EQ(log.count("A challenge arrived while no login waits for one"), 1) << version;
+        EXPECT_EQ(g_game.getProtocolGame(), session) << version;
+        // No second login reached the server: what it reads, in the session's
+        // framing, ends with the message sent now (the game's start may send its modes first).
+        session->sendTurnWest();
+        const auto turnHeard = [&] { return !server->received().empty() && server->received().back() == bytes({ 114 }); };
+        for (int i = 0; i < 3 && !turnHeard(); ++i)
+            if (!server->waitReceived(server->received().size() + 1))
+                break;
+        ASSERT_TRUE(turnHeard()) << version;
+        for (const std::string& body : server->received())
+            EXPECT_NE(body.substr(0, 1), bytes({ 10 })) << version;
+        EXPECT_EQ(server->frameError(), "") << version;
     }
 }
 

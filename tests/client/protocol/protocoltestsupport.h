@@ -180,7 +180,7 @@ namespace protocoltest
         // Makes `protocol` the session's protocol: g_game logs in through it
         // to a loopback peer, so that the game's start and the connection's
         // errors reach g_game.
-        void joinSession(const std::string& account = "player", const std::string& password = "secret")
+        void joinSession(const std::string& account = "1", const std::string& password = "secret")
         {
             prepareSession();
             m_sessionPeer.emplace();

@@ -191,6 +191,10 @@ TEST_F(SpriteAppearancesTest, SheetsLoadOnDemandAndRetryAfterFailures)
     EXPECT_EQ(testsupport::lastLogMessage(), "Failed to load single sprite sheet 'later.bin': sprite sheet header truncated");
     EXPECT_EQ(sheet->state.load(), SpriteSheet::NotLoaded);
     EXPECT_FALSE(sheet->getPixels());
+    // Asked again with the next frame: tried again, not logged again.
+    const size_t logged = g_logger.getLogMessages().size();
+    EXPECT_FALSE(g_spriteAppearances.getSpriteImage(5, loading));
+    EXPECT_EQ(g_logger.getLogMessages().size(), logged);
 
     work.write("later.bin", patternSheet());
     EXPECT_TRUE(g_spriteAppearances.getSpriteImage(5, loading));

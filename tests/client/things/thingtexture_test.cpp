@@ -304,6 +304,9 @@ TEST_F(ThingTextureTest, RefusedLayoutsAndPhasesBuildNothing)
     const auto tooMany = makeType(many);
     EXPECT_FALSE(tooMany->getTexture(0)->texture);
     EXPECT_NE(testsupport::lastLogMessage().find("1056 frames"), std::string::npos) << testsupport::lastLogMessage();
+    const size_t logged = g_logger.getLogMessages().size();
+    EXPECT_FALSE(tooMany->getTexture(0)->texture);
+    EXPECT_EQ(g_logger.getLogMessages().size(), logged) << "told once";
 
     const auto type = makeType(FrameGroup{});
     EXPECT_FALSE(type->getTexture(1)->texture);
@@ -313,8 +316,9 @@ TEST_F(ThingTextureTest, RefusedLayoutsAndPhasesBuildNothing)
     EXPECT_FALSE(ThingType().getTexture(0)->texture) << "a null type";
 }
 
-// Without sheets, the asset catalogue's sprites are missing: each request logs and builds nothing.
-TEST_F(ThingTextureTest, MissingSheetSpriteGivesUpTheBuildUntilTheNextRequest)
+// Without sheets, the asset catalogue's sprites are missing: each request
+// builds nothing, and only the first logs (every frame asks again).
+TEST_F(ThingTextureTest, MissingSheetSpriteGivesUpTheBuildUntilTheNextRequestAndIsLoggedOnce)
 {
     g_gameFeatures.storeClientVersion(1281);
     g_gameFeatures.storeProtocolVersion(1281);
@@ -323,13 +327,19 @@ TEST_F(ThingTextureTest, MissingSheetSpriteGivesUpTheBuildUntilTheNextRequest)
     group.sprites = { 77 };
     const auto type = makeType(group);
     type->editDetails().name = "torch";
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const size_t logged = g_logger.getLogMessages().size();
+    const size_t before = g_logger.getLogMessages().size();
+    EXPECT_FALSE(type->getTexture(0)->texture);
+    EXPECT_EQ(testsupport::lastLogMessage(), "Failed to fetch sprite id 77 for thing torch (100, item), layer 0, pattern 0x0x0, frame 0");
+    const size_t logged = g_logger.getLogMessages().size();
+    EXPECT_EQ(logged, before + 1);
+    for (int frame = 0; frame < 100; ++frame)
         EXPECT_FALSE(type->getTexture(0)->texture);
-        EXPECT_EQ(testsupport::lastLogMessage(), "Failed to fetch sprite id 77 for thing torch (100, item), layer 0, pattern 0x0x0, frame 0");
-        EXPECT_GT(g_logger.getLogMessages().size(), logged) << "logged again";
-    }
+    EXPECT_EQ(g_logger.getLogMessages().size(), logged) << "logged again";
     EXPECT_FALSE(type->isLoading());
+    // Another type tells its own.
+    const auto other = makeType(group);
+    EXPECT_FALSE(other->getTexture(0)->texture);
+    EXPECT_EQ(g_logger.getLogMessages().size(), logged + 1);
 }
 
 TEST_F(ThingTextureTest, ExactSizesComeFromTheVisibleBox)
