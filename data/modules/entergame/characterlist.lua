@@ -116,10 +116,10 @@ function CharacterList.enter()
   if g_game.isOnline() or g_game.isLogging() then
     return fail("The last login is still being closed: try again in a moment.")
   end
-  local ok, problem = ClientVersions.apply(context.version)
-  if not ok then return fail(problem) end
   -- No game login goes out without the game server's key.
-  ok, problem = LoginServers.applyKey(LoginServers.find(context.server, context.port))
+  local ok, problem = LoginServers.applyKey(LoginServers.find(context.server, context.port))
+  if not ok then return fail(problem) end
+  ok, problem = ClientVersions.apply(context.version)
   if not ok then return fail(problem) end
   cancelRetry()
   CharacterList.setStatus("Entering the game as " .. character.name .. " ...")

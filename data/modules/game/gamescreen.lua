@@ -8,8 +8,10 @@ local root
 local map
 local keysButton
 local logoutBox
--- Whether the player asked to leave: the server's closing is then no news.
+-- Whether the player asked to leave: the server's closing is then no news;
+-- and whether the end of this session was explained already.
 local logoutAsked = false
+local endExplained = false
 
 function GameScreen.getRoot() return root end
 function GameScreen.getMap() return map end
@@ -86,19 +88,25 @@ end
 -- A connection that ends while the game is on, and the player did not ask
 -- to leave, is explained; the character list then takes the next login.
 function GameScreen.onConnectionError(message)
-  if logoutAsked or not root or not root:isVisible() then return end
+  if logoutAsked or endExplained or not root or not root:isVisible() then return end
+  endExplained = true
   Dialogs.message("Connection lost", "The connection to the game server was lost (" .. tostring(message)
     .. "). Choose a character to log in again.")
 end
 
 local handlers = {
   onGameStart = function()
-    logoutAsked = false
+    logoutAsked, endExplained = false, false
     GameScreen.show()
   end,
   onGameEnd = function()
+    -- A server that closes the connection raises no error of its own: the
+    -- session ended without the player asking, and a replay ends by itself.
+    if root and root:isVisible() and not logoutAsked and not endExplained and g_game.getWorldName() ~= "Record" then
+      GameScreen.onConnectionError("the server closed it")
+    end
     GameScreen.hide()
-    logoutAsked = false
+    logoutAsked, endExplained = false, false
   end,
   onConnectionError = function(message) GameScreen.onConnectionError(message) end,
 }
