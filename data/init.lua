@@ -1,9 +1,17 @@
 -- The script entry of the work directory: the program runs this file first.
 g_logger.info("init.lua: " .. g_app.getName() .. " " .. g_app.getVersion() .. " ready")
 
--- The user's own directory comes first: the settings, screenshots and
--- recordings are written there, and nothing is written into the work directory.
-if not g_resources.setupUserWriteDir(g_app.getCompactName()) then
+-- The user's own directory: the settings, screenshots and recordings are
+-- written there, and nothing is written into the work directory. It comes
+-- first in the search path, so that a player's own files (a version's game
+-- data in things/<version>/, servers.ini) win over the work directory's.
+if g_resources.setupUserWriteDir(g_app.getCompactName()) then
+  local userDir = g_resources.getWriteDir()
+  if g_resources.removeSearchPath(userDir) and not g_resources.addSearchPath(userDir, true) then
+    g_logger.error("init.lua: the user directory could not be put first in the search path")
+    g_resources.addSearchPath(userDir, false)
+  end
+else
   g_logger.error("init.lua: no user directory; settings will not be kept")
 end
 -- A settings file that is missing or cannot be read leaves every default.

@@ -5,8 +5,13 @@ Client = {}
 
 local background
 
--- A kept size or position is used only when it is plausible for a screen.
+-- A kept size or position is used only when it is plausible for a screen;
+-- the window cannot be made smaller than a kept size may be.
 local MinWidth, MinHeight, MaxExtent = 640, 480, 16384
+-- Without a kept size: the game screen's map (the window less the side
+-- panels' 370 pixels, the top menu's 30 and the console's 150) then shows
+-- its whole view of 15 x 11 tiles at 32 pixels (480 x 352).
+Client.DefaultSize = { width = 860, height = 540 }
 
 function Client.getBackground() return background end
 
@@ -41,7 +46,14 @@ end
 function Client.restoreWindow()
   local width = Settings.getNumber("windowWidth", nil, MinWidth, MaxExtent)
   local height = Settings.getNumber("windowHeight", nil, MinHeight, MaxExtent)
-  if width and height then g_window.resize({ width = width, height = height }) end
+  g_window.setMinimumSize({ width = MinWidth, height = MinHeight })
+  if not (width and height) then
+    -- Never larger than the screen.
+    local display = g_window.getDisplaySize()
+    width = math.max(MinWidth, math.min(Client.DefaultSize.width, display.width > 0 and display.width or MaxExtent))
+    height = math.max(MinHeight, math.min(Client.DefaultSize.height, display.height > 0 and display.height or MaxExtent))
+  end
+  g_window.resize({ width = width, height = height })
   local x = Settings.getNumber("windowX", nil, -MaxExtent, MaxExtent)
   local y = Settings.getNumber("windowY", nil, -MaxExtent, MaxExtent)
   if x and y then g_window.move({ x = x, y = y }) end

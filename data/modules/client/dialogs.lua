@@ -37,18 +37,58 @@ end
 
 local boxes = {}
 
+local function liveBoxes()
+  for i = #boxes, 1, -1 do
+    if boxes[i]:isDestroyed() then table.remove(boxes, i) end
+  end
+  return boxes
+end
+
+-- Shows a window above the others and gives it the keyboard (or `focus`, a
+-- field of it), but keeps the open message boxes above it: a box is read
+-- first, and the newest one keeps the keyboard until it is closed.
+function Dialogs.bringUp(window, focus)
+  if not window or window:isDestroyed() then return end
+  window:show()
+  window:raise()
+  local open = liveBoxes()
+  if #open == 0 then
+    window:focus()
+    if focus then focus:focus() end
+    return
+  end
+  -- The window takes the keyboard back when the last box closes.
+  for _, box in ipairs(open) do
+    box:raise()
+    box.returnFocus = { window = window, field = focus }
+  end
+  open[#open]:focus()
+end
+
 -- A window with a title, a text and an Ok button; Return and Escape close it.
--- The box stays on top of its parent and takes the keyboard.
+-- The box comes above every window and takes the keyboard; when it closes,
+-- the keyboard goes back to the next box, or to the window that had it.
 function Dialogs.message(title, text, onClose)
-  local box = g_ui.createWidget("MessageBox", Client.getBackground())
+  local background = Client.getBackground()
+  local focused = background and background:getFocusedChild()
+  local box = g_ui.createWidget("MessageBox", background)
   box:getChildById("title"):setText(title)
   box:getChildById("text"):setText(text)
+  box.returnFocus = { window = focused }
   local function close()
     if box:isDestroyed() then return end
     for i, other in ipairs(boxes) do
       if other == box then table.remove(boxes, i) break end
     end
+    local back = box.returnFocus
     box:destroy()
+    local open = liveBoxes()
+    if #open > 0 then
+      open[#open]:focus()
+    elseif back.window and not back.window:isDestroyed() and back.window:isVisible() then
+      back.window:focus()
+      if back.field and not back.field:isDestroyed() then back.field:focus() end
+    end
     if onClose then onClose() end
   end
   box:getChildById("okButton").onClick = function() close() return true end
@@ -60,7 +100,7 @@ function Dialogs.message(title, text, onClose)
 end
 
 -- The message boxes open now, oldest first.
-function Dialogs.getMessageBoxes() return boxes end
+function Dialogs.getMessageBoxes() return liveBoxes() end
 
 function Dialogs.closeAll()
   for i = #boxes, 1, -1 do

@@ -31,6 +31,48 @@ end
 
 function ClientVersions.dataDir(version) return "/things/" .. version .. "/" end
 
+-- Where a player puts a version's files, as the messages name it.
+local function folderText(version)
+  local dir = g_resources.getWriteDir()
+  if dir ~= "" and dir:sub(-1) ~= "/" then dir = dir .. "/" end
+  return "things/" .. version .. "/ of your user directory (" .. dir .. "things/" .. version .. "/)"
+end
+
+-- Loads the version's game data: the thing-data file and the sprites, or
+-- the appearance catalogue of a version that uses one. Answers false and
+-- the one message to show when a file is missing or not of that version.
+function ClientVersions.loadData(version)
+  local dir = ClientVersions.dataDir(version)
+  if g_game.isUsingProtobuf() then
+    if not g_resources.fileExists(dir .. "catalog-content.json") then
+      return false, string.format("The game data of version %d is missing: put its catalog-content.json and "
+        .. "the files it names in %s.", version, folderText(version))
+    end
+    if not g_things.loadAppearances(dir) then
+      return false, string.format("The game data in things/%d/ is not of version %d or is damaged: "
+        .. "its appearance catalogue could not be read.", version, version)
+    end
+    return true
+  end
+  local missing = {}
+  for _, name in ipairs({ "Zerth.dat", "Zerth.spr" }) do
+    if not g_resources.fileExists(dir .. name) then missing[#missing + 1] = name end
+  end
+  if #missing > 0 then
+    return false, string.format("The game data of version %d is missing: put %s in %s.", version,
+      table.concat(missing, " and "), folderText(version))
+  end
+  if not g_things.loadDat(dir .. "Zerth.dat") then
+    return false, string.format("The game data in things/%d/ is not of version %d or is damaged: "
+      .. "Zerth.dat could not be read.", version, version)
+  end
+  if not g_sprites.loadSpr(dir .. "Zerth.spr") then
+    return false, string.format("The game data in things/%d/ is not of version %d or is damaged: "
+      .. "Zerth.spr could not be read.", version, version)
+  end
+  return true
+end
+
 -- Sets the game up for the version: its features and its data files. Answers
 -- false and why when the game cannot take it.
 function ClientVersions.apply(version)
@@ -47,14 +89,5 @@ function ClientVersions.apply(version)
   for _, feature in ipairs(ClientVersions.featuresOf(version, ClientVersions.loadFeatureTable())) do
     g_game.enableFeature(feature)
   end
-  local dir = ClientVersions.dataDir(version)
-  if g_things.loadDat and g_resources.fileExists(dir .. "Zerth.dat") then
-    if not g_things.loadDat(dir .. "Zerth.dat") then
-      return false, "The game data of version " .. version .. " could not be read."
-    end
-    if g_sprites.loadSpr and not g_sprites.loadSpr(dir .. "Zerth.spr") then
-      return false, "The sprites of version " .. version .. " could not be read."
-    end
-  end
-  return true
+  return ClientVersions.loadData(version)
 end

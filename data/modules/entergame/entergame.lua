@@ -48,6 +48,20 @@ local function updateEncryptionNotice()
   field("unencryptedLabel"):setVisible(ServerAddress.isUnencrypted(field("serverEdit"):getText()))
 end
 
+-- Under the server: whose key the game login will use, or where to add one.
+function EnterGame.updateServerKey()
+  if not window then return end
+  local server, port = field("serverEdit"):getText(), field("portEdit"):getText()
+  local text = ""
+  if ServerAddress.parse(server, port) then text = LoginServers.describe(LoginServers.find(server, port)) end
+  field("serverKeyLabel"):setText(text)
+end
+
+local function onServerChange()
+  updateEncryptionNotice()
+  EnterGame.updateServerKey()
+end
+
 -- What the fields hold now.
 function EnterGame.readFields()
   return {
@@ -82,7 +96,7 @@ function EnterGame.doLogin()
   EnterGame.storeCredentials(values)
   requestId = requestId + 1
   pending = { id = requestId, account = values.account, password = values.password, version = values.version,
-              address = address }
+              address = address, server = values.server, port = values.port }
   EnterGame.showWait(string.format("Connecting to %s%s ...", address.host,
     address.httpOnly and " (not encrypted)" or ""))
   LoginHttp.create():httpLogin(address.host, address.path, address.port, values.account, values.password,
@@ -108,44 +122,100 @@ function EnterGame.cancelLogin()
   if window then window:focus() end
 end
 
+-- The most characters the list takes from one answer; the rest are left
+-- out with a note (each one costs memory, not widgets).
+EnterGame.MaxCharacters = 100000
+
+local function describe(value)
+  if value == nil or value == Json.null then return "missing" end
+  if type(value) == "string" then return '"' .. (#value > 40 and value:sub(1, 40) .. "..." or value) .. '"' end
+  if type(value) == "table" then return "not a single value" end
+  return tostring(value)
+end
+
+local function isList(value)
+  return type(value) == "table" and value ~= Json.null and (next(value) == nil or value[1] ~= nil)
+end
+
+local function kindOf(value)
+  if value == nil or value == Json.null then return "missing" end
+  if type(value) == "table" then return "an object" end
+  if type(value) == "boolean" then return "true or false" end
+  return "a " .. type(value)
+end
+
+-- A world's game server address, or nil and what is wrong with it.
 local function worldAddress(world)
   local host = world.externaladdressprotected or world.externaladdress or world.externaladdressunprotected
   local port = world.externalportprotected or world.externalport or world.externalportunprotected
-  return type(host) == "string" and host or nil, tonumber(port)
+  if type(host) ~= "string" or not host:match("^[%w][%w%.%-]*$") then
+    return nil, nil, "its host is not a host name or address (" .. describe(host) .. ")"
+  end
+  if type(port) ~= "number" or port ~= math.floor(port) or port < 1 or port > 65535 then
+    return nil, nil, "its port is not a whole number from 1 to 65535 (" .. describe(port) .. ")"
+  end
+  return host, port
 end
 
--- The characters of the answer with their worlds; answers nil and why when
--- the answer does not hold them in a form the game can use.
+-- The characters of the answer with their worlds, and a note on what was
+-- left out (empty when nothing was); nil and why when the answer does not
+-- hold them in a form the game can use.
 function EnterGame.readCharacters(worldsText, charactersText)
   local worlds, problem = Json.decode(worldsText)
-  if type(worlds) ~= "table" then return nil, "The login server's list of worlds is not valid: " .. tostring(problem) end
+  if problem then return nil, "The login server's list of worlds is not valid JSON: " .. problem .. "." end
+  if not isList(worlds) then
+    return nil, "The login server's answer is not valid: its worlds are " .. kindOf(worlds) .. ", not a list."
+  end
   local characters
   characters, problem = Json.decode(charactersText)
-  if type(characters) ~= "table" then
-    return nil, "The login server's list of characters is not valid: " .. tostring(problem)
+  if problem then return nil, "The login server's list of characters is not valid JSON: " .. problem .. "." end
+  if not isList(characters) then
+    return nil, "The login server's answer is not valid: its characters are " .. kindOf(characters) .. ", not a list."
   end
   local byId = {}
   for _, world in ipairs(worlds) do
-    if type(world) == "table" and world.id ~= nil then byId[world.id] = world end
-  end
-  local list = {}
-  for _, character in ipairs(characters) do
-    local world = type(character) == "table" and byId[character.worldid]
-    if world and type(character.name) == "string" then
-      local host, port = worldAddress(world)
-      if host and port and port >= 1 and port <= 65535 then
-        list[#list + 1] = {
-          name = character.name,
-          worldName = type(world.name) == "string" and world.name or "",
-          worldHost = host,
-          worldPort = port,
-          level = tonumber(character.level) or 0,
-          vocation = type(character.vocation) == "string" and character.vocation or "",
-        }
-      end
+    if type(world) == "table" and (type(world.id) == "number" or type(world.id) == "string") then
+      local host, port, wrong = worldAddress(world)
+      local name = type(world.name) == "string" and world.name or ""
+      byId[world.id] = { name = name, host = host, port = port, problem = wrong }
     end
   end
-  return list
+  local list, dropped, reasons = {}, 0, {}
+  local function drop(reason)
+    dropped = dropped + 1
+    if #reasons < 3 and not reasons[reason] then
+      reasons[reason] = true
+      reasons[#reasons + 1] = reason
+    end
+  end
+  for _, character in ipairs(characters) do
+    local world = type(character) == "table" and byId[character.worldid]
+    if type(character) ~= "table" or type(character.name) ~= "string" or character.name == "" then
+      drop("a character has no name")
+    elseif not world then
+      drop(string.format('"%s" names a world the answer does not list (%s)', character.name,
+        describe(character.worldid)))
+    elseif world.problem then
+      drop(string.format('the world "%s" of "%s": %s', world.name, character.name, world.problem))
+    elseif #list >= EnterGame.MaxCharacters then
+      drop("the list holds at most " .. EnterGame.MaxCharacters .. " characters")
+    else
+      list[#list + 1] = {
+        name = character.name,
+        worldName = world.name,
+        worldHost = world.host,
+        worldPort = world.port,
+        level = tonumber(character.level) or 0,
+        vocation = type(character.vocation) == "string" and character.vocation or "",
+      }
+    end
+  end
+  local note = ""
+  if dropped > 0 then
+    note = string.format("The login server's answer is not valid for %d character%s: %s.", dropped,
+      dropped == 1 and "" or "s", table.concat(reasons, "; "))
+  end
+  return list, note
 end
 
 function EnterGame.loginSuccess(id, sessionText, worldsText, charactersText)
@@ -154,18 +224,26 @@ function EnterGame.loginSuccess(id, sessionText, worldsText, charactersText)
   pending = nil
   closeWaitBox()
   local session = Json.decode(sessionText)
-  local characters, problem = EnterGame.readCharacters(worldsText, charactersText)
+  local characters, note = EnterGame.readCharacters(worldsText, charactersText)
   if not characters then
-    Dialogs.message("Login failed", problem)
+    Dialogs.message("Login failed", note, function() EnterGame.show() end)
+    return
+  end
+  -- An answer whose every character is unusable says why, not that there are none.
+  if #characters == 0 and note ~= "" then
+    Dialogs.message("Login failed", note, function() EnterGame.show() end)
     return
   end
   CharacterList.show(characters, {
     account = login.account,
     password = login.password,
     version = login.version,
+    -- The key is looked up again at each Enter: one the player adds meanwhile counts.
+    server = login.server,
+    port = login.port,
     sessionKey = type(session) == "table" and type(session.sessionkey) == "string" and session.sessionkey or "",
     premium = type(session) == "table" and session.ispremium == true,
-  })
+  }, note)
   if window then window:hide() end
 end
 
@@ -193,10 +271,8 @@ end
 
 function EnterGame.show()
   if not window then return end
-  window:show()
-  window:raise()
-  window:focus()
-  field("accountEdit"):focus()
+  EnterGame.updateServerKey()
+  Dialogs.bringUp(window, field("accountEdit"))
 end
 
 function EnterGame.init()
@@ -208,8 +284,10 @@ function EnterGame.init()
     return
   end
   field("accountEdit"):setText(Settings.get("account", ""))
-  field("serverEdit"):setText(Settings.get("server", ""))
-  field("portEdit"):setText(Settings.get("port", ""))
+  -- The work directory's default login server until the player typed another.
+  local default = LoginServers.default()
+  field("serverEdit"):setText(Settings.get("server", default and default.server or ""))
+  field("portEdit"):setText(Settings.get("port", default and default.port or ""))
   field("portEdit"):setValidCharacters("0123456789")
   field("versionEdit"):setText(Settings.get("clientVersion", tostring(ClientVersions.supported[#ClientVersions.supported])))
   field("versionEdit"):setValidCharacters("0123456789")
@@ -220,8 +298,9 @@ function EnterGame.init()
     widget:setChecked(not widget:isChecked())
     return true
   end
-  field("serverEdit").onTextChange = updateEncryptionNotice
-  updateEncryptionNotice()
+  field("serverEdit").onTextChange = onServerChange
+  field("portEdit").onTextChange = onServerChange
+  onServerChange()
   field("loginButton").onClick = function() EnterGame.doLogin() return true end
   field("replayButton").onClick = function() Replays.open() return true end
   Dialogs.bindKeys(window, EnterGame.doLogin, nil)

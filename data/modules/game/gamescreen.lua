@@ -8,6 +8,10 @@ local root
 local map
 local keysButton
 local logoutBox
+-- Whether the player asked to leave: the server's closing is then no news;
+-- and whether the end of this session was explained already.
+local logoutAsked = false
+local endExplained = false
 
 function GameScreen.getRoot() return root end
 function GameScreen.getMap() return map end
@@ -49,6 +53,7 @@ end
 -- Leaves the game: the server is asked; a replay simply ends.
 function GameScreen.logout()
   if not g_game.isOnline() then return false end
+  logoutAsked = true
   if g_game.getWorldName() == "Record" then
     g_game.forceLogout()
   else
@@ -62,10 +67,8 @@ function GameScreen.show()
   local player = g_game.getLocalPlayer()
   Console.reset()
   Containers.clear()
-  root:show()
-  root:raise()
-  root:focus()
-  Console.getInput():focus()
+  -- A box the login opened (the server's advice) stays above the game screen.
+  Dialogs.bringUp(root, Console.getInput())
   if player then
     map:followCreature(player)
     SidePanel.refresh(player)
@@ -82,10 +85,41 @@ function GameScreen.hide()
   if root then root:hide() end
 end
 
+-- A connection that ends while the game is on, and the player did not ask
+-- to leave, is explained; the character list then takes the next login.
+function GameScreen.onConnectionError(message)
+  if logoutAsked or endExplained or not root or not root:isVisible() then return end
+  endExplained = true
+  Dialogs.message("Connection lost", "The connection to the game server was lost (" .. tostring(message)
+    .. "). Choose a character to log in again.")
+end
+
 local handlers = {
-  onGameStart = function() GameScreen.show() end,
-  onGameEnd = function() GameScreen.hide() end,
+  onGameStart = function()
+    logoutAsked, endExplained = false, false
+    GameScreen.show()
+  end,
+  onGameEnd = function()
+    -- A server that closes the connection raises no error of its own: the
+    -- session ended without the player asking, and a replay ends by itself.
+    if root and root:isVisible() and not logoutAsked and not endExplained and g_game.getWorldName() ~= "Record" then
+      GameScreen.onConnectionError("the server closed it")
+    end
+    GameScreen.hide()
+    logoutAsked, endExplained = false, false
+  end,
+  onConnectionError = function(message) GameScreen.onConnectionError(message) end,
 }
+
+-- A left click on the minimap walks to the tile under the mouse.
+function GameScreen.onMinimapRelease(minimap, mousePos, button)
+  if button ~= MouseButtons.Left or not g_game.isOnline() then return false end
+  local player = g_game.getLocalPlayer()
+  local position = minimap:getTilePosition(mousePos)
+  if not player or type(position) ~= "table" or not position.x then return false end
+  player:autoWalk(position, false)
+  return true
+end
 
 -- The minimap keeps the player in its middle.
 function GameScreen.onPositionChange(player, position)
@@ -109,7 +143,9 @@ function GameScreen.init()
   map:setDrawHealthBars(true)
   MapMouse.bindMap(map)
   -- Four pixels a tile: the explored area around the player fills the minimap.
-  root:recursiveGetChildById("minimap"):setZoom(2)
+  local minimap = root:recursiveGetChildById("minimap")
+  minimap:setZoom(2)
+  minimap.onMouseRelease = GameScreen.onMinimapRelease
   SidePanel.init(root)
   for _, entry in ipairs(SidePanel.slots) do MapMouse.bindItemWidget(SidePanel.getSlotWidget(entry.slot)) end
   root.onKeyPress = function(_, code, modifiers, ticks) return GameScreen.onKeyPress(code, modifiers, ticks) end

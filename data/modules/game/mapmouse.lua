@@ -5,9 +5,10 @@
 -- to move it.
 MapMouse = {}
 
--- What a drag carries: the thing and where it came from.
+-- What a drag carries: the thing and where it came from. A drag ends with
+-- the button's release, which the drop takes: the release reaches no
+-- widget's onMouseRelease, so the next click is a click like any other.
 local dragged
-local dragEnded = false
 
 function MapMouse.getDragged() return dragged end
 
@@ -41,10 +42,6 @@ function MapMouse.decide(tile, position, button, modifiers, player)
 end
 
 function MapMouse.onMapRelease(map, mousePos, button)
-  if dragEnded then
-    dragEnded = false
-    return true
-  end
   if not g_game.isOnline() then return false end
   local position = map:getPosition(mousePos)
   local tile = map:getTile(mousePos)
@@ -80,7 +77,6 @@ end
 
 local function endDrag()
   dragged = nil
-  dragEnded = true
   return true
 end
 
@@ -110,10 +106,6 @@ function MapMouse.bindItemWidget(slot)
   slot.onDragLeave = function() return endDrag() end
   slot.onDrop = function(widget, _, mousePos) return drop(widget, mousePos) end
   slot.onMouseRelease = function(widget, _, button)
-    if dragEnded then
-      dragEnded = false
-      return true
-    end
     local item = widget:getItem()
     if not item or not g_game.isOnline() then return false end
     local modifiers = g_window.getKeyboardModifiers()

@@ -56,15 +56,19 @@ describe("a game session", function()
     expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
       dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
     local gamePort = waitForFile("game-port", "the game server")
-    g_crypt.rsaSetPublicKey(waitForFile("game-key", "the game server's key"), "65537")
+    local gameKey = waitForFile("game-key", "the game server's key")
     expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "loginservice.py", dir .. "login-port", gamePort })).toBe(true)
-    waitForFile("login-port", "the login service")
+    local loginPort = waitForFile("login-port", "the login service")
+    -- The server's key where a player puts it: a section of servers.ini in the user directory.
+    expect(g_resources.writeFileContents("/servers.ini", "[Loopback]\nserver = http://127.0.0.1\nport = " .. loginPort
+      .. "\nrsaModulus = " .. gameKey .. "\n")).toBe(true)
   end)
   afterEach(function()
     if g_game.isOnline() then g_game.forceLogout() end
     local port = g_resources.fileExists("/login-port") and g_resources.readFileContents("/login-port")
     if port then g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false) end
     Modules.unload("client", "game", "entergame")
+    g_resources.deleteFile("/servers.ini")
     g_resources.removeSearchPath(dataDir)
   end)
 
@@ -91,6 +95,9 @@ describe("a game session", function()
     field("versionEdit"):setText("")
     key("Tab")
     typeInto("versionEdit", "1100")
+    -- The window names the key the game login will use.
+    waitUntil(function() return field("serverKeyLabel"):getText():find('"Loopback" in servers.ini', 1, true) ~= nil end, 5,
+      "the login window never named the server's key: " .. field("serverKeyLabel"):getText())
     screenshot("session-1-login.png")
     key("Return")
 
@@ -175,6 +182,29 @@ describe("a game session", function()
     -- From the first container's first slot, the coins (105), to slot 10, all 25 of them.
     waitHeard("\n?120 78ffff400000690000ffff0a000019", "the move of the coins")
 
+    -- The next click on the map, right after the drag, walks to the tile clicked:
+    -- two tiles west of the player, where the recording walked it from.
+    local function walks() return select(2, heard():gsub("\n10[0-8] ", "")) end
+    local function clickTile(widget, position)
+      local point = widget:getTilePoint(position)
+      expect(point.x > 0 and point.y > 0).toBe(true)
+      expect(Modules.xdotool("mousemove", "--window", "%1", tostring(point.x), tostring(point.y), "click", "1")).toBe(true)
+    end
+    local player = g_game.getLocalPlayer()
+    local here = player:getPosition()
+    local sent = walks()
+    waitTicks(1)
+    clickTile(GameScreen.getMap(), { x = here.x - 2, y = here.y, z = here.z })
+    waitUntil(function() return walks() > sent end, 20, "the click after the drag never walked:\n" .. heard())
+    -- A click on the minimap walks there too.
+    waitUntil(function() return not player:isWalking() end, 10, "the walk never ended")
+    waitTicks(2)
+    here = player:getPosition()
+    sent = walks()
+    local minimap = GameScreen.getRoot():recursiveGetChildById("minimap")
+    clickTile(minimap, { x = here.x + 2, y = here.y, z = here.z })
+    waitUntil(function() return walks() > sent end, 20, "the click on the minimap never walked:\n" .. heard())
+
     -- Logout ends the session and shows the character list again.
     click(GameScreen.getRoot():recursiveGetChildById("logoutButton"))
     waitHeard("\n?20 ", "the logout")
@@ -182,6 +212,9 @@ describe("a game session", function()
     waitUntil(function() return CharacterList.getWindow() and CharacterList.getWindow():isVisible() end, 10,
       "the character list never came back")
     expect(GameScreen.getRoot():isVisible()).toBe(false)
+    -- A logout the player asked for is no error.
+    waitTicks(1)
+    expect(#Dialogs.getMessageBoxes()).toBe(0)
     screenshot("session-5-after-logout.png")
   end)
 end)

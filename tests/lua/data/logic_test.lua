@@ -55,11 +55,13 @@ describe("the login's pieces", function()
                    '{"id":2,"name":"Nowhere"}]'
     local characters = '[{"worldid":0,"name":"Knight","level":8,"vocation":"Knight"},{"worldid":1,"name":"Mage"},' ..
                        '{"worldid":2,"name":"Lost"},{"worldid":9,"name":"Orphan"},{"worldid":0},"junk"]'
-    local list = EnterGame.readCharacters(worlds, characters)
+    local list, note = EnterGame.readCharacters(worlds, characters)
+    -- A port given as text is not a port: the character is left out, and the note says why.
     expect(list).toEqual({
       { name = "Knight", worldName = "Alba", worldHost = "127.0.0.1", worldPort = 7172, level = 8, vocation = "Knight" },
-      { name = "Mage", worldName = "Bris", worldHost = "10.0.0.1", worldPort = 7173, level = 0, vocation = "" },
     })
+    expect(note).toContain("not valid for 5 characters")
+    expect(note).toContain('the world "Bris" of "Mage": its port is not a whole number from 1 to 65535 ("7173")')
     local none, problem = EnterGame.readCharacters("{", characters)
     expect(none).toBeNil()
     expect(problem).toContain("list of worlds is not valid")

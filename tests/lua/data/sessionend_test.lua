@@ -1,0 +1,87 @@
+-- A game session that the server ends: the player is told the connection
+-- was lost, above the character list, which takes the next login at once.
+-- The tests' game server closes the connection when it hears a logout; the
+-- test sends one past the game screen, so for the client it is the server
+-- closing the connection in the middle of the game.
+local Modules = dofile("/runner/datamodules.lua")
+
+local dataDir = g_resources.getWorkDir() .. "../../data"
+local support = g_resources.getWorkDir() .. "../support/"
+
+local function waitForFile(name, what)
+  waitUntil(function() return g_resources.fileExists("/" .. name) end, 30, what .. " never started")
+  return g_resources.readFileContents("/" .. name)
+end
+
+local function lastMessage()
+  local boxes = Dialogs.getMessageBoxes()
+  local box = boxes[#boxes]
+  return box and box:getChildById("text"):getText()
+end
+
+describe("a game the server ends", function()
+  beforeEach(function()
+    assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
+    Modules.load("client", "game", "entergame")
+    local dir = Modules.writeDir()
+    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
+      dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
+    local gamePort = waitForFile("game-port", "the game server")
+    local gameKey = waitForFile("game-key", "the game server's key")
+    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "loginservice.py", dir .. "login-port", gamePort })).toBe(true)
+    local loginPort = waitForFile("login-port", "the login service")
+    expect(g_resources.writeFileContents("/servers.ini", "[Loopback]\nserver = http://127.0.0.1\nport = " .. loginPort
+      .. "\nrsaModulus = " .. gameKey .. "\n")).toBe(true)
+  end)
+  afterEach(function()
+    Dialogs.closeAll()
+    if g_game.isOnline() or g_game.isLogging() then g_game.cancelLogin() end
+    local port = g_resources.fileExists("/login-port") and g_resources.readFileContents("/login-port")
+    if port then g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false) end
+    Modules.unload("client", "game", "entergame")
+    g_resources.deleteFile("/servers.ini")
+    g_resources.removeSearchPath(dataDir)
+  end)
+
+  it("says the connection was lost, above the character list, which is ready for the next login", function()
+    local window = EnterGame.getWindow()
+    window:getChildById("serverEdit"):setText("http://127.0.0.1")
+    window:getChildById("portEdit"):setText(g_resources.readFileContents("/login-port"))
+    window:getChildById("accountEdit"):setText("player@test")
+    window:getChildById("passwordEdit"):setText("right-pass")
+    window:getChildById("versionEdit"):setText("1100")
+    expect(EnterGame.doLogin()).toBe(true)
+    waitUntil(function() return CharacterList.getWindow() ~= nil end, 20, "the character list never opened")
+    expect(CharacterList.enter()).toBe(true)
+    waitUntil(function() return g_game.isOnline() end, 20, "the game never started")
+    waitTicks(1)
+    expect(#Dialogs.getMessageBoxes()).toBe(0)
+
+    local logout = OutputMessage.create()
+    logout:addU8(0x14)
+    g_game.getProtocolGame():send(logout)
+    waitUntil(function() return not g_game.isOnline() end, 20, "the game never ended")
+    waitUntil(function() return lastMessage() ~= nil end, 10, "the player was never told")
+    expect(lastMessage()).toContain("The connection to the game server was lost")
+    expect(#Dialogs.getMessageBoxes()).toBe(1)
+    local list = CharacterList.getWindow()
+    expect(list:isVisible()).toBe(true)
+    expect(GameScreen.getRoot():isVisible()).toBe(false)
+    -- The box is above the list and has the keyboard.
+    local box = Dialogs.getMessageBoxes()[1]
+    expect(Client.getBackground():getLastChild()).toBe(box)
+    expect(box:isFocused()).toBe(true)
+    expect(list:getChildById("status"):getText()).never.toContain("Entering")
+    waitTicks(1)
+    expect(Modules.xdotool("key", "Return")).toBe(true)
+    waitUntil(function() return #Dialogs.getMessageBoxes() == 0 end, 15, "Return never closed the box")
+    expect(list:isFocused()).toBe(true)
+
+    -- The next login goes out at once (the server is gone, so it is refused).
+    expect(g_game.isLogging()).toBe(false)
+    expect(CharacterList.enter()).toBe(true)
+    waitUntil(function() return lastMessage() ~= nil end, 20, "the next login was never answered")
+    expect(lastMessage()).toContain("The game server could not be reached")
+    waitUntil(function() return not g_game.isLogging() end, 10, "the failed login stayed open")
+  end)
+end)
