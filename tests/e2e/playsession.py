@@ -43,8 +43,10 @@ CPU_LIMIT = 0.35
 
 KEYS = {  # data/modules/game/keybindings.lua
     worldserver.NORTH: "Up", worldserver.EAST: "Right", worldserver.SOUTH: "Down", worldserver.WEST: "Left",
-    worldserver.NORTHEAST: "KP_9", worldserver.SOUTHEAST: "KP_3", worldserver.SOUTHWEST: "KP_1",
-    worldserver.NORTHWEST: "KP_7",
+    # The number pad's 9, 3, 1 and 7 with Num Lock off (the keys "Numpad9" and
+    # so on walk only then); xdotool names them by what they do then.
+    worldserver.NORTHEAST: "KP_Prior", worldserver.SOUTHEAST: "KP_Next", worldserver.SOUTHWEST: "KP_End",
+    worldserver.NORTHWEST: "KP_Home",
 }
 NAMES = ["north", "east", "south", "west", "north-east", "south-east", "south-west", "north-west"]
 
@@ -153,9 +155,13 @@ class Play:
     def click(self, x, y, button="1", modifiers=()):
         self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
         time.sleep(0.15)
+        # A held key stays down a moment before and after the click, as a
+        # player's finger does.
         for name in modifiers:
             self.xdotool("keydown", name)
+        time.sleep(0.4 if modifiers else 0)
         self.xdotool("click", button)
+        time.sleep(0.6 if modifiers else 0)
         for name in modifiers:
             self.xdotool("keyup", name)
         time.sleep(0.3)
@@ -251,8 +257,10 @@ class Play:
         """Return on the character list; answers once the server has the player in."""
         since = self.mark()
         self.key("Return")
+        if self.wait_event(since, lambda e: e["ev"] == "connect", 10, None) is None:
+            raise Failure("%s: pressing Return on the character list did not connect to the game server" % what)
         self.wait_event(since, lambda e: e["ev"] in ("entered", "refused", "end"), 20,
-                        "%s: pressing Return on the character list did not reach the game world" % what)
+                        "%s: the client connected to the game server but did not log in" % what)
         entered = [e for e in self.events[since:] if e["ev"] in ("entered", "refused", "end")][0]
         if entered["ev"] != "entered":
             raise Failure("%s: the game server did not let the player in: %s" %
@@ -431,8 +439,7 @@ class Play:
     def say(self):
         left, top, right, bottom = self.console_area()
         before = self.screenshot()
-        # The line may hold what other keys typed (a walk key on the number
-        # pad types its digit): the player empties it first.
+        # The player empties the line first.
         self.key("End", *["BackSpace"] * 20, delay=12)
         since = self.mark()
         self.type("hello world")
@@ -443,12 +450,17 @@ class Play:
             raise Failure("the server heard %r, not 'hello world'" % said["text"])
         self.wait_event(since, lambda e: e["ev"] == "sent" and e["what"] == "talk", 5,
                         "the server did not echo the words")
-        time.sleep(1)
-        after = self.screenshot("said")
         # The echo is a line of text in the console's message area, above the
         # input line: pixels there change (the input line itself is emptied).
-        changed = sum(1 for y in range(top + 25, bottom - 30) for x in range(left + 4, right - 4, 2)
-                      if before.pixel(x, y) != after.pixel(x, y))
+        deadline = time.monotonic() + 5
+        while True:
+            time.sleep(0.5)
+            after = self.screenshot()
+            changed = sum(1 for y in range(top + 25, bottom - 30, 2) for x in range(left + 4, right - 4, 2)
+                          if before.pixel(x, y) != after.pixel(x, y))
+            if changed >= 20 or time.monotonic() > deadline:
+                break
+        self.screenshot("said")
         if changed < 20:
             raise Failure("the echoed words did not appear in the console (%d pixels changed)" % changed)
 
@@ -598,6 +610,7 @@ class Play:
         self.start_client()
         if not self.step("log in and enter the world", self.first_login):
             return
+        self.step("the view on the player on entering", lambda: self.check_centred("on entering the world"))
         self.step("the processor idle in the world", self.cpu)
         self.step("eight steps, the view on the player", self.eight_steps)
         self.step("a step into a wall", self.into_wall)
@@ -608,9 +621,9 @@ class Play:
             return
         if not self.step("a wrong password, then the right one", self.wrong_password):
             return
-        if not self.step("a refused character, then another", self.refused_character):
-            return
         if not self.step("the connection dropped, a new login", self.dropped):
+            return
+        if not self.step("a refused character, then another", self.refused_character):
             return
         self.step("log out", self.logout_end)
         self.step("the client's log holds no error", self.no_errors)
