@@ -229,24 +229,28 @@ class Play:
 
     # -- the windows -------------------------------------------------------------
 
-    def fill_login(self, password):
-        """The login window as a new player fills it in, then Return."""
+    def fill_login(self, password, every_field=True):
+        """The login window as a new player fills it in (or, coming back to
+        it, only the password, the rest being remembered), then Return."""
         fields = [worldserver.ACCOUNT, password, "http://127.0.0.1", str(self.info["loginPort"]),
                   str(self.version)]
+        if not every_field:
+            fields = fields[:2]
         # The login window (300 x 378) stands in the middle; its account
         # field is 62 pixels below its top. Tab goes on to the next field.
         width, height = self.size
         self.click(width / 2, height / 2 - 189 + 62)
         for index, value in enumerate(fields):
-            self.key("End", *["BackSpace"] * 40, delay=12)
-            self.type(value)
+            if index or every_field:
+                self.key("End", *["BackSpace"] * 40, delay=12)
+                self.type(value)
             if index + 1 < len(fields):
                 self.key("Tab")
         self.key("Return")
 
-    def login_http(self, password, accepted, what):
+    def login_http(self, password, accepted, what, every_field=True):
         since = self.mark()
-        self.fill_login(password)
+        self.fill_login(password, every_field)
         event = self.wait_event(since, lambda e: e["ev"] == "http login", 15,
                                 "%s: pressing Return in the login window sent no login to the login server" % what)
         if event["accepted"] != accepted:
@@ -324,17 +328,18 @@ class Play:
         return cx + dx * pitch, cy + dy * pitch
 
     def settle(self):
-        """Waits until two screenshots of the map agree (a step's walk has ended)."""
-        last = None
-        deadline = time.monotonic() + 4
+        """Waits until the map stays the same for a while (a step's walk has ended)."""
+        last, same = None, 0
+        deadline = time.monotonic() + 6
         while time.monotonic() < deadline:
             shot = self.screenshot()
             left, top, right, bottom = self.map_area()
             sample = [shot.row_bytes(y, left, right) for y in range(top, bottom, 5)]
-            if sample == last:
+            same = same + 1 if sample == last else 0
+            if same == 2:
                 return shot
             last = sample
-            time.sleep(0.25)
+            time.sleep(0.35)
         return shot
 
     def check_centred(self, what):
@@ -518,11 +523,11 @@ class Play:
         time.sleep(1.5)
         self.key("Escape")  # the character list goes back to the login window
         time.sleep(1)
-        self.login_http("wrong-pass", False, "a wrong password")
+        self.login_http("wrong-pass", False, "a wrong password", every_field=False)
         self.screenshot("wrong-password")
         self.key("Return")  # closes the message box
         time.sleep(1)
-        self.login_http(worldserver.PASSWORD, True, "the right password after a wrong one")
+        self.login_http(worldserver.PASSWORD, True, "the right password after a wrong one", every_field=False)
         self.enter_world("entering after a wrong password")
 
     def refused_character(self):
@@ -621,8 +626,7 @@ class Play:
             return
         if not self.step("a wrong password, then the right one", self.wrong_password):
             return
-        if not self.step("the connection dropped, a new login", self.dropped):
-            return
+        self.step("the connection dropped, a new login", self.dropped)
         if not self.step("a refused character, then another", self.refused_character):
             return
         self.step("log out", self.logout_end)
