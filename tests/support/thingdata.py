@@ -84,13 +84,15 @@ def square_sprite(rgb, side):
 
 
 def thing(attributes, sprite, creature=False):
-    """One thing record: attributes, then 1 x 1 frame groups of one sprite."""
+    """One thing record: attributes, then 1 x 1 frame groups of one sprite;
+    a creature's groups have the four directions as pattern x, all alike."""
     out = b""
     for code, value in attributes:
         out += bytes([code]) + value
     out += bytes([ATTR_END])
     group = bytes([1, 1, 1, 1, 1, 1, 1]) + struct.pack("<I", sprite)
     if creature:
+        group = bytes([1, 1, 1, 4, 1, 1, 1]) + struct.pack("<4I", *[sprite] * 4)
         # An idle and a moving group (types 0 and 1), the same sprite.
         return out + bytes([2]) + bytes([0]) + group + bytes([1]) + group
     return out + group
