@@ -263,8 +263,9 @@ class Play:
         self.key("Return")
         if self.wait_event(since, lambda e: e["ev"] == "connect", 10, None) is None:
             raise Failure("%s: pressing Return on the character list did not connect to the game server" % what)
-        self.wait_event(since, lambda e: e["ev"] in ("entered", "refused", "end"), 20,
-                        "%s: the client connected to the game server but did not log in" % what)
+        if self.wait_event(since, lambda e: e["ev"] in ("entered", "refused", "end"), 20, None) is None:
+            raise Failure("%s: the client connected to the game server but sent no login; the player "
+                          "waits on \"Entering the game\" (see the client's errors below)" % what)
         entered = [e for e in self.events[since:] if e["ev"] in ("entered", "refused", "end")][0]
         if entered["ev"] != "entered":
             raise Failure("%s: the game server did not let the player in: %s" %
