@@ -1,0 +1,715 @@
+#!/usr/bin/env python3
+"""Plays one session of the shipped client as a player would, at one version.
+
+Starts the test world (tests/support/worldserver.py) and the real program on
+the shipped data/ with a fresh user directory, adds only what a player adds
+(the server's key in the user directory's servers.ini, the version's game
+data files in its things/<version>/, the address typed into the login window)
+and drives the windows with xdotool: log in, choose the character, enter,
+walk eight steps (four directions and the diagonals) with the view centred on
+the player after each, walk into a wall, say a word and see it echoed, drag
+the coins and then click a tile to walk there, click the minimap, log out and
+in again, a wrong password and then the right one, a character the game
+server refuses and then one it takes, the connection dropped by the server
+and then a new login, and the client's processor use while idle in the world.
+
+Usage: playsession.py <program> <data dir> <output dir> <version>   (under a display)
+Every wait is bounded; the processes it starts are ended on the way out.
+Each failure says what a player would have seen.
+"""
+import configparser
+import json
+import os
+import signal
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPPORT = os.path.join(HERE, "..", "support")
+sys.path.insert(0, SUPPORT)
+import thingdata  # noqa: E402
+import worldserver  # noqa: E402
+
+WINDOW_SIZE = (1100, 800)
+# The game screen's layout (data/modules/game/gamescreen.qvui): a 30-pixel
+# menu on top, the console 150 pixels high below the map, the side panels of
+# 180 and 190 pixels on the right, the minimap at the top of the right one.
+TOP_MENU, CONSOLE_HEIGHT, PANELS_WIDTH, RIGHT_PANEL = 30, 150, 370, 190
+MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
+CPU_LIMIT = 0.35
+
+KEYS = {  # data/modules/game/keybindings.lua
+    worldserver.NORTH: "Up", worldserver.EAST: "Right", worldserver.SOUTH: "Down", worldserver.WEST: "Left",
+    # The number pad's 9, 3, 1 and 7 with Num Lock off (the keys "Numpad9" and
+    # so on walk only then); xdotool names them by what they do then.
+    worldserver.NORTHEAST: "KP_Prior", worldserver.SOUTHEAST: "KP_Next", worldserver.SOUTHWEST: "KP_End",
+    worldserver.NORTHWEST: "KP_Home",
+}
+NAMES = ["north", "east", "south", "west", "north-east", "south-east", "south-west", "north-west"]
+
+
+class Failure(Exception):
+    pass
+
+
+class Play:
+    def __init__(self, program, data, out, version):
+        self.program, self.data, self.out, self.version = program, data, out, version
+        self.user = os.path.join(out, "user")
+        self.events_path = os.path.join(out, "events.log")
+        self.events_read = 0
+        self.events = []
+        self.server = self.client = None
+        self.client_log = None
+        self.window = None
+        self.failures = []
+        self.shots = 0
+
+    # -- processes -------------------------------------------------------------
+
+    def start_server(self):
+        ready = os.path.join(self.out, "server.json")
+        self.server_log = open(os.path.join(self.out, "server.out"), "w")
+        self.server = subprocess.Popen([sys.executable, "-S", os.path.join(SUPPORT, "worldserver.py"),
+                                        str(self.version), ready, self.events_path],
+                                       stdout=self.server_log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 60
+        while not os.path.exists(ready):
+            if self.server.poll() is not None or time.monotonic() > deadline:
+                raise Failure("the test world did not start (see server.out)")
+            time.sleep(0.1)
+        with open(ready) as info:
+            self.info = json.load(info)
+
+    def add_player_files(self):
+        """What a player adds: the version's data files and the server's key."""
+        thingdata.write(os.path.join(self.user, "things", str(self.version)))
+        servers = configparser.ConfigParser()
+        servers["Test world"] = {"server": "http://127.0.0.1", "port": str(self.info["loginPort"]),
+                                 "rsaModulus": self.info["rsaModulus"], "rsaExponent": self.info["rsaExponent"]}
+        with open(os.path.join(self.user, "servers.ini"), "w") as out:
+            servers.write(out)
+
+    def start_client(self):
+        env = dict(os.environ, HOME=self.out, ALSOFT_DRIVERS="null")
+        self.client_log = open(os.path.join(self.out, "client.log"), "w")
+        self.client = subprocess.Popen([os.path.join(SUPPORT, "with-gl-driver.sh"), self.program,
+                                        "--user-dir=" + self.user], cwd=self.data, env=env,
+                                       stdout=self.client_log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if self.client.poll() is not None:
+                raise Failure("the program ended at start with status %d" % self.client.returncode)
+            found = self.xdotool("search", "--onlyvisible", "--pid", str(self.client.pid), check=False)
+            if found:
+                self.window = found.split()[0]
+                break
+            time.sleep(0.5)
+        else:
+            raise Failure("no window of the program appeared within a minute")
+        # The whole window on the screen: at the top-left corner, then the size.
+        self.xdotool("windowmove", self.window, "0", "0")
+        self.xdotool("windowsize", self.window, str(WINDOW_SIZE[0]), str(WINDOW_SIZE[1]))
+        time.sleep(2)
+        self.size = self.geometry()
+
+    def stop(self):
+        if self.client and self.client.poll() is None:
+            self.client.terminate()
+            try:
+                self.client.wait(20)
+            except subprocess.TimeoutExpired:
+                self.client.kill()
+                self.client.wait(10)
+        if self.server and self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait(10)
+
+    # -- the X server ----------------------------------------------------------
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+        if check and result.returncode != 0:
+            raise Failure("xdotool %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout.strip()
+
+    def geometry(self):
+        text = self.xdotool("getwindowgeometry", self.window)
+        size = text.split("Geometry:")[1].split()[0]
+        width, height = size.split("x")
+        return int(width), int(height)
+
+    def key(self, *names, delay=80):
+        self.xdotool("key", "--window", self.window, "--delay", str(delay), *names)
+
+    def type(self, words):
+        self.xdotool("type", "--window", self.window, "--delay", "40", words)
+
+    def click(self, x, y, button="1", modifiers=()):
+        self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
+        time.sleep(0.15)
+        # A held key stays down a moment before and after the click, as a
+        # player's finger does.
+        for name in modifiers:
+            self.xdotool("keydown", name)
+        time.sleep(0.4 if modifiers else 0)
+        self.xdotool("click", button)
+        time.sleep(0.6 if modifiers else 0)
+        for name in modifiers:
+            self.xdotool("keyup", name)
+        time.sleep(0.3)
+
+    def drag(self, start, end):
+        self.xdotool("mousemove", "--window", self.window, str(int(start[0])), str(int(start[1])))
+        time.sleep(0.2)
+        self.xdotool("mousedown", "1")
+        for step in range(1, 9):
+            x = start[0] + (end[0] - start[0]) * step / 8
+            y = start[1] + (end[1] - start[1]) * step / 8
+            self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
+            time.sleep(0.05)
+        time.sleep(0.2)
+        self.xdotool("mouseup", "1")
+        time.sleep(0.5)
+
+    def screenshot(self, name=None):
+        """The window's pixels."""
+        raw = subprocess.run(["xwd", "-silent", "-id", self.window], capture_output=True, timeout=30).stdout
+        if len(raw) < 100:
+            raise Failure("xwd gave no picture of the window")
+        shot = Shot(raw)
+        self.shots += 1
+        if name:
+            write_png(os.path.join(self.out, "%02d-%s.png" % (self.shots, name)), shot)
+        return shot
+
+    # -- the server's event log --------------------------------------------------
+
+    def new_events(self):
+        with open(self.events_path) as log:
+            log.seek(self.events_read)
+            text = log.read()
+        complete = text[:text.rfind("\n") + 1]
+        self.events_read += len(complete.encode())
+        for line in complete.splitlines():
+            self.events.append(json.loads(line))
+        return self.events
+
+    def mark(self):
+        self.new_events()
+        return len(self.events)
+
+    def wait_event(self, since, test, seconds, what):
+        deadline = time.monotonic() + seconds
+        while True:
+            for event in self.new_events()[since:]:
+                if test(event):
+                    return event
+            if time.monotonic() > deadline:
+                if what is None:
+                    return None
+                raise Failure(what)
+            time.sleep(0.1)
+
+    def events_since(self, since, kind):
+        return [e for e in self.new_events()[since:] if e["ev"] == kind]
+
+    def player_position(self):
+        for event in reversed(self.new_events()):
+            if event["ev"] in ("walk", "entered", "blocked"):
+                return tuple(event["position"])
+        return None
+
+    # -- the windows -------------------------------------------------------------
+
+    def fill_login(self, password, every_field=True):
+        """The login window as a new player fills it in (or, coming back to
+        it, only the password, the rest being remembered), then Return."""
+        fields = [worldserver.ACCOUNT, password, "http://127.0.0.1", str(self.info["loginPort"]),
+                  str(self.version)]
+        if not every_field:
+            fields = fields[:2]
+        # The login window (300 x 378) stands in the middle; its account
+        # field is 62 pixels below its top. Tab goes on to the next field.
+        width, height = self.size
+        self.click(width / 2, height / 2 - 189 + 62)
+        for index, value in enumerate(fields):
+            if index or every_field:
+                self.key("End", *["BackSpace"] * 40, delay=12)
+                self.type(value)
+            if index + 1 < len(fields):
+                self.key("Tab")
+        self.key("Return")
+
+    def login_http(self, password, accepted, what, every_field=True):
+        since = self.mark()
+        self.fill_login(password, every_field)
+        event = self.wait_event(since, lambda e: e["ev"] == "http login", 15,
+                                "%s: pressing Return in the login window sent no login to the login server" % what)
+        if event["accepted"] != accepted:
+            raise Failure("%s: the login server %s the login" % (what, "refused" if accepted else "accepted"))
+        time.sleep(1.5)
+
+    def enter_world(self, what):
+        """Return on the character list; answers once the server has the player in."""
+        since = self.mark()
+        self.key("Return")
+        if self.wait_event(since, lambda e: e["ev"] == "connect", 10, None) is None:
+            raise Failure("%s: pressing Return on the character list did not connect to the game server" % what)
+        if self.wait_event(since, lambda e: e["ev"] in ("entered", "refused", "end"), 20, None) is None:
+            raise Failure("%s: the client connected to the game server but sent no login; the player "
+                          "waits on \"Entering the game\" (see the client's errors below)" % what)
+        entered = [e for e in self.events[since:] if e["ev"] in ("entered", "refused", "end")][0]
+        if entered["ev"] != "entered":
+            raise Failure("%s: the game server did not let the player in: %s" %
+                          (what, entered.get("why", "")))
+        self.wait_drawn(what)
+
+    # -- the map -------------------------------------------------------------------
+
+    def map_area(self):
+        width, height = self.size
+        return (0, TOP_MENU, width - PANELS_WIDTH, height - CONSOLE_HEIGHT)
+
+    def find_view(self, shot):
+        """The drawn map: its box and tile pitch, from the ground colours."""
+        left, top, right, bottom = self.map_area()
+        xs, ys = [], []
+        others = (thingdata.WALL_COLOUR, thingdata.COIN_COLOUR, thingdata.PLAYER_COLOUR)
+        for y in range(top, min(bottom, shot.height), 3):
+            for x in range(left, min(right, shot.width), 3):
+                pixel = shot.pixel(x, y)
+                if pixel in others or thingdata.ground_of_colour(pixel) is not None:
+                    xs.append(x)
+                    ys.append(y)
+        if len(xs) < 100:
+            return None
+        box = (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+        middle = (box[1] + box[3]) // 2 - 5
+        runs, run, last = {}, 0, None
+        for x in range(box[0], box[2]):
+            colour = thingdata.ground_of_colour(shot.pixel(x, middle))
+            if colour is not None and colour == last:
+                run += 1
+            else:
+                if last is not None and run > 8:
+                    runs[run] = runs.get(run, 0) + 1
+                run, last = 1, colour
+        if not runs:
+            return None
+        pitch = max(runs, key=runs.get)
+        return box, pitch
+
+    def wait_drawn(self, what):
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            view = self.find_view(self.screenshot())
+            if view:
+                self.view = view
+                return view
+            time.sleep(0.5)
+        self.screenshot("no-map")
+        raise Failure("%s: the game screen showed no map (no ground drawn) within 15 s" % what)
+
+    def centre(self):
+        box, _ = self.view
+        return ((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
+
+    def tile_point(self, dx, dy):
+        """The screen point of the tile (dx, dy) from the player's, as the view should draw it."""
+        cx, cy = self.centre()
+        pitch = self.view[1]
+        return cx + dx * pitch, cy + dy * pitch
+
+    def settle(self):
+        """Waits until the map stays the same for a while (a step's walk has ended)."""
+        last, same = None, 0
+        deadline = time.monotonic() + 6
+        while time.monotonic() < deadline:
+            shot = self.screenshot()
+            left, top, right, bottom = self.map_area()
+            sample = [shot.row_bytes(y, left, right) for y in range(top, bottom, 5)]
+            same = same + 1 if sample == last else 0
+            if same == 2:
+                return shot
+            last = sample
+            time.sleep(0.35)
+        return shot
+
+    def check_centred(self, what):
+        """The view is centred on the player: by the map's own answer and by a pixel."""
+        position = self.player_position()
+        shot = self.settle()
+        view = self.find_view(shot)
+        if view:
+            self.view = view
+        cx, cy = self.centre()
+        pitch = self.view[1]
+        # (b) the pixel: the centre tile's corner shows the ground of the player's tile.
+        corner = shot.pixel(cx - pitch / 2 + 3, cy - pitch / 2 + 3)
+        drawn = thingdata.ground_of_colour(corner)
+        expected = (position[0] % thingdata.GROUND_SIDE, position[1] % thingdata.GROUND_SIDE)
+        problems = []
+        if drawn != expected:
+            if drawn is None:
+                problems.append("the tile in the middle of the map is not a ground (colour %s)" % (corner,))
+            else:
+                off = ((drawn[0] - expected[0] + 4) % 8 - 4, (drawn[1] - expected[1] + 4) % 8 - 4)
+                problems.append("the middle of the map shows the tile %d east, %d south of the player's" % off)
+        middle = shot.pixel(cx, cy)
+        if middle != thingdata.PLAYER_COLOUR:
+            problems.append("the player is not drawn in the middle of the map (colour %s there)" % (middle,))
+        # (a) the map's own answer: Shift and a click at its middle looks at the player's tile.
+        since = self.mark()
+        self.click(cx, cy, modifiers=("shift",))
+        look = self.wait_event(since, lambda e: e["ev"] == "look", 5, None)
+        if look is None:
+            problems.append("Shift and a click on the middle of the map looked at nothing")
+        elif tuple(look["position"]) != position:
+            problems.append("Shift and a click on the middle of the map looked at %s, the player stands on %s" %
+                            (tuple(look["position"]), position))
+        if problems:
+            self.screenshot("not-centred")
+            raise Failure("%s: %s" % (what, "; ".join(problems)))
+
+    # -- the steps of the session ---------------------------------------------------
+
+    def step(self, name, action):
+        started = time.monotonic()
+        try:
+            action()
+            print("ok    %-38s %5.1f s" % (name, time.monotonic() - started), flush=True)
+            return True
+        except Failure as failure:
+            print("FAIL  %-38s %s" % (name, failure), flush=True)
+            self.failures.append("%s: %s" % (name, failure))
+            return False
+
+    def first_login(self):
+        self.login_http(worldserver.PASSWORD, True, "the first login")
+        self.enter_world("entering the world")
+
+    def walk(self, direction, blocked=False):
+        since = self.mark()
+        before = self.player_position()
+        self.key(KEYS[direction])
+        kind = "blocked" if blocked else "walk"
+        event = self.wait_event(since, lambda e: e["ev"] in ("walk", "blocked"), 5, None)
+        if event is None:
+            raise Failure("the key %s (walk %s) did not make the player walk: the server heard nothing" %
+                          (KEYS[direction], NAMES[direction]))
+        if event["ev"] != kind:
+            raise Failure("walking %s from %s was %s by the server" %
+                          (NAMES[direction], before, "taken" if blocked else "refused"))
+
+    def eight_steps(self):
+        problems = []
+        for direction in (worldserver.NORTH, worldserver.EAST, worldserver.SOUTH, worldserver.WEST,
+                          worldserver.NORTHEAST, worldserver.SOUTHEAST, worldserver.SOUTHWEST,
+                          worldserver.NORTHWEST):
+            try:
+                self.walk(direction)
+                self.check_centred("after a step %s" % NAMES[direction])
+            except Failure as failure:
+                problems.append(str(failure))
+        if problems:
+            raise Failure("%d of 8 steps: %s" % (len(problems), " | ".join(problems)))
+
+    def into_wall(self):
+        """West up to the wall on (997, 1000): the server refuses that step."""
+        x, y, _ = self.player_position()
+        if y != worldserver.START[1]:
+            raise Failure("the player is not on the wall's row (at %s)" % (self.player_position(),))
+        wall_x = min(wx for wx, wy in worldserver.WALLS if wy == y)
+        for _ in range(x - wall_x - 1):
+            self.walk(worldserver.WEST)
+            time.sleep(0.4)
+        self.walk(worldserver.WEST, blocked=True)
+        time.sleep(1)
+        self.check_centred("after walking into the wall (the server refused the step)")
+        for _ in range(x - wall_x - 1):
+            self.walk(worldserver.EAST)
+            time.sleep(0.4)
+
+    def console_area(self):
+        width, height = self.size
+        return (0, height - CONSOLE_HEIGHT, width - PANELS_WIDTH, height)
+
+    def say(self):
+        left, top, right, bottom = self.console_area()
+        before = self.screenshot()
+        # The player empties the line first.
+        self.key("End", *["BackSpace"] * 20, delay=12)
+        since = self.mark()
+        self.type("hello world")
+        self.key("Return")
+        said = self.wait_event(since, lambda e: e["ev"] == "say", 5,
+                               "typing a sentence and Return sent nothing to the server")
+        if said["text"] != "hello world":
+            raise Failure("the server heard %r, not 'hello world'" % said["text"])
+        self.wait_event(since, lambda e: e["ev"] == "sent" and e["what"] == "talk", 5,
+                        "the server did not echo the words")
+        # The echo is a line of text in the console's message area, above the
+        # input line: pixels there change (the input line itself is emptied).
+        deadline = time.monotonic() + 5
+        while True:
+            time.sleep(0.5)
+            after = self.screenshot()
+            changed = sum(1 for y in range(top + 25, bottom - 30, 2) for x in range(left + 4, right - 4, 2)
+                          if before.pixel(x, y) != after.pixel(x, y))
+            if changed >= 20 or time.monotonic() > deadline:
+                break
+        self.screenshot("said")
+        if changed < 20:
+            raise Failure("the echoed words did not appear in the console (%d pixels changed)" % changed)
+
+    def drag_and_click(self):
+        position = self.player_position()
+        coins = worldserver.COINS_AT
+        source = self.tile_point(coins[0] - position[0], coins[1] - position[1])
+        target_tile = (position[0] - 1, position[1] + 2)
+        target = self.tile_point(target_tile[0] - position[0], target_tile[1] - position[1])
+        since = self.mark()
+        self.drag(source, target)
+        moved = self.wait_event(since, lambda e: e["ev"] == "move", 5, None)
+        if moved is None:
+            raise Failure("dragging the coins to another tile moved nothing (the server heard no move)")
+        if tuple(moved["source"][:2]) != coins or tuple(moved["target"][:2]) != target_tile:
+            raise Failure("dragging the coins from %s to %s moved a thing from %s to %s" %
+                          (coins, target_tile, tuple(moved["source"]), tuple(moved["target"])))
+        time.sleep(0.8)
+        goal = (position[0] + 2, position[1] - 2, position[2])
+        since = self.mark()
+        self.click(*self.tile_point(2, -2))
+        reached = self.wait_event(since, lambda e: e["ev"] == "walk" and tuple(e["position"]) == goal, 8, None)
+        if reached is None:
+            heard = [e["ev"] for e in self.events[since:] if e["ev"] in ("walk", "autowalk", "blocked")]
+            raise Failure("after dragging the coins, a click on a tile two steps north-east did not walk there "
+                          "(the server heard: %s)" % (", ".join(heard) or "nothing"))
+        time.sleep(1)
+        self.check_centred("after walking to the clicked tile")
+
+    def minimap(self):
+        width, _ = self.size
+        left = width - RIGHT_PANEL + 1 + PANEL_PADDING
+        right = width - PANEL_PADDING
+        top = TOP_MENU + PANEL_PADDING
+        middle = ((left + right) / 2, top + MINIMAP_HEIGHT / 2)
+        since = self.mark()
+        # Three tiles west of the player at the minimap's four pixels a tile.
+        self.click(middle[0] - 12, middle[1])
+        walked = self.wait_event(since, lambda e: e["ev"] in ("walk", "autowalk"), 6, None)
+        if walked is None:
+            raise Failure("a click on the minimap did not make the player walk (the server heard no walk)")
+        time.sleep(2.5)
+
+    def logout_login(self):
+        since = self.mark()
+        self.key("ctrl+q")
+        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
+        time.sleep(1.5)
+        self.enter_world("entering again after logging out")
+
+    def wrong_password(self):
+        since = self.mark()
+        self.key("ctrl+q")
+        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
+        time.sleep(1.5)
+        self.key("Escape")  # the character list goes back to the login window
+        time.sleep(1)
+        self.login_http("wrong-pass", False, "a wrong password", every_field=False)
+        self.screenshot("wrong-password")
+        self.key("Return")  # closes the message box
+        time.sleep(1)
+        self.login_http(worldserver.PASSWORD, True, "the right password after a wrong one", every_field=False)
+        self.enter_world("entering after a wrong password")
+
+    def refused_character(self):
+        since = self.mark()
+        self.key("ctrl+q")
+        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
+        time.sleep(1.5)
+        self.key("Down")
+        since = self.mark()
+        self.key("Return")
+        refused = self.wait_event(since, lambda e: e["ev"] == "refused", 10,
+                                  "entering as Bruno did not reach the game server")
+        # The game server keeps the connection open after its login error;
+        # the client ends a refused session itself.
+        closed = self.wait_event(since, lambda e: e["ev"] == "end", 5, None)
+        if closed is None:
+            self.failures.append("a refused character: after the game server's login error (%r) the client "
+                                 "kept the connection open" % refused["why"])
+            print("FAIL  %-38s %s" % ("a refused character", self.failures[-1]), flush=True)
+        time.sleep(1.5)
+        self.screenshot("refused-character")
+        self.key("Return")  # closes the login error
+        time.sleep(1)
+        self.key("Up")
+        since = self.mark()
+        self.key("Return")
+        event = self.wait_event(since, lambda e: e["ev"] in ("entered", "refused", "connect"), 10, None)
+        if event is None:
+            raise Failure("after the game server refused Bruno, choosing Alice and Return did nothing "
+                          "(no connection to the game server)")
+        self.wait_event(since, lambda e: e["ev"] == "entered", 10,
+                        "after the game server refused Bruno, Alice did not get into the world")
+        self.wait_drawn("entering as Alice after Bruno was refused")
+
+    def dropped(self):
+        since = self.mark()
+        self.type(worldserver.DROP_WORD)
+        self.key("Return")
+        self.wait_event(since, lambda e: e["ev"] == "closed", 5, "the test world did not drop the connection")
+        time.sleep(2)
+        self.screenshot("connection-lost")
+        # A player is told that the connection was lost: a message box takes
+        # the first Return; only the second one enters the game again.
+        since = self.mark()
+        self.key("Return")
+        early = self.wait_event(since, lambda e: e["ev"] == "connect", 3, None)
+        problem = None
+        if early is not None:
+            problem = ("the connection was dropped by the server and the client said nothing: "
+                       "the first Return went straight back into the game")
+            self.wait_event(since, lambda e: e["ev"] in ("entered", "refused", "end"), 15,
+                            "after the dropped connection, the new login did not finish")
+        else:
+            self.enter_world("logging in again after the connection was dropped")
+        if problem:
+            self.wait_drawn("logging in again after the connection was dropped")
+            raise Failure(problem)
+
+    def cpu(self):
+        time.sleep(2)
+        ticks = os.sysconf("SC_CLK_TCK")
+        pid = self.client.pid
+
+        def used():
+            with open("/proc/%d/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])
+
+        start, t0 = used(), time.monotonic()
+        time.sleep(4)
+        cores = (used() - start) / ticks / (time.monotonic() - t0)
+        print("      the client used %.2f of a core idle in the world" % cores, flush=True)
+        if cores > CPU_LIMIT:
+            raise Failure("idle in the world with the default settings the client keeps %.2f of a core busy "
+                          "(at most %.2f)" % (cores, CPU_LIMIT))
+
+    def logout_end(self):
+        since = self.mark()
+        self.key("ctrl+q")
+        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
+
+    def run(self):
+        self.start_server()
+        self.add_player_files()
+        self.start_client()
+        if not self.step("log in and enter the world", self.first_login):
+            return
+        self.step("the view on the player on entering", lambda: self.check_centred("on entering the world"))
+        self.step("the processor idle in the world", self.cpu)
+        self.step("eight steps, the view on the player", self.eight_steps)
+        self.step("a step into a wall", self.into_wall)
+        self.step("say a word, see the echo", self.say)
+        self.step("drag the coins, then click a tile", self.drag_and_click)
+        self.step("click the minimap", self.minimap)
+        if not self.step("log out and in again", self.logout_login):
+            return
+        if not self.step("a wrong password, then the right one", self.wrong_password):
+            return
+        self.step("the connection dropped, a new login", self.dropped)
+        if not self.step("a refused character, then another", self.refused_character):
+            return
+        self.step("log out", self.logout_end)
+        self.step("the client's log holds no error", self.no_errors)
+
+    def no_errors(self):
+        self.client_log.flush()
+        with open(os.path.join(self.out, "client.log"), errors="replace") as log:
+            errors = [line.strip() for line in log if "[error]" in line]
+        if errors:
+            raise Failure("%d error line(s), the first: %s" % (len(errors), errors[0]))
+
+
+class Shot:
+    """A window dump (ZPixmap, 24 or 32 bits a pixel) read as (r, g, b) pixels."""
+
+    def __init__(self, raw):
+        header = struct.unpack_from(">25I", raw)
+        header_size, _, pixmap_format, _, self.width, self.height = header[:6]
+        byte_order, bits_per_pixel, self.stride = header[7], header[11], header[12]
+        masks, colours = header[14:17], header[19]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+            raise Failure("a window dump this test cannot read (format %d, %d bits)" %
+                          (pixmap_format, bits_per_pixel))
+        self.data = raw[header_size + colours * 12:]
+        self.step = bits_per_pixel // 8
+        self.little = byte_order == 0
+        self.masks = masks
+        self.shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+
+    def pixel(self, x, y):
+        at = int(y) * self.stride + int(x) * self.step
+        value = int.from_bytes(self.data[at:at + self.step], "little" if self.little else "big")
+        return tuple((value & m) >> s for m, s in zip(self.masks, self.shifts))
+
+    def row_bytes(self, y, left, right):
+        at = int(y) * self.stride
+        return self.data[at + left * self.step:at + right * self.step]
+
+
+def write_png(path, shot):
+    rows = []
+    for y in range(shot.height):
+        rows.append(b"\0" + bytes(c for x in range(shot.width) for c in shot.pixel(x, y)))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" +
+                  chunk(b"IHDR", struct.pack(">IIBBBBB", shot.width, shot.height, 8, 2, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+
+
+def main():
+    program, data, out, version = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    program, data = os.path.realpath(program), os.path.realpath(data)
+    if os.path.exists(out):
+        subprocess.run(["rm", "-rf", out], check=True)
+    os.makedirs(out)
+    out = os.path.realpath(out)
+    play = Play(program, data, out, version)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
+    try:
+        play.run()
+    except Failure as failure:
+        play.failures.append(str(failure))
+        print("FAIL  %s" % failure, flush=True)
+    finally:
+        play.stop()
+    if play.client_log:
+        play.client_log.close()
+    if play.failures:
+        print("\nThe session at %d failed %d step(s); the client's log, the server's events and the "
+              "screenshots are in %s" % (version, len(play.failures), out))
+        errors = [line for line in open(os.path.join(out, "client.log"), errors="replace")
+                  if "[error]" in line][:15]
+        if errors:
+            print("The client's first errors:\n" + "".join(errors))
+        sys.exit(1)
+    print("the session at %d passed" % version)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,745 @@
+#!/usr/bin/env python3
+"""A login service and a game world on 127.0.0.1 for the end-to-end session.
+
+One process serves both: the JSON login over plain HTTP and the game server,
+one session after another, for client version 1100 or 1405. It makes a fresh
+RSA key when it starts and writes, when ready, a JSON file with the login
+port, the game port, the key's decimal modulus and exponent. Every session
+event goes to the event log (one JSON object a line) for the driver to read.
+
+Accounts and characters: "player@test" with the password "right-pass" owns
+"Alice" (enters the world) and "Bruno" (the game server refuses him with a
+login error). The login answer's world is "Loopback" on 127.0.0.1.
+
+The world: floor 7, a ground on every tile of a 101 x 101 square around
+(1000, 1000); ground (x mod 8, y mod 8) of thingdata.py on each tile, so the
+drawn colour tells the tile. Walls stand on (997, 1000) and on the column
+x = 1006 from y = 994 to 1006; a pile of 10 coins lies on (1002, 1002). The
+player starts on (1000, 1000, 7), facing south.
+
+What the server speaks, by client version (game feature numbers as the client
+names them; a feature not listed is off):
+- both: 1 checksum, 2 account by name, 3 challenge first, 4 death penalty
+  byte, 12 mounts in outfits, 14 emblems of new creatures, 24 ping as opcode
+  29 (answer 30), 35 pending state before entering, 36 speed law constants in
+  the login answer, 41 creature type, marks (and the item mark byte below
+  1281), 42 16-bit look types, 44 addons, 45 statement ids and 46 speaker
+  levels in talk, 54 creature speech icon, 63 RSA login block with the XTEA
+  key, 64 32-bit client version, 67 authenticator token field, 69 session key
+  login, 70 death type, 73 store init in the login answer;
+- 1100: also 61 (the first message carries its own size) and 65 (content
+  revision in the login message); frames: size, Adler-32, XTEA(inner length,
+  body, padding);
+- 1405: also 90 (sequence numbers), 92 (one more login answer byte) and 100
+  (game data as Zerth.dat and Zerth.spr); the client first sends the world
+  name and a line feed raw; frames: block count, sequence word, XTEA(padding
+  count, body, padding); the version's own fields (client version text, asset
+  hash, icons, vocation, inspection byte, statement's extra byte).
+
+Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
+game connection at once without a word (as a killed server would).
+A POST to /quit on the login port, or SIGTERM, stops the server.
+
+Usage: worldserver.py <version> <ready file> <event log>
+"""
+import json
+import os
+import queue
+import signal
+import socket
+import struct
+import sys
+import threading
+import time
+import zlib
+from http.server import BaseHTTPRequestHandler, HTTPServer
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gameservice  # noqa: E402  (its RSA key maker and XTEA)
+import thingdata  # noqa: E402
+
+ACCOUNT, PASSWORD = "player@test", "right-pass"
+WORLD = "Loopback"
+CHARACTERS = ["Alice", "Bruno"]
+REFUSED = "Bruno"
+REFUSED_TEXT = "Bruno is not allowed into this world. Choose another character."
+START = (1000, 1000, 7)
+AREA = 50
+WALLS = {(997, 1000)} | {(1006, y) for y in range(994, 1007)}
+COINS_AT = (1002, 1002)
+COIN_COUNT = 10
+PLAYER_ID = 0x10000001
+PLAYER_SPEED = 220
+LEFT, TOP, RIGHT, BOTTOM = 8, 6, 9, 7
+SEA_FLOOR = 7
+SAY = 1
+DROP_WORD = "#drop"
+
+FEATURES = {1, 2, 3, 4, 12, 14, 24, 35, 36, 41, 42, 44, 45, 46, 54, 63, 64, 67, 69, 70, 73}
+VERSION_FEATURES = {1100: FEATURES | {61, 65}, 1405: FEATURES | {90, 92, 100}}
+
+# Directions and the client's walk and turn opcodes.
+NORTH, EAST, SOUTH, WEST, NORTHEAST, SOUTHEAST, SOUTHWEST, NORTHWEST = range(8)
+STEP = {NORTH: (0, -1), EAST: (1, 0), SOUTH: (0, 1), WEST: (-1, 0),
+        NORTHEAST: (1, -1), SOUTHEAST: (1, 1), SOUTHWEST: (-1, 1), NORTHWEST: (-1, -1)}
+WALK_OPCODES = {101: NORTH, 102: EAST, 103: SOUTH, 104: WEST,
+                106: NORTHEAST, 107: SOUTHEAST, 108: SOUTHWEST, 109: NORTHWEST}
+TURN_OPCODES = {111: NORTH, 112: EAST, 113: SOUTH, 114: WEST}
+# Auto-walk step codes, counter-clockwise from East at 1.
+AUTOWALK_CODES = {1: EAST, 2: NORTHEAST, 3: NORTH, 4: NORTHWEST, 5: WEST, 6: SOUTHWEST, 7: SOUTH, 8: SOUTHEAST}
+
+
+def u8(v): return struct.pack("<B", v & 0xFF)
+def u16(v): return struct.pack("<H", v & 0xFFFF)
+def u32(v): return struct.pack("<I", v & 0xFFFFFFFF)
+def text(v): return gameservice.text(v)
+def position(p): return u16(p[0]) + u16(p[1]) + u8(p[2])
+
+
+def double(value, precision=3):
+    """The protocol's double: a precision byte and a u32 of value * 10^p + 2^31."""
+    return u8(precision) + u32(int(round(value * 10 ** precision)) + 0x7FFFFFFF)
+
+
+class Reader:
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def take(self, count):
+        if self.at + count > len(self.data):
+            raise ValueError("a message too short")
+        part = self.data[self.at:self.at + count]
+        self.at += count
+        return part
+
+    def u8(self): return self.take(1)[0]
+    def u16(self): return struct.unpack("<H", self.take(2))[0]
+    def u32(self): return struct.unpack("<I", self.take(4))[0]
+    def string(self): return self.take(self.u16()).decode("latin-1")
+    def position(self): return (self.u16(), self.u16(), self.u8())
+
+
+class EventLog:
+    def __init__(self, path):
+        self.out = open(path, "a")
+        self.lock = threading.Lock()
+
+    def write(self, event, **fields):
+        fields["ev"] = event
+        fields["t"] = round(time.monotonic(), 3)
+        with self.lock:
+            self.out.write(json.dumps(fields) + "\n")
+            self.out.flush()
+
+
+class Framing:
+    """The game connection's frames for one client version."""
+
+    def __init__(self, sock, version):
+        self.sock, self.version = sock, version
+        self.xtea = None
+        self.first = True
+        self.sent_number = 0
+        self.received_number = 0
+        self.lock = threading.Lock()
+
+    def read_exact(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.sock.recv(count - len(data))
+            if not chunk:
+                raise ConnectionError("the client closed the connection")
+            data += chunk
+        return data
+
+    def read_line(self, limit=64):
+        data = b""
+        while not data.endswith(b"\n"):
+            if len(data) > limit:
+                raise ValueError("no world name line")
+            data += self.read_exact(1)
+        return data[:-1].decode("latin-1")
+
+    def send(self, body):
+        if self.version >= 1405:
+            pad = (8 - (1 + len(body)) % 8) % 8
+            inner = u8(pad) + body + b"\0" * pad
+            if self.xtea:
+                inner = gameservice.xtea_blocks(inner, self.xtea, False)
+            frame = u16(len(inner) // 8) + u32(self.sent_number & 0x7FFFFFFF) + inner
+            self.sent_number += 1
+        else:
+            if self.first:
+                body = u16(len(body)) + body
+            payload = body
+            if self.xtea:
+                payload = u16(len(body)) + body
+                payload += b"\0" * ((8 - len(payload) % 8) % 8)
+                payload = gameservice.xtea_blocks(payload, self.xtea, False)
+            frame = u16(len(payload) + 4) + u32(zlib.adler32(payload)) + payload
+        self.first = False
+        with self.lock:
+            self.sock.sendall(frame)
+
+    def receive(self):
+        head = struct.unpack("<H", self.read_exact(2))[0]
+        if self.version >= 1405:
+            data = self.read_exact(head * 8 + 4)
+            number = struct.unpack_from("<I", data)[0]
+            if number != self.received_number:
+                raise ValueError("sequence number %d where %d was due" % (number, self.received_number))
+            self.received_number += 1
+            inner = data[4:]
+            if self.xtea:
+                inner = gameservice.xtea_blocks(inner, self.xtea, True)
+            if not inner:
+                raise ValueError("an empty frame")
+            pad = inner[0]
+            if 1 + pad > len(inner):
+                raise ValueError("a padding count beyond the frame")
+            return inner[1:len(inner) - pad]
+        if head < 4:
+            raise ValueError("a frame of %d bytes" % head)
+        frame = self.read_exact(head)
+        if struct.unpack_from("<I", frame)[0] != zlib.adler32(frame[4:]):
+            raise ValueError("a bad checksum")
+        payload = frame[4:]
+        if not self.xtea:
+            return payload
+        if len(payload) % 8:
+            raise ValueError("an enciphered part that is not whole blocks")
+        payload = gameservice.xtea_blocks(payload, self.xtea, True)
+        length = struct.unpack_from("<H", payload)[0]
+        if length + 2 > len(payload):
+            raise ValueError("an inner length beyond the frame")
+        return payload[2:2 + length]
+
+
+class World:
+    """The map and the one player; guarded by the session's lock."""
+
+    def __init__(self):
+        self.player = START
+        self.direction = SOUTH
+        self.items = {COINS_AT: [(thingdata.COINS, COIN_COUNT)]}
+
+    @staticmethod
+    def has_ground(x, y):
+        return abs(x - START[0]) <= AREA and abs(y - START[1]) <= AREA
+
+    def walkable(self, x, y):
+        return self.has_ground(x, y) and (x, y) not in WALLS
+
+    def things(self, x, y, z):
+        """(kind, value) in stack order: ground, creature, items newest first."""
+        if z != START[2] or not self.has_ground(x, y):
+            return []
+        out = [("item", (thingdata.ground_id(x, y), None))]
+        if (x, y) in WALLS:
+            out.append(("item", (thingdata.WALL, None)))
+        if (x, y, z) == self.player:
+            out.append(("creature", None))
+        for item in reversed(self.items.get((x, y), [])):
+            out.append(("item", item))
+        return out
+
+    def stack_position(self, x, y, z, kind, item_id=None):
+        for index, (what, value) in enumerate(self.things(x, y, z)):
+            if what == kind and (item_id is None or value[0] == item_id):
+                return index
+        return None
+
+
+class Session:
+    def __init__(self, server, sock):
+        self.server, self.version = server, server.version
+        self.features = VERSION_FEATURES[self.version]
+        self.framing = Framing(sock, self.version)
+        self.sock = sock
+        self.log = server.log
+        self.world = World()
+        self.lock = threading.RLock()
+        self.known = False
+        self.walks = queue.Queue()
+        self.closed = threading.Event()
+
+    def has(self, feature):
+        return feature in self.features
+
+    def send(self, body, what):
+        self.framing.send(body)
+        self.log.write("sent", what=what, opcode=body[0] if body else None)
+
+    # -- what the server writes ------------------------------------------
+
+    def outfit(self):
+        out = u16(thingdata.PLAYER_OUTFIT) if self.has(42) else u8(thingdata.PLAYER_OUTFIT)
+        out += bytes([10, 20, 30, 40])
+        if self.has(44):
+            out += u8(0)
+        if self.has(12):
+            out += u16(0)  # no mount: no mount colours follow
+        return out
+
+    def creature(self):
+        new = not self.known
+        self.known = True
+        out = u16(97) + u32(0) + u32(PLAYER_ID) if new else u16(98) + u32(PLAYER_ID)
+        if new:
+            out += u8(0)  # a player
+            out += text("Alice")
+        out += u8(100) + u8(self.world.direction) + self.outfit()
+        out += u8(0) + u8(0) + u16(PLAYER_SPEED)
+        if self.version >= 1281:
+            out += u8(0)  # no icons
+        out += u8(0) + u8(0)  # skull, shield
+        if self.has(14) and new:
+            out += u8(0)
+        if self.has(41):
+            out += u8(0)  # creature type: player
+        if self.version >= 1281:
+            out += u8(1)  # the player's vocation
+        if self.has(54):
+            out += u8(0)
+        if self.has(41):
+            out += u8(0xFF)  # no mark
+            if self.version < 1281:
+                out += u16(0)
+        if self.version >= 1281:
+            out += u8(0)
+        out += u8(1)  # unpassable
+        return out
+
+    def item(self, item_id, count):
+        out = u16(item_id)
+        if self.has(41) and self.version < 1281:
+            out += u8(0xFF)
+        if count is not None:
+            out += u8(count)
+        return out
+
+    def tile(self, x, y, z):
+        out = b""
+        for kind, value in self.world.things(x, y, z):
+            out += self.creature() if kind == "creature" else self.item(*value)
+        return out
+
+    def block(self, x, y, z, width, height):
+        """All floors of a block, empty tiles run-length skipped."""
+        if z > SEA_FLOOR:
+            floors = range(z - 2, min(15, z + 2) + 1)
+        else:
+            floors = range(SEA_FLOOR, -1, -1)
+        out, skip = b"", -1
+        for nz in floors:
+            offset = z - nz
+            for nx in range(width):
+                for ny in range(height):
+                    things = self.tile(x + nx + offset, y + ny + offset, nz)
+                    if things:
+                        if skip >= 0:
+                            out += u8(skip) + u8(0xFF)
+                        skip = 0
+                        out += things
+                    else:
+                        skip += 1
+                        if skip == 0xFF:
+                            out += u8(0xFF) + u8(0xFF)
+                            skip = -1
+        if skip >= 0:
+            out += u8(skip) + u8(0xFF)
+        return out
+
+    def map_description(self):
+        x, y, z = self.world.player
+        return u8(100) + position(self.world.player) + self.block(x - LEFT, y - TOP, z, LEFT + RIGHT + 1,
+                                                                   TOP + BOTTOM + 1)
+
+    def login_answer(self):
+        out = u8(23) + u32(PLAYER_ID) + u16(50)
+        if self.has(36):
+            out += double(857.36) + double(261.29) + double(-4795.01)
+        if not self.has(111):
+            out += u8(0)
+        if self.version >= 1054:
+            out += u8(0)
+        if self.version >= 1058:
+            out += u8(0)
+        if self.has(73):
+            out += text("") + u16(25)
+        if self.version >= 1281:
+            out += u8(0)
+            if self.has(92):
+                out += u8(0)
+        return out
+
+    def talk(self, words):
+        out = u8(170)
+        if self.has(45):
+            statement = self.server.next_statement()
+            out += u32(statement)
+        out += text("Alice")
+        if self.has(45) and self.version >= 1281:
+            out += u8(0)
+        if self.has(46):
+            out += u16(8)
+        return out + u8(SAY) + position(self.world.player) + text(words)
+
+    # -- the login -----------------------------------------------------------
+
+    def refuse(self, why):
+        """The login error; the connection stays open until the client ends it (at most 30 s)."""
+        self.log.write("refused", why=why)
+        self.send(u8(20) + text(why), "login error")
+        self.sock.settimeout(30)
+        try:
+            while self.framing.receive():
+                pass
+        except socket.timeout:
+            self.log.write("end", why="the client kept the refused connection open for 30 s")
+
+    def login(self):
+        if self.version >= 1200:
+            world = self.framing.read_line()
+            self.log.write("world line", world=world)
+            if world != WORLD:
+                raise ValueError("the world line names %r" % world)
+        stamp, random = int(time.time()) & 0xFFFFFFFF, os.urandom(1)[0]
+        challenge = u8(31) + u32(stamp) + u8(random)
+        if self.version >= 1405:
+            challenge += u8(0)
+        self.send(challenge, "challenge")
+        body = Reader(self.framing.receive())
+        if body.u8() != 10:
+            raise ValueError("the first message is not the login")
+        body.u16()  # operating system
+        protocol = body.u16()
+        client = body.u32() if self.has(64) else protocol
+        if self.version >= 1281:
+            body.string()
+        if self.version >= 1334:
+            body.string()
+        elif self.has(65):
+            body.u16()
+        if protocol != self.version or client != self.version:
+            raise ValueError("the login names version %d/%d" % (protocol, client))
+        size = self.server.n.bit_length() // 8
+        rest = body.data[body.at:]
+        if len(rest) != size:
+            raise ValueError("the login block is %d bytes, not %d" % (len(rest), size))
+        block = pow(int.from_bytes(rest, "big"), self.server.d, self.server.n).to_bytes(size, "big")
+        if block[0] != 0:
+            raise ValueError("the login block did not decrypt with this server's key")
+        key = struct.unpack_from("<4I", block, 1)
+        self.framing.xtea = key
+        fields = Reader(block[17:])
+        fields.u8()
+        if self.has(69):
+            session_key, character = fields.string(), fields.string()
+            account_ok = session_key in self.server.session_keys
+        else:
+            account, character, password = fields.string(), fields.string(), fields.string()
+            account_ok = account == ACCOUNT and password == PASSWORD
+        if fields.u32() != stamp or fields.u8() != random:
+            return self.refuse("The login does not answer this server's challenge.")
+        self.log.write("login", character=character, accepted=account_ok)
+        if not account_ok:
+            return self.refuse("Your session has expired. Please log in again.")
+        if character not in CHARACTERS:
+            return self.refuse("The character %s does not exist." % character)
+        if character == REFUSED:
+            return self.refuse(REFUSED_TEXT)
+        self.send(self.login_answer(), "login")
+        if self.has(35):
+            self.send(u8(10), "pending")
+            self.send(u8(15), "enter")
+        self.send(self.map_description(), "map")
+        self.send(u8(130) + u8(255) + u8(215), "world light")
+        self.log.write("entered", position=list(self.world.player))
+        return True
+
+    # -- in the world ----------------------------------------------------------
+
+    def step(self, direction, source):
+        with self.lock:
+            x, y, z = self.world.player
+            dx, dy = STEP[direction]
+            target = (x + dx, y + dy, z)
+            if not self.world.walkable(target[0], target[1]):
+                self.log.write("blocked", direction=direction, position=[x, y, z], source=source)
+                self.send(u8(181) + u8(self.world.direction), "cancel walk")
+                return False
+            stack = self.world.stack_position(x, y, z, "creature")
+            self.world.player = target
+            self.world.direction = {(0, -1): NORTH, (1, 0): EAST, (0, 1): SOUTH, (-1, 0): WEST}.get(
+                (dx, dy), EAST if dx > 0 else WEST)
+            self.send(u8(109) + position((x, y, z)) + u8(stack) + position(target), "creature move")
+            cx, cy = x, y
+            if dy:
+                row = cy - TOP - 1 if dy < 0 else cy + BOTTOM + 1
+                self.send(u8(101 if dy < 0 else 103) + self.block(cx - LEFT, row, z, LEFT + RIGHT + 1, 1),
+                          "map row")
+                cy += dy
+            if dx:
+                column = cx + RIGHT + 1 if dx > 0 else cx - LEFT - 1
+                self.send(u8(102 if dx > 0 else 104) + self.block(column, cy - TOP, z, 1, TOP + BOTTOM + 1),
+                          "map column")
+            self.log.write("walk", direction=direction, position=list(target), source=source)
+            return True
+
+    def walker(self):
+        """Auto-walk steps, one a step's time apart; a new path or a stop replaces them."""
+        while not self.closed.is_set():
+            try:
+                direction = self.walks.get(timeout=0.2)
+            except queue.Empty:
+                continue
+            if direction is None:
+                continue
+            if not self.step(direction, "autowalk"):
+                self.clear_walks()
+            self.closed.wait(0.35)
+
+    def clear_walks(self):
+        while True:
+            try:
+                self.walks.get_nowait()
+            except queue.Empty:
+                return
+
+    def pinger(self):
+        while not self.closed.wait(5):
+            try:
+                self.send(u8(29), "ping")
+            except OSError:
+                return
+
+    def move_item(self, body):
+        source, item_id, stack, target = body.position(), body.u16(), body.u8(), body.position()
+        count = body.u16() if self.has(104) else body.u8()
+        self.log.write("move", source=list(source), item=item_id, stack=stack, target=list(target), count=count)
+        with self.lock:
+            pile = self.world.items.get(source[:2], [])
+            found = self.world.stack_position(*source, "item", item_id)
+            if not pile or found is None or not self.world.walkable(target[0], target[1]):
+                self.send(u8(180) + u8(20) + text("Sorry, not possible."), "text")
+                return
+            moved = pile.pop()
+            self.send(u8(108) + position(source) + u8(found), "tile remove")
+            self.world.items.setdefault(target[:2], []).append(moved)
+            self.send(u8(106) + position(target) + self.item(*moved), "tile add")
+
+    def handle(self, data):
+        body = Reader(data)
+        opcode = body.u8()
+        if opcode == 20:
+            self.log.write("logout")
+            return False
+        if opcode == 29:
+            self.log.write("ping from client")
+            self.send(u8(30), "ping answer")
+        elif opcode == 30:
+            self.log.write("ping answer")
+        elif opcode == 15:
+            self.log.write("enter game")
+        elif opcode in WALK_OPCODES:
+            self.clear_walks()
+            self.step(WALK_OPCODES[opcode], "key")
+        elif opcode == 100:
+            codes = [body.u8() for _ in range(body.u8())]
+            self.log.write("autowalk", codes=codes)
+            self.clear_walks()
+            for code in codes:
+                if code in AUTOWALK_CODES:
+                    self.walks.put(AUTOWALK_CODES[code])
+        elif opcode == 105:
+            self.clear_walks()
+            self.log.write("stop")
+        elif opcode in TURN_OPCODES:
+            with self.lock:
+                self.world.direction = TURN_OPCODES[opcode]
+                x, y, z = self.world.player
+                stack = self.world.stack_position(x, y, z, "creature")
+                self.send(u8(107) + position((x, y, z)) + u8(stack) + u16(99) + u32(PLAYER_ID) +
+                          u8(self.world.direction) + u8(1), "turn")
+            self.log.write("turn", direction=TURN_OPCODES[opcode])
+        elif opcode == 140:
+            where, thing, stack = body.position(), body.u16(), body.u8()
+            self.log.write("look", position=list(where), thing=thing, stack=stack,
+                           player=list(self.world.player))
+        elif opcode == 120:
+            self.move_item(body)
+        elif opcode == 150:
+            mode = body.u8()
+            words = body.string()
+            self.log.write("say", mode=mode, text=words)
+            if words == DROP_WORD:
+                self.log.write("drop", why="said")
+                return False
+            if mode == SAY:
+                with self.lock:
+                    self.send(self.talk(words), "talk")
+        else:
+            self.log.write("message", opcode=opcode, hex=data[:64].hex())
+        return True
+
+    def run(self):
+        try:
+            if not self.login():
+                return
+            threading.Thread(target=self.walker, daemon=True).start()
+            threading.Thread(target=self.pinger, daemon=True).start()
+            while self.handle(self.framing.receive()):
+                pass
+        except (ConnectionError, OSError, ValueError) as error:
+            self.log.write("end", why=str(error))
+        finally:
+            self.closed.set()
+            self.server.forget(self)
+            try:
+                self.sock.close()
+            except OSError:
+                pass
+            self.log.write("closed")
+
+    def drop(self):
+        """Ends the connection at once, as a killed server does."""
+        self.log.write("drop", why="signal")
+        try:
+            self.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
+class LoginHandler(BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_POST(self):
+        length = min(int(self.headers.get("Content-Length") or 0), 65536)
+        body = self.rfile.read(length)
+        server = self.server.world
+        if self.path == "/quit":
+            self.answer({})
+            threading.Thread(target=server.stop, daemon=True).start()
+            return
+        try:
+            request = json.loads(body)
+        except ValueError:
+            request = {}
+        if not isinstance(request, dict):
+            request = {}
+        email, password = request.get("email"), request.get("password")
+        ok = email == ACCOUNT and password == PASSWORD
+        server.log.write("http login", path=self.path, account=str(email), accepted=ok)
+        if not ok:
+            self.answer({"errorCode": 3, "errorMessage": "Account name or password is not correct."})
+            return
+        key = server.new_session_key()
+        self.answer({
+            "session": {"sessionkey": key, "ispremium": True, "status": "active"},
+            "playdata": {
+                "worlds": [{"id": 0, "name": WORLD, "externaladdressprotected": "127.0.0.1",
+                            "externalportprotected": server.game_port}],
+                "characters": [{"worldid": 0, "name": name, "level": 8, "vocation": "Knight"}
+                               for name in CHARACTERS],
+            },
+        })
+
+    def answer(self, value):
+        data = json.dumps(value).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+
+class WorldServer:
+    def __init__(self, version, log_path):
+        self.version = version
+        self.log = EventLog(log_path)
+        self.n, self.e, self.d = gameservice.make_key()
+        self.session_keys = set()
+        self.sessions = set()
+        self.statement = 0
+        self.lock = threading.Lock()
+        self.stopping = threading.Event()
+        self.game = socket.socket()
+        self.game.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.game.bind(("127.0.0.1", 0))
+        self.game.listen(4)
+        self.game.settimeout(0.5)
+        self.game_port = self.game.getsockname()[1]
+        self.http = HTTPServer(("127.0.0.1", 0), LoginHandler)
+        self.http.world = self
+
+    def new_session_key(self):
+        key = os.urandom(12).hex()
+        with self.lock:
+            self.session_keys.add(key)
+        return key
+
+    def next_statement(self):
+        with self.lock:
+            self.statement += 1
+            return self.statement
+
+    def forget(self, session):
+        with self.lock:
+            self.sessions.discard(session)
+
+    def drop_all(self):
+        with self.lock:
+            sessions = list(self.sessions)
+        for session in sessions:
+            session.drop()
+
+    def stop(self):
+        self.stopping.set()
+        self.http.shutdown()
+
+    def serve_game(self):
+        while not self.stopping.is_set():
+            try:
+                sock, _ = self.game.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            sock.settimeout(120)
+            self.log.write("connect")
+            session = Session(self, sock)
+            with self.lock:
+                self.sessions.add(session)
+            threading.Thread(target=session.run, daemon=True).start()
+
+    def write_ready(self, path):
+        info = {"loginPort": self.http.server_address[1], "gamePort": self.game_port,
+                "rsaModulus": str(self.n), "rsaExponent": str(self.e), "version": self.version}
+        with open(path + ".tmp", "w") as out:
+            json.dump(info, out)
+        os.replace(path + ".tmp", path)
+
+
+def main():
+    version, ready_path, log_path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    if version not in VERSION_FEATURES:
+        sys.exit("worldserver: version %d is not served (1100 or 1405)" % version)
+    server = WorldServer(version, log_path)
+    signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
+    signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())
+    # A forgotten server ends on its own.
+    timer = threading.Timer(600, server.stop)
+    timer.daemon = True
+    timer.start()
+    threading.Thread(target=server.serve_game, daemon=True).start()
+    server.write_ready(ready_path)
+    server.log.write("ready", version=version)
+    server.http.serve_forever(poll_interval=0.2)
+    server.stopping.set()
+    server.drop_all()
+
+
+if __name__ == "__main__":
+    main()
