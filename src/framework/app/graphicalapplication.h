@@ -85,6 +85,9 @@ protected:
 
 private:
     void logicLoop();
+    // Waits out the main loop's turn (see FrameRateCounter::turnWait) and
+    // counts it; true when a new frame-rate measurement was taken.
+    bool endTurn(bool presented);
     void joinLogicLoop();
     void stopAfterFailure(std::string_view where, std::string_view what);
     template<typename F>

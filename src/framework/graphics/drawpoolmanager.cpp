@@ -100,6 +100,8 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
     if (pool->hasFrameBuffer())
         pool->addPictureStep(dest, src, color);
     pool->publish();
+    if (pool->isFrameReady())
+        m_frameWakeup.notify();
 }
 
 namespace

@@ -131,6 +131,32 @@ namespace
         std::_Exit(0);
     }
 
+    // The game's start resets the target: with vertical sync on or off and
+    // no limit, a still map holds the main loop to about the display's rate
+    // (61 turns a second here), not the thousands of a loop that spins.
+    void stillMapUnlimitedChild(bool verticalSync)
+    {
+        testsupport::TempWorkDir work;
+        startApplication(work, std::make_shared<StillMapDrawEvents>());
+        g_app.setOnlineCheck([] { return true; });
+        g_app.resetTargetFps();
+        g_window.setVerticalSync(verticalSync);
+        g_lua.runBuffer(R"(
+            most, reports = 0, 0
+            function g_app.onFps(value)
+              reports = reports + 1
+              -- The first report also counts the turns of the start.
+              if reports > 1 then most = math.max(most, value) end
+              if reports == 3 then g_app.exit() end
+            end
+        )", "still map, no limit");
+        g_app.run();
+        const int64_t most = luaInteger("most");
+        std::fprintf(stderr, "at most %lld turns a second\n", static_cast<long long>(most));
+        require(most > 0 && most <= 150, "the main loop waits on a turn with nothing new");
+        std::_Exit(0);
+    }
+
     uint32_t drawnWhenHidden = 0;
     bool drawEventRan = false;
 
@@ -235,6 +261,12 @@ TEST(GraphicalApplicationLoops, RunRaisesHooksAndHoldsTheLimits)
 TEST(GraphicalApplicationLoops, AStillMapIsPreparedOnceATurnOfTheMainLoop)
 {
     EXPECT_EXIT(stillMapChild(), testing::ExitedWithCode(0), "");
+}
+
+TEST(GraphicalApplicationLoops, WithoutALimitAStillMapDoesNotSpinTheMainLoop)
+{
+    EXPECT_EXIT(stillMapUnlimitedChild(true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(stillMapUnlimitedChild(false), testing::ExitedWithCode(0), "");
 }
 
 TEST(GraphicalApplicationLoops, HiddenWindowIsNotDrawn)
