@@ -133,6 +133,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
 
     m_processingFrameCounter.resetLastFrame();
     m_graphicsFrameCounter.resetLastFrame();
+    m_turnCounter.resetLastFrame();
 }
 
 void GraphicalApplication::deinit()
@@ -231,7 +232,8 @@ bool GraphicalApplication::endTurn(bool presented)
         g_atlas.waitForFrame(wait.micros);
     else if (wait.micros > 0)
         stdext::microsleep(wait.micros);
-    return m_graphicsFrameCounter.endTurn(true, pace);
+    m_turnCounter.endTurn(true, 0);
+    return m_graphicsFrameCounter.endTurn(presented, pace);
 }
 
 void GraphicalApplication::stopThreads()

@@ -118,6 +118,8 @@ public:
     bool isVerticalSync() const { return m_verticalSync.load(std::memory_order_relaxed); }
     // Frames a second of the display the window is on; 0 when not known.
     uint16_t getDisplayRefreshRate() const { return m_displayRefreshRate.load(std::memory_order_relaxed); }
+    // Buffer swaps since the window was made.
+    uint32_t getSwapCount() const { return m_swapCount.load(std::memory_order_relaxed); }
 
     // Codes come from scripts: anything outside the key table answers false.
     bool isKeyPressed(int keyCode) const;
@@ -197,6 +199,7 @@ protected:
     stdext::Guarded<Point> m_mousePosition;
     std::atomic<uint32_t> m_keyboardModifiers{ 0 };
     std::atomic<uint16_t> m_displayRefreshRate{ 0 };
+    std::atomic<uint32_t> m_swapCount{ 0 };
     // The event being built; main thread only.
     InputEvent m_inputEvent;
     // Set on the main thread, cleared on the logic thread after the release was handled.

@@ -377,8 +377,10 @@ void SdlWindow::poll()
 void SdlWindow::swapBuffers()
 {
     assertSdlThread("the buffer swap");
-    if (m_window)
-        SDL_GL_SwapWindow(m_window);
+    if (!m_window)
+        return;
+    SDL_GL_SwapWindow(m_window);
+    m_swapCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SdlWindow::showMouse()
