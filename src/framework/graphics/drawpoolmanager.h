@@ -106,8 +106,8 @@ public:
     // The window's picture was lost (exposed, restored): draw the next frame.
     void markRedraw() { m_redraw = true; }
     // Waits the microseconds given or until a pool hands over a new frame
-    // (one handed over since the last wait ends it at once).
-    void waitForFrame(int64_t micros) { m_frameWakeup.waitFor(micros); }
+    // (one handed over since the last wait ends it at once); true when one did.
+    bool waitForFrame(int64_t micros) { return m_frameWakeup.waitFor(micros); }
 
     // Any thread.
     void repaint(DrawPoolType type);
