@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures the shipped replay's game screen as a player would feel it: the
-# frames drawn each second and the process's CPU time per frame, on Mesa's
-# software driver (llvmpipe unless GALLIUM_DRIVER says otherwise), with the
-# window at 1280 × 800, no vertical sync and the given frame-rate limit (0:
-# none). Each line: the frames of the last second, the CPU time per frame and
-# the share of one core the process used.
+# frames presented (buffers swapped) each second and the process's CPU time
+# per presented frame, on Mesa's software driver (llvmpipe unless
+# GALLIUM_DRIVER says otherwise), with the window at 1280 × 800, no vertical
+# sync and the given frame-rate limit (0: none). Each line: the frames
+# presented in the last second (g_app.getFps), the CPU time per presented
+# frame and the share of one core the process used.
 # Usage: scripts/measure-replay-fps.sh <program> [seconds, default 10] [limit, default 60]
 set -euo pipefail
 program=$(realpath "$1")

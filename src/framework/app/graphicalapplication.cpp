@@ -139,6 +139,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
 
     m_processingFrameCounter.resetLastFrame();
     m_graphicsFrameCounter.resetLastFrame();
+    m_turnCounter.resetLastFrame();
 }
 
 void GraphicalApplication::deinit()
@@ -202,7 +203,8 @@ void GraphicalApplication::run()
                 return;
             }
             // A frame that did not change is neither drawn nor presented again.
-            if (g_atlas.needsDraw()) {
+            const bool presented = g_atlas.needsDraw();
+            if (presented) {
                 {
                     StatsScope scope(DrawStatsKind, "DrawPool");
                     g_atlas.draw();
@@ -213,7 +215,7 @@ void GraphicalApplication::run()
             // The logic loop may prepare the next frame while this turn waits out its time.
             m_mainLoopTurns.fetch_add(1, std::memory_order_release);
             Shader::releaseCompilerIfUsed();
-            if (!m_graphicsFrameCounter.update())
+            if (!endTurn(presented))
                 return;
 
             const bool limited = g_window.isVerticalSync() || m_graphicsFrameCounter.getMaxFps() != 0 || m_graphicsFrameCounter.getTargetFps() != 0;
@@ -226,6 +228,18 @@ void GraphicalApplication::run()
             });
         });
     }
+}
+
+bool GraphicalApplication::endTurn(bool presented)
+{
+    const uint16_t pace = FrameRateCounter::pacedFps(m_graphicsFrameCounter.getLimit(), g_window.isVerticalSync(), g_window.getDisplayRefreshRate());
+    const FrameRateCounter::TurnWait wait = FrameRateCounter::turnWait(pace, g_window.getDisplayRefreshRate(), presented, m_graphicsFrameCounter.getLastFrame(), static_cast<uint64_t>(stdext::micros()));
+    if (wait.untilFrame)
+        g_atlas.waitForFrame(wait.micros);
+    else if (wait.micros > 0)
+        stdext::microsleep(wait.micros);
+    m_turnCounter.endTurn(true, 0);
+    return m_graphicsFrameCounter.endTurn(presented, pace);
 }
 
 void GraphicalApplication::stopThreads()

@@ -32,8 +32,14 @@ public:
     void mainPoll();
     bool canDrawMap() const;
 
+    // Frames presented (buffers swapped) in the last second.
     uint16_t getFps() const { return m_graphicsFrameCounter.getFps(); }
     uint16_t getGraphicsFps() const { return m_graphicsFrameCounter.getFps(); }
+    // Turns of the main loop in the last second, a frame presented or not:
+    // how well the loop keeps up, where a still picture presents nothing.
+    uint16_t getMainLoopTurnsPerSecond() const { return m_turnCounter.getFps(); }
+    // Turns of the main loop since the program started.
+    uint32_t getMainLoopTurns() const { return m_mainLoopTurns.load(std::memory_order_acquire); }
     uint16_t getProcessingFps() const { return m_processingFrameCounter.getFps(); }
     uint16_t getMaxFps() const { return m_graphicsFrameCounter.getMaxFps(); }
     void setMaxFps(uint16_t maxFps) { m_graphicsFrameCounter.setMaxFps(maxFps); }
@@ -56,8 +62,14 @@ public:
     bool isOptimized() const { return m_optimize; }
     void forceEffectOptimization(bool force) { m_forceEffectOptimization = force; }
     bool isForcedEffectOptimization() const { return m_forceEffectOptimization; }
-    // The optimise switch is on and the frame rate stays low: below 58 and not above the cap.
-    bool mustOptimize() const { return m_optimize && getFps() <= getMaxFps() && getFps() < 58; }
+    // The optimise switch is on and the loop falls behind: below 58 turns a
+    // second and not above the cap. Turns, not presented frames: a still
+    // picture presents none and is not slow.
+    bool mustOptimize() const
+    {
+        const uint16_t turns = getMainLoopTurnsPerSecond();
+        return m_optimize && turns <= getMaxFps() && turns < 58;
+    }
     void setDrawEffectOnTop(bool onTop) { m_drawEffectOnTop = onTop; }
     bool isDrawingEffectsOnTop() const { return m_drawEffectOnTop; }
     void setDrawTexts(bool drawTexts) { m_drawTexts = drawTexts; }
@@ -85,6 +97,9 @@ protected:
 
 private:
     void logicLoop();
+    // Waits out the main loop's turn (see FrameRateCounter::turnWait) and
+    // counts it; true when a new frame-rate measurement was taken.
+    bool endTurn(bool presented);
     void joinLogicLoop();
     void stopAfterFailure(std::string_view where, std::string_view what);
     template<typename F>
@@ -100,7 +115,10 @@ private:
     float m_animatedTextScale{ 1.0f };
     float m_staticTextScale{ 1.0f };
     FrameRateCounter m_processingFrameCounter;
+    // Counts the frames presented and paces the main loop.
     FrameRateCounter m_graphicsFrameCounter;
+    // Counts the main loop's turns only.
+    FrameRateCounter m_turnCounter;
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
     std::function<bool()> m_isOnline;
     // The logic loop's task while run() goes on; joined by stopThreads().

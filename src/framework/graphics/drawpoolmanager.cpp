@@ -5,6 +5,8 @@
 #include <framework/core/configmanager.h>
 #include <framework/graphics/initorder.h>
 #include <framework/stdext/logger.h>
+#include <framework/stdext/stats.h>
+#include <framework/stdext/statsscope.h>
 
 #include "graphics.h"
 #include "painter.h"
@@ -21,6 +23,33 @@ namespace
         SelectionGuard& operator=(const SelectionGuard&) = delete;
         explicit SelectionGuard(DrawPoolType type) { DrawPoolManager::select(type); }
         ~SelectionGuard() { DrawPoolManager::resetSelectedType(); }
+    };
+
+    constexpr int DrawStatsKind = 2;
+    // Each pass's name: the pool's frame buffer, the pool drawn to the window.
+    constexpr std::array<const char*, 5> FrameBufferPasses{ "PassFrameBufferMap", "PassFrameBufferCreatureInformation", "PassFrameBufferLight",
+                                                            "PassFrameBufferForegroundMap", "PassFrameBufferForeground" };
+    constexpr std::array<const char*, 5> WindowPasses{ "PassWindowMap", "PassWindowCreatureInformation", "PassWindowLight", "PassWindowForegroundMap",
+                                                       "PassWindowForeground" };
+
+    // Times one full-window pass while statistics are recorded. The driver's
+    // queued work is finished at the pass's end, or a software rasteriser
+    // would bill it to whatever waits for it next (the swap, most often).
+    class PassScope
+    {
+    public:
+        explicit PassScope(std::string_view pass) : m_timed(!g_stats.isPaused()), m_scope(DrawStatsKind, pass) {}
+        ~PassScope()
+        {
+            if (m_timed)
+                glFinish();
+        }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+
+    private:
+        bool m_timed;
+        StatsScope m_scope;
     };
 
     int atlasSize(int setting)
@@ -100,6 +129,8 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
     if (pool->hasFrameBuffer())
         pool->addPictureStep(dest, src, color);
     pool->publish();
+    if (pool->isFrameReady())
+        m_frameWakeup.notify();
 }
 
 namespace
@@ -290,9 +321,12 @@ void DrawPoolManager::draw()
     // starts, with every thread meeting at its end; a clear of the window
     // before them, and the window's draws split around them, cost one such
     // meeting each.
-    for (const auto& pool : m_pools) {
-        if (pool && pool->isEnabled() && pool->hasFrameBuffer())
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        const auto& pool = m_pools[i];
+        if (pool && pool->isEnabled() && pool->hasFrameBuffer()) {
+            const PassScope pass(FrameBufferPasses[i]);
             pool->drawObjects();
+        }
     }
 
     const bool throughShader = m_screenShader && m_size.width() >= 1 && m_size.height() >= 1;
@@ -310,13 +344,16 @@ void DrawPoolManager::draw()
         g_painter->clear(Color::black);
     } else {
         // The whole window is cleared, alpha included: the pools draw over it.
+        const PassScope pass("PassClear");
         g_painter->setAlphaWriting(true);
         g_painter->setClipRect(Rect());
         g_painter->clear(Color::black);
     }
 
-    for (size_t i = 0; i < m_pools.size(); ++i)
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        const PassScope pass(WindowPasses[i]);
         drawPool(static_cast<DrawPoolType>(i));
+    }
 
     if (throughShader) {
         m_screenFrameBuffer->release();

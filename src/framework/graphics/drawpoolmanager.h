@@ -11,6 +11,7 @@
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
+#include <framework/core/wakeup.h>
 
 #include "coordsbuffer.h"
 #include "drawpool.h"
@@ -104,6 +105,9 @@ public:
     bool needsDraw() const;
     // The window's picture was lost (exposed, restored): draw the next frame.
     void markRedraw() { m_redraw = true; }
+    // Waits the microseconds given or until a pool hands over a new frame
+    // (one handed over since the last wait ends it at once); true when one did.
+    bool waitForFrame(int64_t micros) { return m_frameWakeup.waitFor(micros); }
 
     // Any thread.
     void repaint(DrawPoolType type);
@@ -148,6 +152,7 @@ private:
     bool m_redraw{ true };
     std::atomic<bool> m_initialized{ false };
     std::atomic<uint32_t> m_drawnFrames{ 0 };
+    Wakeup m_frameWakeup;
     Size m_foregroundSize;
     float m_foregroundScale{ 1.0f };
 };

@@ -116,6 +116,10 @@ public:
     bool isFullscreen() const { return m_fullscreen.load(std::memory_order_relaxed); }
     bool isMaximized() const { return m_maximized.load(std::memory_order_relaxed); }
     bool isVerticalSync() const { return m_verticalSync.load(std::memory_order_relaxed); }
+    // Frames a second of the display the window is on; 0 when not known.
+    uint16_t getDisplayRefreshRate() const { return m_displayRefreshRate.load(std::memory_order_relaxed); }
+    // Buffer swaps since the window was made.
+    uint32_t getSwapCount() const { return m_swapCount.load(std::memory_order_relaxed); }
 
     // Codes come from scripts: anything outside the key table answers false.
     bool isKeyPressed(int keyCode) const;
@@ -194,6 +198,8 @@ protected:
     stdext::Guarded<Point> m_unmaximizedPos{ Point(-1, -1) };
     stdext::Guarded<Point> m_mousePosition;
     std::atomic<uint32_t> m_keyboardModifiers{ 0 };
+    std::atomic<uint16_t> m_displayRefreshRate{ 0 };
+    std::atomic<uint32_t> m_swapCount{ 0 };
     // The event being built; main thread only.
     InputEvent m_inputEvent;
     // Set on the main thread, cleared on the logic thread after the release was handled.

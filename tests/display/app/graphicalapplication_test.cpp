@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +96,7 @@ namespace
         require(g_dispatcherThreadId.load() == -1 && g_lua.getLuaThreadId() == -1, "thread numbers reset");
         require(luaInteger("ran") == 1, "onRun raised once");
         require(luaInteger("#fps") == 3, "onFps raised about once a second");
-        require(luaInteger("fps[3]") > 0, "a measured frame rate");
+        require(g_app.getMainLoopTurnsPerSecond() > 0, "the main loop's turns measured");
         // The target of 60 limits drawing, so the logic loop holds 500 a second.
         require(g_app.getProcessingTargetFps() == GraphicalApplication::LimitedLogicFps, "logic loop limited");
         require(luaInteger("logic") > 0 && luaInteger("logic") <= 600, "logic loop within its limit");
@@ -114,20 +115,81 @@ namespace
         const auto events = std::make_shared<StillMapDrawEvents>();
         startApplication(work, events);
         g_app.setOnlineCheck([] { return true; });
+        const uint32_t turnsBefore = g_app.getMainLoopTurns();
         g_lua.runBuffer(R"(
-            turns, reports = 0, 0
+            reports = 0
             function g_app.onFps(value)
-              turns, reports = turns + value, reports + 1
+              reports = reports + 1
               if reports == 3 then g_app.exit() end
             end
         )", "still map");
         g_app.run();
-        const int64_t turns = luaInteger("turns");
+        const int64_t turns = g_app.getMainLoopTurns() - turnsBefore;
         const int preparations = events->preparations.load();
         std::fprintf(stderr, "%d preparations in about %lld turns of the main loop\n", preparations, static_cast<long long>(turns));
         require(turns > 0 && preparations > 0, "frames prepared");
-        // The turns before the first report and after the last are not counted.
-        require(preparations <= turns + 120, "one preparation a turn of the main loop");
+        // The logic loop may prepare once before the main loop's first turn.
+        require(preparations <= turns + 2, "one preparation a turn of the main loop");
+        std::_Exit(0);
+    }
+
+    // The game's start resets the target: with vertical sync on or off and
+    // no limit, a still map holds the main loop to about the display's rate
+    // (61 turns a second here), not the thousands of a loop that spins.
+    void stillMapUnlimitedChild(bool verticalSync)
+    {
+        testsupport::TempWorkDir work;
+        startApplication(work, std::make_shared<StillMapDrawEvents>());
+        g_app.setOnlineCheck([] { return true; });
+        g_app.resetTargetFps();
+        g_window.setVerticalSync(verticalSync);
+        static int most = 0;
+        // The first measurement also counts the turns of the start.
+        g_dispatcher.scheduleEvent([] { g_dispatcher.cycleEvent([] { most = std::max<int>(most, g_app.getMainLoopTurnsPerSecond()); }, 100); }, 1500);
+        g_lua.runBuffer(R"(
+            reports = 0
+            function g_app.onFps(value)
+              reports = reports + 1
+              if reports == 4 then g_app.exit() end
+            end
+        )", "still map, no limit");
+        g_app.run();
+        std::fprintf(stderr, "at most %d turns a second\n", most);
+        require(most > 0 && most <= 150, "the main loop waits on a turn with nothing new");
+        std::_Exit(0);
+    }
+
+    // The frame rate scripts read counts the frames presented: a widget that
+    // changes three times a second is presented about that often, however
+    // many more turns the main loop takes.
+    void presentedFramesChild()
+    {
+        testsupport::TempWorkDir work;
+        startApplication(work);
+        const uint32_t swapsBefore = g_window.getSwapCount();
+        g_lua.runBuffer(R"(
+            local widget = g_ui.createWidget("UIWidget", g_ui.getRootWidget())
+            widget:setSize({ width = 64, height = 64 })
+            local red = false
+            g_dispatcher.cycleEvent(function()
+              red = not red
+              widget:setBackgroundColor(red and "#ff0000" or "#0000ff")
+            end, 300)
+            presented, reports = 0, 0
+            function g_app.onFps(value)
+              presented, reports = presented + value, reports + 1
+              if reports == 3 then g_app.exit() end
+            end
+        )", "presented frames");
+        g_app.run();
+        const int64_t presented = luaInteger("presented");
+        const int64_t swaps = g_window.getSwapCount() - swapsBefore;
+        std::fprintf(stderr, "%lld frames reported, %lld swapped, %d turns a second\n", static_cast<long long>(presented), static_cast<long long>(swaps),
+                     g_app.getMainLoopTurnsPerSecond());
+        require(presented > 0, "frames presented");
+        // Only the frames after the last report are not counted.
+        require(swaps >= presented && swaps - presented <= 5, "the reported rate counts the frames swapped");
+        require(g_app.getMainLoopTurnsPerSecond() > g_app.getFps(), "the turns counted on their own");
         std::_Exit(0);
     }
 
@@ -235,6 +297,17 @@ TEST(GraphicalApplicationLoops, RunRaisesHooksAndHoldsTheLimits)
 TEST(GraphicalApplicationLoops, AStillMapIsPreparedOnceATurnOfTheMainLoop)
 {
     EXPECT_EXIT(stillMapChild(), testing::ExitedWithCode(0), "");
+}
+
+TEST(GraphicalApplicationLoops, WithoutALimitAStillMapDoesNotSpinTheMainLoop)
+{
+    EXPECT_EXIT(stillMapUnlimitedChild(true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(stillMapUnlimitedChild(false), testing::ExitedWithCode(0), "");
+}
+
+TEST(GraphicalApplicationLoops, TheFrameRateCountsTheFramesPresented)
+{
+    EXPECT_EXIT(presentedFramesChild(), testing::ExitedWithCode(0), "");
 }
 
 TEST(GraphicalApplicationLoops, HiddenWindowIsNotDrawn)

@@ -12,6 +12,7 @@
 #include <framework/graphics/framebuffer.h>
 #include <framework/graphics/painter.h>
 #include <framework/graphics/textureatlas.h>
+#include <framework/stdext/stats.h>
 
 namespace
 {
@@ -924,4 +925,24 @@ TEST_F(GraphicsOnDisplay, ARectangleKeepingItsAtlasPlaceIsDrawnFromWhereTheTextu
 
     const RecordedFrame expected = recordDraws(type, draws, true);
     expectSameFrame(recordDraws(type, draws, false, &places), expected);
+}
+
+TEST_F(GraphicsOnDisplay, EachFullWindowPassIsTimedWhileStatisticsAreRecordedAndAHandOverEndsTheFrameWait)
+{
+    const PoolScreen screen;
+    g_atlas.waitForFrame(0);
+    EXPECT_FALSE(g_atlas.waitForFrame(0));
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, [] { g_atlas.addFilledRect(Rect(0, 0, 32, 64), Color(255, 0, 0, 255)); });
+    // Were the hand-over not signalled, this would wait its ten seconds out and answer false.
+    EXPECT_TRUE(g_atlas.waitForFrame(10000000));
+
+    g_stats.clearAll();
+    g_stats.resume();
+    PoolScreen::draw();
+    g_stats.pause();
+    const std::string stats = g_stats.get(2, 50, false);
+    g_stats.clearAll();
+    for (const char* pass : { "PassClear", "PassFrameBufferForeground", "PassWindowForeground", "PassWindowMap" })
+        EXPECT_NE(stats.find(pass), std::string::npos) << pass << " in " << stats;
+    EXPECT_EQ(pixel(8, 30), red);
 }

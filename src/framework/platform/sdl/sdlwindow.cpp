@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -193,10 +194,13 @@ void SdlWindow::refreshDisplaySize()
 {
     assertSdlThread("the display size refresh");
     SDL_DisplayMode mode;
-    if (!m_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    if (!m_videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         m_displaySize.set({ 0, 0 });
-    else
+        m_displayRefreshRate.store(0, std::memory_order_relaxed);
+    } else {
         m_displaySize.set({ mode.w, mode.h });
+        m_displayRefreshRate.store(static_cast<uint16_t>(std::clamp(mode.refresh_rate, 0, 1000)), std::memory_order_relaxed);
+    }
 }
 
 void SdlWindow::freeCursorFrames(AnimatedCursor& cursor)
@@ -373,8 +377,10 @@ void SdlWindow::poll()
 void SdlWindow::swapBuffers()
 {
     assertSdlThread("the buffer swap");
-    if (m_window)
-        SDL_GL_SwapWindow(m_window);
+    if (!m_window)
+        return;
+    SDL_GL_SwapWindow(m_window);
+    m_swapCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SdlWindow::showMouse()
