@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/resourcemanager.h>
 #include <framework/html/htmlmanager.h>
 #include <framework/qvml/qvmldocument.h>
 #include <framework/ui/uihtmllayout.h>
@@ -346,6 +349,78 @@ static void BM_HtmlDocumentLayoutThousand_Baseline(benchmark::State& state)
 }
 BENCHMARK(BM_HtmlDocumentLayoutThousand_Baseline);
 
+namespace
+{
+    // The page's layout written by hand for this very page: the outer block
+    // stacks its groups; a line group puts its 90 x 12 boxes side by side,
+    // a row group shares its free width among its nine growing 40 x 10
+    // items, a gap of 1 between them. Rectangles in the order of `load`
+    // (breadth first: the outer block, the groups, then each group's leaves).
+    void layOutByHand(int width, const Point& origin, size_t groups, std::vector<Rect>& rects)
+    {
+        constexpr int BoxWidth = 90, BoxHeight = 12, ItemBasis = 40, ItemHeight = 10, Gap = 1;
+        rects.resize(1 + groups * (LeavesPerGroup + 1));
+        Rect* const groupRects = rects.data() + 1;
+        Rect* leafRects = groupRects + groups;
+        const double itemWidth = ItemBasis + double(width - LeavesPerGroup * ItemBasis - (LeavesPerGroup - 1) * Gap) / LeavesPerGroup;
+        int top = origin.y;
+        for (size_t g = 0; g < groups; ++g) {
+            const bool row = g % 2 == 1;
+            const int height = row ? ItemHeight : BoxHeight;
+            groupRects[g] = Rect(origin.x, top, width, height);
+            for (int i = 0; i < LeavesPerGroup; ++i, ++leafRects) {
+                if (row)
+                    *leafRects = Rect(origin.x + static_cast<int>(std::lround(i * (itemWidth + Gap))), top, static_cast<int>(std::lround(itemWidth)), height);
+                else
+                    *leafRects = Rect(origin.x + i * BoxWidth, top, BoxWidth, height);
+            }
+            top += height;
+        }
+        rects[0] = Rect(origin.x, origin.y, width, top - origin.y);
+    }
+}
+
+// The same layout against a second floor: the page's rectangles worked out
+// by a layout written by hand for it, each turn, and set with their
+// notifications. The floor above sets rectangles it knows beforehand.
+static void BM_HtmlDocumentLayoutThousandVsHandLayout(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    const auto widgets = session.load(1000);
+    int64_t turn = 0;
+    for (auto _ : state)
+        relayoutDocument(session, widgets, ++turn);
+    state.counters["target_ratio"] = 3;
+}
+BENCHMARK(BM_HtmlDocumentLayoutThousandVsHandLayout);
+
+static void BM_HtmlDocumentLayoutThousandVsHandLayout_Baseline(benchmark::State& state)
+{
+    DocumentBenchSession session;
+    const auto widgets = session.load(1000);
+    const size_t groups = widgets.front()->getChildCount();
+    const Point origin = widgets.front()->getRect().topLeft();
+    // The hand layout must give what the page's layout gives, at both widths.
+    std::vector<Rect> rects;
+    for (int side = 0; side < 2; ++side) {
+        relayoutDocument(session, widgets, side);
+        layOutByHand(side & 1 ? 1000 : 1013, origin, groups, rects);
+        for (size_t i = 0; i < widgets.size(); ++i)
+            if (i >= rects.size() || widgets[i]->getRect() != rects[i]) {
+                state.SkipWithError("the hand layout differs from the page's");
+                return;
+            }
+    }
+    int64_t turn = 0;
+    for (auto _ : state) {
+        layOutByHand(++turn & 1 ? 1000 : 1013, origin, groups, rects);
+        for (size_t i = 0; i < widgets.size(); ++i)
+            widgets[i]->setRect(rects[i]);
+        g_dispatcher.poll();
+    }
+}
+BENCHMARK(BM_HtmlDocumentLayoutThousandVsHandLayout_Baseline);
+
 // The same page with 10,000 nodes...
 static void BM_HtmlDocumentLayoutTenThousand(benchmark::State& state)
 {
@@ -414,3 +489,62 @@ static void BM_HtmlSiblingPageTenThousand_Baseline(benchmark::State& state)
         loadSiblingPages(session, 10, 1000);
 }
 BENCHMARK(BM_HtmlSiblingPageTenThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    // The work directory's modules, found from the current directory or from
+    // the benchmark binary's, whichever holds data/modules.
+    std::string shippedModulesDirectory()
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        for (fs::path start : { fs::current_path(error), fs::read_symlink("/proc/self/exe", error).parent_path() })
+            for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
+                if (fs::exists(dir / "data/modules/html/default.css", error))
+                    return (dir / "data/modules").string();
+                if (dir == dir.parent_path())
+                    break;
+            }
+        return {};
+    }
+
+    // A page session with the tag styles the "html" module loads before any page.
+    struct ShippedStylesSession : DocumentBenchSession
+    {
+        ShippedStylesSession()
+        {
+            g_resources.init(nullptr);
+            const std::string modules = shippedModulesDirectory();
+            loaded = !modules.empty() && g_resources.addSearchPath(modules, true);
+            if (loaded)
+                g_html.addGlobalStyle("/html/default.css");
+        }
+        ~ShippedStylesSession() { g_resources.terminate(); }
+
+        bool loaded{ false };
+    };
+
+    void loadStyledSiblingPages(benchmark::State& state, int pages, int count)
+    {
+        ShippedStylesSession session;
+        if (!session.loaded) {
+            state.SkipWithError("data/modules/html/default.css was not found from the current directory or the binary's");
+            return;
+        }
+        for (auto _ : state)
+            loadSiblingPages(session, pages, count);
+    }
+}
+
+// Loading a page of 10,000 sibling paragraphs under the shipped tag styles...
+static void BM_HtmlStyledSiblingPageTenThousand(benchmark::State& state)
+{
+    loadStyledSiblingPages(state, 1, 10000);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_HtmlStyledSiblingPageTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten such pages of 1,000.
+static void BM_HtmlStyledSiblingPageTenThousand_Baseline(benchmark::State& state) { loadStyledSiblingPages(state, 10, 1000); }
+BENCHMARK(BM_HtmlStyledSiblingPageTenThousand_Baseline)->Unit(benchmark::kMillisecond);

@@ -320,3 +320,93 @@ static void BM_CreateSiblingsTenThousand_Baseline(benchmark::State& state)
         createSiblings(10, 1000);
 }
 BENCHMARK(BM_CreateSiblingsTenThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    // A row built the way a script builds it, child by child: each child is
+    // created under the parent, named, sized, then tied to the one before it.
+    void buildScriptedRows(int rows, int count)
+    {
+        std::vector<UIWidgetPtr> parents;
+        for (int r = 0; r < rows; ++r) {
+            auto parent = g_ui.createWidget("UIWidget", g_ui.getRootWidget());
+            parent->setRect(Rect(0, 0, 100, 100));
+            for (int c = 0; c < count; ++c) {
+                const UIWidgetPtr child = g_ui.createWidget("UIWidget", parent);
+                child->setId("cell" + std::to_string(c));
+                child->setSize(Size(10, 10));
+                child->addAnchor(Fw::AnchorLeft, "prev", Fw::AnchorRight);
+                child->addAnchor(Fw::AnchorTop, "parent", Fw::AnchorTop);
+            }
+            parents.push_back(std::move(parent));
+        }
+        g_dispatcher.poll();
+        for (const auto& parent : parents)
+            parent->destroy();
+        g_dispatcher.poll();
+    }
+
+    // The same rows from one style file: every child states its id, size and anchors.
+    std::string anchoredRowsStyle(int rows, int count)
+    {
+        std::string text = "UIWidget\n  size: 100 100\n";
+        for (int r = 0; r < rows; ++r) {
+            text += "  UIWidget\n    id: row" + std::to_string(r) + "\n    size: 100 100\n";
+            for (int c = 0; c < count; ++c)
+                text += "    UIWidget\n      id: cell" + std::to_string(c) +
+                        "\n      size: 10 10\n      anchors.left: prev.right\n      anchors.top: parent.top\n";
+        }
+        return text;
+    }
+
+    void loadStyledRows(const std::string& text)
+    {
+        const UIWidgetPtr top = g_ui.loadUIFromString(text, g_ui.getRootWidget());
+        g_dispatcher.poll();
+        if (top)
+            top->destroy();
+        g_dispatcher.poll();
+    }
+}
+
+// Building a row of 10,000 anchored siblings child by child, as a script does...
+static void BM_AnchorRowScriptedTenThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        buildScriptedRows(1, 10000);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_AnchorRowScriptedTenThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten rows of 1,000 built the same way.
+static void BM_AnchorRowScriptedTenThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state)
+        buildScriptedRows(10, 1000);
+}
+BENCHMARK(BM_AnchorRowScriptedTenThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+// Loading a style file of one row of 8,000 anchored siblings...
+static void BM_AnchorRowStyledEightThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    const std::string text = anchoredRowsStyle(1, 8000);
+    for (auto _ : state)
+        loadStyledRows(text);
+    // Linear growth keeps the ratio near 1; quadratic would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_AnchorRowStyledEightThousand)->Unit(benchmark::kMillisecond);
+
+// ...against one of ten rows of 800.
+static void BM_AnchorRowStyledEightThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    const std::string text = anchoredRowsStyle(10, 800);
+    for (auto _ : state)
+        loadStyledRows(text);
+}
+BENCHMARK(BM_AnchorRowStyledEightThousand_Baseline)->Unit(benchmark::kMillisecond);

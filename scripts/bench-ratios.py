@@ -1,50 +1,107 @@
 """Prints each benchmark's time as a ratio of its baseline from the same run.
 
 A benchmark "BM_Name/args" is compared with "BM_Name_Baseline/args"; its
-optional target ratio is given by a counter named "target_ratio". Medians of
-repeated runs are used when the run has them; benchmarks of several threads
-compare wall-clock time (a lock that sleeps uses little CPU time), the others
-CPU time. A benchmark's "allocs_per_item" counter (heap allocations per
-item in its timed loop) is printed beside its ratio; one that exceeds the
-benchmark's "allocs_target" counter misses its target too. Exits 1 when a
-benchmark misses its target.
+optional target ratio is given by a counter named "target_ratio", printed
+beside the ratio. Medians of repeated runs are used when the run has them;
+benchmarks of several threads compare wall-clock time (a lock that sleeps
+uses little CPU time), the others CPU time. A benchmark's "allocs_per_item"
+counter (heap allocations per item in its timed loop) is printed beside its
+ratio; one that exceeds the benchmark's "allocs_target" counter misses its
+target too. A benchmark that ended with an error, or whose pair has no
+result on one side, fails. The pairs named in the optional second argument
+(a file, one name a line) did not finish at all and fail too. The summary
+counts every pair; the exit status is 1 when one missed its target or failed.
 """
 import json
 import sys
 
 
-def main(path):
-    with open(path) as f:
-        entries = json.load(f)["benchmarks"]
+def load(path):
+    try:
+        with open(path) as f:
+            return json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        return []
+
+
+def unfinished(path):
+    if not path:
+        return []
+    try:
+        with open(path) as f:
+            return [line.strip() for line in f if line.strip()]
+    except OSError:
+        return []
+
+
+def main(path, failed_path=None):
+    entries = load(path)
+    errors = {}
+    for b in entries:
+        if b.get("error_occurred"):
+            errors[b.get("run_name", b["name"])] = b.get("error_message", "error")
     medians = [dict(b, name=b["run_name"]) for b in entries if b.get("aggregate_name") == "median"]
-    runs = medians or [b for b in entries if b.get("run_type", "iteration") == "iteration"]
+    runs = medians or [b for b in entries if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred")]
     by_name = {b["name"]: b for b in runs}
-    missed = 0
-    for b in runs:
-        name = b["name"]
+    names = list(dict.fromkeys([b["name"] for b in runs] + list(errors)))
+    met = missed = failed = lone = untargeted = 0
+    for name in names:
         head, _, tail = name.partition("/")
         if head.endswith("_Baseline"):
+            measured = head[: -len("_Baseline")] + ("/" + tail if tail else "")
+            if measured not in by_name and measured not in errors:
+                if name in errors:
+                    print("%-60s FAILED (%s)" % (name, errors[name]))
+                    failed += 1
+                else:
+                    print("%-60s FAILED (no result of the measured side)" % name)
+                    failed += 1
             continue
-        base = by_name.get(head + "_Baseline" + ("/" + tail if tail else ""))
+        base_name = head + "_Baseline" + ("/" + tail if tail else "")
+        if name in errors or base_name in errors:
+            which = name if name in errors else base_name
+            print("%-60s FAILED (%s: %s)" % (name, which, errors[which]))
+            failed += 1
+            continue
+        b = by_name[name]
+        base = by_name.get(base_name)
         if base is None:
+            if b.get("target_ratio"):
+                print("%-60s FAILED (no result of its baseline)" % name)
+                failed += 1
+            else:
+                lone += 1
             continue
         key = "real_time" if b.get("threads", 1) > 1 else "cpu_time"
         ratio = b[key] / base[key] if base[key] else float("inf")
         target = b.get("target_ratio")
         verdict = ""
+        miss = False
         if target:
-            verdict = " ok" if ratio <= target else " MISSED (target %.2f)" % target
-            missed += ratio > target
+            miss = ratio > target
+            verdict = "  target %5.2f %s" % (target, "MISSED" if miss else "ok")
         if "allocs_per_item" in b:
             verdict += "  allocs/item %.4f" % b["allocs_per_item"]
             allocs_target = b.get("allocs_target")
-            if allocs_target is not None and b["allocs_per_item"] > allocs_target:
-                verdict += " MISSED (at most %.4f)" % allocs_target
-                missed += 1
+            if allocs_target is not None:
+                verdict += " (at most %.4f)" % allocs_target
+                if b["allocs_per_item"] > allocs_target:
+                    verdict += " MISSED"
+                    miss = True
+        if target or b.get("allocs_target") is not None:
+            missed += miss
+            met += not miss
+        else:
+            untargeted += 1
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
-    return 1 if missed else 0
+    for pair in unfinished(failed_path):
+        print("%-60s FAILED (did not finish, or ended with an error)" % pair)
+        failed += 1
+    print("bench: %d pairs within their targets, %d missed, %d failed, %d without a target%s"
+          % (met, missed, failed, untargeted, ", %d without a baseline" % lone if lone else ""))
+    return 1 if missed or failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None))

@@ -33,6 +33,7 @@ for pair in "${pairs[@]}"; do
     --benchmark_out_format=json --benchmark_min_warmup_time=0.2 --benchmark_min_time=0.5 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
     echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
+    echo "$pair" >>"$work/unfinished"
     failed=1
     rm -f "$out"
   fi
@@ -41,7 +42,7 @@ done
 python3 - "$work" <<'EOF'
 import glob, json, os, sys
 merged = {"benchmarks": []}
-for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*.json")), key=lambda p: int(os.path.basename(p)[:-5])):
     try:
         with open(path) as f:
             merged["benchmarks"] += json.load(f)["benchmarks"]
@@ -51,6 +52,8 @@ with open(os.path.join(sys.argv[1], "all.json"), "w") as f:
     json.dump(merged, f)
 EOF
 status=0
-python3 "$(dirname "$0")/bench-ratios.py" "$work/all.json" || status=$?
+# Every pair is reported, each ratio beside its target, and the unfinished
+# ones again; the status is 1 when one missed or failed.
+python3 "$(dirname "$0")/bench-ratios.py" "$work/all.json" "$work/unfinished" || status=$?
 [ "$failed" -eq 0 ] || status=1
 exit "$status"

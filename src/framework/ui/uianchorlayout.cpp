@@ -107,6 +107,7 @@ void UIAnchorLayout::removeWidget(const UIWidgetPtr& widget)
     m_dependents.erase(widget.get());
     m_unresolved.erase(widget.get());
     m_changed.erase(widget);
+    m_readChanged.erase(widget);
     removeAnchors(widget);
 }
 
@@ -141,6 +142,7 @@ bool UIAnchorLayout::internalUpdate()
     m_partialPass = false;
     m_wholePassPending = false;
     m_changed.clear();
+    m_readChanged.clear();
 
     // Children order keeps the pass deterministic; every group belongs to a child.
     bool changed = false;
@@ -157,17 +159,69 @@ bool UIAnchorLayout::internalUpdate()
 
 void UIAnchorLayout::childRectChanged(const UIWidgetPtr& child)
 {
-    // Only document boxes are placed a few at a time (see updateChanged);
-    // other children keep asking for the whole pass.
-    if (!child || !child->isOnHtml()) {
-        // A partial pass follows up what depends on the widgets it places.
-        if (!(m_updating && m_partialPass))
+    if (!child) {
+        updateLater();
+        return;
+    }
+    if (m_updating) {
+        // The layout's own placements are followed up by the pass itself; a
+        // child moved by a callback during a whole pass asks for another.
+        if (child->isOnHtml())
+            scheduleDeferredUpdate();
+        else if (!m_partialPass)
             updateLater();
         return;
     }
-    // The layout's own placements are followed up by the pass itself.
-    if (!m_updating)
+    // Moved from outside: the next partial pass places it again (its anchors
+    // win over the new rectangle) and what is tied to it, rather than every
+    // child. The deferred pass stays, so the layout is whole by the next poll.
+    if (child->isOnHtml() || m_updateDisabled == 0)
         m_changed.insert(child);
+    scheduleDeferredUpdate();
+}
+
+bool UIAnchorLayout::childMarginsChanged(const UIWidgetPtr& child)
+{
+    if (!child || !m_parentWidget || m_updating || m_updateDisabled > 0 || child->getParent() != m_parentWidget)
+        return false;
+    // The child's own placement reads its margins, and so do the siblings
+    // tied to it and the line rules of the boxes before it.
+    m_changed.insert(child);
+    m_readChanged.insert(child);
+    updateChanged();
+    return true;
+}
+
+void UIAnchorLayout::markDependentsChanged(const UIWidget& widget)
+{
+    const auto it = m_dependents.find(&widget);
+    if (it == m_dependents.end())
+        return;
+    for (UIWidget* dependent : it->second)
+        if (const auto group = m_anchorsGroups.find(dependent); group != m_anchorsGroups.end())
+            m_changed.insert(group->first);
+}
+
+void UIAnchorLayout::childIdChanged(const UIWidgetPtr& child, const UIWidgetPtr& previousHolder)
+{
+    // The line rules of document boxes read their siblings' ids (the centred
+    // chains): those keep asking for the whole pass.
+    if (!child || !m_parentWidget || m_updating || m_updateDisabled > 0 || child->isOnHtml() || child->getParent() != m_parentWidget) {
+        updateLater();
+        return;
+    }
+    // Anchors name siblings by id. What can resolve differently now: the
+    // children that read this one (by its old id), those that read the
+    // sibling that answered to the new id before, those that found no
+    // sibling at all, and the child itself (it may now name itself).
+    m_changed.insert(child);
+    markDependentsChanged(*child);
+    if (previousHolder)
+        markDependentsChanged(*previousHolder);
+    for (UIWidget* waiting : m_unresolved)
+        if (const auto it = m_anchorsGroups.find(waiting); it != m_anchorsGroups.end())
+            m_changed.insert(it->first);
+    m_unresolved.clear();
     scheduleDeferredUpdate();
 }
 
@@ -323,6 +377,7 @@ void UIAnchorLayout::placeQueued()
     m_unsettled = false;
     m_queue.clear();
     const absl::flat_hash_set<UIWidgetPtr> changed = std::exchange(m_changed, {});
+    const absl::flat_hash_set<UIWidgetPtr> readChanged = std::exchange(m_readChanged, {});
     for (const UIWidgetPtr& widget : changed) {
         if (widget->getParent() != m_parentWidget)
             continue;
@@ -332,6 +387,9 @@ void UIAnchorLayout::placeQueued()
             // Not placed here, but moved: what is tied to it follows.
             queueDependents(*widget, true);
     }
+    for (const UIWidgetPtr& widget : readChanged)
+        if (widget->getParent() == m_parentWidget)
+            queueDependents(*widget, true);
     while (!m_queue.empty()) {
         std::pop_heap(m_queue.begin(), m_queue.end(), ByIndex);
         UIWidget* const widget = m_queue.back().second;

@@ -32,6 +32,8 @@ public:
     void addWidget(const UIWidgetPtr& widget) override;
     void removeWidget(const UIWidgetPtr& widget) override;
     void childRectChanged(const UIWidgetPtr& child) override;
+    void childIdChanged(const UIWidgetPtr& child, const UIWidgetPtr& previousHolder) override;
+    bool childMarginsChanged(const UIWidgetPtr& child) override;
 
     // Empties the child's anchors and hands back the old ones, so that the
     // caller can state its new ones and then report them with anchorsReplaced.
@@ -59,6 +61,8 @@ private:
     bool isPendingInPass(const UIAnchorGroup& group) const;
     void placed(UIWidget& widget, UIAnchorGroup& group, const Rect& startRect, bool moved, const absl::InlinedVector<const UIWidget*, 4>& hooks);
     void queue(const UIWidget& widget);
+    // Marks changed the children whose last placement read the widget.
+    void markDependentsChanged(const UIWidget& widget);
     // The siblings tied to the widget (when it moved) and the boxes before it
     // whose line rules read it.
     void queueDependents(const UIWidget& widget, bool moved);
@@ -71,6 +75,9 @@ private:
     absl::flat_hash_map<const UIWidget*, absl::InlinedVector<UIWidget*, 2>> m_dependents;
     // Children changed since the last pass: new anchors, or moved from outside.
     absl::flat_hash_set<UIWidgetPtr> m_changed;
+    // Children changed in what their siblings' placements read (margins):
+    // what depends on them is placed again even where they stay in place.
+    absl::flat_hash_set<UIWidgetPtr> m_readChanged;
     // Children with an anchor whose sibling was missing at their last placement.
     absl::flat_hash_set<UIWidget*> m_unresolved;
     // The children the running pass has still to place, smallest index first.

@@ -205,5 +205,6 @@ void UIFlowCache::cutFrom(size_t position)
 void UIFlowCache::childrenChangedFrom(size_t position)
 {
     m_inlineBoxes = -1;
+    m_flowPendingPrefix = std::min(m_flowPendingPrefix, position);
     cutFrom(position);
 }

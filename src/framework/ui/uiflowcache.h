@@ -35,6 +35,15 @@ public:
     // The line rules' walks, cut with the flow's.
     UILineSummary& lines() { return m_lines; }
 
+    // How many children, from the first, had their flow task pending when the
+    // last sweep over them ended, if the layout's taken stamp is still `stamp`.
+    size_t flowPendingPrefix(uint64_t stamp) const { return stamp == m_sweepStamp ? m_flowPendingPrefix : 0; }
+    void setFlowPendingPrefix(uint64_t stamp, size_t count)
+    {
+        m_sweepStamp = stamp;
+        m_flowPendingPrefix = count;
+    }
+
 private:
     struct FloatStep
     {
@@ -70,4 +79,6 @@ private:
     int m_lineAvailable{ 0 };
     int32_t m_inlineBoxes{ -1 };
     UILineSummary m_lines;
+    uint64_t m_sweepStamp{ 0 };
+    size_t m_flowPendingPrefix{ 0 };
 };

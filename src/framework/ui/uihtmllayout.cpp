@@ -48,6 +48,7 @@ void UIHtmlLayout::runPass()
                 const bool size = widget.hasProp(UIWidget::PropHtmlSizePending);
                 const bool flow = widget.hasProp(UIWidget::PropHtmlFlowPending);
                 widget.setProp(UIWidget::PropHtmlSizePending | UIWidget::PropHtmlFlowPending, false);
+                ++m_takenStamp;
                 if (size)
                     runSizeTask(widget);
                 if (flow)
@@ -82,5 +83,6 @@ void UIHtmlLayout::terminate()
     for (const UIWidgetPtr& widget : m_pending)
         widget->setProp(UIWidget::PropHtmlSizePending | UIWidget::PropHtmlFlowPending, false);
     m_pending.clear();
+    ++m_takenStamp;
     m_passScheduled = false;
 }

@@ -41,6 +41,9 @@ public:
     size_t getPendingCount() const { return m_pending.size(); }
     // Widgets visited by the last pass that ran, destroyed ones included.
     size_t getLastPassVisits() const { return m_lastPassVisits; }
+    // Moves on whenever a widget's pending tasks are taken off it: a widget
+    // seen pending at one value is still pending while the value stays.
+    uint64_t getTakenStamp() const { return m_takenStamp; }
 
     // Drops the pending widgets: the widget tree is going away.
     void terminate();
@@ -55,6 +58,7 @@ private:
     // so that the first pass does not take them as settled already.
     int32_t m_generation{ 1 };
     size_t m_lastPassVisits{ 0 };
+    uint64_t m_takenStamp{ 0 };
 };
 
 extern UIHtmlLayout g_htmlLayout;

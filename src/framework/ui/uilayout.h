@@ -23,6 +23,12 @@ public:
     virtual void removeWidget(const UIWidgetPtr&) {}
     // A child's rectangle changed outside this layout's pass.
     virtual void childRectChanged(const UIWidgetPtr&) { updateLater(); }
+    // A child's id changed; `previousHolder` is the sibling that answered to
+    // the new id before (empty when none did).
+    virtual void childIdChanged(const UIWidgetPtr&, const UIWidgetPtr& /*previousHolder*/) { updateLater(); }
+    // A child's margins changed: true when the layout placed at once what
+    // that moves; false leaves it to the caller's update of the whole layout.
+    virtual bool childMarginsChanged(const UIWidgetPtr&) { return false; }
 
     void disableUpdates() { ++m_updateDisabled; }
     void enableUpdates()

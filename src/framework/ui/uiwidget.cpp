@@ -88,6 +88,7 @@ void UIWidget::tearDown()
         w.m_parent = nullptr;
         w.m_lockedChildren.clear();
         w.m_childrenById.clear();
+        w.m_sharedChildIds.clear();
         w.m_flowCache = nullptr;
         return Pending{ widget, std::exchange(w.m_children, {}), 0 };
     };
@@ -125,12 +126,12 @@ void UIWidget::setId(const std::string& id)
             g_lua.pushObject(selfPtr());
             m_parent->setScriptField(id);
         }
-        m_parent->m_childrenById[id] = selfPtr();
-        m_parent->rebindChildId(oldId);
-        // Anchors name their siblings by id, and a partial pass only follows
-        // moves and new anchors: what names either id is placed again.
+        const UIWidgetPtr previousHolder = m_parent->getChildById(id);
+        m_parent->bindChildId(selfPtr());
+        m_parent->releaseChildId(*this, oldId, true);
+        // Anchors name their siblings by id: what names either id is placed again.
         if (m_parent->m_layout)
-            m_parent->m_layout->updateLater();
+            m_parent->m_layout->childIdChanged(selfPtr(), previousHolder);
     }
     uievents::notify(*this, "onIdChange", m_id);
 }

@@ -266,6 +266,8 @@ public:
     UILayoutPtr getLayout() const { return m_layout; }
     void updateLayout();
     void updateParentLayout();
+    // updateParentLayout after a change of this widget's margins.
+    void updateLayoutsForMargins();
     void addAnchor(Fw::AnchorEdge anchoredEdge, const std::string& hookedWidgetId, Fw::AnchorEdge hookedEdge);
     void removeAnchor(Fw::AnchorEdge anchoredEdge);
     void centerIn(const std::string& hookedWidgetId);
@@ -796,6 +798,10 @@ private:
     bool isFocusEligible(const UIWidgetPtr& child) const;
     // Points the id's entry at the last child that still carries the id, or drops it.
     void rebindChildId(const std::string& id);
+    // The id's entry now names the child; counts a second holder of the id.
+    void bindChildId(const UIWidgetPtr& child);
+    // The child no longer holds the id (it left, or took another id).
+    void releaseChildId(const UIWidget& child, const std::string& id, bool renamed);
     // The bookkeeping of a child just placed in the children, and of one just taken out.
     void attachChild(const UIWidgetPtr& child);
     void detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout);
@@ -809,6 +815,9 @@ private:
     UIWidgetPtr m_parent;
     UIWidgetList m_children;
     absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
+    // For an id that several children hold, how many besides the one named
+    // above: only those ids need a search of the children when one leaves.
+    absl::flat_hash_map<std::string, uint32_t> m_sharedChildIds;
     UIWidgetList m_lockedChildren;
     UIWidgetPtr m_focusedChild;
     int32_t m_childIndex{ -1 };

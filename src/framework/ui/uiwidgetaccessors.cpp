@@ -33,7 +33,7 @@ void UIWidget::setMargin(int margin)
     m_margin = { margin, margin, margin, margin };
     flowInputChanged(false);
     m_autoMargin = {};
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -42,7 +42,7 @@ void UIWidget::setMarginHorizontal(int margin)
     m_margin.left = m_margin.right = margin;
     flowInputChanged(false);
     m_autoMargin.left = m_autoMargin.right = 0;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -51,7 +51,7 @@ void UIWidget::setMarginVertical(int margin)
     m_margin.top = m_margin.bottom = margin;
     flowInputChanged(false);
     m_autoMargin.top = m_autoMargin.bottom = 0;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 

@@ -132,7 +132,7 @@ void UIWidget::setMarginTop(int margin)
     m_margin.top = margin;
     flowInputChanged(false);
     m_autoMargin.top = 0;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -141,7 +141,7 @@ void UIWidget::setMarginRight(int margin)
     m_margin.right = margin;
     flowInputChanged(false);
     m_autoMargin.right = 0;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -150,7 +150,7 @@ void UIWidget::setMarginBottom(int margin)
     m_margin.bottom = margin;
     flowInputChanged(false);
     m_autoMargin.bottom = 0;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -159,7 +159,7 @@ void UIWidget::setMarginLeft(int margin)
     m_margin.left = margin;
     flowInputChanged(false);
     m_autoMargin.left = 0;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -232,6 +232,20 @@ void UIWidget::updateLayout()
         m_layout->update();
     if (m_parent && m_parent->m_layout)
         m_parent->m_layout->updateLater();
+}
+
+void UIWidget::updateLayoutsForMargins()
+{
+    if (isDestroyed())
+        return;
+    // The parent's layout may place just what the margins move; the rest of
+    // the update is the one updateParentLayout makes.
+    if (m_parent && m_parent->m_layout && !m_parent->isDestroyed() && m_parent->m_layout->childMarginsChanged(selfPtr())) {
+        if (m_parent->m_parent && m_parent->m_parent->m_layout)
+            m_parent->m_parent->m_layout->updateLater();
+        return;
+    }
+    updateParentLayout();
 }
 
 void UIWidget::updateParentLayout()

@@ -4,12 +4,14 @@
 
 #include "uiwidget.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <framework/stdext/string.h>
 
+#include "uiflowcache.h"
 #include "uihtmlbridge.h"
 #include "uihtmllayout.h"
 #include "uiluavalues.h"
@@ -95,9 +97,21 @@ void UIWidget::refreshHtmlAncestors(bool reflowSiblings)
         heightAncestor->applyHtmlSize(false, heightAncestor->m_cssHeight.unit, heightAncestor->m_cssHeight.amount);
 
     if (reflowSiblings && m_parent && m_parent != g_ui.getRootWidget()) {
-        const UIWidgetList siblings = m_parent->m_children;
-        for (const UIWidgetPtr& sibling : siblings)
-            sibling->scheduleHtmlTask(PropHtmlFlowPending);
+        // Scheduling runs nothing, so the children are walked in place. Those
+        // still pending from the last sweep would be scheduled to no effect:
+        // a page whose every element reflows its siblings stays linear.
+        UIFlowCache& cache = m_parent->flowCache();
+        const uint64_t stamp = g_htmlLayout.getTakenStamp();
+        const UIWidgetList& siblings = m_parent->m_children;
+        size_t prefix = std::min(cache.flowPendingPrefix(stamp), siblings.size());
+        bool extending = true;
+        for (size_t i = prefix; i < siblings.size(); ++i) {
+            siblings[i]->scheduleHtmlTask(PropHtmlFlowPending);
+            extending = extending && siblings[i]->hasProp(PropHtmlFlowPending);
+            if (extending)
+                prefix = i + 1;
+        }
+        cache.setFlowPendingPrefix(stamp, prefix);
     }
 }
 

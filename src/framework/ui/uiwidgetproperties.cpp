@@ -103,7 +103,7 @@ void UIWidget::setMarginTopAuto()
     m_margin.top = 0;
     flowInputChanged(false);
     m_autoMargin.top = 1;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -113,7 +113,7 @@ void UIWidget::setMarginBottomAuto()
     m_margin.bottom = 0;
     flowInputChanged(false);
     m_autoMargin.bottom = 1;
-    updateParentLayout();
+    updateLayoutsForMargins();
     requestParentFlexPass();
 }
 
@@ -123,7 +123,7 @@ void UIWidget::setMarginRightAuto()
     m_margin.right = 0;
     flowInputChanged(false);
     m_autoMargin.right = 1;
-    updateParentLayout();
+    updateLayoutsForMargins();
 }
 
 void UIWidget::setMarginLeftAuto()
@@ -132,7 +132,7 @@ void UIWidget::setMarginLeftAuto()
     m_margin.left = 0;
     flowInputChanged(false);
     m_autoMargin.left = 1;
-    updateParentLayout();
+    updateLayoutsForMargins();
 }
 
 namespace

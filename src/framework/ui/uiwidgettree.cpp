@@ -130,6 +130,32 @@ void UIWidget::renumberChildren(size_t from)
         m_flowCache->childrenChangedFrom(from);
 }
 
+void UIWidget::bindChildId(const UIWidgetPtr& child)
+{
+    const auto [entry, added] = m_childrenById.try_emplace(child->getId(), child);
+    if (!added) {
+        ++m_sharedChildIds[child->getId()];
+        entry->second = child;
+    }
+}
+
+void UIWidget::releaseChildId(const UIWidget& child, const std::string& id, bool renamed)
+{
+    const auto shared = m_sharedChildIds.find(id);
+    if (shared == m_sharedChildIds.end()) {
+        // No other child holds it.
+        const auto byId = m_childrenById.find(id);
+        if (byId != m_childrenById.end() && (renamed || byId->second.get() == &child))
+            m_childrenById.erase(byId);
+        return;
+    }
+    if (--shared->second == 0)
+        m_sharedChildIds.erase(shared);
+    const auto byId = m_childrenById.find(id);
+    if (renamed || (byId != m_childrenById.end() && byId->second.get() == &child))
+        rebindChildId(id);
+}
+
 void UIWidget::rebindChildId(const std::string& id)
 {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
@@ -192,7 +218,7 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
 
 void UIWidget::attachChild(const UIWidgetPtr& child)
 {
-    m_childrenById[child->getId()] = child;
+    bindChildId(child);
     child->setParent(selfPtr());
     invalidateSubtreeBounds();
 
@@ -231,9 +257,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
 
     const auto position = static_cast<size_t>(childPosition(child));
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
-    const auto byId = m_childrenById.find(child->getId());
-    if (byId != m_childrenById.end() && byId->second == child)
-        rebindChildId(child->getId());
+    releaseChildId(*child, child->getId(), false);
     renumberChildren(position);
     detachChild(child, m_layout);
     dropCustomIdField(*this, child);
@@ -511,6 +535,7 @@ void UIWidget::destroyChildren()
     m_focusedChild = nullptr;
     m_lockedChildren.clear();
     m_childrenById.clear();
+    m_sharedChildIds.clear();
     while (!m_children.empty()) {
         const UIWidgetPtr child = m_children.front();
         m_children.pop_front();

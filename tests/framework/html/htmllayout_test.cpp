@@ -413,3 +413,25 @@ TEST_F(HtmlLayoutTest, AbsoluteBoxesFollowTheSizeOfTheirContainingBlock)
     poll();
     EXPECT_EQ(box("corner"), Rect(285, 186, 10, 10));
 }
+
+// A margin set by a script places at once what it moves: the box itself and
+// the boxes whose placement reads it, even where the box stays in place.
+TEST_F(HtmlLayoutTest, AMarginChangePlacesTheBoxesThatReadItAtOnce)
+{
+    load("<style>.b { display: inline-block; width: 20px; height: 10px }"
+         ".p { display: block; width: 100px; height: 10px }</style>"
+         "<html><div id=\"root\" style=\"display: block; width: 300px; height: auto\">"
+         "<div id=\"line\" style=\"display: block; width: auto; height: auto\">"
+         "<span id=\"a\" class=\"b\"></span><span id=\"b\" class=\"b\"></span><span id=\"c\" class=\"b\"></span></div>"
+         "<div id=\"p1\" class=\"p\"></div><div id=\"p2\" class=\"p\"></div></div></html>");
+    const Rect a = box("a"), b = box("b"), p1 = box("p1"), p2 = box("p2");
+
+    m_host->recursiveGetChildById("a")->setMarginRight(5);
+    EXPECT_EQ(box("a"), a) << "a right margin leaves its own box in place";
+    EXPECT_EQ(box("b").left(), b.left() + 5);
+    EXPECT_EQ(box("c").left(), box("b").right() + 1);
+
+    m_host->recursiveGetChildById("p1")->setMarginTop(4);
+    EXPECT_EQ(box("p1").top(), p1.top() + 4);
+    EXPECT_EQ(box("p2").top(), p2.top() + 4);
+}

@@ -173,3 +173,39 @@ TEST_F(HtmlLayoutPassTest, DisplayChangesScheduleTheFlowAndNoneHides)
     w->setDisplay(Css::DisplayBlock);
     EXPECT_TRUE(w->isExplicitlyVisible());
 }
+
+// A box that changes its size reflows its siblings. The children still
+// pending from an earlier sweep are passed over, so only what a task has
+// taken off its list since, or what joined the children, is listed again.
+TEST_F(HtmlLayoutPassTest, ASweepOverTheSiblingsListsEveryOneNotStillPending)
+{
+    const UIWidgetPtr parent = onHtml("p");
+    const UIWidgetPtr a = onHtml("a");
+    const UIWidgetPtr b = onHtml("b");
+    const UIWidgetPtr c = onHtml("c");
+    for (const UIWidgetPtr& child : { a, b, c })
+        parent->addChild(child);
+    g_dispatcher.poll();
+    visits.clear();
+
+    a->refreshHtmlAncestors(true);
+    c->refreshHtmlAncestors(true);
+    const UIWidgetPtr inserted = onHtml("inserted");
+    parent->insertChild(2, inserted);
+    b->refreshHtmlAncestors(true);
+    g_dispatcher.poll();
+    EXPECT_EQ(visits, (std::vector<std::string>{ "flow:a", "flow:b", "flow:c", "flow:inserted" }));
+
+    // A task that reflows its siblings in the pass lists again those the pass
+    // has run already; the others run once.
+    visits.clear();
+    g_htmlLayout.setTasks({ &recordSize, [](UIWidget& widget) {
+                               recordFlow(widget);
+                               if (widget.getId() == "inserted" && visits.size() < 3)
+                                   widget.refreshHtmlAncestors(true);
+                           } });
+    a->refreshHtmlAncestors(true);
+    g_dispatcher.poll();
+    EXPECT_EQ(visits, (std::vector<std::string>{ "flow:a", "flow:inserted", "flow:b", "flow:c", "flow:a", "flow:inserted" }));
+    parent->destroy();
+}

@@ -260,6 +260,62 @@ TEST_F(UITest, ANewChildPlacesTheSiblingsTiedToIt)
     parent->destroy();
 }
 
+// A script builds and changes a window between two polls: each change is
+// seen by the next placement, not only by the pass at the next poll.
+TEST_F(UITest, ChangesBetweenPollsMoveWhatDependsOnThemAtTheNextPlacement)
+{
+    const auto parent = make("parent");
+    parent->setRect(Rect(0, 0, 200, 100));
+    poll();
+    const auto build = [&](const std::string& id, const std::string& hook, Fw::AnchorEdge hookedEdge) {
+        const auto child = make({}, parent);
+        child->setId(id);
+        child->setSize(Size(10, 10));
+        child->addAnchor(Fw::AnchorLeft, hook, hookedEdge);
+        child->addAnchor(Fw::AnchorTop, "parent", Fw::AnchorTop);
+        return child;
+    };
+    const auto a = build("a", "parent", Fw::AnchorLeft);
+    const auto b = build("b", "a", Fw::AnchorRight);
+    const auto waiting = build("waiting", "target", Fw::AnchorRight);
+    const auto c = build("c", "prev", Fw::AnchorRight);
+    const auto d = build("d", "prev", Fw::AnchorRight);
+    const auto e = build("e", "parent", Fw::AnchorHorizontalCenter);
+    EXPECT_EQ(b->getRect().left(), 9);
+    EXPECT_EQ(d->getRect().left(), c->getRect().right());
+    EXPECT_EQ(e->getRect().left(), 99);
+    // The script goes on tying another child: that placement follows up.
+    const auto other = make("other", parent);
+    other->setSize(Size(10, 10));
+    const Fw::AnchorEdge edges[] = { Fw::AnchorLeft, Fw::AnchorHorizontalCenter, Fw::AnchorRight };
+    size_t tie = 0;
+    const auto buildOn = [&] { other->addAnchor(Fw::AnchorLeft, "parent", edges[tie++ % 3]); };
+
+    a->setSize(Size(30, 10));
+    buildOn();
+    EXPECT_EQ(b->getRect().left(), 29) << "a sibling tied to a resized one";
+
+    e->setId("target");
+    buildOn();
+    EXPECT_EQ(waiting->getRect().left(), 108) << "a sibling that looked for the new id";
+
+    e->setId("a");
+    buildOn();
+    EXPECT_EQ(b->getRect().left(), 108) << "a sibling of the id's previous holder";
+
+    // A margin places at once.
+    const int left = c->getRect().left();
+    c->setMarginLeft(7);
+    EXPECT_EQ(c->getRect().left(), left + 7);
+    EXPECT_EQ(d->getRect().left(), c->getRect().right()) << "the sibling tied to the one whose margin changed";
+
+    const auto rects = [&] { return std::vector<Rect>{ a->getRect(), b->getRect(), waiting->getRect(), c->getRect(), d->getRect(), e->getRect() }; };
+    const std::vector<Rect> placed = rects();
+    parent->getLayout()->update();
+    EXPECT_EQ(rects(), placed) << "a whole pass finds nothing left to move";
+    parent->destroy();
+}
+
 TEST_F(UITest, AnchorsNeedAnAnchorLayoutInTheParent)
 {
     const auto parent = make("parent");

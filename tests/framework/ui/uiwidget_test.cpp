@@ -157,6 +157,31 @@ TEST_F(UITest, RemovingOneOfTwoChildrenWithTheSameIdKeepsTheOtherFindable)
     EXPECT_EQ(parent->getChildById("same"), nullptr);
 }
 
+TEST_F(UITest, AnIdTakenAndGivenBackByRenamesFindsWhoStillHoldsIt)
+{
+    const auto parent = make("parent");
+    const auto a = make("a", parent);
+    const auto b = make("b", parent);
+    const auto c = make("c", parent);
+    b->setId("a");
+    EXPECT_EQ(parent->getChildById("a"), b) << "the last to take an id answers to it";
+    EXPECT_EQ(parent->getChildById("b"), nullptr);
+    c->setId("a");
+    b->setId("b");
+    EXPECT_EQ(parent->getChildById("a"), c);
+    c->setId("c");
+    EXPECT_EQ(parent->getChildById("a"), a) << "the one left with the id answers again";
+    a->setId("z");
+    EXPECT_EQ(parent->getChildById("a"), nullptr);
+    parent->removeChild(b);
+    c->setId("b");
+    EXPECT_EQ(parent->getChildById("b"), c);
+    EXPECT_EQ(parent->getChildById("c"), nullptr);
+    parent->removeChild(c);
+    EXPECT_EQ(parent->getChildById("b"), nullptr);
+    EXPECT_EQ(parent->getChildById("z"), a);
+}
+
 TEST_F(UITest, FocusMovesFollowDirectionRotationAndEligibility)
 {
     struct Case
