@@ -32,6 +32,7 @@ namespace
 
     Position areaPosition(int x, int y, int z) { return { Center.x - 8 + x, Center.y - 6 + y, static_cast<uint8_t>(z) }; }
 
+    // Built by each run and taken down with it.
     struct MapScene
     {
         MapScene()
@@ -57,6 +58,15 @@ namespace
             for (int i = 0; i < Lookups; ++i)
                 positions.push_back(areaPosition(random() % Width, random() % Height, random() % Floors));
         }
+        ~MapScene()
+        {
+            g_map.terminate();
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+            g_things.terminate();
+            g_gameFeatures.clearFeatures();
+        }
+        MapScene(const MapScene&) = delete;
 
         // Every tile of the area with its three things.
         void fill()
@@ -74,18 +84,13 @@ namespace
         std::vector<Position> positions;
     };
 
-    MapScene& scene()
-    {
-        static MapScene instance;
-        return instance;
-    }
 
     size_t flatIndex(const Position& p) { return (static_cast<size_t>(p.z) * Height + (p.y - Center.y + 6)) * Width + (p.x - Center.x + 8); }
 }
 
 static void BM_MapGetTile(benchmark::State& state)
 {
-    MapScene& s = scene();
+    MapScene s;
     g_map.clean();
     s.fill();
     for (auto _ : state) {
@@ -101,7 +106,7 @@ BENCHMARK(BM_MapGetTile);
 
 static void BM_MapGetTile_Baseline(benchmark::State& state)
 {
-    MapScene& s = scene();
+    MapScene s;
     g_map.clean();
     s.fill();
     // The same tiles, in one array of the whole area.
@@ -122,7 +127,7 @@ BENCHMARK(BM_MapGetTile_Baseline);
 
 static void BM_MapDescriptionFill(benchmark::State& state)
 {
-    MapScene& s = scene();
+    MapScene s;
     for (auto _ : state) {
         state.PauseTiming();
         g_map.clean();
@@ -138,7 +143,7 @@ BENCHMARK(BM_MapDescriptionFill);
 template<typename Push>
 static void fillVectors(benchmark::State& state, Push push)
 {
-    scene();
+    const MapScene scene;
     std::vector<std::vector<ThingPtr>> tiles;
     for (auto _ : state) {
         state.PauseTiming();

@@ -44,6 +44,7 @@ namespace
     constexpr uint16_t GroundId = 100, BorderId = 101, CoinId = 102;
     constexpr int Sources = 50;
 
+    // Built by each run and taken down with it.
     struct ViewScene
     {
         ViewScene()
@@ -129,11 +130,6 @@ namespace
         MapViewPtr view;
     };
 
-    ViewScene& scene()
-    {
-        static ViewScene instance;
-        return instance;
-    }
 
     std::vector<Point> sourcePoints()
     {
@@ -148,7 +144,7 @@ namespace
 // Every frame: the map pass over the tiles collected when the camera moved.
 static void BM_MapViewPrepare(benchmark::State& state)
 {
-    ViewScene& s = scene();
+    ViewScene s;
     for (auto _ : state) {
         s.view->prepareFrame();
         ViewScene::frame([&s] { s.view->drawMapFloors(); });
@@ -160,7 +156,7 @@ static void BM_MapViewPrepare(benchmark::State& state)
 // A frame after the camera moved: the tiles collected again, then the map pass.
 static void BM_MapViewCollectAndPrepare(benchmark::State& state)
 {
-    ViewScene& s = scene();
+    ViewScene s;
     for (auto _ : state) {
         s.view->requestUpdateVisibleTiles();
         s.view->prepareFrame();
@@ -172,7 +168,7 @@ static void BM_MapViewCollectAndPrepare(benchmark::State& state)
 // The floor: the same things' textures at the same points in the same orders.
 static void drawTexturesStraight(benchmark::State& state)
 {
-    ViewScene& s = scene();
+    ViewScene s;
     for (auto _ : state) {
         ViewScene::frame([&s] {
             DrawPool* pool = g_atlas.getCurrentPool();
