@@ -120,6 +120,8 @@ namespace
             g_gameSoundManager.disconnect();
             g_sounds.setClock(nullptr);
             g_sounds.terminate();
+            // As a manager that was never started: audio switched on.
+            g_sounds.setAudioEnabled(true);
             g_map.terminate();
             g_dispatcher.poll();
             g_drawDispatcher.poll();
