@@ -36,6 +36,7 @@ namespace
 
     // The texts appear at once on a clock that each frame moves by 16 ms,
     // round their 1000 ms life, so every frame places them anew.
+    // Built by each run and taken down with it.
     struct TextScene
     {
         TextScene()
@@ -52,6 +53,15 @@ namespace
                 texts.push_back(text);
             }
         }
+        ~TextScene()
+        {
+            texts.clear();
+            font.reset();
+            g_atlas.terminate();
+            g_gameFeatures.clearFeatures();
+            dispatcherhooks::setMillisSource(nullptr);
+        }
+        TextScene(const TextScene&) = delete;
 
         // The same texts in the same font as plain cached texts, laid out once,
         // with the rectangles they start in.
@@ -87,16 +97,11 @@ namespace
         return color;
     }
 
-    TextScene& scene()
-    {
-        static TextScene instance;
-        return instance;
-    }
 }
 
 static void BM_AnimatedTextFrame(benchmark::State& state)
 {
-    TextScene& s = scene();
+    TextScene s;
     for (auto _ : state) {
         s.nextFrame();
         TextScene::record([&] {
@@ -115,7 +120,7 @@ namespace
     template<bool Rising>
     void cachedTextFrames(benchmark::State& state)
     {
-        TextScene& s = scene();
+        TextScene s;
         std::vector<CachedText> cached(Texts);
         std::vector<Rect> rects;
         s.copyTexts(cached, rects);

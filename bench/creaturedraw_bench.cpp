@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include <framework/platform/platformwindow.h>
 #include <framework/qvml/qvmldocument.h>
 
+#include "benchdisplay.h"
 #include "client/things/datfixture.h"
 #include "client/things/spritefixtures.h"
 
@@ -54,6 +56,8 @@ namespace
     // of 6 x 10 glyphs, and 1,000 named creatures at full health on a grid.
     struct World
     {
+        std::optional<BenchDisplay> display;
+
         World()
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-bench-XXXXXX").string();
@@ -68,11 +72,9 @@ namespace
             write("names.png", Image(Size(96, 140), 4).encodePNG());
             write("names.qvfont", "Font\n  name: names\n  texture: names.png\n  glyph-size: 6 10\n  height: 10\n  space-width: 6\n  fixed-glyph-width: 6\n");
 
-            // One window for every display benchmark of the binary.
-            if (std::getenv("DISPLAY") && !g_graphics.isAlive()) {
-                g_window.init();
-                g_graphics.init();
-            }
+            // The run's window, closed with the world.
+            if (std::getenv("DISPLAY"))
+                display.emplace();
             g_lua.init();
             // The setters raise their events on the creatures.
             g_lua.registerClass("Creature");

@@ -14,21 +14,21 @@
 #include <framework/graphics/painter.h>
 #include <framework/platform/platformwindow.h>
 
+#include "benchdisplay.h"
+
 namespace
 {
     constexpr int Quads = 20000;
 
     Rect quadAt(int i) { return Rect(i % 60, (i / 60) % 60, 2, 2); }
 
+    // Built by each run and taken down with it, its window too.
     struct FrameScene
     {
+        BenchDisplay display;
+
         FrameScene()
         {
-            // One window for every display benchmark of the binary.
-            if (!g_graphics.isAlive()) {
-                g_window.init();
-                g_graphics.init();
-            }
             g_atlas.init(0);
             framebuffer = std::make_shared<FrameBuffer>();
             framebuffer->resize(Size(64, 64));
@@ -39,6 +39,8 @@ namespace
                 frame();
             glFinish();
         }
+        ~FrameScene() { g_atlas.terminate(); }
+        FrameScene(const FrameScene&) = delete;
 
         void frame() const
         {
@@ -53,16 +55,11 @@ namespace
         TexturePtr texture;
     };
 
-    FrameScene& frameScene()
-    {
-        static FrameScene instance;
-        return instance;
-    }
 }
 
 static void BM_DrawPoolFrame(benchmark::State& state)
 {
-    const FrameScene& s = frameScene();
+    const FrameScene s;
     for (auto _ : state) {
         s.frame();
         glFinish();
@@ -75,7 +72,7 @@ static void BM_DrawPoolFrame(benchmark::State& state)
 // drawn by the painter with the texture bound, no pool in between.
 static void BM_DrawPoolFrame_Baseline(benchmark::State& state)
 {
-    const FrameScene& s = frameScene();
+    const FrameScene s;
     CoordsBuffer coords;
     g_painter->resetState();
     for (auto _ : state) {
@@ -94,7 +91,7 @@ static void BM_DrawPoolFrame_Baseline(benchmark::State& state)
 // directly.
 static void BM_DrawPoolFrameNoFinish(benchmark::State& state)
 {
-    const FrameScene& s = frameScene();
+    const FrameScene s;
     for (auto _ : state)
         s.frame();
     glFinish();
@@ -104,7 +101,7 @@ static void BM_DrawPoolFrameNoFinish(benchmark::State& state)
 
 static void BM_DrawPoolFrameNoFinish_Baseline(benchmark::State& state)
 {
-    const FrameScene& s = frameScene();
+    const FrameScene s;
     CoordsBuffer coords;
     g_painter->resetState();
     for (auto _ : state) {

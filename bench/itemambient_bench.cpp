@@ -48,6 +48,9 @@ namespace
     constexpr int Items = 20;
     constexpr double Range = 8.0;
 
+    // Built by each run and taken down with it: the session logs out and the
+    // map, sounds, thing types and scripts end, so that the benchmarks after
+    // it log in to a game that has none.
     struct AmbientScene
     {
         AmbientScene()
@@ -109,6 +112,25 @@ namespace
             soundMillis += SoundManager::PollInterval;
             g_sounds.poll();
         }
+        ~AmbientScene()
+        {
+            player.reset();
+            g_game.terminate();
+            g_game.setProtocolGameFactory(nullptr);
+            g_gameSoundManager.disconnect();
+            g_sounds.setClock(nullptr);
+            g_sounds.terminate();
+            // As a manager that was never started: audio switched on.
+            g_sounds.setAudioEnabled(true);
+            g_map.terminate();
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+            g_things.terminate();
+            g_resources.terminate();
+            g_lua.terminate();
+            g_gameFeatures.clearFeatures();
+        }
+        AmbientScene(const AmbientScene&) = delete;
 
         testsupport::TempWorkDir dir;
         LocalPlayerPtr player;
@@ -117,11 +139,6 @@ namespace
         bool east = false;
     };
 
-    AmbientScene& scene()
-    {
-        static AmbientScene instance;
-        return instance;
-    }
 
     // What the floor keeps of one ambience.
     struct Nearest
@@ -149,8 +166,8 @@ namespace
 
     void stepBackAndForth(benchmark::State& state)
     {
-        // The player stays where the last run left it.
-        bool& east = scene().east;
+        AmbientScene scene;
+        bool& east = scene.east;
         for (auto _ : state) {
             east = !east;
             if (east)
@@ -171,7 +188,7 @@ BENCHMARK(BM_ItemAmbientStep);
 
 static void BM_ItemAmbientStep_Baseline(benchmark::State& state)
 {
-    AmbientScene& s = scene();
+    const AmbientScene s;
     bool east = false;
     for (auto _ : state) {
         east = !east;
@@ -186,7 +203,7 @@ BENCHMARK(BM_ItemAmbientStepWithSource);
 
 static void BM_ItemAmbientStepWithSource_Baseline(benchmark::State& state)
 {
-    AmbientScene& s = scene();
+    const AmbientScene s;
     const auto& sources = g_gameSoundManager.getItemAmbients().getSources();
     if (!sources.contains(Fireplaces)) {
         state.SkipWithError("no ambience source plays");

@@ -40,6 +40,7 @@ namespace
     Point pointAt(int i) { return Point((i % 100) * 32, (i / 100) * 32); }
 
     // One item type and one effect type over a sprite file of two solid sprites.
+    // Built by each run and taken down with it.
     struct ItemScene
     {
         ItemScene()
@@ -121,15 +122,10 @@ namespace
         std::vector<ItemPtr> items;
     };
 
-    ItemScene& scene()
-    {
-        static ItemScene instance;
-        return instance;
-    }
 
     void drawItemsWithEffects(benchmark::State& state)
     {
-        const ItemScene& s = scene();
+        const ItemScene s;
         for (auto _ : state)
             ItemScene::frame([&s] { s.drawItems(); });
         state.SetItemsProcessed(state.iterations() * Items);
@@ -145,7 +141,7 @@ static void BM_ItemsWithAttachedEffectsDraw(benchmark::State& state)
 // The floor the item drawing is held to: each item's thing-type texture alone.
 static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
 {
-    const ItemScene& s = scene();
+    const ItemScene s;
     for (auto _ : state) {
         ItemScene::frame([&s] {
             for (int i = 0; i < Items; ++i)
@@ -164,7 +160,7 @@ static void BM_ItemsWithAttachedEffectsDrawBothTextures(benchmark::State& state)
 // The second floor: the item's and the effect's thing-type textures, drawn by hand.
 static void BM_ItemsWithAttachedEffectsDrawBothTextures_Baseline(benchmark::State& state)
 {
-    const ItemScene& s = scene();
+    const ItemScene s;
     for (auto _ : state) {
         ItemScene::frame([&s] {
             // The effect under the item, in the draw order attached effects use on the map.

@@ -34,6 +34,7 @@ namespace
 
     Point placeOf(int i) { return Point((i % 20) * 34, (i / 20) * 34); }
 
+    // Built by each run and taken down with it.
     struct ItemWidgetScene
     {
         ItemWidgetScene()
@@ -101,16 +102,11 @@ namespace
         std::vector<std::shared_ptr<UIItem>> widgets;
     };
 
-    ItemWidgetScene& scene()
-    {
-        static ItemWidgetScene instance;
-        return instance;
-    }
 }
 
 static void BM_ItemWidgetsDraw(benchmark::State& state)
 {
-    const ItemWidgetScene& s = scene();
+    const ItemWidgetScene s;
     for (auto _ : state)
         ItemWidgetScene::frame([&s] { s.drawWidgets(); });
     state.SetItemsProcessed(state.iterations() * Widgets);
@@ -120,7 +116,7 @@ static void BM_ItemWidgetsDraw(benchmark::State& state)
 // The floor: each widget's item texture straight into the pool.
 static void BM_ItemWidgetsDraw_Baseline(benchmark::State& state)
 {
-    const ItemWidgetScene& s = scene();
+    const ItemWidgetScene s;
     for (auto _ : state) {
         ItemWidgetScene::frame([&s] {
             for (int i = 0; i < Widgets; ++i)

@@ -7,6 +7,7 @@
 // tells each thing its place).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -14,6 +15,9 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/item.h>
 #include <client/map/map.h>
+#include <client/map/mapview.h>
+#include <client/map/minimap.h>
+#include <client/map/minimaptile.h>
 #include <client/map/tile.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/core/eventdispatcher.h>
@@ -32,6 +36,7 @@ namespace
 
     Position areaPosition(int x, int y, int z) { return { Center.x - 8 + x, Center.y - 6 + y, static_cast<uint8_t>(z) }; }
 
+    // Built by each run and taken down with it.
     struct MapScene
     {
         MapScene()
@@ -57,6 +62,15 @@ namespace
             for (int i = 0; i < Lookups; ++i)
                 positions.push_back(areaPosition(random() % Width, random() % Height, random() % Floors));
         }
+        ~MapScene()
+        {
+            g_map.terminate();
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+            g_things.terminate();
+            g_gameFeatures.clearFeatures();
+        }
+        MapScene(const MapScene&) = delete;
 
         // Every tile of the area with its three things.
         void fill()
@@ -74,18 +88,13 @@ namespace
         std::vector<Position> positions;
     };
 
-    MapScene& scene()
-    {
-        static MapScene instance;
-        return instance;
-    }
 
     size_t flatIndex(const Position& p) { return (static_cast<size_t>(p.z) * Height + (p.y - Center.y + 6)) * Width + (p.x - Center.x + 8); }
 }
 
 static void BM_MapGetTile(benchmark::State& state)
 {
-    MapScene& s = scene();
+    MapScene s;
     g_map.clean();
     s.fill();
     for (auto _ : state) {
@@ -101,7 +110,7 @@ BENCHMARK(BM_MapGetTile);
 
 static void BM_MapGetTile_Baseline(benchmark::State& state)
 {
-    MapScene& s = scene();
+    MapScene s;
     g_map.clean();
     s.fill();
     // The same tiles, in one array of the whole area.
@@ -122,7 +131,7 @@ BENCHMARK(BM_MapGetTile_Baseline);
 
 static void BM_MapDescriptionFill(benchmark::State& state)
 {
-    MapScene& s = scene();
+    MapScene s;
     for (auto _ : state) {
         state.PauseTiming();
         g_map.clean();
@@ -138,7 +147,7 @@ BENCHMARK(BM_MapDescriptionFill);
 template<typename Push>
 static void fillVectors(benchmark::State& state, Push push)
 {
-    scene();
+    const MapScene scene;
     std::vector<std::vector<ThingPtr>> tiles;
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,3 +193,148 @@ static void BM_MapDescriptionPlace_Baseline(benchmark::State& state)
     });
 }
 BENCHMARK(BM_MapDescriptionPlace_Baseline);
+
+namespace
+{
+    // The area around a corner of the map's 32 × 32 tile blocks: the aware
+    // area of a player there spans four blocks, as it does wherever the
+    // player stands near a block's edge. The area of the pair above stays
+    // inside one block.
+    constexpr Position Corner{ 1024, 1024, 7 };
+
+    Position cornerPosition(int x, int y, int z) { return { Corner.x - 8 + x, Corner.y - 6 + y, static_cast<uint8_t>(z) }; }
+    size_t cornerIndex(const Position& p) { return (static_cast<size_t>(p.z) * Height + (p.y - Corner.y + 6)) * Width + (p.x - Corner.x + 8); }
+
+    std::vector<Position> cornerLookups(const MapScene& scene)
+    {
+        g_map.clean();
+        g_map.setCentralPosition(Corner);
+        for (int z = 0; z < Floors; ++z)
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x)
+                    for (const uint16_t id : { GroundId, BorderId, CoinId })
+                        g_map.addThing(Item::create(id), cornerPosition(x, y, z));
+        std::vector<Position> positions;
+        positions.reserve(scene.positions.size());
+        for (const Position& p : scene.positions)
+            positions.push_back(cornerPosition(p.x - Center.x + 8, p.y - Center.y + 6, p.z));
+        return positions;
+    }
+}
+
+static void BM_MapGetTileAcrossBlocks(benchmark::State& state)
+{
+    const MapScene s;
+    const std::vector<Position> positions = cornerLookups(s);
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const Position& p : positions)
+            found += g_map.getTile(p) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * Lookups);
+    state.counters["target_ratio"] = 2.0;
+}
+BENCHMARK(BM_MapGetTileAcrossBlocks);
+
+static void BM_MapGetTileAcrossBlocks_Baseline(benchmark::State& state)
+{
+    const MapScene s;
+    const std::vector<Position> positions = cornerLookups(s);
+    std::vector<TilePtr> flat(static_cast<size_t>(Width) * Height * Floors);
+    for (int z = 0; z < Floors; ++z)
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                flat[cornerIndex(cornerPosition(x, y, z))] = g_map.getTile(cornerPosition(x, y, z));
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const Position& p : positions)
+            found += flat[cornerIndex(p)] != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * Lookups);
+}
+BENCHMARK(BM_MapGetTileAcrossBlocks_Baseline);
+
+namespace
+{
+    // A map view and the minimap told of every tile change, as the program
+    // always has them, for the run of one benchmark.
+    struct SeenMap
+    {
+        SeenMap()
+        {
+            g_minimap.init();
+            g_map.setMinimap(&g_minimap);
+            g_map.addMapView(view.get());
+        }
+        ~SeenMap()
+        {
+            g_map.removeMapView(view.get());
+            g_map.setMinimap(nullptr);
+            g_minimap.clean();
+        }
+        SeenMap(const SeenMap&) = delete;
+        MapViewPtr view = std::make_shared<MapView>();
+    };
+}
+
+// The description's fill with the view and the minimap there: the items take
+// the way that tells them. The floor beside it is the whole job: the same
+// placed items in one vector per tile, and each tile's minimap record (its
+// colour, whether it can be walked and its ground's speed) written once per
+// tile into one flat array of the area, where the minimap keeps records.
+static void BM_MapDescriptionFillSeen(benchmark::State& state)
+{
+    MapScene s;
+    const SeenMap seen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_map.clean();
+        state.ResumeTiming();
+        s.fill();
+    }
+    state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
+    state.counters["target_ratio"] = 2.0;
+}
+BENCHMARK(BM_MapDescriptionFillSeen);
+
+static void BM_MapDescriptionFillSeen_Baseline(benchmark::State& state)
+{
+    const MapScene scene;
+    std::vector<MinimapTile> records(static_cast<size_t>(Width) * Height * Floors);
+    const ThingType* ground = g_things.rawGetThingType(GroundId, ThingCategoryItem);
+    std::vector<std::vector<ThingPtr>> tiles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tiles.assign(static_cast<size_t>(Width) * Height * Floors, {});
+        state.ResumeTiming();
+        size_t i = 0;
+        for (int z = 0; z < Floors; ++z)
+            for (int y = 0; y < Height; ++y)
+                for (int x = 0; x < Width; ++x) {
+                    const Position position = areaPosition(x, y, z);
+                    std::vector<ThingPtr>& tile = tiles[i];
+                    MinimapTile record{ MinimapTileWasSeen, MinimapTile::NoColor, 10 };
+                    for (const uint16_t id : { GroundId, BorderId, CoinId }) {
+                        const ItemPtr thing = Item::create(id);
+                        thing->setPosition(position);
+                        thing->setStackPos(static_cast<int8_t>(tile.size()));
+                        const ThingType* type = thing->getThingType();
+                        if (type->hasMiniMapColor())
+                            record.color = static_cast<uint8_t>(type->getMinimapColor());
+                        if (type->isNotWalkable())
+                            record.flags |= MinimapTileNotWalkable;
+                        if (type->isNotPathable())
+                            record.flags |= MinimapTileNotPathable;
+                        tile.push_back(thing);
+                    }
+                    record.speed = static_cast<uint8_t>(std::min((ground->getGroundSpeed() + 9) / 10, 255));
+                    records[i++] = record;
+                }
+        benchmark::DoNotOptimize(tiles.data());
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
+}
+BENCHMARK(BM_MapDescriptionFillSeen_Baseline);

@@ -44,6 +44,7 @@ namespace
     constexpr uint16_t GroundId = 100, BorderId = 101, CoinId = 102;
     constexpr int Sources = 50;
 
+    // Built by each run and taken down with it.
     struct ViewScene
     {
         ViewScene()
@@ -129,11 +130,6 @@ namespace
         MapViewPtr view;
     };
 
-    ViewScene& scene()
-    {
-        static ViewScene instance;
-        return instance;
-    }
 
     std::vector<Point> sourcePoints()
     {
@@ -148,7 +144,7 @@ namespace
 // Every frame: the map pass over the tiles collected when the camera moved.
 static void BM_MapViewPrepare(benchmark::State& state)
 {
-    ViewScene& s = scene();
+    ViewScene s;
     for (auto _ : state) {
         s.view->prepareFrame();
         ViewScene::frame([&s] { s.view->drawMapFloors(); });
@@ -160,7 +156,7 @@ static void BM_MapViewPrepare(benchmark::State& state)
 // A frame after the camera moved: the tiles collected again, then the map pass.
 static void BM_MapViewCollectAndPrepare(benchmark::State& state)
 {
-    ViewScene& s = scene();
+    ViewScene s;
     for (auto _ : state) {
         s.view->requestUpdateVisibleTiles();
         s.view->prepareFrame();
@@ -172,7 +168,7 @@ static void BM_MapViewCollectAndPrepare(benchmark::State& state)
 // The floor: the same things' textures at the same points in the same orders.
 static void drawTexturesStraight(benchmark::State& state)
 {
-    ViewScene& s = scene();
+    ViewScene s;
     for (auto _ : state) {
         ViewScene::frame([&s] {
             DrawPool* pool = g_atlas.getCurrentPool();
@@ -251,3 +247,58 @@ BENCHMARK(BM_MapViewCollectAndPrepare);
 BENCHMARK(BM_MapViewCollectAndPrepare_Baseline);
 BENCHMARK(BM_LightMap);
 BENCHMARK(BM_LightMap_Baseline);
+
+// A second floor beside the one above, of the whole job: that one tests every
+// tile against every source and sums one channel. This one goes from each
+// source over the tiles of its reach alone (the box of tiles whose centres it
+// can reach), and lights the three channels of the source's colour from the
+// 216-colour palette over the ambient colour, brightest wins.
+static void BM_LightMapColours(benchmark::State& state) { BM_LightMap(state); }
+
+static void BM_LightMapColours_Baseline(benchmark::State& state)
+{
+    constexpr int Width = 18, Height = 14, Tile = 32, Intensity = 4;
+    constexpr uint8_t ColorIndex = 180;
+    const std::vector<Point> points = sourcePoints();
+    std::vector<uint8_t> pixels(Width * Height * 4);
+    const Color ambient = Color::fromEightBit(215, 40 / 255.0f);
+    const uint8_t base[3] = { static_cast<uint8_t>(ambient.r() * 255), static_cast<uint8_t>(ambient.g() * 255), static_cast<uint8_t>(ambient.b() * 255) };
+    const float colour[3] = { (ColorIndex / 36) % 6 * 51 / 255.0f, (ColorIndex / 6) % 6 * 51 / 255.0f, ColorIndex % 6 * 51 / 255.0f };
+    constexpr int Reach = Tile * Intensity;
+    for (auto _ : state) {
+        for (int i = 0; i < Width * Height; ++i) {
+            uint8_t* texel = &pixels[static_cast<size_t>(i) * 4];
+            texel[0] = base[0];
+            texel[1] = base[1];
+            texel[2] = base[2];
+            texel[3] = 255;
+        }
+        for (const Point& point : points) {
+            const int left = std::max(0, (point.x - Reach - Tile / 2 + Tile - 1) / Tile);
+            const int right = std::min(Width - 1, (point.x + Reach - Tile / 2) / Tile);
+            const int top = std::max(0, (point.y - Reach - Tile / 2 + Tile - 1) / Tile);
+            const int bottom = std::min(Height - 1, (point.y + Reach - Tile / 2) / Tile);
+            for (int y = top; y <= bottom; ++y) {
+                const int dy = y * Tile + Tile / 2 - point.y;
+                for (int x = left; x <= right; ++x) {
+                    const int dx = x * Tile + Tile / 2 - point.x;
+                    const int d2 = dx * dx + dy * dy;
+                    if (d2 > Reach * Reach)
+                        continue;
+                    const float f = (Intensity - std::sqrt(static_cast<float>(d2)) / Tile) * 0.2f;
+                    if (f < 0.01f)
+                        continue;
+                    const float level = std::min(f, 1.0f) * 255;
+                    uint8_t* texel = &pixels[static_cast<size_t>(y * Width + x) * 4];
+                    for (int ch = 0; ch < 3; ++ch)
+                        texel[ch] = std::max(texel[ch], static_cast<uint8_t>(colour[ch] * level));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Width * Height);
+}
+
+BENCHMARK(BM_LightMapColours);
+BENCHMARK(BM_LightMapColours_Baseline);

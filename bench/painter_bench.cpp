@@ -12,19 +12,19 @@
 #include <framework/graphics/painter.h>
 #include <framework/platform/platformwindow.h>
 
+#include "benchdisplay.h"
+
 namespace
 {
     constexpr int Quads = 10000;
 
+    // Built by each run and taken down with it, its window too.
     struct Scene
     {
+        BenchDisplay display;
+
         Scene()
         {
-            // One window for every display benchmark of the binary.
-            if (!g_graphics.isAlive()) {
-                g_window.init();
-                g_graphics.init();
-            }
             framebuffer = std::make_shared<FrameBuffer>();
             framebuffer->resize(Size(64, 64));
             framebuffer->bind();
@@ -43,16 +43,11 @@ namespace
         CoordsBuffer coords;
     };
 
-    Scene& scene()
-    {
-        static Scene instance;
-        return instance;
-    }
 }
 
 static void BM_PainterTexturedQuads(benchmark::State& state)
 {
-    Scene& s = scene();
+    Scene s;
     for (auto _ : state) {
         g_painter->drawCoords(s.coords, GL_TRIANGLES);
         glFinish();
@@ -65,7 +60,7 @@ static void BM_PainterTexturedQuads(benchmark::State& state)
 // the painter adds is its state comparisons.
 static void BM_PainterTexturedQuads_Baseline(benchmark::State& state)
 {
-    Scene& s = scene();
+    Scene s;
     g_painter->drawCoords(s.coords, GL_TRIANGLES);
     for (auto _ : state) {
         glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getTextureCoordArray());
@@ -80,7 +75,7 @@ static void BM_PainterTexturedQuads_Baseline(benchmark::State& state)
 // time: what the painter itself costs per draw, its buffer upload included.
 static void BM_PainterTexturedQuadsNoFinish(benchmark::State& state)
 {
-    Scene& s = scene();
+    Scene s;
     for (auto _ : state)
         g_painter->drawCoords(s.coords, GL_TRIANGLES);
     glFinish();
@@ -90,7 +85,7 @@ static void BM_PainterTexturedQuadsNoFinish(benchmark::State& state)
 
 static void BM_PainterTexturedQuadsNoFinish_Baseline(benchmark::State& state)
 {
-    Scene& s = scene();
+    Scene s;
     g_painter->drawCoords(s.coords, GL_TRIANGLES);
     for (auto _ : state) {
         glVertexAttribPointer(PainterShaderProgram::TEXCOORD_ATTR, 2, GL_FLOAT, GL_FALSE, 0, s.coords.getTextureCoordArray());

@@ -121,3 +121,79 @@ namespace
 
 BENCHMARK(BM_PlayerStatsUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerStatsUnchanged_Baseline)->Unit(benchmark::kMillisecond);
+
+// A second floor beside the one above, of the whole job: that one reads the
+// fields and drops them. This one reads the opcode and switches on it, reads
+// the fields into one record, compares it with the record the player holds
+// and stores it when it differs, as a client of the message must; the values
+// repeat, so nothing is stored after the first message.
+namespace
+{
+    struct HeldStats
+    {
+        uint32_t health = 0, maxHealth = 0, freeCapacity = 0, totalCapacity = 0;
+        uint64_t experience = 0;
+        uint16_t level = 0;
+        uint8_t levelPercent = 0;
+        uint16_t rates[5] = {};
+        uint32_t mana = 0, maxMana = 0;
+        uint8_t magic[4] = {};
+        uint16_t times[5] = {};
+        uint8_t last = 0;
+        bool operator==(const HeldStats&) const = default;
+    };
+
+    HeldStats readStats(InputMessage& message)
+    {
+        HeldStats stats;
+        stats.health = message.getU32();
+        stats.maxHealth = message.getU32();
+        stats.freeCapacity = message.getU32();
+        stats.totalCapacity = message.getU32();
+        stats.experience = message.getU64();
+        stats.level = message.getU16();
+        stats.levelPercent = message.getU8();
+        for (uint16_t& rate : stats.rates)
+            rate = message.getU16();
+        stats.mana = message.getU32();
+        stats.maxMana = message.getU32();
+        for (uint8_t& value : stats.magic)
+            value = message.getU8();
+        for (uint16_t& time : stats.times)
+            time = message.getU16();
+        stats.last = message.getU8();
+        return stats;
+    }
+
+    void BM_PlayerStatsHeld(benchmark::State& state) { BM_PlayerStatsUnchanged(state); }
+
+    void BM_PlayerStatsHeld_Baseline(benchmark::State& state)
+    {
+        const std::string body = statsBody();
+        auto message = std::make_shared<InputMessage>();
+        HeldStats held;
+        int stores = 0;
+        for (auto _ : state) {
+            for (int i = 0; i < Messages; ++i) {
+                message->setBuffer(body);
+                while (!message->eof()) {
+                    if (message->getU8() != 0xA0) {
+                        message->skipBytes(static_cast<uint16_t>(message->getUnreadSize()));
+                        break;
+                    }
+                    const HeldStats stats = readStats(*message);
+                    if (!(stats == held)) {
+                        held = stats;
+                        ++stores;
+                    }
+                }
+            }
+            benchmark::DoNotOptimize(held);
+        }
+        if (stores != 1)
+            state.SkipWithError("the record was not held");
+    }
+}
+
+BENCHMARK(BM_PlayerStatsHeld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerStatsHeld_Baseline)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,7 @@
 #include <framework/ui/uimanager.h>
 #include <framework/ui/uiwidget.h>
 
+#include "benchdisplay.h"
 #include "support/tempworkdir.h"
 
 namespace
@@ -42,15 +43,13 @@ namespace
     Color backgroundAt(int i) { return i % 2 == 0 ? Color(120, 30, 30, 255) : Color(30, 30, 120, 255); }
     std::string textAt(int i) { return i % 2 == 0 ? "ab" : "cd"; }
 
+    // Built by each run and taken down with it, its window too.
     struct WidgetFrameScene
     {
+        BenchDisplay display;
+
         WidgetFrameScene()
         {
-            // One window for every display benchmark of the binary.
-            if (!g_graphics.isAlive()) {
-                g_window.init();
-                g_graphics.init();
-            }
             g_graphics.setViewportSize(ScreenSize);
             g_lua.init();
             luafunctions::registerUi();
@@ -88,6 +87,20 @@ namespace
             glFinish();
         }
 
+        ~WidgetFrameScene()
+        {
+            font.reset();
+            g_ui.terminate();
+            g_dispatcher.poll();
+            g_fonts.terminate();
+            g_atlas.terminate();
+            framebuffer.reset();
+            QVMLDocument::setFileSystem(nullptr);
+            g_resources.terminate();
+            g_lua.terminate();
+        }
+        WidgetFrameScene(const WidgetFrameScene&) = delete;
+
         // What the game loop does for a changed interface.
         static void frame()
         {
@@ -102,11 +115,6 @@ namespace
         BitmapFontPtr font;
     };
 
-    WidgetFrameScene& widgetFrameScene()
-    {
-        static WidgetFrameScene instance;
-        return instance;
-    }
 
     // The floor's quads: every background and every glyph, placed once.
     struct FloorQuads
@@ -156,7 +164,7 @@ namespace
     // `finish`: whether each frame waits for the driver to draw it.
     void widgetFrames(benchmark::State& state, bool finish)
     {
-        widgetFrameScene();
+        const WidgetFrameScene scene;
         for (auto _ : state) {
             WidgetFrameScene::frame();
             if (finish)
@@ -169,7 +177,7 @@ namespace
 
     void floorFrames(benchmark::State& state, bool finish)
     {
-        const WidgetFrameScene& s = widgetFrameScene();
+        const WidgetFrameScene s;
         const FloorQuads quads = floorQuads(s.font);
         CoordsBuffer backgrounds, glyphs;
         for (auto _ : state) {

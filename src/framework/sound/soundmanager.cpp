@@ -117,6 +117,8 @@ void SoundManager::terminate()
     m_soundsDir.clear();
     m_soundsDirVersion = -1;
     m_audioEnabled = false;
+    // Started again, the manager polls at its first call, as a new one does.
+    m_lastPollTime = 0;
     if (m_device || m_context)
         closeDevice();
 }
