@@ -193,7 +193,7 @@ TEST_F(PaperdollScriptTest, ALookResolvedBeforeTheThingDataIsLoadedAgainIsTheNew
     fourPhases.phases = 4;
     PaperdollPtr doll;
     {
-        const creaturetypes::Scope first({ {}, { Bytes(), fourPhases } });
+        const creaturetypes::Scope first(std::vector<creaturetypes::Look>{ {}, { Bytes(), fourPhases } });
         ASSERT_TRUE(manager.registerPaperdoll(5, 2));
         doll = manager.getById(5);
         ASSERT_TRUE(doll && doll->getThingType());
@@ -201,11 +201,11 @@ TEST_F(PaperdollScriptTest, ALookResolvedBeforeTheThingDataIsLoadedAgainIsTheNew
     // The types the doll was resolved against are gone; the next load has
     // others, and fewer of them later.
     {
-        const creaturetypes::Scope second({ {}, {}, {} });
+        const creaturetypes::Scope second(std::vector<creaturetypes::Look>(3));
         ASSERT_EQ(doll->getThingType(), g_things.rawGetThingType(2, ThingCategoryCreature));
         EXPECT_EQ(doll->getCurrentAnimationPhase(), 0);
     }
-    const creaturetypes::Scope third({ {} });
+    const creaturetypes::Scope third(std::vector<creaturetypes::Look>(1));
     EXPECT_FALSE(doll->getThingType());
     EXPECT_EQ(doll->getCurrentAnimationPhase(), 0);
 }

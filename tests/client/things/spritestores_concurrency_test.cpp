@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <client/base/gamefeatures.h>
@@ -133,6 +135,7 @@ TEST_F(SpriteStoresConcurrency, SheetsReplacedWhileThreadsLookUp)
 {
     // Long enough that the path is a block of its own, not kept inline.
     const std::string folder = "/a-catalogue-folder-with-a-long-name/";
+    std::filesystem::create_directory(work.path() / folder.substr(1));
     work.write(folder.substr(1) + "shared.bin", spritefixtures::writeSheet(spritefixtures::writePatternBitmap()));
     std::atomic<bool> done{ false };
     std::atomic<int> images{ 0 };
@@ -156,10 +159,12 @@ TEST_F(SpriteStoresConcurrency, SheetsReplacedWhileThreadsLookUp)
             g_spriteAppearances.addSpriteSheet(std::make_shared<SpriteSheet>(1 + sheet * 144, 144 + sheet * 144, 0, "shared.bin"));
         std::this_thread::yield();
     }
-    while (images < 10 && wrong == 0)
-        std::this_thread::yield();
+    // The last sheets stay: the readers get pictures from them.
+    for (int wait = 0; wait < 5000 && images < 10 && wrong == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done = true;
     first.join();
     second.join();
+    EXPECT_GE(images, 10);
     EXPECT_EQ(wrong, 0);
 }
