@@ -16,17 +16,21 @@ function Containers.count()
   return count
 end
 
+-- The window keeps its slot widgets from one fill to the next: a change of
+-- an item, or a container opened again in the same window, makes only the
+-- slots it lacks and destroys only the ones past the new capacity.
 local function fill(container, window)
   local slots = window:getChildById("slots")
-  slots:destroyChildren()
   local items = container:getItems()
   local capacity = math.max(container:getCapacity(), #items)
+  local count = slots:getChildCount()
+  for index = count, capacity + 1, -1 do slots:getChildByIndex(index):destroy() end
+  for _ = count + 1, capacity do MapMouse.bindItemWidget(g_ui.createWidget("ItemSlot", slots)) end
   for index = 1, capacity do
-    local slot = g_ui.createWidget("ItemSlot", slots)
+    local slot = slots:getChildByIndex(index)
     slot.container = container
     slot.containerIndex = index - 1
-    if items[index] then slot:setItem(items[index]) end
-    MapMouse.bindItemWidget(slot)
+    if items[index] then slot:setItem(items[index]) else slot:clearItem() end
   end
   window:getChildById("title"):setText(container:getName())
   -- Two rows of five show without a scroll bar; more rows grow the window.
@@ -34,15 +38,18 @@ local function fill(container, window)
   window:setHeight(24 + rows * 36)
 end
 
+-- A container opened with the id of one that is open takes over its window;
+-- the game then closes the one it replaces, which leaves that window alone.
 function Containers.onOpen(container)
   if not panel then return end
-  local window = windows[container:getId()]
+  local id = container:getId()
+  local window = windows[id]
   if not window then
     window = g_ui.createWidget("ContainerWindow", panel)
-    window:setId("container" .. container:getId())
-    windows[container:getId()] = window
+    window:setId("container" .. id)
+    windows[id] = window
     window:getChildById("closeButton").onClick = function()
-      g_game.close(container)
+      g_game.close(window.container)
       return true
     end
   end
@@ -51,16 +58,17 @@ function Containers.onOpen(container)
 end
 
 function Containers.onClose(container)
-  local window = windows[container:getId()]
-  if window then
+  local id = container:getId()
+  local window = windows[id]
+  if window and window.container == container then
     window:destroy()
-    windows[container:getId()] = nil
+    windows[id] = nil
   end
 end
 
 function Containers.onChange(container)
   local window = windows[container:getId()]
-  if window then fill(container, window) end
+  if window and window.container == container then fill(container, window) end
 end
 
 local events = {

@@ -224,6 +224,11 @@ void AttachableObject::attachWidget(const UIWidgetPtr& widget)
 {
     if (!widget || hasAttachedWidget(widget))
         return;
+    // A destroyed widget raises no destroy event again: it would stay in the list.
+    if (widget->isDestroyed()) {
+        g_logger.error("Failed to attach widget {}, this widget is destroyed.", widget->getId());
+        return;
+    }
     if (g_mapInterface && g_mapInterface->isWidgetAttached(widget)) {
         g_logger.error("Failed to attach widget {}, this widget is already attached to map.", widget->getId());
         return;
@@ -234,15 +239,15 @@ void AttachableObject::attachWidget(const UIWidgetPtr& widget)
     getData().attachedWidgets.emplace_back(widget);
     if (g_mapInterface)
         g_mapInterface->addAttachedWidgetToObject(widget, self->asLuaObject());
-    widget->callLuaField("onAttached", self->asLuaObject());
     // Weak both ways: the owner holds the widget, and an owner that dies
-    // takes its widgets down with it.
+    // takes its widgets down with it. Set before onAttached, which may destroy it.
     widget->addOnDestroyCallback(WidgetDestroyCallback, [owner = std::weak_ptr<AttachableObject>(self), weak = std::weak_ptr<UIWidget>(widget)] {
         const auto alive = owner.lock();
         const auto w = weak.lock();
         if (alive && w)
             alive->detachWidget(w);
     });
+    widget->callLuaField("onAttached", self->asLuaObject());
 }
 
 void AttachableObject::forgetWidget(const UIWidgetPtr& widget)

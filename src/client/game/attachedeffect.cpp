@@ -16,15 +16,13 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/shadermanager.h>
 #include <framework/graphics/texturemanager.h>
+#include <framework/stdext/floatcast.h>
 #include <framework/stdext/logger.h>
 
 namespace
 {
-    // Percentages are kept in one byte.
-    uint8_t toPercent(float factor)
-    {
-        return static_cast<uint8_t>(std::clamp(factor * 100.0f, 0.0f, 255.0f));
-    }
+    // Percentages are kept in one byte: larger factors saturate, NaN is 0.
+    uint8_t toPercent(float factor) { return stdext::clampedCast<uint8_t>(factor * 100.0f); }
 
     bool isValidThing(uint16_t thingId, ThingCategory category)
     {

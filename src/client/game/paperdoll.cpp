@@ -5,6 +5,7 @@
 
 #include <client/base/direction.h>
 #include <client/things/thingtype.h>
+#include <client/things/thingtypemanager.h>
 #include <framework/core/clock.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/painter.h>
@@ -29,7 +30,7 @@ PaperdollPtr Paperdoll::clone() const
     copy->m_canDrawOnUI = m_canDrawOnUI;
     copy->m_useMountPattern = m_useMountPattern;
     copy->m_showOnMount = m_showOnMount;
-    copy->m_thingType = m_thingType;
+    copy->m_thingTypeResolved = m_thingTypeResolved;
     copy->m_sizeFactor = m_sizeFactor;
     copy->m_animationTimer = m_animationTimer;
     copy->m_direction = m_direction;
@@ -123,19 +124,27 @@ void Paperdoll::setColorByOutfit(const Outfit& outfit)
     m_feet = outfit.getFeet();
 }
 
+ThingType* Paperdoll::getThingType() const
+{
+    if (!m_thingTypeResolved || !g_things.isValidDatId(m_thingId, ThingCategoryCreature))
+        return nullptr;
+    return g_things.rawGetThingType(m_thingId, ThingCategoryCreature);
+}
+
 uint16_t Paperdoll::getCurrentAnimationPhase()
 {
-    if (!m_thingType)
+    ThingType* const type = getThingType();
+    if (!type)
         return 0;
     const float speed = m_speed / 100.0f;
-    Animator* animator = m_thingType->getIdleAnimator();
-    if (!animator && m_thingType->isAnimateAlways())
-        animator = m_thingType->getAnimator();
+    Animator* animator = type->getIdleAnimator();
+    if (!animator && type->isAnimateAlways())
+        animator = type->getAnimator();
     if (animator)
         return animator->getPhaseAt(m_animationTimer, speed);
 
-    const uint16_t phases = m_thingType->getAnimationPhases();
-    if (m_thingType->getCategory() == ThingCategoryCreature && m_thingType->isAnimateAlways() && phases > 0 && speed > 0.0f) {
+    const uint16_t phases = type->getAnimationPhases();
+    if (type->getCategory() == ThingCategoryCreature && type->isAnimateAlways() && phases > 0 && speed > 0.0f) {
         const auto ticks = std::max<int64_t>(1, std::llround(1000.0 / phases / speed));
         return static_cast<uint16_t>((g_clock.millis() % (phases * ticks)) / ticks);
     }
@@ -144,7 +153,8 @@ uint16_t Paperdoll::getCurrentAnimationPhase()
 
 void Paperdoll::draw(const Point& dest, uint16_t animationPhase, bool mounted, bool onTop, bool drawThings, const Color& color, LightView* lightView)
 {
-    if (!m_thingType || (mounted && !m_showOnMount))
+    ThingType* const type = getThingType();
+    if (!type || (mounted && !m_showOnMount))
         return;
     const DirectionEntry& entry = getEntry(m_direction, mounted);
     if (entry.onTop != onTop)
@@ -164,26 +174,26 @@ void Paperdoll::draw(const Point& dest, uint16_t animationPhase, bool mounted, b
     pool->setScaleFactorValue(m_sizeFactor);
 
     if (!drawThings) {
-        m_thingType->draw(point, 0, m_direction, 0, 0, phase, color, false, lightView);
+        type->draw(point, 0, m_direction, 0, 0, phase, color, false, lightView);
         pool->setScaleFactorValue(scale);
         return;
     }
     if (!m_onlyAddon)
-        m_thingType->draw(point, 0, m_direction, 0, 0, phase, color, true, lightView);
-    const bool masks = m_thingType->getLayers() > 1;
-    for (int y = 0; y < m_thingType->getNumPatternY(); ++y) {
+        type->draw(point, 0, m_direction, 0, 0, phase, color, true, lightView);
+    const bool masks = type->getLayers() > 1;
+    for (int y = 0; y < type->getNumPatternY(); ++y) {
         if (y == 0 ? m_onlyAddon : !(m_addons & (1u << (y - 1))))
             continue;
         if (m_shader)
             pool->setShaderProgram(m_shader, true);
-        m_thingType->draw(point, 0, m_direction, y, zPattern, phase, color);
+        type->draw(point, 0, m_direction, y, zPattern, phase, color);
         if (!masks)
             continue;
         pool->setCompositionMode(Painter::CompositionMode_Multiply);
-        m_thingType->draw(point, 4, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_head));
-        m_thingType->draw(point, 1, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_body));
-        m_thingType->draw(point, 2, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_legs));
-        m_thingType->draw(point, 3, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_feet));
+        type->draw(point, 4, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_head));
+        type->draw(point, 1, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_body));
+        type->draw(point, 2, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_legs));
+        type->draw(point, 3, m_direction, y, zPattern, phase, Outfit::getOutfitColor(m_feet));
         pool->setCompositionMode(Painter::CompositionMode_Normal);
     }
     pool->setScaleFactorValue(scale);

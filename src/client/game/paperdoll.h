@@ -37,8 +37,12 @@ public:
     void setId(uint16_t id) { m_id = id; }
     uint16_t getThingId() const { return m_thingId; }
     void setThingId(uint16_t id) { m_thingId = id; }
-    ThingType* getThingType() const { return m_thingType; }
-    void setThingType(ThingType* type) { m_thingType = type; }
+    // The look, once resolved (PaperdollManager::getById): the creature type
+    // of the thing id as g_things holds it now, since loading thing data
+    // again replaces the types; none when the id is past them.
+    ThingType* getThingType() const;
+    bool isThingTypeResolved() const { return m_thingTypeResolved; }
+    void resolveThingType() { m_thingTypeResolved = true; }
 
     // Factors, kept as whole percents (0 to 255).
     float getSpeed() const { return m_speed / 100.0f; }
@@ -133,7 +137,7 @@ private:
     bool m_canDrawOnUI{ true };
     bool m_useMountPattern{ false };
     bool m_showOnMount{ true };
-    ThingType* m_thingType{ nullptr };
+    bool m_thingTypeResolved{ false };
     float m_sizeFactor{ 1.0f };
     Timer m_animationTimer;
     uint8_t m_direction{ 0 };

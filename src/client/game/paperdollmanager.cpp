@@ -30,12 +30,12 @@ PaperdollPtr PaperdollManager::getById(uint16_t id)
     }
     const PaperdollPtr& paperdoll = it->second;
     const uint16_t thingId = paperdoll->getThingId();
-    if (thingId != 0 && !paperdoll->getThingType()) {
+    if (thingId != 0 && !paperdoll->isThingTypeResolved()) {
         if (thingId >= g_things.getThingTypes(ThingCategoryCreature).size()) {
             g_logger.error("PaperdollManager::getById({}): invalid thing with id {}.", id, thingId);
             return nullptr;
         }
-        paperdoll->setThingType(g_things.rawGetThingType(thingId, ThingCategoryCreature));
+        paperdoll->resolveThingType();
     }
     return paperdoll;
 }

@@ -9,6 +9,7 @@
 #include <framework/core/clock.h>
 #include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/shadermanager.h>
+#include <framework/stdext/floatcast.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/stats.h>
 
@@ -160,7 +161,8 @@ const Color& Thing::getHighlightColor() { return m_marks ? pulse(m_marks->highli
 
 void Thing::setScaleFactor(float scale, uint16_t duration)
 {
-    m_scalePercent = static_cast<uint16_t>(scale * 100);
+    // A script's scale: past the 16-bit percent it saturates, below 0 or NaN it is 0.
+    m_scalePercent = stdext::clampedCast<uint16_t>(scale * 100);
     m_scaleDuration = duration;
     m_scaleStart = dispatcherhooks::millis();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <absl/container/inlined_vector.h>
+
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
 #include <client/game/animatedtext.h>
@@ -612,13 +614,63 @@ std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, boo
     creatures.reserve(m_knownCreatures.size());
     absl::flat_hash_set<uint32_t> seen;
     seen.reserve(m_knownCreatures.size());
+    // The rectangle, cut to the coordinates a tile can have; ranges near the
+    // ends of int neither overflow nor cost more than the map holds.
+    constexpr int64_t lastCoordinate = 65534;
+    const SpectatorArea area{ std::max<int64_t>(0, int64_t(center.x) - minXRange), std::min<int64_t>(lastCoordinate, int64_t(center.x) + maxXRange),
+                              std::max<int64_t>(0, int64_t(center.y) - minYRange), std::min<int64_t>(lastCoordinate, int64_t(center.y) + maxYRange) };
+    if (area.left > area.right || area.top > area.bottom)
+        return creatures;
     const int firstFloor = multiFloor ? getFirstAwareFloor() : center.z;
     const int lastFloor = multiFloor ? getLastAwareFloor() : center.z;
     for (int z = firstFloor; z <= lastFloor; ++z)
-        for (int y = center.y - minYRange; y <= center.y + maxYRange; ++y)
-            for (int x = center.x - minXRange; x <= center.x + maxXRange; ++x)
-                collectSpectators(getTile(Position(x, y, static_cast<uint8_t>(z))), creatures, seen);
+        if (z < static_cast<int>(m_floors.size()))
+            collectSpectatorsIn(m_floors[z], static_cast<uint8_t>(z), area, creatures, seen);
     return creatures;
+}
+
+void Map::collectSpectatorsIn(const MapFloor& floor, uint8_t z, const SpectatorArea& area, std::vector<CreaturePtr>& out,
+                              absl::flat_hash_set<uint32_t>& seen) const
+{
+    // The floor's blocks that meet the area, in the order of their index (a
+    // row of blocks after another, left to right): from the area's blocks or
+    // from the floor's, whichever are fewer, so the work follows what exists.
+    constexpr int64_t side = MapTileBlock::Size;
+    constexpr int64_t blocksPerRow = 2048;
+    const int64_t firstColumn = area.left / side, lastColumn = area.right / side;
+    const int64_t firstRow = area.top / side, lastRow = area.bottom / side;
+    absl::InlinedVector<std::pair<uint32_t, const MapTileBlock*>, 16> blocks;
+    if ((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) <= static_cast<int64_t>(floor.blocks.size())) {
+        for (int64_t row = firstRow; row <= lastRow; ++row)
+            for (int64_t column = firstColumn; column <= lastColumn; ++column) {
+                const auto index = static_cast<uint32_t>(row * blocksPerRow + column);
+                if (const auto it = floor.blocks.find(index); it != floor.blocks.end())
+                    blocks.emplace_back(index, it->second.get());
+            }
+    } else {
+        for (const auto& [index, block] : floor.blocks) {
+            const int64_t row = index / blocksPerRow, column = index % blocksPerRow;
+            if (row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn)
+                blocks.emplace_back(index, block.get());
+        }
+        std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // Tiles row by row, left to right, across the blocks of each block row.
+    for (size_t first = 0; first < blocks.size();) {
+        const uint32_t row = blocks[first].first / blocksPerRow;
+        size_t end = first;
+        while (end < blocks.size() && blocks[end].first / blocksPerRow == row)
+            ++end;
+        const int64_t top = std::max<int64_t>(area.top, row * side), bottom = std::min<int64_t>(area.bottom, row * side + side - 1);
+        for (int64_t y = top; y <= bottom; ++y)
+            for (size_t i = first; i < end; ++i) {
+                const int64_t column = blocks[i].first % blocksPerRow;
+                const int64_t left = std::max<int64_t>(area.left, column * side), right = std::min<int64_t>(area.right, column * side + side - 1);
+                for (int64_t x = left; x <= right; ++x)
+                    collectSpectators(blocks[i].second->at(Position(static_cast<int32_t>(x), static_cast<int32_t>(y), z)), out, seen);
+            }
+        first = end;
+    }
 }
 
 std::vector<CreaturePtr> Map::getSpectatorsByPattern(const Position& center, const std::string& text, Bsq::Direction direction) const

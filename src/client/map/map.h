@@ -241,6 +241,13 @@ private:
 
     void removeUnawareThings();
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
+    // Tile coordinates, inclusive, within the ones a tile can have.
+    struct SpectatorArea
+    {
+        int64_t left, right, top, bottom;
+    };
+    void collectSpectatorsIn(const MapFloor& floor, uint8_t z, const SpectatorArea& area, std::vector<CreaturePtr>& out,
+                             absl::flat_hash_set<uint32_t>& seen) const;
     void queueStaticTextCleanup(const Position& position);
     void tellSounds(const Position& position) const;
     // The views and the minimap told of a tile change.

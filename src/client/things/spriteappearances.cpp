@@ -17,24 +17,75 @@ namespace
     constexpr size_t CutOpaqueLimit = 4;
 }
 
+void SpriteAppearances::init()
+{
+    const std::unique_lock lock(m_mutex);
+    m_sheets.reserve(ReservedSheets);
+}
+
 void SpriteAppearances::unload()
 {
-    m_spritesCount = 0;
-    m_sheets.clear();
+    std::vector<SpriteSheetPtr> released;
+    {
+        const std::unique_lock lock(m_mutex);
+        m_spritesCount.store(0, std::memory_order_relaxed);
+        released.swap(m_sheets);
+        m_sheets.reserve(released.capacity());
+    }
+    // The sheets' pixels are freed outside the lock.
+}
+
+void SpriteAppearances::replaceSheets(std::vector<SpriteSheetPtr> sheets, int32_t spritesCount, std::string path)
+{
+    {
+        const std::unique_lock lock(m_mutex);
+        m_sheets.swap(sheets);
+        m_path = std::move(path);
+        m_spritesCount.store(spritesCount, std::memory_order_relaxed);
+    }
+}
+
+void SpriteAppearances::setPath(std::string path)
+{
+    const std::unique_lock lock(m_mutex);
+    m_path = std::move(path);
+}
+
+std::string SpriteAppearances::getPath() const
+{
+    const std::shared_lock lock(m_mutex);
+    return m_path;
+}
+
+void SpriteAppearances::addSpriteSheet(const SpriteSheetPtr& sheet)
+{
+    const std::unique_lock lock(m_mutex);
+    m_sheets.push_back(sheet);
+}
+
+std::vector<SpriteSheetPtr> SpriteAppearances::getSheets() const
+{
+    const std::shared_lock lock(m_mutex);
+    return m_sheets;
 }
 
 SpriteSheetPtr SpriteAppearances::getSheetBySpriteId(int32_t id, bool& loading, bool load)
 {
     if (id == 0)
         return nullptr;
-    for (const SpriteSheetPtr& sheet : m_sheets) {
-        if (sheet->firstId <= id && id <= sheet->lastId) {
-            if (load && !loadSpriteSheet(sheet, loading))
-                return nullptr;
-            return sheet;
+    SpriteSheetPtr found;
+    {
+        const std::shared_lock lock(m_mutex);
+        for (const SpriteSheetPtr& sheet : m_sheets) {
+            if (sheet->firstId <= id && id <= sheet->lastId) {
+                found = sheet;
+                break;
+            }
         }
     }
-    return nullptr;
+    if (found && load && !loadSpriteSheet(found, loading))
+        return nullptr;
+    return found;
 }
 
 bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loading)
@@ -55,7 +106,7 @@ bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loadi
         return false;
     }
 
-    const std::string path = m_path + sheet->file;
+    const std::string path = getPath() + sheet->file;
     if (!g_resources.fileExists(path)) {
         sheet->state.store(SpriteSheet::NotLoaded, std::memory_order_release);
         return false;

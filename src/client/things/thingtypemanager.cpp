@@ -165,11 +165,7 @@ bool ThingTypeManager::loadAppearances(const std::string& directory)
         return false;
     }
 
-    g_spriteAppearances.unload();
-    for (const SpriteSheetPtr& sheet : sheets)
-        g_spriteAppearances.addSpriteSheet(sheet);
-    g_spriteAppearances.setSpritesCount(highestSpriteId + 1);
-    g_spriteAppearances.setPath(directory);
+    g_spriteAppearances.replaceSheets(std::move(sheets), highestSpriteId + 1, directory);
     m_thingTypes = std::move(thingTypes);
     m_assetsHash = std::move(assetsHash);
     m_datLoaded = true;

@@ -362,12 +362,25 @@ void LuaInterface::createLuaState()
     pushString("methods");
     g_methodsKeyRef = ref();
 
-    // Entries 1 to 4 stay, so the engine's searcher is asked last.
+    // require finds scripts through the engine's searcher alone, which reads
+    // the resource paths as text. LuaJIT's own would load a file of bytecode
+    // (not verified) from ./?.lua or a native library from ./?.so: only
+    // package.preload, which holds functions the scripts put there, stays
+    // ahead of it. package.path and package.cpath name nothing.
     getGlobal("package");
     getField("loaders", -1);
     pushCFunction(&luaScriptLoader);
-    rawSeti(5, -2);
-    pop(2);
+    rawSeti(2, -2);
+    for (int entry = 3; entry <= 5; ++entry) {
+        pushNil();
+        rawSeti(entry, -2);
+    }
+    pop(1);
+    pushString("");
+    setField("path", -2);
+    pushString("");
+    setField("cpath", -2);
+    pop(1);
 
     pushCFunction(&luaDofile);
     setGlobal("dofile");
@@ -395,6 +408,7 @@ void LuaInterface::terminate()
     m_fieldKeys.clear();
     clearGlobalFieldKeys();
     m_nativeCallDepth = 0;
+    m_protectedCallDepth = 0;
     m_liveObjectUserdata = 0;
     m_liveFunctionUserdata = 0;
 }
@@ -1166,6 +1180,22 @@ int LuaInterface::safeCall(int numArgs, int numRets)
 {
     const int previousStackSize = stackSize();
     const int base = previousStackSize - numArgs - 1;
+    // A handler that raises its own event again (onHealthChange calling
+    // setHealth) nests a native frame and a protected call per level on the
+    // C stack, and nothing else bounds that: past the bound the call fails
+    // as a Lua error, naming the innermost calls of the chain.
+    if (m_protectedCallDepth >= MaxNestedCalls) {
+        const std::string error = traceback(fmt::format("calls into Lua nested too deeply (more than {})", MaxNestedCalls), 1);
+        lua_settop(m_state, base);
+        g_logger.error("Lua exception: {}", error);
+        throw LuaException::keepingStack(error, -1);
+    }
+    struct Nesting
+    {
+        int& depth;
+        explicit Nesting(int& d) : depth(++d) {}
+        ~Nesting() { --depth; }
+    } nesting{ m_protectedCallDepth };
     // The handler made once per state: a new closure per call cost an allocation.
     if (g_errorHandlerRef != LUA_NOREF)
         getRef(g_errorHandlerRef);

@@ -259,6 +259,8 @@ public:
     [[noreturn]] void error();
 
     int getNativeCallDepth() const { return m_nativeCallDepth; }
+    // How many protected calls into Lua may run one inside the other.
+    static constexpr int MaxNestedCalls = 200;
     int getLiveObjectUserdata() const { return m_liveObjectUserdata; }
     int getLiveFunctionUserdata() const { return m_liveFunctionUserdata; }
 
@@ -306,6 +308,8 @@ private:
     lua_State* m_state{ nullptr };
     int m_weakValuesRef{ LUA_NOREF };
     int m_nativeCallDepth{ 0 };
+    // Protected calls into Lua running now, one inside the other (safeCall).
+    int m_protectedCallDepth{ 0 };
     int m_liveObjectUserdata{ 0 };
     int m_liveFunctionUserdata{ 0 };
     int m_globalsRef{ LUA_NOREF };

@@ -157,7 +157,8 @@ TEST_F(CreatureTest, DirectionsFromTheServer)
 {
     const auto creature = make();
     auto doll = std::make_shared<Paperdoll>();
-    doll->setThingType(g_things.rawGetThingType(1, ThingCategoryCreature));
+    doll->setThingId(1);
+    doll->resolveThingType();
     creature->attachPaperdoll(doll);
     const std::tuple<uint8_t, Bsq::Direction, uint8_t> cases[] = {
         { Bsq::North, Bsq::North, Bsq::North },     { Bsq::NorthWest, Bsq::NorthWest, Bsq::West },

@@ -260,7 +260,8 @@ TEST_F(CreatureDrawingTest, PaperdollsDrawUnderOrOverTheOutfit)
     const auto creature = visible();
     creature->setDrawOutfitColor(false);
     auto doll = std::make_shared<Paperdoll>();
-    doll->setThingType(g_things.rawGetThingType(3, ThingCategoryCreature));
+    doll->setThingId(3);
+    doll->resolveThingType();
     doll->setColor(94);
     creature->attachPaperdoll(doll);
     const uint32_t white = Color::white.rgba(), masked = Outfit::getOutfitColor(94).rgba();

@@ -186,6 +186,30 @@ TEST_F(PaperdollScriptTest, TheRegistryHandsOutItsOwnObjectsAndNamesEachError)
     EXPECT_FALSE(manager.getById(8));
 }
 
+TEST_F(PaperdollScriptTest, ALookResolvedBeforeTheThingDataIsLoadedAgainIsTheNewOne)
+{
+    PaperdollManager manager;
+    datfixture::FrameGroup fourPhases;
+    fourPhases.phases = 4;
+    PaperdollPtr doll;
+    {
+        const creaturetypes::Scope first(std::vector<creaturetypes::Look>{ {}, { Bytes(), fourPhases } });
+        ASSERT_TRUE(manager.registerPaperdoll(5, 2));
+        doll = manager.getById(5);
+        ASSERT_TRUE(doll && doll->getThingType());
+    }
+    // The types the doll was resolved against are gone; the next load has
+    // others, and fewer of them later.
+    {
+        const creaturetypes::Scope second(std::vector<creaturetypes::Look>(3));
+        ASSERT_EQ(doll->getThingType(), g_things.rawGetThingType(2, ThingCategoryCreature));
+        EXPECT_EQ(doll->getCurrentAnimationPhase(), 0);
+    }
+    const creaturetypes::Scope third(std::vector<creaturetypes::Look>(1));
+    EXPECT_FALSE(doll->getThingType());
+    EXPECT_EQ(doll->getCurrentAnimationPhase(), 0);
+}
+
 TEST(Paperdoll, AnimationPhasesFollowTheClockAndTheSpeed)
 {
     FakeClock clock;
@@ -198,7 +222,8 @@ TEST(Paperdoll, AnimationPhasesFollowTheClockAndTheSpeed)
 
     Paperdoll doll;
     EXPECT_EQ(doll.getCurrentAnimationPhase(), 0);  // no look
-    doll.setThingType(g_things.rawGetThingType(2, ThingCategoryCreature));
+    doll.setThingId(2);
+    doll.resolveThingType();
     // Four phases of 100 ms each, twice as fast.
     doll.setSpeed(2.0f);
     clock.advance(125);

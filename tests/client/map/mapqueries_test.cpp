@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include <client/game/animatedtext.h>
 #include <client/game/statictext.h>
 #include <framework/app/graphicalapplication.h>
@@ -45,6 +48,30 @@ TEST_F(MapQueryTest, SpectatorsByRectangleAndAcrossFloors)
     // Floors ascending: floor 6 first; the floors follow the map's centre, not the query's.
     EXPECT_EQ(ids(g_map.getSpectatorsInRange({ 101, 101, 2 }, true, 1, 1)), (Ids{ 5, 1, 6 }));
     EXPECT_EQ(ids(g_map.getSpectatorsInRange({ 101, 101, 6 }, false, 0, 0)), (Ids{ 5 }));
+}
+
+// A script may ask for any int as a range: the answer is what the map
+// holds there, in the same order, with no more work than the map has tiles.
+TEST_F(MapQueryTest, SpectatorsOfRangesAsLargeAsAnIntAreWhatTheMapHolds)
+{
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    place(1, Center);
+    place(2, { 95, 131, 7 });   // the blocks left of and below the centre's
+    place(3, { 130, 99, 7 });   // the block right of it
+    place(4, { 0, 0, 7 });
+    place(5, { 65534, 65534, 7 });
+    const std::tuple<int, int, int, int, Ids> cases[] = {
+        { 20000, 20000, 20000, 20000, { 4, 3, 1, 2 } },
+        { most, most, most, most, { 4, 3, 1, 2, 5 } },
+        { 0, most, 0, most, { 1, 5 } },
+        { 5, 30, 1, 31, { 3, 1, 2 } },
+        { least, most, 0, 0, {} },
+        { most, least, most, most, {} },
+        { 0, 0, least, least, {} },
+    };
+    for (const auto& [left, right, top, bottom, expected] : cases)
+        EXPECT_EQ(ids(g_map.getSpectatorsInRangeEx(Center, false, left, right, top, bottom)), expected) << left << " " << right << " " << top << " " << bottom;
+    EXPECT_EQ(ids(g_map.getSpectatorsInRange(Center, true, most, most)), (Ids{ 4, 3, 1, 2, 5 }));
 }
 
 TEST_F(MapQueryTest, SpectatorsByPattern)

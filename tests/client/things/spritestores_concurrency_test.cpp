@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <client/base/gamefeatures.h>
@@ -123,5 +125,46 @@ TEST_F(SpriteStoresConcurrency, SheetPixelsArePublishedWhole)
     first.join();
     second.join();
     EXPECT_GT(images, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The logic thread unloads and registers the sheets again (a new catalogue)
+// while texture tasks look sprites up: a reader finds the sheet or none,
+// and a picture it gets is whole.
+TEST_F(SpriteStoresConcurrency, SheetsReplacedWhileThreadsLookUp)
+{
+    // Long enough that the path is a block of its own, not kept inline.
+    const std::string folder = "/a-catalogue-folder-with-a-long-name/";
+    std::filesystem::create_directory(work.path() / folder.substr(1));
+    work.write(folder.substr(1) + "shared.bin", spritefixtures::writeSheet(spritefixtures::writePatternBitmap()));
+    std::atomic<bool> done{ false };
+    std::atomic<int> images{ 0 };
+    std::atomic<int> wrong{ 0 };
+    const auto reader = [&] {
+        while (!done) {
+            bool loading = false;
+            if (const ImagePtr image = g_spriteAppearances.getSpriteImage(13, loading)) {
+                ++images;
+                const uint8_t* pixel = image->getPixelData() + (4 * 32 + 3) * 4;
+                if (pixel[1] != 36 || pixel[3] != 255)
+                    ++wrong;
+            }
+        }
+    };
+    std::thread first(reader), second(reader);
+    for (int round = 0; round < 300; ++round) {
+        g_spriteAppearances.unload();
+        g_spriteAppearances.setPath(folder);
+        for (int sheet = 0; sheet < 8; ++sheet)
+            g_spriteAppearances.addSpriteSheet(std::make_shared<SpriteSheet>(1 + sheet * 144, 144 + sheet * 144, 0, "shared.bin"));
+        std::this_thread::yield();
+    }
+    // The last sheets stay: the readers get pictures from them.
+    for (int wait = 0; wait < 5000 && images < 10 && wrong == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_GE(images, 10);
     EXPECT_EQ(wrong, 0);
 }
