@@ -50,7 +50,11 @@ namespace
     bool feature(size_t number) { return g_game.getFeature(number); }
 
     // Opcodes the client reads past without telling anyone (see dispatch).
-    bool isReadAndDropped(int opcode) { return opcode == 97 || opcode == 154 || opcode == 217; }
+    bool isReadAndDropped(int opcode)
+    {
+        using Opcode = Bsq::ServerOpcode;
+        return opcode == Opcode::Skipped97 || opcode == Opcode::Skipped154 || opcode == Opcode::Skipped217;
+    }
 
     std::string hexBytes(const InputMessage& message, size_t limit)
     {
@@ -170,7 +174,7 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
     const uint16_t clientVersion = g_game.getClientVersion();
     const bool encrypted = feature(LoginEncryption);
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(10);
+    message->addU8(ClientOpcode::LoginPacket);
     message->addU16(g_game.getOs());
     message->addU16(g_game.getProtocolVersion());
     if (feature(ClientVersionField))
@@ -258,7 +262,7 @@ void ProtocolGame::sendExtendedOpcode(uint8_t opcode, const std::string& buffer)
         return;
     }
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(50);
+    message->addU8(ClientOpcode::ExtendedOpcode);
     message->addU8(opcode);
     message->addString(buffer);
     send(message);
@@ -276,7 +280,7 @@ void ProtocolGame::sendPing()
     if (feature(ExtendedPing))
         sendExtendedOpcode(2, "");
     else
-        sendOpcode(29);
+        sendOpcode(ClientOpcode::Ping);
 }
 
 void ProtocolGame::sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange)
@@ -284,7 +288,7 @@ void ProtocolGame::sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange)
     if (!feature(ChangeMapAwareRange))
         return;
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(51);
+    message->addU8(ClientOpcode::ChangeMapAwareRange);
     message->addU8(xrange);
     message->addU8(yrange);
     send(message);
@@ -295,7 +299,7 @@ void ProtocolGame::sendAutoWalk(const std::vector<Bsq::Direction>& path)
     if (path.empty() || path.size() > MaxAutoWalkSteps)
         return;
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(100);
+    message->addU8(ClientOpcode::AutoWalk);
     message->addU8(static_cast<uint8_t>(path.size()));
     for (const auto direction : path)
         message->addU8(autoWalkStep(direction));
@@ -305,7 +309,7 @@ void ProtocolGame::sendAutoWalk(const std::vector<Bsq::Direction>& path)
 void ProtocolGame::sendTutorialChangeVocation(uint8_t vocation)
 {
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(110);
+    message->addU8(ClientOpcode::TutorialChangeVocation);
     message->addU8(vocation);
     send(message);
 }
@@ -313,7 +317,7 @@ void ProtocolGame::sendTutorialChangeVocation(uint8_t vocation)
 void ProtocolGame::sendGmTeleport(const Position& position)
 {
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(115);
+    message->addU8(ClientOpcode::GmTeleport);
     addPosition(*message, position);
     send(message);
 }
@@ -323,7 +327,7 @@ void ProtocolGame::sendStartOfflineTraining(uint8_t option)
     if (option > LastTrainingOption)
         return;
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(116);
+    message->addU8(ClientOpcode::StartOfflineTraining);
     message->addU8(option);
     send(message);
 }
@@ -414,39 +418,39 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 {
     // The client version is read only by the opcodes that depend on it.
     switch (opcode) {
-        case 10:
+        case ServerOpcode::PendingGame:
             if (!feature(EnterGameOnRequest))
                 parseLogin(message);
             else
                 parsePendingGame(message);
             return true;
-        case 11: parseGMActions(message); return true;
-        case 29: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;
-        case 30: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
-        case 177:
+        case ServerOpcode::GMActions: parseGMActions(message); return true;
+        case ServerOpcode::Ping: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;
+        case ServerOpcode::PingBack: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
+        case ServerOpcode::Highscores:
             if (g_game.getClientVersion() < 1310)
                 return parseSocialMessage(opcode, message); // the older rule-violation lock
             parseHighscores(message);
             return true;
-        case 15: parseEnterGame(message); return true;
-        case 17: g_game.processUpdateNeeded(message.getString()); return true;
-        case 20: {
+        case ServerOpcode::EnterGame: parseEnterGame(message); return true;
+        case ServerOpcode::UpdateNeeded: g_game.processUpdateNeeded(message.getString()); return true;
+        case ServerOpcode::LoginError: {
             const auto error = message.getString();
             if (g_game.getClientVersion() >= 1523 && !message.eof())
                 message.getU8();
             g_game.processLoginError(error);
             return true;
         }
-        case 21: g_game.processLoginAdvice(message.getString()); return true;
-        case 22: {
+        case ServerOpcode::LoginAdvice: g_game.processLoginAdvice(message.getString()); return true;
+        case ServerOpcode::LoginWait: {
             const auto text = message.getString();
             const auto seconds = message.getU8();
             g_game.processLoginWait(text, seconds);
             return true;
         }
-        case 24: g_game.processSessionEnd(message.getU8()); return true;
-        case 31: parseChallenge(message); return true;
-        case 40: {
+        case ServerOpcode::SessionEnd: g_game.processSessionEnd(message.getU8()); return true;
+        case ServerOpcode::Challenge: parseChallenge(message); return true;
+        case ServerOpcode::Death: {
             const uint8_t deathType = feature(DeathType) ? message.getU8() : 0;
             const uint8_t penalty = feature(PenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
             if (g_game.getClientVersion() >= 1281)
@@ -454,16 +458,16 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
             g_game.processDeath(deathType, penalty);
             return true;
         }
-        case 50: parseExtendedOpcode(message); return true;
-        case 67: parseFeatures(message); return true;
-        case 97: skipOpcode97(message); return true;
-        case 138:
+        case ServerOpcode::ExtendedOpcode: parseExtendedOpcode(message); return true;
+        case ServerOpcode::Features: parseFeatures(message); return true;
+        case ServerOpcode::Skipped97: skipOpcode97(message); return true;
+        case ServerOpcode::ForgeResult:
             if (g_game.getClientVersion() >= 1281)
                 parseForgeResult(message);
             return true; // the older form carries nothing
-        case 154: return true;
-        case 217: skipOpcode217(message); return true;
-        case 237: parseServerError(message); return true;
+        case ServerOpcode::Skipped154: return true;
+        case ServerOpcode::Skipped217: skipOpcode217(message); return true;
+        case ServerOpcode::ServerError: parseServerError(message); return true;
         default: return parseWorldMessage(opcode, message);
     }
 }
