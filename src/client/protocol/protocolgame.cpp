@@ -18,28 +18,6 @@
 
 namespace
 {
-    // Game features the session and the dispatcher read.
-    enum Feature : size_t
-    {
-        Checksum = 1,
-        AccountNames = 2,
-        ChallengeOnLogin = 3,
-        PenalityOnDeath = 4,
-        NewPingOpcodes = 24,
-        ExtendedPing = 25,
-        ChangeMapAwareRange = 30,
-        EnterGameOnRequest = 35,
-        MessageSizeCheck = 61,
-        LoginPacketPadding = 62,
-        LoginEncryption = 63,
-        ClientVersionField = 64,
-        ContentRevision = 65,
-        Authenticator = 67,
-        SessionKey = 69,
-        DeathType = 70,
-        SequencedPackets = 90,
-    };
-
     constexpr uint8_t StatsKindOpcodes = 6;
     constexpr size_t UnhandledDumpBytes = 32;
     constexpr uint8_t LastTrainingOption = 6;
@@ -99,9 +77,9 @@ void ProtocolGame::onConnect()
     m_firstMessage = true;
     Protocol::onConnect();
     m_localPlayer = g_game.getLocalPlayer();
-    if (feature(Checksum))
+    if (feature(Bsq::GameProtocolChecksum))
         enableChecksum();
-    m_awaitingChallenge = feature(ChallengeOnLogin);
+    m_awaitingChallenge = feature(Bsq::GameChallengeOnLogin);
     if (!m_awaitingChallenge)
         sendLoginPacket(0, 0);
     recv();
@@ -116,7 +94,7 @@ void ProtocolGame::onRecv(const InputMessagePtr& message)
         try {
             if (g_game.getClientVersion() >= 1405)
                 message->getU8();
-            else if (feature(MessageSizeCheck)) {
+            else if (feature(Bsq::GameMessageSizeCheck)) {
                 const uint16_t size = message->getU16();
                 if (size != message->getUnreadSize())
                     throw stdext::exception("invalid message size");
@@ -172,20 +150,20 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
     if (isPlayingRecord())
         return;
     const uint16_t clientVersion = g_game.getClientVersion();
-    const bool encrypted = feature(LoginEncryption);
+    const bool encrypted = feature(Bsq::GameLoginEncryption);
     auto message = std::make_shared<OutputMessage>();
     message->addU8(ClientOpcode::LoginPacket);
     message->addU16(g_game.getOs());
     message->addU16(g_game.getProtocolVersion());
-    if (feature(ClientVersionField))
+    if (feature(Bsq::GameClientVersionField))
         message->addU32(clientVersion);
     if (clientVersion >= 1281)
         message->addString(std::to_string(clientVersion));
     if (clientVersion >= 1334)
         message->addString(g_things.getAssetsHash());
-    else if (feature(ContentRevision))
+    else if (feature(Bsq::GameContentRevision))
         message->addU16(g_things.getContentRevision());
-    if (feature(LoginPacketPadding))
+    if (feature(Bsq::GameLoginPacketPadding))
         message->addU8(0);
 
     const int rsaStart = message->getMessageSize();
@@ -196,11 +174,11 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
             message->addU32(word);
     }
     message->addU8(0);
-    if (feature(SessionKey)) {
+    if (feature(Bsq::GameSessionKey)) {
         message->addString(m_sessionKey);
         message->addString(m_characterName);
     } else {
-        if (feature(AccountNames)) {
+        if (feature(Bsq::GameAccountNames)) {
             message->addString(m_accountName);
         } else {
             const auto number = parseAccountNumber(m_accountName);
@@ -212,10 +190,10 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
         }
         message->addString(m_characterName);
         message->addString(m_accountPassword);
-        if (feature(Authenticator))
+        if (feature(Bsq::GameAuthenticator))
             message->addString(m_authenticatorToken);
     }
-    if (feature(ChallengeOnLogin)) {
+    if (feature(Bsq::GameChallengeOnLogin)) {
         message->addU32(challengeTimestamp);
         message->addU8(challengeRandom);
     }
@@ -246,12 +224,12 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
         }
     }
 
-    if (feature(Checksum))
+    if (feature(Bsq::GameProtocolChecksum))
         enableChecksum();
     send(message);
     if (encrypted)
         enableXteaEncryption();
-    if (feature(SequencedPackets))
+    if (feature(Bsq::GameSequencedPackets))
         enabledSequencedPackets();
 }
 
@@ -277,7 +255,7 @@ void ProtocolGame::sendOpcode(uint8_t opcode)
 
 void ProtocolGame::sendPing()
 {
-    if (feature(ExtendedPing))
+    if (feature(Bsq::GameExtendedClientPing))
         sendExtendedOpcode(2, "");
     else
         sendOpcode(ClientOpcode::Ping);
@@ -285,7 +263,7 @@ void ProtocolGame::sendPing()
 
 void ProtocolGame::sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange)
 {
-    if (!feature(ChangeMapAwareRange))
+    if (!feature(Bsq::GameChangeMapAwareRange))
         return;
     auto message = std::make_shared<OutputMessage>();
     message->addU8(ClientOpcode::ChangeMapAwareRange);
@@ -370,7 +348,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             if (!g_stats.isPaused())
                 sample.emplace(StatsKindOpcodes, fmt::format("{} (0x{:02X})", opcode, opcode));
 
-            if (!m_gameStarted && opcode > 50 && !feature(EnterGameOnRequest))
+            if (!m_gameStarted && opcode > 50 && !feature(Bsq::GameEnterGameOnRequest))
                 startGame();
 
             // The hook reads from the message; what it leaves is read again.
@@ -419,14 +397,14 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
     // The client version is read only by the opcodes that depend on it.
     switch (opcode) {
         case ServerOpcode::PendingGame:
-            if (!feature(EnterGameOnRequest))
+            if (!feature(Bsq::GameEnterGameOnRequest))
                 parseLogin(message);
             else
                 parsePendingGame(message);
             return true;
         case ServerOpcode::GMActions: parseGMActions(message); return true;
-        case ServerOpcode::Ping: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;
-        case ServerOpcode::PingBack: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
+        case ServerOpcode::Ping: feature(Bsq::GameClientPing) ? parsePing(message) : parsePingBack(message); return true;
+        case ServerOpcode::PingBack: feature(Bsq::GameClientPing) ? parsePingBack(message) : parsePing(message); return true;
         case ServerOpcode::Highscores:
             if (g_game.getClientVersion() < 1310)
                 return parseSocialMessage(opcode, message); // the older rule-violation lock
@@ -451,8 +429,8 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
         case ServerOpcode::SessionEnd: g_game.processSessionEnd(message.getU8()); return true;
         case ServerOpcode::Challenge: parseChallenge(message); return true;
         case ServerOpcode::Death: {
-            const uint8_t deathType = feature(DeathType) ? message.getU8() : 0;
-            const uint8_t penalty = feature(PenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
+            const uint8_t deathType = feature(Bsq::GameDeathType) ? message.getU8() : 0;
+            const uint8_t penalty = feature(Bsq::GamePenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
             if (g_game.getClientVersion() >= 1281)
                 message.getU8();
             g_game.processDeath(deathType, penalty);

@@ -4,11 +4,6 @@
 
 #include "worldreading.h"
 
-namespace
-{
-    constexpr size_t PreyRerollsAsWord = 97;
-}
-
 bool ProtocolGame::parseRewardsMessage(uint8_t opcode, InputMessage& message)
 {
     switch (opcode) {
@@ -40,7 +35,7 @@ bool ProtocolGame::parseRewardsMessage(uint8_t opcode, InputMessage& message)
         case ServerOpcode::DailyReward: parseDailyReward(message); return true;
         case ServerOpcode::RewardHistory: parseRewardHistory(message); return true;
         case ServerOpcode::PreyFreeRerolls:
-            if (world::on(PreyRerollsAsWord))
+            if (world::on(Bsq::GamePreyRerollsAsWord))
                 message.getU32();
             else
                 parsePreyFreeRerolls(message);
