@@ -28,7 +28,7 @@ return {
   { 69, 1074 },         -- the login sends a session key in place of account and password
   { 61, 1100, 1404 },   -- the first server message carries its own size (from 1405 a byte in its place)
   { 90, 1200 },         -- frames carry sequence numbers after the login
-  { 35, 981 },          -- GameVipStatus: server message 10 is the pending game, 15 starts it; VIP states carry a status
+  { 35, 981 },          -- GameEnterGameOnRequest: server message 10 is the pending game, 15 starts it; VIP states carry a status
   { 36, 981 },          -- GameNewSpeedLaw: the login answer carries the step speed's constants
   { 73, 1080 },         -- the login answer carries the store's image address and coin package size
   { 92, 1281 },         -- the login answer, coin balances and character details carry one more field each

@@ -397,9 +397,8 @@ void Game::setFollowingCreature(const CreaturePtr& creature)
 
 std::string Game::formatCreatureName(const std::string& name) const
 {
-    constexpr size_t UpperCaseNames = 22;
     std::string formatted = name;
-    if (!getFeature(UpperCaseNames))
+    if (!getFeature(Bsq::GameFormatCreatureName))
         return formatted;
     bool wordStart = true;
     for (char& c : formatted) {

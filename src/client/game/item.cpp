@@ -17,8 +17,7 @@
 
 namespace
 {
-    // The game feature that maps fluid kinds to their sprite colours.
-    constexpr size_t FluidColorsFeature = 47;
+    // The sprite colours of the fluid kinds, with GameNewFluids.
     constexpr std::array<uint8_t, 21> FluidColors = { 0, 1, 7, 3, 3, 2, 4, 3, 5, 6, 7, 2, 5, 3, 5, 6, 3, 3, 8, 10, 9 };
 
     // Tile flags set by a hook on the wall the tile holds.
@@ -164,7 +163,7 @@ void Item::choosePatterns(const ThingType& type)
 
     if (type.isSplash() || type.isFluidContainer()) {
         uint16_t color = m_countOrSubType;
-        if (g_gameFeatures.getFeature(FluidColorsFeature))
+        if (g_gameFeatures.getFeature(Bsq::GameNewFluids))
             color = color < FluidColors.size() ? FluidColors[color] : 0;
         // A type without patterns on an axis keeps that pattern at 0.
         m_patternX = static_cast<uint8_t>((color % 4) % std::max(nx, 1));

@@ -8,21 +8,13 @@
 
 #include <framework/net/inputmessage.h>
 
-// What the store, market, imbuement and forge messages share: the game
-// features they test, named by what each switches on in them, and the tier
-// byte that follows the id of an item with upgrade classes.
+#include "worldreading.h"
+
+// What the store, market, imbuement and forge messages share: the test of a
+// game feature (named in Bsq::GameFeature), and the tier byte that follows the id of an item with upgrade classes.
 namespace commerce
 {
-    enum Feature : size_t
-    {
-        StoreCategoryStates = 74, // category states, and offers' new-until times and disable reasons
-        CoinBalanceExtraWord = 92,
-        ForgeDetails = 93,
-        MarketAttribute16 = 110,
-        ForgeConvergence = 119,
-    };
-
-    inline bool on(Feature feature) { return g_gameFeatures.getFeature(feature); }
+    using world::on;
 
     // The item's thing type, or none for an id the thing data does not hold.
     inline const ThingType* itemType(uint16_t itemId)

@@ -9,23 +9,13 @@
 #include <client/game/game.h>
 #include <framework/net/inputmessage.h>
 
-// The game features the cyclopedia's messages test, and the reads they share.
+#include "worldreading.h"
+
+// What the cyclopedia's messages share: the test of a game feature (named in
+// Bsq::GameFeature) and their reads.
 namespace cyclopedia
 {
-    enum Feature : size_t
-    {
-        AdditionalSkills = 76,
-        PlayerExtraByte = 92,
-        CountU16 = 104,
-        PairedAdditionalSkills = 109,
-        WingsAurasEffectsShaders = 118,
-        ExtendedSkills = 126,
-        DefenseExtraWord = 130,
-        LevelPercentHundredths = 131,
-        Soulseals = 134,
-    };
-
-    inline bool on(Feature feature) { return g_gameFeatures.getFeature(feature); }
+    using world::on;
     inline bool since(uint16_t version) { return g_game.getClientVersion() >= version; }
 
     // A list of a count (a byte, or the width of Count) and its entries, each

@@ -18,28 +18,6 @@
 
 namespace
 {
-    // Game features the session and the dispatcher read.
-    enum Feature : size_t
-    {
-        Checksum = 1,
-        AccountNames = 2,
-        ChallengeOnLogin = 3,
-        PenalityOnDeath = 4,
-        NewPingOpcodes = 24,
-        ExtendedPing = 25,
-        ChangeMapAwareRange = 30,
-        EnterGameOnRequest = 35,
-        MessageSizeCheck = 61,
-        LoginPacketPadding = 62,
-        LoginEncryption = 63,
-        ClientVersionField = 64,
-        ContentRevision = 65,
-        Authenticator = 67,
-        SessionKey = 69,
-        DeathType = 70,
-        SequencedPackets = 90,
-    };
-
     constexpr uint8_t StatsKindOpcodes = 6;
     constexpr size_t UnhandledDumpBytes = 32;
     constexpr uint8_t LastTrainingOption = 6;
@@ -50,7 +28,11 @@ namespace
     bool feature(size_t number) { return g_game.getFeature(number); }
 
     // Opcodes the client reads past without telling anyone (see dispatch).
-    bool isReadAndDropped(int opcode) { return opcode == 97 || opcode == 154 || opcode == 217; }
+    bool isReadAndDropped(int opcode)
+    {
+        using Opcode = Bsq::ServerOpcode;
+        return opcode == Opcode::Skipped97 || opcode == Opcode::Skipped154 || opcode == Opcode::Skipped217;
+    }
 
     std::string hexBytes(const InputMessage& message, size_t limit)
     {
@@ -95,9 +77,9 @@ void ProtocolGame::onConnect()
     m_firstMessage = true;
     Protocol::onConnect();
     m_localPlayer = g_game.getLocalPlayer();
-    if (feature(Checksum))
+    if (feature(Bsq::GameProtocolChecksum))
         enableChecksum();
-    m_awaitingChallenge = feature(ChallengeOnLogin);
+    m_awaitingChallenge = feature(Bsq::GameChallengeOnLogin);
     if (!m_awaitingChallenge)
         sendLoginPacket(0, 0);
     recv();
@@ -112,7 +94,7 @@ void ProtocolGame::onRecv(const InputMessagePtr& message)
         try {
             if (g_game.getClientVersion() >= 1405)
                 message->getU8();
-            else if (feature(MessageSizeCheck)) {
+            else if (feature(Bsq::GameMessageSizeCheck)) {
                 const uint16_t size = message->getU16();
                 if (size != message->getUnreadSize())
                     throw stdext::exception("invalid message size");
@@ -168,20 +150,20 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
     if (isPlayingRecord())
         return;
     const uint16_t clientVersion = g_game.getClientVersion();
-    const bool encrypted = feature(LoginEncryption);
+    const bool encrypted = feature(Bsq::GameLoginEncryption);
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(10);
+    message->addU8(ClientOpcode::LoginPacket);
     message->addU16(g_game.getOs());
     message->addU16(g_game.getProtocolVersion());
-    if (feature(ClientVersionField))
+    if (feature(Bsq::GameClientVersionField))
         message->addU32(clientVersion);
     if (clientVersion >= 1281)
         message->addString(std::to_string(clientVersion));
     if (clientVersion >= 1334)
         message->addString(g_things.getAssetsHash());
-    else if (feature(ContentRevision))
+    else if (feature(Bsq::GameContentRevision))
         message->addU16(g_things.getContentRevision());
-    if (feature(LoginPacketPadding))
+    if (feature(Bsq::GameLoginPacketPadding))
         message->addU8(0);
 
     const int rsaStart = message->getMessageSize();
@@ -192,11 +174,11 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
             message->addU32(word);
     }
     message->addU8(0);
-    if (feature(SessionKey)) {
+    if (feature(Bsq::GameSessionKey)) {
         message->addString(m_sessionKey);
         message->addString(m_characterName);
     } else {
-        if (feature(AccountNames)) {
+        if (feature(Bsq::GameAccountNames)) {
             message->addString(m_accountName);
         } else {
             const auto number = parseAccountNumber(m_accountName);
@@ -208,10 +190,10 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
         }
         message->addString(m_characterName);
         message->addString(m_accountPassword);
-        if (feature(Authenticator))
+        if (feature(Bsq::GameAuthenticator))
             message->addString(m_authenticatorToken);
     }
-    if (feature(ChallengeOnLogin)) {
+    if (feature(Bsq::GameChallengeOnLogin)) {
         message->addU32(challengeTimestamp);
         message->addU8(challengeRandom);
     }
@@ -242,12 +224,12 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
         }
     }
 
-    if (feature(Checksum))
+    if (feature(Bsq::GameProtocolChecksum))
         enableChecksum();
     send(message);
     if (encrypted)
         enableXteaEncryption();
-    if (feature(SequencedPackets))
+    if (feature(Bsq::GameSequencedPackets))
         enabledSequencedPackets();
 }
 
@@ -258,7 +240,7 @@ void ProtocolGame::sendExtendedOpcode(uint8_t opcode, const std::string& buffer)
         return;
     }
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(50);
+    message->addU8(ClientOpcode::ExtendedOpcode);
     message->addU8(opcode);
     message->addString(buffer);
     send(message);
@@ -273,18 +255,18 @@ void ProtocolGame::sendOpcode(uint8_t opcode)
 
 void ProtocolGame::sendPing()
 {
-    if (feature(ExtendedPing))
+    if (feature(Bsq::GameExtendedClientPing))
         sendExtendedOpcode(2, "");
     else
-        sendOpcode(29);
+        sendOpcode(ClientOpcode::Ping);
 }
 
 void ProtocolGame::sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange)
 {
-    if (!feature(ChangeMapAwareRange))
+    if (!feature(Bsq::GameChangeMapAwareRange))
         return;
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(51);
+    message->addU8(ClientOpcode::ChangeMapAwareRange);
     message->addU8(xrange);
     message->addU8(yrange);
     send(message);
@@ -295,7 +277,7 @@ void ProtocolGame::sendAutoWalk(const std::vector<Bsq::Direction>& path)
     if (path.empty() || path.size() > MaxAutoWalkSteps)
         return;
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(100);
+    message->addU8(ClientOpcode::AutoWalk);
     message->addU8(static_cast<uint8_t>(path.size()));
     for (const auto direction : path)
         message->addU8(autoWalkStep(direction));
@@ -305,7 +287,7 @@ void ProtocolGame::sendAutoWalk(const std::vector<Bsq::Direction>& path)
 void ProtocolGame::sendTutorialChangeVocation(uint8_t vocation)
 {
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(110);
+    message->addU8(ClientOpcode::TutorialChangeVocation);
     message->addU8(vocation);
     send(message);
 }
@@ -313,7 +295,7 @@ void ProtocolGame::sendTutorialChangeVocation(uint8_t vocation)
 void ProtocolGame::sendGmTeleport(const Position& position)
 {
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(115);
+    message->addU8(ClientOpcode::GmTeleport);
     addPosition(*message, position);
     send(message);
 }
@@ -323,7 +305,7 @@ void ProtocolGame::sendStartOfflineTraining(uint8_t option)
     if (option > LastTrainingOption)
         return;
     auto message = std::make_shared<OutputMessage>();
-    message->addU8(116);
+    message->addU8(ClientOpcode::StartOfflineTraining);
     message->addU8(option);
     send(message);
 }
@@ -366,7 +348,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             if (!g_stats.isPaused())
                 sample.emplace(StatsKindOpcodes, fmt::format("{} (0x{:02X})", opcode, opcode));
 
-            if (!m_gameStarted && opcode > 50 && !feature(EnterGameOnRequest))
+            if (!m_gameStarted && opcode > 50 && !feature(Bsq::GameEnterGameOnRequest))
                 startGame();
 
             // The hook reads from the message; what it leaves is read again.
@@ -414,56 +396,56 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 {
     // The client version is read only by the opcodes that depend on it.
     switch (opcode) {
-        case 10:
-            if (!feature(EnterGameOnRequest))
+        case ServerOpcode::PendingGame:
+            if (!feature(Bsq::GameEnterGameOnRequest))
                 parseLogin(message);
             else
                 parsePendingGame(message);
             return true;
-        case 11: parseGMActions(message); return true;
-        case 29: feature(NewPingOpcodes) ? parsePing(message) : parsePingBack(message); return true;
-        case 30: feature(NewPingOpcodes) ? parsePingBack(message) : parsePing(message); return true;
-        case 177:
+        case ServerOpcode::GMActions: parseGMActions(message); return true;
+        case ServerOpcode::Ping: feature(Bsq::GameClientPing) ? parsePing(message) : parsePingBack(message); return true;
+        case ServerOpcode::PingBack: feature(Bsq::GameClientPing) ? parsePingBack(message) : parsePing(message); return true;
+        case ServerOpcode::Highscores:
             if (g_game.getClientVersion() < 1310)
                 return parseSocialMessage(opcode, message); // the older rule-violation lock
             parseHighscores(message);
             return true;
-        case 15: parseEnterGame(message); return true;
-        case 17: g_game.processUpdateNeeded(message.getString()); return true;
-        case 20: {
+        case ServerOpcode::EnterGame: parseEnterGame(message); return true;
+        case ServerOpcode::UpdateNeeded: g_game.processUpdateNeeded(message.getString()); return true;
+        case ServerOpcode::LoginError: {
             const auto error = message.getString();
             if (g_game.getClientVersion() >= 1523 && !message.eof())
                 message.getU8();
             g_game.processLoginError(error);
             return true;
         }
-        case 21: g_game.processLoginAdvice(message.getString()); return true;
-        case 22: {
+        case ServerOpcode::LoginAdvice: g_game.processLoginAdvice(message.getString()); return true;
+        case ServerOpcode::LoginWait: {
             const auto text = message.getString();
             const auto seconds = message.getU8();
             g_game.processLoginWait(text, seconds);
             return true;
         }
-        case 24: g_game.processSessionEnd(message.getU8()); return true;
-        case 31: parseChallenge(message); return true;
-        case 40: {
-            const uint8_t deathType = feature(DeathType) ? message.getU8() : 0;
-            const uint8_t penalty = feature(PenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
+        case ServerOpcode::SessionEnd: g_game.processSessionEnd(message.getU8()); return true;
+        case ServerOpcode::Challenge: parseChallenge(message); return true;
+        case ServerOpcode::Death: {
+            const uint8_t deathType = feature(Bsq::GameDeathType) ? message.getU8() : 0;
+            const uint8_t penalty = feature(Bsq::GamePenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
             if (g_game.getClientVersion() >= 1281)
                 message.getU8();
             g_game.processDeath(deathType, penalty);
             return true;
         }
-        case 50: parseExtendedOpcode(message); return true;
-        case 67: parseFeatures(message); return true;
-        case 97: skipOpcode97(message); return true;
-        case 138:
+        case ServerOpcode::ExtendedOpcode: parseExtendedOpcode(message); return true;
+        case ServerOpcode::Features: parseFeatures(message); return true;
+        case ServerOpcode::Skipped97: skipOpcode97(message); return true;
+        case ServerOpcode::ForgeResult:
             if (g_game.getClientVersion() >= 1281)
                 parseForgeResult(message);
             return true; // the older form carries nothing
-        case 154: return true;
-        case 217: skipOpcode217(message); return true;
-        case 237: parseServerError(message); return true;
+        case ServerOpcode::Skipped154: return true;
+        case ServerOpcode::Skipped217: skipOpcode217(message); return true;
+        case ServerOpcode::ServerError: parseServerError(message); return true;
         default: return parseWorldMessage(opcode, message);
     }
 }

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include <client/base/clientopcode.h>
 #include <client/base/direction.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+#include <client/base/serveropcode.h>
 #include <client/game/declarations.h>
 #include <client/game/protocolgameinterface.h>
 #include <framework/net/protocol.h>
@@ -28,6 +30,9 @@ struct CharacterInspection;
 class ProtocolGame : public Protocol, public ProtocolGameInterface
 {
 public:
+    using ServerOpcode = Bsq::ServerOpcode;
+    using ClientOpcode = Bsq::ClientOpcode;
+
     void login(const std::string& accountName, const std::string& accountPassword, const std::string& host, uint16_t port,
                const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey) override;
 
@@ -40,26 +45,26 @@ public:
     void sendLoginPacket(uint32_t challengeTimestamp, uint8_t challengeRandom);
     void sendExtendedOpcode(uint8_t opcode, const std::string& buffer);
 
-    void sendEnterGame() override { sendOpcode(15); }
-    void sendLogout() override { sendOpcode(20); }
+    void sendEnterGame() override { sendOpcode(ClientOpcode::EnterGame); }
+    void sendLogout() override { sendOpcode(ClientOpcode::Logout); }
     void sendPing() override;
-    void sendPingBack() override { sendOpcode(30); }
+    void sendPingBack() override { sendOpcode(ClientOpcode::PingBack); }
     void sendChangeMapAwareRange(uint8_t xrange, uint8_t yrange) override;
     void sendAutoWalk(const std::vector<Bsq::Direction>& path) override;
-    void sendWalkNorth() override { sendOpcode(101); }
-    void sendWalkEast() override { sendOpcode(102); }
-    void sendWalkSouth() override { sendOpcode(103); }
-    void sendWalkWest() override { sendOpcode(104); }
-    void sendStop() override { sendOpcode(105); }
-    void sendWalkNorthEast() override { sendOpcode(106); }
-    void sendWalkSouthEast() override { sendOpcode(107); }
-    void sendWalkSouthWest() override { sendOpcode(108); }
-    void sendWalkNorthWest() override { sendOpcode(109); }
+    void sendWalkNorth() override { sendOpcode(ClientOpcode::WalkNorth); }
+    void sendWalkEast() override { sendOpcode(ClientOpcode::WalkEast); }
+    void sendWalkSouth() override { sendOpcode(ClientOpcode::WalkSouth); }
+    void sendWalkWest() override { sendOpcode(ClientOpcode::WalkWest); }
+    void sendStop() override { sendOpcode(ClientOpcode::Stop); }
+    void sendWalkNorthEast() override { sendOpcode(ClientOpcode::WalkNorthEast); }
+    void sendWalkSouthEast() override { sendOpcode(ClientOpcode::WalkSouthEast); }
+    void sendWalkSouthWest() override { sendOpcode(ClientOpcode::WalkSouthWest); }
+    void sendWalkNorthWest() override { sendOpcode(ClientOpcode::WalkNorthWest); }
     void sendTutorialChangeVocation(uint8_t vocation) override;
-    void sendTurnNorth() override { sendOpcode(111); }
-    void sendTurnEast() override { sendOpcode(112); }
-    void sendTurnSouth() override { sendOpcode(113); }
-    void sendTurnWest() override { sendOpcode(114); }
+    void sendTurnNorth() override { sendOpcode(ClientOpcode::TurnNorth); }
+    void sendTurnEast() override { sendOpcode(ClientOpcode::TurnEast); }
+    void sendTurnSouth() override { sendOpcode(ClientOpcode::TurnSouth); }
+    void sendTurnWest() override { sendOpcode(ClientOpcode::TurnWest); }
     void sendGmTeleport(const Position& position) override;
     void sendStartOfflineTraining(uint8_t option) override;
 

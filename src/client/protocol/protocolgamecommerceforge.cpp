@@ -64,9 +64,9 @@ void ProtocolGame::parseForgeData(InputMessage& message)
         prices.tiers = readTierPrices(message);
         config.classPrices.push_back(std::move(prices));
     }
-    config.hasConvergence = on(commerce::ForgeConvergence);
+    config.hasConvergence = on(Bsq::GameForgeConvergence);
 
-    if (!on(commerce::ForgeDetails)) {
+    if (!on(Bsq::GameForgeDetails)) {
         // Older servers send the rules in a form the window does not read.
         int rest = 13;
         if (config.hasConvergence)

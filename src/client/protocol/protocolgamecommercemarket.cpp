@@ -107,7 +107,7 @@ void ProtocolGame::parseMarketDetail(InputMessage& message)
     std::map<int32_t, std::string> descriptions;
     const int attributes = marketAttributeCount(g_game.getClientVersion());
     for (int i = 1; i <= attributes; ++i) {
-        if (i == OptionalAttribute && !on(commerce::MarketAttribute16))
+        if (i == OptionalAttribute && !on(Bsq::GameMarketAttribute16))
             continue;
         const uint16_t length = message.peekU16();
         if (length == 0) {

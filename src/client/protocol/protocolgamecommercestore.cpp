@@ -45,12 +45,12 @@ namespace
         offer.description = message.getString();
         offer.price = message.getU32();
         offer.state = message.getU8();
-        if (offer.state == TimedOfferState && on(commerce::StoreCategoryStates) && clientVersion >= 1097) {
+        if (offer.state == TimedOfferState && on(Bsq::GameStoreCategoryStates) && clientVersion >= 1097) {
             offer.stateNewUntil = message.getU32();
             offer.basePrice = message.getU32();
         }
         offer.disabled = message.getU8() == 1;
-        if (on(commerce::StoreCategoryStates) && offer.disabled)
+        if (on(Bsq::GameStoreCategoryStates) && offer.disabled)
             offer.reasonIdDisable = message.getString();
         const auto icons = readStrings(message, message.getU8());
         if (!icons.empty())
@@ -193,7 +193,7 @@ void ProtocolGame::parseCoinBalance(InputMessage& message)
     balances.emplace_back(FirstCoinResource + 1, message.getU32());
     if (g_game.getClientVersion() >= 1281)
         balances.emplace_back(FirstCoinResource + 2, message.getU32());
-    if (on(commerce::CoinBalanceExtraWord))
+    if (on(Bsq::GameExtraFields))
         balances.emplace_back(FirstCoinResource + 3, message.getU32());
     g_game.processCoinBalance(balances);
 }
@@ -224,7 +224,7 @@ void ProtocolGame::parseCoinBalanceUpdating(InputMessage& message)
     const uint32_t coins = message.getU32();
     const uint32_t transferableCoins = message.getU32();
     message.getU32();
-    if (on(commerce::CoinBalanceExtraWord))
+    if (on(Bsq::GameExtraFields))
         message.getU32();
     g_game.processStoreCoins(coins, transferableCoins);
 }
@@ -241,7 +241,7 @@ void ProtocolGame::parseStoreCategories(InputMessage& message)
         category.name = message.getString();
         if (clientVersion < OfferPagesVersion)
             message.getString();
-        if (on(commerce::StoreCategoryStates))
+        if (on(Bsq::GameStoreCategoryStates))
             category.state = message.getU8();
         category.icons = readStrings(message, message.getU8());
         category.parent = message.getString();

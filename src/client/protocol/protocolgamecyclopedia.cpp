@@ -3,17 +3,17 @@
 bool ProtocolGame::parseCyclopediaMessage(uint8_t opcode, InputMessage& message)
 {
     switch (opcode) {
-        case 91: parseTaskBoardData(message); return true;
-        case 115: parseBosstiaryTracker(message); return true;
-        case 118: parseInspection(message); return true;
-        case 119: parseInspectionState(message); return true;
-        case 185: parseCyclopediaTracker(message); return true;
-        case 186: parseSoulseals(message); return true;
-        case 213: parseBestiaryRaces(message); return true;
-        case 214: parseBestiaryOverview(message); return true;
-        case 215: parseBestiaryMonsterData(message); return true;
-        case 216: parseBestiaryCharmsData(message); return true;
-        case 218: parseCyclopediaCharacterInfo(message); return true;
+        case ServerOpcode::TaskBoardData: parseTaskBoardData(message); return true;
+        case ServerOpcode::BosstiaryTracker: parseBosstiaryTracker(message); return true;
+        case ServerOpcode::Inspection: parseInspection(message); return true;
+        case ServerOpcode::InspectionState: parseInspectionState(message); return true;
+        case ServerOpcode::CyclopediaTracker: parseCyclopediaTracker(message); return true;
+        case ServerOpcode::Soulseals: parseSoulseals(message); return true;
+        case ServerOpcode::BestiaryRaces: parseBestiaryRaces(message); return true;
+        case ServerOpcode::BestiaryOverview: parseBestiaryOverview(message); return true;
+        case ServerOpcode::BestiaryMonsterData: parseBestiaryMonsterData(message); return true;
+        case ServerOpcode::BestiaryCharmsData: parseBestiaryCharmsData(message); return true;
+        case ServerOpcode::CyclopediaCharacterInfo: parseCyclopediaCharacterInfo(message); return true;
         default: return false;
     }
 }

@@ -122,9 +122,9 @@ namespace
         CyclopediaGeneralStats stats;
         stats.experience = message.getU64();
         stats.level = message.getU16();
-        stats.levelPercent = cyclopedia::on(cyclopedia::LevelPercentHundredths) ? static_cast<uint16_t>(message.getU16() / 100) : message.getU8();
+        stats.levelPercent = cyclopedia::on(Bsq::GameLevelPercentHundredths) ? static_cast<uint16_t>(message.getU16() / 100) : message.getU8();
         stats.baseExpGain = message.getU16();
-        if (cyclopedia::on(cyclopedia::PlayerExtraByte))
+        if (cyclopedia::on(Bsq::GameExtraFields))
             message.getU32();
         stats.lowLevelExpBonus = message.getU16();
         stats.xpBoostPercent = message.getU16();
@@ -165,14 +165,14 @@ namespace
     void readCombatStats(InputMessage& message)
     {
         std::vector<SkillPair> special;
-        if (cyclopedia::on(cyclopedia::AdditionalSkills)) {
-            const bool paired = cyclopedia::on(cyclopedia::PairedAdditionalSkills);
+        if (cyclopedia::on(Bsq::GameAdditionalSkills)) {
+            const bool paired = cyclopedia::on(Bsq::GamePairedAdditionalSkills);
             for (uint16_t skill = 7; skill <= 12; ++skill)
                 if (paired || (skill != 10 && skill != 12))
                     readSkill(message, skill, special);
         }
         std::vector<SkillPair> extended;
-        if (cyclopedia::on(cyclopedia::ExtendedSkills)) {
+        if (cyclopedia::on(Bsq::GameExtendedSkills)) {
             const uint16_t last = cyclopedia::since(1332) ? 16 : 15;
             for (uint16_t skill = 13; skill <= last; ++skill)
                 readSkill(message, skill, extended);
@@ -272,7 +272,7 @@ namespace
         });
         const uint8_t third = message.getU8();
         const uint8_t fourth = message.getU8();
-        const bool sealed = cyclopedia::on(cyclopedia::Soulseals) && message.getU8() != 0;
+        const bool sealed = cyclopedia::on(Bsq::GameSoulseals) && message.getU8() != 0;
         const uint8_t sixth = message.getU8();
         const bool flag = message.getU8() != 0;
         const uint8_t eighth = message.getU8();
@@ -393,7 +393,7 @@ namespace
         stats.magicShieldCapacityPercent = message.getDouble();
         stats.reflectPhysical = message.getU16();
         stats.armor = message.getU16();
-        if (cyclopedia::on(cyclopedia::DefenseExtraWord))
+        if (cyclopedia::on(Bsq::GameDefenseExtraWord))
             message.getU16();
         stats.defense = message.getU16();
         stats.defenseEquipment = message.getU16();
@@ -450,7 +450,7 @@ void ProtocolGame::parseCyclopediaCharacterInfo(InputMessage& message)
             message.getU16();
             getOutfit(message, false);
             message.getU8();
-            if (cyclopedia::on(cyclopedia::PlayerExtraByte))
+            if (cyclopedia::on(Bsq::GameExtraFields))
                 message.getU8();
             message.getString();
             break;

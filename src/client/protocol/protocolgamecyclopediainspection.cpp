@@ -56,7 +56,7 @@ CharacterInspection ProtocolGame::readCharacterInspection(InputMessage& message,
     });
     inspection.playerName = message.getString();
     inspection.outfit = getOutfit(message, false);
-    if (cyclopedia::on(cyclopedia::WingsAurasEffectsShaders)) {
+    if (cyclopedia::on(Bsq::GameWingsAurasEffectsShaders)) {
         inspection.outfit.setWing(message.getU16());
         inspection.outfit.setAura(message.getU16());
         inspection.outfit.setEffect(message.getU16());

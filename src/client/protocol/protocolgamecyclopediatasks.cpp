@@ -252,7 +252,7 @@ void ProtocolGame::parseTaskBoardData(InputMessage& message)
 
 void ProtocolGame::parseSoulseals(InputMessage& message)
 {
-    if (!cyclopedia::on(cyclopedia::Soulseals)) {
+    if (!cyclopedia::on(Bsq::GameSoulseals)) {
         for (uint16_t count = message.getU16(); count > 0; --count)
             cyclopedia::skip(message, 3);
         for (uint8_t count = message.getU8(); count > 0; --count)

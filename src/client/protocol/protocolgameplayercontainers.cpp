@@ -20,7 +20,7 @@ void ProtocolGame::parseOpenContainer(InputMessage& message)
     bool hasPages = false;
     uint16_t containerSize = 0;
     uint16_t firstIndex = 0;
-    if (on(player::ContainerPagination)) {
+    if (on(Bsq::GameContainerPagination)) {
         unlocked = message.getU8() != 0;
         hasPages = message.getU8() != 0;
         containerSize = message.getU16();
@@ -32,7 +32,7 @@ void ProtocolGame::parseOpenContainer(InputMessage& message)
     for (uint8_t count = message.getU8(); count > 0; --count)
         items.push_back(getItem(message, 0));
 
-    if (on(player::ContainerFilter)) {
+    if (on(Bsq::GameContainerFilter)) {
         message.getU8();
         for (uint8_t count = message.getU8(); count > 0; --count) {
             message.getU8();
@@ -52,7 +52,7 @@ void ProtocolGame::parseCloseContainer(InputMessage& message) { g_game.processCl
 void ProtocolGame::parseContainerAddItem(InputMessage& message)
 {
     const uint8_t containerId = message.getU8();
-    const uint16_t slot = on(player::ContainerPagination) ? message.getU16() : 0;
+    const uint16_t slot = on(Bsq::GameContainerPagination) ? message.getU16() : 0;
     const ItemPtr item = getItem(message, 0);
     g_game.processContainerAddItem(containerId, item, slot);
 }
@@ -60,7 +60,7 @@ void ProtocolGame::parseContainerAddItem(InputMessage& message)
 void ProtocolGame::parseContainerUpdateItem(InputMessage& message)
 {
     const uint8_t containerId = message.getU8();
-    const uint16_t slot = on(player::ContainerPagination) ? message.getU16() : message.getU8();
+    const uint16_t slot = on(Bsq::GameContainerPagination) ? message.getU16() : message.getU8();
     const ItemPtr item = getItem(message, 0);
     g_game.processContainerUpdateItem(containerId, slot, item);
 }
@@ -70,7 +70,7 @@ void ProtocolGame::parseContainerRemoveItem(InputMessage& message)
     const uint8_t containerId = message.getU8();
     uint16_t slot = 0;
     ItemPtr lastItem;
-    if (on(player::ContainerPagination)) {
+    if (on(Bsq::GameContainerPagination)) {
         slot = message.getU16();
         // The item that moves up into view, when the container holds more than it shows.
         if (const uint16_t itemId = message.getU16(); itemId != 0)

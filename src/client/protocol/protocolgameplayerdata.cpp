@@ -12,7 +12,7 @@ void ProtocolGame::parseEditText(InputMessage& message)
 {
     const uint32_t windowId = message.getU32();
     uint32_t itemId = 0;
-    if (g_game.getClientVersion() >= 1010 || on(player::EditTextItem))
+    if (g_game.getClientVersion() >= 1010 || on(Bsq::GameItemShader))
         itemId = getItem(message, 0)->getId();
     else
         itemId = message.getU16();
@@ -21,7 +21,7 @@ void ProtocolGame::parseEditText(InputMessage& message)
     const std::string writer = message.getString();
     if (g_game.getClientVersion() >= 1281)
         message.getU8();
-    const std::string date = on(player::EditTextDate) ? message.getString() : std::string();
+    const std::string date = on(Bsq::GameWritableDate) ? message.getString() : std::string();
     g_game.processEditText(windowId, itemId, maxLength, text, writer, date);
 }
 
@@ -44,14 +44,14 @@ void ProtocolGame::parseIgnoredByteList(InputMessage& message)
 void ProtocolGame::parsePremiumAndSpells(InputMessage& message)
 {
     const bool premium = message.getU8() != 0;
-    if (on(player::PremiumWord))
+    if (on(Bsq::GamePremiumWord))
         message.getU32();
     const uint8_t vocation = message.getU8();
-    if (on(player::VocationExtraByte))
+    if (on(Bsq::GameVocationExtraByte))
         message.getU8();
     std::vector<uint16_t> spells;
     for (uint16_t count = message.getU16(); count > 0; --count)
-        spells.push_back(on(player::SpellIdU16) ? message.getU16() : message.getU8());
+        spells.push_back(on(Bsq::GameSpellIdU16) ? message.getU16() : message.getU8());
     if (g_game.getClientVersion() >= 1281)
         message.getU8();
 
@@ -69,12 +69,12 @@ void ProtocolGame::parsePlayerState(InputMessage& message)
     const uint16_t clientVersion = g_game.getClientVersion();
     uint64_t states = 0;
     if (clientVersion <= 1280)
-        states = on(player::StatesU16) ? message.getU16() : message.getU8();
+        states = on(Bsq::GamePlayerStateU16) ? message.getU16() : message.getU8();
     else if (clientVersion <= 1404)
         states = message.getU32();
     else
         states = message.getU64();
-    if (clientVersion >= 1281 && on(player::StatesExtraByte))
+    if (clientVersion >= 1281 && on(Bsq::GamePlayerStateExtraByte))
         message.getU8();
     if (const LocalPlayerPtr player = localPlayer())
         player->setStates(states);
@@ -82,6 +82,6 @@ void ProtocolGame::parsePlayerState(InputMessage& message)
 
 void ProtocolGame::parsePlayerCancelAttack(InputMessage& message)
 {
-    const uint32_t sequence = on(player::AttackSequence) ? message.getU32() : 0;
+    const uint32_t sequence = on(Bsq::GameAttackSequence) ? message.getU32() : 0;
     g_game.processAttackCancel(sequence);
 }

@@ -28,25 +28,25 @@ void ProtocolGame::parseLogin(InputMessage& message)
     const uint16_t clientVersion = g_game.getClientVersion();
     const uint32_t playerId = message.getU32();
     const uint16_t serverBeat = message.getU16();
-    if (on(player::SpeedFormula)) {
+    if (on(Bsq::GameNewSpeedLaw)) {
         const double a = message.getDouble();
         const double b = message.getDouble();
         const double c = message.getDouble();
         g_game.setSpeedFormula(a, b, c);
     }
-    const bool canReportBugs = !on(player::NoBugReportByte) && message.getU8() != 0;
+    const bool canReportBugs = !on(Bsq::GameNoBugReportByte) && message.getU8() != 0;
     if (clientVersion >= 1054)
         message.getU8();
     if (clientVersion >= 1058)
         g_game.setLoginFlag(message.getU8() != 0);
-    if (on(player::StoreInitOnLogin)) {
+    if (on(Bsq::GameStoreInitOnLogin)) {
         const std::string url = message.getString();
         const uint16_t coinPackageSize = message.getU16();
         Game::raise("onStoreInit", url, coinPackageSize);
     }
     if (clientVersion >= 1281) {
         g_game.setCanExivaOptions(message.getU8() != 0);
-        if (on(player::ExivaExtraByte))
+        if (on(Bsq::GameExtraFields))
             message.getU8();
     }
 
@@ -93,7 +93,7 @@ void ProtocolGame::skipOpcode157(InputMessage& message) { message.getU32(); }
 
 void ProtocolGame::parseSpellCooldown(InputMessage& message)
 {
-    const uint16_t spellId = on(player::SpellIdU16) ? message.getU16() : message.getU8();
+    const uint16_t spellId = on(Bsq::GameSpellIdU16) ? message.getU16() : message.getU8();
     const uint32_t delay = message.getU32();
     Game::raise("onSpellCooldown", spellId, delay);
 }
@@ -110,12 +110,12 @@ void ProtocolGame::parseMultiUseCooldown(InputMessage& message) { Game::raise("o
 void ProtocolGame::parsePlayerModes(InputMessage& message)
 {
     auto fightMode = g_game.getFightMode();
-    if (!on(player::ModesWithoutFightMode))
+    if (!on(Bsq::GameFightModesWithoutFightMode))
         fightMode = static_cast<Bsq::FightModes>(message.getU8());
     const auto chaseMode = static_cast<Bsq::ChaseModes>(message.getU8());
     const bool safeFight = message.getU8() != 0;
     auto pvpMode = Bsq::WhiteDove;
-    if (on(player::ModesWithoutFightMode) || on(player::PvpMode))
+    if (on(Bsq::GameFightModesWithoutFightMode) || on(Bsq::GamePVPMode))
         pvpMode = static_cast<Bsq::PVPModes>(message.getU8());
     g_game.processPlayerModes(fightMode, chaseMode, safeFight, pvpMode);
 }

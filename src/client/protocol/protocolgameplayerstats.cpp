@@ -19,7 +19,7 @@ namespace
     constexpr size_t ExperienceRateCount = 5;
 
     // Health, mana and the mana shield: 32-bit with the feature, else 16-bit.
-    uint32_t readWide(InputMessage& message) { return on(player::WideHealthAndMana) ? message.getU32() : message.getU16(); }
+    uint32_t readWide(InputMessage& message) { return on(Bsq::GameWideHealthAndMana) ? message.getU32() : message.getU16(); }
 
     // A wire double as hundredths in 16 bits: what lies outside them (a
     // wire double reaches about ±2.1e9) lands on the nearer end.
@@ -78,7 +78,7 @@ namespace
             value = message.getDouble();
         d.defense[0] = message.getU16();
         d.defense[1] = message.getU16();
-        d.defense[2] = on(player::DefenseExtraWord) ? message.getU16() : 0;
+        d.defense[2] = on(Bsq::GameDefenseExtraWord) ? message.getU16() : 0;
         d.defenseFactors[0] = message.getDouble();
         d.defenseFactors[1] = message.getDouble();
         d.defenseLast = message.getU16();
@@ -119,18 +119,18 @@ void ProtocolGame::parsePlayerStats(InputMessage& message)
 
     const uint32_t health = readWide(message);
     const uint32_t maxHealth = readWide(message);
-    uint32_t freeCapacity = on(player::FreeCapacityU32) ? message.getU32() : message.getU16();
+    uint32_t freeCapacity = on(Bsq::GameFreeCapacityU32) ? message.getU32() : message.getU16();
     if (clientVersion >= 773)
         freeCapacity /= 100;
     uint32_t totalCapacity = 0;
-    if (clientVersion < 1281 && on(player::TotalCapacityInStats))
+    if (clientVersion < 1281 && on(Bsq::GameTotalCapacity))
         totalCapacity = message.getU32() / 100;
-    const uint64_t experience = on(player::ExperienceU64) ? message.getU64() : message.getU32();
-    const uint16_t level = on(player::LevelU16) ? message.getU16() : message.getU8();
-    const uint16_t levelPercent = on(player::LevelPercentHundredths) ? message.getU16() : message.getU8();
+    const uint64_t experience = on(Bsq::GameExperienceU64) ? message.getU64() : message.getU32();
+    const uint16_t level = on(Bsq::GameLevelU16) ? message.getU16() : message.getU8();
+    const uint16_t levelPercent = on(Bsq::GameLevelPercentHundredths) ? message.getU16() : message.getU8();
 
     std::array<std::optional<uint16_t>, ExperienceRateCount> rates;
-    if (on(player::ExperienceRates)) {
+    if (on(Bsq::GameExperienceRates)) {
         if (clientVersion >= 1097) {
             rates[0] = message.getU16();
             if (clientVersion < 1281)
@@ -147,14 +147,14 @@ void ProtocolGame::parsePlayerStats(InputMessage& message)
     std::optional<MagicLevel> magicLevel;
     if (clientVersion < 1281) {
         const uint8_t value = message.getU8();
-        const uint8_t base = on(player::BaseSkills) ? message.getU8() : value;
+        const uint8_t base = on(Bsq::GameSkillsBase) ? message.getU8() : value;
         magicLevel = MagicLevel{ value, base, message.getU8() };
     }
-    const uint8_t soul = on(player::Soul) ? message.getU8() : 0;
-    const uint16_t stamina = on(player::Stamina) ? message.getU16() : 0;
-    const uint16_t baseSpeed = on(player::BaseSkills) ? message.getU16() : 0;
-    const uint16_t regenerationTime = on(player::RegenerationTime) ? message.getU16() : 0;
-    const uint16_t offlineTrainingTime = on(player::OfflineTrainingTime) ? message.getU16() : 0;
+    const uint8_t soul = on(Bsq::GameSoul) ? message.getU8() : 0;
+    const uint16_t stamina = on(Bsq::GamePlayerStamina) ? message.getU16() : 0;
+    const uint16_t baseSpeed = on(Bsq::GameSkillsBase) ? message.getU16() : 0;
+    const uint16_t regenerationTime = on(Bsq::GamePlayerRegenerationTime) ? message.getU16() : 0;
+    const uint16_t offlineTrainingTime = on(Bsq::GameOfflineTrainingTime) ? message.getU16() : 0;
     std::optional<uint16_t> storeExpBoostTime;
     if (clientVersion >= 1097) {
         storeExpBoostTime = message.getU16();
@@ -210,10 +210,10 @@ void ProtocolGame::parsePlayerSkills(InputMessage& message)
     }
 
     for (uint8_t skill = 0; skill < FirstSkillCount; ++skill) {
-        const uint16_t level = on(player::SkillLevelU16) ? message.getU16() : message.getU8();
+        const uint16_t level = on(Bsq::GameSkillLevelU16) ? message.getU16() : message.getU8();
         uint16_t baseLevel = level;
-        if (on(player::BaseSkills))
-            baseLevel = on(player::BaseSkillU16) ? message.getU16() : message.getU8();
+        if (on(Bsq::GameSkillsBase))
+            baseLevel = on(Bsq::GameBaseSkillU16) ? message.getU16() : message.getU8();
         uint16_t percent = 0;
         if (clientVersion < 1281) {
             percent = message.getU8();
@@ -228,8 +228,8 @@ void ProtocolGame::parsePlayerSkills(InputMessage& message)
         const uint16_t level = message.getU16();
         skills[skillCount++] = { skill, level, message.getU16(), 0 };
     };
-    if (on(player::AdditionalSkills)) {
-        const bool paired = on(player::PairedAdditionalSkills);
+    if (on(Bsq::GameAdditionalSkills)) {
+        const bool paired = on(Bsq::GamePairedAdditionalSkills);
         readPair(7);
         readPair(8);
         readPair(9);
@@ -239,16 +239,16 @@ void ProtocolGame::parsePlayerSkills(InputMessage& message)
         if (paired)
             readPair(12);
     }
-    if (on(player::SkillsExtraByte))
+    if (on(Bsq::GameSkillsExtraByte))
         message.getU8();
-    if (on(player::ExtendedSkills)) {
+    if (on(Bsq::GameExtendedSkills)) {
         const uint8_t last = clientVersion < 1332 ? 15 : 16;
         for (uint8_t skill = FirstExtendedSkill; skill <= last; ++skill)
             readPair(skill);
         totalCapacity = message.getU32();
         message.getU32();
     }
-    if (on(player::CombatDetails))
+    if (on(Bsq::GameCombatDetails))
         details = readCombatDetails(message);
 
     const LocalPlayerPtr player = localPlayer();

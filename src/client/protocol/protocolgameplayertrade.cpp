@@ -23,7 +23,7 @@ namespace
 void ProtocolGame::parseOpenNpcTrade(InputMessage& message)
 {
     const uint16_t clientVersion = g_game.getClientVersion();
-    if (on(player::NpcNameInTrade))
+    if (on(Bsq::GameNameOnNpcTrade))
         message.getString();
     if (clientVersion >= 1281) {
         message.getU16();
@@ -56,14 +56,14 @@ void ProtocolGame::parsePlayerGoods(InputMessage& message)
         if (const LocalPlayerPtr player = localPlayer())
             money = saturatingSum(player->getResourceBalance(Bsq::RESOURCE_BANK_BALANCE), player->getResourceBalance(Bsq::RESOURCE_GOLD_EQUIPPED));
     } else {
-        money = on(player::GoodsMoneyU64) ? message.getU64() : message.getU32();
+        money = on(Bsq::GameGoodsMoneyU64) ? message.getU64() : message.getU32();
     }
 
     std::vector<Game::PlayerGood> goods;
     const uint16_t count = clientVersion >= 1334 ? message.getU16() : message.getU8();
     for (uint16_t i = 0; i < count; ++i) {
         const uint16_t itemId = message.getU16();
-        const uint16_t amount = on(player::GoodsAmountU16) ? message.getU16() : message.getU8();
+        const uint16_t amount = on(Bsq::GameDoubleShopSellAmount) ? message.getU16() : message.getU8();
         goods.emplace_back(Item::create(itemId), amount);
     }
     g_game.processPlayerGoods(money, goods);

@@ -4,50 +4,45 @@
 
 #include "worldreading.h"
 
-namespace
-{
-    constexpr size_t PreyRerollsAsWord = 97;
-}
-
 bool ProtocolGame::parseRewardsMessage(uint8_t opcode, InputMessage& message)
 {
     switch (opcode) {
-        case 41: parseSupplyStash(message); return true;
-        case 42: parseSupplyStashAvailable(message); return true;
-        case 43: parsePartyAnalyzer(message); return true;
-        case 92: parseWeaponProficiencyExperience(message); return true;
-        case 93: parseImbuementTracker(message); return true;
-        case 94: parsePassiveData(message); return true;
-        case 95: parseOpenWheelWindow(message); return true;
-        case 98: parseBosstiarySlots(message); return true;
-        case 99: skipOpcode99(message); return true;
-        case 117: parseClientEvent(message); return true;
-        case 152: skipOpcode152(message); return true;
-        case 155: parseBlessDialog(message); return true;
-        case 187: skipOpcode187(message); return true;
-        case 189: parseBossCooldown(message); return true;
-        case 192: parseQuickLootContainers(message); return true;
-        case 195: skipOpcode195(message); return true;
-        case 196: parseWeaponProficiencyInfo(message); return true;
-        case 198: skipOpcode198(message); return true;
-        case 199: skipOpcode199(message); return true;
-        case 204: parseImpactTracker(message); return true;
-        case 205: skipOpcode205(message); return true;
-        case 206: parseSupplyTracker(message); return true;
-        case 207: parseLootStats(message); return true;
-        case 222: parseDailyRewardCollectionState(message); return true;
-        case 226: parseOpenRewardWall(message); return true;
-        case 228: parseDailyReward(message); return true;
-        case 229: parseRewardHistory(message); return true;
-        case 230:
-            if (world::on(PreyRerollsAsWord))
+        case ServerOpcode::SupplyStash: parseSupplyStash(message); return true;
+        case ServerOpcode::SupplyStashAvailable: parseSupplyStashAvailable(message); return true;
+        case ServerOpcode::PartyAnalyzer: parsePartyAnalyzer(message); return true;
+        case ServerOpcode::WeaponProficiencyExperience: parseWeaponProficiencyExperience(message); return true;
+        case ServerOpcode::ImbuementTracker: parseImbuementTracker(message); return true;
+        case ServerOpcode::PassiveData: parsePassiveData(message); return true;
+        case ServerOpcode::OpenWheelWindow: parseOpenWheelWindow(message); return true;
+        case ServerOpcode::BosstiarySlots: parseBosstiarySlots(message); return true;
+        case ServerOpcode::Skipped99: skipOpcode99(message); return true;
+        case ServerOpcode::ClientEvent: parseClientEvent(message); return true;
+        case ServerOpcode::Skipped152: skipOpcode152(message); return true;
+        case ServerOpcode::BlessDialog: parseBlessDialog(message); return true;
+        case ServerOpcode::Skipped187: skipOpcode187(message); return true;
+        case ServerOpcode::BossCooldown: parseBossCooldown(message); return true;
+        case ServerOpcode::QuickLootContainers: parseQuickLootContainers(message); return true;
+        case ServerOpcode::Skipped195: skipOpcode195(message); return true;
+        case ServerOpcode::WeaponProficiencyInfo: parseWeaponProficiencyInfo(message); return true;
+        case ServerOpcode::Skipped198: skipOpcode198(message); return true;
+        case ServerOpcode::Skipped199: skipOpcode199(message); return true;
+        case ServerOpcode::ImpactTracker: parseImpactTracker(message); return true;
+        case ServerOpcode::Skipped205: skipOpcode205(message); return true;
+        case ServerOpcode::SupplyTracker: parseSupplyTracker(message); return true;
+        case ServerOpcode::LootStats: parseLootStats(message); return true;
+        case ServerOpcode::DailyRewardCollectionState: parseDailyRewardCollectionState(message); return true;
+        case ServerOpcode::OpenRewardWall: parseOpenRewardWall(message); return true;
+        case ServerOpcode::DailyReward: parseDailyReward(message); return true;
+        case ServerOpcode::RewardHistory: parseRewardHistory(message); return true;
+        case ServerOpcode::PreyFreeRerolls:
+            if (world::on(Bsq::GamePreyRerollsAsWord))
                 message.getU32();
             else
                 parsePreyFreeRerolls(message);
             return true;
-        case 231: parsePreyTimeLeft(message); return true;
-        case 232: parsePreyData(message); return true;
-        case 233: parsePreyRerollPrice(message); return true;
+        case ServerOpcode::PreyTimeLeft: parsePreyTimeLeft(message); return true;
+        case ServerOpcode::PreyData: parsePreyData(message); return true;
+        case ServerOpcode::PreyRerollPrice: parsePreyRerollPrice(message); return true;
         default: return parseCyclopediaMessage(opcode, message);
     }
 }

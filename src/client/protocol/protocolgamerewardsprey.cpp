@@ -8,7 +8,6 @@ namespace
 {
     constexpr uint16_t PreyWideTailVersion = 1150;
     constexpr uint16_t PreyRerollBytesVersion = 1230;
-    constexpr size_t PreyRerollWithoutExtras = 134;
 
     enum class PreyState : uint8_t
     {
@@ -122,7 +121,7 @@ void ProtocolGame::parsePreyRerollPrice(InputMessage& message)
     if (g_game.getProtocolVersion() >= PreyRerollBytesVersion) {
         first = message.getU8();
         second = message.getU8();
-        if (!world::on(PreyRerollWithoutExtras))
+        if (!world::on(Bsq::GameSoulseals))
             world::skip(message, 10); // two prices and two bytes of the card prices
     }
     g_game.processPreyRerollPrice(price, first, second);

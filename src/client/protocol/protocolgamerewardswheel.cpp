@@ -12,8 +12,6 @@ namespace
     constexpr size_t WheelInvestedSlots = 36;
     constexpr uint16_t WheelScrollByteVersion = 1500;
     constexpr uint16_t WheelTrailingByteVersion = 1510;
-    constexpr size_t WheelExtraByteFeature = 130;
-    constexpr size_t WheelExtraWordFeature = 134;
     // Enough of what is dropped to tell a newer layout in the log.
     constexpr int WheelDroppedBytesShown = 32;
     constexpr uint8_t DefaultProficiencyCategory = 32;
@@ -84,9 +82,9 @@ void ProtocolGame::parseOpenWheelWindow(InputMessage& message)
         if (protocolVersion >= WheelScrollByteVersion && more())
             g_logger.debug("ProtocolGame::parseOpenWheelWindow: scroll {} byte {}", wheel.scrollIds.back(), message.getU8());
     }
-    if (g_game.getFeature(WheelExtraByteFeature) && more())
+    if (g_game.getFeature(Bsq::GameDefenseExtraWord) && more())
         g_logger.debug("ProtocolGame::parseOpenWheelWindow: extra byte {}", message.getU8());
-    if (g_game.getFeature(WheelExtraWordFeature))
+    if (g_game.getFeature(Bsq::GameSoulseals))
         message.getU16();
 
     for (uint8_t count = message.getU8(); count > 0; --count)

@@ -22,13 +22,13 @@ namespace
     }
 }
 
-void ProtocolGame::sendRequestBestiary() { sendOpcode(225); }
+void ProtocolGame::sendRequestBestiary() { sendOpcode(ClientOpcode::RequestBestiary); }
 
 void ProtocolGame::sendRequestBestiaryOverview(const std::string& className, bool search, const std::vector<uint16_t>& raceIds)
 {
     if (search ? !countFits("sendRequestBestiaryOverview", raceIds.size(), MaxU16Count) : !textsFit("sendRequestBestiaryOverview", { className }))
         return;
-    auto message = start(226);
+    auto message = start(ClientOpcode::RequestBestiaryOverview);
     message->addU8(search ? 1 : 0);
     if (search) {
         message->addU16(static_cast<uint16_t>(raceIds.size()));
@@ -42,14 +42,14 @@ void ProtocolGame::sendRequestBestiaryOverview(const std::string& className, boo
 
 void ProtocolGame::sendRequestBestiarySearch(uint16_t raceId)
 {
-    auto message = start(227);
+    auto message = start(ClientOpcode::RequestBestiarySearch);
     message->addU16(raceId);
     send(message);
 }
 
 void ProtocolGame::sendBuyCharmRune(uint8_t action, uint8_t charmId, uint16_t raceId)
 {
-    auto message = start(228);
+    auto message = start(ClientOpcode::BuyCharmRune);
     message->addU8(action);
     message->addU8(charmId);
     message->addU16(raceId);
@@ -58,7 +58,7 @@ void ProtocolGame::sendBuyCharmRune(uint8_t action, uint8_t charmId, uint16_t ra
 
 void ProtocolGame::sendRequestCharacterInfo(uint32_t playerId, uint8_t infoType, uint16_t first, uint16_t second)
 {
-    auto message = start(229);
+    auto message = start(ClientOpcode::RequestCharacterInfo);
     message->addU32(playerId);
     message->addU8(infoType);
     if (infoType == 3 || infoType == 4) {
@@ -72,7 +72,7 @@ void ProtocolGame::sendInspectCharacter(uint32_t creatureId, uint8_t value)
 {
     if (creatureId == 0)
         return;
-    auto message = start(206);
+    auto message = start(ClientOpcode::InspectCharacter);
     message->addU8(value);
     message->addU32(creatureId);
     send(message);
@@ -82,7 +82,7 @@ void ProtocolGame::sendCyclopediaHouseAuction(uint8_t type, uint32_t a, uint32_t
 {
     if (!textsFit("sendCyclopediaHouseAuction", { text }))
         return;
-    auto message = start(173);
+    auto message = start(ClientOpcode::CyclopediaHouseAuction);
     message->addU8(type);
     switch (type) {
         case 0: message->addString(text); break;
@@ -109,12 +109,12 @@ void ProtocolGame::sendCyclopediaHouseAuction(uint8_t type, uint32_t a, uint32_t
     send(message);
 }
 
-void ProtocolGame::sendRequestBosstiaryInfo() { sendOpcode(174); }
-void ProtocolGame::sendRequestBossSlootInfo() { sendOpcode(175); }
+void ProtocolGame::sendRequestBosstiaryInfo() { sendOpcode(ClientOpcode::RequestBosstiaryInfo); }
+void ProtocolGame::sendRequestBossSlootInfo() { sendOpcode(ClientOpcode::RequestBossSlootInfo); }
 
 void ProtocolGame::sendRequestBossSlotAction(uint8_t slot, uint32_t bossId)
 {
-    auto message = start(176);
+    auto message = start(ClientOpcode::RequestBossSlotAction);
     message->addU8(slot);
     message->addU32(bossId);
     send(message);
@@ -122,7 +122,7 @@ void ProtocolGame::sendRequestBossSlotAction(uint8_t slot, uint32_t bossId)
 
 void ProtocolGame::sendStatusTrackerBestiary(uint16_t raceId, bool tracked)
 {
-    auto message = start(42);
+    auto message = start(ClientOpcode::StatusTrackerBestiary);
     message->addU16(raceId);
     message->addU8(tracked ? 1 : 0);
     send(message);
@@ -133,7 +133,7 @@ void ProtocolGame::sendRequestHighscore(uint8_t type, uint8_t category, uint32_t
 {
     if (!textsFit("sendRequestHighscore", { world }))
         return;
-    auto message = start(177);
+    auto message = start(ClientOpcode::RequestHighscore);
     message->addU8(type);
     message->addU8(category);
     message->addU32(vocation);
@@ -155,7 +155,7 @@ void ProtocolGame::sendExivaOptions(bool a, bool b, bool c, bool d, bool e, bool
         if (!namesFit(*names))
             return;
     }
-    auto message = start(202);
+    auto message = start(ClientOpcode::ExivaOptions);
     for (const bool flag : { a, b, c, d, e, f })
         message->addU8(flag ? 1 : 0);
     for (const auto* names : lists) {

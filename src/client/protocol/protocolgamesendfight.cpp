@@ -30,7 +30,7 @@ namespace
 
 void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
 {
-    auto message = start(121);
+    auto message = start(ClientOpcode::InspectNpcTrade);
     message->addU16(itemId);
     addCount(*message, count, Bsq::GameCountU16);
     send(message);
@@ -38,7 +38,7 @@ void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
 
 void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreCapacity, bool buyWithBackpack)
 {
-    auto message = start(122);
+    auto message = start(ClientOpcode::BuyItem);
     message->addU16(itemId);
     message->addU8(subType);
     addCount(*message, amount, Bsq::GameDoubleShopSellAmount);
@@ -49,7 +49,7 @@ void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount
 
 void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, bool ignoreEquipped)
 {
-    auto message = start(123);
+    auto message = start(ClientOpcode::SellItem);
     message->addU16(itemId);
     message->addU8(subType);
     addCount(*message, amount, Bsq::GameDoubleShopSellAmount);
@@ -57,11 +57,11 @@ void ProtocolGame::sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amoun
     send(message);
 }
 
-void ProtocolGame::sendCloseNpcTrade() { sendOpcode(124); }
+void ProtocolGame::sendCloseNpcTrade() { sendOpcode(ClientOpcode::CloseNpcTrade); }
 
 void ProtocolGame::sendRequestTrade(const Position& itemPosition, uint16_t itemId, uint8_t itemStackPosition, uint32_t creatureId)
 {
-    auto message = start(125);
+    auto message = start(ClientOpcode::RequestTrade);
     addPosition(*message, itemPosition);
     message->addU16(itemId);
     message->addU8(itemStackPosition);
@@ -71,18 +71,18 @@ void ProtocolGame::sendRequestTrade(const Position& itemPosition, uint16_t itemI
 
 void ProtocolGame::sendInspectTrade(bool counterOffer, uint8_t index)
 {
-    auto message = start(126);
+    auto message = start(ClientOpcode::InspectTrade);
     message->addU8(counterOffer ? 1 : 0);
     message->addU8(index);
     send(message);
 }
 
-void ProtocolGame::sendAcceptTrade() { sendOpcode(127); }
-void ProtocolGame::sendRejectTrade() { sendOpcode(128); }
+void ProtocolGame::sendAcceptTrade() { sendOpcode(ClientOpcode::AcceptTrade); }
+void ProtocolGame::sendRejectTrade() { sendOpcode(ClientOpcode::RejectTrade); }
 
 void ProtocolGame::sendChangeFightModes(Bsq::FightModes fightMode, Bsq::ChaseModes chaseMode, bool safeFight, Bsq::PVPModes pvpMode)
 {
-    auto message = start(160);
+    auto message = start(ClientOpcode::ChangeFightModes);
     if (hasFeature(Bsq::GameFightModesWithoutFightMode)) {
         message->addU8(chaseMode);
         message->addU8(safeFight ? 1 : 0);
@@ -97,19 +97,19 @@ void ProtocolGame::sendChangeFightModes(Bsq::FightModes fightMode, Bsq::ChaseMod
     send(message);
 }
 
-void ProtocolGame::sendAttack(uint32_t creatureId, uint32_t sequence) { sendTarget(*this, 161, creatureId, sequence); }
-void ProtocolGame::sendFollow(uint32_t creatureId, uint32_t sequence) { sendTarget(*this, 162, creatureId, sequence); }
-void ProtocolGame::sendCancelAttackAndFollow() { sendOpcode(190); }
+void ProtocolGame::sendAttack(uint32_t creatureId, uint32_t sequence) { sendTarget(*this, ClientOpcode::Attack, creatureId, sequence); }
+void ProtocolGame::sendFollow(uint32_t creatureId, uint32_t sequence) { sendTarget(*this, ClientOpcode::Follow, creatureId, sequence); }
+void ProtocolGame::sendCancelAttackAndFollow() { sendOpcode(ClientOpcode::CancelAttackAndFollow); }
 
-void ProtocolGame::sendInviteToParty(uint32_t creatureId) { sendCreatureMessage(*this, 163, creatureId); }
-void ProtocolGame::sendJoinParty(uint32_t creatureId) { sendCreatureMessage(*this, 164, creatureId); }
-void ProtocolGame::sendRevokeInvitation(uint32_t creatureId) { sendCreatureMessage(*this, 165, creatureId); }
-void ProtocolGame::sendPassLeadership(uint32_t creatureId) { sendCreatureMessage(*this, 166, creatureId); }
-void ProtocolGame::sendLeaveParty() { sendOpcode(167); }
+void ProtocolGame::sendInviteToParty(uint32_t creatureId) { sendCreatureMessage(*this, ClientOpcode::InviteToParty, creatureId); }
+void ProtocolGame::sendJoinParty(uint32_t creatureId) { sendCreatureMessage(*this, ClientOpcode::JoinParty, creatureId); }
+void ProtocolGame::sendRevokeInvitation(uint32_t creatureId) { sendCreatureMessage(*this, ClientOpcode::RevokeInvitation, creatureId); }
+void ProtocolGame::sendPassLeadership(uint32_t creatureId) { sendCreatureMessage(*this, ClientOpcode::PassLeadership, creatureId); }
+void ProtocolGame::sendLeaveParty() { sendOpcode(ClientOpcode::LeaveParty); }
 
 void ProtocolGame::sendShareExperience(bool active)
 {
-    auto message = start(168);
+    auto message = start(ClientOpcode::ShareExperience);
     message->addU8(active ? 1 : 0);
     if (g_game.getClientVersion() < 910)
         message->addU8(0);
@@ -121,7 +121,7 @@ void ProtocolGame::sendPartyAnalyzerAction(uint8_t action, const std::vector<std
     const bool withEntries = action == PartyAnalyzerWithEntries;
     if (withEntries && !countFits("sendPartyAnalyzerAction", items.size(), MaxU16Count))
         return;
-    auto message = start(43);
+    auto message = start(ClientOpcode::PartyAnalyzerAction);
     message->addU8(action);
     if (withEntries) {
         message->addU16(static_cast<uint16_t>(items.size()));
@@ -133,14 +133,14 @@ void ProtocolGame::sendPartyAnalyzerAction(uint8_t action, const std::vector<std
     send(message);
 }
 
-void ProtocolGame::sendRequestOutfit() { sendOpcode(210); }
+void ProtocolGame::sendRequestOutfit() { sendOpcode(ClientOpcode::RequestOutfit); }
 
 void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
 {
     if (!textsFit("sendChangeOutfit", { outfit.getShader() }))
         return;
     const uint16_t version = g_game.getClientVersion();
-    auto message = start(211);
+    auto message = start(ClientOpcode::ChangeOutfit);
     if (version >= 1281)
         message->addU8(0);
     addCount(*message, outfit.getId(), Bsq::GameLooktypeU16);
@@ -176,14 +176,14 @@ void ProtocolGame::sendMountStatus(bool mount)
         g_logger.error("ProtocolGame::sendMountStatus does not support the current protocol.");
         return;
     }
-    auto message = start(212);
+    auto message = start(ClientOpcode::MountStatus);
     message->addU8(mount ? 1 : 0);
     send(message);
 }
 
 void ProtocolGame::sendTyping(bool typing)
 {
-    auto message = start(56);
+    auto message = start(ClientOpcode::Typing);
     message->addU8(typing ? 1 : 0);
     send(message);
 }
@@ -192,7 +192,7 @@ void ProtocolGame::sendSoulsealFightAction(uint16_t value)
 {
     if (value == 0)
         return;
-    auto message = start(186);
+    auto message = start(ClientOpcode::SoulsealFightAction);
     message->addU16(value);
     send(message);
 }

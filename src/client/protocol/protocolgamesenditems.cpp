@@ -35,7 +35,7 @@ namespace
 
 void ProtocolGame::sendEquipItemId(uint16_t itemId, uint8_t tier)
 {
-    auto message = start(119);
+    auto message = start(ClientOpcode::EquipItemId);
     message->addU16(itemId);
     message->addU8(tier);
     send(message);
@@ -43,7 +43,7 @@ void ProtocolGame::sendEquipItemId(uint16_t itemId, uint8_t tier)
 
 void ProtocolGame::sendEquipItem(uint16_t itemId, uint16_t count)
 {
-    auto message = start(119);
+    auto message = start(ClientOpcode::EquipItem);
     message->addU16(itemId);
     addCount(*message, count, Bsq::GameCountU16);
     send(message);
@@ -51,7 +51,7 @@ void ProtocolGame::sendEquipItem(uint16_t itemId, uint16_t count)
 
 void ProtocolGame::sendMove(const Position& fromPosition, uint16_t thingId, uint8_t stackPosition, const Position& toPosition, uint16_t count)
 {
-    auto message = start(120);
+    auto message = start(ClientOpcode::Move);
     addPosition(*message, fromPosition);
     message->addU16(thingId);
     message->addU8(stackPosition);
@@ -62,7 +62,7 @@ void ProtocolGame::sendMove(const Position& fromPosition, uint16_t thingId, uint
 
 void ProtocolGame::sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPosition, uint8_t containerIndex)
 {
-    auto message = start(130);
+    auto message = start(ClientOpcode::UseItem);
     addPosition(*message, position);
     message->addU16(itemId);
     message->addU8(stackPosition);
@@ -73,7 +73,7 @@ void ProtocolGame::sendUseItem(const Position& position, uint16_t itemId, uint8_
 void ProtocolGame::sendUseItemWith(const Position& fromPosition, uint16_t itemId, uint8_t stackPosition, const Position& toPosition, uint16_t toThingId,
                                    uint8_t toThingStackPosition)
 {
-    auto message = start(131);
+    auto message = start(ClientOpcode::UseItemWith);
     addPosition(*message, fromPosition);
     message->addU16(itemId);
     message->addU8(stackPosition);
@@ -85,7 +85,7 @@ void ProtocolGame::sendUseItemWith(const Position& fromPosition, uint16_t itemId
 
 void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPosition, uint32_t creatureId)
 {
-    auto message = start(132);
+    auto message = start(ClientOpcode::UseOnCreature);
     addPosition(*message, position);
     message->addU16(itemId);
     message->addU8(stackPosition);
@@ -93,17 +93,17 @@ void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, 
     send(message);
 }
 
-void ProtocolGame::sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, 133, position, thingId, stackPosition); }
+void ProtocolGame::sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, ClientOpcode::RotateItem, position, thingId, stackPosition); }
 
-void ProtocolGame::sendCloseContainer(uint8_t containerId) { sendContainerId(*this, 135, containerId); }
+void ProtocolGame::sendCloseContainer(uint8_t containerId) { sendContainerId(*this, ClientOpcode::CloseContainer, containerId); }
 
-void ProtocolGame::sendOpenParentContainer(uint8_t containerId) { sendContainerId(*this, 136, containerId); }
+void ProtocolGame::sendOpenParentContainer(uint8_t containerId) { sendContainerId(*this, ClientOpcode::OpenParentContainer, containerId); }
 
 void ProtocolGame::sendEditText(uint32_t id, const std::string& text)
 {
     if (!textsFit("sendEditText", { text }))
         return;
-    auto message = start(137);
+    auto message = start(ClientOpcode::EditText);
     message->addU32(id);
     message->addString(text);
     send(message);
@@ -113,31 +113,31 @@ void ProtocolGame::sendEditList(uint32_t id, uint8_t doorId, const std::string& 
 {
     if (!textsFit("sendEditList", { text }))
         return;
-    auto message = start(138);
+    auto message = start(ClientOpcode::EditList);
     message->addU8(doorId);
     message->addU32(id);
     message->addString(text);
     send(message);
 }
 
-void ProtocolGame::sendWrapItem(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, 139, position, thingId, stackPosition); }
+void ProtocolGame::sendWrapItem(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, ClientOpcode::WrapItem, position, thingId, stackPosition); }
 
-void ProtocolGame::sendLook(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, 140, position, thingId, stackPosition); }
+void ProtocolGame::sendLook(const Position& position, uint16_t thingId, uint8_t stackPosition) { sendThing(*this, ClientOpcode::Look, position, thingId, stackPosition); }
 
 void ProtocolGame::sendLookCreature(uint32_t creatureId)
 {
-    auto message = start(141);
+    auto message = start(ClientOpcode::LookCreature);
     message->addU32(creatureId);
     send(message);
 }
 
-void ProtocolGame::sendRefreshContainer(uint8_t containerId) { sendContainerId(*this, 202, containerId); }
+void ProtocolGame::sendRefreshContainer(uint8_t containerId) { sendContainerId(*this, ClientOpcode::RefreshContainer, containerId); }
 
 void ProtocolGame::sendBrowseField(const Position& position)
 {
     if (!hasFeature(Bsq::GameBrowseField))
         return;
-    auto message = start(203);
+    auto message = start(ClientOpcode::BrowseField);
     addPosition(*message, position);
     send(message);
 }
@@ -146,7 +146,7 @@ void ProtocolGame::sendSeekInContainer(uint8_t containerId, uint16_t index)
 {
     if (!hasFeature(Bsq::GameContainerPagination))
         return;
-    auto message = start(204);
+    auto message = start(ClientOpcode::SeekInContainer);
     message->addU8(containerId);
     message->addU16(index);
     if (hasFeature(Bsq::GameContainerFilter))
@@ -156,7 +156,7 @@ void ProtocolGame::sendSeekInContainer(uint8_t containerId, uint16_t index)
 
 void ProtocolGame::sendInspectionNormalObject(const Position& position)
 {
-    auto message = start(205);
+    auto message = start(ClientOpcode::InspectionNormalObject);
     message->addU8(0);
     addPosition(*message, position);
     send(message);
@@ -166,7 +166,7 @@ void ProtocolGame::sendInspectionObject(uint8_t inspectionType, uint16_t itemId,
 {
     if (!isInspectionType(inspectionType))
         return;
-    auto message = start(205);
+    auto message = start(ClientOpcode::InspectionObject);
     message->addU8(inspectionType);
     message->addU16(itemId);
     message->addU8(value);
@@ -175,7 +175,7 @@ void ProtocolGame::sendInspectionObject(uint8_t inspectionType, uint16_t itemId,
 
 void ProtocolGame::sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t index)
 {
-    auto message = start(243);
+    auto message = start(ClientOpcode::RequestItemInfo);
     message->addU8(subType);
     message->addU16(itemId);
     message->addU8(index);
@@ -184,7 +184,7 @@ void ProtocolGame::sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t
 
 void ProtocolGame::sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPosition)
 {
-    auto message = start(40);
+    auto message = start(ClientOpcode::StashWithdraw);
     message->addU8(StashWithdrawAction);
     message->addU16(itemId);
     message->addU32(count);
@@ -194,7 +194,7 @@ void ProtocolGame::sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t st
 
 void ProtocolGame::sendStashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPosition, uint8_t action)
 {
-    auto message = start(40);
+    auto message = start(ClientOpcode::StashStowItem);
     message->addU8(action);
     addPosition(*message, position);
     message->addU16(itemId);
@@ -206,7 +206,7 @@ void ProtocolGame::sendStashStowItem(const Position& position, uint16_t itemId, 
 
 void ProtocolGame::sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPosition)
 {
-    auto message = start(143);
+    auto message = start(ClientOpcode::QuickLoot);
     if (g_game.getClientVersion() >= 1332)
         message->addU8(variant);
     addPosition(*message, position);
@@ -220,7 +220,7 @@ void ProtocolGame::sendQuickLoot(uint8_t variant, const Position& position, uint
 void ProtocolGame::sendOpenContainerQuickLoot(uint8_t action, uint8_t category, const Position& position, uint16_t itemId, uint8_t stackPosition,
                                               bool useMainAsFallback)
 {
-    auto message = start(144);
+    auto message = start(ClientOpcode::OpenContainerQuickLoot);
     message->addU8(action);
     switch (action) {
         case 0:
@@ -246,7 +246,7 @@ void ProtocolGame::sendRequestQuickLootBlackWhiteList(uint8_t filter, uint16_t, 
     // with the ids written would leave the server reading past them.
     if (!countFits("sendRequestQuickLootBlackWhiteList", clientIds.size(), MaxU16Count))
         return;
-    auto message = start(145);
+    auto message = start(ClientOpcode::RequestQuickLootBlackWhiteList);
     message->addU8(filter);
     message->addU16(static_cast<uint16_t>(clientIds.size()));
     for (const uint16_t id : clientIds)

@@ -65,7 +65,7 @@ namespace
 
 void ProtocolGame::sendPreyAction(uint8_t slot, uint8_t action, uint16_t value)
 {
-    auto message = start(235);
+    auto message = start(ClientOpcode::PreyAction);
     message->addU8(slot);
     message->addU8(action);
     if (action == 2 || action == 5)
@@ -75,12 +75,12 @@ void ProtocolGame::sendPreyAction(uint8_t slot, uint8_t action, uint16_t value)
     send(message);
 }
 
-void ProtocolGame::sendPreyRequest() { sendOpcode(237); }
-void ProtocolGame::sendOpenPortableForgeRequest() { sendOpcode(237); }
+void ProtocolGame::sendPreyRequest() { sendOpcode(ClientOpcode::PreyRequest); }
+void ProtocolGame::sendOpenPortableForgeRequest() { sendOpcode(ClientOpcode::OpenPortableForgeRequest); }
 
 void ProtocolGame::sendForgeRequest(uint8_t action, bool convergence, uint16_t first, uint8_t tier, uint16_t second, bool success, bool tierLoss)
 {
-    auto message = start(191);
+    auto message = start(ClientOpcode::ForgeRequest);
     message->addU8(action);
     if (action == 0 || action == 1) {
         message->addU8(convergence ? 1 : 0);
@@ -95,14 +95,14 @@ void ProtocolGame::sendForgeRequest(uint8_t action, bool convergence, uint16_t f
 
 void ProtocolGame::sendForgeBrowseHistoryRequest(uint16_t page)
 {
-    auto message = start(192);
+    auto message = start(ClientOpcode::ForgeBrowseHistoryRequest);
     message->addU8(static_cast<uint8_t>(page));
     send(message);
 }
 
 void ProtocolGame::sendApplyImbuement(uint8_t slot, uint32_t imbuementId, bool protection)
 {
-    auto message = start(213);
+    auto message = start(ClientOpcode::ApplyImbuement);
     message->addU8(slot);
     message->addU32(imbuementId);
     if (g_game.getClientVersion() < ImbuementProtectionBelowVersion)
@@ -112,16 +112,16 @@ void ProtocolGame::sendApplyImbuement(uint8_t slot, uint32_t imbuementId, bool p
 
 void ProtocolGame::sendClearImbuement(uint8_t slot)
 {
-    auto message = start(214);
+    auto message = start(ClientOpcode::ClearImbuement);
     message->addU8(slot);
     send(message);
 }
 
-void ProtocolGame::sendCloseImbuingWindow() { sendOpcode(215); }
+void ProtocolGame::sendCloseImbuingWindow() { sendOpcode(ClientOpcode::CloseImbuingWindow); }
 
 void ProtocolGame::sendSelectImbuementItem(uint8_t requestType, uint16_t itemId, const Position& position, uint8_t stackPosition)
 {
-    auto message = start(178);
+    auto message = start(ClientOpcode::SelectImbuementItem);
     message->addU8(requestType);
     if (requestType == ImbuementItemSelection) {
         addPosition(*message, position);
@@ -133,19 +133,19 @@ void ProtocolGame::sendSelectImbuementItem(uint8_t requestType, uint16_t itemId,
 
 void ProtocolGame::sendImbuementDurations(bool open)
 {
-    auto message = start(96);
+    auto message = start(ClientOpcode::ImbuementDurations);
     message->addU8(open ? 1 : 0);
     send(message);
 }
 
-void ProtocolGame::sendOpenRewardWall() { sendOpcode(216); }
-void ProtocolGame::sendOpenRewardHistory() { sendOpcode(217); }
+void ProtocolGame::sendOpenRewardWall() { sendOpcode(ClientOpcode::OpenRewardWall); }
+void ProtocolGame::sendOpenRewardHistory() { sendOpcode(ClientOpcode::OpenRewardHistory); }
 
 void ProtocolGame::sendGetRewardDaily(uint8_t bonusShrine, const std::map<uint16_t, uint8_t>& items)
 {
     if (!countFits("sendGetRewardDaily", items.size(), MaxU8Count))
         return;
-    auto message = start(218);
+    auto message = start(ClientOpcode::GetRewardDaily);
     message->addU8(bonusShrine);
     message->addU8(static_cast<uint8_t>(items.size()));
     for (const auto& [id, count] : items) {
@@ -161,7 +161,7 @@ void ProtocolGame::sendTaskBoardAction(uint8_t action, uint16_t value, uint16_t 
         g_logger.error("Unknown task board action option {}", action);
         return;
     }
-    auto message = start(95);
+    auto message = start(ClientOpcode::TaskBoardAction);
     message->addU8(action);
     switch (taskBoardFields(action)) {
         case TaskBoardFields::None: break;
@@ -181,7 +181,7 @@ void ProtocolGame::sendTaskBoardAction(uint8_t action, uint16_t value, uint16_t 
 
 void ProtocolGame::sendOpenWheel(uint32_t ownerId)
 {
-    auto message = start(97);
+    auto message = start(ClientOpcode::OpenWheel);
     message->addU32(ownerId);
     send(message);
 }
@@ -189,7 +189,7 @@ void ProtocolGame::sendOpenWheel(uint32_t ownerId)
 void ProtocolGame::sendApplyWheelPoints(const std::vector<uint16_t>& points, uint16_t greenGem, uint16_t redGem, uint16_t acquaGem, uint16_t purpleGem)
 {
     g_logger.debug("sendApplyWheelPoints: building the wheel message");
-    auto message = start(98);
+    auto message = start(ClientOpcode::ApplyWheelPoints);
     for (size_t slot = 0; slot < WheelSlots; ++slot) {
         const uint16_t value = slot < points.size() ? points[slot] : 0;
         g_logger.debug("sendApplyWheelPoints: slot {:02d} has {} points", slot, value);
@@ -213,7 +213,7 @@ void ProtocolGame::sendApplyWheelPoints(const std::vector<uint16_t>& points, uin
 
 void ProtocolGame::sendWheelGemAction(uint8_t actionType, uint16_t param, uint8_t pos)
 {
-    auto message = start(231);
+    auto message = start(ClientOpcode::WheelGemAction);
     message->addU8(actionType);
     if (actionType == 0 || actionType == 2 || actionType == 3)
         message->addU16(param);
@@ -227,7 +227,7 @@ void ProtocolGame::sendWheelGemAction(uint8_t actionType, uint16_t param, uint8_
 
 void ProtocolGame::sendWeaponProficiencyAction(uint8_t action, uint16_t id)
 {
-    auto message = start(179);
+    auto message = start(ClientOpcode::WeaponProficiencyAction);
     message->addU8(action);
     if (action == 0 || action == 2)
         message->addU16(id);
@@ -239,7 +239,7 @@ void ProtocolGame::sendWeaponProficiencyApply(uint16_t id, const std::vector<uin
     const size_t pairs = std::min(first.size(), second.size());
     if (!countFits("sendWeaponProficiencyApply", pairs, MaxU8Count))
         return;
-    auto message = start(179);
+    auto message = start(ClientOpcode::WeaponProficiencyApply);
     message->addU8(ProficiencyApply);
     message->addU16(id);
     message->addU8(static_cast<uint8_t>(pairs));

@@ -24,7 +24,7 @@ namespace
 
     OutputMessagePtr startStoreRequest(StoreRequest request)
     {
-        auto message = start(251);
+        auto message = start(Bsq::ClientOpcode::RequestStoreHome); // every store request shares it
         message->addU8(request);
         return message;
     }
@@ -35,7 +35,7 @@ void ProtocolGame::sendOpenStore(uint8_t serviceType, const std::string& categor
     const bool withFields = hasFeature(Bsq::GameIngameStore);
     if (withFields && !textsFit("sendOpenStore", { category }))
         return;
-    auto message = start(250);
+    auto message = start(ClientOpcode::OpenStore);
     if (withFields) {
         message->addU8(serviceType);
         message->addString(category);
@@ -95,7 +95,7 @@ void ProtocolGame::sendBuyStoreOffer(uint32_t offerId, uint8_t offerType, const 
 {
     if (!textsFit("sendBuyStoreOffer", { text, secondText }))
         return;
-    auto message = start(252);
+    auto message = start(ClientOpcode::BuyStoreOffer);
     message->addU32(offerId);
     message->addU8(offerType);
     switch (offerType) {
@@ -118,14 +118,14 @@ void ProtocolGame::sendBuyStoreOffer(uint32_t offerId, uint8_t offerType, const 
 
 void ProtocolGame::sendOpenTransactionHistory(uint8_t entriesPerPage)
 {
-    auto message = start(253);
+    auto message = start(ClientOpcode::OpenTransactionHistory);
     message->addU8(entriesPerPage);
     send(message);
 }
 
 void ProtocolGame::sendRequestTransactionHistory(uint32_t page, uint32_t entriesPerPage)
 {
-    auto message = start(254);
+    auto message = start(ClientOpcode::RequestTransactionHistory);
     if (g_game.getClientVersion() >= WideTransactionPageVersion) {
         message->addU32(page);
         message->addU8(static_cast<uint8_t>(entriesPerPage));
@@ -140,17 +140,17 @@ void ProtocolGame::sendTransferCoins(const std::string& recipient, uint16_t amou
 {
     if (!textsFit("sendTransferCoins", { recipient }))
         return;
-    auto message = start(239);
+    auto message = start(ClientOpcode::TransferCoins);
     message->addString(recipient);
     message->addU32(amount);
     send(message);
 }
 
-void ProtocolGame::sendMarketLeave() { sendOpcode(244); }
+void ProtocolGame::sendMarketLeave() { sendOpcode(ClientOpcode::MarketLeave); }
 
 void ProtocolGame::sendMarketBrowse(uint8_t browseKind, uint16_t itemId, uint8_t tier)
 {
-    auto message = start(245);
+    auto message = start(ClientOpcode::MarketBrowse);
     if (g_game.getClientVersion() >= MarketBrowseKindVersion) {
         message->addU8(browseKind);
         if (itemId != 0)
@@ -165,7 +165,7 @@ void ProtocolGame::sendMarketBrowse(uint8_t browseKind, uint16_t itemId, uint8_t
 
 void ProtocolGame::sendMarketCreateOffer(uint8_t offerType, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price, uint8_t anonymous)
 {
-    auto message = start(246);
+    auto message = start(ClientOpcode::MarketCreateOffer);
     message->addU8(offerType);
     message->addU16(itemId);
     if (isClassifiedItem(itemId))
@@ -178,7 +178,7 @@ void ProtocolGame::sendMarketCreateOffer(uint8_t offerType, uint16_t itemId, uin
 
 void ProtocolGame::sendMarketCancelOffer(uint32_t timestamp, uint16_t counter)
 {
-    auto message = start(247);
+    auto message = start(ClientOpcode::MarketCancelOffer);
     message->addU32(timestamp);
     message->addU16(counter);
     send(message);
@@ -186,7 +186,7 @@ void ProtocolGame::sendMarketCancelOffer(uint32_t timestamp, uint16_t counter)
 
 void ProtocolGame::sendMarketAcceptOffer(uint32_t timestamp, uint16_t counter, uint16_t amount)
 {
-    auto message = start(248);
+    auto message = start(ClientOpcode::MarketAcceptOffer);
     message->addU32(timestamp);
     message->addU16(counter);
     message->addU16(amount);

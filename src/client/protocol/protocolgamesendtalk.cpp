@@ -64,7 +64,7 @@ void ProtocolGame::sendTalk(uint8_t mode, uint16_t channelId, const std::string&
     const TalkTarget target = talkTarget(mode);
     if (target == TalkTarget::Receiver && !textsFit("sendTalk", { receiver }))
         return;
-    auto message = start(150);
+    auto message = start(ClientOpcode::Talk);
     message->addU8(translateMessageModeToServer(mode));
     if (target == TalkTarget::Receiver)
         message->addString(receiver);
@@ -74,22 +74,22 @@ void ProtocolGame::sendTalk(uint8_t mode, uint16_t channelId, const std::string&
     send(message);
 }
 
-void ProtocolGame::sendRequestChannels() { sendOpcode(151); }
-void ProtocolGame::sendJoinChannel(uint16_t channelId) { sendChannelId(*this, 152, channelId); }
-void ProtocolGame::sendLeaveChannel(uint16_t channelId) { sendChannelId(*this, 153, channelId); }
-void ProtocolGame::sendOpenPrivateChannel(const std::string& receiver) { sendName(*this, 154, "sendOpenPrivateChannel", receiver, false); }
-void ProtocolGame::sendOpenRuleViolation(const std::string& reporter) { sendName(*this, 155, "sendOpenRuleViolation", reporter, true); }
-void ProtocolGame::sendCloseRuleViolation(const std::string& reporter) { sendName(*this, 156, "sendCloseRuleViolation", reporter, true); }
-void ProtocolGame::sendCancelRuleViolation() { sendOpcode(157); }
-void ProtocolGame::sendCloseNpcChannel() { sendOpcode(158); }
-void ProtocolGame::sendOpenOwnChannel() { sendOpcode(170); }
-void ProtocolGame::sendInviteToOwnChannel(const std::string& name) { sendName(*this, 171, "sendInviteToOwnChannel", name, false); }
-void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name) { sendName(*this, 172, "sendExcludeFromOwnChannel", name, false); }
-void ProtocolGame::sendAddVip(const std::string& name) { sendName(*this, 220, "sendAddVip", name, false); }
+void ProtocolGame::sendRequestChannels() { sendOpcode(ClientOpcode::RequestChannels); }
+void ProtocolGame::sendJoinChannel(uint16_t channelId) { sendChannelId(*this, ClientOpcode::JoinChannel, channelId); }
+void ProtocolGame::sendLeaveChannel(uint16_t channelId) { sendChannelId(*this, ClientOpcode::LeaveChannel, channelId); }
+void ProtocolGame::sendOpenPrivateChannel(const std::string& receiver) { sendName(*this, ClientOpcode::OpenPrivateChannel, "sendOpenPrivateChannel", receiver, false); }
+void ProtocolGame::sendOpenRuleViolation(const std::string& reporter) { sendName(*this, ClientOpcode::OpenRuleViolation, "sendOpenRuleViolation", reporter, true); }
+void ProtocolGame::sendCloseRuleViolation(const std::string& reporter) { sendName(*this, ClientOpcode::CloseRuleViolation, "sendCloseRuleViolation", reporter, true); }
+void ProtocolGame::sendCancelRuleViolation() { sendOpcode(ClientOpcode::CancelRuleViolation); }
+void ProtocolGame::sendCloseNpcChannel() { sendOpcode(ClientOpcode::CloseNpcChannel); }
+void ProtocolGame::sendOpenOwnChannel() { sendOpcode(ClientOpcode::OpenOwnChannel); }
+void ProtocolGame::sendInviteToOwnChannel(const std::string& name) { sendName(*this, ClientOpcode::InviteToOwnChannel, "sendInviteToOwnChannel", name, false); }
+void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name) { sendName(*this, ClientOpcode::ExcludeFromOwnChannel, "sendExcludeFromOwnChannel", name, false); }
+void ProtocolGame::sendAddVip(const std::string& name) { sendName(*this, ClientOpcode::AddVip, "sendAddVip", name, false); }
 
 void ProtocolGame::sendRemoveVip(uint32_t playerId)
 {
-    auto message = start(221);
+    auto message = start(ClientOpcode::RemoveVip);
     message->addU32(playerId);
     send(message);
 }
@@ -99,7 +99,7 @@ void ProtocolGame::sendEditVip(uint32_t playerId, const std::string& description
     const bool withGroups = hasFeature(Bsq::GameVipGroups);
     if (!textsFit("sendEditVip", { description }) || (withGroups && !countFits("sendEditVip", groupIds.size(), MaxU8Count)))
         return;
-    auto message = start(222);
+    auto message = start(ClientOpcode::EditVip);
     message->addU32(playerId);
     message->addString(description);
     message->addU32(iconId);
@@ -116,7 +116,7 @@ void ProtocolGame::sendEditVipGroups(uint8_t action, uint8_t groupId, const std:
 {
     if (action < 1 || action > 3 || !textsFit("sendEditVipGroups", { name }))
         return;
-    auto message = start(223);
+    auto message = start(ClientOpcode::EditVipGroups);
     message->addU8(action);
     if (action != 1)
         message->addU8(groupId);
@@ -125,15 +125,15 @@ void ProtocolGame::sendEditVipGroups(uint8_t action, uint8_t groupId, const std:
     send(message);
 }
 
-void ProtocolGame::sendRequestQuestLog() { sendOpcode(240); }
+void ProtocolGame::sendRequestQuestLog() { sendOpcode(ClientOpcode::RequestQuestLog); }
 
-void ProtocolGame::sendRequestQuestLine(uint16_t questId) { sendChannelId(*this, 241, questId); }
+void ProtocolGame::sendRequestQuestLine(uint16_t questId) { sendChannelId(*this, ClientOpcode::RequestQuestLine, questId); }
 
 void ProtocolGame::sendRequestTrackerQuestLog(const std::vector<uint16_t>& questIds, bool first, bool second, uint8_t value)
 {
     // The tracker shows a bounded list: the ids past the count's reach are dropped, and the count says so.
     const size_t count = std::min(questIds.size(), MaxU8Count);
-    auto message = start(208);
+    auto message = start(ClientOpcode::RequestTrackerQuestLog);
     message->addU8(static_cast<uint8_t>(count));
     for (size_t i = 0; i < count; ++i)
         message->addU16(questIds[i]);
@@ -145,13 +145,13 @@ void ProtocolGame::sendRequestTrackerQuestLog(const std::vector<uint16_t>& quest
     send(message);
 }
 
-void ProtocolGame::sendRequestBless() { sendOpcode(207); }
+void ProtocolGame::sendRequestBless() { sendOpcode(ClientOpcode::RequestBless); }
 
 void ProtocolGame::sendBugReport(const std::string& comment)
 {
     if (!textsFit("sendBugReport", { comment }))
         return;
-    auto message = start(230);
+    auto message = start(ClientOpcode::BugReport);
     if (g_game.getProtocolVersion() > 1000)
         message->addU8(3);
     message->addString(comment);
@@ -163,7 +163,7 @@ void ProtocolGame::sendRuleViolation(const std::string& target, uint8_t reason, 
 {
     if (!textsFit("sendRuleViolation", { target, comment, statement }))
         return;
-    auto message = start(231);
+    auto message = start(ClientOpcode::RuleViolation);
     message->addString(target);
     message->addU8(reason);
     message->addU8(action);
@@ -178,7 +178,7 @@ void ProtocolGame::sendDebugReport(const std::string& a, const std::string& b, c
 {
     if (!textsFit("sendDebugReport", { a, b, c, d }))
         return;
-    auto message = start(232);
+    auto message = start(ClientOpcode::DebugReport);
     for (const std::string* text : { &a, &b, &c, &d })
         message->addString(*text);
     send(message);
@@ -188,7 +188,7 @@ void ProtocolGame::sendOpcode242(uint8_t first, uint8_t second, const std::strin
 {
     if (!textsFit("sendOpcode242", { a, b, c }))
         return;
-    auto message = start(242);
+    auto message = start(ClientOpcode::Unnamed242);
     message->addU8(first);
     message->addU8(second);
     for (const std::string* text : { &a, &b, &c })
@@ -198,7 +198,7 @@ void ProtocolGame::sendOpcode242(uint8_t first, uint8_t second, const std::strin
 
 void ProtocolGame::sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice)
 {
-    auto message = start(249);
+    auto message = start(ClientOpcode::AnswerModalDialog);
     message->addU32(dialogId);
     message->addU8(button);
     message->addU8(choice);

@@ -137,7 +137,7 @@ void ProtocolGame::parseVipAdd(InputMessage& message)
 void ProtocolGame::parseVipState(InputMessage& message)
 {
     const uint32_t id = message.getU32();
-    const uint8_t status = world::on(Bsq::GameVipStatus) ? message.getU8() : 1;
+    const uint8_t status = world::on(Bsq::GameEnterGameOnRequest) ? message.getU8() : 1;
     g_game.processVipStateChange(id, status);
 }
 

@@ -8,61 +8,61 @@ bool ProtocolGame::parseWorldMessage(uint8_t opcode, InputMessage& message)
 {
     const uint16_t clientVersion = g_game.getClientVersion();
     switch (opcode) {
-        case 51: parseMapChangeAwareRange(message); return true;
-        case 52: parseAttachedEffect(message); return true;
-        case 53: parseDetachEffect(message); return true;
-        case 54: parseCreatureShader(message); return true;
-        case 55: parseMapShader(message); return true;
-        case 56: parseCreatureTyping(message); return true;
-        case 60: parseAttachPaperdoll(message); return true;
-        case 61: parseDetachPaperdoll(message); return true;
-        case 75: parseFloorDescription(message); return true;
-        case 100: parseMapDescription(message); return true;
-        case 101: parseMapMove(message, 0, -1); return true;
-        case 102: parseMapMove(message, 1, 0); return true;
-        case 103: parseMapMove(message, 0, 1); return true;
-        case 104: parseMapMove(message, -1, 0); return true;
-        case 105: parseUpdateTile(message); return true;
-        case 106: parseTileAddThing(message); return true;
-        case 107: parseTileTransformThing(message); return true;
-        case 108: parseTileRemoveThing(message); return true;
-        case 109: parseCreatureMove(message); return true;
-        case 130: parseWorldLight(message); return true;
-        case 131: parseMagicEffect(message); return true;
-        case 132:
+        case ServerOpcode::MapChangeAwareRange: parseMapChangeAwareRange(message); return true;
+        case ServerOpcode::AttachedEffect: parseAttachedEffect(message); return true;
+        case ServerOpcode::DetachEffect: parseDetachEffect(message); return true;
+        case ServerOpcode::CreatureShader: parseCreatureShader(message); return true;
+        case ServerOpcode::MapShader: parseMapShader(message); return true;
+        case ServerOpcode::CreatureTyping: parseCreatureTyping(message); return true;
+        case ServerOpcode::AttachPaperdoll: parseAttachPaperdoll(message); return true;
+        case ServerOpcode::DetachPaperdoll: parseDetachPaperdoll(message); return true;
+        case ServerOpcode::FloorDescription: parseFloorDescription(message); return true;
+        case ServerOpcode::MapDescription: parseMapDescription(message); return true;
+        case ServerOpcode::MapMoveNorth: parseMapMove(message, 0, -1); return true;
+        case ServerOpcode::MapMoveEast: parseMapMove(message, 1, 0); return true;
+        case ServerOpcode::MapMoveSouth: parseMapMove(message, 0, 1); return true;
+        case ServerOpcode::MapMoveWest: parseMapMove(message, -1, 0); return true;
+        case ServerOpcode::UpdateTile: parseUpdateTile(message); return true;
+        case ServerOpcode::TileAddThing: parseTileAddThing(message); return true;
+        case ServerOpcode::TileTransformThing: parseTileTransformThing(message); return true;
+        case ServerOpcode::TileRemoveThing: parseTileRemoveThing(message); return true;
+        case ServerOpcode::CreatureMove: parseCreatureMove(message); return true;
+        case ServerOpcode::WorldLight: parseWorldLight(message); return true;
+        case ServerOpcode::MagicEffect: parseMagicEffect(message); return true;
+        case ServerOpcode::RemoveMagicEffect:
             if (clientVersion >= 1320)
                 parseRemoveMagicEffect(message);
             else
                 parseAnimatedText(message);
             return true;
-        case 133:
+        case ServerOpcode::IgnoredTypedValue:
             if (world::on(Bsq::GameIgnoredTypedValue))
                 parseIgnoredTypedValue(message);
             else
                 parseDistanceMissile(message);
             return true;
-        case 134:
+        case ServerOpcode::CreatureMark:
             if (clientVersion >= 1281)
                 return parsePlayerMessage(opcode, message); // the forge's, further down the chain
             parseCreatureMark(message);
             return true;
-        case 135:
+        case ServerOpcode::Trappers:
             if (clientVersion >= 1281)
                 return parsePlayerMessage(opcode, message); // the forge's, further down the chain
             parseTrappers(message);
             return true;
-        case 139: parseCreatureData(message); return true;
-        case 140: parseCreatureHealth(message); return true;
-        case 141: parseCreatureLight(message); return true;
-        case 142: parseCreatureOutfit(message); return true;
-        case 143: parseCreatureSpeed(message); return true;
-        case 144: parseCreatureSkulls(message); return true;
-        case 145: parseCreatureShields(message); return true;
-        case 146: parseCreatureUnpass(message); return true;
-        case 147: parseCreaturesMark(message); return true;
-        case 149: parseCreatureType(message); return true;
-        case 190: parseFloorChangeUp(message); return true;
-        case 191: parseFloorChangeDown(message); return true;
+        case ServerOpcode::CreatureData: parseCreatureData(message); return true;
+        case ServerOpcode::CreatureHealth: parseCreatureHealth(message); return true;
+        case ServerOpcode::CreatureLight: parseCreatureLight(message); return true;
+        case ServerOpcode::CreatureOutfit: parseCreatureOutfit(message); return true;
+        case ServerOpcode::CreatureSpeed: parseCreatureSpeed(message); return true;
+        case ServerOpcode::CreatureSkulls: parseCreatureSkulls(message); return true;
+        case ServerOpcode::CreatureShields: parseCreatureShields(message); return true;
+        case ServerOpcode::CreatureUnpass: parseCreatureUnpass(message); return true;
+        case ServerOpcode::CreaturesMark: parseCreaturesMark(message); return true;
+        case ServerOpcode::CreatureType: parseCreatureType(message); return true;
+        case ServerOpcode::FloorChangeUp: parseFloorChangeUp(message); return true;
+        case ServerOpcode::FloorChangeDown: parseFloorChangeDown(message); return true;
         default: return parsePlayerMessage(opcode, message);
     }
 }
