@@ -64,12 +64,14 @@ TEST_F(GameSessionProtocolTest, AServerThatClosesAfterTheLogoutEndsTheGameWithou
     if (g_game.getFeature(3))
         server->sendChallenge(1, 2);
     ASSERT_TRUE(server->readLogin());
-    server->play({ bytes({ 154 }) });
+    // The pending game entered and started, as a 1100 server does it.
+    server->play({ bytes({ 10 }), bytes({ 15 }) });
     ASSERT_TRUE(nettest::pollUntil([] { return g_game.isOnline(); }));
+    ASSERT_TRUE(server->waitReceived(2));
     run("events = ''");
     g_game.safeLogout();
-    ASSERT_TRUE(server->waitReceived(2));
-    EXPECT_EQ(server->received()[1], bytes({ 20 }));
+    ASSERT_TRUE(server->waitReceived(3));
+    EXPECT_EQ(server->received()[2], bytes({ 20 }));
     server->close();
     ASSERT_TRUE(nettest::pollUntil([] { return !g_game.getProtocolGame(); }));
     EXPECT_EQ(global("events"), "onGameEnd;");

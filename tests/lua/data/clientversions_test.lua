@@ -26,10 +26,13 @@ describe("a client version the login offers", function()
   local item
   beforeEach(function()
     Modules.load("client", "entergame")
+    -- A login refuses a version without its files: both offered ones get them.
     g_resources.makeDir("/things")
-    g_resources.makeDir("/things/1405")
-    expect(g_resources.writeFileContents("/things/1405/Zerth.dat", thingData())).toBe(true)
-    expect(g_resources.writeFileContents("/things/1405/Zerth.spr", sprites())).toBe(true)
+    for _, version in ipairs({ "1100", "1405" }) do
+      g_resources.makeDir("/things/" .. version)
+      expect(g_resources.writeFileContents("/things/" .. version .. "/Zerth.dat", thingData())).toBe(true)
+      expect(g_resources.writeFileContents("/things/" .. version .. "/Zerth.spr", sprites())).toBe(true)
+    end
   end)
   afterEach(function()
     if item then item:destroy() item = nil end
