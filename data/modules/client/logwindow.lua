@@ -96,6 +96,10 @@ function LogWindow.open()
     LogWindow.scrollBy((direction == 1 and -3 or 3) * lineHeight())
     return true
   end
+  -- The text's size is known once its area is laid out again.
+  text.onTextAreaUpdate = function()
+    if window.following then LogWindow.scrollTo(math.huge) else updateBar() end
+  end
   text.onGeometryChange = function() LogWindow.scrollBy(0) end
   local bar = window:getChildById("logBar")
   bar.onMouseWheel = text.onMouseWheel
@@ -113,7 +117,9 @@ function LogWindow.open()
   }
   window.onKeyPress = function(widget, code, modifiers, ticks)
     local step = steps[code]
-    if step and (modifiers == Modifiers.None or modifiers == Modifiers.Ctrl) then
+    -- Ctrl arrives with a second bit of its own beside Modifiers.Ctrl.
+    local ctrlOnly = bit.band(modifiers, Modifiers.Ctrl) ~= 0 and bit.band(modifiers, Modifiers.Alt + Modifiers.Shift) == 0
+    if step and (modifiers == Modifiers.None or ctrlOnly) then
       LogWindow.scrollBy(step())
       return true
     end
