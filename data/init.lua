@@ -31,6 +31,9 @@ g_modules.ensureModuleLoaded("html")
 g_modules.ensureModuleLoaded("client")
 g_modules.ensureModuleLoaded("game")
 g_modules.ensureModuleLoaded("entergame")
+-- Then every module whose descriptor says `autoload: true` (a player's or a
+-- script author's own, dropped into modules/), lower autoload-priority first.
+g_modules.autoLoadModules(2147483647)
 
 function g_app.onClose()
   g_logger.info("init.lua: closing")

@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libglew-dev libsdl2-dev libopenal-dev libvorbis-dev libogg-dev
   libspdlog-dev libfmt-dev libinih-dev libutfcpp-dev libqrcodegencpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base x11-utils x11-apps libgl1-mesa-dri xz-utils xdotool fonts-dejavu-core
+  xvfb xauth xfonts-base x11-utils x11-apps libgl1-mesa-dri xz-utils xdotool openbox fonts-dejavu-core
   python3
 )
 

@@ -42,7 +42,10 @@ function Client.importGameFonts()
   return true
 end
 
--- The window's size, position and maximized state from the settings.
+-- The window's size, position and maximized state from the settings. The
+-- position is the outer frame's (the window manager's title bar and border
+-- included), so that a window under a decorating window manager opens where
+-- it was, not a border lower each time.
 function Client.restoreWindow()
   local width = Settings.getNumber("windowWidth", nil, MinWidth, MaxExtent)
   local height = Settings.getNumber("windowHeight", nil, MinHeight, MaxExtent)
@@ -56,17 +59,18 @@ function Client.restoreWindow()
   g_window.resize({ width = width, height = height })
   local x = Settings.getNumber("windowX", nil, -MaxExtent, MaxExtent)
   local y = Settings.getNumber("windowY", nil, -MaxExtent, MaxExtent)
-  if x and y then g_window.move({ x = x, y = y }) end
+  if x and y then g_window.moveFrame({ x = x, y = y }) end
   g_window.show()
   if Settings.getBool("windowMaximized", false) then g_window.maximize() end
 end
 
--- A maximized window keeps the size and place it had before, so that a
--- restart restores both.
+-- The windowed size and place are kept whatever state the window is in: a
+-- maximized or fullscreen window keeps the ones it had before, so that a
+-- restart restores both. (Fullscreen itself is an option, kept by Options.)
 function Client.saveWindow()
   local maximized = g_window.isMaximized()
-  local size = maximized and g_window.getUnmaximizedSize() or g_window.getSize()
-  local pos = maximized and g_window.getUnmaximizedPos() or g_window.getPosition()
+  local size = g_window.getUnmaximizedSize()
+  local pos = g_window.getUnmaximizedFramePos()
   Settings.set("windowWidth", size.width)
   Settings.set("windowHeight", size.height)
   Settings.set("windowX", pos.x)

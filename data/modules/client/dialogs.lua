@@ -1,11 +1,127 @@
 -- Dialog windows: Return accepts and Escape cancels in every one of them
--- (the window hears a key its focused field did not take), and a message box
+-- (the window hears a key its focused field did not take), Tab and Shift+Tab
+-- move the keyboard through its fields and buttons, Return or Space presses
+-- the focused button, and the title bar drags the window; and a message box
 -- for errors and notices.
 Dialogs = {}
 
+-- The height of a dialog's title bar, the part that drags it.
+Dialogs.TitleHeight = 24
+local MaxStops = 512
+
+local function isButton(widget)
+  return widget:getStyleName():find("Button$") ~= nil
+end
+
+-- The places Tab stops at, in the order of the window's tree: every
+-- focusable, visible, enabled widget with no focusable child, and every
+-- widget marked `tabGroup` (a list: one stop, its rows move with Up and Down).
+function Dialogs.tabStops(window)
+  local stops = {}
+  local function visit(widget)
+    for _, child in ipairs(widget:getChildren()) do
+      if #stops >= MaxStops then return end
+      if child:isExplicitlyVisible() and child:isEnabled() and child:isFocusable() then
+        if child.tabGroup then
+          table.insert(stops, child)
+        else
+          local before = #stops
+          visit(child)
+          if #stops == before then table.insert(stops, child) end
+        end
+      end
+    end
+  end
+  visit(window)
+  return stops
+end
+
+-- The widget of the window that has the keyboard, the deepest one.
+function Dialogs.focusedIn(window)
+  local widget = window
+  for _ = 1, 64 do
+    local child = widget:getFocusedChild()
+    if not child then break end
+    widget = child
+  end
+  return widget
+end
+
+-- Gives a widget of the window the keyboard, focusing each widget between.
+function Dialogs.focusWidget(window, widget)
+  local chain = {}
+  local at = widget
+  while at and at ~= window and #chain < 64 do
+    table.insert(chain, 1, at)
+    at = at:getParent()
+  end
+  window:focus()
+  for _, link in ipairs(chain) do link:focus() end
+  if widget.tabGroup then
+    local row = widget:getFocusedChild() or widget:getChildByIndex(1)
+    if row then row:focus() end
+  end
+end
+
+local function isWithin(widget, ancestor)
+  for _ = 1, 64 do
+    if not widget then return false end
+    if widget == ancestor then return true end
+    widget = widget:getParent()
+  end
+  return false
+end
+
+-- Moves the keyboard to the window's next stop (the previous one when
+-- `backwards`), round from the last to the first.
+function Dialogs.focusNext(window, backwards)
+  local stops = Dialogs.tabStops(window)
+  if #stops == 0 then return end
+  local focused = Dialogs.focusedIn(window)
+  local at
+  for i, stop in ipairs(stops) do
+    if isWithin(focused, stop) then at = i break end
+  end
+  local step = backwards and -1 or 1
+  local index = at and ((at - 1 + step) % #stops) + 1 or (backwards and #stops or 1)
+  Dialogs.focusWidget(window, stops[index])
+end
+
+-- The title bar moves the window within its parent.
+local function bindTitleDrag(window)
+  window.onMousePress = function(widget, pos, button)
+    if button ~= MouseButtons.Left or pos.y - widget:getY() >= Dialogs.TitleHeight then return false end
+    widget.dragFrom = { x = pos.x - widget:getX(), y = pos.y - widget:getY() }
+    return true
+  end
+  window.onMouseMove = function(widget, pos)
+    if not widget.dragFrom then return false end
+    widget:breakAnchors()
+    widget:move(pos.x - widget.dragFrom.x, pos.y - widget.dragFrom.y)
+    widget:bindRectToParent()
+    return true
+  end
+  window.onMouseRelease = function(widget)
+    if not widget.dragFrom then return false end
+    widget.dragFrom = nil
+    return true
+  end
+end
+
 function Dialogs.bindKeys(window, accept, cancel)
+  bindTitleDrag(window)
   window.onKeyPress = function(_, code, modifiers)
+    if code == Keys.Tab and (modifiers == Modifiers.None or modifiers == Modifiers.Shift) then
+      Dialogs.focusNext(window, modifiers == Modifiers.Shift)
+      return true
+    end
     if modifiers ~= Modifiers.None then return false end
+    local focused = Dialogs.focusedIn(window)
+    local pressable = focused ~= window and focused.onClick and (isButton(focused) or code == Keys.Space)
+    if (code == Keys.Enter or code == Keys.Space) and pressable then
+      focused:onClick()
+      return true
+    end
     if code == Keys.Enter and accept then
       accept()
       return true

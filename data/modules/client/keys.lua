@@ -1,7 +1,7 @@
 -- The program's key codes and keyboard modifiers, as the key events carry them.
 Keys = {
   Escape = 1, Tab = 2, Backspace = 3, Enter = 5, Delete = 7,
-  Home = 10, End = 11, PageUp = 12, PageDown = 13,
+  Home = 10, End = 11, PageUp = 12, PageDown = 13, Space = 32,
   Up = 14, Down = 15, Left = 16, Right = 17,
   Numpad1 = 142, Numpad2 = 143, Numpad3 = 144, Numpad4 = 145, Numpad5 = 146,
   Numpad6 = 147, Numpad7 = 148, Numpad8 = 149, Numpad9 = 150,

@@ -8,8 +8,60 @@ local window
 
 local levelNames = { [0] = "trace", [1] = "debug", [2] = "info", [3] = "warning", [4] = "error", [5] = "fatal" }
 
+-- How far the text is scrolled, and the farthest it can be.
+local function scrollRange(text)
+  local total = text:getTextTotalSize().height
+  local visible = text:getTextVirtualSize().height
+  return text:getTextVirtualOffset().y, math.max(0, total - visible), total, visible
+end
+
+-- The bar beside the text: its thumb shows which part of the log is seen.
+local function updateBar()
+  local text = window:getChildById("logText")
+  local bar = window:getChildById("logBar")
+  local thumb = bar:getChildById("thumb")
+  local offset, bottom, total = scrollRange(text)
+  local track = bar:getHeight()
+  if bottom == 0 or total <= 0 then
+    thumb:hide()
+    return
+  end
+  local height = math.max(12, math.floor(track * (total - bottom) / total))
+  thumb:show()
+  thumb:setHeight(height)
+  thumb:setMarginTop(math.floor((track - height) * offset / bottom))
+end
+
+-- Scrolls to `y` (clamped); the window follows the newest line again once
+-- the reader is back at the bottom.
+function LogWindow.scrollTo(y)
+  if not window then return end
+  local text = window:getChildById("logText")
+  local _, bottom = scrollRange(text)
+  y = math.max(0, math.min(bottom, math.floor(y)))
+  text:setTextVirtualOffset({ x = 0, y = y })
+  window.following = y >= bottom
+  updateBar()
+end
+
+function LogWindow.scrollBy(dy)
+  if not window then return end
+  local offset = scrollRange(window:getChildById("logText"))
+  LogWindow.scrollTo(offset + dy)
+end
+
+function LogWindow.isFollowing() return window ~= nil and window.following end
+
 local function refresh()
-  if window then window:getChildById("logText"):setText(table.concat(lines, "\n")) end
+  if not window then return end
+  local text = window:getChildById("logText")
+  local offset = scrollRange(text)
+  text:setText(table.concat(lines, "\n"))
+  if window.following then
+    LogWindow.scrollTo(math.huge)
+  else
+    LogWindow.scrollTo(offset)
+  end
 end
 
 function LogWindow.add(level, message)
@@ -34,10 +86,47 @@ function LogWindow.open()
     return window
   end
   window = g_ui.createWidget("LogWindow", Client.getBackground())
+  window.following = true
   window:getChildById("closeButton").onClick = function() LogWindow.close() return true end
+  local text = window:getChildById("logText")
+  -- About one line of the interface font: the wheel moves three.
+  local function lineHeight() return 15 end
+  local function page() return math.max(lineHeight(), text:getTextVirtualSize().height - lineHeight()) end
+  text.onMouseWheel = function(_, _, direction)
+    LogWindow.scrollBy((direction == 1 and -3 or 3) * lineHeight())
+    return true
+  end
+  -- The text's size is known once its area is laid out again.
+  text.onTextAreaUpdate = function()
+    if window.following then LogWindow.scrollTo(math.huge) else updateBar() end
+  end
+  text.onGeometryChange = function() LogWindow.scrollBy(0) end
+  local bar = window:getChildById("logBar")
+  bar.onMouseWheel = text.onMouseWheel
+  bar.onMousePress = function(widget, pos)
+    local thumb = widget:getChildById("thumb")
+    LogWindow.scrollBy(pos.y < thumb:getY() and -page() or page())
+    return true
+  end
   Dialogs.bindKeys(window, LogWindow.close, LogWindow.close)
+  local closeKeys = window.onKeyPress
+  local steps = {
+    [Keys.Up] = function() return -lineHeight() end, [Keys.Down] = function() return lineHeight() end,
+    [Keys.PageUp] = function() return -page() end, [Keys.PageDown] = function() return page() end,
+    [Keys.Home] = function() return -math.huge end, [Keys.End] = function() return math.huge end,
+  }
+  window.onKeyPress = function(widget, code, modifiers, ticks)
+    local step = steps[code]
+    -- Ctrl arrives with a second bit of its own beside Modifiers.Ctrl.
+    local ctrlOnly = bit.band(modifiers, Modifiers.Ctrl) ~= 0 and bit.band(modifiers, Modifiers.Alt + Modifiers.Shift) == 0
+    if step and (modifiers == Modifiers.None or ctrlOnly) then
+      LogWindow.scrollBy(step())
+      return true
+    end
+    return closeKeys(widget, code, modifiers, ticks)
+  end
   refresh()
-  window:focus()
+  Dialogs.bringUp(window)
   return window
 end
 

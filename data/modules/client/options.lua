@@ -100,7 +100,7 @@ local function addVolumeRows()
   local above = "soundTitle"
   for _, volume in ipairs(Options.volumeKeys) do
     g_ui.loadUIFromString(string.format(
-      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 4\n",
+      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 6\n",
       volume.key, volume.label, above), dialog)
     g_ui.loadUIFromString(string.format(
       "OptionEdit\n  id: %sEdit\n  anchors.top: %sLabel.top\n  max-length: 3\n",
@@ -138,7 +138,9 @@ function Options.open()
   dialog:getChildById("okButton").onClick = function() Options.accept() return true end
   dialog:getChildById("cancelButton").onClick = function() Options.close() return true end
   Dialogs.bindKeys(dialog, Options.accept, Options.close)
-  dialog:focus()
-  fps:focus()
+  -- The volume rows came after the buttons: Tab meets the fields top down.
+  dialog:getChildById("okButton"):raise()
+  dialog:getChildById("cancelButton"):raise()
+  Dialogs.bringUp(dialog, fps)
   return dialog
 end

@@ -225,6 +225,7 @@ function CharacterList.show(list, loginContext, note)
   notice = note or ""
   window = g_ui.createWidget("CharacterListWindow", Client.getBackground())
   local container = rows()
+  container.tabGroup = true
   for _ = 1, math.min(#characters, CharacterList.VisibleRows) do
     local row = g_ui.createWidget("CharacterRow", container)
     row.onDoubleClick = function() CharacterList.enter() return true end

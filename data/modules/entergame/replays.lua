@@ -103,6 +103,7 @@ function Replays.open()
   window:getChildById("title"):setText("Recordings")
   window:getChildById("enterButton"):setText("Play")
   local list = window:getChildById("characters")
+  list.tabGroup = true
   for _, name in ipairs(names) do
     local row = g_ui.createWidget("CharacterRow", list)
     row:setText(name)

@@ -50,6 +50,7 @@ function ChannelList.show(list)
   channels = list or {}
   window = g_ui.createWidget("ChannelListWindow", Client.getBackground())
   local container = rows()
+  container.tabGroup = true
   for index, channel in ipairs(channels) do
     local row = g_ui.createWidget("ChannelRow", container)
     row:setId("channel" .. index)

@@ -188,6 +188,7 @@ function Console.closeCurrentTab() return current ~= nil and Console.removeTab(c
 function Console.send(text)
   text = text:match("^%s*(.-)%s*$")
   if text == "" or not g_game.isOnline() then return false end
+  if GameScreen.refuseInReplay() then return true end
   local tab = current or tabs[Console.DefaultTab]
   local receiver, rest = text:match("^%*([^*]+)%*%s*(.+)$")
   if receiver then
@@ -233,7 +234,7 @@ function Console.init(consolePanel)
   Console.reset()
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
   panel:getChildById("channelsButton").onClick = function()
-    if g_game.isOnline() then g_game.requestChannels() end
+    if g_game.isOnline() and not GameScreen.refuseInReplay() then g_game.requestChannels() end
     return true
   end
   local input = Console.getInput()

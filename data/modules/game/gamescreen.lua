@@ -50,6 +50,19 @@ local function closeLogoutBox()
   logoutBox = nil
 end
 
+-- A replay plays a recorded session: there is no server to answer.
+function GameScreen.isReplay() return g_game.isOnline() and g_game.getWorldName() == "Record" end
+
+GameScreen.ReplayRefusal = "This is a recorded session: what you do here reaches no server."
+
+-- Answers true (and says why in the console) when a replay is playing, for
+-- what the player tries that only a server could answer.
+function GameScreen.refuseInReplay()
+  if not GameScreen.isReplay() then return false end
+  Console.addLine(Console.getCurrentTab() and Console.getCurrentTab().name or Console.DefaultTab, GameScreen.ReplayRefusal)
+  return true
+end
+
 -- Leaves the game: the server is asked; a replay simply ends.
 function GameScreen.logout()
   if not g_game.isOnline() then return false end
@@ -102,8 +115,12 @@ local handlers = {
   onGameEnd = function()
     -- A server that closes the connection raises no error of its own: the
     -- session ended without the player asking, and a replay ends by itself.
-    if root and root:isVisible() and not logoutAsked and not endExplained and g_game.getWorldName() ~= "Record" then
-      GameScreen.onConnectionError("the server closed it")
+    if root and root:isVisible() and not logoutAsked and not endExplained then
+      if g_game.getWorldName() == "Record" then
+        Dialogs.message("Replay", "The recording has ended.")
+      else
+        GameScreen.onConnectionError("the server closed it")
+      end
     end
     GameScreen.hide()
     logoutAsked, endExplained = false, false

@@ -91,7 +91,18 @@ function KeyBindings.close()
   end
 end
 
+-- Only keys bound once are kept (a settings file edited by hand may hold one
+-- twice): the later place of a repeated key is cleared.
 function KeyBindings.accept()
+  local seen = {}
+  for _, action in ipairs(KeyBindings.actions) do
+    for index = 1, 2 do
+      local field = window:recursiveGetChildById(action.id .. "Key" .. index)
+      local combo = field:getText()
+      if combo ~= "" and seen[combo] then field:setText("") end
+      seen[combo] = true
+    end
+  end
   for _, action in ipairs(KeyBindings.actions) do
     for index = 1, 2 do
       KeyBindings.set(action.id, index, window:recursiveGetChildById(action.id .. "Key" .. index):getText())
@@ -101,16 +112,52 @@ function KeyBindings.accept()
   KeyBindings.close()
 end
 
+KeyBindings.HintText = "Click a field and press a key; Backspace clears it."
+
+-- The field of the window that holds the key, other than `except`.
+local function fieldWith(combo, except)
+  for _, action in ipairs(KeyBindings.actions) do
+    for index = 1, 2 do
+      local field = window:recursiveGetChildById(action.id .. "Key" .. index)
+      if field ~= except and field:getText() == combo then return field, action end
+    end
+  end
+  return nil
+end
+
+-- A key is bound once: taken by a field, it leaves the field that had it,
+-- and the hint line says so.
+function KeyBindings.capture(field, combo)
+  local hint = window:getChildById("hint")
+  local other, action = fieldWith(combo, field)
+  if other then
+    other:setText("")
+    hint:setText(string.format("%s was the key of %s; it is now this one's.", combo, action.label))
+    hint:setColor("#ffd070")
+  else
+    hint:setText(KeyBindings.HintText)
+    hint:setColor("#dcdcdc")
+  end
+  field:setText(combo)
+end
+
+-- The field shows no caret: it takes whole keys, not text. Tab and
+-- Shift+Tab move through the window's fields as in any dialog.
 local function captureField(field)
   field:setEditable(false)
+  field:setCursorVisible(false)
   field.onKeyPress = function(widget, code, modifiers)
+    if code == Keys.Tab and (modifiers == Modifiers.None or modifiers == Modifiers.Shift) then
+      Dialogs.focusNext(window, modifiers == Modifiers.Shift)
+      return true
+    end
     if modifiers == Modifiers.None and (code == Keys.Backspace or code == Keys.Delete) then
       widget:setText("")
       return true
     end
     local combo = KeyBindings.comboName(code, modifiers)
     if not combo then return false end
-    widget:setText(combo)
+    KeyBindings.capture(widget, combo)
     return true
   end
 end

@@ -71,6 +71,7 @@ end
 
 local function startDrag(thing)
   if not thing or not g_game.isOnline() then return false end
+  if GameScreen.refuseInReplay() then return false end
   dragged = thing
   return true
 end

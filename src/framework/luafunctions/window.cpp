@@ -45,6 +45,8 @@ void luafunctions::registerWindow()
     bind("getWidth", make_singleton_binding(&PlatformWindow::getWidth, window));
     bind("getHeight", make_singleton_binding(&PlatformWindow::getHeight, window));
     bind("getUnmaximizedPos", make_singleton_binding(&PlatformWindow::getUnmaximizedPos, window));
+    bind("getUnmaximizedFramePos", make_singleton_binding(&PlatformWindow::getUnmaximizedFramePos, window));
+    bind("moveFrame", make_singleton_binding(&PlatformWindow::moveFrame, window));
     bind("getPosition", make_singleton_binding(&PlatformWindow::getPosition, window));
     bind("getX", make_singleton_binding(&PlatformWindow::getX, window));
     bind("getY", make_singleton_binding(&PlatformWindow::getY, window));

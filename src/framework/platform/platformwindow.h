@@ -64,6 +64,9 @@ public:
     virtual void init() = 0;
     virtual void terminate() = 0;
     virtual void move(const Point& pos) = 0;
+    // Places the window's outer frame (with the window manager's border and
+    // title bar) at pos; without a frame, the same as move.
+    virtual void moveFrame(const Point& pos) { move(pos); }
     virtual void resize(const Size& size) = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
@@ -106,6 +109,9 @@ public:
     int getY() const { return getPosition().y; }
     Size getUnmaximizedSize() const { return m_unmaximizedSize.get(); }
     Point getUnmaximizedPos() const { return m_unmaximizedPos.get(); }
+    // Where the outer frame's corner was when the window was last neither
+    // maximized nor fullscreen: what moveFrame takes to put it back.
+    Point getUnmaximizedFramePos() const { return m_unmaximizedPos.get() - m_unmaximizedFrameOffset.get(); }
     Point getMousePosition() const { return m_mousePosition.get(); }
     uint32_t getKeyboardModifiers() const { return m_keyboardModifiers.load(std::memory_order_relaxed); }
     float getDisplayDensity() const { return m_displayDensity.load(std::memory_order_relaxed); }
@@ -196,6 +202,8 @@ protected:
     stdext::Guarded<Point> m_position{ Point(-1, -1) };
     stdext::Guarded<Size> m_unmaximizedSize{ Size(-1, -1) };
     stdext::Guarded<Point> m_unmaximizedPos{ Point(-1, -1) };
+    // The frame's left and top border widths around the windowed client area.
+    stdext::Guarded<Point> m_unmaximizedFrameOffset{ Point(0, 0) };
     stdext::Guarded<Point> m_mousePosition;
     std::atomic<uint32_t> m_keyboardModifiers{ 0 };
     std::atomic<uint16_t> m_displayRefreshRate{ 0 };

@@ -54,3 +54,61 @@ describe("the guide's worked example", function()
     expect(Client.getBackground():getChildById("greeterWindow")).toBeNil()
   end)
 end)
+
+-- The HTML example of the same page: the page and the script copied from it
+-- word for word show the panel in the window, and a press counts.
+describe("the guide's HTML example", function()
+  local webDir
+  local function helloFiles()
+    expect(g_resources.addSearchPath(dataRoot, true)).toBe(true)
+    local page = g_resources.readFileContents("/README.md")
+    g_resources.removeSearchPath(dataRoot)
+    local html = page:match("```html\n(.-)```")
+    local script = page:match("```lua\n(Hello = {}.-)```")
+    expect(html).toBeType("string")
+    expect(script).toBeType("string")
+    return html, script
+  end
+
+  beforeEach(function()
+    Modules.load("html", "client")
+    local html, script = helloFiles()
+    g_resources.makeDir("/guideweb")
+    g_resources.makeDir("/guideweb/modules")
+    g_resources.makeDir("/guideweb/modules/hello")
+    expect(g_resources.writeFileContents("/guideweb/modules/hello/hello.html", html)).toBe(true)
+    webDir = Modules.writeDir() .. "guideweb"
+    expect(g_resources.addSearchPath(webDir, true)).toBe(true)
+    assert(loadstring(script, "=guide hello"))()
+  end)
+  afterEach(function()
+    if Hello and Hello.page then Hello.terminate() end
+    Hello = nil
+    g_resources.removeSearchPath(webDir)
+    Modules.unload("html", "client")
+  end)
+
+  it("shows a 280-pixel panel inside the window, and a press rewrites the number", function()
+    local generation = g_html.getLayoutGeneration()
+    Hello.init()
+    expect(Hello.page).toBeGreaterThan(0)
+    waitUntil(function() return g_html.getLayoutGeneration() > generation end, 10, "the page was never laid out")
+    waitTicks(1)
+    local root = g_html.getRootWidget(Hello.page)
+    local panel = root:getId() == "panel" and root or root:querySelector("#panel")
+    local rect = panel:getRect()
+    expect(rect.width).toBe(280)
+    expect(rect.x >= 0 and rect.y >= 0).toBe(true)
+    expect(rect.x + rect.width <= g_window.getWidth() and rect.y + rect.height <= g_window.getHeight()).toBe(true)
+    local button = root:querySelector("#press")
+    local center = button:getCenter()
+    expect(center.y < g_window.getHeight()).toBe(true)
+    expect(Modules.xdotool("mousemove", "--window", "%1", tostring(center.x), tostring(center.y), "click", "1")).toBe(true)
+    waitUntil(function() return Hello.presses == 1 end, 20, "the click never pressed the button")
+    -- The number is the span's text, a widget of its own inside it.
+    local count = root:querySelector("#count")
+    local shown = count:getText()
+    for _, child in ipairs(count:getChildren()) do shown = shown .. child:getText() end
+    expect(shown).toBe("1")
+  end)
+end)

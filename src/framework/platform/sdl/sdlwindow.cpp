@@ -261,11 +261,52 @@ void SdlWindow::terminate()
     m_displaySize.set({ 0, 0 });
 }
 
+// Whether SDL has the window neither maximized nor fullscreen: the requested
+// state (m_fullscreen) changes before the window does, and the window's size
+// events may come before its maximized event.
+bool SdlWindow::isWindowedNow() const
+{
+    if (!m_window || isMaximized())
+        return false;
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) == 0;
+}
+
+// The window manager's left and top border; none before the window is first
+// shown, or without a window manager.
+Point SdlWindow::frameOffset() const
+{
+    int top = 0;
+    int left = 0;
+    if (!m_window || SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) != 0)
+        return { 0, 0 };
+    return { std::max(left, 0), std::max(top, 0) };
+}
+
 void SdlWindow::move(const Point& pos)
 {
     postSdl([this, pos] {
-        if (m_window)
-            SDL_SetWindowPosition(m_window, pos.x, pos.y);
+        if (!m_window)
+            return;
+        SDL_SetWindowPosition(m_window, pos.x, pos.y);
+        // Kept at once: a fullscreen change requested next must not lose it.
+        if (isWindowedNow())
+            m_unmaximizedPos.set(pos);
+    });
+}
+
+// SDL places the client area, less the borders it knows; before the first
+// show it knows none and the window manager puts the frame where asked.
+void SdlWindow::moveFrame(const Point& pos)
+{
+    postSdl([this, pos] {
+        if (!m_window)
+            return;
+        const Point offset = frameOffset();
+        SDL_SetWindowPosition(m_window, pos.x + offset.x, pos.y + offset.y);
+        if (isWindowedNow()) {
+            m_unmaximizedPos.set(pos + offset);
+            m_unmaximizedFrameOffset.set(offset);
+        }
     });
 }
 
@@ -275,8 +316,11 @@ void SdlWindow::resize(const Size& size)
         const Size minimumSize = getMinimumSize();
         if (size.width() < minimumSize.width() || size.height() < minimumSize.height())
             return;
-        if (m_window)
-            SDL_SetWindowSize(m_window, size.width(), size.height());
+        if (!m_window)
+            return;
+        SDL_SetWindowSize(m_window, size.width(), size.height());
+        if (isWindowedNow())
+            m_unmaximizedSize.set(size);
     });
 }
 
@@ -367,9 +411,10 @@ void SdlWindow::poll()
     // not repeated, nor repeated with the modifiers of a chord let go.
     fireKeysPress();
 
-    if (!isMaximized() && !isFullscreen()) {
+    if (isWindowedNow()) {
         m_unmaximizedSize.set(getSize());
         m_unmaximizedPos.set(getPosition());
+        m_unmaximizedFrameOffset.set(frameOffset());
     }
     updateCursorAnimation();
 }

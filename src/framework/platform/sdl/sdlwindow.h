@@ -25,6 +25,7 @@ public:
     void init() override;
     void terminate() override;
     void move(const Point& pos) override;
+    void moveFrame(const Point& pos) override;
     void resize(const Size& size) override;
     void show() override;
     void hide() override;
@@ -92,6 +93,8 @@ private:
     static bool createCursorFrames(AnimatedCursor& cursor);
     static void freeCursorFrames(AnimatedCursor& cursor);
     Size currentClientSize() const;
+    bool isWindowedNow() const;
+    Point frameOffset() const;
     void applySideEffects(const SDL_Event& event);
     void applyMouseCursor(int cursorId);
     void applyIcon(const std::string& file);

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The client's window under a decorating window manager (openbox, started
+# here on a display of the script's own), driven as a player would: ten
+# restarts leave the window where it was, and a window closed in fullscreen
+# opens windowed again at its earlier size and place once fullscreen is
+# switched off in the options.
+# Usage: run-client-window.sh <program> <data dir> <output dir>
+# (starts its own X server unless BRISQUEL_WINDOW_TEST_DISPLAY is set)
+set -uo pipefail
+if [ -z "${BRISQUEL_WINDOW_TEST_DISPLAY:-}" ]; then
+  export BRISQUEL_WINDOW_TEST_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+program=$(realpath "$1")
+data=$(realpath "$2")
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out" && mkdir -p "$out" || exit 2
+out=$(realpath "$out")
+export HOME="$out" ALSOFT_DRIVERS=null
+settings="$out/user/settings.qvml"
+pid=
+wm=
+
+fail() {
+  echo "FAILED: $*" >&2
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  for log in "$out"/run*.log; do echo "--- $log"; tail -n 30 "$log"; done
+  exit 1
+}
+
+openbox >"$out/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.2; done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+
+start() {
+  (cd "$data" && exec "$here/with-gl-driver.sh" "$program" "--user-dir=$out/user") >"$out/run$1.log" 2>&1 &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Brisquel" | head -n 1)
+  [ -n "$window" ] || fail "run $1: no window"
+  sleep 2
+}
+
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p;s/.*Geometry: //p' | paste -sd' '; }
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 1; }
+
+finish() {
+  local width
+  width=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  click $((width - 54)) 15   # Exit
+  for _ in $(seq 60); do kill -0 "$pid" 2>/dev/null || break; sleep 1; done
+  kill -0 "$pid" 2>/dev/null && fail "run $1: the Exit button did not end the program"
+  wait "$pid" || fail "run $1: the program failed"
+  pid=
+}
+
+# The options dialog (340 × 400) in the middle of the window: its Fullscreen
+# box, then Return accepts.
+toggleFullscreen() {
+  local size w h
+  size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+  w=${size%x*}; h=${size#*x}
+  click 58 15
+  click $(( (w - 340) / 2 + 197 )) $(( (h - 400) / 2 + 75 ))
+  xdotool key Return
+  sleep 2
+}
+
+start 1
+xdotool windowmove "$window" 200 150
+sleep 1
+first=$(geometry)
+finish 1
+for run in $(seq 2 10); do
+  start "$run"
+  [ "$(geometry)" = "$first" ] || fail "run $run opened at $(geometry), not at $first as the first"
+  finish "$run"
+done
+
+start 11
+toggleFullscreen
+grep -q "^fullscreen: true$" "$settings" || fail "fullscreen was not switched on: $(cat "$settings")"
+finish 11
+grep -q "^windowWidth: 860$" "$settings" || fail "closed in fullscreen, the windowed size was lost: $(cat "$settings")"
+start 12
+toggleFullscreen
+grep -q "^fullscreen: false$" "$settings" || fail "fullscreen was not switched off"
+[ "$(geometry)" = "$first" ] || fail "leaving fullscreen gave $(geometry), not the windowed $first"
+finish 12
+kill "$wm" 2>/dev/null
+echo "window session passed"
