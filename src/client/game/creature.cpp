@@ -1022,7 +1022,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     ThingType* type = lookType();
     if (!type || !canDraw(*type, Color::white))
         return;
-    if (m_state.healthPercent == 0 && m_state.type != 5 && g_game.getClientVersion() >= 1273)
+    if (m_state.healthPercent == 0 && m_state.type != Bsq::CreatureTypeWithoutInformation && g_game.getClientVersion() >= 1273)
         return;
     if (!drawThings)
         return;
@@ -1347,7 +1347,7 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
 
 void Creature::drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
-    if (m_state.type == 5 || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
+    if (m_state.type == Bsq::CreatureTypeWithoutInformation || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
         return;
     if (!info.isInRange(getPosition()))
         return;
@@ -1497,7 +1497,7 @@ void Creature::drawInformationMarks(const Rect& bar, const Rect& name, const Poi
         drawMark(m_shieldTexture, static_cast<int>(left + 15.5), base + 5);
     if (m_state.emblem != 0)
         drawMark(m_emblemTexture, static_cast<int>(left + 27.5), base + 16);
-    if (m_state.type != 255)
+    if (m_state.type != Bsq::CreatureTypeNone)
         drawMark(m_typeTexture, static_cast<int>(left + 39.5), base + 16);
     if (m_state.icon != 0)
         drawMark(m_iconTexture, static_cast<int>(left + 27.5), base + 5);

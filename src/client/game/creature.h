@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <client/base/creaturetype.h>
 #include <client/base/direction.h>
 #include <client/base/light.h>
 #include <client/base/outfit.h>
@@ -214,7 +215,7 @@ public:
     const Color& getStaticSquareColor() const { return m_staticSquareColor; }
     bool isShieldTextureShown() const { return m_showShieldTexture; }
     uint8_t getMountShaderId() const { return m_mountShaderId; }
-    bool isInvisible() const { return m_outfit.isEffect() && m_outfit.getAuxId() == 13; }
+    bool isInvisible() const { return m_outfit.isEffect() && m_outfit.getAuxId() == Bsq::InvisibleEffectLook; }
     bool isDead() const { return m_state.healthPercent == 0; }
     bool isFullHealth() const { return m_state.healthPercent == 100; }
     bool isRemoved() const { return m_removed; }
@@ -304,7 +305,7 @@ private:
     // follow: the kept path compares them as one word.
     struct InformationState
     {
-        uint8_t type{ 255 };
+        uint8_t type{ Bsq::CreatureTypeNone };
         uint8_t healthPercent{ 101 };
         uint8_t skull{ 0 };
         uint8_t icon{ 0 };
@@ -314,7 +315,7 @@ private:
         bool typing{ false };
         uint64_t word() const { return std::bit_cast<uint64_t>(*this); }
         // A skull, shield, emblem, icon, typing or type to draw beside the bar.
-        bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != 255; }
+        bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != Bsq::CreatureTypeNone; }
     };
 
     // Where the kept bar and name lie from the anchor when nothing bound

@@ -27,48 +27,37 @@ namespace
         CreatureTurn = 99,
     };
 
-    enum CreatureKind : uint8_t
-    {
-        KindPlayer = 0,
-        KindMonster = 1,
-        KindNpc = 2,
-        KindOwnSummon = 3,
-        KindOtherSummon = 4,
-        KindMonsterToo = 5,
-    };
-
     constexpr uint8_t NoMark = 255;
     constexpr uint16_t MappedCreatureMarker = 0xFFFF;
-    constexpr uint16_t InvisibleEffectLook = 13;
     // The item's own attached effect of container layout 4.
     constexpr uint16_t ContainerMarkEffect = 252;
 
     uint8_t creatureKindOfId(uint32_t id)
     {
         if (id < 0x10000000)
-            return KindNpc;
+            return Bsq::CreatureTypeNpc;
         if (id < 0x40000000)
-            return KindPlayer;
+            return Bsq::CreatureTypePlayer;
         if (id <= 0x7FFFFFFF)
-            return KindMonster;
-        return KindNpc;
+            return Bsq::CreatureTypeMonster;
+        return Bsq::CreatureTypeNpc;
     }
 
     uint8_t summonKind(uint32_t masterId)
     {
         const auto& player = g_game.getLocalPlayer();
-        return player && masterId == player->getId() ? KindOwnSummon : KindOtherSummon;
+        return player && masterId == player->getId() ? Bsq::CreatureTypeOwnSummon : Bsq::CreatureTypeOtherSummon;
     }
 
     CreaturePtr makeCreature(uint8_t kind)
     {
         switch (kind) {
-            case KindPlayer: return std::make_shared<Player>();
-            case KindNpc: return std::make_shared<Npc>();
-            case KindMonster:
-            case KindOwnSummon:
-            case KindOtherSummon:
-            case KindMonsterToo: return std::make_shared<Monster>();
+            case Bsq::CreatureTypePlayer: return std::make_shared<Player>();
+            case Bsq::CreatureTypeNpc: return std::make_shared<Npc>();
+            case Bsq::CreatureTypeMonster:
+            case Bsq::CreatureTypeOwnSummon:
+            case Bsq::CreatureTypeOtherSummon:
+            case Bsq::CreatureTypeWithoutInformation: return std::make_shared<Monster>();
             default: return nullptr;
         }
     }
@@ -140,7 +129,7 @@ Outfit ProtocolGame::getOutfit(InputMessage& message, bool parseExtras)
             outfit.setAuxId(lookTypeEx);
         } else {
             outfit.setCategory(ThingCategoryEffect);
-            outfit.setAuxId(InvisibleEffectLook);
+            outfit.setAuxId(Bsq::InvisibleEffectLook);
         }
     }
 
@@ -225,7 +214,7 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
             g_map.removeCreatureById(removeId);
 
         uint8_t kind = clientVersion >= 910 ? message.getU8() : creatureKindOfId(id);
-        if (clientVersion >= 1281 && kind == KindOwnSummon) {
+        if (clientVersion >= 1281 && kind == Bsq::CreatureTypeOwnSummon) {
             masterId = message.getU32();
             kind = summonKind(masterId);
         }
@@ -233,7 +222,7 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
 
         if (!creature) {
             const LocalPlayerPtr player = localPlayer();
-            if (player && (id == player->getId() || (kind == KindPlayer && player->getId() == 0 && name == player->getName())))
+            if (player && (id == player->getId() || (kind == Bsq::CreatureTypePlayer && player->getId() == 0 && name == player->getName())))
                 creature = player;
             else if ((creature = makeCreature(kind)))
                 creature->onCreate();
@@ -269,10 +258,10 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
     uint8_t creatureType = on(Bsq::GameThingMarks) ? message.getU8() : 0;
     std::optional<uint8_t> vocation;
     if (clientVersion >= 1281) {
-        if (creatureType == KindOwnSummon) {
+        if (creatureType == Bsq::CreatureTypeOwnSummon) {
             masterId = message.getU32();
             creatureType = summonKind(masterId);
-        } else if (creatureType == KindPlayer) {
+        } else if (creatureType == Bsq::CreatureTypePlayer) {
             vocation = message.getU8();
         }
     }

@@ -216,3 +216,20 @@ TEST_F(GameSingletonCallTest, VipsAreSixValueListsThatEditAndRemoveChange)
     // Without the VIP-info feature the edit stays local; the removal goes out.
     EXPECT_EQ(sent(), "sendRemoveVip 9");
 }
+
+// The names in the code are the numbers scripts use: a feature a script
+// switches on by number is the named one, and the other way round.
+TEST_F(GameSingletonCallTest, ScriptsSwitchFeaturesByTheNumbersTheNamesStandFor)
+{
+    const std::pair<int, Bsq::GameFeature> features[] = {
+        { 12, Bsq::GamePlayerMounts }, { 42, Bsq::GameLooktypeU16 }, { 44, Bsq::GamePlayerAddons }, { 45, Bsq::GameMessageStatements },
+        { 46, Bsq::GameMessageLevel }, { 54, Bsq::GameCreatureIcons }, { 100, Bsq::GameDatWithAppearances }, { 101, Bsq::GameItemShader },
+    };
+    for (const auto& [number, name] : features) {
+        g_gameFeatures.disableFeature(name);
+        run("g_game.enableFeature(" + std::to_string(number) + ")");
+        EXPECT_TRUE(g_gameFeatures.getFeature(name)) << number;
+        g_gameFeatures.disableFeature(name);
+        EXPECT_EQ(eval("return tostring(g_game.getFeature(" + std::to_string(number) + "))"), "false") << number;
+    }
+}
