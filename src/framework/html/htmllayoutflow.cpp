@@ -69,12 +69,17 @@ namespace
         }
     }
 
+    bool sizeGiven(const Css::Length& length) { return length.unit != Css::UnitAuto && length.unit != Css::UnitFitContent; }
+
+    // With both offsets of an axis and a size of its own, the left (top)
+    // offset wins: a second anchor would cut the size where the far offset
+    // cannot be met, at the window's edge for a box that passes it.
     void anchorAbsolute(UIWidget& widget)
     {
         const bool left = offsetGiven(widget, Css::EdgeLeft);
-        const bool right = offsetGiven(widget, Css::EdgeRight);
+        const bool right = offsetGiven(widget, Css::EdgeRight) && !(left && sizeGiven(widget.getCssWidth()));
         const bool top = offsetGiven(widget, Css::EdgeTop);
-        const bool bottom = offsetGiven(widget, Css::EdgeBottom);
+        const bool bottom = offsetGiven(widget, Css::EdgeBottom) && !(top && sizeGiven(widget.getCssHeight()));
         if (!right || left)
             toParent(widget, Left);
         if (right)

@@ -129,18 +129,44 @@ namespace
         Css::Length m_saved;
     };
 
+    // The room a line of text inside inline elements has: the content width
+    // of the block around them less the elements' own paddings and margins;
+    // -1 outside inline elements, or when that block follows its content.
+    int inlineLineRoom(const UIWidget& parent)
+    {
+        int64_t inset = 0;
+        const UIWidget* box = &parent;
+        for (int depth = 0; box && box->getDisplay() == Css::DisplayInline; ++depth) {
+            if (depth >= MaxNesting)
+                return -1;
+            inset += paddings(*box, true) + int64_t{ box->getMarginLeft() } + box->getMarginRight();
+            box = box->getParent().get();
+        }
+        if (!box || box == &parent || box->getCssWidth().unit == Css::UnitFitContent || box->getWidth() < 1)
+            return -1;
+        return clampPixels(std::max<int64_t>(1, contentSize(*box, true) - inset));
+    }
+
     void updateTextSize(UIWidget& widget, UIWidget& parent)
     {
         widget.setProp(UIWidget::PropTextVerticalAutoResize, true);
         int64_t target = 0;
+        bool wrappedInLine = false;
+        const int heightBefore = widget.getHeight();
         const Size& textSize = widget.getHtmlTextSize();
         if (parent.getCssWidth().unit == Css::UnitFitContent) {
             widget.setProp(UIWidget::PropTextHorizontalAutoResize, true);
             target = textSize.width();
             const int content = contentSize(parent, true);
+            const int room = inlineLineRoom(parent);
             if (parent.getDisplay() == Css::DisplayTableCell && parent.getWidth() >= 1 && content > 0 && content < target) {
                 widget.setProp(UIWidget::PropTextHorizontalAutoResize, false);
                 target = content;
+            } else if (room >= 1 && room < target) {
+                // Wider than its line: wrapped in the block's width.
+                widget.setProp(UIWidget::PropTextHorizontalAutoResize, false);
+                target = room;
+                wrappedInLine = true;
             }
         } else {
             widget.setProp(UIWidget::PropTextHorizontalAutoResize, false);
@@ -160,6 +186,10 @@ namespace
             }
         }
         widget.updateText();
+        // The inline elements around it measured it before it wrapped: the
+        // heights that follow theirs take its new height.
+        if (wrappedInLine && widget.getHeight() != heightBefore)
+            widget.invalidateHtmlHeights();
     }
 
     // The content height of a column flex item that is itself a flex container.
@@ -376,7 +406,9 @@ namespace
         int64_t w = child.getWidth();
         int64_t h = child.getHeight();
         if (child.isHtmlTextNode()) {
-            if (parent.getCssWidth().unit == Css::UnitFitContent && child.getHtmlTextSize().width() >= 1) {
+            const int textWidth = child.getHtmlTextSize().width();
+            const int room = parent.getCssWidth().unit == Css::UnitFitContent ? inlineLineRoom(parent) : -1;
+            if (parent.getCssWidth().unit == Css::UnitFitContent && textWidth >= 1 && (room < 1 || textWidth <= room)) {
                 w = child.getHtmlTextSize().width();
                 h = std::max(child.getHtmlTextSize().height(), child.getHeight());
             } else {

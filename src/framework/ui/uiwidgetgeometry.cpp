@@ -65,7 +65,10 @@ void UIWidget::notifyGeometry(const Rect& oldRect)
 {
     setProp(PropUpdateGeometryScheduled, false);
     if (m_rect != oldRect) {
-        if (m_rect.contains(g_ui.getMousePosition())) {
+        // A widget that moved away from a still pointer, or is still noted
+        // as hovered, leaves the hover as one that moved under it takes it.
+        const Point mouse = g_ui.getMousePosition();
+        if (m_rect.contains(mouse) || oldRect.contains(mouse) || hasState(Fw::HoverState)) {
             g_ui.updateHoveredWidget();
             g_ui.updateHoveredText();
         }

@@ -435,3 +435,33 @@ TEST_F(HtmlLayoutTest, AMarginChangePlacesTheBoxesThatReadItAtOnce)
     EXPECT_EQ(box("p1").top(), p1.top() + 4);
     EXPECT_EQ(box("p2").top(), p2.top() + 4);
 }
+
+// An explicit size holds where the box passes the window's far edge: the
+// right and bottom offsets are left at their starting 0 pixels, so both
+// offsets of each axis count as given and the left and top ones win.
+TEST_F(HtmlLayoutTest, AnAbsoluteBoxKeepsItsExplicitSizePastTheWindowEdge)
+{
+    g_ui.resize(Size(600, 400));
+    m_host->setRect(Rect(0, 0, 600, 400));
+    load(R"(<style>div { display: block }
+                   #far { position: absolute; left: 440px; top: 10px; width: 380px; height: 20px }
+                   #wide { position: absolute; left: 100px; top: 40px; width: 700px; height: 20px }
+                   #pad { position: absolute; left: 300px; top: 70px; width: 360px; height: 20px; padding: 10px }
+                   #low { position: absolute; left: 10px; top: 350px; width: 50px; height: 120px }
+                   #stretched { position: absolute; left: 20px; right: 30px; top: 100px; width: auto; height: 10px }</style>
+            <html><div id="page" style="width: 600px; height: 300px"><div id="far"></div><div id="wide"></div><div id="pad"></div>
+            <div id="low"></div><div id="stretched"></div></div></html>)");
+    EXPECT_EQ(box("far"), Rect(440, 10, 380, 20));
+    EXPECT_EQ(box("wide"), Rect(100, 40, 700, 20));
+    EXPECT_EQ(box("pad"), Rect(300, 70, 380, 40));
+    EXPECT_EQ(box("low"), Rect(10, 350, 50, 120));
+    // An automatic width still spans the two offsets.
+    EXPECT_EQ(box("stretched"), Rect(20, 100, 550, 10));
+    // The size holds when the window narrows too.
+    g_ui.resize(Size(500, 300));
+    for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+        poll();
+    poll();
+    EXPECT_EQ(box("far"), Rect(440, 10, 380, 20));
+    EXPECT_EQ(box("stretched"), Rect(20, 100, 450, 10));
+}

@@ -324,6 +324,42 @@ TEST_F(UIInputTest, HoverFollowsTheMouseAndCoalescesDeferredUpdates)
     EXPECT_THAT(taken(), HasSubstr("b:onHoverChange(false)"));
 }
 
+// A widget that moves away from a still mouse is left at the dispatcher's
+// next turn, and what comes under the mouse is hovered, however many steps
+// the widget took and whether or not a mouse move came between them.
+TEST_F(UIInputTest, AHoveredWidgetMovedAwayFromAStillMouseIsLeft)
+{
+    const auto a = watched("a", Rect(0, 0, 10, 10));
+    const auto b = watched("b", Rect(20, 20, 10, 10));
+    mouse(Fw::MouseMoveInputEvent, Point(5, 5));
+    poll();
+    EXPECT_EQ(taken(), "a:onHoverChange(true)");
+
+    a->setRect(Rect(40, 0, 10, 10));
+    poll();
+    poll();
+    EXPECT_EQ(taken(), "a:onHoverChange(false)");
+    EXPECT_FALSE(a->isHovered());
+    EXPECT_EQ(g_ui.getHoveredWidget(), nullptr);
+
+    // A mouse move between two steps of a move hovers the widget where
+    // neither its first nor its last place is.
+    b->setRect(Rect(40, 40, 10, 10));
+    mouse(Fw::MouseMoveInputEvent, Point(45, 45));
+    EXPECT_EQ(taken(), "b:onHoverChange(true)");
+    b->setRect(Rect(60, 60, 10, 10));
+    poll();
+    poll();
+    EXPECT_EQ(taken(), "b:onHoverChange(false)");
+    EXPECT_EQ(g_ui.getHoveredWidget(), nullptr);
+
+    // Moved under the still mouse again.
+    a->setRect(Rect(40, 40, 10, 10));
+    poll();
+    poll();
+    EXPECT_EQ(taken(), "a:onHoverChange(true)");
+}
+
 // Children may lie outside their parent: the search passes over a subtree only
 // where none of its rectangles can hold the point, whatever changed since.
 TEST_F(UIInputTest, HoverFindsWidgetsOutsideTheirParentAfterEveryTreeChange)
@@ -447,6 +483,15 @@ TEST_F(UIInputTest, HoveredTextFollowsWidgetsThatChangeUnderAStillMouse)
     poll();
     poll();
     EXPECT_EQ(eval("return takenTexts()"), "Buy=true Buy=false Buy=true");
+    // Moved away from the mouse, and back.
+    label->setRect(Rect(50, 0, 40, 20));
+    poll();
+    poll();
+    EXPECT_EQ(g_ui.getHoveredText(), "");
+    label->setRect(Rect(0, 0, 40, 20));
+    poll();
+    poll();
+    EXPECT_EQ(eval("return takenTexts()"), "Buy=false Buy=true");
     // A destroyed widget hears no more events, but its text is let go.
     label->destroy();
     poll();

@@ -160,6 +160,25 @@ describe("the layout of a page", function()
     expect(box("para").height).toBe(firstPass)
   end)
 
+  it("holds a text run that wraps inside an inline element after another", function()
+    local run = "and then a long run of words that wraps over several lines of the paragraph."
+    for _, tag in ipairs({ "span", "b" }) do
+      loadPage([[<html><div id="page" style="width: 300px">
+<p id="para" style="width: 120px">Some <b id="bold">bold</b> <]] .. tag .. [[ id="run">]] .. run .. [[</]] .. tag .. [[></p><div id="after">x</div>
+</div></html>]])
+      local para = box("para")
+      local text = relative(host:recursiveGetChildById("run"):getFirstChild(), host)
+      -- The run wraps in the paragraph's width over more than two lines, and
+      -- the paragraph holds it: the next block starts below.
+      expect(tag .. " width " .. text.width).toBe(tag .. " width 120")
+      expect(text.height).toBeGreaterThan(2 * box("bold").height)
+      expect(tag .. " bottom " .. bottom(para)).toBe(tag .. " bottom " .. bottom(text))
+      expect(box("after").y).toBe(bottom(para) + 6)
+      for _, id in ipairs(documents) do g_html.destroy(id) end
+      documents = {}
+    end
+  end)
+
   it("draws a font size in pixels with the face at that size, and scales by a bare number", function()
     loadPage([[<html><div id="page" style="width: 300px">
 <h1 id="h1">Big</h1><div id="px" style="font-size: 16px">sixteen</div><div id="bare" style="font-size: 14">scaled</div>
