@@ -13,13 +13,18 @@ in again, a wrong password and then the right one, a character the game
 server refuses and then one it takes, the connection dropped by the server
 and then a new login, and the client's processor use while idle in the world.
 
-Usage: playsession.py <program> <data dir> <output dir> <version>   (under a display)
+It runs on an X server of its own (Xvfb, started here), so that its keys,
+clicks and screenshots meet no other program's windows and it may run beside
+other tests.
+
+Usage: playsession.py <program> <data dir> <output dir> <version>
 Every wait is bounded; the processes it starts are ended on the way out.
 Each failure says what a player would have seen.
 """
 import configparser
 import json
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -67,6 +72,30 @@ class Play:
         self.window = None
         self.failures = []
         self.shots = 0
+        self.display = None
+
+    # -- the X server of this session ----------------------------------------
+
+    def start_display(self):
+        """Xvfb on a display number it picks itself (-displayfd), so that parallel runs cannot collide."""
+        read, write = os.pipe()
+        self.display = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                         "-nolisten", "tcp"], pass_fds=(write,),
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.out, "xvfb.out"), "w"))
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 30
+        try:
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.display.poll() is not None:
+                    raise Failure("the X server for the session did not start (see xvfb.out)")
+                chunk = os.read(read, 16)
+                if not chunk:
+                    raise Failure("the X server for the session did not say its display (see xvfb.out)")
+                number += chunk
+        finally:
+            os.close(read)
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
 
     # -- processes -------------------------------------------------------------
 
@@ -88,6 +117,7 @@ class Play:
         """What a player adds: the version's data files and the server's key."""
         thingdata.write(os.path.join(self.user, "things", str(self.version)))
         servers = configparser.ConfigParser()
+        servers.optionxform = str  # the keys as a player writes them, "rsaModulus" and not "rsamodulus"
         servers["Test world"] = {"server": "http://127.0.0.1", "port": str(self.info["loginPort"]),
                                  "rsaModulus": self.info["rsaModulus"], "rsaExponent": self.info["rsaExponent"]}
         with open(os.path.join(self.user, "servers.ini"), "w") as out:
@@ -124,13 +154,14 @@ class Play:
             except subprocess.TimeoutExpired:
                 self.client.kill()
                 self.client.wait(10)
-        if self.server and self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait(10)
+        for process in (self.server, self.display):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(10)
 
     # -- the X server ----------------------------------------------------------
 
@@ -236,10 +267,9 @@ class Play:
                   str(self.version)]
         if not every_field:
             fields = fields[:2]
-        # The login window (300 x 378) stands in the middle; its account
-        # field is 62 pixels below its top. Tab goes on to the next field.
-        width, height = self.size
-        self.click(width / 2, height / 2 - 189 + 62)
+        # The account field is the login window's first text field; Tab goes
+        # on to the next field.
+        self.click(*self.account_field())
         for index, value in enumerate(fields):
             if index or every_field:
                 self.key("End", *["BackSpace"] * 40, delay=12)
@@ -247,6 +277,25 @@ class Play:
             if index + 1 < len(fields):
                 self.key("Tab")
         self.key("Return")
+
+    def account_field(self):
+        """The middle of the login window's first text field, found as a player's eye finds it: down the
+        window's middle, the first field (a dark box in a lighter frame) below the window's top edge."""
+        width, height = self.size
+        shot = self.screenshot()
+        x = width // 2
+        top = None
+        for y in range(TOP_MENU + 2, height):
+            r, g, b = shot.pixel(x, y)
+            if top is None:
+                if min(r, g, b) > 120:  # the window's light border
+                    top = y
+            elif max(r, g, b) < 30:  # inside a field
+                end = y
+                while end + 1 < height and max(shot.pixel(x, end + 1)) < 30:
+                    end += 1
+                return x, (y + end) / 2
+        raise Failure("no login window with a text field stands in the middle of the screen")
 
     def login_http(self, password, accepted, what, every_field=True):
         since = self.mark()
@@ -390,6 +439,11 @@ class Play:
         except Failure as failure:
             print("FAIL  %-38s %s" % (name, failure), flush=True)
             self.failures.append("%s: %s" % (name, failure))
+            if self.window:
+                try:
+                    self.screenshot("failed")
+                except (Failure, OSError, subprocess.SubprocessError):
+                    pass
             return False
 
     def first_login(self):
@@ -610,7 +664,22 @@ class Play:
         self.key("ctrl+q")
         self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
 
+    def feature_table(self):
+        """The client's feature table (data/modules/gamefeatures.lua) at this version is what the test world
+        speaks, plus the file and drawing features the world has no part in."""
+        with open(os.path.join(self.data, "modules", "gamefeatures.lua")) as table:
+            rows = re.findall(r"^\s*\{\s*(\d+),\s*(\d+)\s*(?:,\s*(\d+)\s*)?\}", table.read(), re.M)
+        client = {int(f) for f, first, last in rows
+                  if int(first) <= self.version and (not last or self.version <= int(last))}
+        server = worldserver.VERSION_FEATURES[self.version] | thingdata.features(self.version) | worldserver.DRAWING
+        if client != server:
+            raise Failure("the client's feature table and the test world disagree at %d: only the client has %s, "
+                          "only the world %s" % (self.version, sorted(client - server) or "none",
+                                                 sorted(server - client) or "none"))
+
     def run(self):
+        self.step("the feature table is what the world speaks", self.feature_table)
+        self.start_display()
         self.start_server()
         self.add_player_files()
         self.start_client()
