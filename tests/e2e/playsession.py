@@ -44,7 +44,13 @@ WINDOW_SIZE = (1100, 800)
 # 180 and 190 pixels on the right, the minimap at the top of the right one.
 TOP_MENU, CONSOLE_HEIGHT, PANELS_WIDTH, RIGHT_PANEL = 30, 150, 370, 190
 MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
+# The processor budget idle in the world with the default settings, for the
+# program as shipped (a release build). A sanitised build does the same work
+# at several times the cost (0.28 against 0.08 of a core measured here), so
+# for it the check is the one its numbers can carry: the loop does not spin
+# (a spinning loop keeps a whole core busy).
 CPU_LIMIT = 0.35
+CPU_LIMIT_SANITISED = 0.6
 
 KEYS = {  # data/modules/game/keybindings.lua
     worldserver.NORTH: "Up", worldserver.EAST: "Right", worldserver.SOUTH: "Down", worldserver.WEST: "Left",
@@ -124,7 +130,12 @@ class Play:
             servers.write(out)
 
     def start_client(self):
-        env = dict(os.environ, HOME=self.out, ALSOFT_DRIVERS="null")
+        # The client draws with llvmpipe, the software rasteriser of a desktop
+        # without a graphics card: softpipe costs ten times as much a frame
+        # (0.74 of a core idle in the world against 0.08, release build), so
+        # that the processor figure would measure the rasteriser, not the
+        # program's loop.
+        env = dict(os.environ, HOME=self.out, ALSOFT_DRIVERS="null", GALLIUM_DRIVER="llvmpipe")
         self.client_log = open(os.path.join(self.out, "client.log"), "w")
         self.client = subprocess.Popen([os.path.join(SUPPORT, "with-gl-driver.sh"), self.program,
                                         "--user-dir=" + self.user], cwd=self.data, env=env,
@@ -186,13 +197,11 @@ class Play:
     def click(self, x, y, button="1", modifiers=()):
         self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
         time.sleep(0.15)
-        # A held key stays down a moment before and after the click, as a
-        # player's finger does.
+        # A quick Shift+click, as a player's fingers make it: the key goes up
+        # at once after the click, before the program has handled the click.
         for name in modifiers:
             self.xdotool("keydown", name)
-        time.sleep(0.4 if modifiers else 0)
         self.xdotool("click", button)
-        time.sleep(0.6 if modifiers else 0)
         for name in modifiers:
             self.xdotool("keyup", name)
         time.sleep(0.3)
@@ -377,34 +386,35 @@ class Play:
         pitch = self.view[1]
         return cx + dx * pitch, cy + dy * pitch
 
-    def settle(self):
-        """Waits until the map stays the same for a while (a step's walk has ended)."""
-        last, same = None, 0
-        deadline = time.monotonic() + 6
-        while time.monotonic() < deadline:
-            shot = self.screenshot()
-            left, top, right, bottom = self.map_area()
-            sample = [shot.row_bytes(y, left, right) for y in range(top, bottom, 5)]
-            same = same + 1 if sample == last else 0
-            if same == 2:
-                return shot
-            last = sample
-            time.sleep(0.35)
-        return shot
-
     def check_centred(self, what):
         """The view is centred on the player: by the map's own answer and by a pixel."""
         position = self.player_position()
-        shot = self.settle()
-        view = self.find_view(shot)
-        if view:
-            self.view = view
-        cx, cy = self.centre()
-        pitch = self.view[1]
-        # (b) the pixel: the centre tile's corner shows the ground of the player's tile.
-        corner = shot.pixel(cx - pitch / 2 + 3, cy - pitch / 2 + 3)
-        drawn = thingdata.ground_of_colour(corner)
         expected = (position[0] % thingdata.GROUND_SIDE, position[1] % thingdata.GROUND_SIDE)
+
+        def drawn_now():
+            shot = self.screenshot()
+            view = self.find_view(shot)
+            if view:
+                self.view = view
+            cx, cy = self.centre()
+            pitch = self.view[1]
+            # The centre tile's corner shows the ground of the player's tile, the middle the player.
+            corner = shot.pixel(cx - pitch / 2 + 3, cy - pitch / 2 + 3)
+            return thingdata.ground_of_colour(corner), corner, shot.pixel(cx, cy)
+
+        # A step's walk takes most of a second; a slow (sanitised, software-drawn)
+        # build may present only a frame or two of it, so the picture is awaited,
+        # then seen to stay: a view left behind the player stays wrong.
+        deadline = time.monotonic() + 5
+        while True:
+            drawn, corner, middle = drawn_now()
+            if (drawn == expected and middle == thingdata.PLAYER_COLOUR) or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
+        if drawn == expected and middle == thingdata.PLAYER_COLOUR:
+            time.sleep(0.8)
+            drawn, corner, middle = drawn_now()
+        cx, cy = self.centre()
         problems = []
         if drawn != expected:
             if drawn is None:
@@ -412,7 +422,6 @@ class Play:
             else:
                 off = ((drawn[0] - expected[0] + 4) % 8 - 4, (drawn[1] - expected[1] + 4) % 8 - 4)
                 problems.append("the middle of the map shows the tile %d east, %d south of the player's" % off)
-        middle = shot.pixel(cx, cy)
         if middle != thingdata.PLAYER_COLOUR:
             problems.append("the player is not drawn in the middle of the map (colour %s there)" % (middle,))
         # (a) the map's own answer: Shift and a click at its middle looks at the player's tile.
@@ -654,10 +663,14 @@ class Play:
         start, t0 = used(), time.monotonic()
         time.sleep(4)
         cores = (used() - start) / ticks / (time.monotonic() - t0)
-        print("      the client used %.2f of a core idle in the world" % cores, flush=True)
-        if cores > CPU_LIMIT:
+        with open(self.program, "rb") as program:
+            sanitised = b"__asan_init" in program.read()
+        limit = CPU_LIMIT_SANITISED if sanitised else CPU_LIMIT
+        print("      the client used %.2f of a core idle in the world (%s build, at most %.2f)" %
+              (cores, "sanitised" if sanitised else "release", limit), flush=True)
+        if cores > limit:
             raise Failure("idle in the world with the default settings the client keeps %.2f of a core busy "
-                          "(at most %.2f)" % (cores, CPU_LIMIT))
+                          "(at most %.2f for a %s build)" % (cores, limit, "sanitised" if sanitised else "release"))
 
     def logout_end(self):
         since = self.mark()
