@@ -199,11 +199,14 @@ class Play:
         time.sleep(0.15)
         # A quick Shift+click, as a player's fingers make it: the key goes up
         # at once after the click, before the program has handled the click.
+        # One xdotool run makes the three events back to back.
+        chord = []
         for name in modifiers:
-            self.xdotool("keydown", name)
-        self.xdotool("click", button)
+            chord += ["keydown", name]
+        chord += ["click", button]
         for name in modifiers:
-            self.xdotool("keyup", name)
+            chord += ["keyup", name]
+        self.xdotool(*chord)
         time.sleep(0.3)
 
     def drag(self, start, end):
