@@ -13,13 +13,18 @@ in again, a wrong password and then the right one, a character the game
 server refuses and then one it takes, the connection dropped by the server
 and then a new login, and the client's processor use while idle in the world.
 
-Usage: playsession.py <program> <data dir> <output dir> <version>   (under a display)
+It runs on an X server of its own (Xvfb, started here), so that its keys,
+clicks and screenshots meet no other program's windows and it may run beside
+other tests.
+
+Usage: playsession.py <program> <data dir> <output dir> <version>
 Every wait is bounded; the processes it starts are ended on the way out.
 Each failure says what a player would have seen.
 """
 import configparser
 import json
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -39,7 +44,13 @@ WINDOW_SIZE = (1100, 800)
 # 180 and 190 pixels on the right, the minimap at the top of the right one.
 TOP_MENU, CONSOLE_HEIGHT, PANELS_WIDTH, RIGHT_PANEL = 30, 150, 370, 190
 MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
+# The processor budget idle in the world with the default settings, for the
+# program as shipped (a release build). A sanitised build does the same work
+# at several times the cost (0.28 against 0.08 of a core measured here), so
+# for it the check is the one its numbers can carry: the loop does not spin
+# (a spinning loop keeps a whole core busy).
 CPU_LIMIT = 0.35
+CPU_LIMIT_SANITISED = 0.6
 
 KEYS = {  # data/modules/game/keybindings.lua
     worldserver.NORTH: "Up", worldserver.EAST: "Right", worldserver.SOUTH: "Down", worldserver.WEST: "Left",
@@ -67,6 +78,30 @@ class Play:
         self.window = None
         self.failures = []
         self.shots = 0
+        self.display = None
+
+    # -- the X server of this session ----------------------------------------
+
+    def start_display(self):
+        """Xvfb on a display number it picks itself (-displayfd), so that parallel runs cannot collide."""
+        read, write = os.pipe()
+        self.display = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                         "-nolisten", "tcp"], pass_fds=(write,),
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.out, "xvfb.out"), "w"))
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 30
+        try:
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.display.poll() is not None:
+                    raise Failure("the X server for the session did not start (see xvfb.out)")
+                chunk = os.read(read, 16)
+                if not chunk:
+                    raise Failure("the X server for the session did not say its display (see xvfb.out)")
+                number += chunk
+        finally:
+            os.close(read)
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
 
     # -- processes -------------------------------------------------------------
 
@@ -88,13 +123,19 @@ class Play:
         """What a player adds: the version's data files and the server's key."""
         thingdata.write(os.path.join(self.user, "things", str(self.version)))
         servers = configparser.ConfigParser()
+        servers.optionxform = str  # the keys as a player writes them, "rsaModulus" and not "rsamodulus"
         servers["Test world"] = {"server": "http://127.0.0.1", "port": str(self.info["loginPort"]),
                                  "rsaModulus": self.info["rsaModulus"], "rsaExponent": self.info["rsaExponent"]}
         with open(os.path.join(self.user, "servers.ini"), "w") as out:
             servers.write(out)
 
     def start_client(self):
-        env = dict(os.environ, HOME=self.out, ALSOFT_DRIVERS="null")
+        # The client draws with llvmpipe, the software rasteriser of a desktop
+        # without a graphics card: softpipe costs ten times as much a frame
+        # (0.74 of a core idle in the world against 0.08, release build), so
+        # that the processor figure would measure the rasteriser, not the
+        # program's loop.
+        env = dict(os.environ, HOME=self.out, ALSOFT_DRIVERS="null", GALLIUM_DRIVER="llvmpipe")
         self.client_log = open(os.path.join(self.out, "client.log"), "w")
         self.client = subprocess.Popen([os.path.join(SUPPORT, "with-gl-driver.sh"), self.program,
                                         "--user-dir=" + self.user], cwd=self.data, env=env,
@@ -124,13 +165,14 @@ class Play:
             except subprocess.TimeoutExpired:
                 self.client.kill()
                 self.client.wait(10)
-        if self.server and self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(10)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait(10)
+        for process in (self.server, self.display):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(10)
 
     # -- the X server ----------------------------------------------------------
 
@@ -155,15 +197,16 @@ class Play:
     def click(self, x, y, button="1", modifiers=()):
         self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
         time.sleep(0.15)
-        # A held key stays down a moment before and after the click, as a
-        # player's finger does.
+        # A quick Shift+click, as a player's fingers make it: the key goes up
+        # at once after the click, before the program has handled the click.
+        # One xdotool run makes the three events back to back.
+        chord = []
         for name in modifiers:
-            self.xdotool("keydown", name)
-        time.sleep(0.4 if modifiers else 0)
-        self.xdotool("click", button)
-        time.sleep(0.6 if modifiers else 0)
+            chord += ["keydown", name]
+        chord += ["click", button]
         for name in modifiers:
-            self.xdotool("keyup", name)
+            chord += ["keyup", name]
+        self.xdotool(*chord)
         time.sleep(0.3)
 
     def drag(self, start, end):
@@ -236,10 +279,9 @@ class Play:
                   str(self.version)]
         if not every_field:
             fields = fields[:2]
-        # The login window (300 x 378) stands in the middle; its account
-        # field is 62 pixels below its top. Tab goes on to the next field.
-        width, height = self.size
-        self.click(width / 2, height / 2 - 189 + 62)
+        # The account field is the login window's first text field; Tab goes
+        # on to the next field.
+        self.click(*self.account_field())
         for index, value in enumerate(fields):
             if index or every_field:
                 self.key("End", *["BackSpace"] * 40, delay=12)
@@ -247,6 +289,25 @@ class Play:
             if index + 1 < len(fields):
                 self.key("Tab")
         self.key("Return")
+
+    def account_field(self):
+        """The middle of the login window's first text field, found as a player's eye finds it: down the
+        window's middle, the first field (a dark box in a lighter frame) below the window's top edge."""
+        width, height = self.size
+        shot = self.screenshot()
+        x = width // 2
+        top = None
+        for y in range(TOP_MENU + 2, height):
+            r, g, b = shot.pixel(x, y)
+            if top is None:
+                if min(r, g, b) > 120:  # the window's light border
+                    top = y
+            elif max(r, g, b) < 30:  # inside a field
+                end = y
+                while end + 1 < height and max(shot.pixel(x, end + 1)) < 30:
+                    end += 1
+                return x, (y + end) / 2
+        raise Failure("no login window with a text field stands in the middle of the screen")
 
     def login_http(self, password, accepted, what, every_field=True):
         since = self.mark()
@@ -328,34 +389,35 @@ class Play:
         pitch = self.view[1]
         return cx + dx * pitch, cy + dy * pitch
 
-    def settle(self):
-        """Waits until the map stays the same for a while (a step's walk has ended)."""
-        last, same = None, 0
-        deadline = time.monotonic() + 6
-        while time.monotonic() < deadline:
-            shot = self.screenshot()
-            left, top, right, bottom = self.map_area()
-            sample = [shot.row_bytes(y, left, right) for y in range(top, bottom, 5)]
-            same = same + 1 if sample == last else 0
-            if same == 2:
-                return shot
-            last = sample
-            time.sleep(0.35)
-        return shot
-
     def check_centred(self, what):
         """The view is centred on the player: by the map's own answer and by a pixel."""
         position = self.player_position()
-        shot = self.settle()
-        view = self.find_view(shot)
-        if view:
-            self.view = view
-        cx, cy = self.centre()
-        pitch = self.view[1]
-        # (b) the pixel: the centre tile's corner shows the ground of the player's tile.
-        corner = shot.pixel(cx - pitch / 2 + 3, cy - pitch / 2 + 3)
-        drawn = thingdata.ground_of_colour(corner)
         expected = (position[0] % thingdata.GROUND_SIDE, position[1] % thingdata.GROUND_SIDE)
+
+        def drawn_now():
+            shot = self.screenshot()
+            view = self.find_view(shot)
+            if view:
+                self.view = view
+            cx, cy = self.centre()
+            pitch = self.view[1]
+            # The centre tile's corner shows the ground of the player's tile, the middle the player.
+            corner = shot.pixel(cx - pitch / 2 + 3, cy - pitch / 2 + 3)
+            return thingdata.ground_of_colour(corner), corner, shot.pixel(cx, cy)
+
+        # A step's walk takes most of a second; a slow (sanitised, software-drawn)
+        # build may present only a frame or two of it, so the picture is awaited,
+        # then seen to stay: a view left behind the player stays wrong.
+        deadline = time.monotonic() + 5
+        while True:
+            drawn, corner, middle = drawn_now()
+            if (drawn == expected and middle == thingdata.PLAYER_COLOUR) or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
+        if drawn == expected and middle == thingdata.PLAYER_COLOUR:
+            time.sleep(0.8)
+            drawn, corner, middle = drawn_now()
+        cx, cy = self.centre()
         problems = []
         if drawn != expected:
             if drawn is None:
@@ -363,7 +425,6 @@ class Play:
             else:
                 off = ((drawn[0] - expected[0] + 4) % 8 - 4, (drawn[1] - expected[1] + 4) % 8 - 4)
                 problems.append("the middle of the map shows the tile %d east, %d south of the player's" % off)
-        middle = shot.pixel(cx, cy)
         if middle != thingdata.PLAYER_COLOUR:
             problems.append("the player is not drawn in the middle of the map (colour %s there)" % (middle,))
         # (a) the map's own answer: Shift and a click at its middle looks at the player's tile.
@@ -390,6 +451,11 @@ class Play:
         except Failure as failure:
             print("FAIL  %-38s %s" % (name, failure), flush=True)
             self.failures.append("%s: %s" % (name, failure))
+            if self.window:
+                try:
+                    self.screenshot("failed")
+                except (Failure, OSError, subprocess.SubprocessError):
+                    pass
             return False
 
     def first_login(self):
@@ -600,17 +666,36 @@ class Play:
         start, t0 = used(), time.monotonic()
         time.sleep(4)
         cores = (used() - start) / ticks / (time.monotonic() - t0)
-        print("      the client used %.2f of a core idle in the world" % cores, flush=True)
-        if cores > CPU_LIMIT:
+        with open(self.program, "rb") as program:
+            sanitised = b"__asan_init" in program.read()
+        limit = CPU_LIMIT_SANITISED if sanitised else CPU_LIMIT
+        print("      the client used %.2f of a core idle in the world (%s build, at most %.2f)" %
+              (cores, "sanitised" if sanitised else "release", limit), flush=True)
+        if cores > limit:
             raise Failure("idle in the world with the default settings the client keeps %.2f of a core busy "
-                          "(at most %.2f)" % (cores, CPU_LIMIT))
+                          "(at most %.2f for a %s build)" % (cores, limit, "sanitised" if sanitised else "release"))
 
     def logout_end(self):
         since = self.mark()
         self.key("ctrl+q")
         self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
 
+    def feature_table(self):
+        """The client's feature table (data/modules/gamefeatures.lua) at this version is what the test world
+        speaks, plus the file and drawing features the world has no part in."""
+        with open(os.path.join(self.data, "modules", "gamefeatures.lua")) as table:
+            rows = re.findall(r"^\s*\{\s*(\d+),\s*(\d+)\s*(?:,\s*(\d+)\s*)?\}", table.read(), re.M)
+        client = {int(f) for f, first, last in rows
+                  if int(first) <= self.version and (not last or self.version <= int(last))}
+        server = worldserver.VERSION_FEATURES[self.version] | thingdata.features(self.version) | worldserver.DRAWING
+        if client != server:
+            raise Failure("the client's feature table and the test world disagree at %d: only the client has %s, "
+                          "only the world %s" % (self.version, sorted(client - server) or "none",
+                                                 sorted(server - client) or "none"))
+
     def run(self):
+        self.step("the feature table is what the world speaks", self.feature_table)
+        self.start_display()
         self.start_server()
         self.add_player_files()
         self.start_client()

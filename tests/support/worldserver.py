@@ -17,24 +17,20 @@ drawn colour tells the tile. Walls stand on (997, 1000) and on the column
 x = 1006 from y = 994 to 1006; a pile of 10 coins lies on (1002, 1002). The
 player starts on (1000, 1000, 7), facing south.
 
-What the server speaks, by client version (game feature numbers as the client
-names them; a feature not listed is off):
-- both: 1 checksum, 2 account by name, 3 challenge first, 4 death penalty
-  byte, 12 mounts in outfits, 14 emblems of new creatures, 24 ping as opcode
-  29 (answer 30), 35 pending state before entering, 36 speed law constants in
-  the login answer, 41 creature type, marks (and the item mark byte below
-  1281), 42 16-bit look types, 44 addons, 45 statement ids and 46 speaker
-  levels in talk, 54 creature speech icon, 63 RSA login block with the XTEA
-  key, 64 32-bit client version, 67 authenticator token field, 69 session key
-  login, 70 death type, 73 store init in the login answer;
-- 1100: also 61 (the first message carries its own size) and 65 (content
-  revision in the login message); frames: size, Adler-32, XTEA(inner length,
-  body, padding);
-- 1405: also 90 (sequence numbers), 92 (one more login answer byte) and 100
-  (game data as Zerth.dat and Zerth.spr); the client first sends the world
-  name and a line feed raw; frames: block count, sequence word, XTEA(padding
-  count, body, padding); the version's own fields (client version text, asset
-  hash, icons, vocation, inspection byte, statement's extra byte).
+What the server speaks, by client version: the game features the client's
+table (data/modules/gamefeatures.lua) switches on at that version, each
+written as the protocol has it (FEATURES below, by the client's numbers; a
+feature not listed is off). Beyond the features, by version: from 1200 the
+client first sends the world name and a line feed raw and every frame is
+sequenced; at 1405 frames are block count, sequence word, XTEA(padding
+count, body, padding), the challenge has one more byte (the first message's
+padding count, not enciphered, is the byte the client drops from it in place
+of a size), and the login and the
+creature records carry the 1281 and 1334 fields (client version as text,
+asset hash, icon list, vocation, the statement's extra byte); at 1100 frames
+are size, Adler-32, XTEA(inner length, body, padding).
+After the map the server sends the player's statistics, skills and states,
+whose fields are mostly feature-driven, as a real server does on entering.
 
 Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
 game connection at once without a word (as a killed server would).
@@ -75,8 +71,17 @@ SEA_FLOOR = 7
 SAY = 1
 DROP_WORD = "#drop"
 
-FEATURES = {1, 2, 3, 4, 12, 14, 24, 35, 36, 41, 42, 44, 45, 46, 54, 63, 64, 67, 69, 70, 73}
-VERSION_FEATURES = {1100: FEATURES | {61, 65}, 1405: FEATURES | {90, 92, 100}}
+# The wire features of each version, by the client's feature numbers.
+BOTH = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 20, 24, 29, 32, 35, 36, 40, 41, 42, 43, 44, 45, 46, 49, 50, 51,
+        52, 53, 54, 57, 58, 62, 63, 64, 65, 66, 67, 68, 69, 70, 73, 74, 75, 76, 78, 79, 110, 124}
+VERSION_FEATURES = {
+    1100: BOTH | {8, 13, 15, 48, 61, 65, 98, 109},
+    1405: BOTH | {28, 38, 39, 82, 83, 84, 85, 86, 87, 88, 90, 91, 92, 93, 94, 95, 96, 105, 108, 113, 119, 123,
+                  126},
+}
+
+# Features of the client's table that change how it draws, not what goes over the wire.
+DRAWING = {47, 80}
 
 # Directions and the client's walk and turn opcodes.
 NORTH, EAST, SOUTH, WEST, NORTHEAST, SOUTHEAST, SOUTHWEST, NORTHWEST = range(8)
@@ -135,8 +140,8 @@ class EventLog:
 class Framing:
     """The game connection's frames for one client version."""
 
-    def __init__(self, sock, version):
-        self.sock, self.version = sock, version
+    def __init__(self, sock, version, features):
+        self.sock, self.version, self.features = sock, version, features
         self.xtea = None
         self.first = True
         self.sent_number = 0
@@ -162,6 +167,8 @@ class Framing:
 
     def send(self, body):
         if self.version >= 1405:
+            # The first message is not enciphered: the byte the client drops
+            # from it is its padding count (the challenge needs no padding).
             pad = (8 - (1 + len(body)) % 8) % 8
             inner = u8(pad) + body + b"\0" * pad
             if self.xtea:
@@ -169,7 +176,7 @@ class Framing:
             frame = u16(len(inner) // 8) + u32(self.sent_number & 0x7FFFFFFF) + inner
             self.sent_number += 1
         else:
-            if self.first:
+            if self.first and 61 in self.features:
                 body = u16(len(body)) + body
             payload = body
             if self.xtea:
@@ -254,7 +261,7 @@ class Session:
     def __init__(self, server, sock):
         self.server, self.version = server, server.version
         self.features = VERSION_FEATURES[self.version]
-        self.framing = Framing(sock, self.version)
+        self.framing = Framing(sock, self.version, self.features)
         self.sock = sock
         self.log = server.log
         self.world = World()
@@ -319,8 +326,9 @@ class Session:
         return out
 
     def tile(self, x, y, z):
-        out = b""
-        for kind, value in self.world.things(x, y, z):
+        things = self.world.things(x, y, z)
+        out = u16(0) if things and self.has(13) else b""
+        for kind, value in things:
             out += self.creature() if kind == "creature" else self.item(*value)
         return out
 
@@ -385,6 +393,67 @@ class Session:
             out += u16(8)
         return out + u8(SAY) + position(self.world.player) + text(words)
 
+    def big(self, value):
+        return u32(value) if self.has(28) else u16(value)
+
+    def statistics(self):
+        out = u8(160) + self.big(185) + self.big(185)
+        out += u32(47000) if self.has(6) else u16(47000)
+        if self.version < 1281 and self.has(8):
+            out += u32(47000)
+        out += struct.pack("<Q", 4200) if self.has(7) else u32(4200)
+        out += u16(8) if self.has(78) else u8(8)
+        out += u16(0) if self.has(131) else u8(0)
+        if self.has(66):
+            rates = [100, 0, 0, 0, 100] if self.version < 1281 else [100, 0, 0, 100]
+            out += b"".join(u16(rate) for rate in rates)
+        out += self.big(90) + self.big(90)
+        if self.version < 1281:
+            out += u8(3) + u8(3) + u8(0)
+        if self.has(79):
+            out += u8(100)
+        if self.has(43):
+            out += u16(2520)
+        if self.has(9):
+            out += u16(PLAYER_SPEED)
+        if self.has(10):
+            out += u16(0)
+        if self.has(20):
+            out += u16(720)
+        if self.version >= 1097:
+            out += u16(100) + u8(0)
+        if self.version >= 1281:
+            out += self.big(0) + self.big(0)
+        return out
+
+    def skills(self):
+        out = u8(161)
+        if self.version >= 1281:
+            out += u16(3) + u16(3) + u16(0) + u16(0)
+        for _ in range(7):
+            out += u16(10) if self.has(29) else u8(10)
+            if self.has(9):
+                out += u16(10) if self.has(53) else u8(10)
+            out += u8(0) if self.version < 1281 else u16(0) + u16(0)
+        if self.has(76):
+            for skill in range(7, 13):
+                if skill in (10, 12) and not self.has(109):
+                    continue
+                out += u16(0) + u16(0)
+        if self.has(94):
+            out += u8(0)
+        if self.has(126):
+            for _ in range(4 if self.version >= 1332 else 3):
+                out += u16(0) + u16(0)
+            out += u32(470) + u32(0)
+        return out
+
+    def states(self):
+        if self.version < 1281:
+            return u8(162) + (u16(0) if self.has(48) else u8(0))
+        out = u8(162) + (u32(0) if self.version < 1405 else struct.pack("<Q", 0))
+        return out + (u8(0) if self.has(108) else b"")
+
     # -- the login -----------------------------------------------------------
 
     def refuse(self, why):
@@ -423,6 +492,8 @@ class Session:
             body.u16()
         if protocol != self.version or client != self.version:
             raise ValueError("the login names version %d/%d" % (protocol, client))
+        if self.has(62) and body.u8() != 0:
+            raise ValueError("no zero byte before the login block")
         size = self.server.n.bit_length() // 8
         rest = body.data[body.at:]
         if len(rest) != size:
@@ -455,6 +526,9 @@ class Session:
             self.send(u8(15), "enter")
         self.send(self.map_description(), "map")
         self.send(u8(130) + u8(255) + u8(215), "world light")
+        self.send(self.statistics(), "statistics")
+        self.send(self.skills(), "skills")
+        self.send(self.states(), "states")
         self.log.write("entered", position=list(self.world.player))
         return True
 
@@ -527,7 +601,8 @@ class Session:
             moved = pile.pop()
             self.send(u8(108) + position(source) + u8(found), "tile remove")
             self.world.items.setdefault(target[:2], []).append(moved)
-            self.send(u8(106) + position(target) + self.item(*moved), "tile add")
+            added = u8(self.world.stack_position(*target, "item", moved[0])) if self.has(124) else b""
+            self.send(u8(106) + position(target) + added + self.item(*moved), "tile add")
 
     def handle(self, data):
         body = Reader(data)

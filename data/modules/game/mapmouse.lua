@@ -12,6 +12,8 @@ local dragged
 
 function MapMouse.getDragged() return dragged end
 
+-- A click's modifiers are those its event carries (g_ui.getInputEventModifiers):
+-- by the time the release is handled a quick Shift may already be up.
 local function isShift(modifiers) return bit.band(modifiers, Modifiers.Shift) ~= 0 end
 local function isCtrl(modifiers) return bit.band(modifiers, Modifiers.Ctrl) ~= 0 end
 
@@ -46,7 +48,7 @@ function MapMouse.onMapRelease(map, mousePos, button)
   local position = map:getPosition(mousePos)
   local tile = map:getTile(mousePos)
   local action, target = MapMouse.decide(tile, position and position.x and position or nil, button,
-    g_window.getKeyboardModifiers(), g_game.getLocalPlayer())
+    g_ui.getInputEventModifiers(), g_game.getLocalPlayer())
   if not action or not target then return false end
   if action == "look" then
     g_game.look(target, false)
@@ -109,7 +111,7 @@ function MapMouse.bindItemWidget(slot)
   slot.onMouseRelease = function(widget, _, button)
     local item = widget:getItem()
     if not item or not g_game.isOnline() then return false end
-    local modifiers = g_window.getKeyboardModifiers()
+    local modifiers = g_ui.getInputEventModifiers()
     if button == MouseButtons.Left and isShift(modifiers) or button == MouseButtons.Right and isCtrl(modifiers) then
       g_game.look(item, false)
     elseif button == MouseButtons.Right then

@@ -30,4 +30,5 @@ void luafunctions::registerUiManager()
     bind("isDrawingDebugBoxes", make_singleton_binding(&UIManager::isDrawingDebugBoxes, &g_ui));
     bind("isMouseGrabbed", make_singleton_binding(&UIManager::isMouseGrabbed, &g_ui));
     bind("isKeyboardGrabbed", make_singleton_binding(&UIManager::isKeyboardGrabbed, &g_ui));
+    bind("getInputEventModifiers", make_singleton_binding(&UIManager::getInputEventModifiers, &g_ui));
 }

@@ -35,6 +35,10 @@ public:
     Size getRootSize() const { return m_rootSize; }
     uint32_t getRenderCount() const { return m_renders.load(std::memory_order_relaxed); }
     uint32_t getInputEventCount() const { return m_inputEvents; }
+    // The keyboard modifiers the input event being handled carries (or the
+    // last one handled): what a mouse handler reads, since the window's live
+    // state may have moved on before the logic thread runs the event.
+    uint32_t getInputEventModifiers() const { return m_inputModifiers; }
 
     UIWidgetPtr getRootWidget() const { return m_rootWidget; }
     UIWidgetPtr getHoveredWidget() const { return m_hoveredWidget; }
@@ -145,6 +149,7 @@ private:
     Size m_rootSize;
     std::atomic<uint32_t> m_renders{ 0 };
     uint32_t m_inputEvents{ 0 };
+    uint32_t m_inputModifiers{ 0 };
     uint32_t m_hoverUpdates{ 0 };
     // Widgets being built from markup, outermost first; bounds the nesting.
     uint16_t m_creationDepth{ 0 };

@@ -21,6 +21,7 @@ namespace
 void UIManager::inputEvent(const InputEvent& event)
 {
     ++m_inputEvents;
+    m_inputModifiers = event.keyboardModifiers;
     if (!m_rootWidget)
         return;
     const auto modifiers = static_cast<int>(event.keyboardModifiers);

@@ -118,6 +118,25 @@ TEST_F(UIInputTest, ClicksNeedALeftPressAndReleaseOnAnEnabledWidget)
     EXPECT_EQ(root->getFocusedChild(), button);
 }
 
+// A release handler reads the modifiers its own event carries, not the
+// window's live state: a quick Shift+click is handled after the key is up.
+TEST_F(UIInputTest, AMouseHandlerReadsTheModifiersOfItsOwnEvent)
+{
+    const auto map = watched("map", Rect(10, 10, 20, 20));
+    run("map.onMouseRelease = function() heardModifiers = g_ui.getInputEventModifiers() return true end");
+    for (const uint32_t modifiers : { uint32_t(Fw::KeyboardShiftModifier), uint32_t(Fw::KeyboardNoModifier),
+                                      uint32_t(Fw::KeyboardCtrlModifier | Fw::KeyboardShiftModifier) }) {
+        SCOPED_TRACE(modifiers);
+        InputEvent release;
+        release.reset(Fw::MouseReleaseInputEvent);
+        release.mousePos = Point(15, 15);
+        release.mouseButton = Fw::MouseLeftButton;
+        release.keyboardModifiers = modifiers;
+        g_ui.inputEvent(release);
+        EXPECT_EQ(eval("return tostring(heardModifiers)"), std::to_string(modifiers));
+    }
+}
+
 TEST_F(UIInputTest, PressesReachTheDeepestWidgetFirstUntilOneTakesThem)
 {
     const auto panel = watched("panel", Rect(0, 0, 50, 50));
