@@ -85,6 +85,25 @@ namespace
                     }
         }
 
+        // The same tiles the way a description of the game server fills
+        // them: each tile cleaned, then its things added one after another,
+        // and the tasks it leaves run once the message is read.
+        void describe()
+        {
+            for (int z = 0; z < Floors; ++z)
+                for (int y = 0; y < Height; ++y)
+                    for (int x = 0; x < Width; ++x) {
+                        const Position p = areaPosition(x, y, z);
+                        g_map.cleanTile(p);
+                        Tile* tile = nullptr;
+                        int16_t stackPos = 0;
+                        for (const uint16_t id : { GroundId, BorderId, CoinId })
+                            g_map.addDescribedThing(Item::create(id), p, stackPos++, tile);
+                    }
+            g_dispatcher.poll();
+            g_drawDispatcher.poll();
+        }
+
         std::vector<Position> positions;
     };
 
@@ -279,8 +298,9 @@ namespace
     };
 }
 
-// The description's fill with the view and the minimap there: the items take
-// the way that tells them. The floor beside it is the whole job: the same
+// The description's fill with the view and the minimap there, the way the
+// game server's description fills the map: the items take the way that tells
+// them. The floor beside it is the whole job: the same
 // placed items in one vector per tile, and each tile's minimap record (its
 // colour, whether it can be walked and its ground's speed) written once per
 // tile into one flat array of the area, where the minimap keeps records.
@@ -292,7 +312,7 @@ static void BM_MapDescriptionFillSeen(benchmark::State& state)
         state.PauseTiming();
         g_map.clean();
         state.ResumeTiming();
-        s.fill();
+        s.describe();
     }
     state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
     state.counters["target_ratio"] = 2.0;

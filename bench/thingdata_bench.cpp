@@ -3,6 +3,7 @@
 // plain structs, checking each read against the end as any reader of
 // outside data must. Target: within 2x.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -21,15 +22,14 @@ namespace
 
     // Items with the usual mix of attributes and sizes, and a few creatures,
     // effects and missiles, of client version 1098.
-    const std::string& benchDat()
+    std::string makeDat(int thingCount)
     {
-        static const std::string data = [] {
             datfixture::Format format;
             datfixture::Bytes dat;
-            const int creatures = 1000, effects = 200, missiles = 100;
-            const int items = ThingCount - creatures - effects - missiles;
+            const int creatures = thingCount / 30, effects = thingCount / 150, missiles = thingCount / 300;
+            const int items = thingCount - creatures - effects - missiles;
             dat.header(0x1234, static_cast<uint16_t>(items + 99), creatures, effects, missiles);
-            for (int i = 0; i < ThingCount; ++i) {
+            for (int i = 0; i < thingCount; ++i) {
                 datfixture::Bytes attributes;
                 if (i % 3 == 0)
                     attributes.u8(0).u16(150);
@@ -46,7 +46,11 @@ namespace
                 dat.record(attributes, { group }, format);
             }
             return dat.str();
-        }();
+    }
+
+    const std::string& benchDat()
+    {
+        static const std::string data = makeDat(ThingCount);
         return data;
     }
 
@@ -159,3 +163,51 @@ static void BM_ThingDataLoad_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ThingCount);
 }
 BENCHMARK(BM_ThingDataLoad_Baseline)->Unit(benchmark::kMillisecond);
+
+// A client that switches versions reloads in one process: 30,000 thing types
+// read after files of 1,000 and 10,000 were read and released, against the
+// same 30,000 read fresh. Fresh is the first load of a process: before each
+// run the allocator gives back all it holds free, on both sides, so that the
+// measured side holds only what the smaller loads left it, as such a
+// process does. Target: within 1.15x.
+namespace
+{
+    void timeLoadAfter(benchmark::State& state, const std::vector<const std::string*>& before)
+    {
+        useBenchFormat();
+        const std::string& data = benchDat();
+        for (auto _ : state) {
+            state.PauseTiming();
+            malloc_trim(0);
+            for (const std::string* earlier : before) {
+                g_things.init();
+                FileStream stream("bench.dat", *earlier);
+                g_things.readDat(stream);
+                g_things.terminate();
+            }
+            g_things.init();
+            state.ResumeTiming();
+            FileStream stream("bench.dat", data);
+            g_things.readDat(stream);
+            benchmark::DoNotOptimize(g_things.getThingTypes(ThingCategoryItem).data());
+            state.PauseTiming();
+            g_things.terminate();
+            state.ResumeTiming();
+        }
+        state.SetItemsProcessed(state.iterations() * ThingCount);
+    }
+}
+
+static void BM_ThingDataReload(benchmark::State& state)
+{
+    static const std::string small = makeDat(1000), medium = makeDat(10000);
+    timeLoadAfter(state, { &small, &medium });
+    state.counters["target_ratio"] = 1.15;
+}
+BENCHMARK(BM_ThingDataReload)->Unit(benchmark::kMillisecond);
+
+static void BM_ThingDataReload_Baseline(benchmark::State& state)
+{
+    timeLoadAfter(state, {});
+}
+BENCHMARK(BM_ThingDataReload_Baseline)->Unit(benchmark::kMillisecond);

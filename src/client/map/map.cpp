@@ -89,6 +89,7 @@ void Map::terminate()
 
 void Map::clean()
 {
+    tellMinimapOfDescribedTile();
     cleanGameState();
     if (m_sounds)
         m_sounds->resetMapSounds();
@@ -101,6 +102,7 @@ void Map::clean()
 
 void Map::cleanGameState()
 {
+    tellMinimapOfDescribedTile();
     if (m_sounds)
         m_sounds->resetMapSounds();
     for (MapViewInterface* view : m_mapViews)
@@ -250,6 +252,7 @@ std::vector<TilePtr> Map::getTiles(int8_t floor) const
 
 void Map::cleanTile(const Position& position)
 {
+    tellMinimapOfDescribedTile();
     // Position::isValid, inline: a description cleans every tile it describes.
     if (position.x < 0 || position.x >= 65535 || position.y < 0 || position.y >= 65535 || position.z > g_gameConfig.getMapMaxZ()
         || position.z >= m_floors.size())
@@ -306,6 +309,7 @@ void Map::tellSounds(const Position& position) const
 
 void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
 {
+    tellMinimapOfDescribedTile();
     // An item that tells nobody: the way a description takes for thousands,
     // apart from the rest, which needs more of the call's frame.
     if (thing && thing->isItem() && thing->getClientId() != 0 && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
@@ -330,8 +334,14 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
             return;
         // An item runs no script as it appears: with no tile event and no
         // view to tell, nothing needs it here afterwards.
-        if (!g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
-            tile->addItem(std::move(thing), stackPos);
+        if (!g_game.isTileThingLuaCallbackEnabled()) {
+            // The views and the minimap only read the tile: no script runs here.
+            if (!hasTileListeners()) {
+                tile->addItem(std::move(thing), stackPos);
+            } else {
+                tile->addItem(ThingPtr(thing), stackPos);
+                tellTileUpdate(position, thing, 0);
+            }
         } else {
             // The tile keeps itself alive through anything that may run a script.
             tile->addThing(thing, stackPos);
@@ -359,8 +369,10 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
 
 void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile)
 {
-    // addThing's way for an item that tells nobody, with the tile kept.
-    if (thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
+    if (m_describedTileWaiting && m_describedTile != position)
+        tellMinimapOfWaitingTile();
+    // addThing's way for an item that runs no script, with the tile kept.
+    if (thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled()) {
         if (thing->getClientId() == 0)
             return;
         if (!tile) {
@@ -369,7 +381,17 @@ void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t 
                 return;
             tile = made.get();
         }
-        tile->addItem(std::move(thing), stackPos);
+        if (!hasTileListeners()) {
+            tile->addItem(std::move(thing), stackPos);
+        } else {
+            tile->addItem(ThingPtr(thing), stackPos);
+            for (MapViewInterface* view : m_mapViews)
+                view->onTileUpdate(position, thing, 0);
+            // The tile's things come one after another: the minimap takes
+            // the whole tile once, not one record per thing.
+            if (m_minimap)
+                waitWithDescribedTile(position);
+        }
         tellSounds(position);
         return;
     }
@@ -378,8 +400,31 @@ void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t 
     addThing(std::move(thing), position, stackPos);
 }
 
+void Map::waitWithDescribedTile(const Position& position)
+{
+    m_describedTile = position;
+    m_describedTileWaiting = true;
+    // The description's last tile is told when the message's work is done,
+    // unless a change of the map tells it earlier.
+    if (m_describedTileTaskPosted)
+        return;
+    m_describedTileTaskPosted = true;
+    g_dispatcher.addEvent([this] {
+        m_describedTileTaskPosted = false;
+        tellMinimapOfDescribedTile();
+    });
+}
+
+void Map::tellMinimapOfWaitingTile()
+{
+    m_describedTileWaiting = false;
+    if (m_minimap && m_describedTile.isValid())
+        m_minimap->updateTile(m_describedTile, getTile(m_describedTile));
+}
+
 bool Map::removeThing(const ThingPtr& thing)
 {
+    tellMinimapOfDescribedTile();
     if (!thing)
         return false;
     if (thing->isMissile()) {
@@ -399,6 +444,7 @@ bool Map::removeThing(const ThingPtr& thing)
 
 bool Map::removeThingByPos(const Position& position, int16_t stackPos)
 {
+    tellMinimapOfDescribedTile();
     const TilePtr& tile = getTile(position);
     return tile && removeThing(tile->getThing(stackPos));
 }
@@ -522,6 +568,7 @@ bool Map::isAwareOfPosition(const Position& position, const MapAwareRange& range
 
 void Map::removeUnawareThings()
 {
+    tellMinimapOfDescribedTile();
     const auto creatures = m_knownCreatures;
     for (const auto& [id, creature] : creatures)
         if (!isAwareOfPosition(creature->getPosition()))
@@ -572,6 +619,7 @@ void Map::setLight(const Light& light)
 
 void Map::tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
 {
+    tellMinimapOfDescribedTile();
     if (!position.isValid())
         return;
     for (MapViewInterface* view : m_mapViews)

@@ -59,7 +59,11 @@ public:
     MapViewInterface* getGameMapView() const { return m_gameMapView; }
     // The first view registered, or none.
     MapViewInterface* getFirstMapView() const { return m_mapViews.empty() ? nullptr : m_mapViews.front(); }
-    void setMinimap(MinimapInterface* minimap) { m_minimap = minimap; }
+    void setMinimap(MinimapInterface* minimap)
+    {
+        tellMinimapOfDescribedTile();
+        m_minimap = minimap;
+    }
     void setSounds(MapSoundInterface* sounds) { m_sounds = sounds; }
 
     // The empty pointer for an invalid position or no tile; never allocates.
@@ -240,6 +244,15 @@ private:
     }
 
     void removeUnawareThings();
+    // The minimap takes the record of a described tile once its things are
+    // all there; until then the tile waits here (see addDescribedThing).
+    void tellMinimapOfDescribedTile()
+    {
+        if (m_describedTileWaiting)
+            tellMinimapOfWaitingTile();
+    }
+    void tellMinimapOfWaitingTile();
+    void waitWithDescribedTile(const Position& position);
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
     // Tile coordinates, inclusive, within the ones a tile can have.
     struct SpectatorArea
@@ -254,6 +267,11 @@ private:
     void tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
 
     std::vector<MapFloor> m_floors;
+    // The described tile the minimap is still to be told of, and whether the
+    // logic dispatcher holds a task that tells it.
+    Position m_describedTile;
+    bool m_describedTileWaiting = false;
+    bool m_describedTileTaskPosted = false;
     // The slot of the position createTile found last, while its block stays
     // in place; an empty slot is looked up again.
     Position m_lastSlotPosition;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,28 +27,37 @@ struct alignas(64) MapFloor
         return *this;
     }
 
-    // Lookups mostly stay in one block: the last one found is kept. Blocks
-    // never move (they are held by pointer); erasing any forgets it. The map
-    // view's collecting workers look up at the same time, so the kept block
-    // is one atomic pointer that knows its own index. With none kept it
-    // points at an empty block whose index no position has, so a lookup
-    // tests the index alone.
+    // Lookups stay in the blocks of the aware area, which spans at most two
+    // by two blocks: the last block found in each of the four places of a
+    // two by two square (by its column's and row's lowest bit) is kept, so
+    // an area across block edges finds its blocks without the table. Blocks
+    // never move (they are held by pointer); erasing any forgets them all.
+    // The map view's collecting workers look up at the same time, so each
+    // kept block is one atomic pointer that knows its own index. An empty
+    // place points at an empty block whose index no position has, so a
+    // lookup tests the index alone.
     [[gnu::always_inline]] MapTileBlock* findBlock(uint32_t index) const
     {
-        MapTileBlock* cached = cachedBlock.load(std::memory_order_relaxed);
+        // A block index is its row times 2048 plus its column: bit 11 is the row's lowest.
+        std::atomic<MapTileBlock*>& place = cachedBlocks[(index & 1u) | ((index >> 10) & 2u)];
+        MapTileBlock* cached = place.load(std::memory_order_relaxed);
         if (cached->getIndex() == index)
             return cached;
         const auto it = blocks.find(index);
         if (it == blocks.end())
             return nullptr;
-        cachedBlock.store(it->second.get(), std::memory_order_relaxed);
+        place.store(it->second.get(), std::memory_order_relaxed);
         return it->second.get();
     }
-    void forgetCachedBlock() const { cachedBlock.store(&NoBlock, std::memory_order_relaxed); }
+    void forgetCachedBlock() const
+    {
+        for (std::atomic<MapTileBlock*>& place : cachedBlocks)
+            place.store(&NoBlock, std::memory_order_relaxed);
+    }
 
     absl::flat_hash_map<uint32_t, std::unique_ptr<MapTileBlock>> blocks;
     std::vector<MissilePtr> missiles;
     // Never found and never filled: no position's block has its index.
     static inline constinit MapTileBlock NoBlock{ MapTileBlock::NoIndex };
-    mutable std::atomic<MapTileBlock*> cachedBlock{ &NoBlock };
+    mutable std::array<std::atomic<MapTileBlock*>, 4> cachedBlocks{ &NoBlock, &NoBlock, &NoBlock, &NoBlock };
 };

@@ -109,6 +109,54 @@ TEST_F(MapStoreTest, ThingsReachTilesAndTellViewsMinimapAndSounds)
     EXPECT_TRUE(g_map.getTile(Center.translated(3, 0))->getEffects().empty());
 }
 
+TEST_F(MapStoreTest, ADescribedTileTellsTheMinimapOnceWhenItsThingsAreAllThere)
+{
+    // Writes each record the minimap is told of with the things its tile holds then.
+    struct Records : MinimapInterface
+    {
+        void updateTile(const Position& p, const TilePtr& tile) override
+        {
+            log += p.toString() + " " + std::to_string(tile ? tile->getThingCount() : -1) + ";";
+        }
+        uint8_t getColor(const Position&) override { return 255; }
+        std::string log;
+    } records;
+    g_map.setMinimap(&records);
+    // As the game server's description fills the map: a tile cleaned, then its things one after another.
+    const auto describe = [](const Position& p, std::initializer_list<uint16_t> ids) {
+        g_map.cleanTile(p);
+        Tile* tile = nullptr;
+        int16_t stackPos = 0;
+        for (const uint16_t id : ids)
+            g_map.addDescribedThing(item(id), p, stackPos++, tile);
+    };
+    const Position east = Center.translated(1, 0), west = Center.translated(-1, 0);
+    describe(Center, { Ground, Border, Coin });
+    // The views hear of every thing; the minimap waits for the tile's end.
+    EXPECT_EQ(m_listener.take(), "sound 100,100,7;tile 100,100,7 0;sound 100,100,7;tile 100,100,7 0;sound 100,100,7;tile 100,100,7 0;sound 100,100,7;");
+    EXPECT_EQ(records.log, "");
+    // The next tile's cleaning ends it (the empty slot there is told as before).
+    describe(east, { Ground, Coin });
+    EXPECT_EQ(std::exchange(records.log, {}), "100,100,7 3;101,100,7 -1;");
+    // The description's last tile is told when the logic dispatcher runs its tasks.
+    g_dispatcher.poll();
+    EXPECT_EQ(std::exchange(records.log, {}), "101,100,7 2;");
+    g_dispatcher.poll();
+    EXPECT_EQ(records.log, "");
+
+    // Any other change of the map first tells the waiting tile.
+    describe(west, { Ground });
+    g_map.addThing(item(Coin), west);
+    EXPECT_EQ(std::exchange(records.log, {}), "99,100,7 -1;99,100,7 1;99,100,7 2;");
+    describe(west, { Ground, Coin });
+    g_map.setMinimap(nullptr);
+    EXPECT_EQ(std::exchange(records.log, {}), "99,100,7 2;");
+    // The task then finds nothing waiting.
+    g_dispatcher.poll();
+    EXPECT_EQ(records.log, "");
+    g_map.setMinimap(&m_listener);
+}
+
 TEST_F(MapStoreTest, CleanTileDropsEmptyTilesAndBatchesTheTextCleanup)
 {
     g_map.addThing(item(Coin), Center);
