@@ -815,8 +815,10 @@ void Map::addStaticText(const StaticTextPtr& text, const Position& position)
 {
     if (!g_app.isDrawingTexts() || !text)
         return;
-    const auto [number, dropped] = m_pendingStaticTexts.push(text, position);
-    letGo(dropped);
+    // Plain names: clang 14 cannot capture a structured binding in a lambda.
+    const auto pushed = m_pendingStaticTexts.push(text, position);
+    letGo(pushed.second);
+    const uint64_t number = pushed.first;
     g_drawDispatcher.addEvent([this, number] {
         if (auto entry = m_pendingStaticTexts.take(number))
             placeStaticText(entry->first, entry->second);
