@@ -3,7 +3,8 @@
 -- line the player types, sent through the game's talk functions on Return.
 Console = {}
 
-local MaxLines = 200
+-- A tab keeps its newest lines: a flood of talk drops the oldest.
+Console.MaxLines = 200
 -- The local chat's tab; channels are keyed by their id, conversations by name.
 Console.DefaultTab = "Local"
 Console.ServerLogTab = "Server Log"
@@ -112,7 +113,7 @@ end
 function Console.addLine(tabName, text)
   local tab = tabs[tabName] or Console.addTab(tabName)
   tab.lines[#tab.lines + 1] = text
-  if #tab.lines > MaxLines then table.remove(tab.lines, 1) end
+  while #tab.lines > Console.MaxLines do table.remove(tab.lines, 1) end
   if tab == current then refresh() else tab.unread = true end
 end
 

@@ -56,10 +56,17 @@ void AnimatedText::onAppear()
         lifetime /= 2;
 
     auto self = sharedFromThis<AnimatedText>();
-    g_drawDispatcher.scheduleEvent([self] {
+    m_removalEvent = g_drawDispatcher.scheduleEvent([self] {
         if (g_mapInterface)
             g_mapInterface->removeAnimatedText(self);
     }, lifetime);
+}
+
+void AnimatedText::cancelRemoval()
+{
+    if (const ScheduledEventPtr removal = m_removalEvent.lock())
+        removal->cancel();
+    m_removalEvent.reset();
 }
 
 bool AnimatedText::merge(const AnimatedTextPtr& other)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <client/base/position.h>
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
+#include <framework/core/scheduledevent.h>
 #include <framework/core/timer.h>
 #include <framework/graphics/cachedtext.h>
 #include <framework/luaengine/luaobject.h>
@@ -24,6 +26,10 @@ public:
 
     // Starts the clock and schedules the removal from the map on the draw dispatcher.
     void onAppear();
+    // Cancels the scheduled removal: the map lets go of a text it does not
+    // keep (merged into another, or dropped from a full list), and the
+    // removal would hold it for its whole lifetime.
+    void cancelRemoval();
     // Adds a newer number into this one while this one is young; false, with
     // nothing changed, when either text is no number or the two look different.
     bool merge(const AnimatedTextPtr& other);
@@ -48,4 +54,6 @@ private:
     CachedText m_cachedText;
     Point m_offset;
     Position m_position;
+    // Weak: the removal holds this text, and this text must not hold it back.
+    std::weak_ptr<ScheduledEvent> m_removalEvent;
 };

@@ -57,6 +57,14 @@ bool StaticText::addMessage(const std::string& name, uint8_t mode, const std::st
     return true;
 }
 
+void StaticText::cancelExpiry()
+{
+    if (m_updateEvent) {
+        m_updateEvent->cancel();
+        m_updateEvent = nullptr;
+    }
+}
+
 void StaticText::setText(const std::string& text)
 {
     m_cachedText.setText(text);

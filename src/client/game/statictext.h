@@ -30,6 +30,10 @@ public:
     bool addMessage(const std::string& name, uint8_t mode, const std::string& text);
     // The text as given: no prefix, no queue, no wrapping.
     void setText(const std::string& text);
+    // Stops the clock of the queued messages: the map lets go of a text it
+    // does not keep (merged into another, or dropped from a full list), and
+    // the clock would hold it for its whole time.
+    void cancelExpiry();
     // A name the font manager does not know gives its default font.
     void setFont(const std::string& fontName);
     void setFont(const BitmapFontPtr& font);

@@ -80,6 +80,8 @@ void Map::init()
 void Map::terminate()
 {
     clean();
+    m_pendingStaticTexts.clear();
+    m_pendingAnimatedTexts.clear();
     m_spareBlocks.clear();
     m_spareStacks.clear();
     m_spareTiles.clear();
@@ -114,6 +116,7 @@ void Map::cleanGameState()
         removeThing(creature);
     }
     m_knownCreatures.clear();
+    m_creatureSweepAt = KnownCreatureSweep;
     // The register is emptied before any widget is destroyed: the destroy and
     // detach hooks that call back into it find no entry left to dangle.
     const auto widgets = std::exchange(m_attachedWidgets, {});
@@ -494,7 +497,27 @@ absl::flat_hash_map<Position, ItemPtr, PositionHasher> Map::findItemsById(uint16
 
 const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const { return z < m_floors.size() ? m_floors[z].missiles : NoMissiles; }
 
-void Map::addCreature(const CreaturePtr& creature) { m_knownCreatures[creature->getId()] = creature; }
+void Map::addCreature(const CreaturePtr& creature)
+{
+    if (!creature)
+        return;
+    m_knownCreatures[creature->getId()] = creature;
+    if (m_knownCreatures.size() > m_creatureSweepAt)
+        forgetCreaturesOffMap(creature);
+}
+
+void Map::forgetCreaturesOffMap(const CreaturePtr& added)
+{
+    absl::erase_if(m_knownCreatures, [&](const auto& entry) {
+        const CreaturePtr& creature = entry.second;
+        if (creature == added || creature->isLocalPlayer())
+            return false;
+        const TilePtr& tile = getTile(creature->getPosition());
+        return !tile || tile->getThingStackPos(creature) < 0;
+    });
+    // The next sweep waits for as many new entries as are left: each costs a constant share.
+    m_creatureSweepAt = std::max(KnownCreatureSweep, 2 * m_knownCreatures.size());
+}
 
 CreaturePtr Map::getCreatureById(uint32_t id) const
 {
@@ -855,50 +878,107 @@ bool Map::isCompletelyCovered(const Position& position, uint8_t firstFloor, bool
     return false;
 }
 
+namespace
+{
+    // A text the map does not keep: its clock, which holds it, stops.
+    void letGo(const StaticTextPtr& text)
+    {
+        if (text)
+            text->cancelExpiry();
+    }
+    void letGo(const AnimatedTextPtr& text)
+    {
+        if (text)
+            text->cancelRemoval();
+    }
+
+    // Room for one more text at the position: the oldest there goes when the
+    // position is full, else the oldest of all when the list is.
+    template <typename TextPtr>
+    void makeRoom(std::vector<TextPtr>& texts, const Position& position)
+    {
+        auto oldestHere = texts.end();
+        size_t here = 0;
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if ((*it)->getPosition() == position && here++ == 0)
+                oldestHere = it;
+        auto dropped = here >= Map::MaxTextsPerPosition ? oldestHere : texts.size() >= Map::MaxTexts ? texts.begin() : texts.end();
+        if (dropped == texts.end())
+            return;
+        const TextPtr text = std::move(*dropped);
+        texts.erase(dropped);
+        letGo(text);
+    }
+}
+
 void Map::addStaticText(const StaticTextPtr& text, const Position& position)
 {
-    if (!g_app.isDrawingTexts())
+    if (!g_app.isDrawingTexts() || !text)
         return;
-    g_drawDispatcher.addEvent([this, text, position] {
-        const std::string message = text->getFirstMessage();
-        for (const StaticTextPtr& other : m_staticTexts)
-            if (other->getPosition() == position && other->addMessage(text->getName(), text->getMessageMode(), message))
-                return;
-        text->setPosition(position);
-        m_staticTexts.push_back(text);
+    // Plain names: clang 14 cannot capture a structured binding in a lambda.
+    const auto pushed = m_pendingStaticTexts.push(text, position);
+    letGo(pushed.second);
+    const uint64_t number = pushed.first;
+    g_drawDispatcher.addEvent([this, number] {
+        if (auto entry = m_pendingStaticTexts.take(number))
+            placeStaticText(entry->first, entry->second);
     });
+}
+
+void Map::placeStaticText(const StaticTextPtr& text, const Position& position)
+{
+    const std::string message = text->getFirstMessage();
+    for (const StaticTextPtr& other : m_staticTexts)
+        if (other->getPosition() == position && other->addMessage(text->getName(), text->getMessageMode(), message)) {
+            letGo(text);
+            return;
+        }
+    makeRoom(m_staticTexts, position);
+    text->setPosition(position);
+    m_staticTexts.push_back(text);
 }
 
 void Map::addAnimatedText(const AnimatedTextPtr& text, const Position& position)
 {
-    if (!g_app.isDrawingTexts())
+    if (!g_app.isDrawingTexts() || !text)
         return;
-    g_drawDispatcher.addEvent([this, text, position] {
-        AnimatedTextPtr previous;
-        bool merged = false;
-        for (const AnimatedTextPtr& other : m_animatedTexts) {
-            if (other->getPosition() != position)
-                continue;
-            previous = other;
-            if (other->merge(text)) {
-                merged = true;
-                break;
-            }
-        }
-        if (!merged) {
-            if (previous) {
-                const int64_t elapsed = previous->getTimer().ticksElapsed();
-                const int64_t duration = g_gameConfig.getAnimatedTextDuration();
-                int y = previous->getOffset().y;
-                if (elapsed < duration * 0.25)
-                    y += static_cast<int>(12 - elapsed * 48 / static_cast<double>(duration));
-                text->setOffset(Point(previous->getOffset().x, std::min(y, 12)));
-            }
-            m_animatedTexts.push_back(text);
-        }
-        text->setPosition(position);
-        text->onAppear();
+    // A waiting animated text has not appeared: nothing holds it but the queue.
+    const uint64_t number = m_pendingAnimatedTexts.push(text, position).first;
+    g_drawDispatcher.addEvent([this, number] {
+        if (auto entry = m_pendingAnimatedTexts.take(number))
+            placeAnimatedText(entry->first, entry->second);
     });
+}
+
+void Map::placeAnimatedText(const AnimatedTextPtr& text, const Position& position)
+{
+    AnimatedTextPtr previous;
+    bool merged = false;
+    for (const AnimatedTextPtr& other : m_animatedTexts) {
+        if (other->getPosition() != position)
+            continue;
+        previous = other;
+        if (other->merge(text)) {
+            merged = true;
+            break;
+        }
+    }
+    if (!merged) {
+        if (previous) {
+            const int64_t elapsed = previous->getTimer().ticksElapsed();
+            const int64_t duration = g_gameConfig.getAnimatedTextDuration();
+            int y = previous->getOffset().y;
+            if (elapsed < duration * 0.25)
+                y += static_cast<int>(12 - elapsed * 48 / static_cast<double>(duration));
+            text->setOffset(Point(previous->getOffset().x, std::min(y, 12)));
+        }
+        makeRoom(m_animatedTexts, position);
+        m_animatedTexts.push_back(text);
+    }
+    text->setPosition(position);
+    text->onAppear();
+    if (merged)
+        letGo(text);
 }
 
 bool Map::removeStaticText(const StaticTextPtr& text) { return eraseFirst(m_staticTexts, text); }

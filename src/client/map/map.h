@@ -26,6 +26,7 @@
 #include "mapawarerange.h"
 #include "mapfloor.h"
 #include "mapmodellink.h"
+#include "maptextqueue.h"
 #include "mapviewframe.h"
 
 class MapViewInterface;
@@ -137,6 +138,10 @@ public:
     absl::flat_hash_map<Position, ItemPtr, PositionHasher> findItemsById(uint16_t itemId, uint32_t max) const;
     const std::vector<MissilePtr>& getFloorMissiles(uint8_t z) const;
 
+    // Known creatures past the sweep point that stand on no tile (the local
+    // player aside) are forgotten: a server names far fewer known creatures
+    // and tells which to forget, a flood of new ones is not kept for good.
+    static constexpr size_t KnownCreatureSweep = 4096;
     void addCreature(const CreaturePtr& creature);
     // Null when no creature with that id is known.
     CreaturePtr getCreatureById(uint32_t id) const;
@@ -194,7 +199,13 @@ public:
     std::map<std::string, std::tuple<int, int, int, std::string>> findEveryPath(const Position& start, int maxDistance,
                                                                                 const std::map<std::string, std::string>& options) const;
 
-    // Texts: the additions run from the draw dispatcher, and only while texts are drawn.
+    // Texts: the additions run from the draw dispatcher, and only while texts
+    // are drawn. Each list keeps at most MaxTexts, and at most
+    // MaxTextsPerPosition at one position: a new text drops the oldest there,
+    // or the oldest of all. At most MaxTexts additions of each kind wait for
+    // the dispatcher; more drop the oldest waiting.
+    static constexpr size_t MaxTexts = 256;
+    static constexpr size_t MaxTextsPerPosition = 8;
     void addStaticText(const StaticTextPtr& text, const Position& position);
     void addAnimatedText(const AnimatedTextPtr& text, const Position& position);
     bool removeStaticText(const StaticTextPtr& text);
@@ -262,6 +273,11 @@ private:
     void collectSpectatorsIn(const MapFloor& floor, uint8_t z, const SpectatorArea& area, std::vector<CreaturePtr>& out,
                              absl::flat_hash_set<uint32_t>& seen) const;
     void queueStaticTextCleanup(const Position& position);
+    // The posted work of addStaticText and addAnimatedText.
+    void placeStaticText(const StaticTextPtr& text, const Position& position);
+    void placeAnimatedText(const AnimatedTextPtr& text, const Position& position);
+    // Known creatures on no tile, but the one just added and the local player, go.
+    void forgetCreaturesOffMap(const CreaturePtr& added);
     void tellSounds(const Position& position) const;
     // The views and the minimap told of a tile change.
     void tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
@@ -292,7 +308,10 @@ private:
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     std::vector<MapViewInterface*> m_mapViews;
+    MapTextQueue<AnimatedTextPtr> m_pendingAnimatedTexts{ MaxTexts };
+    MapTextQueue<StaticTextPtr> m_pendingStaticTexts{ MaxTexts };
     absl::flat_hash_map<uint32_t, CreaturePtr> m_knownCreatures;
+    size_t m_creatureSweepAt = KnownCreatureSweep;
     absl::flat_hash_map<UIWidgetPtr, std::shared_ptr<LuaObject>> m_attachedWidgets;
     uint16_t m_width = 0;
     uint16_t m_height = 0;

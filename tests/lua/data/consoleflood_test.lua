@@ -1,0 +1,26 @@
+-- A flood of talk through the console: each tab keeps its newest lines.
+local Modules = dofile("/runner/datamodules.lua")
+
+describe("the console under a flood of talk", function()
+  beforeEach(function() Modules.load("client", "game", "entergame") end)
+  afterEach(function() Modules.unload("client", "game", "entergame") end)
+
+  it("keeps the newest lines of each tab, the oldest dropped", function()
+    local flood = Console.MaxLines * 3
+    Console.addTab("Trade", 5)
+    local cases = {
+      { "Local", function(i) Console.onTalk("Rat", 0, MessageModes.Say, "squeak " .. i, 0, nil) end },
+      { "Trade", function(i) Console.onTalk("Bob", 0, MessageModes.Channel, "selling " .. i, 5, nil) end },
+      { "Server Log", function(i) Console.onTextMessage(MessageModes.Look, "You see " .. i) end },
+      { "Eve", function(i) Console.onTalk("Eve", 0, MessageModes.PrivateFrom, "hello " .. i, 0, nil) end },
+    }
+    for _, case in ipairs(cases) do
+      for i = 1, flood do case[2](i) end
+      local lines = Console.getTab(case[1]).lines
+      expect(#lines).toBe(Console.MaxLines)
+      expect(lines[1]).toMatch(" " .. (flood - Console.MaxLines + 1) .. "$")
+      expect(lines[#lines]).toMatch(" " .. flood .. "$")
+    end
+  end)
+
+end)
