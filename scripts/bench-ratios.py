@@ -6,8 +6,9 @@ repeated runs are used when the run has them; benchmarks of several threads
 compare wall-clock time (a lock that sleeps uses little CPU time), the others
 CPU time. A benchmark's "allocs_per_item" counter (heap allocations per
 item in its timed loop) is printed beside its ratio; one that exceeds the
-benchmark's "allocs_target" counter misses its target too. Exits 1 when a
-benchmark misses its target.
+benchmark's "allocs_target" counter misses its target too. A benchmark's
+"checks" (each {"what", "value", and "at_least" or "below"}) are printed
+after it, each a target of its own. Exits 1 when a benchmark misses its target.
 """
 import json
 import sys
@@ -43,6 +44,13 @@ def main(path):
                 missed += 1
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
+        for check in b.get("checks", []):
+            if "at_least" in check:
+                met, bound = check["value"] >= check["at_least"], "at least %g" % check["at_least"]
+            else:
+                met, bound = check["value"] < check["below"], "below %g" % check["below"]
+            missed += not met
+            print("    %s: %g%s" % (check["what"], check["value"], " ok" if met else " MISSED (%s)" % bound))
     return 1 if missed else 0
 
 
