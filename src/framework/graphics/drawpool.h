@@ -325,14 +325,14 @@ private:
     {
         if (!last.coords || last.state.batchable != draw.batchable)
             return BatchJoin::None;
-        const bool sameHash = last.state.hash == draw.hash;
-        const CoordsBuffer& buffer = *last.coords;
-        if (sameHash && draw.plain && !buffer.hasColors() && !buffer.hasTexturing() && (!draw.batchable || draw.rgba == last.state.color.rgba()))
-            return BatchJoin::AsIs;
-        if (!draw.batchable)
-            return BatchJoin::None;
+        if (last.state.hash == draw.hash) {
+            const bool plain = draw.plain && !last.coords->hasColors() && !last.coords->hasTexturing();
+            if (!draw.batchable)
+                return plain ? BatchJoin::AsIs : BatchJoin::None;
+            return plain && draw.rgba == last.state.color.rgba() ? BatchJoin::AsIs : BatchJoin::Mixed;
+        }
         const bool lastTextured = last.state.texture || last.state.textureId != 0;
-        if (sameHash || (last.state.settingsHash == draw.settingsHash && !(draw.textured && lastTextured)))
+        if (draw.batchable && last.state.settingsHash == draw.settingsHash && !(draw.textured && lastTextured))
             return BatchJoin::Mixed;
         return BatchJoin::None;
     }
@@ -341,7 +341,7 @@ private:
     // Whether `last` takes a textured rectangle of merge hash `hash` from an
     // atlas layer by the rule, and as addToBatch adds it: a batchable batch
     // of that layer without texturing weights.
-    bool takesLayerQuad(const DrawObject& last, uint64_t hash, uint32_t rgba) const
+    [[gnu::always_inline]] bool takesLayerQuad(const DrawObject& last, uint64_t hash, uint32_t rgba) const
     {
         return batchJoin(last, candidate(hash, rgba, true)) != BatchJoin::None && last.state.batchable &&
                (last.state.textureId != 0 || last.state.texture) && !last.coords->hasTexturing();
