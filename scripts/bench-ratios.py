@@ -7,7 +7,9 @@ benchmarks of several threads compare wall-clock time (a lock that sleeps
 uses little CPU time), the others CPU time. A benchmark's "allocs_per_item"
 counter (heap allocations per item in its timed loop) is printed beside its
 ratio; one that exceeds the benchmark's "allocs_target" counter misses its
-target too. A benchmark that ended with an error, or whose pair has no
+target too. A benchmark's "checks" (each {"what", "value", and "at_least"
+or "below"}) are printed after it, each a target of its own. A benchmark
+that ended with an error, or whose pair has no
 result on one side, fails. The pairs named in the optional second argument
 (a file, one name a line) did not finish at all and fail too. The summary
 counts every pair; the exit status is 1 when one missed its target or failed.
@@ -95,6 +97,14 @@ def main(path, failed_path=None):
             untargeted += 1
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
+        for check in b.get("checks", []):
+            if "at_least" in check:
+                ok, bound = check["value"] >= check["at_least"], "at least %g" % check["at_least"]
+            else:
+                ok, bound = check["value"] < check["below"], "below %g" % check["below"]
+            missed += not ok
+            met += ok
+            print("    %s: %g%s" % (check["what"], check["value"], " ok" if ok else " MISSED (%s)" % bound))
     for pair in unfinished(failed_path):
         print("%-60s FAILED (did not finish, or ended with an error)" % pair)
         failed += 1

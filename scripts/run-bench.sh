@@ -38,6 +38,20 @@ for pair in "${pairs[@]}"; do
     rm -f "$out"
   fi
 done
+# The game screen, played in the program against its floor, unless a filter
+# leaves it out.
+filter=
+for argument in "$@"; do
+  case $argument in --benchmark_filter=*) filter=${argument#--benchmark_filter=} ;; esac
+done
+if [ -z "$filter" ] || echo GameScreenReplay | grep -Eq -- "$filter"; then
+  if ! timeout -k 10 "$limit" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
+    "$work/gamescreen.json"; then
+    echo "GameScreenReplay: FAILED (did not finish within ${limit} s, or ended with an error)"
+    failed=1
+    rm -f "$work/gamescreen.json"
+  fi
+fi
 # One report over every pair that finished.
 python3 - "$work" <<'EOF'
 import glob, json, os, sys

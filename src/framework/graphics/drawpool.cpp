@@ -607,7 +607,7 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
         DrawObject& last = list.back();
-        if (takesLayerQuad(last, hash)) [[likely]] {
+        if (takesLayerQuad(last, hash, rgba)) [[likely]] {
             if (hashGeometry(method, nullptr, hash, rgba)) {
                 addToBatch(last, method.dest, method.src, color);
                 if (m_keeping) [[unlikely]]
@@ -682,7 +682,7 @@ void DrawPool::addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& t
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) [[likely]] {
         DrawObject& last = list.back();
-        if (takesLayerQuad(last, hash)) [[likely]] {
+        if (takesLayerQuad(last, hash, rgba)) [[likely]] {
             if (takeRectGeometry(dest, layerSrc, hash, rgba))
                 addToBatch(last, dest, layerSrc, color);
             return;
@@ -715,8 +715,7 @@ inline void DrawPool::recordTexturedRect(const Rect& dest, const TexturePtr& tex
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) [[likely]] {
         DrawObject& last = list.back();
-        if (last.coords && last.state.hash == hash &&
-            (!last.state.batchable || (rgba == last.state.color.rgba() && !last.coords->hasColors() && !last.coords->hasTexturing()))) [[likely]] {
+        if (batchJoin(last, candidate(hash, rgba, texture != nullptr)) == BatchJoin::AsIs) [[likely]] {
             last.coords->addRect(dest, src);
             return;
         }
@@ -844,7 +843,7 @@ bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
     if (list.empty())
         return false;
     DrawObject& last = list.back();
-    if (!takesLayerQuad(last, kept.m_hash))
+    if (!takesLayerQuad(last, kept.m_hash, kept.m_rgba))
         return false;
     // Mostly a batch of coloured vertices in a pool drawn straight to the
     // screen. Both calls end addKept, which so needs no frame of its own.
@@ -901,20 +900,16 @@ inline void DrawPool::place(const Color& color, const TexturePtr& texture, Textu
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) {
         DrawObject& last = list.back();
-        if (last.coords && last.state.hash == hash) {
-            if (!last.state.batchable || (color.rgba() == last.state.color.rgba() && !last.coords->hasColors() && !last.coords->hasTexturing())) {
+        switch (batchJoin(last, candidate(hash, color.rgba(), texture != nullptr))) {
+            case BatchJoin::AsIs:
                 appendGeometry(*last.coords, method, coordsBuffer);
                 resetOnlyOnce();
                 return;
-            }
-            joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
-            return;
-        }
-        // An untextured draw joins a textured one and the other way round.
-        if (last.coords && last.state.batchable && m_hashBatchable && last.state.settingsHash == m_stateHash &&
-            (!texture || (!last.state.texture && last.state.textureId == 0))) {
-            joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
-            return;
+            case BatchJoin::Mixed:
+                joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
+                return;
+            case BatchJoin::None:
+                break;
         }
     }
     recordNewObject(color, texture, layerTexture, method, coordsBuffer, hash);
@@ -1412,13 +1407,16 @@ void DrawPool::trimKeptBuffers()
         m_spareBuffers.erase(m_spareBuffers.begin(), m_spareBuffers.begin() + static_cast<std::ptrdiff_t>(m_spareBuffers.size() - wanted));
 }
 
+DrawPool::BatchCandidate DrawPool::candidateOf(const DrawObject& object)
+{
+    const DrawState& state = object.state;
+    const bool plain = object.coords && !object.coords->hasColors() && !object.coords->hasTexturing();
+    return { state.hash, state.settingsHash, state.color.rgba(), state.batchable, state.texture || state.textureId != 0, plain };
+}
+
 bool DrawPool::joinsWhole(const DrawObject& into, const DrawObject& next)
 {
-    if (!into.coords || !next.coords || into.state.hash != next.state.hash)
-        return false;
-    // Buffers of one colour each, without texturing weights, append as they are.
-    const auto plain = [](const DrawObject& object) { return !object.coords->hasColors() && !object.coords->hasTexturing(); };
-    return into.state.color.rgba() == next.state.color.rgba() && plain(into) && plain(next);
+    return batchJoin(into, candidateOf(next)) == BatchJoin::AsIs;
 }
 
 void DrawPool::appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source)

@@ -294,13 +294,57 @@ private:
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
     // A textured rectangle into the batch `last` of its texture, as joinBatch would add it.
     void addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color);
-    // Whether `last` is a batch of an atlas layer's textured quads of merge
-    // hash `hash` that a rectangle from the layer joins as addToBatch adds
-    // it. A layer's batch names it by its GL name: that test first.
-    static bool takesLayerQuad(const DrawObject& last, uint64_t hash)
+    // What a draw, or a recorded object, brings to the batch before it.
+    struct BatchCandidate
     {
-        return last.coords && last.state.hash == hash && last.state.batchable && (last.state.textureId != 0 || last.state.texture) &&
-               !last.coords->hasTexturing();
+        uint64_t hash;          // its merge hash: the state, the texture and, unbatched, the colour
+        uint64_t settingsHash;  // the state's alone
+        uint32_t rgba;
+        bool batchable;         // drawn by the painter's own programs (no shader of its own)
+        bool textured;
+        bool plain;             // no vertex colours or texturing weights of its own
+    };
+    enum class BatchJoin : uint8_t
+    {
+        None,   // it starts an object of its own
+        AsIs,   // its geometry appends as it is
+        Mixed,  // it appends with vertex colours and texturing weights, as the batch needs
+    };
+    // The merge rule, the one place that decides whether a draw joins the
+    // batch `last` (the last object of its draw order) and how; every way of
+    // recording a draw and of joining recorded objects asks it.
+    // - Both of one batching (the painter's own programs, or a shader that
+    //   reads the colour from a uniform), or none.
+    // - AsIs: the same merge hash, neither buffer carrying vertex colours or
+    //   texturing weights, and the same colour unless unbatched (where the
+    //   colour is part of the hash).
+    // - Mixed: batchable, and the same merge hash, or the same settings with
+    //   at most one of the two textured (an untextured draw joins a textured
+    //   batch and the other way round).
+    [[gnu::always_inline]] static BatchJoin batchJoin(const DrawObject& last, const BatchCandidate& draw)
+    {
+        if (!last.coords || last.state.batchable != draw.batchable)
+            return BatchJoin::None;
+        if (last.state.hash == draw.hash) {
+            const bool plain = draw.plain && !last.coords->hasColors() && !last.coords->hasTexturing();
+            if (!draw.batchable)
+                return plain ? BatchJoin::AsIs : BatchJoin::None;
+            return plain && draw.rgba == last.state.color.rgba() ? BatchJoin::AsIs : BatchJoin::Mixed;
+        }
+        const bool lastTextured = last.state.texture || last.state.textureId != 0;
+        if (draw.batchable && last.state.settingsHash == draw.settingsHash && !(draw.textured && lastTextured))
+            return BatchJoin::Mixed;
+        return BatchJoin::None;
+    }
+    // A draw recorded now: its hash, colour and texture, in the current state.
+    BatchCandidate candidate(uint64_t hash, uint32_t rgba, bool textured) const { return { hash, m_stateHash, rgba, m_hashBatchable, textured, true }; }
+    // Whether `last` takes a textured rectangle of merge hash `hash` from an
+    // atlas layer by the rule, and as addToBatch adds it: a batchable batch
+    // of that layer without texturing weights.
+    [[gnu::always_inline]] bool takesLayerQuad(const DrawObject& last, uint64_t hash, uint32_t rgba) const
+    {
+        return batchJoin(last, candidate(hash, rgba, true)) != BatchJoin::None && last.state.batchable &&
+               (last.state.textureId != 0 || last.state.texture) && !last.coords->hasTexturing();
     }
     [[gnu::noinline]] void keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash);
     // A pool that hashes its frames but drops no repeats takes kept quads
@@ -366,6 +410,9 @@ private:
     // Draws the buffer everywhere but inside `hole`, each pixel as a whole draw would.
     void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    // A recorded object as a draw joining the batch before it.
+    static BatchCandidate candidateOf(const DrawObject& object);
+    // Whether `next` appends to `into` as it is, by the merge rule.
     static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
     void clearRecording();

@@ -11,7 +11,6 @@ static_assert(DrawSegment::Orders == DrawPool::DrawOrders);
 namespace
 {
     bool textured(const DrawState& state) { return state.texture || state.textureId != 0; }
-    bool plain(const CoordsBuffer& coords) { return !coords.hasColors() && !coords.hasTexturing(); }
 }
 
 DrawSegment::PoolState DrawPool::poolState() const
@@ -218,25 +217,20 @@ void DrawPool::collapseSegments()
 
 bool DrawPool::joinObject(DrawObject& into, const DrawObject& next)
 {
-    if (!into.coords || !next.coords || into.isAction() || next.isAction() || into.state.batchable != next.state.batchable)
+    if (!next.coords || into.isAction() || next.isAction())
+        return false;
+    const BatchJoin join = batchJoin(into, candidateOf(next));
+    if (join == BatchJoin::None)
         return false;
     const DrawState& a = into.state;
     const DrawState& b = next.state;
     CoordsBuffer& buffer = *into.coords;
-    const bool bothPlain = plain(buffer) && plain(*next.coords);
-    // The same rules as a draw joining the buffer before it.
-    if (a.hash == b.hash && (!a.batchable || (a.color.rgba() == b.color.rgba() && bothPlain))) {
-        if (!bothPlain)
-            return false;
+    if (join == BatchJoin::AsIs) {
         buffer.append(*next.coords);
         return true;
     }
-    if (!a.batchable)
-        return false;
     const bool intoTextured = textured(a);
     const bool nextTextured = textured(b);
-    if (a.hash != b.hash && (a.settingsHash != b.settingsHash || (intoTextured && nextTextured)))
-        return false;
 
     const bool colours = buffer.hasColors() || next.coords->hasColors() || a.color.rgba() != b.color.rgba();
     if (colours && !buffer.hasColors()) {

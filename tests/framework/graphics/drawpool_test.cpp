@@ -312,6 +312,21 @@ TEST(DrawPool, AnyChangeOfStateTextureOrColourBetweenTwoDrawsSplitsTheirBuffer)
         EXPECT_EQ(objects.size(), c.objects) << c.name;
     }
 
+    // An unbatched white draw hashes as a batched one of any colour (the
+    // colour is in an unbatched hash only when it is not white), but draws
+    // with its object's one colour: a draw of the other batching never joins it.
+    for (const bool batchedFirst : { false, true }) {
+        auto pool = DrawPool::create(DrawPoolType::LIGHT);
+        const auto& objects = frame(*pool, [&] {
+            pool->setBatching(batchedFirst);
+            pool->add(Color::white, first, rect(0, 0, 8, 8, Rect(0, 0, 8, 8)));
+            pool->setBatching(!batchedFirst);
+            pool->add(colorB, first, rect(8, 0, 8, 8, Rect(0, 0, 8, 8)));
+        });
+        ASSERT_EQ(objects.size(), 2u) << "batched first " << batchedFirst;
+        EXPECT_EQ(objects[1].state.color.rgba(), colorB.rgba()) << "batched first " << batchedFirst;
+    }
+
     // A one-shot opacity ends after its draw, which restores the state behind
     // the cached hash's back: the draw after it must not join it.
     auto pool = DrawPool::create(DrawPoolType::LIGHT);
