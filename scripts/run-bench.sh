@@ -56,7 +56,9 @@ fi
 python3 - "$work" <<'EOF'
 import glob, json, os, sys
 merged = {"benchmarks": []}
-for path in sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*.json")), key=lambda p: int(os.path.basename(p)[:-5])):
+paths = sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*.json")), key=lambda p: int(os.path.basename(p)[:-5]))
+paths += glob.glob(os.path.join(sys.argv[1], "gamescreen.json"))
+for path in paths:
     try:
         with open(path) as f:
             merged["benchmarks"] += json.load(f)["benchmarks"]
