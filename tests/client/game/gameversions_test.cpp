@@ -86,7 +86,7 @@ TEST_F(GameVersionTest, OnlineTheSameVersionIsNoChangeAndAnotherIsRefused)
 {
     g_game.setProtocolVersion(1100);
     g_game.setClientVersion(1100);
-    g_game.enableFeature(5);
+    g_game.enableFeature(Bsq::GameNameOnNpcTrade);
     run("events = nil");
     m_rebuilds.clear();
 
@@ -100,7 +100,7 @@ TEST_F(GameVersionTest, OnlineTheSameVersionIsNoChangeAndAnotherIsRefused)
 
     EXPECT_EQ(g_game.getProtocolVersion(), 1100);
     EXPECT_EQ(g_game.getClientVersion(), 1100);
-    EXPECT_TRUE(g_game.getFeature(5));
+    EXPECT_TRUE(g_game.getFeature(Bsq::GameNameOnNpcTrade));
     EXPECT_EQ(global("events"), "");
     EXPECT_TRUE(m_rebuilds.empty());
 }
@@ -110,7 +110,7 @@ TEST_F(GameVersionTest, OnlyTheClientVersionClearsTheFeatures)
     for (size_t bit : { 0u, 64u, 137u })
         g_game.enableFeature(bit);
     g_game.setProtocolVersion(1100);
-    EXPECT_TRUE(g_game.getFeature(0) && g_game.getFeature(64) && g_game.getFeature(137));
+    EXPECT_TRUE(g_game.getFeature(0) && g_game.getFeature(Bsq::GameClientVersionField) && g_game.getFeature(137));
 
     g_game.setClientVersion(1100);
     for (size_t bit = 0; bit < GameFeatures::FeatureCount; ++bit)

@@ -47,7 +47,7 @@ TEST_F(GameSingletonSessionTest, ScriptsLogInPlayAndLogOut)
                       .find("Unable to login into a world while already online or logging."),
                   std::string::npos);
         ASSERT_TRUE(server->accept());
-        if (g_game.getFeature(3))
+        if (g_game.getFeature(Bsq::GameChallengeOnLogin))
             server->sendChallenge(0x12345678, 9);
         ASSERT_TRUE(server->readLogin());
 

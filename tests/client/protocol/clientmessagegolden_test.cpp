@@ -252,13 +252,13 @@ TEST_F(ClientMessageGoldenTest, TradeFightPartyAndAppearance)
         { "party analyzer entries", 0, {}, [&](ProtocolGame& p) { p.sendPartyAnalyzerAction(3, entries); }, u8(43) + u8(3) + u16(1) + u16(7) + u64(0x0102030405060708) },
         { "request outfit", 0, {}, [](ProtocolGame& p) { p.sendRequestOutfit(); }, u8(210), [] { g_game.requestOutfit(); } },
         { "outfit, plain", 1100, {}, [&](ProtocolGame& p) { p.sendChangeOutfit(outfit); }, u8(211) + u8(0x82) + u8(1) + u8(2) + u8(3) + u8(4) },
-        { "outfit, every feature before 1281", 1100, { 42, 44, 12, 123, 118 }, [&](ProtocolGame& p) { p.sendChangeOutfit(outfit); },
+        { "outfit, every feature before 1281", 1100, { Bsq::GameLooktypeU16, Bsq::GamePlayerAddons, Bsq::GamePlayerMounts, Bsq::GamePlayerFamiliars, Bsq::GameWingsAurasEffectsShaders }, [&](ProtocolGame& p) { p.sendChangeOutfit(outfit); },
           u8(211) + u16(0x0182) + u8(1) + u8(2) + u8(3) + u8(4) + u8(3) + u16(0x0170) + u16(0x0200) + u16(5) + u16(6) + u16(7) + str("glow") },
-        { "outfit, every feature at 1405", 1405, { 42, 44, 12, 123, 118 }, [&](ProtocolGame& p) { p.sendChangeOutfit(outfit); },
+        { "outfit, every feature at 1405", 1405, { Bsq::GameLooktypeU16, Bsq::GamePlayerAddons, Bsq::GamePlayerMounts, Bsq::GamePlayerFamiliars, Bsq::GameWingsAurasEffectsShaders }, [&](ProtocolGame& p) { p.sendChangeOutfit(outfit); },
           u8(211) + u8(0) + u16(0x0182) + u8(1) + u8(2) + u8(3) + u8(4) + u8(3) + u16(0x0170) + u32(0) + u8(1) + u16(0x0200) + u8(0) + u16(5) + u16(6) + u16(7) +
               str("glow"),
           [&] { g_game.changeOutfit(outfit); } },
-        { "outfit without mount at 1334", 1334, { 42 }, [&](ProtocolGame& p) { p.sendChangeOutfit(unmounted); },
+        { "outfit without mount at 1334", 1334, { Bsq::GameLooktypeU16 }, [&](ProtocolGame& p) { p.sendChangeOutfit(unmounted); },
           u8(211) + u8(0) + u16(0x0080) + u32(0) + u8(0) + u8(0) },
         { "mount without feature 12", 0, {}, [](ProtocolGame& p) { p.sendMountStatus(true); }, "", [] { g_game.mount(true); } },
         { "mount", 0, { 12 }, [](ProtocolGame& p) { p.sendMountStatus(true); }, u8(212) + u8(1), [] { g_game.mount(true); } },
@@ -535,14 +535,14 @@ TEST_F(ClientMessageGoldenTest, AttackAndFollowCarryTheSequenceOfTheProtocolVers
     };
     for (const auto& [version, steps] : runs) {
         enter(version);
-        g_game.enableFeature(32);
+        g_game.enableFeature(Bsq::GameAttackSequence);
         for (const auto& step : steps) {
             protocol->sent.clear();
             step.act();
             EXPECT_EQ(protocol->sent, step.sent) << version;
         }
         // Without feature 32 no sequence goes out.
-        g_game.disableFeature(32);
+        g_game.disableFeature(Bsq::GameAttackSequence);
         protocol->sent.clear();
         g_game.follow(wolf);
         EXPECT_EQ(protocol->sent.back(), u8(162) + u32(0x40000002)) << version;

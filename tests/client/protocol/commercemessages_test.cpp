@@ -121,7 +121,7 @@ TEST_F(CommerceMessagesTest, StoreCategoriesArriveAsATreeOfTwoLevels)
           Wire().op(251).u16(4).raw(category(1331, "B", "A")).raw(category(1331, "Z", "")).raw(category(1331, "A", "")).raw(category(1331, "D", "A")).str(),
           fmt::format("onParseStoreGetCategories 1|{{1={},2={},3={},4={}}}", categoryForm("Z", ""), categoryForm("A", "", "1=" + b + ",2=" + categoryForm("D", "A")),
                       b, categoryForm("D", "A")) },
-        { "up to 1100 the coin balance comes first; below 1291 a text follows each name; feature 74 sends the states", 1100, { 74 },
+        { "up to 1100 the coin balance comes first; below 1291 a text follows each name; feature 74 sends the states", 1100, { Bsq::GameStoreCategoryStates },
           Wire().op(251).u8(1).u32(50).u32(20).u16(2).raw(category(1100, "Gems", "", { "g.png" }, 3)).raw(category(1100, "Gold", "", {}, 1)).str(),
           "onResourcesBalanceChange 3|50,0,90;onResourcesBalanceChange 3|20,0,91;"
           "onParseStoreGetCategories 1|{1={icons={1=\"g.png\"},name=\"Gems\",state=3,subCategories={}},2={icons={},name=\"Gold\",state=1,subCategories={}}}" },
@@ -197,7 +197,7 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
                                 "productsCapacity=1,state=0,stateNewUntil=11,subOffers={1={coinType=1,count=2,description=\"\",disabled=false,icons={},id=5,"
                                 "name=\"\",parent=\"\",price=40,state=0}},tryOnType=1,type=3}";
     const std::vector<MessageCase> cases = {
-        { "before 1291: feature 74 sends the new-until time, the base price and the reason; the last icon is the offer's", 1100, { 74 },
+        { "before 1291: feature 74 sends the new-until time, the base price and the reason; the last icon is the offer's", 1100, { Bsq::GameStoreCategoryStates },
           Wire().op(252).text("Gems").u16(1).u32(7).text("Ruby").text("red").u32(250).u8(2).u32(1000).u32(300).u8(1).text("sold out").u8(3).text("a")
               .text("b").text("c").u16(1).text("Ruby x5").text("five").u8(1).text("s.png").text("Gems").str(),
           "onParseStoreCreateProducts 1|{categoryName=\"Gems\",disableReasons={},menuFilter={},offers={1={basePrice=300,collection=0,description=\"red\","
@@ -260,19 +260,19 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
 TEST_F(CommerceMessagesTest, CoinsHistoryPurchasesAndErrorsReachTheScripts)
 {
     const std::vector<MessageCase> cases = {
-        { "the login answer opens the store with feature 73", 1100, { 73 }, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).text("shop").u16(30).str(),
+        { "the login answer opens the store with feature 73", 1100, { Bsq::GameStoreInitOnLogin }, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).text("shop").u16(30).str(),
           "onStoreInit 2|\"shop\",30;onLogin 0|" },
         { "without it the login answer has no store fields", 1100, {}, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).str(), "onLogin 0|" },
         { "coin balances: two below 1281", 1100, {}, Wire().op(223).u8(1).u32(10).u32(11).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91" },
-        { "a third from 1281 and a fourth with feature 92", 1281, { 92 }, Wire().op(223).u8(1).u32(10).u32(11).u32(12).u32(13).str(),
+        { "a third from 1281 and a fourth with feature 92", 1281, { Bsq::GameExtraFields }, Wire().op(223).u8(1).u32(10).u32(11).u32(12).u32(13).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91;onResourcesBalanceChange 3|12,0,92;onResourcesBalanceChange 3|13,0,93" },
-        { "feature 92 below 1281 sends the fourth after two", 1100, { 92 }, Wire().op(223).u8(1).u32(10).u32(11).u32(13).str(),
+        { "feature 92 below 1281 sends the fourth after two", 1100, { Bsq::GameExtraFields }, Wire().op(223).u8(1).u32(10).u32(11).u32(13).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91;onResourcesBalanceChange 3|13,0,93" },
-        { "a balance message without balances", 1405, { 92 }, Wire().op(223).u8(0).str(), "" },
+        { "a balance message without balances", 1405, { Bsq::GameExtraFields }, Wire().op(223).u8(0).str(), "" },
         { "an update below 1291 is one byte", 1290, {}, Wire().op(242).u8(1).str(), "" },
         { "an update from 1291 without coins", 1291, {}, Wire().op(242).u8(0).str(), "" },
-        { "an update from 1291 with coins; feature 92 adds a word", 1405, { 92 },
+        { "an update from 1291 with coins; feature 92 adds a word", 1405, { Bsq::GameExtraFields },
           Wire().op(242).u8(1).u8(0).u8(0).u32(4294967295u).u32(7).u32(8).u32(9).str(), "onParseStoreGetCoin 2|4294967295,7" },
         { "a purchase below 1291 tells the coins first", 1290, {}, Wire().op(254).u8(0).text("done").u32(30).u32(4).str(),
           "onParseStoreGetCoin 2|30,4;onParseStoreGetPurchaseStatus 1|\"done\"" },
@@ -333,7 +333,7 @@ TEST_F(CommerceMessagesTest, TheMarketOpensDescribesItemsAndListsOffers)
         { "a vocation byte below 950", 940, {}, Wire().op(246).u32(1).u8(6).u8(0).u16(0).str(), "onMarketEnter 4|{},0,1,6" },
         { "details at 1200: 17 attributes, 16 not sent without feature 110, empty ones absent", 1200, {},
           Wire().op(248).u16(Classified).raw(detail(1200, 17, { { 1, "heavy" }, { 17, "x" } }, true)).str(), detailEvent(Classified, "1=\"heavy\",17=\"x\"", 0) },
-        { "feature 110 sends attribute 16", 1200, { 110 }, Wire().op(248).u16(Coin).raw(detail(1200, 17, { { 16, "q" } }, false)).str(),
+        { "feature 110 sends attribute 16", 1200, { Bsq::GameMarketAttribute16 }, Wire().op(248).u16(Coin).raw(detail(1200, 17, { { 16, "q" } }, false)).str(),
           detailEvent(Coin, "16=\"q\"", 0) },
         { "15 attributes below 1100", 1099, {}, Wire().op(248).u16(Coin).raw(detail(1099, 15, { { 15, "last" } }, true)).str(), detailEvent(Coin, "15=\"last\"", 0) },
         { "22 from 1270", 1270, {}, Wire().op(248).u16(Coin).raw(detail(1270, 22, { { 22, "z" } }, true)).str(), detailEvent(Coin, "22=\"z\"", 0) },
@@ -445,18 +445,18 @@ TEST_F(CommerceMessagesTest, TheForgeSendsItsRulesWindowResultsAndHistory)
     const std::string emptyRules = "dustPercent=0,dustPercentUpgrade=0,dustToSliver=0,fusionChanceBase=0,fusionChanceImproved=0,fusionGrades={},"
                                    "fusionReduceTierLoss=0";
     const std::vector<MessageCase> cases = {
-        { "without feature 93 the rules are dropped: 15 bytes at 1316 with convergence", 1316, { 119 }, Wire().op(134).raw(prices).raw(std::string(15, '\7')).str(),
+        { "without feature 93 the rules are dropped: 15 bytes at 1316 with convergence", 1316, { Bsq::GameForgeConvergence }, Wire().op(134).raw(prices).raw(std::string(15, '\7')).str(),
           config("convergenceDustFusion=0,convergenceDustTransfer=0,convergenceFusionPrices={},convergenceTransferPrices={},",
                  emptyRules + ",hasConvergence=true,maxDustCap=0,maxDustLevel=0,normalDustFusion=0,normalDustTransfer=0,sliverToCore=0") },
         { "11 bytes below 1316 without it", 1315, {}, Wire().op(134).raw(prices).raw(std::string(11, '\7')).str(),
           config("convergenceFusionPrices={},convergenceTransferPrices={},",
                  emptyRules + ",hasConvergence=false,maxDustCap=0,maxDustLevel=0,normalDustFusion=0,normalDustTransfer=0,sliverToCore=0") },
-        { "feature 93 at 1316: 16-bit dust limits", 1316, { 93 },
+        { "feature 93 at 1316: 16-bit dust limits", 1316, { Bsq::GameForgeDetails },
           Wire().op(134).raw(prices).u8(1).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u16(300).u16(400).u8(7).u8(8).u8(9).u8(10).u8(11).str(),
           config("convergenceFusionPrices={},convergenceTransferPrices={},",
                  "dustPercent=3,dustPercentUpgrade=6,dustToSliver=4,fusionChanceBase=9,fusionChanceImproved=10,fusionGrades={1={exaltedCores=2,tier=1}},"
                  "fusionReduceTierLoss=11,hasConvergence=false,maxDustCap=400,maxDustLevel=300,normalDustFusion=7,normalDustTransfer=8,sliverToCore=5") },
-        { "features 93 and 119 below 1316: convergence prices and dust, byte dust limits", 1300, { 93, 119 },
+        { "features 93 and 119 below 1316: convergence prices and dust, byte dust limits", 1300, { Bsq::GameForgeDetails, Bsq::GameForgeConvergence },
           Wire().op(134).raw(prices).u8(0).u8(1).u8(2).raw(wire64(70)).u8(0).u8(3).u8(4).u8(5).u8(6).u8(200).u8(201).u8(7).u8(17).u8(8).u8(18).u8(9).u8(10).u8(11)
               .str(),
           config("convergenceDustFusion=17,convergenceDustTransfer=18,convergenceFusionPrices={1={price=70,tier=2}},convergenceTransferPrices={},",
@@ -499,7 +499,7 @@ TEST_F(CommerceSessionTest, StoreAndMarketMessagesArriveOverTheGameServersConnec
             end
         )");
         ASSERT_TRUE(connect());
-        if (g_game.getFeature(3))
+        if (g_game.getFeature(Bsq::GameChallengeOnLogin))
             server->sendChallenge(0x12345678, 9);
         ASSERT_TRUE(server->readLogin()) << version;
         server->play({ bytes({ 15 }) }); // the server's enter-game message starts the game
@@ -509,7 +509,7 @@ TEST_F(CommerceSessionTest, StoreAndMarketMessagesArriveOverTheGameServersConnec
         categories.op(251);
         if (version <= 1100)
             categories.u8(0);
-        categories.u16(1).raw(category(version, "A", "", {}, g_game.getFeature(74) ? 0 : -1));
+        categories.u16(1).raw(category(version, "A", "", {}, g_game.getFeature(Bsq::GameStoreCategoryStates) ? 0 : -1));
         if (version >= 1332)
             categories.u8(0).u8(0);
         const std::string enter = version >= 1281 ? Wire().op(246).u8(1).u16(0).str() : Wire().op(246).raw(wire64(9)).u8(1).u16(0).str();

@@ -82,7 +82,7 @@ TEST_F(CreatureMessagesTest, TheKindOfANewCreatureComesFromItsIdAt909AndFromTheR
 
 TEST_F(CreatureMessagesTest, AnUnknownRecordReusesTheCreatureOfTheSameIdAndFindsTheLocalPlayerByName)
 {
-    world(1100, { 22 });
+    world(1100, { Bsq::GameFormatCreatureName });
     parse(onTile(Wire().unknownCreature(0, 0x40000001, 1, "cave rat")));
     const CreaturePtr first = g_map.getCreatureById(0x40000001);
     ASSERT_TRUE(first);

@@ -35,7 +35,7 @@ TEST_F(DispatcherTest, MessagesFollowOneAnotherAndTheFirstOpcodeAbove50StartsThe
     // With the start on request, only the enter-game message starts it.
     leaveSession();
     protocol = std::make_shared<RecordingProtocolGame>();
-    g_game.enableFeature(35);
+    g_game.enableFeature(Bsq::GameEnterGameOnRequest);
     joinSession();
     run("events = ''");
     protocol->parseMessage(messageOf(bytes({ 154, 15, 15 })));
@@ -47,8 +47,8 @@ TEST_F(DispatcherTest, FeatureSwitchesTakeEffectInOrderUntilAnInvalidNumber)
     joinSession();
     LogCapture log;
     protocol->parseMessage(messageOf(bytes({ 67, 4, 0, 5, 1, 5, 0, 9, 1, 138, 1, 237, 1, 0, 0 })));
-    EXPECT_FALSE(g_game.getFeature(5));
-    EXPECT_TRUE(g_game.getFeature(9));
+    EXPECT_FALSE(g_game.getFeature(Bsq::GameNameOnNpcTrade));
+    EXPECT_TRUE(g_game.getFeature(Bsq::GameSkillsBase));
     // The error ends the message: the server error after it is never read.
     EXPECT_EQ(global("events"), "start;");
     EXPECT_NE(log.text().find("invalid bitset position"), std::string::npos) << log.text();

@@ -106,7 +106,7 @@ TEST_F(EffectMessagesTest, BeforeTheRecordListOneEffectIsShownByItsId)
 
 TEST_F(EffectMessagesTest, TheRecordListShowsEffectsAndMissilesAndPlaysSounds)
 {
-    world(1203, { 132 });
+    world(1203, { Bsq::GameEffectSource });
     Wire wire;
     wire.op(131).pos(100, 100, 7);
     wire.u8(1).u8(9);                      // dropped
@@ -143,7 +143,7 @@ TEST_F(EffectMessagesTest, TheRecordListShowsEffectsAndMissilesAndPlaysSounds)
 
 TEST_F(EffectMessagesTest, EffectsAreRemovedTextsFloatAndMissilesFly)
 {
-    world(1320, { 105 });
+    world(1320, { Bsq::GameEffectU16 });
     parse(Wire().op(131).pos(100, 100, 7).u8(3).u16(4).u8(3).u16(3).u8(0));
     parse(Wire().op(132).pos(100, 100, 7).u16(4).op(132).pos(100, 100, 7).u16(2).op(132).pos(5, 5, 7).u16(3));
     EXPECT_EQ(shown(Position(100, 100, 7)), "effect 3/0;");
@@ -163,10 +163,10 @@ TEST_F(EffectMessagesTest, EffectsAreRemovedTextsFloatAndMissilesFly)
 
     // The distance missile, its id a byte or with feature 77 a word; with feature 95 a typed value.
     parse(Wire().op(133).pos(100, 100, 7).pos(103, 100, 7).u8(3));
-    g_game.enableFeature(77);
+    g_game.enableFeature(Bsq::GameDistanceEffectU16);
     parse(Wire().op(133).pos(100, 100, 7).pos(100, 97, 7).u16(2).op(133).pos(100, 100, 7).pos(100, 97, 7).u16(4).op(130).u8(4).u8(4));
     EXPECT_EQ(g_map.getLight(), (Light{ 4, 4 }));
-    g_game.enableFeature(95);
+    g_game.enableFeature(Bsq::GameIgnoredTypedValue);
     parse(Wire().op(133).u8(2).u16(0xFFFF).op(133).u8(3).op(130).u8(3).u8(3));
     EXPECT_EQ(shown(Position(100, 100, 7)), "effect 3/0;missile 3/0 100,100,7;missile 2/0 100,100,7;");
     EXPECT_EQ(g_map.getLight(), (Light{ 3, 3 }));

@@ -25,7 +25,7 @@ TEST_F(GameSessionProtocolTest, TheGameLogsInOverItsProtocolStartsAndEndsWithThe
         run("events = ''");
         ASSERT_TRUE(connect());
         EXPECT_EQ(g_game.getProtocolGame(), session);
-        if (g_game.getFeature(3))
+        if (g_game.getFeature(Bsq::GameChallengeOnLogin))
             server->sendChallenge(0x12345678, 9);
         const auto login = server->readLogin();
         ASSERT_TRUE(login) << version;
@@ -61,7 +61,7 @@ TEST_F(GameSessionProtocolTest, AServerThatClosesAfterTheLogoutEndsTheGameWithou
 {
     useTableVersion(1100);
     ASSERT_TRUE(connect());
-    if (g_game.getFeature(3))
+    if (g_game.getFeature(Bsq::GameChallengeOnLogin))
         server->sendChallenge(1, 2);
     ASSERT_TRUE(server->readLogin());
     // The pending game entered and started, as a 1100 server does it.

@@ -65,10 +65,10 @@ namespace protocoltest
             return false;
 
         m_version = g_game.getClientVersion();
-        m_checksum = g_game.getFeature(1);
-        m_firstSizeChecked = g_game.getFeature(61) && m_version < BlockFramingVersion;
-        m_encryptedAfterLogin = g_game.getFeature(63);
-        m_sequencedAfterLogin = g_game.getFeature(90);
+        m_checksum = g_game.getFeature(Bsq::GameProtocolChecksum);
+        m_firstSizeChecked = g_game.getFeature(Bsq::GameMessageSizeCheck) && m_version < BlockFramingVersion;
+        m_encryptedAfterLogin = g_game.getFeature(Bsq::GameLoginEncryption);
+        m_sequencedAfterLogin = g_game.getFeature(Bsq::GameSequencedPackets);
         m_sequenced = m_version >= WorldNameLineVersion;
         if (m_version < WorldNameLineVersion)
             return true;

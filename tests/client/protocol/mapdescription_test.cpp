@@ -180,14 +180,14 @@ TEST_F(MapDescriptionTest, StepsMoveTheCentreAndReadTheRowOrColumnThatComesIntoV
             Wire wire;
             wire.op(c.opcode);
             if (withPosition) {
-                g_game.enableFeature(31);
+                g_game.enableFeature(Bsq::GameMapMovePosition);
                 wire.pos(100, 100, 7); // the message's centre holds, not the map's
             }
             wire.item(Ground).end(255);
             parse(wire);
             EXPECT_EQ(g_map.getCentralPosition(), c.centre) << int(c.opcode);
             EXPECT_EQ(stack(c.tile), "100") << int(c.opcode);
-            g_game.disableFeature(31);
+            g_game.disableFeature(Bsq::GameMapMovePosition);
         }
     }
 }
@@ -219,7 +219,7 @@ TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
             Wire wire;
             wire.op(c.opcode);
             if (withPosition) {
-                g_game.enableFeature(31);
+                g_game.enableFeature(Bsq::GameMapMovePosition);
                 wire.pos(100, 200, c.z);
             } else {
                 g_map.setCentralPosition(Position(100, 200, static_cast<uint8_t>(c.z)));
@@ -239,7 +239,7 @@ TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
             const int z = c.opcode == 190 ? c.z - 1 : c.z + 1;
             EXPECT_EQ(events(), fmt::format("teleport LocalPlayer {} from 100,200,{};light 1/2 from 0/215", c.centre.toString(), z));
             g_map.setLight({});
-            g_game.disableFeature(31);
+            g_game.disableFeature(Bsq::GameMapMovePosition);
         }
     }
 }
@@ -283,7 +283,7 @@ TEST_F(MapDescriptionTest, TileLimitsAndTheLeadingWord)
     EXPECT_EQ(text.find("stackpos=2"), std::string::npos) << text;
 
     // With feature 13 the first word of a tile is dropped and takes a stack place.
-    g_game.enableFeature(13);
+    g_game.enableFeature(Bsq::GameTileLeadingWord);
     LogCapture again;
     parse(Wire().op(105).pos(101, 100, 7).u16(0x1234).item(Ground).item(Stone).item(Stone).end());
     const std::string logged = again.text();

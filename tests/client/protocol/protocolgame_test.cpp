@@ -24,7 +24,7 @@ protected:
     {
         if (!connect(account, password))
             return std::nullopt;
-        if (g_game.getFeature(3))
+        if (g_game.getFeature(Bsq::GameChallengeOnLogin))
             server->sendChallenge(0x12345678, 9);
         return server->readLogin();
     }
@@ -266,7 +266,7 @@ TEST_F(LoginTest, AChallengeInTheGameIsRefusedAndTheSessionGoesOn)
         "g_game.onConnectionError = function() events = events .. 'connection error;' end");
     for (const uint16_t version : { 1100, 1405 }) {
         useTableVersion(version);
-        g_game.enableFeature(3);
+        g_game.enableFeature(Bsq::GameChallengeOnLogin);
         run("events = ''");
         const auto login = loginOnce();
         ASSERT_TRUE(login) << version;

@@ -154,11 +154,11 @@ TEST_F(RewardsMessagesTest, PreyStatesEndWithTheTailOfTheirVersion)
         // The ninth argument stays 0; the byte after the wide tail is the tenth.
         { "active, wide tail", 1150, {}, RewardsWire().op(232).u8(1).u8(2).text("rat").look(2).u8(3).u16(500).u8(4).u16(7200).u32(60).u8(9).str(),
           "onPreyActive 10|1,\"rat\"," + look2 + ",3,500,4,7200,60,0,9" },
-        { "selection of three, index for index", 1405, { 42 },
+        { "selection of three, index for index", 1405, { Bsq::GameLooktypeU16 },
           RewardsWire().op(232).u8(0).u8(3).u8(3).text("a").look(1, true).text("b").look(2, true).text("c").look(3, true).u32(10).u8(1).str(),
           "onPreySelection 5|0,{1=\"a\",2=\"b\",3=\"c\"},{1=" + look1 + ",2=" + look2 + ",3=" + look3 + "},10,1" },
         { "empty selection", 1100, {}, RewardsWire().op(232).u8(0).u8(3).u8(0).u16(10).str(), "onPreySelection 5|0,{},{},10,0" },
-        { "selection with a change, addons", 1100, { 44 },
+        { "selection with a change, addons", 1100, { Bsq::GamePlayerAddons },
           RewardsWire().op(232).u8(1).u8(4).u8(7).u16(300).u8(8).u8(1).text("wolf").look(3, false, true).u16(20).str(),
           "onPreySelectionChangeMonster 8|1,{1=\"wolf\"},{1=" + look3 + "},7,300,8,20,0" },
         { "list selection", 1405, {}, RewardsWire().op(232).u8(2).u8(5).u16(2).u16(35).u16(36).u32(5).u8(0).str(), "onPreyListSelection 4|2,{1=35,2=36},5,0" },
@@ -173,10 +173,10 @@ TEST_F(RewardsMessagesTest, PreyRerollsTimesAndPrices)
 {
     runCases({
         { "free rerolls", 1100, {}, RewardsWire().op(230).u8(1).u16(90).str(), "onPreyFreeRerolls 2|1,90" },
-        { "free rerolls as one word", 1405, { 97 }, RewardsWire().op(230).u32(0xFFFFFFFF).str(), "" },
+        { "free rerolls as one word", 1405, { Bsq::GamePreyRerollsAsWord }, RewardsWire().op(230).u32(0xFFFFFFFF).str(), "" },
         { "time left", 1100, {}, RewardsWire().op(231).u8(2).u16(30).str(), "onPreyTimeLeft 2|2,30" },
         { "price alone", 1229, {}, RewardsWire().op(233).u32(5000).str(), "onPreyRerollPrice 3|5000,0,0" },
-        { "price and bytes", 1230, { 134 }, RewardsWire().op(233).u32(5000).u8(1).u8(2).str(), "onPreyRerollPrice 3|5000,1,2" },
+        { "price and bytes", 1230, { Bsq::GameSoulseals }, RewardsWire().op(233).u32(5000).u8(1).u8(2).str(), "onPreyRerollPrice 3|5000,1,2" },
         { "price, bytes and card prices", 1405, {}, RewardsWire().op(233).u32(3000000000u).u8(1).u8(2).u32(7).u32(8).u8(3).u8(4).str(),
           "onPreyRerollPrice 3|3000000000,1,2" },
         // The protocol version decides, not the client version.
@@ -251,7 +251,7 @@ TEST_F(RewardsMessagesTest, AnalysersTrackersStashQuickLootAndBlessings)
         { "impact of kind 2", 1100, {}, RewardsWire().op(204).u8(2).u32(50).u8(4).text("fire").str(), "onImpactTracker 4|2,50,4,\"fire\"" },
         { "supply tracker", 1405, {}, RewardsWire().op(206).u16(Coin).str(), "onSupplyTracker 1|101" },
         { "loot statistics", 1100, {}, RewardsWire().op(207).u16(Coin).u8(5).text("coins").str(), "onLootStats 2|Item#101/5,\"coins\"" },
-        { "loot statistics, wide counts", 1405, { 104 }, RewardsWire().op(207).u16(Coin).u16(300).text("coins").str(), "onLootStats 2|Item#101/300,\"coins\"" },
+        { "loot statistics, wide counts", 1405, { Bsq::GameCountU16 }, RewardsWire().op(207).u16(Coin).u16(300).text("coins").str(), "onLootStats 2|Item#101/300,\"coins\"" },
     });
 }
 
@@ -476,7 +476,7 @@ TEST_F(RewardsMessagesTest, ReadFailuresEndTheFrameBeforeAnyEvent)
           "ProtocolGame::getItem: unable to create item with invalid id 0" },
         { "a prey list cut short", 1405, {}, RewardsWire().op(232).u8(0).u8(5).u16(3).u16(1).str(), "InputMessage eof reached" },
         // The wheel's optional byte is read only while bytes remain; its lists are not optional.
-        { "a wheel cut after its scrolls", 1510, { 130 }, RewardsWire().op(95).u32(1).u8(1).u8(2).u8(3).u16(4).u16(5).raw(invested()).u16(1).u16(77).str(),
+        { "a wheel cut after its scrolls", 1510, { Bsq::GameDefenseExtraWord }, RewardsWire().op(95).u32(1).u8(1).u8(2).u8(3).u16(4).u16(5).raw(invested()).u16(1).u16(77).str(),
           "InputMessage eof reached" },
     };
     for (const FailureCase& c : cases) {
@@ -493,7 +493,7 @@ TEST_F(RewardsMessagesTest, TheLoopbackServerCarriesTheseMessagesAndTheExtendedO
     for (const uint16_t version : { uint16_t{ 1100 }, uint16_t{ 1405 } }) {
         useTableVersion(version);
         ASSERT_TRUE(connect()) << version;
-        if (g_game.getFeature(3))
+        if (g_game.getFeature(Bsq::GameChallengeOnLogin))
             server->sendChallenge(0x12345678, 9);
         ASSERT_TRUE(server->readLogin()) << version;
         listenForScreenshots();

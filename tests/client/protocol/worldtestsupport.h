@@ -109,14 +109,14 @@ namespace protocoltest
         // A creature outfit without extras beyond the game's features.
         Wire& outfit(uint16_t lookType)
         {
-            if (g_game.getFeature(42))
+            if (g_game.getFeature(Bsq::GameLooktypeU16))
                 u16(lookType);
             else
                 u8(static_cast<uint8_t>(lookType));
             u8(1).u8(2).u8(3).u8(4);
-            if (g_game.getFeature(44))
+            if (g_game.getFeature(Bsq::GamePlayerAddons))
                 u8(0);
-            if (g_game.getFeature(12))
+            if (g_game.getFeature(Bsq::GamePlayerMounts))
                 u16(0);
             return *this;
         }
@@ -129,15 +129,15 @@ namespace protocoltest
             if (version >= 1281)
                 u8(0); // no icons
             u8(1).u8(2); // skull, shield
-            if (g_game.getFeature(14) && unknown)
+            if (g_game.getFeature(Bsq::GameCreatureEmblems) && unknown)
                 u8(0);
-            if (g_game.getFeature(41))
+            if (g_game.getFeature(Bsq::GameThingMarks))
                 u8(1); // a monster
             else if (version >= 1281)
                 u8(0); // the vocation of the creature type 0 taken without the byte
-            if (g_game.getFeature(54))
+            if (g_game.getFeature(Bsq::GameCreatureIcons))
                 u8(0);
-            if (g_game.getFeature(41)) {
+            if (g_game.getFeature(Bsq::GameThingMarks)) {
                 u8(255);
                 if (version < 1281)
                     u16(0);
