@@ -38,7 +38,14 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did 
 start() {
   (cd "$data" && exec "$here/with-gl-driver.sh" "$program" "--user-dir=$out/user") >"$out/run$1.log" 2>&1 &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Brisquel" | head -n 1)
+  # A window that goes away while xdotool walks the tree fails that search
+  # (BadWindow): search again until the program's window is there.
+  window=
+  for _ in $(seq 120); do
+    window=$(xdotool search --onlyvisible --name "^Brisquel" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
   [ -n "$window" ] || fail "run $1: no window"
   sleep 2
 }
