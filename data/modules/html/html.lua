@@ -150,12 +150,28 @@ function UIRadioGroup.create()
   return group
 end
 
+-- The text face of pages (data/fonts/DejaVuSans.ttf) under the name its sheet
+-- gives; a program that imported the face already keeps its own.
+HtmlWidgets.TextFont = "DejaVuSans_12"
+local textFontFile = "/fonts/DejaVuSans.ttf"
+
+local function importTextFont()
+  if g_fonts.fontExists(HtmlWidgets.TextFont) then return true end
+  if g_resources.fileExists(textFontFile) and g_fonts.importFontWithSize(textFontFile, 12) then return true end
+  g_logger.warning("html: " .. textFontFile .. " was not found; pages draw with the widgets' font")
+  return false
+end
+
 function HtmlWidgets.init()
   g_ui.importStyle("/html/widgets")
   -- Global sheets cannot be taken back: a reloaded module adds its sheet once.
   if not HtmlDefaultSheetAdded then
     g_html.addGlobalStyle("/html/default.css")
     HtmlDefaultSheetAdded = true
+  end
+  if not HtmlTextSheetAdded and importTextFont() then
+    g_html.addGlobalStyle("/html/text.css")
+    HtmlTextSheetAdded = true
   end
 end
 

@@ -71,8 +71,10 @@ describe("the guide's HTML example", function()
   end
 
   beforeEach(function()
-    Modules.load("html", "client")
     local html, script = helloFiles()
+    -- data/ at the root as the program mounts it: the game's fonts load.
+    expect(g_resources.addSearchPath(dataRoot, true)).toBe(true)
+    Modules.load("html", "client")
     g_resources.makeDir("/guideweb")
     g_resources.makeDir("/guideweb/modules")
     g_resources.makeDir("/guideweb/modules/hello")
@@ -86,6 +88,7 @@ describe("the guide's HTML example", function()
     Hello = nil
     g_resources.removeSearchPath(webDir)
     Modules.unload("html", "client")
+    g_resources.removeSearchPath(dataRoot)
   end)
 
   it("shows a 280-pixel panel inside the window, and a press rewrites the number", function()
@@ -100,6 +103,10 @@ describe("the guide's HTML example", function()
     expect(rect.width).toBe(280)
     expect(rect.x >= 0 and rect.y >= 0).toBe(true)
     expect(rect.x + rect.width <= g_window.getWidth() and rect.y + rect.height <= g_window.getHeight()).toBe(true)
+    -- The heading draws the text face at its 20 pixels, not a scaled bitmap sheet.
+    local heading = root:querySelector("h2"):getFirstChild()
+    expect(heading:getFont()).toBe("DejaVuSans_20")
+    expect(heading:getFontScale()).toBe(1)
     local button = root:querySelector("#press")
     local center = button:getCenter()
     expect(center.y < g_window.getHeight()).toBe(true)
