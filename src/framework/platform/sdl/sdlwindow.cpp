@@ -51,6 +51,49 @@ namespace
         dlclose(xlib);
     }
 
+    // Whether an X window manager runs (it names its check window on the
+    // root window). Asked on a connection of its own through the Xlib that
+    // SDL loaded; true on another video back end.
+    bool windowManagerRuns()
+    {
+        if (std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") != "x11")
+            return true;
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!xlib)
+            return true;
+        using OpenDisplay = void* (*)(const char*);
+        using CloseDisplay = int (*)(void*);
+        using DefaultRoot = unsigned long (*)(void*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                    unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+        using Free = int (*)(void*);
+        auto* openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
+        auto* closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
+        auto* defaultRoot = reinterpret_cast<DefaultRoot>(dlsym(xlib, "XDefaultRootWindow"));
+        auto* internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+        auto* getProperty = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+        auto* freeData = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+        bool runs = true;
+        void* display = openDisplay && closeDisplay && defaultRoot && internAtom && getProperty && freeData ? openDisplay(nullptr) : nullptr;
+        if (display) {
+            constexpr unsigned long AnyPropertyType = 0;
+            unsigned long type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            const unsigned long check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+            runs = check != 0 && getProperty(display, defaultRoot(display), check, 0, 1, 0, AnyPropertyType,
+                                             &type, &format, &items, &left, &data) == 0 && items > 0;
+            if (data)
+                freeData(data);
+            closeDisplay(display);
+        }
+        dlclose(xlib);
+        return runs;
+    }
+
     SdlWindow g_sdlWindow BRISQUEL_INIT_ORDER(InitOrder::Window);
 
     // Main-thread work is filed with the other main-loop steps.
@@ -266,7 +309,7 @@ void SdlWindow::terminate()
 // events may come before its maximized event.
 bool SdlWindow::isWindowedNow() const
 {
-    if (!m_window || isMaximized())
+    if (!m_window || isMaximized() || m_fullscreenBySize)
         return false;
     return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) == 0;
 }
@@ -287,6 +330,11 @@ void SdlWindow::move(const Point& pos)
     postSdl([this, pos] {
         if (!m_window)
             return;
+        // Taken up again when fullscreen ends.
+        if (m_fullscreenBySize) {
+            m_unmaximizedPos.set(pos);
+            return;
+        }
         SDL_SetWindowPosition(m_window, pos.x, pos.y);
         // Kept at once: a fullscreen change requested next must not lose it.
         if (isWindowedNow())
@@ -301,6 +349,10 @@ void SdlWindow::moveFrame(const Point& pos)
     postSdl([this, pos] {
         if (!m_window)
             return;
+        if (m_fullscreenBySize) {
+            m_unmaximizedPos.set(pos);
+            return;
+        }
         const Point offset = frameOffset();
         SDL_SetWindowPosition(m_window, pos.x + offset.x, pos.y + offset.y);
         if (isWindowedNow()) {
@@ -318,6 +370,10 @@ void SdlWindow::resize(const Size& size)
             return;
         if (!m_window)
             return;
+        if (m_fullscreenBySize) {
+            m_unmaximizedSize.set(size);
+            return;
+        }
         SDL_SetWindowSize(m_window, size.width(), size.height());
         if (isWindowedNow())
             m_unmaximizedSize.set(size);
@@ -611,13 +667,39 @@ void SdlWindow::setFullscreen(bool fullscreen)
     if (m_fullscreen.exchange(fullscreen) == fullscreen)
         return;
     postSdl([this, fullscreen] {
-        if (!m_window)
-            return;
-        // The desktop mode keeps the display's resolution; SDL restores the
-        // earlier place and size when it leaves.
-        if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-            g_logger.debug("Fullscreen change refused: {}", SDL_GetError());
+        if (m_window)
+            applyFullscreen(fullscreen);
     });
+}
+
+void SdlWindow::applyFullscreen(bool fullscreen)
+{
+    // SDL asks the window manager for fullscreen on X; with none, the window
+    // would keep its size while SDL reports the display's. The window is
+    // sized to the display instead, and given its windowed size and place back.
+    if (fullscreen && !m_fullscreenBySize && !windowManagerRuns()) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m_window), 0), &bounds) != 0) {
+            g_logger.debug("Fullscreen change refused: {}", SDL_GetError());
+            return;
+        }
+        m_fullscreenBySize = true;
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        return;
+    }
+    if (!fullscreen && m_fullscreenBySize) {
+        m_fullscreenBySize = false;
+        const Size size = m_unmaximizedSize.get();
+        const Point pos = m_unmaximizedPos.get();
+        SDL_SetWindowSize(m_window, size.width(), size.height());
+        SDL_SetWindowPosition(m_window, pos.x, pos.y);
+        return;
+    }
+    // The desktop mode keeps the display's resolution; SDL restores the
+    // earlier place and size when it leaves.
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        g_logger.debug("Fullscreen change refused: {}", SDL_GetError());
 }
 
 void SdlWindow::setVerticalSync(bool enable)

@@ -94,6 +94,7 @@ private:
     static void freeCursorFrames(AnimatedCursor& cursor);
     Size currentClientSize() const;
     bool isWindowedNow() const;
+    void applyFullscreen(bool fullscreen);
     Point frameOffset() const;
     void applySideEffects(const SDL_Event& event);
     void applyMouseCursor(int cursorId);
@@ -107,6 +108,9 @@ private:
     SDL_Cursor* m_currentCursor{ nullptr };
     SDL_Cursor* m_defaultCursor{ nullptr };
     std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_systemCursors{};
+    // Fullscreen made by sizing the window to the display, where no window
+    // manager is there to do it (SDL thread only).
+    bool m_fullscreenBySize{ false };
     bool m_hidden{ true };
     bool m_videoStarted{ false };
     std::thread::id m_mainThread{ std::this_thread::get_id() };
