@@ -196,6 +196,9 @@ public:
     // LIGHT and FOREGROUND_MAP tasks: they only read.
     void drawMapLights();
     void drawMapTexts(const Rect& rect);
+    // The top of the name of the creature on the text's tile that speaks it,
+    // for a text point; StaticTextPlacement::NoLimit when none stands there.
+    int speakerNameTop(const StaticText& text, const Point& point) const;
 
     bool mustUpdateVisibleTiles() const { return m_updateVisibleTiles; }
     void requestUpdateVisibleTiles() { m_updateVisibleTiles = true; }
