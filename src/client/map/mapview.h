@@ -143,6 +143,9 @@ public:
     bool isDrawingHighlightTarget() const { return m_drawHighlightTarget; }
     void setCursorAnimations(bool enable) { m_cursorAnimations = enable; }
     bool isCursorAnimations() const { return m_cursorAnimations; }
+    // The cursors to show over a position, the first one loaded wins; none
+    // asks for "default".
+    std::vector<std::string> cursorNames(const Position& position) const;
     void setAntiAliasingMode(Bsq::AntialiasingMode mode);
     void setCrosshairTexture(const std::string& path);
 
@@ -225,7 +228,6 @@ private:
     bool isTransparentFloor(uint8_t z, Position& moved) const;
     void resizeLightView();
     void updateHighlight(const Position& position);
-    std::vector<std::string> cursorNames(const Position& position) const;
     void drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info);
     // What the map shader's uniforms are made of, taken when the frame is recorded.
     struct MapShaderFrame
