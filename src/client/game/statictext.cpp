@@ -85,7 +85,7 @@ bool StaticText::isYell() const
     return m_mode == 3 || m_mode == 35 || m_mode == 43;
 }
 
-void StaticText::drawText(const Point& dest, const Rect& parentRect)
+Rect StaticText::drawText(const Point& dest, const Rect& parentRect)
 {
     const float scale = g_app.getStaticTextScale();
     const Size& size = m_cachedText.getTextSize();
@@ -97,6 +97,7 @@ void StaticText::drawText(const Point& dest, const Rect& parentRect)
         rect.bind(parentRect);
 
     m_cachedText.draw(rect, m_color);
+    return rect;
 }
 
 void StaticText::compose()

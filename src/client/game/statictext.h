@@ -40,8 +40,9 @@ public:
     void setColor(const Color& color) { m_color = color; }
     const Color& getColor() const { return m_color; }
 
-    // Above the point, kept inside the parent rectangle at a static-text scale of 1.
-    void drawText(const Point& dest, const Rect& parentRect);
+    // Above the point, kept inside the parent rectangle at a static-text
+    // scale of 1; answers the rectangle drawn into.
+    Rect drawText(const Point& dest, const Rect& parentRect);
 
     const std::string& getName() const { return m_name; }
     uint8_t getMessageMode() const { return m_mode; }

@@ -26,6 +26,7 @@
 
 #include "lightview.h"
 #include "map.h"
+#include "statictextplacement.h"
 #include "tile.h"
 
 namespace
@@ -979,6 +980,25 @@ void MapView::drawMapLights()
     }
 }
 
+int MapView::speakerNameTop(const StaticText& text, const Point& point) const
+{
+    if (text.getName().empty())
+        return StaticTextPlacement::NoLimit;
+    const TilePtr tile = g_map.getTile(text.getPosition());
+    if (!tile)
+        return StaticTextPlacement::NoLimit;
+    for (const CreaturePtr& creature : tile->getCreatures()) {
+        if (creature->getName() != text.getName())
+            continue;
+        // Where the creature hangs its bar and name: 2 pixels above the
+        // tile, raised by its outfit's displacement, the name 12 above that.
+        const int displacement = g_gameFeatures.getFeature(Bsq::GameNegativeOffset) ? 0 : creature->getDisplacementY();
+        const int anchor = point.y + static_cast<int>(static_cast<int>((-2 - displacement) * m_scale) * m_verticalStretch);
+        return anchor - 12;
+    }
+    return StaticTextPlacement::NoLimit;
+}
+
 void MapView::drawMapTexts(const Rect& rect)
 {
     DrawPool* pool = g_atlas.getCurrentPool();
@@ -991,13 +1011,14 @@ void MapView::drawMapTexts(const Rect& rect)
     const float staticScale = g_app.getStaticTextScale();
     pool->setScaleFactor(staticScale);
     const std::vector<StaticTextPtr> staticTexts = g_map.getStaticTexts();
+    StaticTextPlacement placement(staticScale);
     for (const StaticTextPtr& text : staticTexts) {
         if (!text->hasText())
             continue;
-        Point point = textPoint(text->getPosition());
-        if (staticScale != 1.0f && staticScale > 0.0f)
-            point = Point(static_cast<int>(point.x / staticScale), static_cast<int>(point.y / staticScale));
-        text->drawText(point, rect);
+        const Position& position = text->getPosition();
+        const Point point = textPoint(position);
+        const Rect drawn = text->drawText(placement.place(position, point, speakerNameTop(*text, point)), rect);
+        placement.drawn(position, drawn);
     }
 
     pool->setScaleFactor(g_app.getAnimatedTextScale());

@@ -143,6 +143,9 @@ public:
     bool isDrawingHighlightTarget() const { return m_drawHighlightTarget; }
     void setCursorAnimations(bool enable) { m_cursorAnimations = enable; }
     bool isCursorAnimations() const { return m_cursorAnimations; }
+    // The cursors to show over a position, the first one loaded wins; none
+    // asks for "default".
+    std::vector<std::string> cursorNames(const Position& position) const;
     void setAntiAliasingMode(Bsq::AntialiasingMode mode);
     void setCrosshairTexture(const std::string& path);
 
@@ -196,6 +199,9 @@ public:
     // LIGHT and FOREGROUND_MAP tasks: they only read.
     void drawMapLights();
     void drawMapTexts(const Rect& rect);
+    // The top of the name of the creature on the text's tile that speaks it,
+    // for a text point; StaticTextPlacement::NoLimit when none stands there.
+    int speakerNameTop(const StaticText& text, const Point& point) const;
 
     bool mustUpdateVisibleTiles() const { return m_updateVisibleTiles; }
     void requestUpdateVisibleTiles() { m_updateVisibleTiles = true; }
@@ -222,7 +228,6 @@ private:
     bool isTransparentFloor(uint8_t z, Position& moved) const;
     void resizeLightView();
     void updateHighlight(const Position& position);
-    std::vector<std::string> cursorNames(const Position& position) const;
     void drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info);
     // What the map shader's uniforms are made of, taken when the frame is recorded.
     struct MapShaderFrame

@@ -315,6 +315,55 @@ TEST_F(MapDrawTest, TextsLandAtTheirTextPointsEachAtItsOwnScale)
     EXPECT_EQ(scaled.number, plain.number) << "the animated text keeps its point";
 }
 
+// Two speakers at one position and a third elsewhere: the bubble of a
+// creature standing on its tile ends above the creature's name (hung 12
+// pixels above a point 2 pixels over the tile, raised by the outfit's
+// displacement), the later bubble at a position ends above the earlier one,
+// and a bubble whose speaker is not there stands where its point puts it.
+TEST_F(MapDrawTest, BubblesStandAboveTheSpeakersNameAndAboveEachOther)
+{
+    const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
+    const auto say = [&](const std::string& name, uint8_t mode, const Position& at) {
+        const auto bubble = std::make_shared<StaticText>();
+        bubble->setFont(font);
+        EXPECT_TRUE(bubble->addMessage(name, mode, "hi"));
+        g_map.addStaticText(bubble, at);
+        return bubble;
+    };
+    const CreaturePtr ann = creature(1);
+    ann->setName("Ann");
+    g_map.addThing(item(Ground), Center);
+    g_map.addThing(ann, Center);
+    const Position aside = Center.translated(3, 0);
+    const auto first = say("Ann", 1, Center);
+    const auto second = say("Bob", 1, Center);
+    const auto alone = say("Cid", 1, aside);
+    g_drawDispatcher.poll();
+    ASSERT_EQ(g_map.getStaticTexts().size(), 3u);
+    const MapViewPtr mapView = view(Center);
+    const Rect rect(0, 0, 480, 352);
+    const auto textPoint = [&](const Position& at) { return mapView->transformPositionTo2D(at) - mapView->getDrawOffset(); };
+
+    // Each bubble's glyphs, told apart by their place in the drawing order.
+    const auto quads = record([&] { mapView->drawMapTexts(rect); });
+    std::vector<Rect> drawn;
+    const size_t perBubble = quads.size() / 3;
+    ASSERT_EQ(quads.size(), 3 * perBubble);
+    for (size_t b = 0; b < 3; ++b) {
+        Rect united;
+        for (size_t q = b * perBubble; q < (b + 1) * perBubble; ++q)
+            united = united.isValid() ? united.united(quads[q].dest) : quads[q].dest;
+        drawn.push_back(united);
+    }
+    const Size size = first->getCachedText().getTextSize();
+    const int nameTop = textPoint(Center).y - 2 - ann->getDisplacementY() - 12;
+    EXPECT_LT(drawn[0].bottom(), nameTop) << "Ann's bubble over Ann's name";
+    EXPECT_EQ(drawn[0].bottom(), nameTop - 2) << "one row left free";
+    EXPECT_LT(drawn[1].bottom(), drawn[0].top()) << "Bob's bubble over Ann's";
+    EXPECT_FALSE(drawn[1].intersects(drawn[0]));
+    EXPECT_EQ(drawn[2].topLeft(), Point(textPoint(aside).x + 20 - size.width() / 2, textPoint(aside).y + 5 - size.height())) << "nothing to stand above";
+}
+
 // The light map of a 10 × 10 view of 32-pixel tiles under a dark ambient light.
 class LightViewTest : public MapDrawTest
 {

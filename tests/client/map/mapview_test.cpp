@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include <client/game/monster.h>
+#include <client/game/npc.h>
+#include <client/game/player.h>
 #include <client/map/mapview.h>
 #include <framework/core/threadpool.h>
 #include <framework/graphics/graphics.h>
@@ -372,4 +375,44 @@ TEST_F(MapViewTest, TheViewFollowsAWalkingCreatureInEveryFrameAndPointsLandWhere
         EXPECT_EQ(view->getPosition(middle + Point(16, 16)), to);
         at = to;
     }
+}
+
+// The cursors a view offers over what lies at a position, in the order they
+// are tried.
+TEST_F(MapViewTest, CursorNamesFollowWhatLiesUnderTheMouse)
+{
+    const Position monsterAt = Center.translated(1, 0), npcAt = Center.translated(2, 0), playerAt = Center.translated(3, 0), corpseAt = Center.translated(4, 0),
+                   rockAt = Center.translated(5, 0), emptyAt = Center.translated(-1, 0);
+    for (const Position& at : { Center, monsterAt, npcAt, playerAt, corpseAt, rockAt })
+        g_map.addThing(item(Ground), at);
+    g_map.addThing(creature<Monster>(1), monsterAt);
+    g_map.addThing(creature<Npc>(2), npcAt);
+    g_map.addThing(creature<Player>(3), playerAt);
+    g_map.addThing(item(Corpse), corpseAt);
+    g_map.addThing(item(Rock), rockAt);
+    const MapViewPtr view = makeView();
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        Position at;
+        bool quickLoot;
+        Names names;
+    } cases[] = {
+        { Center, false, { "walk" } },
+        { monsterAt, false, { "attack" } },
+        { npcAt, false, { "talk" } },
+        { playerAt, false, {} },
+        { corpseAt, false, { "containercursor" } },
+        { corpseAt, true, { "quicklootcursor" } },
+        { rockAt, false, {} },
+        { emptyAt, false, {} },
+        { Position(), false, {} },
+    };
+    for (const auto& c : cases) {
+        g_gameFeatures.setFeature(Bsq::GameContainerTypes, c.quickLoot);
+        EXPECT_EQ(view->cursorNames(c.at), c.names) << c.at.toString() << " " << c.quickLoot;
+    }
+    g_gameFeatures.setFeature(Bsq::GameContainerTypes, false);
+    view->setCursorAnimations(false);
+    EXPECT_EQ(view->cursorNames(Center), Names{}) << "without cursor animations only the default";
 }

@@ -11,8 +11,13 @@
 #include <client/map/satellitechunkdecoder.h>
 #include <client/map/satellitechunkfile.h>
 #include <client/map/satellitemap.h>
+#include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
+#include <framework/core/threadpool.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/stdext/logger.h>
 
+#include "framework/ui/recordeddraws.h"
 #include "support/tempworkdir.h"
 
 namespace
@@ -252,4 +257,94 @@ TEST_F(SatelliteMapTest, ChunksNamedFarOffTheMapAndHugeScalesDrawWithinReach)
     for (const float scale : { 1.0f, std::ldexp(1.0f, -25), std::ldexp(1.0f, 26), std::ldexp(1.0f, 127) })
         map.draw(Rect(0, 0, 200, 200), Position(32000, 32000, 7), scale, Color::white, 1.0f);
     EXPECT_TRUE(map.hasChunksForFloor(7));
+}
+
+namespace
+{
+    // The satellite map drawing into a recorded pool, its chunks read on a
+    // worker whose results come back through the dispatcher.
+    class SatelliteDrawTest : public SatelliteMapTest
+    {
+    protected:
+        void SetUp() override
+        {
+            SatelliteMapTest::SetUp();
+            g_atlas.init(0);
+            g_dispatcher.init();
+            g_threadPool = std::make_unique<ThreadPool>(1);
+        }
+        void TearDown() override
+        {
+            g_threadPool->waitForTasks();
+            g_threadPool.reset();
+            g_dispatcher.poll();
+            SatelliteMapTest::TearDown();
+            g_atlas.terminate();
+        }
+        // One frame's textured quads.
+        std::vector<Rect> frame(float scale)
+        {
+            std::vector<Rect> drawn;
+            for (const uidrawtest::Quad& quad : uidrawtest::record([&] { map.draw(Screen, Center, scale, Color::white, 1.0f); }))
+                if (quad.textured)
+                    drawn.push_back(quad.dest);
+            return drawn;
+        }
+        // The worker's results reach the map when the dispatcher runs.
+        static void finishLoads()
+        {
+            g_threadPool->waitForTasks();
+            g_dispatcher.poll();
+        }
+
+        static inline const Rect Screen{ 0, 0, 200, 200 };
+        static inline const Position Center{ 32008, 32008, 7 };
+        std::string picture = chunkFile(bmp(512, 512, 24, false, std::vector<uint32_t>(512 * 512, 0xFF336699)));
+    };
+}
+
+TEST_F(SatelliteDrawTest, TheCoarserLevelShowsWhileTheFinerLoadsAndAFailedChunkIsNotAskedForAgain)
+{
+    chunk("satellite-32-1000-1000-7.bmp.lzma", picture);
+    chunk("satellite-16-1000-1000-7.bmp.lzma", picture);
+    chunk("satellite-16-992-1000-7.bmp.lzma", "damaged");
+    ASSERT_EQ(map.loadDirectory("maps"), 3);
+    // The 32-tile level at scale 1 (the 64-tile level under it is empty).
+    const Rect coarse = Rect::fromEdges(91, 91, 91 + 511, 91 + 511);
+    EXPECT_TRUE(frame(1.0f).empty()) << "nothing is drawn before its chunk is read";
+    EXPECT_TRUE(frame(1.0f).empty()) << "the load is still waiting for the dispatcher";
+    finishLoads();
+    EXPECT_EQ(frame(1.0f), std::vector<Rect>{ coarse }) << "shown from the frame after the load";
+
+    // Closer in, the 16-tile level is chosen; the 32-tile one stands in for it.
+    const Rect coarseNear = Rect::fromEdges(83, 83, 83 + 1023, 83 + 1023);
+    const Rect fine = Rect::fromEdges(83, 83, 83 + 511, 83 + 511);
+    EXPECT_EQ(frame(2.0f), std::vector<Rect>{ coarseNear }) << "the finer level is still loading";
+    finishLoads();
+    EXPECT_EQ(frame(2.0f), (std::vector<Rect>{ coarseNear, fine })) << "the coarser level first, the finer over it";
+
+    // The damaged neighbour on the left failed in the last load: it is not read again.
+    int failures = 0;
+    g_logger.setOnLog([&failures](Fw::LogLevel, std::string_view message, int64_t) {
+        failures += message.find("failed to load chunk 'maps/satellite-16-992-1000-7.bmp.lzma'") != std::string_view::npos;
+    });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame(2.0f), (std::vector<Rect>{ coarseNear, fine }));
+        finishLoads();
+    }
+    g_logger.setOnLog(nullptr);
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(SatelliteDrawTest, ALoadFinishingAfterAClearIsDropped)
+{
+    chunk("satellite-32-1000-1000-7.bmp.lzma", picture);
+    ASSERT_EQ(map.loadDirectory("maps"), 1);
+    EXPECT_TRUE(frame(1.0f).empty());
+    map.clear();
+    ASSERT_EQ(map.loadDirectory("maps"), 1);
+    finishLoads();
+    EXPECT_TRUE(frame(1.0f).empty()) << "the old load does not fill the new table";
+    finishLoads();
+    EXPECT_EQ(frame(1.0f).size(), 1u) << "the new table asked for its own";
 }

@@ -10,11 +10,13 @@
 #include <client/things/thingtype.h>
 #include <client/widgets/uiitem.h>
 #include <framework/graphics/drawpool.h>
+#include <framework/graphics/fontmanager.h>
 #include <framework/graphics/drawpoolmanager.h>
 
 #include "client/game/attachmenttestsupport.h"
 #include "client/things/datfixture.h"
 #include "client/things/spritefixtures.h"
+#include "framework/graphics/fontfixtures.h"
 
 namespace
 {
@@ -182,4 +184,32 @@ TEST_F(ItemWidgetDrawTest, WhatTheFrameBufferChangesKeepsIt)
         EXPECT_EQ(recorded.frameBufferSteps, 2u) << c.what << ": bound and released";
         EXPECT_FALSE(recorded.quads.empty()) << c.what << ": the picture drawn into the frame buffer";
     }
+}
+
+// The charges, when shown and not 0, in plain decimal from 2 pixels right of
+// and below the widget's top-left corner, over the picture.
+TEST_F(ItemWidgetDrawTest, TheChargesTextWhenShownAndNotZero)
+{
+    const BitmapFontPtr previous = g_fonts.getDefaultWidgetFont();
+    // New widgets start with it.
+    g_fonts.setDefaultWidgetFont(fontfixtures::uniformFont(10, 16));
+    const struct
+    {
+        bool shown;
+        uint32_t charges;
+        size_t glyphs;
+    } cases[] = { { true, 7, 1 }, { true, 1234, 4 }, { true, 0, 0 }, { false, 7, 0 } };
+    for (const auto& c : cases) {
+        const auto widget = widgetAt(Rect(10, 20, 32, 32));
+        widget->getItem()->setCharges(c.charges);
+        widget->setShowCharges(c.shown);
+        const Recorded recorded = recordForeground([&] { widget->drawSelf(DrawPoolType::FOREGROUND); });
+        ASSERT_EQ(recorded.quads.size(), 1 + c.glyphs) << c.shown << " " << c.charges << ": the picture and a glyph a digit";
+        if (c.glyphs == 0)
+            continue;
+        EXPECT_EQ(recorded.quads[0], Rect(10, 20, 32, 32)) << "the picture first";
+        EXPECT_EQ(recorded.quads[1].topLeft(), Point(12, 22)) << c.charges;
+        EXPECT_EQ(recorded.quads.back().left(), 12 + 10 * static_cast<int>(c.glyphs - 1)) << c.charges << ": one glyph a digit";
+    }
+    g_fonts.setDefaultWidgetFont(previous);
 }
