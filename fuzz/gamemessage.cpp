@@ -153,6 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_dispatcher.poll();
     g_drawDispatcher.poll();
     g_map.clean();
+    // What the cleaning posted (creatures that disappear tell their scripts)
+    // runs too, while the state it calls into is still there.
+    g_dispatcher.poll();
+    g_drawDispatcher.poll();
     protocol.reset();
     message.reset();
     g_lua.terminate();
