@@ -17,6 +17,7 @@
 #include <client/game/declarations.h>
 #include <client/game/protocolgameinterface.h>
 #include <framework/net/protocol.h>
+#include <framework/stdext/time.h>
 
 struct Imbuement;
 struct MarketOffer;
@@ -302,6 +303,11 @@ public:
     void addCreatureIcon(InputMessage& message, uint32_t creatureId);
     bool isMapKnown() const { return m_mapKnown; }
 
+    // The steady millisecond clock of the party analyser's throttle; tests
+    // put a clock of their own in its place (none: the steady clock).
+    using MillisSource = int64_t (*)();
+    void setSteadyMillisSource(MillisSource source) { m_steadyMillis = source ? source : &stdext::millis; }
+
 private:
     // False for an opcode the world does not handle.
     bool parseWorldMessage(uint8_t opcode, InputMessage& message);
@@ -522,8 +528,9 @@ private:
     void parseWeaponProficiencyInfo(InputMessage& message);
     // Client events (protocolgamerewardsevents.cpp).
     void parseClientEvent(InputMessage& message);
-    // When "onPartyAnalyzer" was last raised, in frame-clock milliseconds;
-    // the analyser is shown at most once a second.
+    // When "onPartyAnalyzer" was last raised, in steady milliseconds; the
+    // analyser is shown at most once a second.
+    MillisSource m_steadyMillis{ &stdext::millis };
     int64_t m_lastPartyAnalyzer{ 0 };
     // Cyclopedia messages (protocolgamecyclopedia*.cpp). Each reads its whole
     // message before it raises anything, so a short one raises nothing.

@@ -1,6 +1,5 @@
 #include "protocolgame.h"
 
-#include <framework/core/clock.h>
 
 #include <client/game/blessingrecords.h>
 #include <client/game/game.h>
@@ -47,7 +46,7 @@ void ProtocolGame::parseSupplyStashAvailable(InputMessage& message)
 void ProtocolGame::parsePartyAnalyzer(InputMessage& message)
 {
     // Read whole either way; what arrives within a second of the last shown one is dropped.
-    const int64_t now = g_clock.millis();
+    const int64_t now = m_steadyMillis();
     const bool show = now - m_lastPartyAnalyzer >= PartyAnalyzerInterval;
 
     const uint32_t first = message.getU32();

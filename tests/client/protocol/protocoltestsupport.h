@@ -16,6 +16,7 @@
 #include <client/base/gameconfig.h>
 #include <client/game/game.h>
 #include <client/protocol/protocolgame.h>
+#include <framework/core/clock.h>
 #include <framework/core/crypt.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/luafunctions/frameworkbindings.h>
@@ -131,6 +132,8 @@ namespace protocoltest
             // The frames follow the game's version, as in the program.
             NetGameInfo::connect([] { return g_game.getClientVersion(); }, [] { return std::string(WorldName); });
             protocol = std::make_shared<RecordingProtocolGame>();
+            // The party analyser's throttle follows the clock the tests move.
+            protocol->setSteadyMillisSource([] { return g_clock.millis(); });
             g_lua.pushObject(protocol);
             g_lua.setGlobal("protocol");
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <client/things/thingtypedetails.h>
+#include <framework/stdext/time.h>
 
 #include "worldtestsupport.h"
 
@@ -289,6 +290,22 @@ TEST_F(RewardsMessagesTest, ThePartyAnalyserIsShownAtMostOnceASecond)
         m_clock.advance(advance);
         EXPECT_EQ(parseHeard(analyser + bytes({ 239, 1, 2 })), expected) << "after " << advance << " ms";
     }
+
+}
+
+// The program's own throttle reads the steady clock: a frame clock far ahead
+// lets nothing through within the second.
+TEST_F(RewardsMessagesTest, ThePartyAnalysersThrottleReadsTheSteadyClock)
+{
+    useFeatures(1405, {});
+    const std::string analyser = RewardsWire().op(43).u32(1).u32(2).u8(3).u8(0).u8(0).str();
+    protocol->setSteadyMillisSource(nullptr);
+    // A fresh protocol last showed it at 0: once the program has run a second it shows.
+    while (stdext::millis() < 1100)
+        stdext::millisleep(20);
+    EXPECT_EQ(parseHeard(analyser + bytes({ 239, 1, 2 })), std::string("onPartyAnalyzer 5|1,2,3,{},{};") + WorldTimeHeard);
+    m_clock.advance(5000);
+    EXPECT_EQ(parseHeard(analyser + bytes({ 239, 1, 2 })), WorldTimeHeard);
 }
 
 TEST_F(RewardsMessagesTest, SkippedMessagesStayInStep)
