@@ -1,6 +1,16 @@
 # The helpers of the window tests: start the program, read its X window's
 # place and size, click in it, end it by its Exit button, switch fullscreen
-# in the options. Sourced with program, data, out, here and settings set.
+# in the options. Sourced with the script's arguments (<program> <data dir>
+# <output dir>): it makes the output directory afresh and sets program,
+# data, out, here and settings.
+program=$(realpath "$1")
+data=$(realpath "$2")
+out=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+rm -rf "$out" && mkdir -p "$out" || exit 2
+out=$(realpath "$out")
+export HOME="$out" ALSOFT_DRIVERS=null
+settings="$out/user/settings.qvml"
 pid=
 wm=
 

@@ -11,15 +11,7 @@ if [ -z "${BRISQUEL_WINDOW_TEST_DISPLAY:-}" ]; then
   export BRISQUEL_WINDOW_TEST_DISPLAY=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-program=$(realpath "$1")
-data=$(realpath "$2")
-out=$3
-here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out" && mkdir -p "$out" || exit 2
-out=$(realpath "$out")
-export HOME="$out" ALSOFT_DRIVERS=null
-settings="$out/user/settings.qvml"
-source "$here/client-window-steps.sh"
+source "$(dirname "$0")/client-window-steps.sh" "$@"
 
 openbox >"$out/openbox.log" 2>&1 &
 wm=$!
