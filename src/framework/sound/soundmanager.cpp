@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 
+#include <limits>
+
 #include <framework/core/resourcemanager.h>
 #include <framework/core/threadpool.h>
 #include <framework/luaengine/luainterface.h>
@@ -118,7 +120,7 @@ void SoundManager::terminate()
     m_soundsDirVersion = -1;
     m_audioEnabled = false;
     // Started again, the manager polls at its first call, as a new one does.
-    m_lastPollTime = 0;
+    setLastPollTime(0);
     if (m_device || m_context)
         closeDevice();
 }
@@ -197,10 +199,23 @@ void SoundManager::setAudioEnabled(bool enabled)
     clearWorldSoundHistory();
 }
 
+void SoundManager::setLastPollTime(int64_t millis)
+{
+    m_lastPollTime = millis;
+    m_nextFramePoll = m_clock ? std::numeric_limits<int64_t>::min() : millis + PollInterval;
+}
+
+void SoundManager::pollGated()
+{
+    if (currentMillis() - m_lastPollTime < PollInterval)
+        return;
+    pollNow();
+}
+
 void SoundManager::pollNow()
 {
     StatsScope scope(1, "PollSounds");
-    m_lastPollTime = currentMillis();
+    setLastPollTime(currentMillis());
     ensureContext();
 
     if (m_refreshAllAmbients) {

@@ -48,12 +48,13 @@ public:
     // Device and context come and go with the application.
     void init();
     void terminate();
-    // Cheap until 100 ms have passed since the last poll that did its work.
+    // Cheap until 100 ms have passed since the last poll that did its work:
+    // the logic loop calls it on every pass, so the gate is one compare.
     void poll()
     {
-        if (currentMillis() - m_lastPollTime < PollInterval)
+        if (g_clock.millis() < m_nextFramePoll) [[likely]]
             return;
-        pollNow();
+        pollGated();
     }
     void ensureContext();
 
@@ -146,7 +147,11 @@ public:
     // The sounds that follow the game world; null leaves them out.
     void setWorldSounds(WorldSoundInterface* sounds) { m_worldSounds = sounds; }
     // Tests put their own clock (milliseconds) and garbage collector in place.
-    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<int64_t()> clock)
+    {
+        m_clock = std::move(clock);
+        setLastPollTime(m_lastPollTime);
+    }
     void setGarbageCollector(std::function<void()> collector) { m_garbageCollector = std::move(collector); }
 
     // The manager's clock in milliseconds: the frame clock unless a test set one.
@@ -158,7 +163,9 @@ private:
         if (m_worldSounds)
             m_worldSounds->clearSoundHistory();
     }
+    void pollGated();
     void pollNow();
+    void setLastPollTime(int64_t millis);
     bool openDevice();
     bool createContext();
     void closeDevice();
@@ -181,6 +188,9 @@ private:
     std::mt19937 m_randomEngine;
 
     int64_t m_lastPollTime = 0;
+    // The frame time of the next poll that works; with a test's clock the
+    // lowest time, so that each call reaches the gate that reads that clock.
+    int64_t m_nextFramePoll = PollInterval;
     int m_droppedSourceCount = 0;
 
     SoundSettings::Reader m_settingReader;

@@ -147,6 +147,36 @@ TEST_F(SoundManagerTest, PollGateAndCollections)
     }
 }
 
+// Without a clock of its own the manager polls by the frame clock; a clock
+// set later is read from the next call on, whatever the frame time says.
+TEST_F(SoundManagerTest, PollGateOnTheFrameClock)
+{
+    writeFile("short.ogg", shortTone());
+    g_sounds.preload("short");
+    pollLater();
+    const int64_t savedFrameTime = g_clock.micros();
+    const auto frameAt = [](int64_t millis) { g_clock.setFrameTime(millis * 1000); };
+
+    g_sounds.setClock(nullptr);
+    const int64_t start = now + 1000;
+    int worked = 0;
+    for (int i = 0; i < 30; ++i) {
+        g_sounds.play("short")->stop();
+        frameAt(start + 10 * i);
+        g_sounds.poll();
+        worked += g_sounds.getPlayingSources().empty();
+    }
+    EXPECT_EQ(worked, 3);
+
+    // The frame clock is 10 ms short of the next poll; the test's clock is past it.
+    g_sounds.setClock([this] { return now; });
+    now = start + 290 + SoundManager::PollInterval;
+    g_sounds.play("short")->stop();
+    g_sounds.poll();
+    EXPECT_TRUE(g_sounds.getPlayingSources().empty());
+    g_clock.setFrameTime(savedFrameTime);
+}
+
 TEST_F(SoundManagerTest, NothingIsMadeWithoutADevice)
 {
     writeFile("short.ogg", shortTone());
