@@ -88,3 +88,52 @@ static void BM_GuardedActions_Baseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GuardedActions_Baseline)->Unit(benchmark::kMillisecond);
+
+// The same 100,000 actions against a second floor. The floor above calls the
+// sends on a connection whose one implementation in this file the compiler
+// sees, so it guesses that type, inlines the recording sends into its loop
+// and folds their constant arguments: a shortcut no caller of the connection
+// has in the program, the game included, whose sends stay virtual calls. This
+// floor makes the same sends as virtual calls (GCC is told not to guess).
+#if defined(__GNUC__) && !defined(__clang__)
+#define BRISQUEL_VIRTUAL_CALLS_STAY __attribute__((optimize("no-devirtualize-speculatively")))
+#else
+#define BRISQUEL_VIRTUAL_CALLS_STAY
+#endif
+
+static void BM_GuardedActionsVirtualSends(benchmark::State& state)
+{
+    OnlineSession session;
+    for (auto _ : state) {
+        session.protocol->sent.clear();
+        for (int i = 0; i < Actions; i += 5) {
+            g_game.joinChannel(5);
+            g_game.partyInvite(77);
+            g_game.talk("hi");
+            g_game.requestQuestLog();
+            g_game.turn(Bsq::West);
+        }
+        benchmark::DoNotOptimize(session.protocol->sent.data());
+    }
+    state.counters["target_ratio"] = 1.5;
+}
+BENCHMARK(BM_GuardedActionsVirtualSends)->Unit(benchmark::kMillisecond);
+
+BRISQUEL_VIRTUAL_CALLS_STAY static void BM_GuardedActionsVirtualSends_Baseline(benchmark::State& state)
+{
+    OnlineSession session;
+    ProtocolGameInterface& protocol = *session.protocol;
+    const std::string text = "hi";
+    for (auto _ : state) {
+        session.protocol->sent.clear();
+        for (int i = 0; i < Actions; i += 5) {
+            protocol.sendJoinChannel(5);
+            protocol.sendInviteToParty(77);
+            protocol.sendTalk(1, 0, std::string(), text);
+            protocol.sendRequestQuestLog();
+            protocol.sendTurnWest();
+        }
+        benchmark::DoNotOptimize(session.protocol->sent.data());
+    }
+}
+BENCHMARK(BM_GuardedActionsVirtualSends_Baseline)->Unit(benchmark::kMillisecond);
