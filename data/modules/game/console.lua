@@ -8,6 +8,9 @@ Console.MaxLines = 200
 -- The local chat's tab; channels are keyed by their id, conversations by name.
 Console.DefaultTab = "Local"
 Console.ServerLogTab = "Server Log"
+-- Tabs open at most: past it, talk from one more player or channel goes to
+-- the local chat's tab (a server can send from any number of names).
+Console.MaxTabs = 40
 -- Closes the current tab from the console's line.
 Console.CloseTabKey = "Ctrl+E"
 
@@ -55,9 +58,14 @@ function Console.selectTab(name)
 end
 
 -- Opens a tab (or answers the open one). `channelId` for a channel,
--- `private` for a conversation with a player of that name.
+-- `private` for a conversation with a player of that name. Answers nil when
+-- MaxTabs are open already.
 function Console.addTab(name, channelId, private)
   if tabs[name] then return tabs[name] end
+  if #tabOrder >= Console.MaxTabs and Console.isClosable(name) then
+    Console.addLine(Console.ServerLogTab, string.format("%s Too many tabs are open: close one to open %s.", os.date("%H:%M"), name))
+    return nil
+  end
   local tab = { name = name, channelId = channelId, private = private, lines = {} }
   tabs[name] = tab
   tabOrder[#tabOrder + 1] = tab
@@ -109,9 +117,11 @@ local function tabOfChannel(channelId)
   return nil
 end
 
--- Adds a line to a tab; the last MaxLines lines are kept.
+-- Adds a line to a tab (the local chat's when no more tabs can open); the
+-- last MaxLines lines are kept.
 function Console.addLine(tabName, text)
-  local tab = tabs[tabName] or Console.addTab(tabName)
+  local tab = tabs[tabName] or Console.addTab(tabName) or tabs[Console.DefaultTab]
+  if not tab then return end
   tab.lines[#tab.lines + 1] = text
   while #tab.lines > Console.MaxLines do table.remove(tab.lines, 1) end
   if tab == current then refresh() else tab.unread = true end
@@ -163,13 +173,11 @@ function Console.onTextMessage(mode, text)
 end
 
 function Console.onOpenChannel(channelId, name)
-  Console.addTab(name, channelId)
-  Console.selectTab(name)
+  if Console.addTab(name, channelId) then Console.selectTab(name) end
 end
 
 function Console.onOpenPrivateChannel(name)
-  Console.addTab(name, nil, true)
-  Console.selectTab(name)
+  if Console.addTab(name, nil, true) then Console.selectTab(name) end
 end
 
 -- The server closed the channel: the tab goes without leaving it again.

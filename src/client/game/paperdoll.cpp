@@ -51,6 +51,13 @@ uint8_t Paperdoll::toPercent(float factor)
     return static_cast<uint8_t>(std::min(factor * 100.0f, 255.0f));
 }
 
+void Paperdoll::setSizeFactor(float factor)
+{
+    if (std::isnan(factor))
+        return;
+    m_sizeFactor = std::clamp(factor, MinSizeFactor, MaxSizeFactor);
+}
+
 uint8_t Paperdoll::reduceDirection(uint8_t direction)
 {
     switch (direction) {

@@ -50,7 +50,11 @@ public:
     float getOpacity() const { return m_opacity / 100.0f; }
     void setOpacity(float factor) { m_opacity = toPercent(factor); }
     float getSizeFactor() const { return m_sizeFactor; }
-    void setSizeFactor(float factor) { m_sizeFactor = factor; }
+    // Held within [MinSizeFactor, MaxSizeFactor]; a factor that is not a
+    // number changes nothing (it would reach the draw's pixel sizes).
+    void setSizeFactor(float factor);
+    static constexpr float MinSizeFactor = 0.01f;
+    static constexpr float MaxSizeFactor = 16.0f;
     uint8_t getPriority() const { return m_priority; }
     void setPriority(uint8_t priority) { m_priority = priority; }
 

@@ -25,6 +25,7 @@
 #include <framework/html/htmlmanager.h>
 #include <framework/luaengine/luainterface.h>
 #include <framework/platform/audiolibrarymessages.h>
+#include <framework/platform/crashhandler.h>
 #include <framework/platform/mouse.h>
 #include <framework/platform/platformwindow.h>
 #include <framework/sound/soundmanager.h>
@@ -266,6 +267,8 @@ void GraphicalApplication::joinLogicLoop()
 
 void GraphicalApplication::logicLoop()
 {
+    // Scripts run here: a runaway recursion must still leave a crash report.
+    CrashHandler::prepareThread();
     const int16_t threadId = stdext::getThreadId();
     g_lua.setLuaThreadId(threadId);
     g_dispatcherThreadId.store(threadId);

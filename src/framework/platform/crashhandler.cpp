@@ -339,6 +339,55 @@ namespace
     }
 }
 
+namespace
+{
+    // Gives the calling thread a signal stack of its own, where the handler
+    // runs, so that a stack overflow can still be reported. Answers the
+    // memory (null when none could be set).
+    void* installSignalStack()
+    {
+        const size_t size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+        void* memory = std::malloc(size);
+        if (!memory)
+            return nullptr;
+        stack_t stack {};
+        stack.ss_sp = memory;
+        stack.ss_size = size;
+        if (sigaltstack(&stack, nullptr) != 0) {
+            std::free(memory);
+            return nullptr;
+        }
+        return memory;
+    }
+
+    // A thread's signal stack, taken down as the thread ends.
+    class ThreadSignalStack
+    {
+    public:
+        ThreadSignalStack() : m_memory(installSignalStack()) {}
+        ~ThreadSignalStack()
+        {
+            if (!m_memory)
+                return;
+            stack_t stack {};
+            stack.ss_flags = SS_DISABLE;
+            sigaltstack(&stack, nullptr);
+            std::free(m_memory);
+        }
+        ThreadSignalStack(const ThreadSignalStack&) = delete;
+        ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+    private:
+        void* m_memory;
+    };
+}
+
+void CrashHandler::prepareThread()
+{
+    static thread_local ThreadSignalStack stack;
+    (void)stack;
+}
+
 void CrashHandler::install()
 {
     PreparationState& state = preparation();
@@ -358,13 +407,9 @@ void CrashHandler::install()
     if (pipe2(symbolPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         symbolPipe[0] = symbolPipe[1] = -1;
 
-    // A stack of its own, so that a stack overflow can still be reported.
-    const size_t stackSize = std::max<size_t>(SIGSTKSZ, 64 * 1024);
-    stack_t stack {};
-    stack.ss_sp = std::malloc(stackSize);
-    stack.ss_size = stackSize;
-    if (stack.ss_sp)
-        sigaltstack(&stack, nullptr);
+    // The installing thread's stack stays until the process ends: a crash
+    // during exit is reported too (kept here, where leak checks find it).
+    [[maybe_unused]] static void* const installedSignalStack = installSignalStack();
 
     struct sigaction action {};
     action.sa_sigaction = onCrash;

@@ -19,6 +19,10 @@ public:
     };
 
     static void install();
+    // Gives the calling thread a signal stack of its own, so that its stack
+    // overflowing is reported too (install() does it for the thread that
+    // calls it). Freed when the thread ends.
+    static void prepareThread();
     static void setApplicationInfo(const ApplicationInfo& info);
     // The directory must exist; the report is written nowhere else. An empty
     // directory (or one too long for a path) means no report file at all.

@@ -45,6 +45,14 @@ TEST(Paperdoll, AddonsColoursAndFactors)
         EXPECT_FLOAT_EQ(doll.getSpeed(), kept) << given;
         EXPECT_FLOAT_EQ(doll.getOpacity(), kept) << given;
     }
+
+    // The size factor scales the draw's pixel sizes: it stays a number that
+    // converts to them (a script's 0/0 or 1e30 once reached the conversion).
+    const std::pair<float, float> sizes[] = { { 2.5f, 2.5f }, { NAN, 2.5f }, { INFINITY, 16.0f }, { 1e30f, 16.0f }, { -INFINITY, 0.01f }, { -1.0f, 0.01f } };
+    for (const auto& [given, kept] : sizes) {
+        doll.setSizeFactor(given);
+        EXPECT_FLOAT_EQ(doll.getSizeFactor(), kept) << given;
+    }
 }
 
 TEST(Paperdoll, DirectionTablesAndReset)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -71,6 +72,43 @@ namespace
         return dir;
     }
 
+    // Recurses until the stack runs out; the frames cannot be folded into a loop.
+    // A limit the stack never lets it reach, which the compiler cannot see through.
+    volatile int recursionLimit = INT_MAX;
+
+    [[gnu::noinline]] int exhaustStack(int depth)
+    {
+        volatile char frame[512];
+        frame[0] = static_cast<char>(depth);
+        if (depth >= recursionLimit)
+            return frame[0];
+        return exhaustStack(depth + 1) + frame[0];
+    }
+
+    // A thread that prepares itself, then overflows its stack.
+    [[noreturn]] void overflowAThread(const std::string& directory)
+    {
+        armHandler(directory);
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        pthread_t thread;
+        pthread_create(
+            &thread, &attributes,
+            [](void*) -> void* {
+                // A plain thread has no signal stack (a sanitizer's runtime gives
+                // its threads one, which is taken away here).
+                stack_t none {};
+                none.ss_flags = SS_DISABLE;
+                sigaltstack(&none, nullptr);
+                CrashHandler::prepareThread();
+                return reinterpret_cast<void*>(static_cast<intptr_t>(exhaustStack(0)));
+            },
+            nullptr);
+        pthread_join(thread, nullptr);
+        std::abort();
+    }
+
     size_t occurrences(const std::string& text, const std::string& what)
     {
         size_t count = 0;
@@ -128,6 +166,21 @@ TEST(CrashHandlerDeathTest, CrashAfterTheStaticObjectsAreGoneStillWritesTheWhole
         << report;
     EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\n"), std::string::npos) << report;
     EXPECT_TRUE(fs::is_empty(work));
+    fs::remove_all(dir);
+    unsetenv(variable);
+}
+
+// Without a signal stack of its own, a thread whose stack overflows dies
+// without a word: the handler has no stack to run on.
+TEST(CrashHandlerDeathTest, StackOverflowOfAPreparedThreadWritesAReport)
+{
+    constexpr const char* variable = "BRISQUEL_CRASH_OVERFLOW_TEST_DIR";
+    const fs::path dir = directorySharedWithChildren(variable, "brisquel-crash-overflow");
+
+    EXPECT_EXIT(overflowAThread(dir.string()), testing::KilledBySignal(SIGSEGV), "application crashed");
+    const std::string report = readFile(dir / "crashreport.log");
+    EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  backtrace:\n    0: "), std::string::npos) << report;
     fs::remove_all(dir);
     unsetenv(variable);
 }

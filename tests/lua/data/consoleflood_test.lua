@@ -23,4 +23,20 @@ describe("the console under a flood of talk", function()
     end
   end)
 
+  it("opens at most MaxTabs tabs: a flood of names talks in the local chat", function()
+    local names = Console.MaxTabs * 3
+    for i = 1, names do Console.onTalk("Stranger" .. i, 0, MessageModes.PrivateFrom, "hi " .. i, 0, nil) end
+    expect(#Console.getTabNames()).toBe(Console.MaxTabs)
+    expect(Console.getTab("Stranger" .. names)).toBeNil()
+    local localLines = Console.getTab("Local").lines
+    expect(localLines[#localLines]).toMatch("Stranger" .. names .. ": hi " .. names .. "$")
+    local log = Console.getTab("Server Log").lines
+    expect(log[#log]).toMatch("Too many tabs are open: close one to open Stranger" .. names .. "%.$")
+
+    -- A closed tab makes room for the next one.
+    Console.removeTab("Stranger1")
+    Console.onTalk("Latecomer", 0, MessageModes.PrivateFrom, "at last", 0, nil)
+    expect(Console.getTab("Latecomer")).never.toBeNil()
+    expect(#Console.getTabNames()).toBe(Console.MaxTabs)
+  end)
 end)

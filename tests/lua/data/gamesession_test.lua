@@ -5,13 +5,7 @@
 -- down what the client sends.
 local Modules = dofile("/runner/datamodules.lua")
 
-local dataDir = g_resources.getWorkDir() .. "../../data"
-local support = g_resources.getWorkDir() .. "../support/"
-
-local function waitForFile(name, what)
-  waitUntil(function() return g_resources.fileExists("/" .. name) end, 30, what .. " never started")
-  return g_resources.readFileContents("/" .. name)
-end
+local LoopbackGame = dofile("/runner/loopbackgame.lua")
 
 -- The client messages the game server heard, one "<opcode> <hex body>" a line.
 local function heard()
@@ -46,30 +40,15 @@ local function key(...) expect(Modules.xdotool("key", "--delay", "60", ...)).toB
 describe("a game session", function()
   local savedKey
   beforeEach(function()
-    assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
-    Modules.load("client", "game", "entergame")
+    LoopbackGame.start()
     -- A window of a common size, so the screenshots show the screen as a player sees it.
     -- Placed at the screen's corner: the pointer cannot leave the screen.
     g_window.resize({ width = 1100, height = 760 })
     g_window.move({ x = 0, y = 0 })
-    local dir = Modules.writeDir()
-    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
-      dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
-    local gamePort = waitForFile("game-port", "the game server")
-    local gameKey = waitForFile("game-key", "the game server's key")
-    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "loginservice.py", dir .. "login-port", gamePort })).toBe(true)
-    local loginPort = waitForFile("login-port", "the login service")
-    -- The server's key where a player puts it: a section of servers.ini in the user directory.
-    expect(g_resources.writeFileContents("/servers.ini", "[Loopback]\nserver = http://127.0.0.1\nport = " .. loginPort
-      .. "\nrsaModulus = " .. gameKey .. "\n")).toBe(true)
   end)
   afterEach(function()
     if g_game.isOnline() then g_game.forceLogout() end
-    local port = g_resources.fileExists("/login-port") and g_resources.readFileContents("/login-port")
-    if port then g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false) end
-    Modules.unload("client", "game", "entergame")
-    g_resources.deleteFile("/servers.ini")
-    g_resources.removeSearchPath(dataDir)
+    LoopbackGame.stop()
   end)
 
   it("goes from the login to the game and back, walking, talking and opening a bag", function()

@@ -5,13 +5,7 @@
 -- closing the connection in the middle of the game.
 local Modules = dofile("/runner/datamodules.lua")
 
-local dataDir = g_resources.getWorkDir() .. "../../data"
-local support = g_resources.getWorkDir() .. "../support/"
-
-local function waitForFile(name, what)
-  waitUntil(function() return g_resources.fileExists("/" .. name) end, 30, what .. " never started")
-  return g_resources.readFileContents("/" .. name)
-end
+local LoopbackGame = dofile("/runner/loopbackgame.lua")
 
 local function lastMessage()
   local boxes = Dialogs.getMessageBoxes()
@@ -21,26 +15,12 @@ end
 
 describe("a game the server ends", function()
   beforeEach(function()
-    assert(g_resources.addSearchPath(dataDir, true), "data/ did not mount")
-    Modules.load("client", "game", "entergame")
-    local dir = Modules.writeDir()
-    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
-      dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
-    local gamePort = waitForFile("game-port", "the game server")
-    local gameKey = waitForFile("game-key", "the game server's key")
-    expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "loginservice.py", dir .. "login-port", gamePort })).toBe(true)
-    local loginPort = waitForFile("login-port", "the login service")
-    expect(g_resources.writeFileContents("/servers.ini", "[Loopback]\nserver = http://127.0.0.1\nport = " .. loginPort
-      .. "\nrsaModulus = " .. gameKey .. "\n")).toBe(true)
+    LoopbackGame.start()
   end)
   afterEach(function()
     Dialogs.closeAll()
     if g_game.isOnline() or g_game.isLogging() then g_game.cancelLogin() end
-    local port = g_resources.fileExists("/login-port") and g_resources.readFileContents("/login-port")
-    if port then g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false) end
-    Modules.unload("client", "game", "entergame")
-    g_resources.deleteFile("/servers.ini")
-    g_resources.removeSearchPath(dataDir)
+    LoopbackGame.stop()
   end)
 
   it("says the connection was lost, above the character list, which is ready for the next login", function()
