@@ -6,10 +6,12 @@
 
 #include <framework/sound/alerrortext.h>
 #include <framework/sound/audiogeneration.h>
+#include <framework/sound/soundmanager.h>
 #include <framework/stdext/logger.h>
 
 SoundBuffer::SoundBuffer() : m_generation(audiogeneration::current())
 {
+    g_sounds.requireContext();
     ALuint id = 0;
     alGenBuffers(1, &id);
     m_bufferId = id;

@@ -46,6 +46,16 @@ void SoundManager::ensureContext()
         alcMakeContextCurrent(m_context);
 }
 
+void SoundManager::requireContext()
+{
+    if (m_context || !m_contextDeferred) {
+        ensureContext();
+        return;
+    }
+    m_contextDeferred = false;
+    createContext();
+}
+
 bool SoundManager::openDevice()
 {
     m_device = alcOpenDevice(m_audioDevice.empty() ? nullptr : m_audioDevice.c_str());
@@ -73,6 +83,7 @@ bool SoundManager::createContext()
 
 void SoundManager::closeDevice()
 {
+    m_contextDeferred = false;
     alcMakeContextCurrent(nullptr);
     if (m_context) {
         alcDestroyContext(m_context);
@@ -92,8 +103,7 @@ void SoundManager::init()
         g_logger.error("Unable to open audio device");
         return;
     }
-    if (!createContext())
-        return;
+    m_contextDeferred = true;
     refreshProtocolSoundSettings();
     m_refreshAllAmbients = true;
 }
@@ -130,7 +140,7 @@ bool SoundManager::setAudioDevice(const std::string& name)
     std::string wanted = name;
     if (wanted == "(auto-select)" || wanted == "auto")
         wanted.clear();
-    if (wanted == m_audioDevice && m_device && m_context)
+    if (wanted == m_audioDevice && isOpen())
         return true;
 
     if (m_device) {
@@ -152,7 +162,7 @@ bool SoundManager::setAudioDevice(const std::string& name)
         m_audioDevice = wanted;
         init();
     }
-    return m_device && m_context;
+    return isOpen();
 }
 
 void SoundManager::openFallbackDevice(const std::string& name)
@@ -169,8 +179,7 @@ void SoundManager::openFallbackDevice(const std::string& name)
         g_logger.error("Unable to open fallback audio device");
         return;
     }
-    if (!createContext())
-        return;
+    m_contextDeferred = true;
     refreshProtocolSoundSettings();
 }
 
@@ -308,7 +317,7 @@ bool SoundManager::preload(const std::string& name)
         g_logger.warning("Unable to preload '{}': no audio device is open", file);
         return false;
     }
-    ensureContext();
+    requireContext();
     SoundFilePtr soundFile;
     try {
         soundFile = SoundFile::loadFile(file);
@@ -334,7 +343,7 @@ SoundSourcePtr SoundManager::play(const std::string& file, float fadeTime, float
     // Without a device nothing could sound: no source, no load task.
     if (!m_audioEnabled || !isOpen())
         return nullptr;
-    ensureContext();
+    requireContext();
     if (gain == 0.0f)
         gain = 1.0f;
     if (pitch == 0.0f)
@@ -446,13 +455,24 @@ std::string SoundManager::resolveSoundFile(const std::string& name) const
 
 void SoundManager::setPosition(const Point& position)
 {
-    if (isOpen())
+    if (!isOpen())
+        return;
+    requireContext();
+    if (m_context)
         alListener3f(AL_POSITION, static_cast<float>(position.x), static_cast<float>(position.y), 0.0f);
 }
 
-SoundEffectPtr SoundManager::createSoundEffect() { return std::make_shared<SoundEffect>(m_device); }
+SoundEffectPtr SoundManager::createSoundEffect()
+{
+    requireContext();
+    return std::make_shared<SoundEffect>(m_device);
+}
 
-bool SoundManager::isEaxEnabled() const { return alGetEnumValue("AL_EFFECT_EAXREVERB") != 0; }
+bool SoundManager::isEaxEnabled()
+{
+    requireContext();
+    return alGetEnumValue("AL_EFFECT_EAXREVERB") != 0;
+}
 
 bool SoundManager::loadClientFiles(const std::string& directory)
 {

@@ -24,7 +24,10 @@
 // The one sound manager (g_sounds): the OpenAL device and context, the
 // sources it started, the numbered channels, the preloaded sounds, the files
 // being opened in the background and the sound catalogue. Built before main
-// with nothing open; the device comes with init. Used on the logic thread.
+// with nothing open; the device comes with init, the context (several MiB of
+// the audio library's mixing state, even on its silent driver) with the first
+// source, buffer or effect, so a program that plays nothing never pays for
+// it. Used on the logic thread.
 class SoundManager
 {
 public:
@@ -56,16 +59,23 @@ public:
             return;
         pollGated();
     }
+    // Makes the context current when it was made.
     void ensureContext();
+    // Makes the context first when a device is open and it was not made yet;
+    // called before any OpenAL name is made. A failure closes the device.
+    void requireContext();
 
     void setAudioEnabled(bool enabled);
     void enableAudio() { setAudioEnabled(true); }
     void disableAudio() { setAudioEnabled(false); }
-    // Sound plays only with the switch on and a device and context open.
-    bool isAudioEnabled() const { return m_device && m_context && m_audioEnabled; }
+    // Sound plays only with the switch on and a device and context open (or
+    // to be made at the first sound).
+    bool isAudioEnabled() const { return isOpen() && m_audioEnabled; }
     // The switch alone.
     bool isAudioSwitchedOn() const { return m_audioEnabled; }
-    bool isOpen() const { return m_device && m_context; }
+    bool isOpen() const { return m_device && (m_context || m_contextDeferred); }
+    // Whether the context was made (it is made at the first use).
+    bool hasContext() const { return m_context != nullptr; }
 
     std::vector<std::string> getAudioDevices() const;
     // Empty means the system's default device.
@@ -91,7 +101,7 @@ public:
     std::string resolveSoundFile(const std::string& name) const;
     void setPosition(const Point& position);
     SoundEffectPtr createSoundEffect();
-    bool isEaxEnabled() const;
+    bool isEaxEnabled();
 
     // The catalogue.
     bool loadClientFiles(const std::string& directory);
@@ -173,6 +183,8 @@ private:
 
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+    // The device is open and its context waits for the first use.
+    bool m_contextDeferred = false;
     std::string m_audioDevice;
     absl::flat_hash_map<std::shared_ptr<StreamSoundSource>, std::future<SoundFilePtr>> m_pendingStreamFiles;
     absl::flat_hash_map<std::string, SoundBufferPtr> m_bufferCache;

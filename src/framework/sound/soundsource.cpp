@@ -9,6 +9,7 @@
 #include <framework/sound/alerrortext.h>
 #include <framework/sound/audiogeneration.h>
 #include <framework/sound/soundeffect.h>
+#include <framework/sound/soundmanager.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/time.h>
 
@@ -43,6 +44,7 @@ float SoundSource::fadeNow()
 
 SoundSource::SoundSource() : m_generation(audiogeneration::current())
 {
+    g_sounds.requireContext();
     ALuint id = 0;
     alGenSources(1, &id);
     m_sourceId = id;
