@@ -283,8 +283,11 @@ std::optional<Rect> ThingType::drawFrame(DrawPool& pool, const PhaseTexture& ent
         const PainterShaderProgram* shader = pool.getCurrentState().shaderProgram;
         if (shader && shader->useFramebuffer())
             drawWithFrameBuffer(entry.texture, destRect, src, drawColor);
+        else if (!destRect.isValid() || !src.isValid())
+            pool.resetOnlyOnce();
         else
-            g_atlas.addTexturedRect(destRect, entry.texture, src, drawColor);
+            // Into the pool at hand: the manager would look it up again.
+            pool.addTexturedRect(destRect, entry.texture, src, drawColor);
     } else {
         pool.resetOnlyOnce();
     }
