@@ -154,7 +154,7 @@ static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
 static void BM_ItemsWithAttachedEffectsDrawBothTextures(benchmark::State& state)
 {
     drawItemsWithEffects(state);
-    state.counters["target_ratio"] = 1.5;
+    state.counters["target_ratio"] = 2;
 }
 
 // The second floor: the item's and the effect's thing-type textures, drawn by hand.

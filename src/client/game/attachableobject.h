@@ -55,10 +55,6 @@ public:
     void setAttachedEffectDirection(uint8_t direction);
     bool hasAttachedEffects() const { return !m_attachedEffects.empty(); }
     bool isOwnerHidden() const { return m_ownerHidden > 0; }
-    // Asks for the lines the first effect's draw reads (see
-    // stdext::prefetchRange), for an owner to call before its own work.
-    // Defined with the effect, in attachedeffect.h.
-    inline void prefetchAttachedEffect() const;
 
     // Draws the effects of one pass (on top or under); follow-owner effects
     // go to followDest. Effects whose loops ran out are detached after the

@@ -10,7 +10,6 @@
 #include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/core/clock.h>
-#include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/animatedtexture.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -104,43 +103,7 @@ AttachedEffectPtr AttachedEffect::clone()
     return copy;
 }
 
-// An effect that goes away may leave its address to a new one.
-AttachedEffect::~AttachedEffect() { noteChange(); }
-
-bool AttachedEffect::keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const
-{
-    // Asked at every map draw of an owner whose one effect is not kept: the
-    // questions of the effect itself come before the type's lookup.
-    if (m_transform || !m_plain || m_hasImage || m_loop >= 0)
-        return false;
-    const ThingType* type = getThingType();
-    // Without a loop count or an animator, one phase is drawn at every
-    // draw; a one-phase effect restarts its clock at each (see
-    // getCurrentAnimationPhase), which the kept draws do in its place.
-    if (!type || type->isNull() || type->getAnimationPhases() != 1 || type->getIdleAnimator() || (type->isAnimateAlways() && type->getAnimator()) ||
-        (lightView && type->hasLight()))
-        return false;
-    // The frame is kept only as last worked out for the types' data as it is.
-    if (m_resolved.type != type || m_resolved.revision != ThingType::getRevision())
-        return false;
-    kept.effect = this;
-    kept.revision = KeptAttachedEffect::getEffectRevision();
-    kept.order = m_drawOrder;
-    kept.onTop = m_facing.onTop;
-    kept.restartsClock = m_thingCategory == ThingCategoryEffect && m_speed != 0;
-    kept.offsetX = static_cast<int16_t>(m_facing.offset.x);
-    kept.offsetY = static_cast<int16_t>(m_facing.offset.y);
-    kept.clockStart = m_animationTimer.startTicks();
-    kept.frame = m_resolved;
-    return true;
-}
-
-void AttachedEffect::resumeFrom(const KeptAttachedEffect& kept)
-{
-    // The latest restart wins: a light pass may have drawn the effect itself meanwhile.
-    if (kept.restartsClock && kept.clockStart > m_animationTimer.startTicks())
-        m_animationTimer.restart(dispatcherhooks::millis() - kept.clockStart);
-}
+AttachedEffect::~AttachedEffect() = default;
 
 ThingType* AttachedEffect::getThingType() const
 {
@@ -152,7 +115,6 @@ ThingType* AttachedEffect::getThingType() const
 void AttachedEffect::setSpeed(float speed)
 {
     m_speed = toPercent(speed);
-    noteChange();
 }
 
 void AttachedEffect::setOpacity(float opacity)
@@ -163,7 +125,6 @@ void AttachedEffect::setOpacity(float opacity)
 
 void AttachedEffect::updatePlain()
 {
-    noteChange();
     m_hasImage = m_texture != nullptr;
     m_plain = !m_texture && !m_shader && m_opacity >= 100 && !m_bounce.isActive() && !m_pulse.isActive() && !m_fade.isActive() && m_moveOffset.isNull() &&
               m_light.intensity == 0 && m_effects.empty();
@@ -174,7 +135,6 @@ void AttachedEffect::setOnTop(bool onTop)
     for (auto& entry : m_directions)
         entry.onTop = onTop;
     m_facing = m_directions[m_direction];
-    noteChange();
 }
 
 void AttachedEffect::setOnTopByDir(uint8_t direction, bool onTop)
@@ -185,7 +145,6 @@ void AttachedEffect::setOnTopByDir(uint8_t direction, bool onTop)
     }
     m_directions[direction].onTop = onTop;
     m_facing = m_directions[m_direction];
-    noteChange();
 }
 
 void AttachedEffect::setOffset(int16_t x, int16_t y)
@@ -193,7 +152,6 @@ void AttachedEffect::setOffset(int16_t x, int16_t y)
     for (auto& entry : m_directions)
         entry.offset = Point(x, y);
     m_facing = m_directions[m_direction];
-    noteChange();
 }
 
 void AttachedEffect::setDirOffset(uint8_t direction, int8_t x, int8_t y, bool onTop)
@@ -204,7 +162,6 @@ void AttachedEffect::setDirOffset(uint8_t direction, int8_t x, int8_t y, bool on
     }
     m_directions[direction] = { onTop, Point(x, y) };
     m_facing = m_directions[m_direction];
-    noteChange();
 }
 
 void AttachedEffect::setShader(const std::string& name)
@@ -369,16 +326,14 @@ void AttachedEffect::draw(const Point& dest, bool onTop, LightView* lightView, b
         // The thing's picture alone: the pool's state is left as it is.
         const float scale = pool->getScaleFactor();
         const Point point = dest - Point(static_cast<int>(m_facing.offset.x * scale), static_cast<int>(m_facing.offset.y * scale));
-        const DrawOrder order = pool->getDrawOrder();
         // The pool selected is the one of the current type.
-        // On the map the frame is kept: only the logic thread draws that pool.
         if (pool->getType() != DrawPoolType::MAP) {
             type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
             return;
         }
+        const DrawOrder order = pool->getDrawOrder();
         pool->setDrawOrder(m_drawOrder);
-        if (!drawThing || !type->drawResolved(m_resolved, *pool, point, 0, m_direction, 0, 0, phase, Color::white, lightView))
-            type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
+        type->draw(point, 0, m_direction, 0, 0, phase, Color::white, drawThing, lightView);
         pool->setDrawOrder(order);
         return;
     }

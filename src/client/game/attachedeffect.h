@@ -9,7 +9,6 @@
 #include <client/base/light.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
-#include <client/things/resolvedframe.h>
 #include <client/things/thingattr.h>
 #include <framework/core/point.h>
 #include <framework/core/size.h>
@@ -18,11 +17,9 @@
 #include <framework/graphics/paintershaderprogram.h>
 #include <framework/graphics/texture.h>
 #include <framework/luaengine/luaobject.h>
-#include <framework/stdext/prefetch.h>
 
 #include "attachableobject.h"
 #include "declarations.h"
-#include "keptattachedeffect.h"
 
 class DrawPool;
 class ThingType;
@@ -63,16 +60,6 @@ public:
     static AttachedEffectPtr create(uint16_t thingId, ThingCategory category);
     ~AttachedEffect() override;
 
-    // Fills `kept` when the effect's draw on the map is its kept frame and
-    // nothing else, the same at every draw until something changes: a plain
-    // effect of a thing type of one phase without animators, no loop count,
-    // its frame worked out for the types' data as it is. False otherwise.
-    // A light to add takes the full draw (with that light view): such an
-    // effect is not kept.
-    bool keepDraw(KeptAttachedEffect& kept, const LightView* lightView) const;
-    // Takes back the clock the kept draws restarted.
-    void resumeFrom(const KeptAttachedEffect& kept);
-
     // A copy of its own: its own field table holding the source's fields,
     // the same child effects, its timers restarted and its image loaded afresh.
     AttachedEffectPtr clone();
@@ -84,12 +71,6 @@ public:
     // first, so that the pass that is not the effect's costs no call.
     bool drawsNothingIn(bool onTop) const { return m_transform || ((m_thingId != 0 || m_hasImage) && m_facing.onTop != onTop); }
     void drawLight(const Point& dest, LightView* lightView);
-    // Asks for the lines a plain draw reads (see prefetchRange).
-    void prefetchDrawState() const
-    {
-        const char* first = reinterpret_cast<const char*>(&m_transform);
-        stdext::prefetchRange(first, static_cast<size_t>(reinterpret_cast<const char*>(&m_resolved + 1) - first));
-    }
     uint16_t getCurrentAnimationPhase();
     ThingType* getThingType() const;
 
@@ -104,17 +85,9 @@ public:
     float getOpacity() const { return m_opacity / 100.0f; }
     void setOpacity(float opacity);
     uint16_t getDuration() const { return m_duration; }
-    void setDuration(uint16_t duration)
-    {
-        m_duration = duration;
-        noteChange();
-    }
+    void setDuration(uint16_t duration) { m_duration = duration; }
     int8_t getLoop() const { return m_loop; }
-    void setLoop(int8_t loop)
-    {
-        m_loop = loop;
-        noteChange();
-    }
+    void setLoop(int8_t loop) { m_loop = loop; }
 
     void setOnTop(bool onTop);
     // Directions above 7 are refused.
@@ -130,42 +103,25 @@ public:
             return;
         m_direction = direction < DirectionCount ? direction : DirectionCount - 1;
         m_facing = m_directions[m_direction];
-        noteChange();
     }
 
     bool isHidingOwner() const { return m_hideOwner; }
     void setHideOwner(bool hide) { m_hideOwner = hide; }
     bool isTransform() const { return m_transform; }
-    void setTransform(bool transform)
-    {
-        m_transform = transform;
-        noteChange();
-    }
+    void setTransform(bool transform) { m_transform = transform; }
     bool isDisabledWalkAnimation() const { return m_disableWalkAnimation; }
     void setDisableWalkAnimation(bool disable) { m_disableWalkAnimation = disable; }
     bool isPermanent() const { return m_permanent; }
     void setPermanent(bool permanent) { m_permanent = permanent; }
     bool isFollowingOwner() const { return m_followOwner; }
-    void setFollowOwner(bool follow)
-    {
-        m_followOwner = follow;
-        noteChange();
-    }
+    void setFollowOwner(bool follow) { m_followOwner = follow; }
     bool canDrawOnUI() const { return m_canDrawOnUI; }
-    void setCanDrawOnUI(bool canDraw)
-    {
-        m_canDrawOnUI = canDraw;
-        noteChange();
-    }
+    void setCanDrawOnUI(bool canDraw) { m_canDrawOnUI = canDraw; }
     bool isSmooth() const { return m_smooth; }
     void setSmooth(bool smooth) { m_smooth = smooth; }
 
     const Size& getSize() const { return m_size; }
-    void setSize(const Size& size)
-    {
-        m_size = size;
-        noteChange();
-    }
+    void setSize(const Size& size) { m_size = size; }
     const Light& getLight() const { return m_light; }
     void setLight(const Light& light)
     {
@@ -173,26 +129,14 @@ public:
         updatePlain();
     }
     DrawOrder getDrawOrder() const { return m_drawOrder; }
-    void setDrawOrder(DrawOrder order)
-    {
-        m_drawOrder = order;
-        noteChange();
-    }
+    void setDrawOrder(DrawOrder order) { m_drawOrder = order; }
     const Outfit& getSavedOutfit() const { return m_savedOutfit; }
     void setSavedOutfit(const Outfit& outfit) { m_savedOutfit = outfit; }
 
     uint16_t getThingId() const { return m_thingId; }
-    void setThingId(uint16_t id)
-    {
-        m_thingId = id;
-        noteChange();
-    }
+    void setThingId(uint16_t id) { m_thingId = id; }
     ThingCategory getThingCategory() const { return m_thingCategory; }
-    void setThingCategory(ThingCategory category)
-    {
-        m_thingCategory = category;
-        noteChange();
-    }
+    void setThingCategory(ThingCategory category) { m_thingCategory = category; }
     const std::string& getTexturePath() const { return m_texturePath; }
     void setTexturePath(const std::string& path) { m_texturePath = path; }
     const TexturePtr& getTexture() const { return m_texture; }
@@ -219,15 +163,9 @@ public:
     const Point& getMoveOffset() const { return m_moveOffset; }
 
     // The caller may restart it.
-    Timer& getAnimationTimer()
-    {
-        noteChange();
-        return m_animationTimer;
-    }
+    Timer& getAnimationTimer() { return m_animationTimer; }
 
 private:
-    // Whatever changes its draw: no owner draws it from what it kept before.
-    static void noteChange() { KeptAttachedEffect::noteEffectChanged(); }
     void setMotion(Motion& motion, uint8_t minimum, uint8_t height, uint16_t speed);
     // After any change of what m_plain sums up.
     void updatePlain();
@@ -268,8 +206,6 @@ private:
     // The entry of m_direction, kept beside the flags.
     DirectionEntry m_facing;
     Timer m_animationTimer;
-    // The frame drawn last on the map, drawn again while it holds.
-    ResolvedFrame m_resolved;
 
     TexturePtr m_texture;
     uint32_t m_frame{ 0 };
@@ -292,9 +228,3 @@ private:
     std::string m_texturePath;
     std::string m_name;
 };
-
-void AttachableObject::prefetchAttachedEffect() const
-{
-    if (!m_attachedEffects.empty())
-        m_attachedEffects.front()->prefetchDrawState();
-}

@@ -2,7 +2,6 @@
 #include "localplayer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include <client/base/gameconfig.h>
@@ -159,9 +158,6 @@ void Creature::setName(const std::string& name)
 void Creature::setNameShader(const std::string& name)
 {
     m_nameShader = name;
-    // The kept path takes the name as drawn without one.
-    m_keptPlacement.valid = false;
-    m_keptPlacement.plain = false;
 }
 
 void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
@@ -251,7 +247,7 @@ namespace
 {
     // None for an id the lists do not hold, without the manager's log line:
     // the look is asked for every frame, so it is inline.
-    [[gnu::always_inline]] inline ThingType* findType(uint16_t id, uint8_t category)
+    inline ThingType* findType(uint16_t id, uint8_t category)
     {
         if (!g_things.isValidDatId(id, static_cast<ThingCategory>(category)))
             return nullptr;
@@ -260,7 +256,7 @@ namespace
     }
 }
 
-[[gnu::always_inline]] inline ThingType* Creature::lookType() const
+inline ThingType* Creature::lookType() const
 {
     return findType(m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId(), m_outfit.getCategory());
 }
@@ -831,7 +827,7 @@ void Creature::updateWalkAnimation()
 
 uint16_t Creature::getCurrentAnimationPhase(bool mount) { return animationPhaseOf(mount ? getMountThingType() : getThingType()); }
 
-[[gnu::always_inline]] inline uint16_t Creature::animationPhaseOf(ThingType* type)
+inline uint16_t Creature::animationPhaseOf(ThingType* type)
 {
     if (!m_animate || !type)
         return 0;
@@ -1006,17 +1002,8 @@ void Creature::updateJump()
 
 // ---- drawing ----
 
-[[gnu::always_inline]] inline void Creature::prefetchInformation() const
-{
-    __builtin_prefetch(&m_keptPlacement);
-    // The marks' pointers and the name's head share a line.
-    __builtin_prefetch(&m_icons);
-    m_keptInformation.prefetch();
-}
-
 void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    prefetchInformation();
     if (!canBeSeen())
         return;
     ThingType* type = lookType();
@@ -1043,28 +1030,12 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
         p.y -= static_cast<int>(static_cast<int>((s + displacement.y) * 0.5) * growth);
         p.x -= static_cast<int>(static_cast<int>((s + displacement.x) * 0.5) * growth);
     }
-    // Most creatures are a plain body: its one frame straight from the kept frame.
-    if (!drawsPlainBody(*type) || !keepsFramesIn(*pool) ||
-        !type->drawResolvedBody(m_bodyFrame, *pool, p, m_patternX, m_patternZ, animationPhaseOf(type)))
-        internalDraw(*pool, p, Color::white, type);
+    internalDraw(*pool, p, Color::white, type);
     if (isMarked())
         internalDraw(*pool, p, getMarkedColor(), type);
     else if (isHighlighted())
         internalDraw(*pool, p, getHighlightColor(), type);
     pool->setScaleFactorValue(scale);
-}
-
-[[gnu::always_inline]] inline bool Creature::keepsFramesIn(const DrawPool& pool) { return pool.getType() == DrawPoolType::MAP; }
-
-[[gnu::always_inline]] inline bool Creature::drawsPlainBody(const ThingType& type) const
-{
-    // What internalDraw, drawBody and drawOutfitLayers would add to the first
-    // layer's frame: a lift, attached effects or particles, paperdolls, a
-    // mount, a shader of its own, colour masks or addons.
-    // The lift as one word: a negative zero, which lifts nothing, merely takes the longer way.
-    return std::bit_cast<uint64_t>(m_jumpOffset) == 0 && (m_bounceHeight == 0 || m_bounceSpeed == 0) && !hasAttachedEffects() && !hasData() &&
-           !isOwnerHidden() && m_paperdolls.empty() && m_outfit.isCreature() && !m_outfit.hasMount() && !hasShader() &&
-           (!m_drawOutfitColor || type.getLayers() <= 1) && (type.getNumPatternY() <= 1 || m_outfit.getAddons() == 0);
 }
 
 void Creature::drawSquares(const Point& dest, const Point& displacement, float scale)
@@ -1142,8 +1113,7 @@ void Creature::drawBody(DrawPool& pool, Point dest, const Color& color, bool ove
             if (!overridden && m_mountShaderId != 0)
                 pool.setShaderProgram(g_shaders.getShaderById(m_mountShaderId));
             const uint16_t mountPhase = animationPhaseOf(mount);
-            if (!keepsFramesIn(pool) || !mount->drawResolved(m_mountFrame, pool, dest, 0, m_patternX, 0, 0, mountPhase, color, nullptr))
-                mount->draw(dest, 0, m_patternX, 0, 0, mountPhase, color);
+            mount->draw(dest, 0, m_patternX, 0, 0, mountPhase, color);
             const Point own = displacementOf(type);
             dest += Point(static_cast<int>(own.x * scale), static_cast<int>(own.y * scale));
         }
@@ -1202,8 +1172,7 @@ void Creature::drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* ty
             continue;
         if (ownShader)
             pool.setShaderProgram(shader, true);
-        if (y > 0 || !keepsFramesIn(pool) || !type->drawResolved(m_bodyFrame, pool, dest, 0, m_patternX, 0, m_patternZ, phase, color, nullptr))
-            type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
+        type->draw(dest, 0, m_patternX, y, m_patternZ, phase, color);
         if (!masks)
             continue;
         pool.setCompositionMode(Painter::CompositionMode_Multiply);
@@ -1247,7 +1216,7 @@ namespace
     const Color HealthyNpcColor(102, 204, 255);
 }
 
-[[gnu::always_inline]] inline Point Creature::informationAnchor(const MapPositionInfo& info, const Point& dest)
+inline Point Creature::informationAnchor(const MapPositionInfo& info, const Point& dest)
 {
     Point offset = m_walkOffset + Point(16, -2);
     if (!g_game.getFeature(Bsq::GameNegativeOffset))
@@ -1256,15 +1225,14 @@ namespace
         const int elevation = getDrawElevation();
         offset -= Point(elevation, elevation);
     }
-    // Most creatures stand on the ground: no rounding call for them.
-    if (std::bit_cast<uint64_t>(m_jumpOffset) != 0) [[unlikely]]
+    if (m_jumpOffset != PointF())
         offset -= Point(static_cast<int>(std::round(m_jumpOffset.x)), static_cast<int>(std::round(m_jumpOffset.y)));
     const float scale = info.scaleFactor;
     return { static_cast<int>((static_cast<int>(offset.x * scale) + (dest.x - info.drawOffset.x)) * info.horizontalStretchFactor) + info.rect.left(),
              static_cast<int>((static_cast<int>(offset.y * scale) + (dest.y - info.drawOffset.y)) * info.verticalStretchFactor) + info.rect.top() };
 }
 
-[[gnu::always_inline]] inline const Color& Creature::informationFillColor() const
+inline const Color& Creature::informationFillColor() const
 {
     if (m_state.covered)
         return CoveredColor;
@@ -1273,7 +1241,7 @@ namespace
     return m_informationColor;
 }
 
-[[gnu::always_inline]] inline bool Creature::informationSmooth() const
+inline bool Creature::informationSmooth() const
 {
     const BitmapFont* font = m_name.getFont().get();
     if (!font) [[unlikely]]
@@ -1282,83 +1250,19 @@ namespace
     return sheet && sheet->isSmooth();
 }
 
-[[gnu::always_inline]] inline bool Creature::mayHaveInformationMarks() const
+inline bool Creature::mayHaveInformationMarks() const
 {
     // Whether any may be drawn; drawInformationMarks asks the rest.
     return m_state.hasMarks() || m_icons || m_text;
 }
 
-template<bool Plain>
-[[gnu::always_inline]] inline bool Creature::drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
-{
-    // Only where the anew path would add the kept quads at the anchor moved:
-    // the bar and the name 1:1, of the same look, and the two inside the view
-    // away from its top and bottom edge, where nothing binds or parts them.
-    // The bar's picture changes only where the anew path draws it.
-    // The name's shader is none (a new one lets the placement go).
-    const KeptPlacement& kept = m_keptPlacement;
-    // A plain placement comes here with the state and the flags compared.
-    if (!Plain && (m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)))
-        return false;
-    if (m_informationColor.rgba() != kept.healthColor || std::bit_cast<uint64_t>(m_name.getTextSize()) != std::bit_cast<uint64_t>(kept.nameSize) ||
-        m_name.getPicture().get() != kept.namePicture)
-        return false;
-    if (!Plain && kept.npc && (g_game.getClientVersion() >= 1100 || informationFillColor().rgba() != m_keptLook.color))
-        return false;
-    if (g_gameConfig.isDrawingInformationByWidget() || g_gameConfig.isAdjustCreatureInformationBasedCropSize() ||
-        std::bit_cast<uint32_t>(g_app.getCreatureInformationScale()) != std::bit_cast<uint32_t>(1.0f) || kept.smooth != informationSmooth())
-        return false;
-    const Point anchor = informationAnchor(info, dest);
-    const Rect bounds = kept.bounds.translated(anchor);
-    if (anchor.x < kept.minAnchorX || bounds.left() < info.rect.left() || bounds.right() > info.rect.right() || bounds.top() <= info.rect.top() ||
-        bounds.bottom() >= info.rect.bottom())
-        return false;
-    const Point barTopLeft = anchor + kept.bar;
-    DrawPool* pool = g_atlas.get(DrawPoolType::CREATURE_INFORMATION);
-    if (Plain && !(m_icons || m_text)) [[likely]] {
-        // The pool is taken as such: a refusal leaves the anew path to select it.
-        DrawPoolManager::select(DrawPoolType::MAP);
-        return pool->addKept(m_keptInformation, barTopLeft);
-    }
-    if (!pool->addKept(m_keptInformation, barTopLeft))
-        return false;
-    if (mayHaveInformationMarks()) {
-        DrawPoolManager::select(DrawPoolType::CREATURE_INFORMATION);
-        drawInformationMarks(Rect(barTopLeft, m_keptLook.bar), m_keptLook.name.translated(barTopLeft), anchor, kept.nameSize, true);
-    }
-    DrawPoolManager::select(DrawPoolType::MAP);
-    return true;
-}
-
 void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags)
 {
-    // Kept as plain in the same state, with the bar and the name asked for:
-    // the type, the health and the flags are as the anew path wanted them.
-    const KeptPlacement& kept = m_keptPlacement;
-    if (!kept.plain || m_state.word() != kept.state || (flags & (DrawBars | DrawNames)) != (DrawBars | DrawNames)) [[unlikely]] {
-        drawInformationAskingAll(info, dest, flags);
-        return;
-    }
-    if (!canBeSeen() || !info.isInRange(m_position))
-        return;
-    if (!drawKeptInformation<true>(info, dest, flags))
-        drawInformationAnew(info, dest, flags);
-}
-
-void Creature::drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags)
-{
-    if (m_state.type == Bsq::CreatureTypeWithoutInformation || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 || !canBeSeen())
+    if (m_state.type == Bsq::CreatureTypeWithoutInformation || m_state.healthPercent == 0 || (flags & (DrawBars | DrawNames | DrawManaBar | DrawHarmony)) == 0 ||
+        !canBeSeen())
         return;
     if (!info.isInRange(getPosition()))
         return;
-    if (!m_keptPlacement.valid || !drawKeptInformation<false>(info, dest, flags))
-        drawInformationAnew(info, dest, flags);
-}
-
-void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags)
-{
-    m_keptPlacement.valid = false;
-    m_keptPlacement.plain = false;
     if (g_gameConfig.isDrawingInformationByWidget()) {
         if (m_widgetInformation) {
             const DrawPoolType previous = DrawPoolManager::getCurrentType();
@@ -1401,8 +1305,6 @@ void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& des
         bar.setTop(name.bottom() + 2);
         bar.setBottom(name.bottom() + 5);
     }
-    const Rect unboundBar = bar;
-    const Rect unboundName = name;
     if (!scaled) {
         bar.bind(info.rect);
         name.bind(info.rect);
@@ -1421,44 +1323,9 @@ void Creature::drawInformationAnew(const MapPositionInfo& info, const Point& des
     const bool names = (flags & DrawNames) != 0;
     const int fill = bars ? informationFill() : 0;
     const bool smooth = bars && informationSmooth();
-    // Most frames draw the bar and the name as the last one did, at most
-    // moved: the pool adds the quads it kept of them again.
-    bool drawn = false;
-    if (bars && names && !scaled && m_nameShader.empty()) {
-        InformationLook look{ bar.size(), name.translated(Point() - bar.topLeft()), fill, fillColor.rgba(), smooth, m_healthBar.getPicture().get(),
-                              m_name.getPicture().get() };
-        drawn = look == m_keptLook && pool->addKept(m_keptInformation, bar.topLeft());
-        if (!drawn) {
-            pool->beginKeeping(m_keptInformation, bar.topLeft());
-            m_healthBar.draw(bar, fill, fillColor, true, smooth);
-            m_name.draw(name, fillColor);
-            pool->endKeeping(2);
-            look.barPicture = m_healthBar.getPicture().get();
-            look.namePicture = m_name.getPicture().get();
-            m_keptLook = look;
-            drawn = true;
-        }
-        // Where nothing bound or parted the two, and the edges round alike
-        // at any anchor from here on, later frames add them again directly.
-        const int minAnchorX = std::max(16, (nameSize.width() + 1) / 2);
-        if (bar == unboundBar && name == unboundName && !cropAdjusted && cx >= minAnchorX && m_keptInformation.size() != 0) {
-            m_keptPlacement.bounds = bar.united(name).translated(Point() - anchor);
-            m_keptPlacement.bar = bar.topLeft() - anchor;
-            m_keptPlacement.nameSize = nameSize;
-            m_keptPlacement.minAnchorX = minAnchorX;
-            m_keptPlacement.state = m_state.word();
-            m_keptPlacement.namePicture = m_keptLook.namePicture;
-            m_keptPlacement.smooth = m_keptLook.smooth;
-            m_keptPlacement.healthColor = m_informationColor.rgba();
-            m_keptPlacement.npc = isNpc();
-            m_keptPlacement.valid = true;
-            m_keptPlacement.plain = !m_state.hasMarks() && !m_keptPlacement.npc && !isLocalPlayer();
-        }
-    }
-    if (!drawn && bars)
+    if (bars)
         m_healthBar.draw(bar, fill, fillColor, !scaled, smooth);
-
-    if (names && !drawn) {
+    if (names) {
         const PainterShaderProgramPtr shader = m_nameShader.empty() ? nullptr : g_shaders.getShader(m_nameShader);
         if (shader)
             pool->setShaderProgram(shader);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,13 +11,11 @@
 #include <client/base/light.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
-#include <client/things/resolvedframe.h>
 #include <framework/core/color.h>
 #include <framework/core/point.h>
 #include <framework/core/rect.h>
 #include <framework/core/timer.h>
 #include <framework/graphics/cachedtext.h>
-#include <framework/graphics/keptquads.h>
 #include <framework/graphics/texture.h>
 #include <framework/ui/uideclarations.h>
 
@@ -37,7 +34,7 @@ struct MapPositionInfo;
 // it with onAppear and takes it away with onDisappear; it walks one tile at a
 // time on dispatcher events and draws itself, its paperdolls and its
 // information (name, bars, marks).
-class alignas(64) Creature : public Thing
+class Creature : public Thing
 {
 public:
     // Bits of the map view's flags for drawInformation.
@@ -207,8 +204,6 @@ public:
     Bsq::Direction getDirection() const { return m_direction; }
     const Light& getOwnLight() const { return m_light; }
     const Color& getInformationColor() const { return m_informationColor; }
-    // Whether the pool kept the bar and name it drew last.
-    bool keepsInformation() const { return m_keptInformation.size() != 0; }
     bool isTimedSquareVisible() const { return m_showTimedSquare; }
     const Color& getTimedSquareColor() const { return m_timedSquareColor; }
     bool isStaticSquareVisible() const { return m_showStaticSquare; }
@@ -235,23 +230,13 @@ protected:
     void drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type);
     // getThingType's look-up, inline in the draw.
     ThingType* lookType() const;
-    // Whether the body is the outfit's first layer alone, drawn by one frame.
-    bool drawsPlainBody(const ThingType& type) const;
-    // The kept frames are the map's: only the thread that records the map
-    // draws into its pool, while the interface draws the same creatures
-    // (the battle list's, the outfit window's) on another.
-    static bool keepsFramesIn(const DrawPool& pool);
-    // A tile draws a creature's information straight after its body: the
-    // lines its kept path reads beyond the body's are asked for first, to
-    // arrive while the body is drawn.
-    void prefetchInformation() const;
     // The timed and static squares around the tile, seldom shown.
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
     Point displacementOf(const ThingType* type) const;
     // (getDisplacementX(), getDisplacementY()) with one look-up of each type,
     // kept while the outfit and the types' data stay the same.
-    [[gnu::always_inline]] Point informationDisplacement() const
+    Point informationDisplacement() const
     {
         if (m_informationDisplacementKept && m_informationDisplacementRevision == ThingType::getRevision()) [[likely]]
             return m_informationDisplacement;
@@ -265,17 +250,9 @@ protected:
     const Color& informationFillColor() const;
     // Whether the name's font is filtered: the bar's picture follows it.
     bool informationSmooth() const;
-    // Adds the bar and the name the pool kept, when nothing but the anchor
-    // moved them since; false when the frame must be worked out anew.
-    template<bool Plain>
-    bool drawKeptInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
-    // drawInformation for a creature whose kept placement is not plain or
-    // of another state: every check, the position asked of the creature.
-    [[gnu::noinline]] void drawInformationAskingAll(const MapPositionInfo& info, const Point& dest, uint32_t flags);
-    [[gnu::noinline]] void drawInformationAnew(const MapPositionInfo& info, const Point& dest, uint32_t flags);
     // The text under the creature, the marks and the icons beside the bar.
     bool mayHaveInformationMarks() const;
-    [[gnu::noinline]] void drawInformationMarks(const Rect& bar, const Rect& name, const Point& anchor, const Size& nameSize, bool names);
+    void drawInformationMarks(const Rect& bar, const Rect& name, const Point& anchor, const Size& nameSize, bool names);
     // `shader` is the creature's own, none under a colour override.
     void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
@@ -287,22 +264,7 @@ private:
         std::vector<Icon> list;
         CachedText countText;
     };
-    // What the bar and the name were drawn from when the pool kept them:
-    // while these stay, the kept quads are added again at the bar's corner.
-    struct InformationLook
-    {
-        Size bar;
-        Rect name;
-        int fill{ -1 };
-        uint32_t color{ 0 };
-        bool smooth{ false };
-        const Texture* barPicture{ nullptr };
-        const Texture* namePicture{ nullptr };
-        bool operator==(const InformationLook&) const = default;
-    };
-
-    // The creature's own bytes that the bar's fill and colour and the marks
-    // follow: the kept path compares them as one word.
+    // The creature's own bytes that the bar's fill and colour and the marks follow.
     struct InformationState
     {
         uint8_t type{ Bsq::CreatureTypeNone };
@@ -313,49 +275,12 @@ private:
         uint8_t emblem{ 0 };
         bool covered{ false };
         bool typing{ false };
-        uint64_t word() const { return std::bit_cast<uint64_t>(*this); }
         // A skull, shield, emblem, icon, typing or type to draw beside the bar.
         bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != Bsq::CreatureTypeNone; }
     };
 
-    // Where the kept bar and name lie from the anchor when nothing bound
-    // them to the view: valid while the kept look is one worked out so.
-    // Whatever the kept path compares is here, in one line of its own.
-    struct alignas(64) KeptPlacement
-    {
-        // The two together, and the bar's top-left corner.
-        Rect bounds;
-        Point bar;
-        Size nameSize;
-        // What the look was worked out from: while the state word and the
-        // health colour stay, so do the fill, the colour and the marks' bytes
-        // (an NPC's colour and bar also follow settings: checked in full).
-        uint64_t state{ 0 };
-        // The kept look's name picture and smoothness.
-        const Texture* namePicture{ nullptr };
-        // Left of it the edges' rounding differs from the kept one.
-        int minAnchorX{ 0 };
-        uint32_t healthColor{ 0 };
-        bool smooth{ false };
-        bool npc{ false };
-        bool valid{ false };
-        // Valid, neither marks nor an NPC, and not the local player: the
-        // position is Thing's own, not a prediction.
-        bool plain{ false };
-    };
-    static_assert(sizeof(KeptPlacement) == 64);
-
-    // What the two draws read comes first, in as few cache lines as can
-    // be: the bases' members end at 120 bytes, the map's draw reads up to
-    // the outfit's head (the health colour before it rides along), the
-    // information's kept path four lines more of its own: the placement, the
-    // marks' pointers with the name's head, and the kept quads' part an add
-    // reads; the creature starts a line.
 protected:
     Point m_walkOffset;
-    // The outfit's first layer as last drawn: most frames draw it again
-    // unchanged, without the type's lookups.
-    ResolvedFrame m_bodyFrame;
 private:
     PointF m_jumpOffset;
 protected:
@@ -378,13 +303,10 @@ private:
     uint8_t m_bounceMinHeight{ 0 };
     Color m_informationColor{ Color::white };
     Outfit m_outfit;
-    KeptPlacement m_keptPlacement;
     std::unique_ptr<Icons> m_icons;
     StaticTextPtr m_text;
     CachedText m_name;
     InformationBar m_healthBar;
-    alignas(64) KeptQuads m_keptInformation;
-    InformationLook m_keptLook;
     std::string m_nameShader;
 
 protected:
@@ -393,8 +315,6 @@ protected:
     TilePtr m_walkingTile;
 
 protected:
-    // The mount as last drawn.
-    ResolvedFrame m_mountFrame;
     Timer m_walkTimer;
     UIWidgetPtr m_widgetInformation;
 

@@ -47,8 +47,6 @@ ItemPtr Item::create(uint16_t id)
 // made as create makes it, which on a map description is thousands of items.
 Item::Item() = default;
 
-Item::~Item() { letGoKeptEffect(); }
-
 ItemPtr Item::clone()
 {
     auto copy = std::allocate_shared<Item>(stdext::RecyclingAllocator<Item>());
@@ -102,26 +100,6 @@ void Item::setColor(const Color& color)
 void Item::onPositionChange(const Position&, const Position&)
 {
     updatePatterns();
-}
-
-void Item::onDetachEffectStart(const AttachedEffectPtr& effect)
-{
-    // The list may already be without it (a clearing): handed back here.
-    if (effect.get() != m_keptEffect.effect)
-        return;
-    effect->resumeFrom(m_keptEffect);
-    m_keptEffect = {};
-}
-
-void Item::handBackKeptEffect()
-{
-    for (const auto& effect : attachedEffectList()) {
-        if (effect.get() == m_keptEffect.effect) {
-            effect->resumeFrom(m_keptEffect);
-            break;
-        }
-    }
-    m_keptEffect = {};
 }
 
 void Item::updatePatterns()
@@ -206,53 +184,21 @@ int Item::getExactSize(int layer, int, int, int, int)
 
 void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 {
-    // The item's own lines are not asked for ahead: their loads start within
-    // the first instructions anyway, and many items drawn with kept effects
-    // were slower with the requests in every run measured, often twice as
-    // slow. The first effect's lines, found through the list, are asked for
-    // only when its kept draw does not hold, which reads none of them.
-    const auto& effects = attachedEffectList();
-    bool kept = false;
-    if (!effects.empty()) {
-        kept = m_keptEffect.holds(effects.front().get(), effects.size());
-        if (!kept)
-            prefetchAttachedEffect();
-    }
     ThingType* type = getThingType();
     if (!type || !canDraw(*type, m_color) || isOwnerHidden())
         return;
     // Most types have one phase: that needs no call.
     const uint16_t phase = type->getAnimationPhases() > 1 ? getCurrentAnimationPhase(type) : 0;
 
-    // The map's items keep their frames: only the logic thread draws that pool.
-    DrawPool* pool = g_atlas.getCurrentPool();
-    const bool onMap = m_shaderId == 0 && drawThings && pool && pool->getType() == DrawPoolType::MAP;
-    if (onMap && !kept)
-        letGoKeptEffect();
-    kept = kept && onMap;
-    // The kept effect under the item and the item's own kept frame, the
-    // common case on a map, drawn with one check of what both depend on.
-    if (!kept || !m_keptEffect.drawUnder(*type, m_frame, *pool, dest, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
-        // Most items carry no effect: that needs no walk.
-        const bool effectsOnTop =
-            !effects.empty() && (kept ? drawKeptEffect(*pool, dest, lightView, false, kept) : drawAttachedEffect(dest, dest, lightView, false));
-        if (!onMap || !type->drawResolved(m_frame, *pool, dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, lightView)) {
-            if (const auto shader = getShader())
-                g_atlas.setShaderProgram(shader, true);
-            type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
-            g_atlas.resetShaderProgram();
-        }
-        // An effect whose loops ran out under the item was detached by the first pass.
-        if (effectsOnTop) {
-            if (kept)
-                drawKeptEffect(*pool, dest, lightView, true, kept);
-            else
-                drawAttachedEffect(dest, dest, lightView, true);
-        }
-    }
-    // Drawn the full way on the map, the one effect may keep its draw here.
-    if (onMap && !kept && effects.size() == 1)
-        effects.front()->keepDraw(m_keptEffect, lightView);
+    // Most items carry no effect: that needs no walk.
+    const bool effectsOnTop = hasAttachedEffects() && drawAttachedEffect(dest, dest, lightView, false);
+    if (const auto shader = getShader())
+        g_atlas.setShaderProgram(shader, true);
+    type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
+    g_atlas.resetShaderProgram();
+    // An effect whose loops ran out under the item was detached by the first pass.
+    if (effectsOnTop)
+        drawAttachedEffect(dest, dest, lightView, true);
     if (hasData())
         drawAttachedParticlesEffect(dest);
 
@@ -260,22 +206,10 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     if (!isMarked() && !isHighlighted())
         return;
     const Color& color = isMarked() ? getMarkedColor() : getHighlightColor();
-    if (pool && g_painter)
+    if (DrawPool* pool = g_atlas.getCurrentPool(); pool && g_painter)
         pool->setShaderProgram(g_painter->getReplaceColorProgram(), true);
     type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, nullptr);
     g_atlas.resetShaderProgram();
-}
-
-bool Item::drawKeptEffect(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept)
-{
-    if (m_keptEffect.onTop != onTop)
-        return true;
-    if (m_keptEffect.draw(pool, dest, lightView))
-        return false;
-    // The pool or the frame asks for the effect's own draw.
-    letGoKeptEffect();
-    kept = false;
-    return drawAttachedEffect(dest, dest, lightView, onTop);
 }
 
 bool Item::drawSolidWithin(const Rect& bounds, const Point& dest)

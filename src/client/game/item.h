@@ -7,7 +7,6 @@
 #include <framework/core/color.h>
 
 #include "declarations.h"
-#include "keptattachedeffect.h"
 #include "thing.h"
 
 // One game item on a tile, in an inventory slot or in a container: its count
@@ -20,7 +19,6 @@ public:
     static ItemPtr create(uint16_t id);
     // Every member has its value: made with create, an item is not cleared first.
     Item();
-    ~Item() override;
     // Every field, the script fields in a table of its own, and the same
     // attached effects and particles; attached widgets stay with the source.
     ItemPtr clone();
@@ -49,7 +47,6 @@ public:
     bool isItem() const override { return true; }
     int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int animationPhase = 0) override;
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
-    void onDetachEffectStart(const AttachedEffectPtr& effect) override;
     // Id 0 is no item: it is not looked up (the lookup would log it on every question).
     ThingType* getThingType() const override { return m_clientId == 0 ? nullptr : g_things.rawGetThingType(m_clientId, ThingCategoryItem); }
 
@@ -98,25 +95,8 @@ private:
     // The patterns of a type with more than one on some axis, the patterns
     // being 0 before.
     void choosePatterns(const ThingType& type);
-    // The kept effect's pass on the map, drawn without reading the effect,
-    // or the owner's walk when the kept draw falls back (kept turns false);
-    // answers whether an effect draws in the other pass.
-    bool drawKeptEffect(DrawPool& pool, const Point& dest, LightView* lightView, bool onTop, bool& kept);
-    // Hands the kept effect's clock back to the effect, if still attached, and forgets it.
-    void letGoKeptEffect()
-    {
-        // Most items keep none: that needs no call.
-        if (m_keptEffect.effect) [[unlikely]]
-            handBackKeptEffect();
-    }
-    void handBackKeptEffect();
 
-    // What a draw reads comes first, right after the thing's own: the frame
-    // drawn last on the map (drawn again while it holds), then the colour.
-    ResolvedFrame m_frame;
     Color m_color{ Color::white };
-    // The one attached effect's draw on the map while it stays the same.
-    KeptAttachedEffect m_keptEffect;
     uint8_t m_phase{ 0 };
     bool m_async{ true };
     uint16_t m_countOrSubType{ 0 };

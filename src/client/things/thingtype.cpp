@@ -209,7 +209,6 @@ bool ThingType::buildPhaseTexture(PhaseTextureTable& table, int phase)
     texture->allowAtlas();
     table.set(static_cast<size_t>(phase),
               std::make_shared<const PhaseTexture>(PhaseTexture{ texture, std::move(canvas->frames), canvas->translucent }));
-    noteTexturesChanged();
     upload(texture);
     return true;
 }
@@ -257,125 +256,6 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     }
 }
 
-inline bool ThingType::drawsFramesIn(const DrawPool& pool, const LightView* lightView) const
-{
-    // A shader (which may draw through a frame buffer) and a light to add are left to `draw`.
-    const DrawState& state = pool.getCurrentState();
-    return !state.shaderProgram && !state.action && (!lightView || !hasLight());
-}
-
-inline bool ThingType::keptFrameHolds(const ResolvedFrame& frame, float scale, int spriteSize) const
-{
-    return frame.textureSerial == m_textureSerial.load(std::memory_order_acquire) && frame.scale == scale && frame.spriteSize == spriteSize;
-}
-
-inline void ThingType::addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const
-{
-    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    // A resolved frame has a texture and valid rectangles: the textured add's short way.
-    pool.addTexturedRect(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
-}
-
-inline void ThingType::addFrameKeepingPlace(ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const
-{
-    m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
-    pool.addTexturedRectKeepingPlace(frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color, frame.place);
-}
-
-inline bool ThingType::drawResolvedIn(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int frameIndex, int animationPhase, const Color& color,
-                                      LightView* lightView)
-{
-    if (!drawsFramesIn(pool, lightView))
-        return false;
-    // What the frame is chosen by, as asked: the type's data, which turns it
-    // into a frame and a phase, is part of its revision.
-    const float scale = pool.getScaleFactor();
-    const int spriteSize = g_gameConfig.getSpriteSize();
-    if (!frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), frameIndex, animationPhase, scale, spriteSize)) [[unlikely]] {
-        if (!resolveFrame(frame, frameIndex, animationPhase, scale, spriteSize))
-            return false;
-    }
-    addFrameKeepingPlace(frame, pool, dest, color);
-    return true;
-}
-
-bool ThingType::drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern,
-                             int animationPhase, const Color& color, LightView* lightView)
-{
-    return drawResolvedIn(frame, pool, dest, getTextureIndex(layer, xPattern, yPattern, zPattern), animationPhase, color, lightView);
-}
-
-bool ThingType::drawResolvedBody(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int xPattern, int zPattern, int animationPhase)
-{
-    return drawResolvedIn(frame, pool, dest, getTextureIndex(0, xPattern, 0, zPattern), animationPhase, Color::white, nullptr);
-}
-
-bool ThingType::drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const
-{
-    if (!drawsFramesIn(pool, lightView) || !keptFrameHolds(frame, pool.getScaleFactor(), g_gameConfig.getSpriteSize()))
-        return false;
-    addFrame(frame, pool, dest, color);
-    return true;
-}
-
-bool ThingType::drawUnderKeptFrame(const ResolvedFrame& under, DrawOrder underOrder, const Point& underDest, const ResolvedFrame& frame, DrawPool& pool,
-                                   const Point& dest, int xPattern, int yPattern, int zPattern, int animationPhase, const Color& color,
-                                   LightView* lightView) const
-{
-    const ThingType& underType = *under.type;
-    const float scale = pool.getScaleFactor();
-    const int spriteSize = g_gameConfig.getSpriteSize();
-    // The pool's state is asked once; the light of each type.
-    if (!drawsFramesIn(pool, lightView) || (lightView && underType.hasLight()) || !underType.keptFrameHolds(under, scale, spriteSize) ||
-        !frame.holds(this, getRevision(), m_textureSerial.load(std::memory_order_acquire), getTextureIndex(0, xPattern, yPattern, zPattern), animationPhase,
-                     scale, spriteSize))
-        return false;
-    const int64_t now = g_clock.millis();
-    underType.m_lastUse.store(now, std::memory_order_relaxed);
-    m_lastUse.store(now, std::memory_order_relaxed);
-    pool.addTexturedRects(underOrder, under.dest.toRect(underDest.x, underDest.y), under.texture, under.src.toRect(), Color::white,
-                          frame.dest.toRect(dest.x, dest.y), frame.texture, frame.src.toRect(), color);
-    return true;
-}
-
-bool ThingType::resolveFrame(ResolvedFrame& frame, int frameIndex, int animationPhase, float scale, int spriteSize)
-{
-    // Read before the entry: a texture built meanwhile makes this stale, never the other way round.
-    const uint32_t revision = getRevision();
-    const uint32_t serial = m_textureSerial.load(std::memory_order_acquire);
-    // The texture let go here may be its last owner: never under the table's lock.
-    const TexturePtr previous = std::move(frame.texture);
-    frame.type = nullptr;
-    frame.place = KeptAtlasPlace();
-    const PhaseTextureTable* table = m_textures.load(std::memory_order_acquire);
-    if (m_null || m_animationPhases == 0 || m_opacity < 1.0f || !table || frameIndex < 0)
-        return false;
-    const int phase = animationPhase % m_animationPhases;
-    const bool resolved = table->withEntry(static_cast<size_t>(phase), [&](const PhaseTexture* entry) {
-        if (!entry || !entry->texture || static_cast<size_t>(frameIndex) >= entry->frames.size())
-            return false;
-        const FrameRect& rect = entry->frames[static_cast<size_t>(frameIndex)];
-        const Rect dest = frameDest(rect, Point(), scale);
-        const Rect src = Rect::fromEdges(rect.opaqueLeft, rect.opaqueTop, rect.opaqueRight, rect.opaqueBottom);
-        if (!dest.isValid() || !src.isValid() || !ResolvedFrame::Edges::fit(dest) || !ResolvedFrame::Edges::fit(src))
-            return false;
-        frame.texture = entry->texture;
-        frame.src = ResolvedFrame::Edges::of(src);
-        frame.dest = ResolvedFrame::Edges::of(dest);
-        return true;
-    });
-    if (!resolved)
-        return false;
-    frame.type = this;
-    frame.revision = revision;
-    frame.textureSerial = serial;
-    frame.frameIndex = frameIndex;
-    frame.phase = animationPhase;
-    frame.scale = scale;
-    frame.spriteSize = spriteSize;
-    return true;
-}
-
 inline Rect ThingType::frameDest(const FrameRect& frame, const Point& dest, float scale) const
 {
     const int spriteSize = g_gameConfig.getSpriteSize();
@@ -403,8 +283,11 @@ std::optional<Rect> ThingType::drawFrame(DrawPool& pool, const PhaseTexture& ent
         const PainterShaderProgram* shader = pool.getCurrentState().shaderProgram;
         if (shader && shader->useFramebuffer())
             drawWithFrameBuffer(entry.texture, destRect, src, drawColor);
+        else if (!destRect.isValid() || !src.isValid())
+            pool.resetOnlyOnce();
         else
-            g_atlas.addTexturedRect(destRect, entry.texture, src, drawColor);
+            // Into the pool at hand: the manager would look it up again.
+            pool.addTexturedRect(destRect, entry.texture, src, drawColor);
     } else {
         pool.resetOnlyOnce();
     }
@@ -513,7 +396,6 @@ void ThingType::releaseTextures()
         if (entry && entry->texture)
             table.set(phase, std::make_shared<const PhaseTexture>(PhaseTexture{ nullptr, entry->frames }));
     }
-    noteTexturesChanged();
 }
 
 bool ThingType::holdsTextures() const

@@ -13,7 +13,6 @@
 #include <client/things/animator.h>
 #include <client/things/marketdata.h>
 #include <client/things/phasetexture.h>
-#include <client/things/resolvedframe.h>
 #include <client/things/thingattr.h>
 #include <client/things/thingtypedetails.h>
 #include <framework/core/color.h>
@@ -21,7 +20,6 @@
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/core/timer.h>
-#include <framework/graphics/drawpooltype.h>
 #include <framework/luaengine/luaobject.h>
 #include <framework/qvml/declarations.h>
 
@@ -204,28 +202,6 @@ public:
     // its light to the light view when the type gives light.
     void draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
               const Color& color = Color::white, bool drawSprites = true, LightView* lightView = nullptr);
-    // Draws the frame as `draw` does, from `frame`, which is worked out again
-    // first when it no longer holds. False, having drawn nothing, where
-    // `draw` must draw it: a light to add, a shader or its action set in the
-    // pool, a translucent type, a phase not built yet or a frame without pixels.
-    bool drawResolved(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int animationPhase,
-                      const Color& color, LightView* lightView);
-    // drawResolved of the first layer at (xPattern, 0, zPattern) in white
-    // without a light view: a creature's plain body, in fewer arguments.
-    bool drawResolvedBody(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int xPattern, int zPattern, int animationPhase);
-    // drawResolved of a copy of a frame of this type that its keeper knows
-    // still stands for what it was asked for under the types' data as they
-    // are: only what the pool, the textures and the sprite size may have
-    // changed since is checked, and the frame is never worked out again.
-    bool drawKeptFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color, LightView* lightView) const;
-    // The kept frame `under` (of its own type, as drawKeptFrame draws it, in
-    // `underOrder` at `underDest`), then this type's frame as drawResolved
-    // draws it from `frame`, with what both check asked once. False, having
-    // drawn nothing, unless both hold as they are: the caller then draws
-    // them the ways they have.
-    bool drawUnderKeptFrame(const ResolvedFrame& under, DrawOrder underOrder, const Point& underDest, const ResolvedFrame& frame, DrawPool& pool,
-                            const Point& dest, int xPattern, int yPattern, int zPattern, int animationPhase, const Color& color,
-                            LightView* lightView) const;
     // Draws the frame as `draw` does when it lies inside `bounds` and each of
     // its pixels is opaque or clear, so that drawing it into a frame buffer
     // first would give the same pixels; false, having drawn nothing, otherwise.
@@ -266,17 +242,6 @@ public:
     static LightSourceAdder getLightSourceAdder();
 
 private:
-    // Whether a frame worked out before may be drawn into the pool as it is now.
-    bool drawsFramesIn(const DrawPool& pool, const LightView* lightView) const;
-    // Whether a kept frame of this type still addresses its texture as drawn at this scale and sprite size.
-    bool keptFrameHolds(const ResolvedFrame& frame, float scale, int spriteSize) const;
-    // The frame's rectangle at dest, added to the pool.
-    [[gnu::always_inline]] void addFrame(const ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
-    // drawResolved's body, for each of its entries.
-    [[gnu::always_inline]] bool drawResolvedIn(ResolvedFrame& frame, DrawPool& pool, const Point& dest, int frameIndex, int animationPhase,
-                                               const Color& color, LightView* lightView);
-    // addFrame of a frame whose texture's atlas place it keeps.
-    [[gnu::always_inline]] void addFrameKeepingPlace(ResolvedFrame& frame, DrawPool& pool, const Point& dest, const Color& color) const;
     static void noteChange() { s_revision.fetch_add(1, std::memory_order_relaxed); }
 
     PhaseTextureTable& phaseTextures();
@@ -289,10 +254,6 @@ private:
     auto withPhaseTexture(int animationPhase, Use&& use);
     // Records one frame of a built phase; the rectangle drawn, none when the frame is missing.
     std::optional<Rect> drawFrame(DrawPool& pool, const PhaseTexture& entry, int frameIndex, const Point& dest, const Color& color, bool drawSprites);
-    // False, leaving `frame` holding nothing, when the phase is not built or the frame has no pixels.
-    bool resolveFrame(ResolvedFrame& frame, int frameIndex, int animationPhase, float scale, int spriteSize);
-    // A phase texture built or let go: what was resolved from the old one no longer holds.
-    void noteTexturesChanged() { m_textureSerial.fetch_add(1, std::memory_order_release); }
     // Where a frame drawn at dest lies, at the pool's scale factor.
     Rect frameDest(const FrameRect& frame, const Point& dest, float scale) const;
     void drawWithFrameBuffer(const TexturePtr& texture, const Rect& dest, const Rect& src, const Color& color);
@@ -337,9 +298,8 @@ private:
     std::atomic<PhaseTextureTable*> m_textures{ nullptr };
     std::atomic<bool> m_loading{ false };
     std::atomic<uint8_t> m_exactHeight{ 0 };
-    // When a draw used the textures last: drawing a kept frame counts too.
-    mutable std::atomic<int64_t> m_lastUse;
-    std::atomic<uint32_t> m_textureSerial{ 0 };
+    // When a draw used the textures last.
+    std::atomic<int64_t> m_lastUse;
     std::unique_ptr<ThingTypeDetails> m_details;
 
     inline static std::atomic<uint32_t> s_revision{ 0 };

@@ -92,33 +92,6 @@ void CoordsBuffer::appendMoved(const CoordsBuffer& other, float dx, float dy)
         to[i] = from[i] + ((i & 1) != 0 ? dy : dx);
 }
 
-bool CoordsBuffer::addColoredQuadsGrowing(const ColoredQuad* quads, size_t count, const Point& by)
-{
-    addColoredQuads(quads, count, static_cast<float>(by.x), static_cast<float>(by.y));
-    return true;
-}
-
-bool CoordsBuffer::addOneOrTwoColoredQuads(const ColoredQuad* quads, size_t count, const Point& by)
-{
-    const size_t floats = 12 * count;
-    // Any other count goes the general way too.
-    if (count - 1 > 1 || m_vertices.room() < floats || m_textureCoords.room() < floats || m_colors.room() < 6 * count) [[unlikely]]
-        return addColoredQuadsGrowing(quads, count, by);
-    static_assert(sizeof(Point) == sizeof(int64_t));
-    using Long2 = int64_t __attribute__((vector_size(16)));
-    using Int4 = int32_t __attribute__((vector_size(16)));
-    int64_t at;
-    std::memcpy(&at, &by, sizeof at);
-    const Float4 shift = __builtin_convertvector(reinterpret_cast<Int4>(Long2{ at, at }), Float4);
-    float* v = m_vertices.growInRoom(floats);
-    float* t = m_textureCoords.growInRoom(floats);
-    uint32_t* c = m_colors.growInRoom(6 * count);
-    writeColoredQuad(v, t, c, quads[0], shift);
-    if (floats > 12)
-        writeColoredQuad(v + 12, t + 12, c + 6, quads[1], shift);
-    return true;
-}
-
 void CoordsBuffer::appendShifted(const CoordsBuffer& other, float dx, float dy)
 {
     const size_t count = other.m_vertices.size();

@@ -24,16 +24,6 @@ using RectF = TRect<float>;
 class CoordsBuffer
 {
 public:
-    // A textured rectangle as addColoredQuads takes it: the edges (left,
-    // top, right, bottom) of its destination and of its texels, and the
-    // colour word of its vertices.
-    struct ColoredQuad
-    {
-        float dest[4];
-        float src[4];
-        uint32_t color;
-    };
-
     // Inline: a pool appends one rectangle per recorded draw.
     void addRect(const Rect& dest)
     {
@@ -51,32 +41,6 @@ public:
     {
         addRect(dest, src);
         writeColors(m_colors.grow(6), vertexcolor::of(color));
-    }
-    // Textured rectangles as addColoredRect writes them, their destinations
-    // moved by (dx, dy).
-    void addColoredQuads(const ColoredQuad* quads, size_t count, float dx, float dy)
-    {
-        const Float4 shift = { dx, dy, dx, dy };
-        float* v = m_vertices.grow(12 * count);
-        float* t = m_textureCoords.grow(12 * count);
-        uint32_t* c = m_colors.grow(6 * count);
-        for (size_t i = 0; i < count; ++i)
-            writeColoredQuad(v + 12 * i, t + 12 * i, c + 6 * i, quads[i], shift);
-    }
-    // addColoredQuads of quads moved by `by`: one or two, where each array
-    // has the room for them, written here with nothing called. Answers
-    // true, for a caller that ends with it.
-    bool addOneOrTwoColoredQuads(const ColoredQuad* quads, size_t count, const Point& by);
-    // The same quads as addRect writes them, their colours left out.
-    void addQuads(const ColoredQuad* quads, size_t count, float dx, float dy)
-    {
-        float* v = m_vertices.grow(12 * count);
-        float* t = m_textureCoords.grow(12 * count);
-        for (size_t i = 0; i < count; ++i, v += 12, t += 12) {
-            const ColoredQuad& q = quads[i];
-            writeQuad(v, q.dest[0] + dx, q.dest[1] + dy, q.dest[2] + dx, q.dest[3] + dy);
-            writeQuad(t, q.src[0], q.src[1], q.src[2], q.src[3]);
-        }
     }
     void addRect(const RectF& dest);
     void addRect(const RectF& dest, const RectF& src);
@@ -123,8 +87,6 @@ public:
 
 private:
     static float edge(int value) { return static_cast<float>(value); }
-    // addOneOrTwoColoredQuads' way where an array grows, kept out of its line.
-    [[gnu::noinline]] bool addColoredQuadsGrowing(const ColoredQuad* quads, size_t count, const Point& by);
     // One capacity test and the stores: a range insert of the same twelve
     // floats costs more than the rest of a recorded draw.
     static void addQuad(VertexArray& out, float l, float t, float r, float b) { writeQuad(out.grow(12), l, t, r, b); }
@@ -138,16 +100,6 @@ private:
         store(p, __builtin_shufflevector(words, words, 0, 1, 2, 1));
         store(p + 4, __builtin_shufflevector(words, words, 0, 3, 0, 3));
         store(p + 8, __builtin_shufflevector(words, words, 2, 1, 2, 3));
-    }
-    // One of addColoredQuads' quads.
-    [[gnu::always_inline]] static void writeColoredQuad(float* v, float* t, uint32_t* c, const ColoredQuad& quad, Float4 shift)
-    {
-        Float4 dest, src;
-        std::memcpy(&dest, quad.dest, sizeof dest);
-        std::memcpy(&src, quad.src, sizeof src);
-        writeCorners(v, dest + shift);
-        writeCorners(t, src);
-        writeColors(c, quad.color);
     }
     // A quad's six colour words in two stores of one vector.
     [[gnu::always_inline]] static void writeColors(uint32_t* c, uint32_t color)

@@ -43,10 +43,6 @@ namespace
     }
 
     std::atomic<uint64_t> recordingSerials{ 0 };
-    std::atomic<uint64_t> keepingOwners{ 0 };
-
-    uint64_t newKeepingOwner() { return keepingOwners.fetch_add(1, std::memory_order_relaxed) + 1; }
-
     size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawPool::DrawOrders - 1); }
 }
 
@@ -78,7 +74,7 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
     return pool;
 }
 
-DrawPool::DrawPool(DrawPoolType type) : m_type(type), m_keepingOwner(newKeepingOwner())
+DrawPool::DrawPool(DrawPoolType type) : m_type(type)
 {
     m_transformStack.reserve(MaxTransforms);
 }
@@ -451,8 +447,7 @@ inline uint64_t DrawPool::mergeHash(const Texture* texture, const Color& color)
     const uint32_t textureUniqueId = texture ? texture->getUniqueId() : 0;
     // Whatever changes the state marks its hash stale, so an unchanged state
     // with the texture and colour of one of the two remembered hashes has its hash.
-    // Inline: a thing and what is attached to it miss the first key and find the second on every draw.
-    const auto matches = [&](const MergeKey& key) __attribute__((always_inline)) {
+    const auto matches = [&](const MergeKey& key) {
         return key.valid && texture == key.texture && textureHash == key.textureHash && textureUniqueId == key.textureUniqueId &&
                (rgba == key.color || m_hashBatchable);
     };
@@ -527,7 +522,6 @@ inline bool DrawPool::takeGeometry(uint64_t geometry, bool prepared)
 void DrawPool::add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                    const AtlasPlacement& madeFor)
 {
-    breakKeeping();
     if (texture && !method.src.isValid() && (!coordsBuffer || coordsBuffer->size() == 0)) {
         resetOnlyOnce();
         return;
@@ -595,7 +589,6 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     method.src = src;
     const AtlasPlacement now = m_atlas->placementOf(*texture);
     if (!now.inAtlas()) {
-        breakKeeping();
         record(color, texture, nullptr, method, NoCoords);
         return;
     }
@@ -608,122 +601,16 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
         DrawObject& last = list.back();
         if (takesLayerQuad(last, hash, rgba)) [[likely]] {
-            if (hashGeometry(method, nullptr, hash, rgba)) {
+            if (hashGeometry(method, nullptr, hash, rgba))
                 addToBatch(last, method.dest, method.src, color);
-                if (m_keeping) [[unlikely]]
-                    keep(texture, now, method, color, hash);
-            } else {
-                breakKeeping();
-            }
             return;
         }
     }
-    breakKeeping();
     if (!hashGeometry(method, nullptr, hash, rgba)) {
         resetOnlyOnce();
         return;
     }
     place(color, texture, now.layerTexture, method, NoCoords, hash);
-}
-
-void DrawPool::addTexturedRects(DrawOrder firstOrder, const Rect& firstDest, const TexturePtr& firstTexture, const Rect& firstSrc,
-                                const Color& firstColor, const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
-{
-    const DrawOrder order = m_currentDrawOrder;
-    // Without transparency followed no draw order wants drawn bounds.
-    if (m_atlas || m_openSegments != 0 || m_keeping || m_onlyOnceFlags != 0 || m_tracksTransparency || firstOrder >= DrawOrder::LAST) [[unlikely]] {
-        setDrawOrder(firstOrder);
-        addTexturedRect(firstDest, firstTexture, firstSrc, firstColor);
-        m_currentDrawOrder = order;
-        addTexturedRect(dest, texture, src, color);
-        return;
-    }
-    m_currentDrawOrder = firstOrder;
-    recordTexturedRect(firstDest, firstTexture, firstSrc, firstColor);
-    m_currentDrawOrder = order;
-    recordTexturedRect(dest, texture, src, color);
-}
-
-void DrawPool::addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color, KeptAtlasPlace& kept)
-{
-    // What stretches, drawn bounds, keeping or a one-shot setting follow goes the general way.
-    if (m_openSegments != 0 || m_keeping || m_onlyOnceFlags != 0 || (m_tracksTransparency && wantsDrawnBounds())) [[unlikely]] {
-        addTexturedRect(dest, texture, src, color);
-        return;
-    }
-    if (!m_atlas) {
-        recordTexturedRect(dest, texture, src, color);
-        return;
-    }
-    Texture* layer = kept.layer;
-    Point offset = kept.offset;
-    if (kept.atlas != m_atlas.get() || kept.removals != TextureAtlas::getRemovalRevision()) [[unlikely]] {
-        // Read before the look-up: a place lost meanwhile makes this stale, never the other way round.
-        const uint64_t removals = TextureAtlas::getRemovalRevision();
-        const AtlasPlacement now = m_atlas->placementOf(*texture);
-        kept = KeptAtlasPlace();
-        if (!now.inAtlas()) {
-            DrawMethod method;
-            method.dest = dest;
-            method.src = src;
-            record(color, texture, nullptr, method, NoCoords);
-            return;
-        }
-        layer = now.layerTexture;
-        offset = now.offset;
-        // An animated texture changes its GL name, and so its place, unseen by the atlas.
-        if (!texture->isAnimatedTexture())
-            kept = KeptAtlasPlace{ m_atlas.get(), removals, layer, offset };
-    }
-    // addTexturedRectFromAtlas of a texture in the atlas, with nothing kept and no one-shot setting.
-    const Rect layerSrc = src.translated(offset);
-    const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(layer, color);
-    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    if (!list.empty()) [[likely]] {
-        DrawObject& last = list.back();
-        if (takesLayerQuad(last, hash, rgba)) [[likely]] {
-            if (takeRectGeometry(dest, layerSrc, hash, rgba))
-                addToBatch(last, dest, layerSrc, color);
-            return;
-        }
-    }
-    if (!takeRectGeometry(dest, layerSrc, hash, rgba))
-        return;
-    DrawMethod method;
-    method.dest = dest;
-    method.src = layerSrc;
-    place(color, texture, layer, method, NoCoords, hash);
-}
-
-inline bool DrawPool::takeRectGeometry(const Rect& dest, const Rect& src, uint64_t hash, uint32_t rgba)
-{
-    if (!m_wantsFrameBuffer && !m_publishOnChange)
-        return true;
-    uint64_t geometry = hash;
-    drawhash::combine(geometry, drawhash::ofRects(dest, rectSource(src, rgba)));
-    return takeGeometry(geometry, false);
-}
-
-inline void DrawPool::recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
-{
-    const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(texture.get(), color);
-    if (!takeRectGeometry(dest, src, hash, rgba))
-        return;
-    // place's join of the batch before, which adds no colours or texturing.
-    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    if (!list.empty()) [[likely]] {
-        DrawObject& last = list.back();
-        if (batchJoin(last, candidate(hash, rgba, texture != nullptr)) == BatchJoin::AsIs) [[likely]] {
-            last.coords->addRect(dest, src);
-            return;
-        }
-    }
-    DrawMethod method;
-    method.dest = dest;
-    method.src = src;
-    place(color, texture, nullptr, method, NoCoords, hash);
 }
 
 inline void DrawPool::addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color)
@@ -740,145 +627,6 @@ inline void DrawPool::addToBatch(DrawObject& last, const Rect& dest, const Rect&
         last.state.color = Color::white;
     }
     buffer.addColoredRect(dest, src, color);
-}
-
-void DrawPool::beginKeeping(KeptQuads& kept, const Point& origin)
-{
-    kept.clear();
-    kept.m_origin = origin;
-    kept.m_relativeHash = 0;
-    m_keeping = &kept;
-    m_hashBeforeKeeping = m_frameHash.current;
-    m_keptAtlasRevision = TextureAtlas::getRemovalRevision();
-}
-
-void DrawPool::endKeeping(size_t draws)
-{
-    KeptQuads* kept = m_keeping;
-    m_keeping = nullptr;
-    if (!kept)
-        return;
-    if (kept->m_broken || kept->m_count != draws || draws == 0) {
-        kept->clear();
-        return;
-    }
-    // The frame takes the quads as a later add of them will, so that a frame
-    // drawn again from them hashes as this one.
-    if (hashesKeptAsOne()) {
-        m_frameHash.current = m_hashBeforeKeeping;
-        takeKept(kept->m_frameKey, kept->m_origin);
-    }
-}
-
-void DrawPool::keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash)
-{
-    KeptQuads& kept = *m_keeping;
-    // An animated texture changes its GL name, and so its place, unseen by the atlas.
-    if (kept.m_count == KeptQuads::MaxQuads || (kept.m_count != 0 && kept.m_hash != hash) || texture->isAnimatedTexture()) {
-        kept.m_broken = true;
-        kept.m_owner = 0;
-        return;
-    }
-    if (kept.m_count == 0) {
-        kept.m_hash = hash;
-        kept.m_layer = placement.layerTexture;
-        kept.m_owner = m_keepingOwner;
-        kept.m_atlasRevision = m_keptAtlasRevision;
-        kept.m_rgba = color.rgba();
-        kept.m_oneColor = true;
-    } else if (kept.m_rgba != color.rgba()) {
-        kept.m_oneColor = false;
-    }
-    const size_t at = kept.m_count++;
-    KeptQuads::Quad& quad = kept.m_quads[at];
-    quad.dest = method.dest.translated(Point() - kept.m_origin);
-    quad.source = rectSource(method.src, color.rgba());
-    quad.texture = texture;
-    drawhash::combine(kept.m_relativeHash, drawhash::ofRects(quad.dest, quad.source));
-    kept.m_frameKey = kept.m_hash ^ kept.m_relativeHash;
-    // As addColoredRect wrote the quad, its vertices relative to the origin.
-    const auto edge = [](int value) { return static_cast<float>(value); };
-    kept.m_corners[at] = CoordsBuffer::ColoredQuad{ { edge(quad.dest.left()), edge(quad.dest.top()), edge(quad.dest.right() + 1), edge(quad.dest.bottom() + 1) },
-                                                    { edge(method.src.left()), edge(method.src.top()), edge(method.src.right() + 1), edge(method.src.bottom() + 1) },
-                                                    vertexcolor::of(color) };
-}
-
-bool DrawPool::takeKeptOneByOne(const KeptQuads& kept, const Point& origin)
-{
-    // Hashed one by one as their draws would be. A frame-buffer pool drops
-    // an exact repeat of the draw before: the general way sees to that.
-    std::array<uint64_t, KeptQuads::MaxQuads> geometries{};
-    uint64_t previous = m_frameHash.lastObject;
-    for (size_t i = 0; i < kept.m_count; ++i) {
-        uint64_t geometry = kept.m_hash;
-        drawhash::combine(geometry, drawhash::ofRects(kept.m_quads[i].dest.translated(origin), kept.m_quads[i].source));
-        if (geometry == previous)
-            return false;
-        geometries[i] = previous = geometry;
-    }
-    for (size_t i = 0; i < kept.m_count; ++i)
-        takeGeometry(geometries[i], false);
-    return true;
-}
-
-bool DrawPool::addKept(const KeptQuads& kept, const Point& origin)
-{
-    // Kept whole by this pool with its atlas; nothing being kept, no stretch
-    // open, no one-shot setting, the state's hash as worked out last (each
-    // of these as one word, or-ed), and no drawn bounds followed.
-    if (kept.m_owner != m_keepingOwner ||
-        (reinterpret_cast<uintptr_t>(m_keeping) | m_openSegments | m_onlyOnceFlags | static_cast<size_t>(m_stateHashStale)) != 0 ||
-        (m_tracksTransparency && wantsDrawnBounds()))
-        return false;
-    // No texture left its place since: the kept texels address the layer
-    // there, and the layer is one the atlas holds now.
-    if (kept.m_atlasRevision != TextureAtlas::getRemovalRevision())
-        return false;
-    // The draws' merge hash as it was, and the batch before of it.
-    Texture* layer = kept.m_layer;
-    const MergeKey& key = m_merges[m_mergeSlot];
-    if (!key.valid || key.hash != kept.m_hash || key.texture != layer || key.textureHash != layer->getHash() || key.textureUniqueId != layer->getUniqueId())
-        return false;
-    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    if (list.empty())
-        return false;
-    DrawObject& last = list.back();
-    if (!takesLayerQuad(last, kept.m_hash, kept.m_rgba))
-        return false;
-    // Mostly a batch of coloured vertices in a pool drawn straight to the
-    // screen. Both calls end addKept, which so needs no frame of its own.
-    if (m_wantsFrameBuffer || !last.coords->hasColors()) [[unlikely]]
-        return addKeptOtherwise(kept, origin);
-    if (m_publishOnChange)
-        takeKept(kept.m_frameKey, origin);
-    static_assert(KeptQuads::MaxQuads <= 2);
-    static_assert(offsetof(KeptQuads, m_corners) + sizeof(KeptQuads::m_corners) - offsetof(KeptQuads, m_count) <= 128,
-                  "an add reads two cache lines of its quads");
-    return last.coords->addOneOrTwoColoredQuads(kept.m_corners.data(), kept.m_count, origin);
-}
-
-bool DrawPool::addKeptOtherwise(const KeptQuads& kept, const Point& origin)
-{
-    // addKept found the batch before of them.
-    DrawObject& last = m_objects[orderIndex(m_currentDrawOrder)].back();
-    if (hashesKeptAsOne())
-        takeKept(kept.m_frameKey, origin);
-    else if (m_wantsFrameBuffer && !takeKeptOneByOne(kept, origin))
-        return false;
-    CoordsBuffer& buffer = *last.coords;
-    const auto dx = static_cast<float>(origin.x);
-    const auto dy = static_cast<float>(origin.y);
-    if (!buffer.hasColors()) {
-        // As addToBatch would add them one by one.
-        if (kept.m_oneColor && kept.m_rgba == last.state.color.rgba()) {
-            buffer.addQuads(kept.m_corners.data(), kept.m_count, dx, dy);
-            return true;
-        }
-        buffer.fillColors(last.state.color);
-        last.state.color = Color::white;
-    }
-    buffer.addColoredQuads(kept.m_corners.data(), kept.m_count, dx, dy);
-    return true;
 }
 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
@@ -1059,7 +807,6 @@ void DrawPool::recordAction(std::function<void()> action, DrawObject::ActionKind
 {
     // A kept stretch replays draws, never what an action does.
     markUnreplayable();
-    breakKeeping();
     DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
     object.action = std::move(action);
     object.actionKind = kind;
@@ -1476,7 +1223,6 @@ void DrawPool::clearRecording()
 
 void DrawPool::resetState()
 {
-    m_keeping = nullptr;
     for (size_t i = 0; i < m_openSegments; ++i)
         for (auto& list : m_segments[i].outer)
             list.clear();
@@ -1687,6 +1433,4 @@ void DrawPool::terminate()
 void DrawPool::setAtlas(const TextureAtlasPtr& atlas)
 {
     m_atlas = atlas;
-    // What was kept addresses the layers of the atlas before.
-    m_keepingOwner = newKeepingOwner();
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +26,6 @@
 #include "drawstate.h"
 #include "framebuffer.h"
 #include "framehash.h"
-#include "keptatlasplace.h"
-#include "keptquads.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
 #include "redrawarea.h"
@@ -104,7 +101,7 @@ public:
     // `add` of a rectangle of `texture` (set), `dest` and `src` valid: the
     // draw of every picture, name and bar, with a short way for the most of
     // them, from the atlas into the batch before them.
-    [[gnu::always_inline]] void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
     {
         // Without an atlas, or while stretches or drawn bounds are followed,
         // the general add; inline, so that such a pool pays no more for it.
@@ -117,23 +114,6 @@ public:
         }
         addTexturedRectFromAtlas(dest, texture, src, color);
     }
-    // addTexturedRect of a texture drawn again and again: `kept` remembers
-    // where this pool's atlas has it, and is renewed when that may have
-    // changed, so that most adds skip the look-up.
-    void addTexturedRectKeepingPlace(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color, KeptAtlasPlace& kept);
-    // addTexturedRect of the first rectangle in `firstOrder`, then of the
-    // second in the pool's order, as the two calls would add them: a thing
-    // drawn over what lies under it pays for the checks of the pool once.
-    void addTexturedRects(DrawOrder firstOrder, const Rect& firstDest, const TexturePtr& firstTexture, const Rect& firstSrc, const Color& firstColor,
-                          const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
-    // Between these the draws that take addTexturedRect's short way are kept
-    // in `kept`, relative to `origin`. `draws`: how many the caller made;
-    // unless each of them was kept, nothing is.
-    void beginKeeping(KeptQuads& kept, const Point& origin);
-    void endKeeping(size_t draws);
-    // Adds what `kept` holds moved to `origin`, as its draws would be added
-    // there now; adds nothing and answers false where they would go another way.
-    bool addKept(const KeptQuads& kept, const Point& origin);
     // `madeFor` is the atlas placement the buffer's texture coordinates were
     // made for (none: the texture's own texels). The buffer is drawn from
     // wherever the texture is now, its texture coordinates moved when that is
@@ -277,16 +257,10 @@ private:
     // repeat that a frame-buffer pool drops.
     [[gnu::always_inline]] bool hashGeometry(const DrawMethod& method, const CoordsBuffer* coords, uint64_t hash, uint32_t rgba);
     // A rectangle's source and colour as its geometry hash takes them.
-    [[gnu::always_inline]] uint64_t rectSource(const Rect& src, uint32_t rgba) const;
+    uint64_t rectSource(const Rect& src, uint32_t rgba) const;
     // Takes a draw's geometry hash into the frame's; false for an exact
     // repeat that a frame-buffer pool drops (but a prepared buffer's).
-    [[gnu::always_inline]] bool takeGeometry(uint64_t geometry, bool prepared);
-    // The general add's record of a textured rectangle in a pool without an
-    // atlas, no stretch open, no bounds followed, nothing kept and no
-    // one-shot setting: the rectangle joins the batch before it directly.
-    [[gnu::always_inline]] void recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
-    // hashGeometry of a rectangle.
-    [[gnu::always_inline]] bool takeRectGeometry(const Rect& dest, const Rect& src, uint64_t hash, uint32_t rgba);
+    bool takeGeometry(uint64_t geometry, bool prepared);
     // addTexturedRect into a pool with an atlas.
     void addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
@@ -341,36 +315,10 @@ private:
     // Whether `last` takes a textured rectangle of merge hash `hash` from an
     // atlas layer by the rule, and as addToBatch adds it: a batchable batch
     // of that layer without texturing weights.
-    [[gnu::always_inline]] bool takesLayerQuad(const DrawObject& last, uint64_t hash, uint32_t rgba) const
+    bool takesLayerQuad(const DrawObject& last, uint64_t hash, uint32_t rgba) const
     {
         return batchJoin(last, candidate(hash, rgba, true)) != BatchJoin::None && last.state.batchable &&
                (last.state.textureId != 0 || last.state.texture) && !last.coords->hasTexturing();
-    }
-    [[gnu::noinline]] void keep(const TexturePtr& texture, const AtlasPlacement& placement, const DrawMethod& method, const Color& color, uint64_t hash);
-    // A pool that hashes its frames but drops no repeats takes kept quads
-    // into the frame's hash as one value, of their look and origin.
-    bool hashesKeptAsOne() const { return m_publishOnChange && !m_wantsFrameBuffer; }
-    // That value's step of the frame's hash: a multiply and a shift, since
-    // the key is a hash already and the step spreads the origin's bits.
-    [[gnu::always_inline]] void takeKept(uint64_t frameKey, const Point& origin)
-    {
-        static_assert(sizeof(Point) == sizeof(uint64_t));
-        uint64_t at;
-        std::memcpy(&at, &origin, sizeof at);
-        const uint64_t mixed = (m_frameHash.current ^ frameKey ^ at) * 0x9E3779B97F4A7C15ull;
-        m_frameHash.current = mixed ^ (mixed >> 32);
-    }
-    // addKept's tail where the batch has no vertex colours yet, or the pool
-    // draws into a frame buffer.
-    [[gnu::noinline]] bool addKeptOtherwise(const KeptQuads& kept, const Point& origin);
-    // Kept quads taken into a frame-buffer pool's hash as their draws would be.
-    [[gnu::noinline]] bool takeKeptOneByOne(const KeptQuads& kept, const Point& origin);
-    void breakKeeping()
-    {
-        if (m_keeping) [[unlikely]] {
-            m_keeping->m_broken = true;
-            m_keeping->m_owner = 0;
-        }
     }
     // `layerTexture` is the atlas layer a texture's region was moved to, or null.
     void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
@@ -498,14 +446,6 @@ private:
     uint8_t m_mergeSlot{ 0 };
     DrawPoolType m_type;
     DrawOrder m_currentDrawOrder{ DrawOrder::FIRST };
-    KeptQuads* m_keeping{ nullptr };
-    // The pool with its atlas, for the quads it keeps: no other pool, nor
-    // this one with another atlas, had the number.
-    uint64_t m_keepingOwner{ 0 };
-    // The frame's hash as a keeping began; the atlases' removal revision
-    // read before the first kept draw's place was looked up.
-    uint64_t m_hashBeforeKeeping{ 0 };
-    uint64_t m_keptAtlasRevision{ 0 };
     Timer m_refreshTimer;
     FrameHash m_frameHash;
     std::vector<Matrix3> m_transformStack;

@@ -1,6 +1,7 @@
 #include "textureatlas.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <GL/glew.h>
 
@@ -26,8 +27,6 @@ namespace
     }
 }
 
-std::atomic<uint64_t> TextureAtlas::s_removals{ 0 };
-
 bool TextureAtlas::FreeRect::operator<(const FreeRect& other) const
 {
     if (layer != other.layer)
@@ -44,7 +43,6 @@ bool TextureAtlas::FreeRect::operator<(const FreeRect& other) const
 
 TextureAtlas::TextureAtlas(uint32_t type, int size, bool createLinearLayer, int maxSize) : m_type(type)
 {
-    s_removals.fetch_add(1, std::memory_order_acq_rel);
     const int cap = maxSize > 0 ? maxSize : static_cast<int>(g_configs.getMaxAtlasSize());
     m_width = m_height = std::max(0, std::min(size, cap));
     createLayer(0);
@@ -52,7 +50,7 @@ TextureAtlas::TextureAtlas(uint32_t type, int size, bool createLinearLayer, int 
         createLayer(1);
 }
 
-TextureAtlas::~TextureAtlas() { s_removals.fetch_add(1, std::memory_order_acq_rel); }
+TextureAtlas::~TextureAtlas() = default;
 
 bool TextureAtlas::createLayer(int group)
 {
@@ -202,9 +200,6 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
     const auto it = m_cachedRegions.find(textureId);
     if (it == m_cachedRegions.end())
         return;
-    // Before the owner changes: a pool that still reads the old revision
-    // read it while the place held.
-    s_removals.fetch_add(1, std::memory_order_acq_rel);
     std::unique_ptr<TextureRegion> region = std::move(it->second);
     m_cachedRegions.erase(it);
     // No owner and not ready in one store: no reader sees the old owner with a later ready flag.

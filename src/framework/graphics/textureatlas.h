@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,11 +64,6 @@ public:
     // Any thread: where the texture is drawn from now; not in the atlas until copied.
     AtlasPlacement placementOf(const Texture& texture) const;
 
-    // Any thread: changes before any texture of any atlas loses or leaves
-    // its place, and when an atlas comes or goes. A place seen while this
-    // stays the same holds as long as its texture keeps its GL name.
-    static uint64_t getRemovalRevision() { return s_removals.load(std::memory_order_acquire); }
-
     uint32_t getType() const { return m_type; }
     // Main thread: changes whenever textures are copied into the layers.
     uint64_t getContentVersion() const { return m_contentVersion; }
@@ -107,5 +101,4 @@ private:
     FilterGroup m_groups[2];
     absl::flat_hash_map<uint32_t, std::unique_ptr<TextureRegion>> m_cachedRegions;
     uint64_t m_contentVersion{ 0 };
-    static std::atomic<uint64_t> s_removals;
 };

@@ -87,16 +87,6 @@ public:
         return at;
     }
 
-    // Values that fit without growing.
-    size_t room() const { return m_capacity - m_size; }
-    // grow() where the caller saw the room.
-    T* growInRoom(size_t count)
-    {
-        T* at = m_data + m_size;
-        m_size += count;
-        return at;
-    }
-
     // `values` may point into this array.
     void append(const T* values, size_t count)
     {

@@ -324,16 +324,3 @@ TEST(ThingType, MeanPricePathableAndOverrides)
     EXPECT_THROW(type->unserializeQvml(QVMLDocument::parseText("200\n  full-ground: yes\n", "t.qvml")->children().front()), std::exception);
     g_gameFeatures.storeClientVersion(0);
 }
-
-TEST(ThingType, AKeptFrameHoldsItsRectanglesInHalfTheRoom)
-{
-    // A kept frame's rectangles come back as they went in, moved by the point
-    // drawn at, negative edges included; one past 16 bits is never kept.
-    for (const Rect& rect : { Rect(0, 0, 32, 32), Rect(-40, -8, 72, 40), Rect(-32768, -32768, 1, 1), Rect(32000, 100, 768, 9) }) {
-        ASSERT_TRUE(ResolvedFrame::Edges::fit(rect)) << rect;
-        EXPECT_EQ(ResolvedFrame::Edges::of(rect).toRect(), rect) << rect;
-        EXPECT_EQ(ResolvedFrame::Edges::of(rect).toRect(-70000, 5), rect.translated(Point(-70000, 5))) << rect;
-    }
-    for (const Rect& rect : { Rect(32767, 0, 2, 1), Rect(0, -32769, 4, 4), Rect(0, 0, 1, 40000) })
-        EXPECT_FALSE(ResolvedFrame::Edges::fit(rect)) << rect;
-}

@@ -397,9 +397,6 @@ TEST_F(GraphicsOnDisplay, AKeptNpcAndOwnCharacterFollowWhatOnlyTheyAsk)
     Creatures kept;
     for (int warm = 0; warm < 2; ++warm)
         frame(kept);
-    ASSERT_TRUE(kept.rat->keepsInformation());
-    ASSERT_TRUE(kept.npc->keepsInformation());
-    ASSERT_TRUE(kept.own->keepsInformation());
     std::vector<std::function<void(Creatures&)>> history;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -453,8 +450,6 @@ TEST_F(GraphicsOnDisplay, CreaturesOfOneColourKeepTheirInformationAndDrawItAsAne
         const std::vector<CreaturePtr> kept = made();
         for (int warm = 0; warm < 3; ++warm)
             recordInformation(kept, dests, world.info);
-        for (size_t i = 1; i < kept.size(); ++i)
-            EXPECT_TRUE(kept[i]->keepsInformation()) << names[i];
         std::vector<Point> moved = dests;
         moved[2] += Point(32, 0);
         const std::pair<const std::vector<Point>*, bool> frames[] = { { &dests, false }, { &moved, true }, { &moved, false } };

@@ -757,15 +757,11 @@ namespace
     };
 
     // Records `draws` into the pool, each textured one through the
-    // manager's rectangle, through the pool's general add or, given
-    // `places` (one a draw, kept from frame to frame), keeping its atlas
-    // place, then draws the frame (which copies its textures into the atlas).
-    RecordedFrame recordDraws(DrawPoolType type, const std::vector<TexturedDraw>& draws, bool general,
-                              std::vector<KeptAtlasPlace>* places = nullptr)
+    // manager's rectangle or through the pool's general add, then draws the
+    // frame (which copies its textures into the atlas).
+    RecordedFrame recordDraws(DrawPoolType type, const std::vector<TexturedDraw>& draws, bool general)
     {
         RecordedFrame recorded;
-        if (places)
-            places->resize(draws.size());
         g_atlas.repaint(type);
         g_atlas.preDraw(type, [&] {
             DrawPool* pool = g_atlas.getCurrentPool();
@@ -775,8 +771,6 @@ namespace
                     pool->setOpacity(0.5f, true);
                 if (!draw.texture) {
                     g_atlas.addFilledRect(draw.dest, draw.color);
-                } else if (places) {
-                    pool->addTexturedRectKeepingPlace(draw.dest, draw.texture, draw.src, draw.color, (*places)[i]);
                 } else if (general) {
                     DrawMethod method;
                     method.dest = draw.dest;
@@ -888,19 +882,13 @@ TEST_F(GraphicsOnDisplay, ATexturedRectangleIsRecordedAsThePoolsGeneralAddRecord
             ASSERT_TRUE(atlas->placementOf(*name).inAtlas() && atlas->placementOf(*bar).inAtlas()) << "drawn from the atlas from now on";
             const RecordedFrame expected = recordDraws(type, c.draws, true);
             expectSameFrame(recordDraws(type, c.draws, false), expected);
-            // Keeping the places: as first found, then as kept.
-            std::vector<KeptAtlasPlace> places;
-            for (const char* frame : { "places found", "places kept" }) {
-                SCOPED_TRACE(frame);
-                expectSameFrame(recordDraws(type, c.draws, false, &places), expected);
-            }
         }
     }
 }
 
-// A texture's kept atlas place is given up once a texture left its place:
-// moved elsewhere in the atlas, the texture is drawn from where it is now.
-TEST_F(GraphicsOnDisplay, ARectangleKeepingItsAtlasPlaceIsDrawnFromWhereTheTextureIsNow)
+// Moved elsewhere in the atlas, a texture drawn through the manager's short
+// way is drawn from where it is now, as the general add draws it.
+TEST_F(GraphicsOnDisplay, ARectangleIsDrawnFromWhereItsTextureIsNowInTheAtlas)
 {
     const PoolScreen screen;
     const DrawPoolType type = DrawPoolType::CREATURE_INFORMATION;
@@ -911,8 +899,7 @@ TEST_F(GraphicsOnDisplay, ARectangleKeepingItsAtlasPlaceIsDrawnFromWhereTheTextu
                                               { name, Rect(0, 0, 16, 8), Rect(0, 0, 16, 8), c2 },
                                               { name, Rect(20, 10, 16, 8), Rect(2, 1, 14, 7), c1 } };
     recordDraws(type, draws, true);
-    std::vector<KeptAtlasPlace> places;
-    recordDraws(type, draws, false, &places);
+    recordDraws(type, draws, false);
     const TextureAtlasPtr& atlas = g_atlas.get(type)->getAtlas();
     const AtlasPlacement before = atlas->placementOf(*name);
     ASSERT_TRUE(before.inAtlas());
@@ -924,7 +911,7 @@ TEST_F(GraphicsOnDisplay, ARectangleKeepingItsAtlasPlaceIsDrawnFromWhereTheTextu
     ASSERT_NE(now.offset, before.offset);
 
     const RecordedFrame expected = recordDraws(type, draws, true);
-    expectSameFrame(recordDraws(type, draws, false, &places), expected);
+    expectSameFrame(recordDraws(type, draws, false), expected);
 }
 
 TEST_F(GraphicsOnDisplay, EachFullWindowPassIsTimedWhileStatisticsAreRecordedAndAHandOverEndsTheFrameWait)

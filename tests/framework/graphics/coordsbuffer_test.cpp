@@ -163,67 +163,6 @@ TEST(CoordsBuffer, AppendMovedMovesTheTextureCoordinatesEvenFromItself)
     }
 }
 
-// None, one or two quads (edges relative to a point, texels, colour word)
-// come out as addColoredRect writes their rectangles moved to the
-// point, whichever of the arrays has the room for them and whichever not.
-TEST(CoordsBuffer, OneOrTwoColouredQuadsAreWrittenAsTheirRectanglesWithRoomOrWithout)
-{
-    const Rect dests[] = { Rect(-15, -3, 31, 4), Rect(-2, -14, 40, 10) };
-    const Rect srcs[] = { Rect(64, 0, 31, 4), Rect(0, 130, 40, 10) };
-    const Color colors[] = { Color(0.25f, 0.5f, 0.75f, 1.0f), Color(1.0f, 0.125f, 0.0f, 0.5f) };
-    CoordsBuffer::ColoredQuad quads[2];
-    for (int i = 0; i < 2; ++i) {
-        const Rect& d = dests[i];
-        const Rect& s = srcs[i];
-        quads[i] = { { float(d.left()), float(d.top()), float(d.right() + 1), float(d.bottom() + 1) },
-                     { float(s.left()), float(s.top()), float(s.right() + 1), float(s.bottom() + 1) },
-                     vertexcolor::of(colors[i]) };
-    }
-    struct Case
-    {
-        const char* what;
-        std::function<void(CoordsBuffer&)> prepare;
-    };
-    const auto colouredRects = [](CoordsBuffer& b, int count) {
-        for (int i = 0; i < count; ++i)
-            b.addColoredRect(Rect(i, i, 3, 3), Rect(0, 0, 3, 3), Color::red);
-    };
-    const Case cases[] = {
-        { "no room in any", [](CoordsBuffer&) {} },
-        { "room in all", [&](CoordsBuffer& b) { colouredRects(b, 20); b.clear(); colouredRects(b, 1); } },
-        { "no room for colours",
-          [](CoordsBuffer& b) {
-              for (int i = 0; i < 20; ++i)
-                  b.addRect(Rect(i, 0, 2, 2), Rect(0, 0, 2, 2));
-              b.clear();
-          } },
-        { "no room for vertices",
-          [&](CoordsBuffer& b) {
-              colouredRects(b, 20);
-              b.clear();
-              colouredRects(b, 1);
-              while (b.getVertices().capacity() - b.getVertices().size() >= 12)
-                  b.addRect(Rect(0, 0, 1, 1));
-          } },
-    };
-    const Point at(100, -7);
-    for (const Case& c : cases) {
-        for (size_t count = 0; count <= 2; ++count) {
-            SCOPED_TRACE(std::string(c.what) + ", quads: " + std::to_string(count));
-            CoordsBuffer added, expected;
-            c.prepare(added);
-            c.prepare(expected);
-            EXPECT_TRUE(added.addOneOrTwoColoredQuads(quads, count, at));
-            for (size_t i = 0; i < count; ++i)
-                expected.addColoredRect(dests[i].translated(at), srcs[i], colors[i]);
-            EXPECT_EQ(added.getVertices(), expected.getVertices());
-            EXPECT_EQ(added.getTextureCoords(), expected.getTextureCoords());
-            EXPECT_EQ(added.getColors(), expected.getColors());
-            EXPECT_FALSE(added.hasTexturing());
-        }
-    }
-}
-
 // A channel becomes round(clamp(c, 0, 1) * 255), red in the low byte as
 // rgba() packs it; a colour made from bytes keeps its bytes.
 TEST(CoordsBuffer, VertexColourWordsRoundAndClampEachChannel)
