@@ -975,3 +975,58 @@ TEST_F(GraphicsOnDisplay, APoolCountsItsFramesPreparedTheChangedOnesHandedOverAn
     EXPECT_EQ(since(), (std::array<uint32_t, 3>{ 5, 2, 2 }));
     EXPECT_EQ(g_atlas.getFrameCounts(DrawPoolType::LAST).prepared, 0u);
 }
+
+TEST_F(GraphicsOnDisplay, TheWindowIsClearedAroundTheMapsOpaquePictureWhichSetsEachOfItsPixelsAlphaIncluded)
+{
+    // A window holding a stale half-transparent purple; the map's picture, a
+    // green square on its blue background, scaled into a rectangle that
+    // leaves a band of the window on each of its sides: every pixel is the
+    // map's, opaque, or black, whether the map is faded or not.
+    const Rect map(16, 20, 32, 24);
+    for (const bool faded : { false, true }) {
+        const PoolScreen screen;
+        g_atlas.get(DrawPoolType::MAP)->resize(Size(16, 16));
+        // The first frame is filled with the colour the one before named; the second is the one looked at.
+        for (const int side : { 6, 8 }) {
+            std::thread worker([map, side] {
+                g_atlas.preDraw(DrawPoolType::MAP, [side] { g_atlas.addFilledRect(Rect(0, 0, side, side), Color(0, 255, 0, 255)); }, nullptr, map,
+                                Rect(0, 0, 16, 16), Color(0, 0, 255, 255));
+            });
+            worker.join();
+            if (side == 6)
+                PoolScreen::draw();
+        }
+        if (faded) {
+            // As the map's view fades it, and puts the opacity back after.
+            g_atlas.get(DrawPoolType::MAP)->setBeforeDraw([] { g_painter->setOpacity(0.5f); });
+            g_atlas.get(DrawPoolType::MAP)->setAfterDraw([] { g_painter->setOpacity(1.0f); });
+        }
+        g_painter->setAlphaWriting(true);
+        g_painter->clear(Color(128, 0, 128, 100));
+        PoolScreen::draw();
+        g_atlas.get(DrawPoolType::MAP)->setBeforeDraw(nullptr);
+        g_atlas.get(DrawPoolType::MAP)->setAfterDraw(nullptr);
+
+        const std::vector<uint8_t> pixels = screenPixels();
+        int greenish = 0, bluish = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t* p = &pixels[static_cast<size_t>(y * 64 + x) * 4];
+                const std::array<int, 4> seen{ p[0], p[1], p[2], p[3] };
+                if (!map.contains(Point(x, y))) {
+                    ASSERT_EQ(seen, (std::array<int, 4>{ 0, 0, 0, 255 })) << "at " << x << "," << y << (faded ? " faded" : "");
+                    continue;
+                }
+                ASSERT_EQ(seen[0], 0) << "at " << x << "," << y;
+                ASSERT_EQ(seen[3], 255) << "at " << x << "," << y << (faded ? " faded" : "");
+                if (!faded) {
+                    ASSERT_NEAR(seen[1] + seen[2], 255, 2) << "at " << x << "," << y;
+                }
+                greenish += seen[1] > seen[2];
+                bluish += seen[2] > seen[1];
+            }
+        }
+        EXPECT_GT(greenish, 100);
+        EXPECT_GT(bluish, 300);
+    }
+}
