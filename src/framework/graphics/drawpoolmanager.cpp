@@ -1,8 +1,5 @@
 #include "drawpoolmanager.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <GL/glew.h>
 
 #include <framework/core/configmanager.h>
@@ -54,33 +51,6 @@ namespace
         bool m_timed;
         StatsScope m_scope;
     };
-
-    // The window pixels the map's picture sets whole: an opaque picture drawn
-    // without blending to a whole-pixel rectangle, nothing left out of it.
-    // None when it is not drawn this frame or not that way.
-    Rect opaquePicture(const DrawPool* pool)
-    {
-        if (!pool || !pool->isEnabled() || !pool->hasFrameBuffer() || !pool->hasDrawnContent() || pool->getTransparentTargetRect().isValid())
-            return {};
-        const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
-        if (!frameBuffer || !frameBuffer->canDraw() || !frameBuffer->isOpaque())
-            return {};
-        const VertexArray& vertices = frameBuffer->getCoords().getVertices();
-        if (vertices.size() < 8)
-            return {};
-        const float* v = vertices.data();
-        float left = v[0], top = v[1], right = v[0], bottom = v[1];
-        for (size_t i = 0; i + 1 < vertices.size(); i += 2) {
-            left = std::min(left, v[i]);
-            right = std::max(right, v[i]);
-            top = std::min(top, v[i + 1]);
-            bottom = std::max(bottom, v[i + 1]);
-        }
-        const auto whole = [](float f) { return f == std::floor(f); };
-        if (!whole(left) || !whole(top) || !whole(right) || !whole(bottom))
-            return {};
-        return Rect::fromEdges(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right) - 1, static_cast<int>(bottom) - 1);
-    }
 
     int atlasSize(int setting)
     {
@@ -383,33 +353,12 @@ void DrawPoolManager::draw()
         m_screenFrameBuffer->bind();
         g_painter->clear(Color::black);
     } else {
-        // The window is cleared, alpha included, but where the map's picture
-        // sets every pixel itself: the other pools draw over it.
+        // The whole window is cleared, alpha included: the pools draw over it.
         const PassScope pass("PassClear");
-        m_mapCovers = opaquePicture(get(DrawPoolType::MAP)).intersection(Rect(0, 0, m_size.width(), m_size.height()));
         g_painter->setAlphaWriting(true);
-        if (m_mapCovers.isValid()) {
-            // Opaque black quads, unblended: Mesa clears a scissored part of a target more slowly.
-            m_clearBands.clear();
-            for (const Rect& band : FrameBuffer::bandsAround(m_size, m_mapCovers)) {
-                if (band.isValid())
-                    m_clearBands.addRect(band);
-            }
-            g_painter->setClipRect(Rect());
-            g_painter->setTexture(nullptr);
-            g_painter->setColor(Color::black);
-            glDisable(GL_BLEND);
-            g_painter->drawCoords(m_clearBands, GL_TRIANGLES);
-            glEnable(GL_BLEND);
-            g_painter->setColor(Color::white);
-        } else {
-            g_painter->setClipRect(Rect());
-            g_painter->clear(Color::black);
-        }
         g_painter->setClipRect(Rect());
+        g_painter->clear(Color::black);
     }
-    if (throughShader)
-        m_mapCovers = Rect();
 
     for (size_t i = 0; i < m_pools.size(); ++i) {
         const PassScope pass(WindowPasses[i]);
@@ -459,18 +408,6 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     g_painter->resetState();
     if (const std::function<void()> beforeDraw = pool->getBeforeDraw())
         beforeDraw();
-    if (type == DrawPoolType::MAP && m_mapCovers.isValid()) {
-        // Left uncleared, the map's rectangle takes the picture's opaque
-        // alpha too; faded or through a shader the picture is not copied as
-        // it is, and the rectangle is cleared as the rest was.
-        g_painter->setAlphaWriting(true);
-        if (g_painter->getShaderProgram() || g_painter->getOpacity() < 1.0f) {
-            g_painter->setClipRect(m_mapCovers);
-            g_painter->clear(Color::black);
-            g_painter->setClipRect(Rect());
-            g_painter->setAlphaWriting(false);
-        }
-    }
     // Where the picture is transparent it would change no pixel: the map's hole through the interface.
     if (const Rect transparent = pool->getTransparentTargetRect(); transparent.isValid())
         frameBuffer->drawAround(transparent);

@@ -162,9 +162,6 @@ private:
     PainterShaderProgramPtr m_screenShader;
     uint16_t m_spriteSize{ DefaultSpriteSize };
     bool m_redraw{ true };
-    // Main thread, this frame: the window's part the map's picture sets whole, left uncleared.
-    Rect m_mapCovers;
-    CoordsBuffer m_clearBands;
     std::atomic<bool> m_initialized{ false };
     std::atomic<uint32_t> m_drawnFrames{ 0 };
     // Per pool; counted by the preparing threads and the main thread.

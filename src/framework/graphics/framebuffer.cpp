@@ -52,7 +52,6 @@ bool FrameBuffer::resize(const Size& size)
     if (m_texture && m_texture->getSize() == size)
         return false;
     m_texture = std::make_shared<Texture>(size);
-    m_filledOpaque = false;
     m_texture->setSmooth(m_smooth);
     m_texture->setUpsideDown();
     m_projection = Painter::calcProjectionMatrix(size);
@@ -82,7 +81,6 @@ void FrameBuffer::bind()
         m_texture->markContentChanged();
     if (m_redrawing)
         g_painter->limitClip(m_redrawArea);
-    m_filledOpaque = m_autoClear && m_color.a() >= 1.0f && (!m_redrawing || m_filledOpaque);
     if (!m_autoClear)
         return;
     if (m_color.rgba() == Color(0.0f, 0.0f, 0.0f, 0.0f).rgba()) {
@@ -91,11 +89,7 @@ void FrameBuffer::bind()
     }
     g_painter->setTexture(nullptr);
     g_painter->setColor(m_color);
-    // The fill's alpha is written even where draws over it write none, so an
-    // opaque picture is opaque in its alpha too.
-    g_painter->setAlphaWriting(true);
     g_painter->drawCoords(m_screenCoordsBuffer, GL_TRIANGLE_STRIP);
-    g_painter->setAlphaWriting(m_alphaWriting);
 }
 
 void FrameBuffer::bindToRedraw(const Rect& area)

@@ -67,10 +67,6 @@ public:
     const Color& getClearColor() const { return m_color; }
     // Bound, the frame buffer starts each picture fully transparent.
     bool startsTransparent() const { return m_autoClear && m_color.rgba() == Color::alpha.rgba(); }
-    // Its picture was filled with an opaque colour at its last bind, and at
-    // every bind before that kept a part: it has no transparent pixel (what
-    // is drawn over the fill keeps its alpha).
-    bool isOpaque() const { return m_filledOpaque; }
 
     const TexturePtr& getTexture() const { return m_texture; }
     Size getSize() const { return m_texture ? m_texture->getSize() : Size(-1, -1); }
@@ -102,7 +98,6 @@ private:
     bool m_resetPainterState{ false };
     bool m_autoClear{ true };
     bool m_redrawing{ false };
-    bool m_filledOpaque{ false };
     Rect m_redrawArea;
     // The prepared quad copies the texture texel for pixel, unflipped.
     bool m_exactCopy{ false };
