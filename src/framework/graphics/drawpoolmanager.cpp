@@ -128,9 +128,14 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
         beforeRelease();
     if (pool->hasFrameBuffer())
         pool->addPictureStep(dest, src, color);
+    const bool waiting = pool->isFrameReady();
     pool->publish();
-    if (pool->isFrameReady())
+    m_preparedFrames[index(type)].fetch_add(1, std::memory_order_relaxed);
+    if (pool->isFrameReady()) {
+        if (!waiting)
+            m_handedOverFrames[index(type)].fetch_add(1, std::memory_order_relaxed);
         m_frameWakeup.notify();
+    }
 }
 
 namespace
@@ -316,6 +321,11 @@ void DrawPoolManager::draw()
         m_redraw = true;
     }
 
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        if (m_pools[i] && m_pools[i]->isEnabled() && m_pools[i]->isFrameReady())
+            m_takenFrames[i].fetch_add(1, std::memory_order_relaxed);
+    }
+
     // The pools' own frame buffers first: the window is then drawn in one go.
     // A software rasterizer finishes each target's work before the next
     // starts, with every thread meeting at its end; a clear of the window
@@ -441,6 +451,15 @@ bool DrawPoolManager::hasPendingFrame(DrawPoolType type) const
 {
     const DrawPool* pool = get(type);
     return pool && pool->isFrameReady();
+}
+
+DrawPoolManager::FrameCounts DrawPoolManager::getFrameCounts(DrawPoolType type) const
+{
+    if (!isValid(type))
+        return {};
+    const size_t i = index(type);
+    return { m_preparedFrames[i].load(std::memory_order_relaxed), m_handedOverFrames[i].load(std::memory_order_relaxed),
+             m_takenFrames[i].load(std::memory_order_relaxed) };
 }
 
 void DrawPoolManager::removeTextureFromAtlas(uint32_t textureId, bool smooth)

@@ -118,6 +118,18 @@ public:
     void setEnabled(DrawPoolType type, bool enabled);
     // A prepared frame waits for the main thread.
     bool hasPendingFrame(DrawPoolType type) const;
+    // Since the start, for one pool: the frames prepared, those handed over
+    // to the main thread (a frame that changed; one handed over while the
+    // last still waits replaces it uncounted), and those the main thread took
+    // to draw. They tell how often the picture changes and whether each
+    // change reached the screen.
+    struct FrameCounts
+    {
+        uint32_t prepared{ 0 };
+        uint32_t handedOver{ 0 };
+        uint32_t drawn{ 0 };
+    };
+    FrameCounts getFrameCounts(DrawPoolType type) const;
 
     // Main thread.
     void removeTextureFromAtlas(uint32_t textureId, bool smooth);
@@ -152,6 +164,10 @@ private:
     bool m_redraw{ true };
     std::atomic<bool> m_initialized{ false };
     std::atomic<uint32_t> m_drawnFrames{ 0 };
+    // Per pool; counted by the preparing threads and the main thread.
+    std::array<std::atomic<uint32_t>, 5> m_preparedFrames{};
+    std::array<std::atomic<uint32_t>, 5> m_handedOverFrames{};
+    std::array<std::atomic<uint32_t>, 5> m_takenFrames{};
     Wakeup m_frameWakeup;
     Size m_foregroundSize;
     float m_foregroundScale{ 1.0f };

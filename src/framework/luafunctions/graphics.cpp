@@ -1,3 +1,12 @@
+#include <array>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/luavalueforms.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -11,6 +20,27 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 BRISQUEL_LUA_CLASS_TEXT(PainterShaderProgram);
+
+namespace
+{
+    // One pool's frame counts by the pool's name, for scripts that measure
+    // how often the picture changes.
+    std::map<std::string, uint32_t> frameCounts(const std::string& pool)
+    {
+        static constexpr std::array<std::pair<std::string_view, DrawPoolType>, 5> Pools{ { { "map", DrawPoolType::MAP },
+                                                                                           { "creatureInformation", DrawPoolType::CREATURE_INFORMATION },
+                                                                                           { "light", DrawPoolType::LIGHT },
+                                                                                           { "foregroundMap", DrawPoolType::FOREGROUND_MAP },
+                                                                                           { "foreground", DrawPoolType::FOREGROUND } } };
+        for (const auto& [name, type] : Pools) {
+            if (name == pool) {
+                const DrawPoolManager::FrameCounts counts = g_atlas.getFrameCounts(type);
+                return { { "prepared", counts.prepared }, { "handedOver", counts.handedOver }, { "drawn", counts.drawn } };
+            }
+        }
+        throw std::invalid_argument(fmt::format("'{}' is no draw pool", pool));
+    }
+}
 
 // g_graphics (the device's texts and viewport), g_atlas (the draw pools' atlas
 // statistics) and g_textures (the texture cache).
@@ -27,6 +57,7 @@ void luafunctions::registerGraphics()
 
     declareSingleton("g_atlas");
     bindSingleton("g_atlas", "getStats", make_singleton_binding(&DrawPoolManager::getStats, &g_atlas));
+    bindSingleton("g_atlas", "getFrameCounts", luabinder::make_callable_binding([](const std::string& pool) { return frameCounts(pool); }));
 
     declareSingleton("g_textures");
     const auto bindTextures = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_textures", name, function); };

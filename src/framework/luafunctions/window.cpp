@@ -58,6 +58,8 @@ void luafunctions::registerWindow()
     bind("isFullscreen", make_singleton_binding(&PlatformWindow::isFullscreen, window));
     bind("isMaximized", make_singleton_binding(&PlatformWindow::isMaximized, window));
     bind("hasFocus", make_singleton_binding(&PlatformWindow::hasFocus, window));
+    // Frames presented since the window opened: a measurement's own window of time.
+    bind("getSwapCount", make_singleton_binding(&PlatformWindow::getSwapCount, window));
     bind("getDisplayDensity", make_singleton_binding(&PlatformWindow::getDisplayDensity, window));
     bind("setKeyDelay", make_singleton_binding(&PlatformWindow::setKeyDelay, window));
 }

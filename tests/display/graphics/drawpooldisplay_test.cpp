@@ -933,3 +933,32 @@ TEST_F(GraphicsOnDisplay, EachFullWindowPassIsTimedWhileStatisticsAreRecordedAnd
         EXPECT_NE(stats.find(pass), std::string::npos) << pass << " in " << stats;
     EXPECT_EQ(pixel(8, 30), red);
 }
+
+TEST_F(GraphicsOnDisplay, APoolCountsItsFramesPreparedTheChangedOnesHandedOverAndThoseDrawn)
+{
+    const PoolScreen screen;
+    const auto record = [](int width) {
+        std::thread worker([width] {
+            g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [width] { g_atlas.addFilledRect(Rect(0, 0, width, 8), Color(255, 0, 0, 255)); });
+        });
+        worker.join();
+    };
+    const auto since = [start = g_atlas.getFrameCounts(DrawPoolType::CREATURE_INFORMATION)] {
+        const DrawPoolManager::FrameCounts now = g_atlas.getFrameCounts(DrawPoolType::CREATURE_INFORMATION);
+        return std::array<uint32_t, 3>{ now.prepared - start.prepared, now.handedOver - start.handedOver, now.drawn - start.drawn };
+    };
+    record(8);
+    record(8);
+    EXPECT_EQ(since(), (std::array<uint32_t, 3>{ 2, 1, 0 })) << "the same frame again is not handed over";
+    record(16);
+    EXPECT_EQ(since(), (std::array<uint32_t, 3>{ 3, 1, 0 })) << "a change replacing the waiting frame is not counted again";
+    PoolScreen::draw();
+    EXPECT_EQ(since(), (std::array<uint32_t, 3>{ 3, 1, 1 }));
+    PoolScreen::draw();
+    record(16);
+    EXPECT_EQ(since(), (std::array<uint32_t, 3>{ 4, 1, 1 })) << "nothing new was drawn, and the same frame is not handed over";
+    record(24);
+    PoolScreen::draw();
+    EXPECT_EQ(since(), (std::array<uint32_t, 3>{ 5, 2, 2 }));
+    EXPECT_EQ(g_atlas.getFrameCounts(DrawPoolType::LAST).prepared, 0u);
+}

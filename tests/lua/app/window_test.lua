@@ -73,6 +73,18 @@ describe("g_window", function()
     g_window.setKeyDelay(151, 9)
     expect(g_window.isKeyPressed(151)).toBe(false)
   end)
+
+  it("counts the frames it presents: a change drawn is one more", function()
+    local host = g_ui.createWidget("UIWidget", g_ui.getRootWidget())
+    host:setSize({ width = 20, height = 20 })
+    host:setBackgroundColor("#0000ff")
+    waitTicks(2)
+    local swaps, drawn = g_window.getSwapCount(), g_atlas.getFrameCounts("foreground").drawn
+    host:setBackgroundColor("#ffff00")
+    waitUntil(function() return g_atlas.getFrameCounts("foreground").drawn > drawn end, 5, "the change drawn")
+    waitUntil(function() return g_window.getSwapCount() > swaps end, 5, "the change presented")
+    host:destroy()
+  end)
 end)
 
 describe("g_mouse", function()
