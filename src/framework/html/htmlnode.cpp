@@ -273,8 +273,32 @@ std::string HtmlNode::getTextContent() const
     return out;
 }
 
+namespace
+{
+    uint64_t styleNameBit(std::string_view name)
+    {
+        uint64_t hash = 14695981039346656037ULL;
+        for (const char c : name) {
+            hash ^= static_cast<uint8_t>(c);
+            hash *= 1099511628211ULL;
+        }
+        return uint64_t{ 1 } << (hash >> 58);
+    }
+}
+
 std::string HtmlNode::getStyle(std::string_view property) const
 {
+    if (!m_styleNamesKnown) {
+        m_styleNames = 0;
+        for (const auto& [name, value] : m_attributeStyles)
+            m_styleNames |= styleNameBit(name);
+        for (const auto& [bucketName, bucket] : m_styles)
+            for (const auto& [name, entry] : bucket)
+                m_styleNames |= styleNameBit(name);
+        m_styleNamesKnown = true;
+    }
+    if ((m_styleNames & styleNameBit(property)) == 0)
+        return {};
     const std::string key(property);
     if (const auto it = m_attributeStyles.find(key); it != m_attributeStyles.end())
         return it->second;
