@@ -463,6 +463,7 @@ namespace
                 int innerWidth = 0;
                 int innerHeight = 0;
                 {
+                    // A flex container's pass just below reads the width tried.
                     const HeldLayout held(child, !isFlex(child));
                     Css::Length fit = saved;
                     fit.unit = Css::UnitFitContent;
