@@ -288,6 +288,8 @@ namespace
 
 std::string HtmlNode::getStyle(std::string_view property) const
 {
+    // The element's own declarations first, then the state buckets by name.
+    static const std::string ownBucket = "styles";
     if (!m_styleNamesKnown) {
         m_styleNames = 0;
         for (const auto& [name, value] : m_attributeStyles)
@@ -295,21 +297,21 @@ std::string HtmlNode::getStyle(std::string_view property) const
         for (const auto& [bucketName, bucket] : m_styles)
             for (const auto& [name, entry] : bucket)
                 m_styleNames |= styleNameBit(name);
+        const auto own = m_styles.find(ownBucket);
+        m_ownStyles = own != m_styles.end() ? &own->second : nullptr;
         m_styleNamesKnown = true;
     }
     if ((m_styleNames & styleNameBit(property)) == 0)
         return {};
     const std::string key(property);
-    if (const auto it = m_attributeStyles.find(key); it != m_attributeStyles.end())
-        return it->second;
-    // The element's own declarations first, then the state buckets by name.
-    static const std::string ownBucket = "styles";
-    if (const auto bucket = m_styles.find(ownBucket); bucket != m_styles.end()) {
-        if (const auto it = bucket->second.find(key); it != bucket->second.end())
+    if (!m_attributeStyles.empty())
+        if (const auto it = m_attributeStyles.find(key); it != m_attributeStyles.end())
+            return it->second;
+    if (m_ownStyles)
+        if (const auto it = m_ownStyles->find(key); it != m_ownStyles->end())
             return it->second.value;
-    }
     for (const auto& [name, bucket] : m_styles) {
-        if (name == ownBucket)
+        if (&bucket == m_ownStyles)
             continue;
         if (const auto it = bucket.find(key); it != bucket.end())
             return it->second.value;

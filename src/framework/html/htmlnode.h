@@ -182,6 +182,8 @@ private:
     // hold: the layout asks every box for names it rarely has, and a name
     // whose bit is clear is answered without walking the buckets.
     mutable uint64_t m_styleNames{ 0 };
+    // The element's own bucket, found with the summary.
+    mutable const std::map<std::string, HtmlStyleEntry>* m_ownStyles{ nullptr };
     mutable bool m_styleNamesKnown{ false };
     std::shared_ptr<UIWidget> m_widget;
 

@@ -273,4 +273,13 @@ TEST(HtmlNode, StyleLookupFollowsEveryEdit)
     EXPECT_EQ(copy->getStyle("prop-3"), "w");
     EXPECT_EQ(copy->getStyle("prop-4"), "a4");
     EXPECT_EQ(copy->getStyle("prop-2"), "");
+
+    // The element's own bucket goes and comes back: a state bucket answers
+    // meanwhile, then the new own bucket wins again.
+    node->editStyles().erase("styles");
+    EXPECT_EQ(node->getStyle("prop-6"), "");
+    node->editStyles()["$hover"]["prop-6"] = { "hover", "", false, false };
+    EXPECT_EQ(node->getStyle("prop-6"), "hover");
+    node->editStyles()["styles"]["prop-6"] = { "own", "", false, false };
+    EXPECT_EQ(node->getStyle("prop-6"), "own");
 }
