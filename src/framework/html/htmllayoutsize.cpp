@@ -12,6 +12,7 @@
 #include <framework/ui/uihtmlflow.h>
 #include <framework/ui/uihtmllayout.h>
 #include <framework/ui/uiflexlayout.h>
+#include <framework/ui/uilayout.h>
 #include <framework/ui/uiwidget.h>
 
 #include "htmltable.h"
@@ -400,6 +401,30 @@ namespace
         return nullptr;
     }
 
+    // The width a measurement gives a box is most often replaced by the box's
+    // own size task soon after: its children are not placed at it. The pass
+    // it asks for is owed, and paid by the next update of its layout (the
+    // size task's, a child's flow task) or else at the end of the events.
+    class HeldLayout
+    {
+    public:
+        HeldLayout(UIWidget& widget, bool hold) : m_layout(hold ? widget.getLayout() : nullptr)
+        {
+            if (m_layout)
+                m_layout->holdUpdates();
+        }
+        ~HeldLayout()
+        {
+            if (m_layout)
+                m_layout->releaseUpdates();
+        }
+        HeldLayout(const HeldLayout&) = delete;
+        HeldLayout& operator=(const HeldLayout&) = delete;
+
+    private:
+        UILayoutPtr m_layout;
+    };
+
     // The size of one child as the measurement of its parent counts it.
     Size measuredChildSize(UIWidget& parent, UIWidget& child)
     {
@@ -438,6 +463,8 @@ namespace
                 int innerWidth = 0;
                 int innerHeight = 0;
                 {
+                    // A flex container's pass just below reads the width tried.
+                    const HeldLayout held(child, !isFlex(child));
                     Css::Length fit = saved;
                     fit.unit = Css::UnitFitContent;
                     child.setCssLength(true, fit);

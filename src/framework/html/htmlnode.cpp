@@ -273,19 +273,45 @@ std::string HtmlNode::getTextContent() const
     return out;
 }
 
+namespace
+{
+    uint64_t styleNameBit(std::string_view name)
+    {
+        uint64_t hash = 14695981039346656037ULL;
+        for (const char c : name) {
+            hash ^= static_cast<uint8_t>(c);
+            hash *= 1099511628211ULL;
+        }
+        return uint64_t{ 1 } << (hash >> 58);
+    }
+}
+
 std::string HtmlNode::getStyle(std::string_view property) const
 {
-    const std::string key(property);
-    if (const auto it = m_attributeStyles.find(key); it != m_attributeStyles.end())
-        return it->second;
     // The element's own declarations first, then the state buckets by name.
     static const std::string ownBucket = "styles";
-    if (const auto bucket = m_styles.find(ownBucket); bucket != m_styles.end()) {
-        if (const auto it = bucket->second.find(key); it != bucket->second.end())
-            return it->second.value;
+    if (!m_styleNamesKnown) {
+        m_styleNames = 0;
+        for (const auto& [name, value] : m_attributeStyles)
+            m_styleNames |= styleNameBit(name);
+        for (const auto& [bucketName, bucket] : m_styles)
+            for (const auto& [name, entry] : bucket)
+                m_styleNames |= styleNameBit(name);
+        const auto own = m_styles.find(ownBucket);
+        m_ownStyles = own != m_styles.end() ? &own->second : nullptr;
+        m_styleNamesKnown = true;
     }
+    if ((m_styleNames & styleNameBit(property)) == 0)
+        return {};
+    const std::string key(property);
+    if (!m_attributeStyles.empty())
+        if (const auto it = m_attributeStyles.find(key); it != m_attributeStyles.end())
+            return it->second;
+    if (m_ownStyles)
+        if (const auto it = m_ownStyles->find(key); it != m_ownStyles->end())
+            return it->second.value;
     for (const auto& [name, bucket] : m_styles) {
-        if (name == ownBucket)
+        if (&bucket == m_ownStyles)
             continue;
         if (const auto it = bucket.find(key); it != bucket.end())
             return it->second.value;

@@ -69,10 +69,20 @@ public:
     const StyleBuckets& getStyles() const { return m_styles; }
     const InheritedStyleBuckets& getInheritedStyles() const { return m_inheritedStyles; }
     const AttributeStyles& getAttributeStyles() const { return m_attributeStyles; }
-    // Style data is filled by the cascade; it plays no part in the tree's invariants.
-    StyleBuckets& editStyles() { return m_styles; }
+    // Style data is filled by the cascade; it plays no part in the tree's
+    // invariants. An edit is made through the reference before the next
+    // `getStyle`: the lookup's name summary is built again after each call.
+    StyleBuckets& editStyles()
+    {
+        m_styleNamesKnown = false;
+        return m_styles;
+    }
     InheritedStyleBuckets& editInheritedStyles() { return m_inheritedStyles; }
-    AttributeStyles& editAttributeStyles() { return m_attributeStyles; }
+    AttributeStyles& editAttributeStyles()
+    {
+        m_styleNamesKnown = false;
+        return m_attributeStyles;
+    }
 
     const std::shared_ptr<UIWidget>& getWidget() const { return m_widget; }
     void setWidget(std::shared_ptr<UIWidget> widget) { m_widget = std::move(widget); }
@@ -168,6 +178,13 @@ private:
     StyleBuckets m_styles;
     InheritedStyleBuckets m_inheritedStyles;
     AttributeStyles m_attributeStyles;
+    // One bit per hash of each property name the styles and attribute styles
+    // hold: the layout asks every box for names it rarely has, and a name
+    // whose bit is clear is answered without walking the buckets.
+    mutable uint64_t m_styleNames{ 0 };
+    // The element's own bucket, found with the summary.
+    mutable const std::map<std::string, HtmlStyleEntry>* m_ownStyles{ nullptr };
+    mutable bool m_styleNamesKnown{ false };
     std::shared_ptr<UIWidget> m_widget;
 
     // A cached position holds while its stamp equals the parent's child-list

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -44,6 +45,16 @@ public:
         m_placedRect = rect;
         m_hasPlacedRect = true;
     }
+    // What the child was when its anchors were taken to be stated again:
+    // queued for placing or not, and its margins. Stating the same anchors
+    // with the same margins queues it for nothing.
+    struct Taken
+    {
+        bool queued{ false };
+        std::array<int, 4> margins{};
+    };
+    const Taken& getTaken() const { return m_taken; }
+    void setTaken(const Taken& taken) { m_taken = taken; }
     // The anchors were replaced by different ones since the last placement.
     bool takeAnchorsChanged() { return std::exchange(m_anchorsChanged, false); }
     void setAnchorsChanged() { m_anchorsChanged = true; }
@@ -63,4 +74,5 @@ private:
     bool m_placing{ false };
     bool m_hasPlacedRect{ false };
     bool m_anchorsChanged{ false };
+    Taken m_taken;
 };

@@ -1,6 +1,7 @@
 #include "uianchorlayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -225,6 +226,14 @@ void UIAnchorLayout::childIdChanged(const UIWidgetPtr& child, const UIWidgetPtr&
     scheduleDeferredUpdate();
 }
 
+namespace
+{
+    std::array<int, 4> marginsOf(const UIWidget& widget)
+    {
+        return { widget.getMarginTop(), widget.getMarginRight(), widget.getMarginBottom(), widget.getMarginLeft() };
+    }
+}
+
 std::vector<UIAnchorPtr> UIAnchorLayout::takeAnchors(const UIWidgetPtr& child)
 {
     const auto it = m_anchorsGroups.find(child);
@@ -232,6 +241,7 @@ std::vector<UIAnchorPtr> UIAnchorLayout::takeAnchors(const UIWidgetPtr& child)
         return {};
     std::vector<UIAnchorPtr> previous = it->second->getAnchors();
     it->second->clear();
+    it->second->setTaken({ m_changed.contains(child), marginsOf(*child) });
     child->flowInputChanged(false);
     return previous;
 }
@@ -240,12 +250,17 @@ void UIAnchorLayout::anchorsReplaced(const UIWidgetPtr& child, const std::vector
 {
     const auto it = m_anchorsGroups.find(child);
     const bool differ = it == m_anchorsGroups.end() ? !previous.empty() : !it->second->sameAnchors(previous);
+    const bool sameAsTaken = it != m_anchorsGroups.end() && !it->second->getTaken().queued && it->second->getTaken().margins == marginsOf(*child) &&
+                             child->getPositionType() != Css::PositionAbsolute;
     if (differ) {
         if (it != m_anchorsGroups.end())
             it->second->setAnchorsChanged();
         m_changed.insert(child);
     } else if (it != m_anchorsGroups.end() && it->second->movedSincePlaced(child->getRect()))
         m_changed.insert(child);
+    else if (sameAsTaken)
+        // Only stating the same anchors again queued it: it stays where it is.
+        m_changed.erase(child);
     if (place)
         updateChanged();
 }

@@ -41,6 +41,8 @@ public:
     // Marks the child changed when its anchors differ from the previous ones
     // and, when asked, places it: the pass then places only what changed (the
     // child, siblings tied to what moved, the line before it), not every child.
+    // The same anchors, margins and rectangle leave it unqueued, unless it was
+    // queued before its anchors were taken.
     void anchorsReplaced(const UIWidgetPtr& child, const std::vector<UIAnchorPtr>& previous, bool place);
     // Places the changed children and what depends on them; the whole pass
     // when something else asked for one since the last.

@@ -21,8 +21,13 @@ void UILayout::update()
         updateLater();
         return;
     }
+    if (m_held > 0) {
+        oweUpdate();
+        return;
+    }
     // The parent stays alive through its own layout update.
     const UIWidgetPtr parent = m_parentWidget;
+    m_owed = false;
     m_updating = true;
     internalUpdate();
     parent->onLayoutUpdate();
@@ -35,6 +40,20 @@ void UILayout::updateLater()
         return;
     m_wholePassPending = true;
     scheduleDeferredUpdate();
+}
+
+void UILayout::oweUpdate()
+{
+    m_owed = true;
+    m_wholePassPending = true;
+    if (m_owedScheduled)
+        return;
+    m_owedScheduled = true;
+    g_dispatcher.deferEvent([self = sharedFromThis<UILayout>()] {
+        self->m_owedScheduled = false;
+        if (self->m_owed)
+            self->runDeferredUpdate();
+    });
 }
 
 void UILayout::scheduleDeferredUpdate()

@@ -17,6 +17,15 @@ public:
 
     void update();
     void updateLater();
+    // While held, an update asked for is owed instead of run: the next update
+    // after the hold pays it, else one deferred to the end of the current
+    // events does. For a parent whose size is tried before it is settled.
+    void holdUpdates() { ++m_held; }
+    void releaseUpdates()
+    {
+        if (m_held > 0)
+            --m_held;
+    }
 
     virtual void applyStyle(const QVMLNodePtr&) {}
     virtual void addWidget(const UIWidgetPtr&) {}
@@ -51,6 +60,7 @@ public:
 
 private:
     void runDeferredUpdate();
+    void oweUpdate();
 
 protected:
     // Places the children; true when any child's rectangle changed.
@@ -62,6 +72,9 @@ protected:
     bool m_updating{ false };
     bool m_updateScheduled{ false };
     bool m_reportedUnsettled{ false };
+    uint8_t m_held{ 0 };
+    bool m_owed{ false };
+    bool m_owedScheduled{ false };
     // Some request since the last pass needs every child placed again.
     bool m_wholePassPending{ true };
     // Deferred passes run in the current poll (see runDeferredUpdate).

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <framework/html/htmlparser.h>
@@ -230,4 +234,52 @@ TEST(HtmlNode, StyleLookupPrefersTheStyleAttribute)
     node->editAttributeStyles()["color"] = "red";
     EXPECT_EQ(node->getStyle("color"), "red");
     EXPECT_EQ(node->getStyle("Color"), "");
+}
+
+// Lookups answer from the styles as they stand after every edit: an entry
+// added, replaced or removed between two lookups, many names of which only
+// some are held, and a copy of the node.
+TEST(HtmlNode, StyleLookupFollowsEveryEdit)
+{
+    const HtmlNodePtr node = HtmlNode::create(HtmlNodeType::Element, "div");
+    std::vector<std::string> held;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "prop-" + std::to_string(i);
+        EXPECT_EQ(node->getStyle(name), "") << name;
+        if (i % 3 == 0) {
+            node->editStyles()[i % 2 ? "$hover" : "styles"][name] = { "v" + std::to_string(i), "", false, false };
+            held.push_back(name);
+            EXPECT_EQ(node->getStyle(name), "v" + std::to_string(i));
+        } else if (i % 3 == 1) {
+            node->editAttributeStyles()[name] = "a" + std::to_string(i);
+            held.push_back(name);
+            EXPECT_EQ(node->getStyle(name), "a" + std::to_string(i));
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "prop-" + std::to_string(i);
+        const bool isHeld = std::find(held.begin(), held.end(), name) != held.end();
+        const std::string expected = !isHeld ? "" : i % 3 == 0 ? "v" + std::to_string(i) : "a" + std::to_string(i);
+        EXPECT_EQ(node->getStyle(name), expected) << name;
+    }
+    node->editStyles()["styles"].erase("prop-0");
+    EXPECT_EQ(node->getStyle("prop-0"), "");
+    node->editAttributeStyles().erase("prop-1");
+    EXPECT_EQ(node->getStyle("prop-1"), "");
+    node->editStyles()["$hover"]["prop-3"].value = "w";
+    EXPECT_EQ(node->getStyle("prop-3"), "w");
+
+    const HtmlNodePtr copy = node->clone();
+    EXPECT_EQ(copy->getStyle("prop-3"), "w");
+    EXPECT_EQ(copy->getStyle("prop-4"), "a4");
+    EXPECT_EQ(copy->getStyle("prop-2"), "");
+
+    // The element's own bucket goes and comes back: a state bucket answers
+    // meanwhile, then the new own bucket wins again.
+    node->editStyles().erase("styles");
+    EXPECT_EQ(node->getStyle("prop-6"), "");
+    node->editStyles()["$hover"]["prop-6"] = { "hover", "", false, false };
+    EXPECT_EQ(node->getStyle("prop-6"), "hover");
+    node->editStyles()["styles"]["prop-6"] = { "own", "", false, false };
+    EXPECT_EQ(node->getStyle("prop-6"), "own");
 }

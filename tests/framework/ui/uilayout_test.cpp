@@ -365,6 +365,51 @@ TEST_F(UITest, LayoutUpdatesAreGuardedDeferredAndSuspendable)
     EXPECT_EQ(eval("return tostring(updates)"), "4");
 }
 
+// Sizes tried on a parent while its layout is held do not place its children:
+// the pass is owed, and one pass pays it, the next update's or else one at
+// the end of the current events.
+TEST_F(UITest, AHeldLayoutOwesOnePassForItsUpdates)
+{
+    const auto parent = make("parent");
+    const auto layout = std::make_shared<UIAnchorLayout>(parent);
+    parent->setLayout(layout);
+    parent->setRect(Rect(0, 0, 100, 100));
+    const auto child = make("child", parent);
+    child->setSize(Size(10, 10));
+    child->addAnchor(Fw::AnchorRight, "parent", Fw::AnchorRight);
+    child->addAnchor(Fw::AnchorTop, "parent", Fw::AnchorTop);
+    poll();
+    ASSERT_EQ(child->getRect(), Rect(90, 0, 10, 10));
+    expose("parent", parent);
+    run("updates = 0 parent.onLayoutUpdate = function() updates = updates + 1 end");
+
+    layout->holdUpdates();
+    parent->setRect(Rect(0, 0, 60, 100));
+    parent->setRect(Rect(0, 0, 50, 100));
+    layout->update();
+    layout->releaseUpdates();
+    EXPECT_EQ(child->getRect(), Rect(90, 0, 10, 10));
+    EXPECT_EQ(eval("return tostring(updates)"), "0");
+    parent->setRect(Rect(0, 0, 40, 100));
+    EXPECT_EQ(child->getRect(), Rect(30, 0, 10, 10));
+    EXPECT_EQ(eval("return tostring(updates)"), "1");
+    // A pass that moved a child asks for one more, which finds nothing; the
+    // owed one was paid.
+    poll();
+    EXPECT_EQ(eval("return tostring(updates)"), "2");
+
+    // Nothing else updates it: the end of the events does, once.
+    layout->holdUpdates();
+    parent->setRect(Rect(0, 0, 70, 100));
+    parent->setRect(Rect(0, 0, 80, 100));
+    layout->releaseUpdates();
+    EXPECT_EQ(child->getRect(), Rect(30, 0, 10, 10));
+    EXPECT_EQ(eval("return tostring(updates)"), "2");
+    poll();
+    EXPECT_EQ(child->getRect(), Rect(70, 0, 10, 10));
+    EXPECT_EQ(eval("return tostring(updates)"), "4");
+}
+
 TEST_F(UITest, QueriesFollowOrderPhantomVisibilityAndClipping)
 {
     const auto root = make("root");
