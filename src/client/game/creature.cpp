@@ -13,6 +13,7 @@
 #include <framework/stdext/stats.h>
 
 #include "attachedeffect.h"
+#include "creatureicons.h"
 #include "creatureshared.h"
 #include "game.h"
 #include "gamesoundinterface.h"

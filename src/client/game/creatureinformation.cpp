@@ -12,6 +12,7 @@
 #include <framework/graphics/shadermanager.h>
 #include <framework/ui/uiwidget.h>
 
+#include "creatureicons.h"
 #include "creatureshared.h"
 #include "game.h"
 #include "mapinterface.h"
@@ -51,7 +52,7 @@ void Creature::setNameShader(const std::string& name)
 
 void Creature::setIcons(const std::vector<Icon>& list)
 {
-    Icons& record = icons();
+    CreatureIcons& record = icons();
     record.textures.clear();
     if (&list != &record.list)
         record.list = list;
@@ -61,10 +62,10 @@ void Creature::setIcons(const std::vector<Icon>& list)
 
 std::vector<Creature::Icon> Creature::getIcons() const { return m_icons ? m_icons->list : std::vector<Icon>{}; }
 
-Creature::Icons& Creature::icons()
+CreatureIcons& Creature::icons()
 {
     if (!m_icons) {
-        m_icons = std::make_unique<Icons>();
+        m_icons = std::make_unique<CreatureIcons>();
         m_icons->countText.setFont(g_gameConfig.getStaticTextFont());
         m_icons->countText.setAlign(BitmapFont::AlignHorizontalCenter | BitmapFont::AlignVerticalCenter);
     }
