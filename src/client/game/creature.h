@@ -289,6 +289,7 @@ private:
         bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != Bsq::CreatureTypeNone; }
     };
 
+    // What every frame's draw of the body and the information reads, together.
 protected:
     Point m_walkOffset;
 private:
@@ -319,20 +320,41 @@ private:
     InformationBar m_healthBar;
     std::string m_nameShader;
 
+    // The walk.
 protected:
     bool m_walking{ false };
     Bsq::Direction m_direction{ Bsq::South };
     TilePtr m_walkingTile;
-
-protected:
     Timer m_walkTimer;
-    UIWidgetPtr m_widgetInformation;
+private:
+    void scheduleWalkFinish();
+    void cancelWalkUpdate();
 
+    // A scheduled event, or the next poll's while a map view follows the creature.
+    std::shared_ptr<Event> m_walkUpdateEvent;
+    std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
+    std::shared_ptr<ScheduledEvent> m_staticWalkEvent;
+    std::shared_ptr<ScheduledEvent> m_jumpEvent;
+    StepDuration m_stepDuration;
+    Position m_lastStepToPosition;
+    Position m_lastStepFromPosition;
+    Timer m_walkAnimationTimer;
+    Timer m_jumpTimer;
+    float m_jumpHeight{ 0 };
+    float m_jumpDuration{ 0 };
+    uint16_t m_calculatedStepSpeed{ 0 };
+    uint16_t m_staticWalkSpeed{ 0 };
+    uint8_t m_walkedPixels{ 0 };
+    Bsq::Direction m_walkTurnDirection{ Bsq::InvalidDirection };
+    Bsq::Direction m_lastStepDirection{ Bsq::InvalidDirection };
+    bool m_cameraFollowing{ false };
+
+    // The information.
+protected:
+    UIWidgetPtr m_widgetInformation;
 private:
     CreatureIcons& icons();
     void setInformationColorByHealth();
-    void scheduleWalkFinish();
-    void cancelWalkUpdate();
 
     TexturePtr m_skullTexture;
     TexturePtr m_shieldTexture;
@@ -340,40 +362,26 @@ private:
     TexturePtr m_typeTexture;
     TexturePtr m_iconTexture;
     TexturePtr m_typingIconTexture;
-    // A scheduled event, or the next poll's while a map view follows the creature.
-    std::shared_ptr<Event> m_walkUpdateEvent;
-    std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
-    std::shared_ptr<Event> m_disappearEvent;
-    StepDuration m_stepDuration;
-    Position m_lastStepToPosition;
-    Position m_lastStepFromPosition;
-    Position m_oldPosition;
-    Timer m_walkAnimationTimer;
+    uint8_t m_manaPercent{ 101 };
+    bool m_shieldBlink{ false };
+
+    // The body.
     Light m_light;
     Color m_timedSquareColor{ Color::white };
     Color m_staticSquareColor{ Color::white };
     Timer m_bounceTimer;
-    Timer m_jumpTimer;
-    float m_jumpHeight{ 0 };
-    float m_jumpDuration{ 0 };
-    std::shared_ptr<ScheduledEvent> m_jumpEvent;
-    std::shared_ptr<ScheduledEvent> m_staticWalkEvent;
-    uint32_t m_id{ 0 };
-    uint32_t m_masterId{ 0 };
-    uint16_t m_calculatedStepSpeed{ 0 };
-    uint16_t m_speed{ 0 };
-    uint16_t m_baseSpeed{ 0 };
-    uint16_t m_staticWalkSpeed{ 0 };
-    uint8_t m_manaPercent{ 101 };
-    uint8_t m_walkedPixels{ 0 };
     uint8_t m_exactSize{ 0 };
     uint8_t m_mountShaderId{ 0 };
-    Bsq::Direction m_walkTurnDirection{ Bsq::InvalidDirection };
-    Bsq::Direction m_lastStepDirection{ Bsq::InvalidDirection };
-    bool m_shieldBlink{ false };
+
+    // The state and the creature's place on the map.
+    std::shared_ptr<Event> m_disappearEvent;
+    Position m_oldPosition;
+    uint32_t m_id{ 0 };
+    uint32_t m_masterId{ 0 };
+    uint16_t m_speed{ 0 };
+    uint16_t m_baseSpeed{ 0 };
+    uint8_t m_vocation{ 0 };
     bool m_passable{ false };
     bool m_allowAppearWalk{ false };
-    bool m_cameraFollowing{ false };
     bool m_removed{ true };
-    uint8_t m_vocation{ 0 };
 };
