@@ -27,13 +27,16 @@
 class DrawPool;
 class Event;
 class ScheduledEvent;
+struct CreatureIcons;
 struct MapPositionInfo;
 
 // Every living thing on the map. The protocol fills it through the setters,
 // each of which raises the creature's Lua event on a change; the map shows
 // it with onAppear and takes it away with onDisappear; it walks one tile at a
 // time on dispatcher events and draws itself, its paperdolls and its
-// information (name, bars, marks).
+// information (name, bars, marks). The definitions are split by concern:
+// creature.cpp (state, events, paperdolls, appearing), creaturebody.cpp,
+// creatureinformation.cpp and creaturewalk.cpp.
 class Creature : public Thing
 {
 public:
@@ -62,14 +65,15 @@ public:
     Creature();
     ~Creature() override;
 
+    // The attached effects' hold on the walk animation and the outfit.
     void onAttachEffectStart(const AttachedEffectPtr& effect) override;
     void onAttachEffectDispatched(const AttachedEffectPtr& effect) override;
     void onDetachEffectStart(const AttachedEffectPtr& effect) override;
 
+    // The body drawn: outfit, mount, addons, light.
     void draw(const Point& dest, bool drawThings = true, LightView* lightView = nullptr) final;
     void drawLight(const Point& dest, LightView* lightView) override;
     void internalDraw(Point dest, const Color& color);
-    void drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
     void drawOutfit(const Rect& destRect, uint8_t size, bool crop);
 
     void setId(uint32_t id) override { m_id = id; }
@@ -83,12 +87,13 @@ public:
     Light getLight() const override;
     bool hasLight() const override;
     bool isContainer() const override { return false; }
+    ThingType* getThingType() const final;
+    ThingType* getMountThingType() const;
 
+    // Appearing on and leaving the map.
     void onPositionChange(const Position& newPos, const Position& oldPos) override;
     void onAppear() override;
     void onDisappear() override;
-    ThingType* getThingType() const final;
-    ThingType* getMountThingType() const;
 
     // Walking.
     virtual void walk(const Position& oldPos, const Position& newPos);
@@ -116,6 +121,8 @@ public:
     const Position& getLastStepFromPosition() const { return m_lastStepFromPosition; }
     const Position& getLastStepToPosition() const { return m_lastStepToPosition; }
     Bsq::Direction getLastStepDirection() const { return m_lastStepDirection; }
+    bool isCameraFollowing() const { return m_cameraFollowing; }
+    void setCameraFollowing(bool following) { m_cameraFollowing = following; }
 
     // Setters of the protocol and the game: each raises its event on a change.
     void setHealthPercent(uint8_t percent);
@@ -133,33 +140,37 @@ public:
     // Ignores the invalid direction.
     void setDirection(Bsq::Direction direction);
 
+    // The rest of the state, set without an event.
     void setManaPercent(uint8_t percent) { m_manaPercent = percent; }
     void setLight(const Light& light) { m_light = light; }
     void setMasterId(uint32_t id) { m_masterId = id; }
     void setPassable(bool passable) { m_passable = passable; }
     bool isPassable() const { return m_passable; }
     void allowAppearWalk() { m_allowAppearWalk = true; }
-    void addTimedSquare(uint8_t color);
-    void removeTimedSquare() { m_showTimedSquare = false; }
-    void showStaticSquare(const Color& color);
-    void hideStaticSquare() { m_showStaticSquare = false; }
-    bool isCameraFollowing() const { return m_cameraFollowing; }
-    void setCameraFollowing(bool following) { m_cameraFollowing = following; }
-    void setMountShader(const std::string& name);
-    void setNameShader(const std::string& name);
-    const std::string& getNameShader() const { return m_nameShader; }
-    void setDrawOutfitColor(bool draw) { m_drawOutfitColor = draw; }
-    void setBounce(uint8_t minHeight, uint8_t height, uint16_t speed);
     void setTyping(bool typing) { m_state.typing = typing; }
     bool getTyping() const { return m_state.typing; }
     // Tells the server of the typing flag, through the game's guard.
     void sendTyping();
     void setVocation(uint8_t vocation) { m_vocation = vocation; }
     uint8_t getVocation() const { return m_vocation; }
-    void setWidgetInformation(const UIWidgetPtr& widget);
-    const UIWidgetPtr& getWidgetInformation() const { return m_widgetInformation; }
     bool canShoot(int distance);
 
+    // How the body shows: the squares around its tile, shaders, colour masks, bounce.
+    void addTimedSquare(uint8_t color);
+    void removeTimedSquare() { m_showTimedSquare = false; }
+    void showStaticSquare(const Color& color);
+    void hideStaticSquare() { m_showStaticSquare = false; }
+    void setMountShader(const std::string& name);
+    void setDrawOutfitColor(bool draw) { m_drawOutfitColor = draw; }
+    void setBounce(uint8_t minHeight, uint8_t height, uint16_t speed);
+
+    // The information drawn (name, bars, marks) and how it shows: the name's
+    // shader, the marks' pictures, the widget drawn in their place.
+    void drawInformation(const MapPositionInfo& info, const Point& dest, uint32_t flags);
+    void setNameShader(const std::string& name);
+    const std::string& getNameShader() const { return m_nameShader; }
+    void setWidgetInformation(const UIWidgetPtr& widget);
+    const UIWidgetPtr& getWidgetInformation() const { return m_widgetInformation; }
     void setSkullTexture(const std::string& path);
     void setShieldTexture(const std::string& path, bool blink);
     void setEmblemTexture(const std::string& path);
@@ -169,6 +180,7 @@ public:
     void setTypingIconTexture(const std::string& path);
     void updateShield();
 
+    // Paperdolls, kept in the order of their priority.
     void attachPaperdoll(const PaperdollPtr& paperdoll);
     bool detachPaperdollById(uint16_t id);
     bool detachPaperdollBySlot(uint8_t priority);
@@ -176,7 +188,6 @@ public:
     PaperdollPtr getPaperdollById(uint16_t id) const;
     bool hasPaperdoll(uint16_t id) const { return getPaperdollById(id) != nullptr; }
     const std::vector<PaperdollPtr>& getPaperdolls() const { return m_paperdolls; }
-
 
     // The text under the creature; made on first use.
     void setText(const std::string& text, const Color& color);
@@ -219,12 +230,15 @@ public:
     const Position& getOldPosition() const { return m_oldPosition; }
 
 protected:
+    // The walk's steps, in creaturewalk.cpp.
     void nextWalkUpdate();
     void updateWalk();
     void updateWalkOffset(uint8_t totalPixelsWalked);
     void updateWalkingTile();
     void updateWalkAnimation();
     void updateJump();
+
+    // The body's draw, in creaturebody.cpp.
     // The draw path looks its type and pool up once and hands them down.
     void internalDraw(DrawPool& pool, Point dest, const Color& color, ThingType* type);
     void drawBody(DrawPool& pool, Point dest, const Color& color, bool overridden, ThingType* type);
@@ -234,6 +248,11 @@ protected:
     [[gnu::noinline]] void drawSquares(const Point& dest, const Point& displacement, float scale);
     uint16_t animationPhaseOf(ThingType* type);
     Point displacementOf(const ThingType* type) const;
+    // `shader` is the creature's own, none under a colour override.
+    void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
+                          const PainterShaderProgramPtr& shader, bool frameBuffer);
+
+    // The information's place and parts, in creatureinformation.cpp.
     // (getDisplacementX(), getDisplacementY()) with one look-up of each type,
     // kept while the outfit and the types' data stay the same.
     Point informationDisplacement() const
@@ -253,17 +272,8 @@ protected:
     // The text under the creature, the marks and the icons beside the bar.
     bool mayHaveInformationMarks() const;
     void drawInformationMarks(const Rect& bar, const Rect& name, const Point& anchor, const Size& nameSize, bool names);
-    // `shader` is the creature's own, none under a colour override.
-    void drawOutfitLayers(DrawPool& pool, const Point& dest, ThingType* type, uint16_t phase, const Color& color, bool overridden,
-                          const PainterShaderProgramPtr& shader, bool frameBuffer);
 
 private:
-    struct Icons
-    {
-        std::vector<IconTexture> textures;
-        std::vector<Icon> list;
-        CachedText countText;
-    };
     // The creature's own bytes that the bar's fill and colour and the marks follow.
     struct InformationState
     {
@@ -279,6 +289,7 @@ private:
         bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != Bsq::CreatureTypeNone; }
     };
 
+    // What every frame's draw of the body and the information reads, together.
 protected:
     Point m_walkOffset;
 private:
@@ -303,26 +314,47 @@ private:
     uint8_t m_bounceMinHeight{ 0 };
     Color m_informationColor{ Color::white };
     Outfit m_outfit;
-    std::unique_ptr<Icons> m_icons;
+    std::unique_ptr<CreatureIcons> m_icons;
     StaticTextPtr m_text;
     CachedText m_name;
     InformationBar m_healthBar;
     std::string m_nameShader;
 
+    // The walk.
 protected:
     bool m_walking{ false };
     Bsq::Direction m_direction{ Bsq::South };
     TilePtr m_walkingTile;
-
-protected:
     Timer m_walkTimer;
-    UIWidgetPtr m_widgetInformation;
-
 private:
-    Icons& icons();
-    void setInformationColorByHealth();
     void scheduleWalkFinish();
     void cancelWalkUpdate();
+
+    // A scheduled event, or the next poll's while a map view follows the creature.
+    std::shared_ptr<Event> m_walkUpdateEvent;
+    std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
+    std::shared_ptr<ScheduledEvent> m_staticWalkEvent;
+    std::shared_ptr<ScheduledEvent> m_jumpEvent;
+    StepDuration m_stepDuration;
+    Position m_lastStepToPosition;
+    Position m_lastStepFromPosition;
+    Timer m_walkAnimationTimer;
+    Timer m_jumpTimer;
+    float m_jumpHeight{ 0 };
+    float m_jumpDuration{ 0 };
+    uint16_t m_calculatedStepSpeed{ 0 };
+    uint16_t m_staticWalkSpeed{ 0 };
+    uint8_t m_walkedPixels{ 0 };
+    Bsq::Direction m_walkTurnDirection{ Bsq::InvalidDirection };
+    Bsq::Direction m_lastStepDirection{ Bsq::InvalidDirection };
+    bool m_cameraFollowing{ false };
+
+    // The information.
+protected:
+    UIWidgetPtr m_widgetInformation;
+private:
+    CreatureIcons& icons();
+    void setInformationColorByHealth();
 
     TexturePtr m_skullTexture;
     TexturePtr m_shieldTexture;
@@ -330,40 +362,26 @@ private:
     TexturePtr m_typeTexture;
     TexturePtr m_iconTexture;
     TexturePtr m_typingIconTexture;
-    // A scheduled event, or the next poll's while a map view follows the creature.
-    std::shared_ptr<Event> m_walkUpdateEvent;
-    std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
-    std::shared_ptr<Event> m_disappearEvent;
-    StepDuration m_stepDuration;
-    Position m_lastStepToPosition;
-    Position m_lastStepFromPosition;
-    Position m_oldPosition;
-    Timer m_walkAnimationTimer;
+    uint8_t m_manaPercent{ 101 };
+    bool m_shieldBlink{ false };
+
+    // The body.
     Light m_light;
     Color m_timedSquareColor{ Color::white };
     Color m_staticSquareColor{ Color::white };
     Timer m_bounceTimer;
-    Timer m_jumpTimer;
-    float m_jumpHeight{ 0 };
-    float m_jumpDuration{ 0 };
-    std::shared_ptr<ScheduledEvent> m_jumpEvent;
-    std::shared_ptr<ScheduledEvent> m_staticWalkEvent;
-    uint32_t m_id{ 0 };
-    uint32_t m_masterId{ 0 };
-    uint16_t m_calculatedStepSpeed{ 0 };
-    uint16_t m_speed{ 0 };
-    uint16_t m_baseSpeed{ 0 };
-    uint16_t m_staticWalkSpeed{ 0 };
-    uint8_t m_manaPercent{ 101 };
-    uint8_t m_walkedPixels{ 0 };
     uint8_t m_exactSize{ 0 };
     uint8_t m_mountShaderId{ 0 };
-    Bsq::Direction m_walkTurnDirection{ Bsq::InvalidDirection };
-    Bsq::Direction m_lastStepDirection{ Bsq::InvalidDirection };
-    bool m_shieldBlink{ false };
+
+    // The state and the creature's place on the map.
+    std::shared_ptr<Event> m_disappearEvent;
+    Position m_oldPosition;
+    uint32_t m_id{ 0 };
+    uint32_t m_masterId{ 0 };
+    uint16_t m_speed{ 0 };
+    uint16_t m_baseSpeed{ 0 };
+    uint8_t m_vocation{ 0 };
     bool m_passable{ false };
     bool m_allowAppearWalk{ false };
-    bool m_cameraFollowing{ false };
     bool m_removed{ true };
-    uint8_t m_vocation{ 0 };
 };
