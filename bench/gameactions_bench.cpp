@@ -50,23 +50,28 @@ namespace
     };
 }
 
-// 100,000 actions of five kinds, each through the guard and its checks.
-static void BM_GuardedActions(benchmark::State& state)
+namespace
 {
-    OnlineSession session;
-    for (auto _ : state) {
-        session.protocol->sent.clear();
-        for (int i = 0; i < Actions; i += 5) {
-            g_game.joinChannel(5);
-            g_game.partyInvite(77);
-            g_game.talk("hi");
-            g_game.requestQuestLog();
-            g_game.turn(Bsq::West);
+    // 100,000 actions of five kinds, each through the guard and its checks.
+    void runGuardedActions(benchmark::State& state)
+    {
+        OnlineSession session;
+        for (auto _ : state) {
+            session.protocol->sent.clear();
+            for (int i = 0; i < Actions; i += 5) {
+                g_game.joinChannel(5);
+                g_game.partyInvite(77);
+                g_game.talk("hi");
+                g_game.requestQuestLog();
+                g_game.turn(Bsq::West);
+            }
+            benchmark::DoNotOptimize(session.protocol->sent.data());
         }
-        benchmark::DoNotOptimize(session.protocol->sent.data());
+        state.counters["target_ratio"] = 1.5;
     }
-    state.counters["target_ratio"] = 1.5;
 }
+
+static void BM_GuardedActions(benchmark::State& state) { runGuardedActions(state); }
 BENCHMARK(BM_GuardedActions)->Unit(benchmark::kMillisecond);
 
 // The floor: the same 100,000 sends called on the connection directly.
@@ -101,22 +106,7 @@ BENCHMARK(BM_GuardedActions_Baseline)->Unit(benchmark::kMillisecond);
 #define BRISQUEL_VIRTUAL_CALLS_STAY
 #endif
 
-static void BM_GuardedActionsVirtualSends(benchmark::State& state)
-{
-    OnlineSession session;
-    for (auto _ : state) {
-        session.protocol->sent.clear();
-        for (int i = 0; i < Actions; i += 5) {
-            g_game.joinChannel(5);
-            g_game.partyInvite(77);
-            g_game.talk("hi");
-            g_game.requestQuestLog();
-            g_game.turn(Bsq::West);
-        }
-        benchmark::DoNotOptimize(session.protocol->sent.data());
-    }
-    state.counters["target_ratio"] = 1.5;
-}
+static void BM_GuardedActionsVirtualSends(benchmark::State& state) { runGuardedActions(state); }
 BENCHMARK(BM_GuardedActionsVirtualSends)->Unit(benchmark::kMillisecond);
 
 BRISQUEL_VIRTUAL_CALLS_STAY static void BM_GuardedActionsVirtualSends_Baseline(benchmark::State& state)
