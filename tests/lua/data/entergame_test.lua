@@ -2,24 +2,16 @@
 -- into each field, Tab between them, Return to log in against the tests'
 -- loopback login service, and the failures shown in a dialog.
 local Modules = dofile("/runner/datamodules.lua")
+local LoopbackGame = dofile("/runner/loopbackgame.lua")
 
-local service = g_resources.getWorkDir() .. "../support/loginservice.py"
 local port
 
 local function startService()
   if port then return end
-  g_resources.deleteFile("/login-port")
-  -- -S: the service needs no site packages, and looking for them can take long here.
-  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", service, Modules.writeDir() .. "login-port" })).toBe(true)
-  waitUntil(function() return g_resources.fileExists("/login-port") end, 30, "the login service never started")
-  port = g_resources.readFileContents("/login-port")
+  port = LoopbackGame.spawnService("loginservice.py", "login-port")
 end
 
-local function lastMessage()
-  local boxes = Dialogs.getMessageBoxes()
-  local box = boxes[#boxes]
-  return box and box:getChildById("text"):getText()
-end
+local lastMessage = LoopbackGame.lastMessage
 
 local function field(id) return EnterGame.getWindow():getChildById(id) end
 

@@ -4,27 +4,18 @@
 -- without its files, and login answers that are wrong or huge. The login
 -- service answers every login with the text of a file the test writes.
 local Modules = dofile("/runner/datamodules.lua")
+local LoopbackGame = dofile("/runner/loopbackgame.lua")
 
-local dataDir = g_resources.getWorkDir() .. "../../data"
-local support = g_resources.getWorkDir() .. "../support/"
+local dataDir = LoopbackGame.dataDir
 local port
 
 local function startService()
   if port then return end
-  g_resources.deleteFile("/answer-port")
   expect(g_resources.writeFileContents("/answer.json", "{}")).toBe(true)
-  local dir = Modules.writeDir()
-  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "answerloginservice.py", dir .. "answer-port",
-    dir .. "answer.json" })).toBe(true)
-  waitUntil(function() return g_resources.fileExists("/answer-port") end, 30, "the login service never started")
-  port = g_resources.readFileContents("/answer-port")
+  port = LoopbackGame.spawnService("answerloginservice.py", "answer-port", Modules.writeDir() .. "answer.json")
 end
 
-local function lastMessage()
-  local boxes = Dialogs.getMessageBoxes()
-  local box = boxes[#boxes]
-  return box and box:getChildById("text"):getText()
-end
+local lastMessage = LoopbackGame.lastMessage
 
 local function field(id) return EnterGame.getWindow():getChildById(id) end
 

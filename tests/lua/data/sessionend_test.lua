@@ -7,11 +7,7 @@ local Modules = dofile("/runner/datamodules.lua")
 
 local LoopbackGame = dofile("/runner/loopbackgame.lua")
 
-local function lastMessage()
-  local boxes = Dialogs.getMessageBoxes()
-  local box = boxes[#boxes]
-  return box and box:getChildById("text"):getText()
-end
+local lastMessage = LoopbackGame.lastMessage
 
 describe("a game the server ends", function()
   beforeEach(function()

@@ -16,17 +16,32 @@ function LoopbackGame.waitForFile(name, what)
   return g_resources.readFileContents("/" .. name)
 end
 
+-- Starts one of the tests' services (a script in tests/support/) that
+-- writes the port it listens on into `portFile` in the user directory, the
+-- further arguments after it; answers the port once it is written.
+function LoopbackGame.spawnService(script, portFile, ...)
+  g_resources.deleteFile("/" .. portFile)
+  -- -S: the services need no site packages, and looking for them can take long here.
+  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. script, Modules.writeDir() .. portFile, ... })).toBe(true)
+  return LoopbackGame.waitForFile(portFile, script)
+end
+
+-- The text of the newest message box; nil when none is open.
+function LoopbackGame.lastMessage()
+  local boxes = Dialogs.getMessageBoxes()
+  local box = boxes[#boxes]
+  return box and box:getChildById("text"):getText()
+end
+
 -- Mounts data/ and the client's modules, then starts both servers.
 function LoopbackGame.start()
   assert(g_resources.addSearchPath(LoopbackGame.dataDir, true), "data/ did not mount")
   Modules.load("client", "game", "entergame")
   local dir = Modules.writeDir()
-  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "gameservice.py", dir .. "game-port", dir .. "game-key",
-    LoopbackGame.dataDir .. "/records/demo-1100.rec", dir .. "game-log" })).toBe(true)
-  local gamePort = LoopbackGame.waitForFile("game-port", "the game server")
+  local gamePort = LoopbackGame.spawnService("gameservice.py", "game-port", dir .. "game-key",
+    LoopbackGame.dataDir .. "/records/demo-1100.rec", dir .. "game-log")
   local gameKey = LoopbackGame.waitForFile("game-key", "the game server's key")
-  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "loginservice.py", dir .. "login-port", gamePort })).toBe(true)
-  local loginPort = LoopbackGame.waitForFile("login-port", "the login service")
+  local loginPort = LoopbackGame.spawnService("loginservice.py", "login-port", gamePort)
   expect(g_resources.writeFileContents("/servers.ini", "[Loopback]\nserver = http://127.0.0.1\nport = " .. loginPort
     .. "\nrsaModulus = " .. gameKey .. "\n")).toBe(true)
 end
