@@ -27,12 +27,6 @@ namespace
         ONLY_ONCE_SHADER = 1 << 4
     };
 
-    // Buffers a pool keeps of one frame; beyond this they are deleted with
-    // their last owner.
-    constexpr size_t MaxKeptBuffers = 4096;
-    // Spare buffers looked at for a free one before another is made.
-    constexpr size_t FreeBufferProbes = 4;
-
     Matrix3 multiply(const Matrix3& a, const Matrix3& b)
     {
         float r[3][3];
@@ -1100,60 +1094,6 @@ void DrawPool::runFrameBufferStep(const DrawObject& object, const Rect& hole)
     drawPicture(*frameBuffer, object, hole);
 }
 
-CoordsBufferPtr DrawPool::getCoordsBuffer()
-{
-    // A kept buffer that only the pool still holds is free: the objects that
-    // used it were dropped, on whichever thread.
-    CoordsBufferPtr buffer;
-    std::vector<CoordsBufferPtr>& source = m_keptFrames[m_oldestKeptFrame];
-    while (!buffer && m_nextKeptBuffer < source.size()) {
-        CoordsBufferPtr& candidate = source[m_nextKeptBuffer++];
-        if (candidate.use_count() == 1)
-            buffer = std::move(candidate);
-        else
-            m_spareBuffers.push_back(std::move(candidate));
-    }
-    // Past the source's objects: the spares last kept first.
-    for (size_t probe = 0; !buffer && probe < std::min(m_spareBuffers.size(), FreeBufferProbes); ++probe) {
-        CoordsBufferPtr& candidate = m_spareBuffers[m_spareBuffers.size() - 1 - probe];
-        if (candidate.use_count() == 1) {
-            candidate.swap(m_spareBuffers.back());
-            buffer = std::move(m_spareBuffers.back());
-            m_spareBuffers.pop_back();
-        }
-    }
-    if (buffer) {
-        // Pairs with the release of the last other owner's drop.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        buffer->clear();
-    } else {
-        buffer = std::make_shared<CoordsBuffer>();
-    }
-    if (m_handedBuffers.size() < MaxKeptBuffers)
-        m_handedBuffers.push_back(buffer);
-    return buffer;
-}
-
-void DrawPool::trimKeptBuffers()
-{
-    std::vector<CoordsBufferPtr>& source = m_keptFrames[m_oldestKeptFrame];
-    for (size_t i = m_nextKeptBuffer; i < source.size(); ++i)
-        m_spareBuffers.push_back(std::move(source[i]));
-    source.clear();
-    source.swap(m_handedBuffers);
-    m_oldestKeptFrame = (m_oldestKeptFrame + 1) % KeptFrames;
-    m_nextKeptBuffer = 0;
-    // After a frame of many objects (names before the atlas holds them) its
-    // buffers would wait as spares frame after frame: those past the most a
-    // kept frame handed out go, the longest kept first.
-    size_t recent = 0;
-    for (const auto& frame : m_keptFrames)
-        recent = std::max(recent, frame.size());
-    const size_t wanted = recent + 8;
-    if (m_spareBuffers.size() > wanted)
-        m_spareBuffers.erase(m_spareBuffers.begin(), m_spareBuffers.begin() + static_cast<std::ptrdiff_t>(m_spareBuffers.size() - wanted));
-}
-
 DrawPool::BatchCandidate DrawPool::candidateOf(const DrawObject& object)
 {
     const DrawState& state = object.state;
@@ -1266,7 +1206,7 @@ void DrawPool::publish()
     const bool shaderDue = m_shaderRefreshDelay != 0 && m_refreshTimer.ticksElapsed() >= m_shaderRefreshDelay;
     const bool publishing = (!m_wantsFrameBuffer && !m_publishOnChange) || m_forcePublish || m_frameHash.changed() || shaderDue;
     m_forcePublish = false;
-    trimKeptBuffers();
+    m_coordsBuffers.trim();
     // The next preparation waits its delay whether this one was handed over or not.
     m_refreshTimer.restart();
     if (!publishing) {
@@ -1408,11 +1348,7 @@ Rect DrawPool::getTransparentTargetRect() const
 void DrawPool::terminate()
 {
     m_enabled.store(false, std::memory_order_relaxed);
-    for (auto& frame : m_keptFrames)
-        frame.clear();
-    m_handedBuffers.clear();
-    m_spareBuffers.clear();
-    m_nextKeptBuffer = 0;
+    m_coordsBuffers.clear();
     setBeforeDraw(nullptr);
     setAfterDraw(nullptr);
     {

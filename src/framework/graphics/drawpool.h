@@ -19,6 +19,7 @@
 #include <framework/core/timer.h>
 
 #include "atlasplacement.h"
+#include "coordsbufferpool.h"
 #include "drawmethod.h"
 #include "drawobject.h"
 #include "drawpooltype.h"
@@ -129,10 +130,10 @@ public:
     void addPictureStep(const Rect& dest, const Rect& src, const Color& color);
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
-    CoordsBufferPtr getCoordsBuffer();
+    CoordsBufferPtr getCoordsBuffer() { return m_coordsBuffers.take(); }
     // End of a frame: keeps the buffers it handed out for the frame three
     // later, and lets go of spares past what recent frames handed out.
-    void trimKeptBuffers();
+    void trimKeptBuffers() { m_coordsBuffers.trim(); }
     void flush();
     // Main thread: the frame buffer's quad for the manager's draw.
     void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
@@ -460,19 +461,7 @@ private:
     std::vector<DrawObject> m_publishList;
     std::vector<DrawObject> m_drawingList;
 
-    // Coordinates buffers kept for reuse, by the frame that handed them out
-    // and in its order: a frame's objects take the buffers that the objects
-    // in the same places had three frames before, free by then and already
-    // of about the size they need. A ring; the oldest is this frame's source.
-    static constexpr size_t KeptFrames = 3;
-    std::array<std::vector<CoordsBufferPtr>, KeptFrames> m_keptFrames;
-    size_t m_oldestKeptFrame{ 0 };
-    // The next of the source to look at.
-    size_t m_nextKeptBuffer{ 0 };
-    std::vector<CoordsBufferPtr> m_handedBuffers;
-    // What the source frames did not give out again, for frames of more
-    // objects; no more than a recent frame handed out.
-    std::vector<CoordsBufferPtr> m_spareBuffers;
+    CoordsBufferPool m_coordsBuffers;
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;
