@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <array>
 #include <atomic>
@@ -340,6 +341,10 @@ private:
     bool ensureFrameBuffer();
     // Actions and frame-buffer steps go to the map's third draw order, elsewhere to the first.
     DrawOrder actionOrder() const { return m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST; }
+    // The index of a draw order's list; orders past the lists go to the last.
+    static size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawOrders - 1); }
+    // Main thread: takes the frame published last.
+    void takePublishedFrame();
     // Main thread.
     // One object of the drawing list; `depth` follows the frame buffers bound.
     void drawObject(const DrawObject& object, int& depth, const Rect& hole);
