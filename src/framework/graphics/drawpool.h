@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <array>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <framework/core/timer.h>
 
 #include "atlasplacement.h"
+#include "coordsbufferpool.h"
 #include "drawmethod.h"
 #include "drawobject.h"
 #include "drawpooltype.h"
@@ -27,6 +29,7 @@
 #include "framebuffer.h"
 #include "framehash.h"
 #include "matrix3.h"
+#include "mergekey.h"
 #include "paintershaderprogram.h"
 #include "redrawarea.h"
 #include "texture.h"
@@ -52,13 +55,26 @@ public:
     DrawPool(const DrawPool&) = delete;
     DrawPool& operator=(const DrawPool&) = delete;
 
-    // Main thread.
-    void resize(const Size& size);
+    // The frame's hand-over to the main thread (drawpoolhandover.cpp).
     // Any preparing thread: the next frame is published whatever its content.
     void repaint();
     bool takeRepaintRequest() { return m_repaintRequested.exchange(false, std::memory_order_acq_rel); }
     void setFPS(uint16_t fps);
+    bool canRepaint() const;
+    bool repaintDelayElapsed() const;
+    void publish();
+    // Main thread: takes the frame published last, if any, and draws it
+    // (drawpooldrawing.cpp).
+    void drawObjects();
+    // Set by the preparing thread while the main thread may be running the
+    // last ones: both sides go through the pool's lock, and the main thread
+    // runs copies.
+    void setBeforeDraw(std::function<void()> f);
+    void setAfterDraw(std::function<void()> f);
+    std::function<void()> getBeforeDraw();
+    std::function<void()> getAfterDraw();
 
+    // The draw state (drawpoolstate.cpp).
     void setOpacity(float opacity, bool onlyOnce = false);
     void setCompositionMode(uint32_t mode, bool onlyOnce = false);
     void setBlendEquation(uint32_t equation, bool onlyOnce = false);
@@ -97,6 +113,7 @@ public:
             restoreOnlyOnce();
     }
 
+    // Recording (drawpoolrecording.cpp; the batch in drawpoolbatch.cpp).
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method) { add(color, texture, method, NoCoords); }
     // `add` of a rectangle of `texture` (set), `dest` and `src` valid: the
     // draw of every picture, name and bar, with a short way for the most of
@@ -121,27 +138,33 @@ public:
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
              const AtlasPlacement& madeFor = NoPlacement);
     void addAction(std::function<void()> action);
+    void flush();
+    void resetState();
     // Makes a rectangle of the pool's frame buffer transparent, so the pools
     // drawn before show through it. Where nothing is drawn over it later in
-    // the frame, the picture is left out of it when composited.
+    // the frame, the picture is left out of it when composited
+    // (drawpooltransparency.cpp).
     void addTransparentRect(const Rect& rect);
+
+    // Frame buffers (drawpoolframebuffer.cpp).
     // The step that places a frame-buffer pool's picture for the manager's draw.
     void addPictureStep(const Rect& dest, const Rect& src, const Color& color);
     void bindFrameBuffer(const Size& size);
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
-    CoordsBufferPtr getCoordsBuffer();
-    // End of a frame: keeps the buffers it handed out for the frame three
-    // later, and lets go of spares past what recent frames handed out.
-    void trimKeptBuffers();
-    void flush();
+    // Main thread.
+    void resize(const Size& size);
     // Main thread: the frame buffer's quad for the manager's draw.
     void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
     // Main thread: the part of the target where the frame buffer's picture,
     // drawn by its quad, is transparent for certain and so changes nothing
     // (empty when none is known).
     Rect getTransparentTargetRect() const;
-    // Disables the pool and drops its frame buffers, callables and atlas.
-    void terminate();
+
+    // Coordinates buffers (CoordsBufferPool).
+    CoordsBufferPtr getCoordsBuffer() { return m_coordsBuffers.take(); }
+    // End of a frame: keeps the buffers it handed out for the frame three
+    // later, and lets go of spares past what recent frames handed out.
+    void trimKeptBuffers() { m_coordsBuffers.trim(); }
 
     // Stretches of recording kept for later frames (see DrawSegment). Between
     // `beginSegment` and `endSegment` the pool records into lists of the
@@ -164,13 +187,10 @@ public:
     // The serial of this pool's frame before.
     uint64_t getPreviousRecordingSerial() const { return m_previousRecordingSerial; }
 
-    bool canRepaint() const;
-    bool repaintDelayElapsed() const;
-    void resetState();
-    void publish();
-    // Main thread.
-    void drawObjects();
+    // Disables the pool and drops its frame buffers, callables and atlas.
+    void terminate();
 
+    // What the pool is and holds.
     DrawPoolType getType() const { return m_type; }
     bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
     void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_relaxed); }
@@ -208,13 +228,6 @@ public:
     uint16_t getRefreshDelay() const { return m_refreshDelay; }
     uint16_t getShaderRefreshDelay() const { return m_shaderRefreshDelay; }
 
-    // Set by the preparing thread while the main thread may be running the
-    // last ones: both sides go through the pool's lock, and the main thread
-    // runs copies.
-    void setBeforeDraw(std::function<void()> f);
-    void setAfterDraw(std::function<void()> f);
-    std::function<void()> getBeforeDraw();
-    std::function<void()> getAfterDraw();
     std::unordered_map<std::string, std::any>& getParameters() { return m_parameters; }
 
     const DrawState& getCurrentState() const { return m_states[m_stateIndex]; }
@@ -237,18 +250,20 @@ private:
     // Spares every draw without prepared coordinates a temporary pointer.
     static const CoordsBufferPtr NoCoords;
     static const AtlasPlacement NoPlacement;
+
+    // The draw state.
     void rememberOnlyOnce(uint32_t flag);
-    void recordAction(std::function<void()> action, DrawObject::ActionKind kind = DrawObject::ActionKind::Unknown);
-    // What a draw may paint over this frame's transparent rectangle.
-    bool tracksDrawnOver() const { return m_tracksTransparency && m_boundDepth < 0 && (m_transparent.isValid() || m_currentDrawOrder != DrawOrder::FIRST); }
-    void noteDrawnOver(const DrawMethod& method, const CoordsBuffer* coords);
-    void noteDrawnOver(Rect bounds);
-    void applyDrawnOver(const Rect& bounds, bool anywhere);
-    // Whether a draw's bounds are wanted: for the hole now, or for the stretch being kept.
-    bool wantsDrawnBounds() const { return tracksDrawnOver() || (m_openSegments != 0 && m_tracksTransparency && m_boundDepth < 0); }
-    // The largest part of the transparent rectangle that nothing drawn later covers.
-    Rect uncoveredTransparentRect() const;
     void restoreOnlyOnce();
+    void setTransform(const Matrix3& matrix);
+    // Whoever may change the state makes its cached hash stale.
+    DrawState& state()
+    {
+        m_stateHashStale = true;
+        return m_states[m_stateIndex];
+    }
+
+    // Recording and its hashes.
+    void recordAction(std::function<void()> action, DrawObject::ActionKind kind = DrawObject::ActionKind::Unknown);
     // The draw's merge hash.
     [[gnu::always_inline]] uint64_t mergeHash(const Texture* texture, const Color& color);
     // The merge hash of a draw whose colour has a channel outside [0, 1].
@@ -266,6 +281,19 @@ private:
     uint64_t stateHash() { return m_stateHashStale ? computeStateHash() : m_stateHash; }
     uint64_t computeStateHash();
     [[gnu::noinline]] uint64_t computeMergeHash(const Texture* texture, uint64_t textureHash, uint32_t textureUniqueId, uint32_t rgba);
+    // `layerTexture` is the atlas layer a texture's region was moved to, or null.
+    void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    [[gnu::noinline]] void addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                                        const AtlasPlacement& madeFor);
+    void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                           const AtlasPlacement& madeFor);
+    void clearRecording();
+    // Actions and frame-buffer steps go to the map's third draw order, elsewhere to the first.
+    DrawOrder actionOrder() const { return m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST; }
+    // The index of a draw order's list; orders past the lists go to the last.
+    static size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawOrders - 1); }
+
+    // The batch: the merge rule and the ways a draw or an object joins the one before.
     // A textured rectangle into the batch `last` of its texture, as joinBatch would add it.
     void addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color);
     // What a draw, or a recorded object, brings to the batch before it.
@@ -320,15 +348,9 @@ private:
         return batchJoin(last, candidate(hash, rgba, true)) != BatchJoin::None && last.state.batchable &&
                (last.state.textureId != 0 || last.state.texture) && !last.coords->hasTexturing();
     }
-    // `layerTexture` is the atlas layer a texture's region was moved to, or null.
-    void record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     // The rest of `record` once the draw is hashed: joins it or starts an object.
     void place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                uint64_t hash);
-    [[gnu::noinline]] void addFromAtlas(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
-                                        const AtlasPlacement& madeFor);
-    void addTexturedCoords(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
-                           const AtlasPlacement& madeFor);
     // Appends a draw whose colour or texturing may differ from the object's.
     [[gnu::noinline]] void joinBatch(DrawObject& object, const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
                                      const CoordsBufferPtr& coordsBuffer, uint64_t hash);
@@ -336,9 +358,29 @@ private:
     [[gnu::noinline]] void recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
                                            const CoordsBufferPtr& coordsBuffer, uint64_t hash);
     static void appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
+    // A recorded object as a draw joining the batch before it.
+    static BatchCandidate candidateOf(const DrawObject& object);
+    // Whether `next` appends to `into` as it is, by the merge rule.
+    static bool joinsWhole(const DrawObject& into, const DrawObject& next);
+    static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
+    // Appends `next`'s geometry to `into` when a draw of it would have joined
+    // `into`'s buffer.
+    static bool joinObject(DrawObject& into, const DrawObject& next);
+
+    // The transparent rectangle and what is drawn over it.
+    // What a draw may paint over this frame's transparent rectangle.
+    bool tracksDrawnOver() const { return m_tracksTransparency && m_boundDepth < 0 && (m_transparent.isValid() || m_currentDrawOrder != DrawOrder::FIRST); }
+    void noteDrawnOver(const DrawMethod& method, const CoordsBuffer* coords);
+    void noteDrawnOver(Rect bounds);
+    void applyDrawnOver(const Rect& bounds, bool anywhere);
+    // Whether a draw's bounds are wanted: for the hole now, or for the stretch being kept.
+    bool wantsDrawnBounds() const { return tracksDrawnOver() || (m_openSegments != 0 && m_tracksTransparency && m_boundDepth < 0); }
+    // The largest part of the transparent rectangle that nothing drawn later covers.
+    Rect uncoveredTransparentRect() const;
+
+    // Frame buffers and the main thread's drawing.
     bool ensureFrameBuffer();
-    // Actions and frame-buffer steps go to the map's third draw order, elsewhere to the first.
-    DrawOrder actionOrder() const { return m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST; }
     // Main thread.
     // One object of the drawing list; `depth` follows the frame buffers bound.
     void drawObject(const DrawObject& object, int& depth, const Rect& hole);
@@ -357,13 +399,10 @@ private:
     uint64_t redrawContext(const Rect& hole) const;
     // Draws the buffer everywhere but inside `hole`, each pixel as a whole draw would.
     void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
-    static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
-    // A recorded object as a draw joining the batch before it.
-    static BatchCandidate candidateOf(const DrawObject& object);
-    // Whether `next` appends to `into` as it is, by the merge rule.
-    static bool joinsWhole(const DrawObject& into, const DrawObject& next);
-    static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
-    void clearRecording();
+    // Main thread: takes the frame published last.
+    void takePublishedFrame();
+
+    // Kept stretches.
     // An open stretch: the frame's lists it stands in for and what it took.
     struct OpenSegment
     {
@@ -388,17 +427,7 @@ private:
     // Joins the open stretches into the frame's lists, none of them kept: a
     // flush or a publish inside a stretch needs the lists whole.
     void collapseSegments();
-    // Appends `next`'s geometry to `into` when a draw of it would have joined
-    // `into`'s buffer.
-    static bool joinObject(DrawObject& into, const DrawObject& next);
     void joinCopies(std::vector<DrawObject>& target, const std::vector<DrawObject>& source);
-    void setTransform(const Matrix3& matrix);
-    // Whoever may change the state makes its cached hash stale.
-    DrawState& state()
-    {
-        m_stateHashStale = true;
-        return m_states[m_stateIndex];
-    }
 
     std::atomic<bool> m_enabled{ true };
     bool m_alwaysGroupDrawings{ false };
@@ -433,15 +462,6 @@ private:
     uint64_t m_stateHash{ 0 };
     // The last two merge hashes and what each was made of, beside the
     // state: a thing and what is attached to it draw two textures in turn.
-    struct MergeKey
-    {
-        const Texture* texture{ nullptr };
-        uint64_t textureHash{ 0 };
-        uint32_t textureUniqueId{ 0 };
-        uint32_t color{ 0 };
-        uint64_t hash{ 0 };
-        bool valid{ false };
-    };
     std::array<MergeKey, 2> m_merges;
     uint8_t m_mergeSlot{ 0 };
     DrawPoolType m_type;
@@ -460,19 +480,7 @@ private:
     std::vector<DrawObject> m_publishList;
     std::vector<DrawObject> m_drawingList;
 
-    // Coordinates buffers kept for reuse, by the frame that handed them out
-    // and in its order: a frame's objects take the buffers that the objects
-    // in the same places had three frames before, free by then and already
-    // of about the size they need. A ring; the oldest is this frame's source.
-    static constexpr size_t KeptFrames = 3;
-    std::array<std::vector<CoordsBufferPtr>, KeptFrames> m_keptFrames;
-    size_t m_oldestKeptFrame{ 0 };
-    // The next of the source to look at.
-    size_t m_nextKeptBuffer{ 0 };
-    std::vector<CoordsBufferPtr> m_handedBuffers;
-    // What the source frames did not give out again, for frames of more
-    // objects; no more than a recent frame handed out.
-    std::vector<CoordsBufferPtr> m_spareBuffers;
+    CoordsBufferPool m_coordsBuffers;
     // A group's object, by its place in the list of its draw order.
     absl::flat_hash_map<uint64_t, size_t> m_groups;
     std::unordered_map<std::string, std::any> m_parameters;

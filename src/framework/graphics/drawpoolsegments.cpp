@@ -8,11 +8,6 @@
 
 static_assert(DrawSegment::Orders == DrawPool::DrawOrders);
 
-namespace
-{
-    bool textured(const DrawState& state) { return state.texture || state.textureId != 0; }
-}
-
 DrawSegment::PoolState DrawPool::poolState() const
 {
     DrawSegment::PoolState state;
@@ -213,42 +208,6 @@ void DrawPool::collapseSegments()
         endSegment(nullptr, false);
         ++m_collapsedSegments;
     }
-}
-
-bool DrawPool::joinObject(DrawObject& into, const DrawObject& next)
-{
-    if (!next.coords || into.isAction() || next.isAction())
-        return false;
-    const BatchJoin join = batchJoin(into, candidateOf(next));
-    if (join == BatchJoin::None)
-        return false;
-    const DrawState& a = into.state;
-    const DrawState& b = next.state;
-    CoordsBuffer& buffer = *into.coords;
-    if (join == BatchJoin::AsIs) {
-        buffer.append(*next.coords);
-        return true;
-    }
-    const bool intoTextured = textured(a);
-    const bool nextTextured = textured(b);
-
-    const bool colours = buffer.hasColors() || next.coords->hasColors() || a.color.rgba() != b.color.rgba();
-    if (colours && !buffer.hasColors()) {
-        buffer.fillColors(a.color);
-        into.state.color = Color::white;
-    }
-    const bool texturing = buffer.hasTexturing() || next.coords->hasTexturing() || intoTextured != nextTextured;
-    if (texturing && !buffer.hasTexturing())
-        buffer.fillTexturing(intoTextured);
-    if (nextTextured && !intoTextured) {
-        into.state.texture = b.texture;
-        into.state.textureId = b.textureId;
-        into.state.textureMatrixId = b.textureMatrixId;
-        into.heldTexture = next.heldTexture;
-        into.state.hash = b.hash;
-    }
-    buffer.appendBatch(*next.coords, b.color, nextTextured, colours, texturing);
-    return true;
 }
 
 void DrawPool::joinCopies(std::vector<DrawObject>& target, const std::vector<DrawObject>& source)
