@@ -164,6 +164,15 @@ void CoordsBuffer::clear()
     m_texturing.clear();
 }
 
+void CoordsBuffer::clearKeepingAtMost(size_t keptFloats)
+{
+    if (m_vertices.capacity() <= keptFloats && m_textureCoords.capacity() <= keptFloats) {
+        clear();
+        return;
+    }
+    *this = CoordsBuffer();
+}
+
 Rect CoordsBuffer::getVertexBounds() const
 {
     const float* vertices = m_vertices.data();

@@ -68,6 +68,9 @@ public:
     // Whether every texture coordinate lies inside (0, 0)-(width, height).
     bool textureCoordsWithin(const Size& size) const;
     void clear();
+    // Empties the buffer; one whose vertices had room for more than
+    // `keptFloats` gives its memory back as well.
+    void clearKeepingAtMost(size_t keptFloats);
 
     int getVertexCount() const { return static_cast<int>(m_vertices.size() / 2); }
     size_t size() const { return std::max(m_vertices.size(), m_textureCoords.size()); }

@@ -38,7 +38,9 @@ CoordsBufferPtr CoordsBufferPool::take()
     if (buffer) {
         // Pairs with the release of the last other owner's drop.
         std::atomic_thread_fence(std::memory_order_acquire);
-        buffer->clear();
+        // Any buffer may be handed a whole window's joined batch once: kept
+        // with that room, every buffer of the pool would grow to it in time.
+        buffer->clearKeepingAtMost(MaxKeptBufferFloats);
     } else {
         buffer = std::make_shared<CoordsBuffer>();
     }

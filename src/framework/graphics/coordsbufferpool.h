@@ -32,4 +32,6 @@ private:
     // What the source frames did not give out again, for frames of more
     // objects; no more than a recent frame handed out.
     std::vector<CoordsBufferPtr> m_spareBuffers;
+    // A reused buffer keeps room for this many floats (256 rectangles' vertices) at most.
+    static constexpr size_t MaxKeptBufferFloats = 256 * 12;
 };

@@ -665,6 +665,31 @@ TEST(DrawPool, CoordinatesBuffersComeBackOnceTheMainThreadIsDoneWithThem)
     EXPECT_EQ(reused->getVertexCount(), 0);
 }
 
+// A buffer that once held a big batch gives that room back when it is
+// handed out again: kept, every buffer of the pool would grow to the biggest
+// batch any of them ever held, a little more with each frame.
+TEST(DrawPool, AReusedBufferDoesNotKeepTheRoomOfABigBatch)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto& big = frame(*pool, [&] {
+        for (int i = 0; i < 1000; ++i)
+            pool->add(colorA, nullptr, rect(i, 0));
+    });
+    ASSERT_EQ(big.size(), 1u);
+    const CoordsBuffer* bigBuffer = big[0].coords.get();
+    ASSERT_GE(bigBuffer->getVertices().capacity(), 1000u * 12);
+    consume(*pool);
+    bool reused = false;
+    for (int i = 0; i < 6; ++i) {
+        const auto& objects = frame(*pool, [&] { pool->add(colorB, nullptr, rect(0, 0)); });
+        ASSERT_EQ(objects.size(), 1u);
+        reused = reused || objects[0].coords.get() == bigBuffer;
+        EXPECT_LT(objects[0].coords->getVertices().capacity(), 1000u * 12) << "frame " << i;
+        consume(*pool);
+    }
+    EXPECT_TRUE(reused) << "the big batch's buffer was never handed out again";
+}
+
 // After one frame of many objects the pool keeps few buffers: the frames
 // after it hand their one batch a buffer among few, which each grow once,
 // where taking turns through every kept buffer grew a new one each frame.
