@@ -212,7 +212,7 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
     g_atlas.resetShaderProgram();
 }
 
-bool Item::drawSolidWithin(const Rect& bounds, const Point& dest)
+bool Item::drawSolidWithin(const Rect& bounds, const Point& origin)
 {
     ThingType* type = getThingType();
     // Attachments, a shader, a mark or a translucent colour each draw more than the one opaque picture.
@@ -220,7 +220,8 @@ bool Item::drawSolidWithin(const Rect& bounds, const Point& dest)
         hasAttachedEffects() ||
         (hasData() && !getAttachedParticles().empty()))
         return false;
-    return type->drawSolidWithin(bounds, dest, 0, m_patternX, m_patternY, m_patternZ, getCurrentAnimationPhase(type), m_color);
+    const uint16_t phase = type->getAnimationPhases() > 1 ? getCurrentAnimationPhase(type) : 0;
+    return type->drawSolidWithin(bounds, origin + type->getDisplacement(), 0, m_patternX, m_patternY, m_patternZ, phase, m_color);
 }
 
 void Item::drawLight(const Point& dest, LightView* lightView)

@@ -25,7 +25,7 @@ public:
 
     void draw(const Point& dest, bool drawThings = true, LightView* lightView = nullptr) override;
     void drawLight(const Point& dest, LightView* lightView) override;
-    bool drawSolidWithin(const Rect& bounds, const Point& dest) override;
+    bool drawSolidWithin(const Rect& bounds, const Point& origin) override;
     // Ids outside 1 to the item-type count less one are stored as 0.
     void setId(uint32_t id) override;
     void setPosition(const Position& position) override { Thing::setPosition(position); }

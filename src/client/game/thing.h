@@ -40,8 +40,9 @@ public:
     virtual void drawLight(const Point& dest, LightView* lightView);
     // Draws the thing when all it draws is one picture inside `bounds` whose
     // pixels are each opaque or clear: a frame buffer of `bounds` released
-    // 1:1 would give the same pixels. False, having drawn nothing, otherwise.
-    virtual bool drawSolidWithin(const Rect& /*bounds*/, const Point& /*dest*/) { return false; }
+    // 1:1 would give the same pixels. It is placed at `origin` plus its own
+    // displacement, as its frame would place it. False, having drawn nothing, otherwise.
+    virtual bool drawSolidWithin(const Rect& /*bounds*/, const Point& /*origin*/) { return false; }
 
     virtual void setId(uint32_t id);
     // Calls onPositionChange when x, y or z differ.

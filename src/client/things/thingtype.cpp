@@ -314,7 +314,8 @@ bool ThingType::drawSolidWithin(const Rect& bounds, const Point& dest, int layer
         // A frame without visible pixels has an inverted box: nothing to draw, and the frame buffer shows nothing either.
         if (!destRect.isValid() || !bounds.contains(destRect.topLeft()) || !bounds.contains(destRect.bottomRight()))
             return false;
-        g_atlas.addTexturedRect(destRect, entry.texture, Rect::fromEdges(frame.opaqueLeft, frame.opaqueTop, frame.opaqueRight, frame.opaqueBottom), color);
+        // Into the pool at hand: the manager would look it up again.
+        pool->addTexturedRect(destRect, entry.texture, Rect::fromEdges(frame.opaqueLeft, frame.opaqueTop, frame.opaqueRight, frame.opaqueBottom), color);
         return true;
     });
 }

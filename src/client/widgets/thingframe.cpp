@@ -21,14 +21,14 @@ namespace thingframe
         // A sprite-sized frame has no margin, and a picture inside it at the
         // thing's displacement is one whose exact size is at most a sprite:
         // the frame is then sprite-sized, so its size need not be asked.
-        if (straight && dest.width() == spriteSize && thing.drawSolidWithin(dest, dest.topLeft() + thing.getDisplacement()))
+        if (straight && dest.width() == spriteSize && thing.drawSolidWithin(dest, dest.topLeft()))
             return;
 
         const int frameSize = std::max(spriteSize, thing.getExactSize(0, look.xPattern, look.yPattern, look.zPattern, look.animationPhase));
         const int margin = frameSize - spriteSize;
-        const Point origin = thing.getDisplacement() + Point(margin, margin);
-        if (straight && margin > 0 && dest.width() == frameSize && thing.drawSolidWithin(dest, dest.topLeft() + origin))
+        if (straight && margin > 0 && dest.width() == frameSize && thing.drawSolidWithin(dest, dest.topLeft() + Point(margin, margin)))
             return;
+        const Point origin = thing.getDisplacement() + Point(margin, margin);
         g_atlas.bindFrameBuffer(Size(frameSize, frameSize));
         thing.draw(origin, true, nullptr);
         g_atlas.releaseFrameBuffer(dest, flipDirection);

@@ -146,21 +146,24 @@ void UIItem::drawSelf(DrawPoolType type)
 
 void UIItem::drawTexts()
 {
-    const BitmapFontPtr& font = g_gameConfig.getItemCountFont() ? g_gameConfig.getItemCountFont() : getFontPtr();
+    const BitmapFontPtr& countFont = g_gameConfig.getItemCountFont();
+    const BitmapFontPtr& font = countFont ? countFont : getFontPtr();
     if (!font)
         return;
 
-    int32_t count = m_displayCount;
-    bool showsOne = count > 0;
-    if (count <= 0) {
-        count = m_item->isStackable() ? m_item->getCount() : 0;
-        if (!m_item->isStackable() && m_item->getContainerValue() != 0) {
+    if (m_showCount) {
+        int32_t count = m_displayCount;
+        bool showsOne = count > 0;
+        // The type is looked up once: a stackable item shows its count, another its container value.
+        if (count <= 0 && m_item->isStackable())
+            count = m_item->getCountOrSubType();
+        else if (count <= 0 && m_item->getContainerValue() != 0) {
             count = static_cast<int32_t>(m_item->getContainerValue());
             showsOne = true;
         }
+        if (count >= (showsOne ? 1 : 2))
+            font->drawText(countText(count), getRect(), CountColor, Fw::AlignBottomRight);
     }
-    if (m_showCount && count >= (showsOne ? 1 : 2))
-        font->drawText(countText(count), getRect(), CountColor, Fw::AlignBottomRight);
 
     if (m_showDuration) {
         if (const uint32_t seconds = m_item->getDurationTime(); seconds != 0)

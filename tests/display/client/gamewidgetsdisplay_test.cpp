@@ -40,13 +40,16 @@ namespace
     }
 
     // Item types 100 to `lastId` of sprite 1 each, the last drawn from `image` instead.
-    void readItemTypes(uint16_t lastId, const std::string& image)
+    // Items 100 to lastId, the last drawn from image; displacedId, if any, displaced by (4, 4).
+    void readItemTypes(uint16_t lastId, const std::string& image, uint16_t displacedId = 0)
     {
         g_things.init();
         datfixture::Bytes dat;
         dat.header(1, lastId, 0, 0, 0);
+        // From version 1000 the file's attribute codes above 16 are one higher.
+        const datfixture::Bytes displaced = datfixture::Bytes().u8(ThingAttrDisplacement + 1).u16(4).u16(4);
         for (int id = 100; id <= lastId; ++id)
-            dat.record(datfixture::Bytes(), datfixture::Format{});
+            dat.record(id == displacedId ? displaced : datfixture::Bytes(), datfixture::Format{});
         FileStream stream("items.dat", dat.str());
         g_things.readDat(stream);
         g_things.rawGetThingType(lastId, ThingCategoryItem)->editDetails().customImage = image;
@@ -234,13 +237,17 @@ TEST_F(GraphicsOnDisplay, ItemWidgetsShownOneToOneKeepTheirFrameBuffersPixels)
         halfBlue.getPixels()[i + 3] = 128;
     }
     work->write("half.png", halfBlue.encodePNG());
-    readItemTypes(101, "/half.png");
+    // Item 102 is item 100 displaced: its frame buffer undoes the displacement.
+    readItemTypes(102, "/half.png", 102);
+    ASSERT_EQ(g_things.rawGetThingType(102, ThingCategoryItem)->getDisplacement(), Point(4, 4));
+    g_things.rawGetThingType(101, ThingCategoryItem)->editDetails().customImage = "/half.png";
+    g_things.rawGetThingType(102, ThingCategoryItem)->editDetails().customImage.clear();
     {
         const uidisplay::Screen screen;
         const uidisplay::ToolkitScope toolkit;
         g_lua.registerClass<UIItem, UIWidget>();
         std::vector<std::shared_ptr<UIItem>> items;
-        for (const uint16_t id : { 100, 101 }) {
+        for (const uint16_t id : { 100, 101, 102 }) {
             const auto item = std::make_shared<UIItem>();
             g_ui.getRootWidget()->addChild(item);
             item->setRect(Rect(20 + (id - 100) * 40, 20, 32, 32));
@@ -253,15 +260,18 @@ TEST_F(GraphicsOnDisplay, ItemWidgetsShownOneToOneKeepTheirFrameBuffersPixels)
         g_ui.render();
         uidisplay::Screen::draw();
         const Image frame = uidisplay::Screen::read();
-        int differing = 0;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const uidisplay::Rgb expected = opaque(x, y) ? shade(x, y) : uidisplay::red;
-                if (uidisplay::at(frame, 20 + x, 20 + y) != expected && ++differing <= 3)
-                    ADD_FAILURE() << "item 100 at (" << x << ", " << y << ")";
+        for (const uint16_t id : { 100, 102 }) {
+            const int left = 20 + (id - 100) * 40;
+            int differing = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    const uidisplay::Rgb expected = opaque(x, y) ? shade(x, y) : uidisplay::red;
+                    if (uidisplay::at(frame, left + x, 20 + y) != expected && ++differing <= 3)
+                        ADD_FAILURE() << "item " << id << " at (" << x << ", " << y << ")";
+                }
             }
+            EXPECT_EQ(differing, 0) << "pixels of item " << id << " not exactly the picture's or the background's";
         }
-        EXPECT_EQ(differing, 0) << "pixels of item 100 not exactly the picture's or the background's";
         expectPixels(frame, { { "item 101, blended twice", { 70, 30 }, { 127, 0, 64 } } });
         for (const auto& item : items)
             item->destroy();
