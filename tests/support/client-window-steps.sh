@@ -39,6 +39,16 @@ start() {
 
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p;s/.*Geometry: //p' | paste -sd' '; }
 
+# Whether the window comes to the given place and size within 10 s: a loaded
+# machine can take longer than a toggle's pause to move and size it.
+becomes() {
+  for _ in $(seq 20); do
+    [ "$(geometry)" = "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 1; }
 
 finish() {

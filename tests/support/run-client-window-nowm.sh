@@ -25,7 +25,7 @@ start 2
 [ "$(geometry)" = "$windowed" ] || fail "run 2 opened at $(geometry), not at $windowed as the first"
 toggleFullscreen
 grep -q "^fullscreen: true$" "$settings" || fail "fullscreen was not switched on: $(cat "$settings")"
-[ "$(geometry)" = "$screen" ] || fail "in fullscreen the window is $(geometry), not the screen's $screen"
+becomes "$screen" || fail "in fullscreen the window is $(geometry), not the screen's $screen"
 finish 2
 width=${windowed##* }; width=${width%x*}
 grep -q "^windowWidth: $width$" "$settings" || fail "closed in fullscreen, the windowed size was lost: $(cat "$settings")"
@@ -34,6 +34,6 @@ start 3
 [ "$(geometry)" = "$screen" ] || fail "opened in fullscreen, the window is $(geometry), not the screen's $screen"
 toggleFullscreen
 grep -q "^fullscreen: false$" "$settings" || fail "fullscreen was not switched off"
-[ "$(geometry)" = "$windowed" ] || fail "leaving fullscreen gave $(geometry), not the windowed $windowed"
+becomes "$windowed" || fail "leaving fullscreen gave $(geometry), not the windowed $windowed"
 finish 3
 echo "window session without a window manager passed"

@@ -37,7 +37,7 @@ grep -q "^windowWidth: 860$" "$settings" || fail "closed in fullscreen, the wind
 start 12
 toggleFullscreen
 grep -q "^fullscreen: false$" "$settings" || fail "fullscreen was not switched off"
-[ "$(geometry)" = "$first" ] || fail "leaving fullscreen gave $(geometry), not the windowed $first"
+becomes "$first" || fail "leaving fullscreen gave $(geometry), not the windowed $first"
 finish 12
 kill "$wm" 2>/dev/null
 echo "window session passed"
