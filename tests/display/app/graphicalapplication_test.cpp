@@ -189,7 +189,9 @@ namespace
         require(presented > 0, "frames presented");
         // Only the frames after the last report are not counted.
         require(swaps >= presented && swaps - presented <= 5, "the reported rate counts the frames swapped");
-        require(g_app.getMainLoopTurnsPerSecond() > g_app.getFps(), "the turns counted on their own");
+        // Every turn that presents is a turn; on a slow machine every turn may
+        // present, so the turns are at least the frames, not always more.
+        require(g_app.getMainLoopTurnsPerSecond() >= g_app.getFps(), "the turns counted on their own");
         std::_Exit(0);
     }
 
