@@ -68,11 +68,11 @@ protected:
     // Queues a deferred update without asking for a whole pass.
     void scheduleDeferredUpdate();
 
-    uint8_t m_updateDisabled{ 0 };
+    uint32_t m_updateDisabled{ 0 };
     bool m_updating{ false };
     bool m_updateScheduled{ false };
     bool m_reportedUnsettled{ false };
-    uint8_t m_held{ 0 };
+    uint32_t m_held{ 0 };
     bool m_owed{ false };
     bool m_owedScheduled{ false };
     // Some request since the last pass needs every child placed again.

@@ -1,6 +1,7 @@
 #include "sdlwindow.h"
 
 #include <framework/platform/initorder.h>
+#include <framework/platform/softwarerasterizer.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -142,6 +143,7 @@ void SdlWindow::init()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SoftwareRasterizer::chooseThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         g_logger.error("SDL video start failed: {}", SDL_GetError());
         g_logger.fatal("Unable to create window");
