@@ -158,8 +158,8 @@ void BitmapFont::layoutGlyphs(std::string_view text, int align, std::vector<Poin
             *textBoxSize = Size(0, m_yOffset + m_glyphHeight);
         return;
     }
-    if (positions.capacity() < ScratchEntries)
-        positions.reserve(ScratchEntries);
+    // Exactly the text's room: the positions are most often a widget's or a
+    // name's own, kept for as long as it lives.
     if (positions.size() < text.size())
         positions.resize(text.size(), Point(0, 0));
 

@@ -34,10 +34,9 @@ namespace
         Size box;
         font->layoutGlyphs(c.text, c.align, positions, &box);
         ASSERT_GE(positions.size(), c.text.size());
-        // An empty text leaves the positions alone.
-        if (!c.text.empty()) {
-            EXPECT_GE(positions.capacity(), 1024u);
-        }
+        // A widget keeps its positions as long as it lives: they take the
+        // text's room, not a scratch buffer's (an empty text leaves them alone).
+        EXPECT_EQ(positions.capacity(), c.text.size());
         for (const auto& [index, expected] : c.positions)
             EXPECT_EQ(positions[index], expected) << "byte " << index;
         EXPECT_EQ(box, c.box);
