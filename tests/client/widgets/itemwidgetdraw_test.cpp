@@ -213,3 +213,32 @@ TEST_F(ItemWidgetDrawTest, TheChargesTextWhenShownAndNotZero)
     }
     g_fonts.setDefaultWidgetFont(previous);
 }
+
+// The remaining time, when shown and not 0, in its short form against the
+// widget's bottom-left corner, over the picture; a count of 1 shows nothing.
+TEST_F(ItemWidgetDrawTest, TheDurationTextWhenShownAndNotZero)
+{
+    const BitmapFontPtr previous = g_fonts.getDefaultWidgetFont();
+    // New widgets start with it.
+    g_fonts.setDefaultWidgetFont(fontfixtures::uniformFont(10, 16));
+    const struct
+    {
+        bool shown;
+        uint32_t seconds;
+        size_t glyphs;
+    } cases[] = { { true, 45, 3 }, { true, 125, 4 }, { true, 0, 0 }, { false, 45, 0 } };
+    for (const auto& c : cases) {
+        const auto widget = widgetAt(Rect(10, 20, 32, 32));
+        widget->getItem()->setDurationTime(c.seconds);
+        widget->setShowDuration(c.shown);
+        const Recorded recorded = recordForeground([&] { widget->drawSelf(DrawPoolType::FOREGROUND); });
+        ASSERT_EQ(recorded.quads.size(), 1 + c.glyphs) << c.shown << " " << c.seconds << ": the picture and a glyph a character";
+        if (c.glyphs == 0)
+            continue;
+        EXPECT_EQ(recorded.quads[0], Rect(10, 20, 32, 32)) << "the picture first";
+        EXPECT_EQ(recorded.quads[1].left(), 10) << c.seconds << ": from the left edge";
+        EXPECT_EQ(recorded.quads[1].bottom(), 51) << c.seconds << ": on the bottom edge";
+        EXPECT_EQ(recorded.quads.back().left(), 10 + 10 * static_cast<int>(c.glyphs - 1)) << c.seconds << ": one glyph a character";
+    }
+    g_fonts.setDefaultWidgetFont(previous);
+}
