@@ -4,6 +4,7 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/item.h>
+#include <client/things/thingtype.h>
 #include <framework/graphics/bitmapfont.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/qvml/qvmlnode.h>
@@ -148,16 +149,16 @@ int32_t UIItem::shownCount() const
 {
     if (!m_showCount)
         return 0;
-    int32_t count = m_displayCount;
-    bool showsOne = count > 0;
-    // The type is looked up once: a stackable item shows its count, another its container value.
-    if (count <= 0 && m_item->isStackable())
-        count = m_item->getCountOrSubType();
-    else if (count <= 0 && m_item->getContainerValue() != 0) {
-        count = static_cast<int32_t>(m_item->getContainerValue());
-        showsOne = true;
-    }
-    return count >= (showsOne ? 1 : 2) ? count : 0;
+    if (m_displayCount > 0)
+        return m_displayCount;
+    // A stackable item shows its count from 2, another its container value
+    // from 1. The type is the item's own look-up, inline.
+    const ThingType* type = m_item->getThingType();
+    if (type && type->isStackable())
+        return m_item->getCountOrSubType() >= 2 ? m_item->getCountOrSubType() : 0;
+    // A value past the 32-bit signed range is none.
+    const auto value = static_cast<int32_t>(m_item->getContainerValue());
+    return value >= 1 ? value : 0;
 }
 
 void UIItem::drawTexts()
