@@ -192,10 +192,15 @@ void Item::draw(const Point& dest, bool drawThings, LightView* lightView)
 
     // Most items carry no effect: that needs no walk.
     const bool effectsOnTop = hasAttachedEffects() && drawAttachedEffect(dest, dest, lightView, false);
-    if (const auto shader = getShader())
-        g_atlas.setShaderProgram(shader, true);
+    // Most items have no shader: nothing to set on the pool, nor to take off.
+    const bool shaded = hasShader();
+    if (shaded) {
+        if (const auto shader = getShader())
+            g_atlas.setShaderProgram(shader, true);
+    }
     type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
-    g_atlas.resetShaderProgram();
+    if (shaded)
+        g_atlas.resetShaderProgram();
     // An effect whose loops ran out under the item was detached by the first pass.
     if (effectsOnTop)
         drawAttachedEffect(dest, dest, lightView, true);

@@ -4,6 +4,7 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/item.h>
+#include <client/things/thingtype.h>
 #include <framework/graphics/bitmapfont.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/qvml/qvmlnode.h>
@@ -144,31 +145,39 @@ void UIItem::drawSelf(DrawPoolType type)
     thingframe::drawOver(*this);
 }
 
+int32_t UIItem::shownCount() const
+{
+    if (!m_showCount)
+        return 0;
+    if (m_displayCount > 0)
+        return m_displayCount;
+    // A stackable item shows its count from 2, another its container value
+    // from 1. The type is the item's own look-up, inline.
+    const ThingType* type = m_item->getThingType();
+    if (type && type->isStackable())
+        return m_item->getCountOrSubType() >= 2 ? m_item->getCountOrSubType() : 0;
+    // A value past the 32-bit signed range is none.
+    const auto value = static_cast<int32_t>(m_item->getContainerValue());
+    return value >= 1 ? value : 0;
+}
+
 void UIItem::drawTexts()
 {
+    const int32_t count = shownCount();
+    const uint32_t seconds = m_showDuration ? m_item->getDurationTime() : 0;
+    const uint32_t charges = m_showCharges ? m_item->getCharges() : 0;
+    // Most items show none of the three: no font is looked up for them.
+    if (count == 0 && seconds == 0 && charges == 0)
+        return;
     const BitmapFontPtr& countFont = g_gameConfig.getItemCountFont();
     const BitmapFontPtr& font = countFont ? countFont : getFontPtr();
     if (!font)
         return;
 
-    if (m_showCount) {
-        int32_t count = m_displayCount;
-        bool showsOne = count > 0;
-        // The type is looked up once: a stackable item shows its count, another its container value.
-        if (count <= 0 && m_item->isStackable())
-            count = m_item->getCountOrSubType();
-        else if (count <= 0 && m_item->getContainerValue() != 0) {
-            count = static_cast<int32_t>(m_item->getContainerValue());
-            showsOne = true;
-        }
-        if (count >= (showsOne ? 1 : 2))
-            font->drawText(countText(count), getRect(), CountColor, Fw::AlignBottomRight);
-    }
-
-    if (m_showDuration) {
-        if (const uint32_t seconds = m_item->getDurationTime(); seconds != 0)
-            font->drawText(durationText(seconds), getRect(), Color::white, Fw::AlignBottomLeft);
-    }
-    if (m_showCharges && m_item->getCharges() != 0)
-        font->drawText(fmt::format("{}", m_item->getCharges()), getRect().translated(Point(2, 2)), Color::white, Fw::AlignTopLeft);
+    if (count != 0)
+        font->drawText(countText(count), getRect(), CountColor, Fw::AlignBottomRight);
+    if (seconds != 0)
+        font->drawText(durationText(seconds), getRect(), Color::white, Fw::AlignBottomLeft);
+    if (charges != 0)
+        font->drawText(fmt::format("{}", charges), getRect().translated(Point(2, 2)), Color::white, Fw::AlignTopLeft);
 }

@@ -50,6 +50,8 @@ public:
 
 private:
     void drawTexts();
+    // The count drawn over the item, 0 when none is.
+    int32_t shownCount() const;
 
     std::string m_shaderName;
     ItemPtr m_item;

@@ -61,6 +61,7 @@ protected:
         TopLeftOfFour, // 2 x 2 cells, the sprite in the top-left one: 64 pixels from its corner to the frame's
         BottomRightOfFour, // 2 x 2 cells, the sprite in the bottom-right one: 32 pixels
         Pictured, // one cell, drawn from a picture of its own
+        Stackable, // one opaque sprite, a stack
     };
 
     void SetUp() override
@@ -79,9 +80,10 @@ protected:
         datfixture::FrameGroup bottomRight = topLeft;
         bottomRight.sprites = { 1, 0, 0, 0 };
         datfixture::Bytes dat;
-        dat.header(1, Pictured, 0, 0, 0);
+        dat.header(1, Stackable, 0, 0, 0);
         for (const auto& group : { one, topLeft, bottomRight, one })
             dat.record(datfixture::Bytes(), { group }, format);
+        dat.record(datfixture::Bytes().u8(ThingAttrStackable), { one }, format);
         g_things.init();
         FileStream stream("widgets.dat", dat.str());
         g_things.readDat(stream);
@@ -210,6 +212,81 @@ TEST_F(ItemWidgetDrawTest, TheChargesTextWhenShownAndNotZero)
         EXPECT_EQ(recorded.quads[0], Rect(10, 20, 32, 32)) << "the picture first";
         EXPECT_EQ(recorded.quads[1].topLeft(), Point(12, 22)) << c.charges;
         EXPECT_EQ(recorded.quads.back().left(), 12 + 10 * static_cast<int>(c.glyphs - 1)) << c.charges << ": one glyph a digit";
+    }
+    g_fonts.setDefaultWidgetFont(previous);
+}
+
+// The remaining time, when shown and not 0, in its short form against the
+// widget's bottom-left corner, over the picture; a count of 1 shows nothing.
+TEST_F(ItemWidgetDrawTest, TheDurationTextWhenShownAndNotZero)
+{
+    const BitmapFontPtr previous = g_fonts.getDefaultWidgetFont();
+    // New widgets start with it.
+    g_fonts.setDefaultWidgetFont(fontfixtures::uniformFont(10, 16));
+    const struct
+    {
+        bool shown;
+        uint32_t seconds;
+        size_t glyphs;
+    } cases[] = { { true, 45, 3 }, { true, 125, 4 }, { true, 0, 0 }, { false, 45, 0 } };
+    for (const auto& c : cases) {
+        const auto widget = widgetAt(Rect(10, 20, 32, 32));
+        widget->getItem()->setDurationTime(c.seconds);
+        widget->setShowDuration(c.shown);
+        const Recorded recorded = recordForeground([&] { widget->drawSelf(DrawPoolType::FOREGROUND); });
+        ASSERT_EQ(recorded.quads.size(), 1 + c.glyphs) << c.shown << " " << c.seconds << ": the picture and a glyph a character";
+        if (c.glyphs == 0)
+            continue;
+        EXPECT_EQ(recorded.quads[0], Rect(10, 20, 32, 32)) << "the picture first";
+        EXPECT_EQ(recorded.quads[1].left(), 10) << c.seconds << ": from the left edge";
+        EXPECT_EQ(recorded.quads[1].bottom(), 51) << c.seconds << ": on the bottom edge";
+        EXPECT_EQ(recorded.quads.back().left(), 10 + 10 * static_cast<int>(c.glyphs - 1)) << c.seconds << ": one glyph a character";
+    }
+    g_fonts.setDefaultWidgetFont(previous);
+}
+
+// The count over the item, against the widget's bottom-right corner: the one
+// the widget is given, else a stack's from 2, else a container's value from 1.
+TEST_F(ItemWidgetDrawTest, TheCountShownIsTheGivenOneAStacksFromTwoOrAContainersValue)
+{
+    const BitmapFontPtr previous = g_fonts.getDefaultWidgetFont();
+    // New widgets start with it.
+    g_fonts.setDefaultWidgetFont(fontfixtures::uniformFont(10, 16));
+    const struct
+    {
+        const char* what;
+        uint16_t id;
+        int32_t displayCount;
+        uint16_t count;
+        uint32_t containerValue;
+        bool shown;
+        size_t glyphs;
+    } cases[] = {
+        { "a count given to the widget", Plain, 5, 0, 0, true, 1 },
+        { "a count given over a stack's", Stackable, 5, 37, 0, true, 1 },
+        { "a stack of 37", Stackable, 0, 37, 0, true, 2 },
+        { "a stack of 1", Stackable, 0, 1, 0, true, 0 },
+        { "a stack's own under a given count below 1", Stackable, -1, 37, 0, true, 2 },
+        { "a container's value of 1", Plain, 0, 0, 1, true, 1 },
+        { "a container's value of 42", Plain, 0, 0, 42, true, 2 },
+        { "a container's value past the signed range", Plain, 0, 0, 0x80000000u, true, 0 },
+        { "a stack's value ahead of a container's", Stackable, 0, 1, 9, true, 0 },
+        { "nothing to count", Plain, 0, 0, 0, true, 0 },
+        { "the count not shown", Stackable, 5, 37, 9, false, 0 },
+    };
+    for (const auto& c : cases) {
+        const auto widget = widgetAt(Rect(10, 20, 32, 32), c.id);
+        widget->getItem()->setCountOrSubType(c.count);
+        widget->getItem()->setContainerValue(c.containerValue);
+        widget->setDisplayCount(c.displayCount);
+        widget->setShowCount(c.shown);
+        const Recorded recorded = recordForeground([&] { widget->drawSelf(DrawPoolType::FOREGROUND); });
+        ASSERT_EQ(recorded.quads.size(), 1 + c.glyphs) << c.what << ": the picture and a glyph a character";
+        if (c.glyphs == 0)
+            continue;
+        EXPECT_EQ(recorded.quads[0], Rect(10, 20, 32, 32)) << c.what << ": the picture first";
+        EXPECT_EQ(recorded.quads.back().right(), 41) << c.what << ": against the right edge";
+        EXPECT_EQ(recorded.quads.back().bottom(), 51) << c.what << ": on the bottom edge";
     }
     g_fonts.setDefaultWidgetFont(previous);
 }
