@@ -16,6 +16,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/net/packetplayer.h>
 #include <framework/net/packetrecorder.h>
+#include <framework/platform/platform.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 
@@ -340,6 +341,9 @@ void Game::processGameEnd()
     m_characterName.clear();
     if (g_mapInterface)
         g_mapInterface->cleanSession();
+    // The session's map, creatures and interface were freed among blocks
+    // still in use, on every worker's heap.
+    Platform::releaseFreeMemory();
 }
 
 void Game::setProtocolVersion(uint16_t version)

@@ -8,6 +8,7 @@
 #include <framework/stdext/path.h>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -181,6 +182,13 @@ std::vector<int> Platform::findProcesses(const std::string& name) const
     }
     closedir(dir);
     return found;
+}
+
+void Platform::releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 bool Platform::isProcessRunning(const std::string& name) const { return !findProcesses(name).empty(); }

@@ -57,6 +57,10 @@ public:
 
     bool spawnProcess(const std::string& process, const std::vector<std::string>& args);
     int getProcessId() const;
+    // Gives the system back the heap's free pages: after a large part of the
+    // program's data is let go (a game's end), what was freed between blocks
+    // still in use otherwise stays resident.
+    static void releaseFreeMemory();
     bool isProcessRunning(const std::string& name) const;
     bool killProcess(const std::string& name);
 
