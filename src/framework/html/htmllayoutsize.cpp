@@ -425,9 +425,34 @@ namespace
         UILayoutPtr m_layout;
     };
 
-    // The size of one child as the measurement of its parent counts it.
-    Size measuredChildSize(UIWidget& parent, UIWidget& child)
+    // A block whose own width is final: not tried by a measurement (fit
+    // content), not still waiting for its flex container, and neither
+    // floated nor absolute (those shrink to their content).
+    bool widthSettled(const UIWidget& widget)
     {
+        const auto display = widget.getDisplay();
+        const UIWidgetPtr parent = widget.getParent();
+        const Css::Length& width = widget.getCssWidth();
+        return (display == Css::DisplayBlock || display == Css::DisplayListItem) && !isAbsolute(widget) && widget.getFloat() == 0 && parent &&
+               !isFlex(*parent) && width.unit != Css::UnitFitContent && !isOpen(width);
+    }
+
+    // An in-flow block of automatic width: it fills the width of its parent.
+    bool fillsWidth(const UIWidget& child)
+    {
+        return child.isOnHtml() && !child.isHtmlTextNode() && isBlockLevel(child.getDisplay()) && child.getCssWidth().unit == Css::UnitAuto;
+    }
+
+    // The size of one child as the measurement of its parent counts it.
+    Size measuredChildSize(UIWidget& parent, UIWidget& child, bool parentSettled)
+    {
+        // In a parent of final width a filling child's width is known: its
+        // size task, still to come in this pass, runs now and settles it
+        // once, where a measurement at a width tried for it would be redone.
+        if (parentSettled && fillsWidth(child) && t_nesting < MaxNesting && g_htmlLayout.takeSizeTask(child)) {
+            htmllayout::updateHtmlSize(child);
+            return { clampPixels(child.getWidth()), clampPixels(child.getHeight()) };
+        }
         int64_t w = child.getWidth();
         int64_t h = child.getHeight();
         if (child.isHtmlTextNode()) {
@@ -563,11 +588,12 @@ namespace htmllayout
             total += lineHeight;
             lineWidth = lineHeight = 0;
         };
+        const bool settled = widthSettled(widget);
         const UIWidgetList children = widget.getChildren();
         for (const UIWidgetPtr& child : children) {
             if (child->isDestroyed() || child->getFloat() != 0 || isAbsolute(*child))
                 continue;
-            const Size size = measuredChildSize(widget, *child);
+            const Size size = measuredChildSize(widget, *child, settled);
             const int64_t outerW = std::max<int64_t>(0, int64_t{ size.width() } + child->getMarginLeft() + child->getMarginRight());
             const int64_t outerH = std::max<int64_t>(0, int64_t{ size.height() } + child->getMarginTop() + child->getMarginBottom());
             const bool blockLike = flex ? flexColumn : stacks(child->getDisplay());

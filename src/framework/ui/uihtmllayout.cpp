@@ -21,6 +21,15 @@ void UIHtmlLayout::schedule(UIWidget& widget, uint64_t pendingBit)
         queuePass();
 }
 
+bool UIHtmlLayout::takeSizeTask(UIWidget& widget)
+{
+    if (!widget.hasProp(UIWidget::PropHtmlSizePending))
+        return false;
+    widget.setProp(UIWidget::PropHtmlSizePending, false);
+    ++m_takenStamp;
+    return true;
+}
+
 void UIHtmlLayout::queuePass()
 {
     m_passScheduled = true;

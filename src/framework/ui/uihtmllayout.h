@@ -33,6 +33,9 @@ public:
     // Lists the widget (once) and queues a pass when none is queued.
     void schedule(UIWidget& widget, uint64_t pendingBit);
     void runPass();
+    // Takes the widget's pending size task off it, for a caller that runs it
+    // now: true when one was pending.
+    bool takeSizeTask(UIWidget& widget);
     void runSizeTask(UIWidget& widget) const;
     void runFlowTask(UIWidget& widget) const;
 

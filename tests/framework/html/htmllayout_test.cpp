@@ -465,3 +465,48 @@ TEST_F(HtmlLayoutTest, AnAbsoluteBoxKeepsItsExplicitSizePastTheWindowEdge)
     EXPECT_EQ(box("far"), Rect(440, 10, 380, 20));
     EXPECT_EQ(box("stretched"), Rect(20, 100, 450, 10));
 }
+
+// A block of automatic height counts the blocks that fill its width at the
+// width they get from it: their lines wrap there, whatever width they had
+// before, and the block is as tall as their wrapped lines.
+TEST_F(HtmlLayoutTest, FillingBlocksAreMeasuredAtTheWidthTheyFill)
+{
+    std::string text = R"(<style>#p { display: block; width: 250px; height: auto; text-align: left }
+                                 #line { display: block; width: auto; height: auto; text-align: left }
+                                 .i { display: inline-block; width: 60px; height: 20px }
+                                 #row { display: flex; flex-wrap: wrap; width: auto; height: auto }
+                                 .f { width: 60px; height: 10px }</style><html><div id="p"><div id="line">)";
+    for (int i = 0; i < 5; ++i)
+        text += R"(<div class="i"></div>)";
+    text += R"(</div><div id="row">)";
+    for (int i = 0; i < 5; ++i)
+        text += R"(<div class="f"></div>)";
+    load(text + "</div></div></html>");
+    const UIWidgetPtr parent = m_host->recursiveGetChildById("p");
+    ASSERT_TRUE(parent);
+    const struct
+    {
+        int width;
+        int lines;
+    } cases[] = { { 250, 2 }, { 130, 3 }, { 400, 1 }, { 250, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        // The whole page is laid out again at the parent's new width.
+        parent->setCssDimension(true, std::to_string(c.width) + "px");
+        UIWidgetList family{ parent };
+        for (size_t i = 0; i < family.size(); ++i) {
+            const UIWidgetPtr widget = family[i];
+            family.insert(family.end(), widget->getChildren().begin(), widget->getChildren().end());
+            widget->markCssLengthDirty(true);
+            widget->markCssLengthDirty(false);
+            widget->scheduleHtmlTask(UIWidget::PropHtmlSizePending);
+            widget->scheduleHtmlTask(UIWidget::PropHtmlFlowPending);
+        }
+        for (int turn = 0; turn < 50 && g_htmlLayout.isPassScheduled(); ++turn)
+            poll();
+        poll();
+        EXPECT_EQ(box("line"), Rect(0, 0, c.width, c.lines * 20));
+        EXPECT_EQ(box("row"), Rect(0, c.lines * 20, c.width, c.lines * 10));
+        EXPECT_EQ(box("p"), Rect(0, 0, c.width, c.lines * 30));
+    }
+}
