@@ -86,6 +86,31 @@ TEST_F(MinimapFixture, UnknownPlacesAnswerTheEmptyRecordWithoutCreatingBlocks)
     EXPECT_EQ(minimap.getTile({ 130, 70, 7 }), MinimapTile{});
 }
 
+TEST_F(MinimapFixture, EachRecordGoesToTheBlockOfItsOwnPlaceWhateverWentBefore)
+{
+    // Neighbours in one block, then across a block's edge, onto another floor
+    // and another row of blocks, and back.
+    const std::vector<std::pair<Position, uint8_t>> records{
+        { { 130, 70, 7 }, 1 }, { { 131, 70, 7 }, 2 }, { { 127, 70, 7 }, 3 }, { { 127, 70, 6 }, 4 },
+        { { 127, 6, 6 }, 5 },  { { 127, 6, 7 }, 6 },  { { 130, 71, 7 }, 7 },
+    };
+    for (const auto& [pos, color] : records)
+        minimap.updateTile(pos, { MinimapTileWasSeen, color, 10 });
+    for (const auto& [pos, color] : records)
+        EXPECT_EQ(minimap.getTile(pos).color, color) << pos.toString();
+    EXPECT_EQ(minimap.getBlockCount(), 5u);
+
+    // After a clean the next record makes a block of its own, even where the
+    // one before went and while a caller still holds the old block.
+    const auto [held, record] = minimap.getTileWithBlock({ 130, 71, 7 });
+    minimap.clean();
+    minimap.updateTile({ 130, 70, 7 }, { MinimapTileWasSeen, 9, 10 });
+    EXPECT_EQ(minimap.getTile({ 130, 70, 7 }).color, 9);
+    EXPECT_EQ(minimap.getBlockCount(), 1u);
+    EXPECT_EQ(held->getTile(130, 70).color, 1);
+    EXPECT_EQ(record.color, 7);
+}
+
 TEST(MinimapBlock, PaletteAndTransparency)
 {
     EXPECT_EQ(MinimapBlock::colorOf(215), 0xFFFFFFFFu);
