@@ -83,7 +83,8 @@ void Minimap::updateTile(const Position& position, const TilePtr& tile)
             record.flags |= MinimapTileNotWalkable;
         if (!tile->isPathable())
             record.flags |= MinimapTileNotPathable;
-        record.speed = static_cast<uint8_t>(std::min(std::ceil(tile->getGroundSpeed() / 10.0f), 255.0f));
+        // The speed in tens, rounded up: whole numbers, as no float step is needed for them.
+        record.speed = static_cast<uint8_t>(std::min((tile->getGroundSpeed() + 9) / 10, 255));
     }
     updateTile(position, record);
 }
