@@ -325,6 +325,16 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
     addThingAnyWay(std::move(thing), position, stackPos);
 }
 
+Map::HeldItem Map::addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos)
+{
+    HeldItem held;
+    // Past the limit the stack trims one, maybe this item: a count of its own keeps it for the telling.
+    if (tile.getThingCount() > static_cast<int>(g_gameConfig.getTileMaxThings())) [[unlikely]]
+        held.own = item;
+    held.inStack = tile.addItem(std::move(item), stackPos);
+    return held;
+}
+
 void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
@@ -401,16 +411,6 @@ void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t 
     // What a creature's appearance or a tile event runs may change the map.
     tile = nullptr;
     addThing(std::move(thing), position, stackPos);
-}
-
-Map::HeldItem Map::addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos)
-{
-    HeldItem held;
-    // Past the limit the stack trims one, maybe this item: a count of its own keeps it for the telling.
-    if (tile.getThingCount() > static_cast<int>(g_gameConfig.getTileMaxThings())) [[unlikely]]
-        held.own = item;
-    held.inStack = tile.addItem(std::move(item), stackPos);
-    return held;
 }
 
 void Map::waitWithDescribedTile(const Position& position)
