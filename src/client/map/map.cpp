@@ -325,6 +325,16 @@ void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
     addThingAnyWay(std::move(thing), position, stackPos);
 }
 
+Map::HeldItem Map::addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos)
+{
+    HeldItem held;
+    // Past the limit the stack trims one, maybe this item: a count of its own keeps it for the telling.
+    if (tile.getThingCount() > static_cast<int>(g_gameConfig.getTileMaxThings())) [[unlikely]]
+        held.own = item;
+    held.inStack = tile.addItem(std::move(item), stackPos);
+    return held;
+}
+
 void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
@@ -342,8 +352,8 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
             if (!hasTileListeners()) {
                 tile->addItem(std::move(thing), stackPos);
             } else {
-                tile->addItem(ThingPtr(thing), stackPos);
-                tellTileUpdate(position, thing, 0);
+                const HeldItem held = addItemTold(*tile, std::move(thing), stackPos);
+                tellTileUpdate(position, held.thing(), 0);
             }
         } else {
             // The tile keeps itself alive through anything that may run a script.
@@ -387,9 +397,9 @@ void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t 
         if (!hasTileListeners()) {
             tile->addItem(std::move(thing), stackPos);
         } else {
-            tile->addItem(ThingPtr(thing), stackPos);
+            const HeldItem held = addItemTold(*tile, std::move(thing), stackPos);
             for (MapViewInterface* view : m_mapViews)
-                view->onTileUpdate(position, thing, 0);
+                view->onTileUpdate(position, held.thing(), 0);
             // The tile's things come one after another: the minimap takes
             // the whole tile once, not one record per thing.
             if (m_minimap)

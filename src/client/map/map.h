@@ -235,6 +235,18 @@ private:
     const TilePtr& makeTile(const Position& position);
     // addThing for any thing, telling whom it must.
     void addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos);
+    // An item added to a tile, for the views and the minimap to be told of:
+    // the stack's own pointer, without a count that would be taken and given
+    // back for every thing a description adds. They only read the tile and
+    // the thing, so the stack stays as it is while they are told.
+    struct HeldItem
+    {
+        const ThingPtr* inStack = nullptr;
+        ThingPtr own;
+        const ThingPtr& thing() const { return inStack ? *inStack : own; }
+    };
+    // Inline, in map.cpp: a description adds thousands while the views listen.
+    [[gnu::always_inline]] inline HeldItem addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos);
     // makeTile in the block of the valid position, where it has no tile.
     const TilePtr& makeTileIn(MapTileBlock& block, const Position& position);
     // Keeps the room of the stack of a tile about to be dropped that nothing

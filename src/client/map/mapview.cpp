@@ -341,9 +341,12 @@ bool MapView::isSwitchingShader() const
 void MapView::onTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
 {
     if (thing) {
-        const ThingType* type = thing->getThingType();
-        if (kind == 1 && type && type->isOpaque())
-            m_resetCoveredCache = true;
+        // Only a removal asks the type: a description adds thousands of things.
+        if (kind == 1) {
+            const ThingType* type = thing->getThingType();
+            if (type && type->isOpaque())
+                m_resetCoveredCache = true;
+        }
         return;
     }
     if (kind == 2) {

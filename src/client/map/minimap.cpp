@@ -58,6 +58,7 @@ void Minimap::clean()
     std::scoped_lock lock(m_lock);
     for (auto& floor : m_floors)
         floor.clear();
+    m_lastBlock = nullptr;
     m_blockCount = 0;
     m_toldFull = false;
 }
@@ -82,7 +83,8 @@ void Minimap::updateTile(const Position& position, const TilePtr& tile)
             record.flags |= MinimapTileNotWalkable;
         if (!tile->isPathable())
             record.flags |= MinimapTileNotPathable;
-        record.speed = static_cast<uint8_t>(std::min(std::ceil(tile->getGroundSpeed() / 10.0f), 255.0f));
+        // The speed in tens, rounded up: whole numbers, as no float step is needed for them.
+        record.speed = static_cast<uint8_t>(std::min((tile->getGroundSpeed() + 9) / 10, 255));
     }
     updateTile(position, record);
 }
@@ -135,10 +137,12 @@ MinimapBlock* Minimap::getBlockLocked(const Position& pos)
 {
     if (pos.z >= m_floors.size())
         m_floors.resize(static_cast<size_t>(pos.z) + 1);
-    FloorTable& floor = m_floors[pos.z];
     const uint32_t key = blockKey(pos);
+    if (m_lastBlock && m_lastKey == key && m_lastZ == pos.z)
+        return m_lastBlock;
+    FloorTable& floor = m_floors[pos.z];
     if (const auto it = floor.find(key); it != floor.end())
-        return it->second.get();
+        return keepLastBlock(pos, key, it->second.get());
     if (m_blockCount >= MaxBlocks) {
         if (!m_toldFull)
             g_logger.warning("Minimap: {} blocks held, no more are made", MaxBlocks);
@@ -146,7 +150,7 @@ MinimapBlock* Minimap::getBlockLocked(const Position& pos)
         return nullptr;
     }
     ++m_blockCount;
-    return floor.emplace(key, std::make_shared<MinimapBlock>()).first->second.get();
+    return keepLastBlock(pos, key, floor.emplace(key, std::make_shared<MinimapBlock>()).first->second.get());
 }
 
 Rect Minimap::calcMapRect(const Rect& screenRect, const Position& mapCenter, float scale)

@@ -81,8 +81,20 @@ private:
     // Null when the block is missing and MaxBlocks are held (logged once).
     MinimapBlock* getBlockLocked(const Position& pos);
     static bool inGrid(const Position& pos) { return pos.x >= 0 && pos.x <= 65535 && pos.y >= 0 && pos.y <= 65535; }
+    MinimapBlock* keepLastBlock(const Position& pos, uint32_t key, MinimapBlock* block)
+    {
+        m_lastBlock = block;
+        m_lastKey = key;
+        m_lastZ = pos.z;
+        return block;
+    }
 
     std::vector<FloorTable> m_floors;
+    // The block the last record went to, under the lock: the map tells its
+    // tiles row by row, many to a block. Only clean drops blocks.
+    MinimapBlock* m_lastBlock = nullptr;
+    uint32_t m_lastKey = 0;
+    uint8_t m_lastZ = 0;
     size_t m_blockCount = 0;
     bool m_toldFull = false;
     alignas(64) SpinLock m_lock;

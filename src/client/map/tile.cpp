@@ -69,14 +69,25 @@ namespace
         return stackPriority(thing, thing.getThingType());
     }
 
-    // The ground of a stack as getGround finds it, without a reference of its
-    // own: the walk and speed questions ask it for every tile a path meets.
-    const Thing* groundOf(const std::vector<ThingPtr>& things)
+    // The type of a thing of the stack that is not a creature (none for a
+    // creature or a thing without one); an item's without a virtual call:
+    // the minimap asks the types of the stack of every tile a description fills.
+    const ThingType* nonCreatureType(const Thing& thing)
     {
-        if (things.empty())
+        if (thing.isItem())
+            return static_cast<const Item&>(thing).getThingType();
+        return thing.isCreature() ? nullptr : thing.getThingType();
+    }
+
+    // The type of the ground of a stack as getGround finds it, without a
+    // reference of its own: the walk and speed questions ask it for every
+    // tile a path meets, and the minimap for every tile it is told of.
+    const ThingType* groundTypeOf(const std::vector<ThingPtr>& things)
+    {
+        if (things.empty() || !things.front()->isItem())
             return nullptr;
-        const Thing* front = things.front().get();
-        return front->isGround() && front->isItem() ? front : nullptr;
+        const ThingType* type = static_cast<const Item&>(*things.front()).getThingType();
+        return type && type->isGround() ? type : nullptr;
     }
 
     bool isCommonThing(const ThingPtr& thing)
@@ -168,20 +179,22 @@ bool Tile::appendItemQuickly(ThingPtr& item, int stackPos)
     return true;
 }
 
-void Tile::addItem(ThingPtr&& item, int stackPos)
+const ThingPtr* Tile::addItem(ThingPtr&& item, int stackPos)
 {
     if (!appendItemQuickly(item, stackPos)) [[unlikely]]
-        addItemAnyWay(std::move(item), stackPos);
+        return addItemAnyWay(std::move(item), stackPos);
+    return &m_things.back();
 }
 
-void Tile::addItemAnyWay(ThingPtr&& item, int stackPos)
+const ThingPtr* Tile::addItemAnyWay(ThingPtr&& item, int stackPos)
 {
     Item& added = static_cast<Item&>(*item);
     // The trim past the limit and an item without a type take the general way.
     const ThingType* type = added.getThingType();
     if (!type || m_things.size() > g_gameConfig.getTileMaxThings()) [[unlikely]] {
         addThing(std::move(item), stackPos);
-        return;
+        const auto held = std::ranges::find_if(m_things, [&](const ThingPtr& thing) { return thing.get() == &added; });
+        return held == m_things.end() ? nullptr : &*held;
     }
     itemTraits.refresh();
     keepPrioritiesCurrent();
@@ -194,6 +207,7 @@ void Tile::addItemAnyWay(ThingPtr&& item, int stackPos)
     if (traits.elevated)
         m_drawElevation = static_cast<uint8_t>(std::min<int>(m_drawElevation + type->getElevation(), g_gameConfig.getTileMaxElevation()));
     refreshSelection();
+    return &m_things[position];
 }
 
 void Tile::addThing(ThingPtr thing, int stackPos)
@@ -663,7 +677,7 @@ void Tile::unregisterWalkingCreature(const CreaturePtr& creature)
 
 bool Tile::isWalkable(bool ignoreCreatures) const
 {
-    if (hasFlag(TileNotWalkable) || !groundOf(m_things))
+    if (hasFlag(TileNotWalkable) || !groundTypeOf(m_things))
         return false;
     if (ignoreCreatures || !hasCreatures())
         return true;
@@ -734,19 +748,17 @@ bool Tile::hasBlockingCreature() const
 
 uint16_t Tile::getGroundSpeed() const
 {
-    const Thing* ground = groundOf(m_things);
+    const ThingType* ground = groundTypeOf(m_things);
     return ground ? ground->getGroundSpeed() : 100;
 }
 
 uint8_t Tile::getMinimapColor() const
 {
     for (auto it = m_things.rbegin(); it != m_things.rend(); ++it) {
-        const ThingPtr& thing = *it;
-        if (thing->isCreature())
+        const ThingType* type = nonCreatureType(**it);
+        if (!type || (!type->isGround() && !type->isGroundBorder() && !type->isOnTop() && !type->isOnBottom()))
             continue;
-        if (!thing->isGround() && !thing->isGroundBorder() && !thing->isOnTop() && !thing->isOnBottom())
-            continue;
-        if (const uint8_t color = thing->getMinimapColor())
+        if (const uint8_t color = type->getMinimapColor())
             return color;
     }
     return 255;

@@ -44,7 +44,10 @@ public:
     // thousands, while no tile event is on (the caller asked both): it tells
     // no script, so it asks no question of the thing's kind and keeps no
     // extra reference. The stack's own pointer type: nothing is cast twice.
-    void addItem(ThingPtr&& item, int stackPos);
+    // Gives the stack's pointer to the item, for the caller to tell of it
+    // without a count of its own (until the stack next changes); null when
+    // the stack no longer holds it (one past the limit is trimmed).
+    const ThingPtr* addItem(ThingPtr&& item, int stackPos);
     bool removeThing(const ThingPtr& thing);
     // Removes every thing of the stack (with events); walkers, effects and texts stay.
     void clean();
@@ -198,7 +201,7 @@ private:
     // selected nor its path facts kept: most items of a description. It
     // calls nothing. False, having changed nothing, for any other.
     [[gnu::always_inline]] inline bool appendItemQuickly(ThingPtr& item, int stackPos);
-    void addItemAnyWay(ThingPtr&& item, int stackPos);
+    const ThingPtr* addItemAnyWay(ThingPtr&& item, int stackPos);
     // Inline where a thing is placed: a description places thousands.
     [[gnu::always_inline]] inline void addItemFlags(const ItemTileTraits::Traits& traits);
     void accumulateThingFlags(const ThingPtr& thing, const ThingType* type);

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <client/map/mapsoundinterface.h>
@@ -155,6 +156,52 @@ TEST_F(MapStoreTest, ADescribedTileTellsTheMinimapOnceWhenItsThingsAreAllThere)
     g_dispatcher.poll();
     EXPECT_EQ(records.log, "");
     g_map.setMinimap(&m_listener);
+}
+
+TEST_F(MapStoreTest, TheViewsAreToldOfTheItemAddedEvenWhenTheFullStackTrimsIt)
+{
+    // Writes the id of each thing a view is told was added, read as it is told.
+    struct Added : MapViewInterface
+    {
+        void onTileUpdate(const Position&, const ThingPtr& thing, uint8_t kind) override
+        {
+            if (kind == 0)
+                log += (thing ? std::to_string(thing->getId()) : "none") + ";";
+        }
+        void onMapCenterChange(const Position&, const Position&) override {}
+        void followCreature(const CreaturePtr&) override {}
+        void refreshLight() override {}
+        void requestRefresh() override {}
+        void addOverlayTile(const TilePtr&) override {}
+        void removeOverlayTile(const TilePtr&) override {}
+        void setShader(const std::string&, float, float) override {}
+        std::string log;
+    } added;
+    g_map.addMapView(&added);
+    setConfig("game/tile", "max-things", static_cast<uint8_t>(3));
+    const Position west = Center.translated(-1, 0);
+    // Each way an item reaches a tile while the views listen: a tile's
+    // description, and a single addition. The fifth item is placed at the
+    // limit of the full stack and trimmed at once, its only count the stack's.
+    const std::vector<std::function<void(ItemPtr, const Position&, int16_t)>> ways{
+        [](ItemPtr thing, const Position& p, int16_t stackPos) {
+            Tile* tile = nullptr;
+            g_map.addDescribedThing(std::move(thing), p, stackPos, tile);
+        },
+        [](ItemPtr thing, const Position& p, int16_t stackPos) { g_map.addThing(std::move(thing), p, stackPos); },
+    };
+    for (const auto& add : ways) {
+        g_map.cleanTile(west);
+        for (int16_t i = 0; i < 4; ++i)
+            add(item(i == 0 ? Ground : Coin), west, i);
+        ItemPtr lamp = item(Lamp);
+        const std::weak_ptr<Item> watched = lamp;
+        add(std::move(lamp), west, 3);
+        EXPECT_TRUE(watched.expired());
+        EXPECT_EQ(g_map.getTile(west)->getThingCount(), 4);
+        EXPECT_EQ(std::exchange(added.log, {}), fmt::format("{0};{1};{1};{1};{2};", +Ground, +Coin, +Lamp));
+    }
+    g_map.removeMapView(&added);
 }
 
 TEST_F(MapStoreTest, CleanTileDropsEmptyTilesAndBatchesTheTextCleanup)

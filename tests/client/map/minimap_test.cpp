@@ -9,9 +9,14 @@
 #include <zlib.h>
 
 #include <client/base/gameconfig.h>
+#include <client/base/gamefeatures.h>
+#include <client/game/item.h>
 #include <client/map/minimap.h>
+#include <client/map/tile.h>
+#include <client/things/thingtypemanager.h>
 #include <framework/graphics/image.h>
 
+#include "client/things/datfixture.h"
 #include "support/lastlogmessage.h"
 #include "support/tempworkdir.h"
 
@@ -84,6 +89,59 @@ TEST_F(MinimapFixture, UnknownPlacesAnswerTheEmptyRecordWithoutCreatingBlocks)
     EXPECT_EQ(tile.color, 12);
     EXPECT_EQ(block->getTile(130, 70).color, 12) << "the caller's block outlives a clean";
     EXPECT_EQ(minimap.getTile({ 130, 70, 7 }), MinimapTile{});
+}
+
+TEST_F(MinimapFixture, EachRecordGoesToTheBlockOfItsOwnPlaceWhateverWentBefore)
+{
+    // Neighbours in one block, then across a block's edge, onto another floor
+    // and another row of blocks, and back.
+    const std::vector<std::pair<Position, uint8_t>> records{
+        { { 130, 70, 7 }, 1 }, { { 131, 70, 7 }, 2 }, { { 127, 70, 7 }, 3 }, { { 127, 70, 6 }, 4 },
+        { { 127, 6, 6 }, 5 },  { { 127, 6, 7 }, 6 },  { { 130, 71, 7 }, 7 },
+    };
+    for (const auto& [pos, color] : records)
+        minimap.updateTile(pos, { MinimapTileWasSeen, color, 10 });
+    for (const auto& [pos, color] : records)
+        EXPECT_EQ(minimap.getTile(pos).color, color) << pos.toString();
+    EXPECT_EQ(minimap.getBlockCount(), 5u);
+
+    // After a clean the next record makes a block of its own, even where the
+    // one before went and while a caller still holds the old block.
+    const auto [held, record] = minimap.getTileWithBlock({ 130, 71, 7 });
+    minimap.clean();
+    minimap.updateTile({ 130, 70, 7 }, { MinimapTileWasSeen, 9, 10 });
+    EXPECT_EQ(minimap.getTile({ 130, 70, 7 }).color, 9);
+    EXPECT_EQ(minimap.getBlockCount(), 1u);
+    EXPECT_EQ(held->getTile(130, 70).color, 1);
+    EXPECT_EQ(record.color, 7);
+}
+
+TEST_F(MinimapFixture, AGroundsSpeedIsRecordedInTensRoundedUp)
+{
+    struct Case
+    {
+        uint16_t speed;
+        uint8_t recorded;
+    };
+    const Position pos{ 100, 100, 7 };
+    for (const Case c : { Case{ 0, 0 }, { 1, 1 }, { 150, 15 }, { 151, 16 }, { 159, 16 }, { 2540, 254 }, { 2541, 255 }, { 2551, 255 }, { 65535, 255 } }) {
+        using datfixture::Bytes;
+        const datfixture::Format format{ .version = 960, .spritesU32 = false, .animators = false };
+        Bytes dat;
+        dat.header(0x1234, 100, 0, 0, 0);
+        dat.record(Bytes().u8(ThingAttrGround).u16(c.speed), format);
+        g_gameFeatures.storeClientVersion(960);
+        g_things.init();
+        FileStream stream("speed.dat", dat.str());
+        g_things.readDat(stream);
+        const TilePtr tile = std::make_shared<Tile>(pos);
+        tile->addThing(Item::create(100), -1);
+        minimap.updateTile(pos, tile);
+        EXPECT_EQ(minimap.getTile(pos).speed, c.recorded) << c.speed;
+        tile->clean();
+        g_things.terminate();
+    }
+    g_gameFeatures.clearFeatures();
 }
 
 TEST(MinimapBlock, PaletteAndTransparency)
