@@ -245,8 +245,8 @@ private:
         ThingPtr own;
         const ThingPtr& thing() const { return inStack ? *inStack : own; }
     };
-    // Inline, in map.cpp: a description adds thousands while the views listen.
-    [[gnu::always_inline]] inline HeldItem addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos);
+    // In map.cpp, inline there: a description adds thousands while the views listen.
+    inline HeldItem addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos);
     // makeTile in the block of the valid position, where it has no tile.
     const TilePtr& makeTileIn(MapTileBlock& block, const Position& position);
     // Keeps the room of the stack of a tile about to be dropped that nothing
