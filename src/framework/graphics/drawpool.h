@@ -416,6 +416,9 @@ private:
     DrawSegment::PoolState poolState() const;
     // Whether the pool is now as it was when the stretch began.
     bool entryHolds(const DrawSegment::PoolState& entry) const;
+    // Whether two states have the same settings, scale and draw order: what
+    // a replay sets from the state its recording left.
+    static bool sameSettings(const DrawSegment::PoolState& a, const DrawSegment::PoolState& b);
     void markUnreplayable()
     {
         if (m_openSegments != 0)
