@@ -83,7 +83,7 @@ bool DrawPool::stampsHold(const std::vector<DrawSegment::TextureStamp>& stamps) 
     return true;
 }
 
-void DrawPool::beginSegment()
+void DrawPool::beginSegment(bool keeping)
 {
     // Grouped draws find their group by its place in the frame's lists.
     if (m_alwaysGroupDrawings || !isEnabled()) {
@@ -100,6 +100,9 @@ void DrawPool::beginSegment()
     open.entry = poolState();
     open.outerFrameHash = m_frameHash.current;
     m_frameHash.current = 0;
+    open.direct = !keeping;
+    if (open.direct)
+        return;
     for (size_t i = 0; i < DrawOrders; ++i)
         open.outer[i].swap(m_objects[i]);
 }
@@ -121,7 +124,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
 
     if (kept) {
         kept->clear();
-        if (replayable) {
+        if (replayable && !open.direct) {
             for (size_t i = 0; i < DrawOrders; ++i) {
                 if (!m_objects[i].empty())
                     kept->m_filledOrders |= static_cast<uint8_t>(1u << i);
@@ -145,7 +148,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
     }
 
     // Joined the way a replay joins the kept copies.
-    for (size_t i = 0; i < DrawOrders; ++i) {
+    for (size_t i = 0; i < DrawOrders && !open.direct; ++i) {
         std::vector<DrawObject>& target = open.outer[i];
         std::vector<DrawObject>& source = m_objects[i];
         size_t first = 0;
@@ -165,7 +168,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
         addStamps(parent.textures, open.textures);
         parent.drawn.add(open.drawn);
     }
-    return replayable && kept;
+    return replayable && kept && !open.direct;
 }
 
 bool DrawPool::replaySegment(const DrawSegment& segment)
