@@ -206,7 +206,6 @@ void CoordsBuffer::clearKeepingAtMost(size_t keptFloats)
     const size_t held = m_vertices.size();
     *this = CoordsBuffer();
     m_heldFloats = held > keptFloats ? held : 0;
-    m_keptFloats = keptFloats;
 }
 
 Rect CoordsBuffer::getVertexBounds() const

@@ -80,7 +80,8 @@ public:
     // `keptFloats` gives its memory back as well, and takes room for what
     // it held at once when a copy or an append first grows it again: a
     // buffer handed the same joined batch frame after frame then grows once
-    // rather than doubling its way there, and one given less keeps little.
+    // rather than doubling its way there, and draws recorded into it one by
+    // one grow it as they need.
     void clearKeepingAtMost(size_t keptFloats);
 
     int getVertexCount() const { return static_cast<int>(m_vertices.size() / 2); }
@@ -100,11 +101,11 @@ public:
     const VertexArray& getTexturing() const { return m_texturing; }
 
 private:
-    // Before the vertices grow to `vertexFloats` floats: past the room kept,
+    // Before a copy or a join grows the vertices to `vertexFloats` floats:
     // room for what the buffer held before, in every array the fill uses.
     void takeBackRoom(size_t vertexFloats, bool textured, bool colours, bool texturing)
     {
-        if (m_heldFloats != 0 && vertexFloats > m_keptFloats && vertexFloats > m_vertices.capacity()) [[unlikely]]
+        if (m_heldFloats != 0 && vertexFloats > m_vertices.capacity()) [[unlikely]]
             reserveHeld(vertexFloats, textured, colours, texturing);
     }
     [[gnu::noinline]] void reserveHeld(size_t vertexFloats, bool textured, bool colours, bool texturing);
@@ -149,8 +150,6 @@ private:
     VertexArray m_textureCoords;
     ColorArray m_colors;
     VertexArray m_texturing;
-    // The vertex floats held before the memory was given back (0 once taken
-    // back), and the room a reused buffer keeps, past which it is taken.
+    // The vertex floats held before the memory was given back; 0 once taken back.
     size_t m_heldFloats{ 0 };
-    size_t m_keptFloats{ 0 };
 };

@@ -225,10 +225,10 @@ TEST(CoordsBuffer, BatchedColoursAreOneWordForEachVertex)
 }
 
 // A buffer that gave back the room of a big batch takes it back at once when
-// it is joined past the room it kept: refilled with the same batch, its
-// arrays do not move again while the rest is joined. Refilled with less than
-// the room kept, it stays small.
-TEST(CoordsBuffer, ARefilledBufferTakesBackTheRoomItHeldOnceItPassesTheRoomKept)
+// it is copied or joined into again: refilled with the same batch, its arrays
+// do not move while the rest is joined. The room is what it held last, not
+// the most it ever held.
+TEST(CoordsBuffer, ARefilledBufferTakesBackTheRoomItHeldLast)
 {
     constexpr size_t Kept = 256 * 12;
     CoordsBuffer piece;
@@ -236,17 +236,15 @@ TEST(CoordsBuffer, ARefilledBufferTakesBackTheRoomItHeldOnceItPassesTheRoomKept)
         piece.addRect(Rect(i, 0, 1, 1));
     piece.fillColors(Color::red);
     // Copies the piece in, then joins it `pieces - 1` times; answers how
-    // often an array moved once the vertices were past the room kept.
+    // often an array moved while it was joined.
     const auto refill = [&](CoordsBuffer& buffer, int pieces) {
         buffer = piece;
         int moves = 0;
         for (int i = 1; i < pieces; ++i) {
-            const bool past = buffer.getVertices().size() > Kept;
             const float* vertices = buffer.getVertexArray();
             const uint32_t* colours = buffer.getColors().data();
             buffer.appendBatch(piece, Color::red, false, true, false);
-            if (past)
-                moves += (vertices != buffer.getVertexArray()) + (colours != buffer.getColors().data());
+            moves += (vertices != buffer.getVertexArray()) + (colours != buffer.getColors().data());
         }
         return moves;
     };
@@ -261,6 +259,9 @@ TEST(CoordsBuffer, ARefilledBufferTakesBackTheRoomItHeldOnceItPassesTheRoomKept)
     EXPECT_EQ(buffer.getVertices(), expected.getVertices());
     EXPECT_EQ(buffer.getColors(), expected.getColors());
 
+    // Given a small batch after the big one, it keeps little the time after.
+    buffer.clearKeepingAtMost(Kept);
+    refill(buffer, 2);
     buffer.clearKeepingAtMost(Kept);
     refill(buffer, 2);
     EXPECT_LE(buffer.getVertices().capacity(), Kept);
