@@ -4,6 +4,36 @@
 #include <cmath>
 #include <cstring>
 
+CoordsBuffer::CoordsBuffer(const CoordsBuffer& other)
+    : m_vertices(other.m_vertices), m_textureCoords(other.m_textureCoords), m_colors(other.m_colors), m_texturing(other.m_texturing)
+{
+}
+
+CoordsBuffer& CoordsBuffer::operator=(const CoordsBuffer& other)
+{
+    if (this != &other) {
+        takeBackRoom(other.m_vertices.size(), other.isTextured(), other.hasColors(), other.hasTexturing());
+        m_vertices = other.m_vertices;
+        m_textureCoords = other.m_textureCoords;
+        m_colors = other.m_colors;
+        m_texturing = other.m_texturing;
+    }
+    return *this;
+}
+
+void CoordsBuffer::reserveHeld(size_t vertexFloats, bool textured, bool colours, bool texturing)
+{
+    const size_t floats = std::max(vertexFloats, m_heldFloats);
+    m_heldFloats = 0;
+    m_vertices.reserve(floats);
+    if (textured)
+        m_textureCoords.reserve(floats);
+    if (colours)
+        m_colors.reserve(floats / 2);
+    if (texturing)
+        m_texturing.reserve(floats / 2);
+}
+
 void CoordsBuffer::addRect(const RectF& dest)
 {
     addQuad(m_vertices, dest.left(), dest.top(), dest.right(), dest.bottom());
@@ -59,12 +89,14 @@ void CoordsBuffer::addRepeatedRects(const Rect& dest, const Rect& src)
 
 void CoordsBuffer::append(const CoordsBuffer& other)
 {
+    takeBackRoom(m_vertices.size() + other.m_vertices.size(), isTextured() || other.isTextured(), hasColors(), hasTexturing());
     m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
     m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
 }
 
 void CoordsBuffer::appendBatch(const CoordsBuffer& other, const Color& color, bool textured, bool colours, bool texturing)
 {
+    takeBackRoom(m_vertices.size() + other.m_vertices.size(), isTextured() || other.isTextured(), colours, texturing);
     m_vertices.append(other.m_vertices.data(), other.m_vertices.size());
     m_textureCoords.append(other.m_textureCoords.data(), other.m_textureCoords.size());
     if (texturing) {
@@ -168,9 +200,12 @@ void CoordsBuffer::clearKeepingAtMost(size_t keptFloats)
 {
     if (m_vertices.capacity() <= keptFloats && m_textureCoords.capacity() <= keptFloats) {
         clear();
+        m_heldFloats = 0;
         return;
     }
+    const size_t held = m_vertices.size();
     *this = CoordsBuffer();
+    m_heldFloats = held > keptFloats ? held : 0;
 }
 
 Rect CoordsBuffer::getVertexBounds() const

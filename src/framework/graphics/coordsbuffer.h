@@ -24,6 +24,14 @@ using RectF = TRect<float>;
 class CoordsBuffer
 {
 public:
+    CoordsBuffer() = default;
+    // A copy holds the other's geometry; the room to take back (see
+    // clearKeepingAtMost) stays the buffer's own.
+    CoordsBuffer(const CoordsBuffer& other);
+    CoordsBuffer& operator=(const CoordsBuffer& other);
+    CoordsBuffer(CoordsBuffer&&) noexcept = default;
+    CoordsBuffer& operator=(CoordsBuffer&&) noexcept = default;
+
     // Inline: a pool appends one rectangle per recorded draw.
     void addRect(const Rect& dest)
     {
@@ -69,7 +77,11 @@ public:
     bool textureCoordsWithin(const Size& size) const;
     void clear();
     // Empties the buffer; one whose vertices had room for more than
-    // `keptFloats` gives its memory back as well.
+    // `keptFloats` gives its memory back as well, and takes room for what
+    // it held at once when a copy or an append first grows it again: a
+    // buffer handed the same joined batch frame after frame then grows once
+    // rather than doubling its way there, and draws recorded into it one by
+    // one grow it as they need.
     void clearKeepingAtMost(size_t keptFloats);
 
     int getVertexCount() const { return static_cast<int>(m_vertices.size() / 2); }
@@ -89,6 +101,14 @@ public:
     const VertexArray& getTexturing() const { return m_texturing; }
 
 private:
+    // Before a copy or a join grows the vertices to `vertexFloats` floats:
+    // room for what the buffer held before, in every array the fill uses.
+    void takeBackRoom(size_t vertexFloats, bool textured, bool colours, bool texturing)
+    {
+        if (m_heldFloats != 0 && vertexFloats > m_vertices.capacity()) [[unlikely]]
+            reserveHeld(vertexFloats, textured, colours, texturing);
+    }
+    [[gnu::noinline]] void reserveHeld(size_t vertexFloats, bool textured, bool colours, bool texturing);
     static float edge(int value) { return static_cast<float>(value); }
     // One capacity test and the stores: a range insert of the same twelve
     // floats costs more than the rest of a recorded draw.
@@ -130,4 +150,6 @@ private:
     VertexArray m_textureCoords;
     ColorArray m_colors;
     VertexArray m_texturing;
+    // The vertex floats held before the memory was given back; 0 once taken back.
+    size_t m_heldFloats{ 0 };
 };

@@ -171,7 +171,10 @@ public:
     // stretch's own and joins them to the frame's at the end the way a replay
     // joins them, so a recorded and a replayed stretch leave the same objects.
     // Stretches nest; pools that group their draws keep none.
-    void beginSegment();
+    // `keeping` false: the caller will not keep the stretch, so it records
+    // straight into the lists around it (the same pixels, nothing to join
+    // at the end); all else, the frame hash included, is as for a kept one.
+    void beginSegment(bool keeping = true);
     // Keeps what the stretch added in `kept` (null: not kept) when it can be
     // replayed: no actions, frame buffers, shaders or flushes, and the
     // pool's stack as it was. `replayable` false: the caller drew what the
@@ -406,6 +409,8 @@ private:
     // An open stretch: the frame's lists it stands in for and what it took.
     struct OpenSegment
     {
+        // Recorded straight into the lists around it: `outer` is unused.
+        bool direct{ false };
         std::array<std::vector<DrawObject>, DrawOrders> outer;
         uint64_t outerFrameHash{ 0 };
         bool replayable{ true };
@@ -416,6 +421,9 @@ private:
     DrawSegment::PoolState poolState() const;
     // Whether the pool is now as it was when the stretch began.
     bool entryHolds(const DrawSegment::PoolState& entry) const;
+    // Whether two states have the same settings, scale and draw order: what
+    // a replay sets from the state its recording left.
+    static bool sameSettings(const DrawSegment::PoolState& a, const DrawSegment::PoolState& b);
     void markUnreplayable()
     {
         if (m_openSegments != 0)

@@ -28,6 +28,14 @@ DrawSegment::PoolState DrawPool::poolState() const
     return state;
 }
 
+bool DrawPool::sameSettings(const DrawSegment::PoolState& a, const DrawSegment::PoolState& b)
+{
+    const DrawState& x = a.settings;
+    const DrawState& y = b.settings;
+    return x.opacity == y.opacity && x.clipRect == y.clipRect && x.compositionMode == y.compositionMode && x.blendEquation == y.blendEquation &&
+           x.shaderProgram == y.shaderProgram && x.transformMatrix == y.transformMatrix && a.scale == b.scale && a.order == b.order;
+}
+
 bool DrawPool::entryHolds(const DrawSegment::PoolState& entry) const
 {
     // The live state read in place: a replay is asked for every unchanged widget.
@@ -75,7 +83,7 @@ bool DrawPool::stampsHold(const std::vector<DrawSegment::TextureStamp>& stamps) 
     return true;
 }
 
-void DrawPool::beginSegment()
+void DrawPool::beginSegment(bool keeping)
 {
     // Grouped draws find their group by its place in the frame's lists.
     if (m_alwaysGroupDrawings || !isEnabled()) {
@@ -92,6 +100,9 @@ void DrawPool::beginSegment()
     open.entry = poolState();
     open.outerFrameHash = m_frameHash.current;
     m_frameHash.current = 0;
+    open.direct = !keeping;
+    if (open.direct)
+        return;
     for (size_t i = 0; i < DrawOrders; ++i)
         open.outer[i].swap(m_objects[i]);
 }
@@ -113,8 +124,10 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
 
     if (kept) {
         kept->clear();
-        if (replayable) {
+        if (replayable && !open.direct) {
             for (size_t i = 0; i < DrawOrders; ++i) {
+                if (!m_objects[i].empty())
+                    kept->m_filledOrders |= static_cast<uint8_t>(1u << i);
                 for (const DrawObject& object : m_objects[i]) {
                     DrawObject& copy = kept->m_objects[i].emplace_back(object);
                     if (object.coords) {
@@ -127,6 +140,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
             kept->m_drawn = open.drawn;
             kept->m_entry = open.entry;
             kept->m_exit = exit;
+            kept->m_exitAsEntry = sameSettings(exit, open.entry);
             kept->m_frameHash = hash;
             kept->m_pool = this;
             kept->m_valid = true;
@@ -134,7 +148,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
     }
 
     // Joined the way a replay joins the kept copies.
-    for (size_t i = 0; i < DrawOrders; ++i) {
+    for (size_t i = 0; i < DrawOrders && !open.direct; ++i) {
         std::vector<DrawObject>& target = open.outer[i];
         std::vector<DrawObject>& source = m_objects[i];
         size_t first = 0;
@@ -154,7 +168,7 @@ bool DrawPool::endSegment(DrawSegment* kept, bool callerReplayable)
         addStamps(parent.textures, open.textures);
         parent.drawn.add(open.drawn);
     }
-    return replayable && kept;
+    return replayable && kept && !open.direct;
 }
 
 bool DrawPool::replaySegment(const DrawSegment& segment)
@@ -164,26 +178,32 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
     if (m_states[m_stateIndex].action || !entryHolds(segment.m_entry) || !stampsHold(segment.m_textures))
         return false;
 
-    for (size_t i = 0; i < DrawOrders; ++i)
+    for (uint8_t orders = segment.m_filledOrders; orders != 0; orders &= static_cast<uint8_t>(orders - 1)) {
+        const auto i = static_cast<size_t>(__builtin_ctz(orders));
         joinCopies(m_objects[i], segment.m_objects[i]);
+    }
     drawhash::combine(m_frameHash.current, segment.m_frameHash);
     m_frameHash.lastObject = segment.m_exit.lastObject;
 
-    // The state the recording left behind.
-    const DrawState& exit = segment.m_exit.settings;
-    const DrawState& current = m_states[m_stateIndex];
-    if (current.opacity != exit.opacity || current.clipRect != exit.clipRect || current.compositionMode != exit.compositionMode ||
-        current.blendEquation != exit.blendEquation || current.shaderProgram != exit.shaderProgram || !(current.transformMatrix == exit.transformMatrix)) {
-        DrawState& s = state();
-        s.opacity = exit.opacity;
-        s.clipRect = exit.clipRect;
-        s.compositionMode = exit.compositionMode;
-        s.blendEquation = exit.blendEquation;
-        s.shaderProgram = exit.shaderProgram;
-        s.transformMatrix = exit.transformMatrix;
+    // The state the recording left behind; most leave it as they found it,
+    // which the entry test has just found here.
+    if (!segment.m_exitAsEntry) {
+        const DrawState& exit = segment.m_exit.settings;
+        const DrawState& current = m_states[m_stateIndex];
+        if (current.opacity != exit.opacity || current.clipRect != exit.clipRect || current.compositionMode != exit.compositionMode ||
+            current.blendEquation != exit.blendEquation || current.shaderProgram != exit.shaderProgram ||
+            !(current.transformMatrix == exit.transformMatrix)) {
+            DrawState& s = state();
+            s.opacity = exit.opacity;
+            s.clipRect = exit.clipRect;
+            s.compositionMode = exit.compositionMode;
+            s.blendEquation = exit.blendEquation;
+            s.shaderProgram = exit.shaderProgram;
+            s.transformMatrix = exit.transformMatrix;
+        }
+        m_scale = segment.m_exit.scale;
+        m_currentDrawOrder = segment.m_exit.order;
     }
-    m_scale = segment.m_exit.scale;
-    m_currentDrawOrder = segment.m_exit.order;
 
     // What the copies cover, as their recording would have noted it here.
     const DrawSegment::DrawnBounds& drawn = segment.m_drawn;

@@ -6,6 +6,8 @@ void DrawSegment::clear()
     m_textures.clear();
     m_drawn = {};
     m_valid = false;
+    m_exitAsEntry = false;
+    m_filledOrders = 0;
     m_pool = nullptr;
 }
 

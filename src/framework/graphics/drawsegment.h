@@ -82,6 +82,10 @@ private:
     CoordsBufferPtr takeBuffer();
 
     bool m_valid{ false };
+    // The recording left the pool's settings, scale and draw order as it found them.
+    bool m_exitAsEntry{ false };
+    // A bit for each draw order whose list holds objects.
+    uint8_t m_filledOrders{ 0 };
     const DrawPool* m_pool{ nullptr };
     PoolState m_entry;
     PoolState m_exit;

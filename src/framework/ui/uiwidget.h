@@ -36,6 +36,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 class BitmapFont;
 using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 class CoordsBuffer;
+class DrawPool;
 class UIDrawRecording;
 struct UIDrawLook;
 
@@ -1011,6 +1012,10 @@ private:
     bool matchDrawLook(UIDrawLook& look) const;
     // The drawing as it was before recordings were kept.
     void drawSubtree(const Rect& visibleRect, DrawPoolType type);
+    // Whether a recording of the widget now could be replayed, and whether
+    // it is kept for that (see draw).
+    bool replaysRecording() const;
+    bool keepsRecording(const DrawPool& pool) const;
     std::unique_ptr<UIDrawRecording> m_drawRecording;
     // Set by lookChanged, cleared when the widget is recorded.
     bool m_drawStale{ true };

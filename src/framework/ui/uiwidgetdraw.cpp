@@ -37,19 +37,32 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
         return;
     if (!m_drawRecording)
         m_drawRecording = std::make_unique<UIDrawRecording>();
-    pool->beginSegment();
+    // Known not to be kept, the widget records straight into its parent's lists.
+    const bool keeping = keepsRecording(*pool);
+    pool->beginSegment(keeping);
     drawSubtree(visibleRect, type);
-    const bool animated = (m_imageTexture && m_imageTexture->isAnimatedTexture()) || (m_iconTexture && m_iconTexture->isAnimatedTexture());
-    const bool replayable = replaysDrawing() && !animated && !m_shader;
-    // A widget that changes frame after frame (the ancestors of an animated
-    // one) is not copied aside each time: it is kept again once a frame
-    // finds it unchanged.
-    const bool keep = replayable && !(m_drawStale && m_drawRecording->recordedIn(pool->getPreviousRecordingSerial()));
+    // Asked again: the drawing may have changed what the widget shows.
+    const bool replayable = replaysRecording();
+    const bool keep = keeping && keepsRecording(*pool);
     const bool kept = pool->endSegment(keep ? &m_drawRecording->segment() : nullptr, replayable);
     if (!kept)
         m_drawRecording->segment().clear();
     m_drawRecording->remember(*this, visibleRect, replayable, kept, pool->getRecordingSerial());
     m_drawStale = false;
+}
+
+bool UIWidget::replaysRecording() const
+{
+    const bool animated = (m_imageTexture && m_imageTexture->isAnimatedTexture()) || (m_iconTexture && m_iconTexture->isAnimatedTexture());
+    return replaysDrawing() && !animated && !m_shader;
+}
+
+bool UIWidget::keepsRecording(const DrawPool& pool) const
+{
+    // A widget that changes frame after frame (the ancestors of an animated
+    // one) is not copied aside each time: it is kept again once a frame
+    // finds it unchanged.
+    return replaysRecording() && !(m_drawStale && m_drawRecording->recordedIn(pool.getPreviousRecordingSerial()));
 }
 
 void UIWidget::lookChanged()

@@ -223,3 +223,47 @@ TEST(CoordsBuffer, BatchedColoursAreOneWordForEachVertex)
     EXPECT_EQ(red.rgba(), 0xFF000AC8u) << "red in the low byte";
     EXPECT_EQ(batch.getVertexCount(), 24);
 }
+
+// A buffer that gave back the room of a big batch takes it back at once when
+// it is copied or joined into again: refilled with the same batch, its arrays
+// do not move while the rest is joined. The room is what it held last, not
+// the most it ever held.
+TEST(CoordsBuffer, ARefilledBufferTakesBackTheRoomItHeldLast)
+{
+    constexpr size_t Kept = 256 * 12;
+    CoordsBuffer piece;
+    for (int i = 0; i < 100; ++i)
+        piece.addRect(Rect(i, 0, 1, 1));
+    piece.fillColors(Color::red);
+    // Copies the piece in, then joins it `pieces - 1` times; answers how
+    // often an array moved while it was joined.
+    const auto refill = [&](CoordsBuffer& buffer, int pieces) {
+        buffer = piece;
+        int moves = 0;
+        for (int i = 1; i < pieces; ++i) {
+            const float* vertices = buffer.getVertexArray();
+            const uint32_t* colours = buffer.getColors().data();
+            buffer.appendBatch(piece, Color::red, false, true, false);
+            moves += (vertices != buffer.getVertexArray()) + (colours != buffer.getColors().data());
+        }
+        return moves;
+    };
+    CoordsBuffer expected;
+    refill(expected, 10);
+
+    CoordsBuffer buffer;
+    refill(buffer, 10);
+    buffer.clearKeepingAtMost(Kept);
+    EXPECT_EQ(buffer.getVertices().capacity(), 0u);
+    EXPECT_EQ(refill(buffer, 10), 0);
+    EXPECT_EQ(buffer.getVertices(), expected.getVertices());
+    EXPECT_EQ(buffer.getColors(), expected.getColors());
+
+    // Given a small batch after the big one, it keeps little the time after.
+    buffer.clearKeepingAtMost(Kept);
+    refill(buffer, 2);
+    buffer.clearKeepingAtMost(Kept);
+    refill(buffer, 2);
+    EXPECT_LE(buffer.getVertices().capacity(), Kept);
+    EXPECT_EQ(buffer.getVertexCount(), 2 * 600);
+}

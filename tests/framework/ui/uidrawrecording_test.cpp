@@ -281,3 +281,35 @@ TEST_F(UIDrawRecordingTest, VerifyingCatchesAChangeThatNoMarkAnnounced)
     EXPECT_GT(UIDrawRecording::getMissedChanges(), missed);
     EXPECT_EQ(verified, fullRecord());
 }
+
+// A widget that changes frame after frame, as an animated one does, and its
+// ancestors are recorded every frame without being kept: each such frame is
+// the frame a whole new recording makes, frame hash included, and once the
+// changes stop the tree is kept and copied in again.
+TEST_F(UIDrawRecordingTest, AWidgetChangedFrameAfterFrameRecordsTheSameFrameAsAFreshTree)
+{
+    const UIWidgetPtr changed = cells[9];
+    const UIWidgetPtr window = changed->getParent()->getParent();
+    const auto change = [&](int frame) {
+        changed->setBackgroundColor(frame % 2 == 0 ? Color(0, 200, 0, 255) : Color(0, 0, 200, 255));
+        changed->setText(frame % 2 == 0 ? "xy" : "ab");
+    };
+    recordFrame(root);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        change(frame);
+        const uint32_t windowRecords = window->drawRecording()->getRecordCount();
+        const Frame changing = recordFrame(root);
+        EXPECT_EQ(window->drawRecording()->getRecordCount(), windowRecords + 1);
+        EXPECT_FALSE(window->drawRecording()->segment().isValid()) << "an ancestor changed frame after frame is not kept";
+        EXPECT_EQ(changing, fullRecord());
+    }
+    change(3);
+    recordFrame(root);
+    const Frame settled = recordFrame(root);
+    EXPECT_TRUE(window->drawRecording()->segment().isValid()) << "kept again once unchanged";
+    const uint32_t windowRecords = window->drawRecording()->getRecordCount();
+    EXPECT_EQ(recordFrame(root), settled);
+    EXPECT_EQ(window->drawRecording()->getRecordCount(), windowRecords);
+    EXPECT_EQ(settled, fullRecord());
+}
