@@ -108,7 +108,7 @@ private:
         if (m_heldFloats != 0 && vertexFloats > m_vertices.capacity()) [[unlikely]]
             reserveHeld(vertexFloats, textured, colours, texturing);
     }
-    [[gnu::noinline]] void reserveHeld(size_t vertexFloats, bool textured, bool colours, bool texturing);
+    void reserveHeld(size_t vertexFloats, bool textured, bool colours, bool texturing);
     static float edge(int value) { return static_cast<float>(value); }
     // One capacity test and the stores: a range insert of the same twelve
     // floats costs more than the rest of a recorded draw.
