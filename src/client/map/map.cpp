@@ -329,7 +329,7 @@ Map::HeldItem Map::addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos)
 {
     HeldItem held;
     // Past the limit the stack trims one, maybe this item: a count of its own keeps it for the telling.
-    if (tile.getThingCount() > static_cast<int>(g_gameConfig.getTileMaxThings())) [[unlikely]]
+    if (tile.getThingCount() > static_cast<int>(g_gameConfig.getTileMaxThings()))
         held.own = item;
     held.inStack = tile.addItem(std::move(item), stackPos);
     return held;

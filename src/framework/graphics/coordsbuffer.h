@@ -105,7 +105,7 @@ private:
     // room for what the buffer held before, in every array the fill uses.
     void takeBackRoom(size_t vertexFloats, bool textured, bool colours, bool texturing)
     {
-        if (m_heldFloats != 0 && vertexFloats > m_vertices.capacity()) [[unlikely]]
+        if (m_heldFloats != 0 && vertexFloats > m_vertices.capacity())
             reserveHeld(vertexFloats, textured, colours, texturing);
     }
     void reserveHeld(size_t vertexFloats, bool textured, bool colours, bool texturing);

@@ -3,6 +3,8 @@
 
 #include "drawpool.h"
 
+#include <bit>
+
 #include "drawhash.h"
 #include "textureatlas.h"
 
@@ -179,7 +181,7 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
         return false;
 
     for (uint8_t orders = segment.m_filledOrders; orders != 0; orders &= static_cast<uint8_t>(orders - 1)) {
-        const auto i = static_cast<size_t>(__builtin_ctz(orders));
+        const auto i = static_cast<size_t>(std::countr_zero(orders));
         joinCopies(m_objects[i], segment.m_objects[i]);
     }
     drawhash::combine(m_frameHash.current, segment.m_frameHash);
