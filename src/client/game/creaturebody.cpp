@@ -210,14 +210,14 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
 
     DrawPool* pool = g_atlas.getCurrentPool();
     const float scale = pool->getScaleFactor();
-    if (m_showTimedSquare || m_showStaticSquare) [[unlikely]]
+    if (m_showTimedSquare || m_showStaticSquare)
         drawSquares(dest, displacementOf(type), scale);
 
     Point p = dest + Point(static_cast<int>(m_walkOffset.x * scale), static_cast<int>(m_walkOffset.y * scale));
     // Most things are at their own size: no call for them.
     const float drawScale = (m_scalePercent == 100 ? 1.0f : getScaleFactor()) + (scale - 1);
     pool->setScaleFactorValue(drawScale);
-    if (drawScale != scale) [[unlikely]] {
+    if (drawScale != scale) {
         const int s = spriteSize();
         const Point displacement = displacementOf(type);
         const float growth = drawScale - scale;

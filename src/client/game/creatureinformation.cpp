@@ -176,7 +176,7 @@ inline const Color& Creature::informationFillColor() const
 inline bool Creature::informationSmooth() const
 {
     const BitmapFont* font = m_name.getFont().get();
-    if (!font) [[unlikely]]
+    if (!font)
         return false;
     const Texture* sheet = font->getTexture().get();
     return sheet && sheet->isSmooth();
