@@ -203,7 +203,10 @@ void GraphicalApplication::run()
                 stdext::millisleep(HiddenWindowSleepMillis);
                 return;
             }
-            // A frame that did not change is neither drawn nor presented again.
+            if (g_window.takeExposed())
+                g_atlas.markRedraw();
+            // A frame that did not change is neither drawn nor presented again;
+            // where the window keeps what it shows, only the part that changed is.
             const bool presented = g_atlas.needsDraw();
             if (presented) {
                 {
@@ -211,7 +214,12 @@ void GraphicalApplication::run()
                     g_atlas.draw();
                 }
                 StatsScope scope(DrawStatsKind, "SwapBuffers");
-                g_window.swapBuffers();
+                if (!g_window.canPresentArea()) {
+                    g_window.swapBuffers();
+                    g_atlas.setWindowKept(false);
+                } else if (g_atlas.getChangedArea().isValid()) {
+                    g_atlas.setWindowKept(g_window.presentArea(g_atlas.getChangedArea()));
+                }
             }
             // The logic loop may prepare the next frame while this turn waits out its time.
             m_mainLoopTurns.fetch_add(1, std::memory_order_release);

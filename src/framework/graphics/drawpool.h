@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -204,6 +205,13 @@ public:
     bool isFrameReady() const { return m_frameReady.load(std::memory_order_acquire); }
     // Main thread: whether the frame drawn last had any geometry.
     bool hasDrawnContent() const { return m_drawnContent; }
+    // Main thread, for a pool drawn straight into the window: takes its new
+    // frame, if one waits, and works out what it changes in the window.
+    void takeWindowFrame();
+    // What the pool's new frame changed where it draws: in its frame buffer
+    // (after `drawObjects`) or in the window (after `takeWindowFrame`).
+    // Nothing is an empty rectangle; all of it, or not known, is none.
+    const std::optional<Rect>& getChangedPart() const { return m_changedPart; }
     bool isAlwaysGroupDrawings() const { return m_alwaysGroupDrawings; }
     // Grouping puts every draw of one state into one object, whatever came
     // between them: for pools of many draws whose order within a draw order
@@ -400,6 +408,8 @@ private:
     void drawPicture(FrameBuffer& frameBuffer, const DrawObject& object, const Rect& hole);
     // Whatever besides the list the frame buffer's pixels depend on.
     uint64_t redrawContext(const Rect& hole) const;
+    // The same for a pool drawn straight into the window.
+    uint64_t windowRedrawContext() const;
     // Draws the buffer everywhere but inside `hole`, each pixel as a whole draw would.
     void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
     // Main thread: takes the frame published last.
@@ -510,6 +520,7 @@ private:
     // A prepared buffer moved to where its texture is now, before the pool copies it.
     CoordsBufferPtr m_movedCoords{ std::make_shared<CoordsBuffer>() };
     bool m_drawnContent{ false };
+    std::optional<Rect> m_changedPart{ Rect() };
     // The frame's transparent rectangle and the bounds of what is drawn over
     // it (or may be, for draws of a later order); recording thread.
     bool m_tracksTransparency{ false };

@@ -16,9 +16,13 @@ void DrawPool::drawObjects()
 {
     const bool ready = isFrameReady();
     if (m_wantsFrameBuffer) {
+        m_changedPart = Rect();
         if (!ready)
             return;
         ensureFrameBuffer();
+    } else if (ready) {
+        // Taken here, not through `takeWindowFrame`: what changed is not known.
+        m_changedPart = std::nullopt;
     }
     const bool toFrameBuffer = m_frameBuffer && m_frameBuffer->isValid();
     if (ready)
@@ -34,10 +38,12 @@ void DrawPool::drawObjects()
     const size_t ahead = drawing && toFrameBuffer ? countPicturesAhead() : 0;
     // Only the part that differs from the frame drawn last is drawn again.
     std::optional<Rect> area;
-    if (drawing && toFrameBuffer)
+    if (drawing && toFrameBuffer) {
         area = m_redrawArea.update(m_drawingList, m_frameBuffer->getSize(), redrawContext(hole), ahead > 0);
-    else
+        m_changedPart = area;
+    } else if (m_wantsFrameBuffer || ready) {
         m_redrawArea.forget();
+    }
     if (ahead > 0)
         drawPicturesAhead(ahead, area);
     if (toFrameBuffer) {
@@ -76,6 +82,26 @@ uint64_t DrawPool::redrawContext(const Rect& hole) const
     drawhash::combine(context, drawhash::ofInt(m_frameBuffer->startsTransparent()));
     drawhash::combine(context, drawhash::ofInt(m_frameBuffer->getClearColor().rgba()));
     // The atlas layers' pixels change as textures are copied into them.
+    if (m_atlas)
+        drawhash::combine(context, drawhash::ofInt(m_atlas->getContentVersion()));
+    return context;
+}
+
+void DrawPool::takeWindowFrame()
+{
+    if (m_wantsFrameBuffer)
+        return;
+    m_changedPart = Rect();
+    if (!isFrameReady())
+        return;
+    takePublishedFrame();
+    m_changedPart = g_painter ? m_redrawArea.update(m_drawingList, g_painter->getResolution(), windowRedrawContext(), false) : std::nullopt;
+}
+
+uint64_t DrawPool::windowRedrawContext() const
+{
+    const Size window = g_painter->getResolution();
+    uint64_t context = drawhash::ofInt(static_cast<uint64_t>(static_cast<uint32_t>(window.width())) << 32 | static_cast<uint32_t>(window.height()));
     if (m_atlas)
         drawhash::combine(context, drawhash::ofInt(m_atlas->getContentVersion()));
     return context;

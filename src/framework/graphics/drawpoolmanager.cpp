@@ -106,6 +106,8 @@ void DrawPoolManager::terminate()
         pool.reset();
     }
     m_size = Size(-1, -1);
+    m_windowKept = false;
+    m_placements = {};
 }
 
 bool DrawPoolManager::isDrawingShader() const
@@ -321,8 +323,10 @@ void DrawPoolManager::draw()
         m_redraw = true;
     }
 
+    std::array<bool, PoolCount> ready{};
     for (size_t i = 0; i < m_pools.size(); ++i) {
-        if (m_pools[i] && m_pools[i]->isEnabled() && m_pools[i]->isFrameReady())
+        ready[i] = m_pools[i] && m_pools[i]->isEnabled() && m_pools[i]->isFrameReady();
+        if (ready[i])
             m_takenFrames[i].fetch_add(1, std::memory_order_relaxed);
     }
 
@@ -340,6 +344,23 @@ void DrawPoolManager::draw()
     }
 
     const bool throughShader = m_screenShader && m_size.width() >= 1 && m_size.height() >= 1;
+    // Where the window keeps the frame presented last, only what changed is drawn again.
+    const Rect window(0, 0, std::max(m_size.width(), 0), std::max(m_size.height(), 0));
+    for (const auto& pool : m_pools) {
+        if (pool && pool->isEnabled() && !pool->hasFrameBuffer())
+            pool->takeWindowFrame();
+    }
+    const bool kept = m_windowKept && !m_redraw && !throughShader;
+    m_changedArea = kept ? changedWindowArea(ready).intersection(window) : window;
+    rememberPlacements();
+    if (!m_changedArea.isValid()) {
+        m_redraw = false;
+        m_drawnFrames.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    const bool limited = m_changedArea != window;
+    if (limited)
+        g_painter->limitClip(m_changedArea);
     if (throughShader) {
         if (!m_screenFrameBuffer) {
             m_screenFrameBuffer = std::make_shared<FrameBuffer>();
@@ -377,8 +398,59 @@ void DrawPoolManager::draw()
         m_screenFrameBuffer->draw();
         g_painter->setShaderProgram(nullptr);
     }
+    if (limited)
+        g_painter->unlimitClip();
     m_redraw = false;
     m_drawnFrames.fetch_add(1, std::memory_order_relaxed);
+}
+
+Rect DrawPoolManager::changedWindowArea(const std::array<bool, PoolCount>& ready)
+{
+    const Rect window(0, 0, m_size.width(), m_size.height());
+    Rect area;
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        DrawPool* pool = m_pools[i].get();
+        const bool enabled = pool && pool->isEnabled();
+        if (enabled != m_placements[i].enabled)
+            return window;
+        if (!enabled)
+            continue;
+        if (!pool->hasFrameBuffer()) {
+            // Drawn straight into the window.
+            if (!ready[i])
+                continue;
+            const std::optional<Rect>& part = pool->getChangedPart();
+            if (!part)
+                return window;
+            area = area.united(*part);
+            continue;
+        }
+        const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();
+        const Rect placed = frameBuffer ? frameBuffer->getPlacedRect() : Rect();
+        if (placed != m_placements[i].placed || pool->getTransparentTargetRect() != m_placements[i].hole)
+            return window;
+        if (!ready[i] || !frameBuffer)
+            continue;
+        const std::optional<Rect>& part = pool->getChangedPart();
+        // A shader drawing the picture may read around each texel, or the time.
+        if (!part || pool->getBeforeDraw())
+            area = area.united(placed);
+        else
+            area = area.united(frameBuffer->placedAreaOf(*part));
+    }
+    return area;
+}
+
+void DrawPoolManager::rememberPlacements()
+{
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        const DrawPool* pool = m_pools[i].get();
+        Placement& placement = m_placements[i];
+        placement.enabled = pool && pool->isEnabled();
+        const bool placedPicture = placement.enabled && pool->hasFrameBuffer() && pool->getFrameBuffer();
+        placement.placed = placedPicture ? pool->getFrameBuffer()->getPlacedRect() : Rect();
+        placement.hole = placedPicture ? pool->getTransparentTargetRect() : Rect();
+    }
 }
 
 bool DrawPoolManager::needsDraw() const

@@ -135,6 +135,15 @@ public:
     void removeTextureFromAtlas(uint32_t textureId, bool smooth);
     std::string getStats() const;
 
+    // Main thread, after a present: whether the window's back buffer still
+    // holds the frame drawn last (the window presented a part of it alone and
+    // keeps the rest as it was). The next frame then draws only the part of
+    // the window that changed; else it is drawn whole.
+    void setWindowKept(bool kept) { m_windowKept = kept; }
+    // The part of the window the last `draw` drew: all of it for a whole frame,
+    // empty when nothing there changed.
+    const Rect& getChangedArea() const { return m_changedArea; }
+
     const PainterShaderProgramPtr& getScreenShader() const { return m_screenShader; }
     void setScreenShader(const PainterShaderProgramPtr& shader) { m_screenShader = shader; }
     const Size& getSize() const { return m_size; }
@@ -150,24 +159,40 @@ public:
     float getForegroundScale() const { return m_foregroundScale; }
 
 private:
+    static constexpr size_t PoolCount = 5;
+    // How a pool's picture was placed in the window at the last draw.
+    struct Placement
+    {
+        bool enabled{ false };
+        Rect placed;
+        Rect hole;
+    };
+
     static size_t index(DrawPoolType type) { return static_cast<size_t>(type); }
     void drawScreenShader();
+    // The window's pixels the pools' new frames change (`ready`: a pool took
+    // one), the whole window when that cannot be bounded.
+    Rect changedWindowArea(const std::array<bool, PoolCount>& ready);
+    void rememberPlacements();
 
     static constinit inline thread_local DrawPoolType s_currentType = DrawPoolType::LAST;
 
-    std::array<std::unique_ptr<DrawPool>, 5> m_pools;
+    std::array<std::unique_ptr<DrawPool>, PoolCount> m_pools;
     Size m_size{ -1, -1 };
     Matrix3 m_projection;
     FrameBufferPtr m_screenFrameBuffer;
     PainterShaderProgramPtr m_screenShader;
     uint16_t m_spriteSize{ DefaultSpriteSize };
     bool m_redraw{ true };
+    bool m_windowKept{ false };
+    Rect m_changedArea;
+    std::array<Placement, PoolCount> m_placements{};
     std::atomic<bool> m_initialized{ false };
     std::atomic<uint32_t> m_drawnFrames{ 0 };
     // Per pool; counted by the preparing threads and the main thread.
-    std::array<std::atomic<uint32_t>, 5> m_preparedFrames{};
-    std::array<std::atomic<uint32_t>, 5> m_handedOverFrames{};
-    std::array<std::atomic<uint32_t>, 5> m_takenFrames{};
+    std::array<std::atomic<uint32_t>, PoolCount> m_preparedFrames{};
+    std::array<std::atomic<uint32_t>, PoolCount> m_handedOverFrames{};
+    std::array<std::atomic<uint32_t>, PoolCount> m_takenFrames{};
     Wakeup m_frameWakeup;
     Size m_foregroundSize;
     float m_foregroundScale{ 1.0f };

@@ -1,5 +1,6 @@
 #include "framebuffer.h"
 
+#include <cmath>
 #include <vector>
 
 #include <GL/glew.h>
@@ -79,8 +80,12 @@ void FrameBuffer::bind()
     g_painter->setAlphaWriting(m_alphaWriting);
     if (m_texture)
         m_texture->markContentChanged();
+    // A limit set for the target below is in that target's pixels.
+    m_savedClipLimit = g_painter->getClipLimit();
     if (m_redrawing)
         g_painter->limitClip(m_redrawArea);
+    else if (m_savedClipLimit)
+        g_painter->unlimitClip();
     if (!m_autoClear)
         return;
     if (m_color.rgba() == Color(0.0f, 0.0f, 0.0f, 0.0f).rgba()) {
@@ -105,12 +110,12 @@ void FrameBuffer::release()
 {
     if (postedFromElsewhere([](FrameBuffer& f) { f.release(); }))
         return;
-    if (m_redrawing) {
-        m_redrawing = false;
-        g_painter->unlimitClip();
-    }
     internalRelease();
     g_painter->setResolution(m_savedResolution, m_savedProjection);
+    if (m_redrawing || m_savedClipLimit) {
+        m_redrawing = false;
+        g_painter->setClipLimit(m_savedClipLimit);
+    }
 }
 
 void FrameBuffer::internalBind()
@@ -139,6 +144,9 @@ void FrameBuffer::prepare(const Rect& dest, const Rect& src, const Color& color,
     default: m_coordsBuffer.addRect(d, s); break;
     }
     m_exactCopy = flipDirection == FlipNone && d.size() == s.size();
+    m_placedRect = d;
+    m_placedSource = s;
+    m_placedFlipped = flipDirection != FlipNone;
     if (color.rgba() != m_color.rgba())
         m_color = color;
 }
@@ -192,6 +200,25 @@ std::array<Rect, 4> FrameBuffer::bandsAround(const Size& target, const Rect& hol
         return { Rect(0, 0, target.width(), target.height()), Rect(), Rect(), Rect() };
     return { Rect::fromEdges(0, 0, target.width() - 1, h.top() - 1), Rect::fromEdges(0, h.bottom() + 1, target.width() - 1, target.height() - 1),
              Rect::fromEdges(0, h.top(), h.left() - 1, h.bottom()), Rect::fromEdges(h.right() + 1, h.top(), target.width() - 1, h.bottom()) };
+}
+
+Rect FrameBuffer::placedAreaOf(const Rect& part) const
+{
+    if (!part.isValid() || !m_placedRect.isValid() || !m_placedSource.isValid())
+        return Rect();
+    if (m_placedFlipped)
+        return m_placedRect;
+    const double scaleX = static_cast<double>(m_placedRect.width()) / m_placedSource.width();
+    const double scaleY = static_cast<double>(m_placedRect.height()) / m_placedSource.height();
+    // A scaled picture is filtered: a texel reaches the pixels up to one
+    // texel's width around its own.
+    const int marginX = m_exactCopy ? 0 : static_cast<int>(std::ceil(scaleX)) + 1;
+    const int marginY = m_exactCopy ? 0 : static_cast<int>(std::ceil(scaleY)) + 1;
+    const int left = m_placedRect.left() + static_cast<int>(std::floor((part.left() - m_placedSource.left()) * scaleX)) - marginX;
+    const int top = m_placedRect.top() + static_cast<int>(std::floor((part.top() - m_placedSource.top()) * scaleY)) - marginY;
+    const int right = m_placedRect.left() + static_cast<int>(std::ceil((part.right() + 1 - m_placedSource.left()) * scaleX)) - 1 + marginX;
+    const int bottom = m_placedRect.top() + static_cast<int>(std::ceil((part.bottom() + 1 - m_placedSource.top()) * scaleY)) - 1 + marginY;
+    return Rect::fromEdges(left, top, right, bottom).intersection(m_placedRect);
 }
 
 void FrameBuffer::draw(const Rect& dest)

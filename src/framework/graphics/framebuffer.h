@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <framework/core/color.h>
@@ -49,6 +50,10 @@ public:
     // Draws the prepared quad everywhere on the target but inside `hole`:
     // the same pixels as `draw` outside it, none inside.
     void drawAround(const Rect& hole);
+    // Where the picture was placed last (`prepare`), and the pixels there
+    // that the part of the picture reaches; empty before it is placed.
+    const Rect& getPlacedRect() const { return m_placedRect; }
+    Rect placedAreaOf(const Rect& part) const;
     // The four rectangles that cover a target of `target`'s size but `hole`
     // (within it): above, below, left and right of it; some may be empty.
     static std::array<Rect, 4> bandsAround(const Size& target, const Rect& hole);
@@ -99,8 +104,12 @@ private:
     bool m_autoClear{ true };
     bool m_redrawing{ false };
     Rect m_redrawArea;
+    std::optional<Rect> m_savedClipLimit;
     // The prepared quad copies the texture texel for pixel, unflipped.
     bool m_exactCopy{ false };
+    Rect m_placedRect;
+    Rect m_placedSource;
+    bool m_placedFlipped{ false };
     CoordsBuffer m_coordsBuffer;
     CoordsBuffer m_screenCoordsBuffer;
 };

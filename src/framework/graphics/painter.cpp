@@ -191,6 +191,14 @@ void Painter::unlimitClip()
     updateGlClipRect();
 }
 
+void Painter::setClipLimit(const std::optional<Rect>& limit)
+{
+    if (limit)
+        limitClip(*limit);
+    else
+        unlimitClip();
+}
+
 void Painter::updateGlClipRect() const
 {
     if (m_clipLimited) {

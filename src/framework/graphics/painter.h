@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // empty one lets nothing through); the clip rectangle reads as it was set.
     void limitClip(const Rect& area);
     void unlimitClip();
+    // The limit in force, none when clips are not limited: what a frame
+    // buffer bound over it puts back at its release.
+    std::optional<Rect> getClipLimit() const { return m_clipLimited ? std::optional<Rect>(m_clipLimit) : std::nullopt; }
+    void setClipLimit(const std::optional<Rect>& limit);
     void setTexture(uint32_t textureId, uint16_t matrixId);
     void setTexture(const Texture* texture);
     void setAlphaWriting(bool enable);

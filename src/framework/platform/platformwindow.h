@@ -12,6 +12,7 @@
 
 #include <framework/core/color.h>
 #include <framework/core/point.h>
+#include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/stdext/guarded.h>
 #include <framework/stdext/logger.h>
@@ -73,6 +74,16 @@ public:
     virtual void maximize() = 0;
     virtual void poll() = 0;
     virtual void swapBuffers() = 0;
+    // Whether `presentArea` may present a part of the frame alone.
+    virtual bool canPresentArea() const { return false; }
+    // Presents `area` (window pixels) of the back buffer and leaves the back
+    // buffer as drawn, so that the next frame need draw only what changes:
+    // true. Where that cannot be done now, swaps as `swapBuffers`: false.
+    virtual bool presentArea(const Rect& /*area*/)
+    {
+        swapBuffers();
+        return false;
+    }
     virtual void showMouse() = 0;
     virtual void hideMouse() = 0;
     virtual void displayFatalError(std::string_view /*message*/) {}
@@ -124,7 +135,7 @@ public:
     bool isVerticalSync() const { return m_verticalSync.load(std::memory_order_relaxed); }
     // Frames a second of the display the window is on; 0 when not known.
     uint16_t getDisplayRefreshRate() const { return m_displayRefreshRate.load(std::memory_order_relaxed); }
-    // Buffer swaps since the window was made.
+    // Frames presented (buffer swaps and parts presented) since the window was made.
     uint32_t getSwapCount() const { return m_swapCount.load(std::memory_order_relaxed); }
 
     // Codes come from scripts: anything outside the key table answers false.
@@ -164,6 +175,9 @@ public:
     void processSizeChange(SizeChange change, const Size& size);
     void processFocus(bool focused);
     void processClose();
+    // The system lost what the window showed: the next frame is presented whole.
+    void processExpose() { m_exposed.store(true, std::memory_order_relaxed); }
+    bool takeExposed() { return m_exposed.exchange(false, std::memory_order_relaxed); }
     void notifyInputListeners();
     // The auto-repeat step of each poll.
     void fireKeysPress();
@@ -208,6 +222,7 @@ protected:
     std::atomic<uint32_t> m_keyboardModifiers{ 0 };
     std::atomic<uint16_t> m_displayRefreshRate{ 0 };
     std::atomic<uint32_t> m_swapCount{ 0 };
+    std::atomic<bool> m_exposed{ false };
     // The event being built; main thread only.
     InputEvent m_inputEvent;
     // Set on the main thread, cleared on the logic thread after the release was handled.

@@ -374,6 +374,66 @@ TEST_F(GraphicsOnDisplay, AnInterfaceFrameDrawnAgainOnlyWhereItChangedHasThePixe
     EXPECT_EQ(frame(Steps - 2, &fragments), whole[Steps - 2]) << "after the resize";
 }
 
+TEST_F(GraphicsOnDisplay, AWindowThatKeptItsLastFrameIsDrawnAgainOnlyWhereAPoolChangedToThePixelsOfOneDrawnWhole)
+{
+    const auto texture = std::make_shared<Texture>(solidImage(Size(6, 6), blue));
+    constexpr int Steps = 7;
+    // The step's frame: a pool drawn straight into the window with a square
+    // that moves every other step and changes colour, under the interface:
+    // `changingInterface` at 1:1; scaled up (and filtered), one small square
+    // that changes colour under a translucent one.
+    const auto frame = [&texture](int step, float scale) {
+        const int square = step / 2;
+        g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [square] {
+            g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(0, 255, 0, 255));
+            g_atlas.addFilledRect(Rect(40 + square * 3, 44, 5, 5), Color(square * 70 % 256, 0, 255, 255));
+        });
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(
+            DrawPoolType::FOREGROUND,
+            [&texture, step, scale] {
+                if (scale == 1.0f) {
+                    changingInterface(step, texture);
+                    return;
+                }
+                g_atlas.addFilledRect(Rect(0, 0, 20, 32), Color(90, 90, 90, 255));
+                g_atlas.addFilledRect(Rect(5, 6, 3, 3), Color(step * 50 % 256, 200, 0, 255));
+                g_atlas.addFilledRect(Rect(6, 7, 4, 4), Color(255, 0, 0, 120));
+            },
+            nullptr, Rect(0, 0, 64, 64));
+        PoolScreen::draw();
+        return screenPixels();
+    };
+    const auto scaled = [](float scale) {
+        const int size = static_cast<int>(64 / scale);
+        g_atlas.resizeForeground(Size(size, size), scale);
+    };
+    for (const float scale : { 1.0f, 1.5f }) {
+        std::vector<std::vector<uint8_t>> whole;
+        for (int step = 0; step < Steps; ++step) {
+            const PoolScreen screen;
+            scaled(scale);
+            whole.push_back(frame(step, scale));
+        }
+        const PoolScreen screen;
+        scaled(scale);
+        int drawnInPart = 0;
+        for (int step = 0; step < Steps; ++step) {
+            EXPECT_EQ(frame(step, scale), whole[step]) << "scale " << scale << ", step " << step;
+            const Rect drawn = g_atlas.getChangedArea();
+            EXPECT_TRUE(drawn.isValid()) << "scale " << scale << ", step " << step;
+            drawnInPart += drawn != Rect(0, 0, 64, 64) ? 1 : 0;
+            g_atlas.setWindowKept(true);
+        }
+        EXPECT_EQ(drawnInPart, Steps - 1) << "scale " << scale << ": every frame after the first is drawn again in part";
+
+        // Not kept (the window swapped), the next frame is drawn whole.
+        g_atlas.setWindowKept(false);
+        EXPECT_EQ(frame(Steps - 2, scale), whole[Steps - 2]) << "scale " << scale << ", not kept";
+        EXPECT_EQ(g_atlas.getChangedArea(), Rect(0, 0, 64, 64)) << "scale " << scale;
+    }
+}
+
 TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnInTheirOrder)
 {
     // A red picture, a green bar over it, a blue picture over the bar's other

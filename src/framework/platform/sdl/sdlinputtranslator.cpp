@@ -193,6 +193,9 @@ bool SdlInputTranslator::handleWindowEvent(const SDL_WindowEvent& event, const S
         case SDL_WINDOWEVENT_HIDDEN:
             window.processSizeChange(PlatformWindow::SizeChange::Minimized, clientSize);
             return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            window.processExpose();
+            return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             window.processFocus(true);
             return true;

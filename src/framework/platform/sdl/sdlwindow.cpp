@@ -194,6 +194,9 @@ void SdlWindow::init()
         return;
     }
 
+    m_subBuffer.init(m_window);
+    m_swapWaits = SDL_GL_GetSwapInterval() != 0;
+
     m_defaultCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (m_defaultCursor)
         SDL_SetCursor(m_defaultCursor);
@@ -285,6 +288,7 @@ void SdlWindow::terminate()
 {
     assertSdlThread("the window's teardown");
     freeCursors();
+    m_subBuffer.terminate();
     if (m_glContext) {
         if (SDL_GL_MakeCurrent(m_window, nullptr) != 0)
             g_logger.error("Release of dc and rc failed.");
@@ -483,7 +487,27 @@ void SdlWindow::swapBuffers()
     if (!m_window)
         return;
     SDL_GL_SwapWindow(m_window);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    m_presentedSize = Size(width, height);
     m_swapCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool SdlWindow::presentArea(const Rect& area)
+{
+    assertSdlThread("a part of the frame presented");
+    if (!m_window)
+        return false;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    if (!m_subBuffer.isAvailable() || Size(width, height) != m_presentedSize || !m_subBuffer.present(area, width, height)) {
+        swapBuffers();
+        return false;
+    }
+    m_swapCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void SdlWindow::showMouse()
@@ -711,8 +735,10 @@ void SdlWindow::setVerticalSync(bool enable)
         if (!m_glContext)
             return;
         // Some drivers (a virtual X server among them) refuse; the request is still recorded.
-        if (SDL_GL_SetSwapInterval(enable ? 1 : 0) != 0)
+        const bool set = SDL_GL_SetSwapInterval(enable ? 1 : 0) == 0;
+        if (!set)
             g_logger.debug("Vertical sync change refused: {}", SDL_GetError());
+        m_swapWaits = SDL_GL_GetSwapInterval() != 0;
     });
 }
 

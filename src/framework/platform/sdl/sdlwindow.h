@@ -12,6 +12,7 @@
 #include <framework/stdext/guarded.h>
 #include <framework/stdext/threadchecker.h>
 #include "sdlinputtranslator.h"
+#include "subbufferpresenter.h"
 
 // The window over SDL2 with an OpenGL compatibility context. SDL is called
 // on the main thread only (the thread that ran init; debug builds assert it):
@@ -32,6 +33,8 @@ public:
     void maximize() override;
     void poll() override;
     void swapBuffers() override;
+    bool canPresentArea() const override { return m_subBuffer.isAvailable() && !m_swapWaits; }
+    bool presentArea(const Rect& area) override;
     void showMouse() override;
     void hideMouse() override;
     void displayFatalError(std::string_view message) override;
@@ -105,6 +108,15 @@ private:
     SdlInputTranslator m_translator;
     SDL_Window* m_window{ nullptr };
     SDL_GLContext m_glContext{ nullptr };
+    // Set up with the context. Where a swap waits for the display (vertical
+    // sync asked for and granted), the window swaps instead: a part presented
+    // alone does not wait.
+    SubBufferPresenter m_subBuffer;
+    bool m_swapWaits{ false };
+    // The drawable's size at the last present. The driver's copy of the
+    // picture takes a new size at a swap: a part is presented only at the
+    // size of the swap before.
+    Size m_presentedSize{ -1, -1 };
     SDL_Cursor* m_currentCursor{ nullptr };
     SDL_Cursor* m_defaultCursor{ nullptr };
     std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> m_systemCursors{};

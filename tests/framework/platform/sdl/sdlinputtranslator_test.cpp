@@ -398,6 +398,14 @@ TEST_F(InputTranslation, FocusLossReleasesEverything)
     EXPECT_TRUE(window.hasFocus());
 }
 
+TEST_F(InputTranslation, AnExposedWindowIsToBePresentedWholeOnce)
+{
+    EXPECT_FALSE(window.takeExposed());
+    EXPECT_TRUE(feed(windowEvent(SDL_WINDOWEVENT_EXPOSED)));
+    EXPECT_TRUE(window.takeExposed());
+    EXPECT_FALSE(window.takeExposed()) << "once taken, until the next exposure";
+}
+
 TEST_F(InputTranslation, SizeChangesFollowVisibility)
 {
     std::vector<Size> resizes;
