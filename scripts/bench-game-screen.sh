@@ -160,6 +160,13 @@ g_dispatcher.scheduleEvent(function()
   for id, value in pairs(loginFields) do window:getChildById(id):setText(value) end
   EnterGame.doLogin()
 end, 1000)
+-- A login that does not get in would leave the program waiting for good.
+g_dispatcher.scheduleEvent(function()
+  if not g_game.isOnline() then
+    print("walking: not in the test world 30 s after the start")
+    g_app.exit()
+  end
+end, 30000)
 -- Once the character list has the characters: the first one enters. Then
 -- corner to corner: the next auto-walk goes out as the player reaches a
 -- corner, while its last step is still drawn, so the walk does not stop.
@@ -185,7 +192,7 @@ end, 20)
 LUA
     probe_seconds
   } >>"$work/walk/init.lua"
-  echo "cd \"$work/walk\" && \"$program\" \"--user-dir=$work/walk-user\" 2>&1 | grep --line-buffered -E \"^fps \" >\"$work/walk.txt\"" >>"$work/both.sh"
+  echo "cd \"$work/walk\" && \"$program\" \"--user-dir=$work/walk-user\" 2>&1 | grep --line-buffered -E \"^(fps|walking:) \" >\"$work/walk.txt\"" >>"$work/both.sh"
 }
 
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
@@ -239,7 +246,9 @@ def scene(label, name, path, walk):
     busy = [r for r in played if r["busy"]]
     game = busy or [r for r in played if r["moving"]]
     if not game:
-        print("%s: no busy or moving game seconds measured" % label, file=sys.stderr)
+        with open(path) as f:
+            why = [line.strip() for line in f if not line.startswith("fps ")]
+        print("%s: no busy or moving game seconds measured%s" % (label, "".join("; " + line for line in why)), file=sys.stderr)
         missing.append(name)
         return None
     print("%s, each second (fps / map pictures changed / ms per frame / core, * busy, + moving):" % label,
