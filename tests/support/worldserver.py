@@ -35,9 +35,9 @@ whose fields are mostly feature-driven, as a real server does on entering.
 Walking: a key's step is taken at once; the steps of an auto-walk follow one
 another AUTOWALK_PACE seconds apart. With "--speed N" the player's speed is N
 and the auto-walk's steps follow one another at the step time of that speed
-on this world's ground (step_millis below, the rule the client applies to
-the speed law and the beat this server sends), so that an auto-walk has no
-pause between its steps.
+on this world's ground (step_millis below: the speed law with the factors
+and the beat the login answer sends; a diagonal step is paced the same), so
+that an auto-walk has no pause between its steps.
 
 Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
 game connection at once without a word (as a killed server would).
