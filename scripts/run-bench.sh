@@ -38,18 +38,31 @@ for pair in "${pairs[@]}"; do
     rm -f "$out"
   fi
 done
-# The game screen, played in the program against its floor, unless a filter
-# leaves it out.
+# The game screen's scenes, played in the program against their floor, unless
+# a filter leaves them out.
 filter=
 for argument in "$@"; do
   case $argument in --benchmark_filter=*) filter=${argument#--benchmark_filter=} ;; esac
 done
-if [ -z "$filter" ] || echo GameScreenReplay | grep -Eq -- "$filter"; then
+scenes=
+pairs_asked=()
+for pair in GameScreenReplay:replay GameScreenWalking:walking; do
+  if [ -z "$filter" ] || echo "${pair%%:*}" | grep -Eq -- "$filter"; then
+    scenes="$scenes ${pair#*:}"
+    pairs_asked+=("${pair%%:*}")
+  fi
+done
+if [ -n "$scenes" ]; then
   if ! timeout -k 10 "$limit" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
-    "$work/gamescreen.json"; then
-    echo "GameScreenReplay: FAILED (did not finish within ${limit} s, or ended with an error)"
+    "$work/gamescreen.json" 25 "$scenes"; then
+    # The scenes that measured something are kept; the others fail.
+    for pair in "${pairs_asked[@]}"; do
+      if ! grep -qs "\"$pair/" "$work/gamescreen.json"; then
+        echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
+        echo "$pair" >>"$work/unfinished"
+      fi
+    done
     failed=1
-    rm -f "$work/gamescreen.json"
   fi
 fi
 # One report over every pair that finished.

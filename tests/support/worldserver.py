@@ -32,13 +32,22 @@ are size, Adler-32, XTEA(inner length, body, padding).
 After the map the server sends the player's statistics, skills and states,
 whose fields are mostly feature-driven, as a real server does on entering.
 
+Walking: a key's step is taken at once; the steps of an auto-walk follow one
+another AUTOWALK_PACE seconds apart. With "--speed N" the player's speed is N
+and the auto-walk's steps follow one another at the step time of that speed
+on this world's ground (step_millis below: the speed law with the factors
+and the beat the login answer sends; a diagonal step is paced the same), so
+that an auto-walk has no pause between its steps.
+
 Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
 game connection at once without a word (as a killed server would).
 A POST to /quit on the login port, or SIGTERM, stops the server.
 
-Usage: worldserver.py <version> <ready file> <event log>
+Usage: worldserver.py <version> <ready file> <event log> [--speed N]
 """
+import argparse
 import json
+import math
 import os
 import queue
 import signal
@@ -66,6 +75,12 @@ COINS_AT = (1002, 1002)
 COIN_COUNT = 10
 PLAYER_ID = 0x10000001
 PLAYER_SPEED = 220
+# The most speed the protocol's 16 bits carry.
+MAX_SPEED = 0xFFFF
+AUTOWALK_PACE = 0.35
+# The speed law's factors and the server beat (milliseconds) of the login answer.
+SPEED_LAW = (857.36, 261.29, -4795.01)
+BEAT = 50
 LEFT, TOP, RIGHT, BOTTOM = 8, 6, 9, 7
 SEA_FLOOR = 7
 SAY = 1
@@ -296,7 +311,7 @@ class Session:
             out += u8(0)  # a player
             out += text("Alice")
         out += u8(100) + u8(self.world.direction) + self.outfit()
-        out += u8(0) + u8(0) + u16(PLAYER_SPEED)
+        out += u8(0) + u8(0) + u16(self.server.speed)
         if self.version >= 1281:
             out += u8(0)  # no icons
         out += u8(0) + u8(0)  # skull, shield
@@ -364,9 +379,9 @@ class Session:
                                                                    TOP + BOTTOM + 1)
 
     def login_answer(self):
-        out = u8(23) + u32(PLAYER_ID) + u16(50)
+        out = u8(23) + u32(PLAYER_ID) + u16(BEAT)
         if self.has(36):
-            out += double(857.36) + double(261.29) + double(-4795.01)
+            out += b"".join(double(factor) for factor in SPEED_LAW)
         if not self.has(111):
             out += u8(0)
         if self.version >= 1054:
@@ -415,7 +430,7 @@ class Session:
         if self.has(43):
             out += u16(2520)
         if self.has(9):
-            out += u16(PLAYER_SPEED)
+            out += u16(self.server.speed)
         if self.has(10):
             out += u16(0)
         if self.has(20):
@@ -572,7 +587,7 @@ class Session:
                 continue
             if not self.step(direction, "autowalk"):
                 self.clear_walks()
-            self.closed.wait(0.35)
+            self.closed.wait(self.server.pace)
 
     def clear_walks(self):
         while True:
@@ -730,9 +745,19 @@ class LoginHandler(BaseHTTPRequestHandler):
         self.wfile.write(data)
 
 
+def step_millis(speed):
+    """A straight step's time at `speed` on this world's ground: the ground's
+    speed in thousandths over the speed law's step speed, rounded up to the beat."""
+    a, b, c = SPEED_LAW
+    step_speed = max(1, math.floor(a * math.log(speed + b) + c + 0.5))
+    return -(-(thingdata.GROUND_SPEED * 1000 // step_speed) // BEAT) * BEAT
+
+
 class WorldServer:
-    def __init__(self, version, log_path):
+    def __init__(self, version, log_path, speed=None):
         self.version = version
+        self.speed = PLAYER_SPEED if speed is None else speed
+        self.pace = AUTOWALK_PACE if speed is None else step_millis(speed) / 1000
         self.log = EventLog(log_path)
         self.n, self.e, self.d = gameservice.make_key()
         self.session_keys = set()
@@ -798,10 +823,18 @@ class WorldServer:
 
 
 def main():
-    version, ready_path, log_path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    parser = argparse.ArgumentParser(prog="worldserver.py")
+    parser.add_argument("version", type=int)
+    parser.add_argument("ready")
+    parser.add_argument("log")
+    parser.add_argument("--speed", type=int, help="the player's speed; auto-walk steps then follow at its step time")
+    args = parser.parse_args()
+    version = args.version
     if version not in VERSION_FEATURES:
         sys.exit("worldserver: version %d is not served (1100 or 1405)" % version)
-    server = WorldServer(version, log_path)
+    if args.speed is not None and not 1 <= args.speed <= MAX_SPEED:
+        sys.exit("worldserver: a speed from 1 to %d" % MAX_SPEED)
+    server = WorldServer(version, args.log, args.speed)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())
     # A forgotten server ends on its own.
@@ -809,7 +842,7 @@ def main():
     timer.daemon = True
     timer.start()
     threading.Thread(target=server.serve_game, daemon=True).start()
-    server.write_ready(ready_path)
+    server.write_ready(args.ready)
     server.log.write("ready", version=version)
     server.http.serve_forever(poll_interval=0.2)
     server.stopping.set()
