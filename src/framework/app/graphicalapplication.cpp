@@ -207,7 +207,7 @@ void GraphicalApplication::run()
                 g_atlas.markRedraw();
             // A frame that did not change is neither drawn nor presented again;
             // where the window keeps what it shows, only the part that changed is.
-            const bool presented = g_atlas.needsDraw();
+            bool presented = g_atlas.needsDraw();
             if (presented) {
                 {
                     StatsScope scope(DrawStatsKind, "DrawPool");
@@ -219,6 +219,9 @@ void GraphicalApplication::run()
                     g_atlas.setWindowKept(false);
                 } else if (g_atlas.getChangedArea().isValid()) {
                     g_atlas.setWindowKept(g_window.presentArea(g_atlas.getChangedArea()));
+                } else {
+                    // Nothing the window shows changed.
+                    presented = false;
                 }
             }
             // The logic loop may prepare the next frame while this turn waits out its time.
