@@ -205,6 +205,7 @@ void GraphicalApplication::run()
             }
             if (g_window.takeExposed())
                 g_atlas.markRedraw();
+            awaitLatePreparation();
             // A frame that did not change is neither drawn nor presented again;
             // where the window keeps what it shows, only the part that changed is.
             bool presented = g_atlas.needsDraw();
@@ -239,6 +240,24 @@ void GraphicalApplication::run()
                     g_lua.callGlobalField("g_app", "onFps", fps);
             });
         });
+    }
+}
+
+void GraphicalApplication::awaitLatePreparation()
+{
+    // A preparation finished a little after the turn began would leave this
+    // turn without its frame, and the next would take only the newer one.
+    // Up to three quarters of a turn is waited for it: the frame still draws
+    // and presents before the turn's end.
+    const uint16_t pace = FrameRateCounter::pacedFps(m_graphicsFrameCounter.getLimit(), g_window.isVerticalSync(), g_window.getDisplayRefreshRate());
+    if (pace == 0 || !(m_isOnline && m_isOnline()))
+        return;
+    const int64_t deadline = stdext::micros() + 750000 / pace;
+    while (m_preparedTurn.load(std::memory_order_acquire) != m_mainLoopTurns.load(std::memory_order_acquire)) {
+        const int64_t left = deadline - stdext::micros();
+        if (left <= 0 || isStopping())
+            return;
+        m_preparedWakeup.waitFor(left);
     }
 }
 
@@ -299,6 +318,8 @@ void GraphicalApplication::logicLoop()
         if (turn != preparedTurn || !(m_isOnline && m_isOnline())) {
             preparedTurn = turn;
             prepareFrame();
+            m_preparedTurn.store(turn, std::memory_order_release);
+            m_preparedWakeup.notify();
         }
         m_processingFrameCounter.update();
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <framework/core/size.h>
+#include <framework/core/wakeup.h>
 #include <framework/platform/inputevent.h>
 
 #include "application.h"
@@ -100,6 +101,9 @@ private:
     // Waits out the main loop's turn (see FrameRateCounter::turnWait) and
     // counts it; true when a new frame-rate measurement was taken.
     bool endTurn(bool presented);
+    // In the game, waits a little for the frame of the last turn when its
+    // preparation is still under way.
+    void awaitLatePreparation();
     void joinLogicLoop();
     void stopAfterFailure(std::string_view where, std::string_view what);
     template<typename F>
@@ -125,6 +129,9 @@ private:
     std::future<void> m_logicTask;
     // Turns of the main loop; the logic loop prepares one frame a turn.
     std::atomic<uint32_t> m_mainLoopTurns{ 0 };
+    // The turn the logic loop last prepared a frame for, in the game.
+    std::atomic<uint32_t> m_preparedTurn{ 0 };
+    Wakeup m_preparedWakeup;
 };
 
 extern GraphicalApplication g_app;
