@@ -72,15 +72,17 @@ private:
 #endif
     static inline std::atomic<uint64_t> s_missed{ 0 };
 
-    UIDrawLook m_look;
-    std::vector<Child> m_children;
+    // What a replay reads first, then the segment; the look, compared only
+    // when verifying, last.
+    bool m_kept{ false };
+    bool m_looked{ false };
+    bool m_checkedResult{ false };
+    uint32_t m_records{ 0 };
     Rect m_visibleRect;
     uint64_t m_generation{ 0 };
-    uint64_t m_checkedFrame{ 0 };
-    bool m_checkedResult{ false };
-    bool m_looked{ false };
-    bool m_kept{ false };
     uint64_t m_recordedFrame{ 0 };
-    uint32_t m_records{ 0 };
+    uint64_t m_checkedFrame{ 0 };
     DrawSegment m_segment;
+    std::vector<Child> m_children;
+    UIDrawLook m_look;
 };
