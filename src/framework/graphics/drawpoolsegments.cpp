@@ -202,7 +202,8 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
     }
     if (m_openSegments != 0) {
         OpenSegment& parent = m_segments[m_openSegments - 1];
-        addStamps(parent.textures, segment.m_textures);
+        if (!segment.m_textures.empty())
+            addStamps(parent.textures, segment.m_textures);
         parent.drawn.add(drawn);
     }
     return true;

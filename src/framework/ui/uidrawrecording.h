@@ -37,10 +37,11 @@ public:
     // Whether the kept recording may stand for the widget drawn inside
     // `visibleRect` in the frame numbered `frame`.
     bool canReplay(const UIWidget& widget, const Rect& visibleRect, uint64_t frame);
-    // After the widget was recorded inside `visibleRect`. `replayable`: it
-    // drew only what its look holds, which is taken; `kept`: the segment
-    // holds the recording.
-    void remember(const UIWidget& widget, const Rect& visibleRect, bool replayable, bool kept, uint64_t frame);
+    // After the widget was recorded inside `visibleRect`. `looked`: it drew
+    // only what its look holds, which is taken for a later comparison
+    // (without it the recording never compares as unchanged); `kept`: the
+    // segment holds the recording.
+    void remember(const UIWidget& widget, const Rect& visibleRect, bool looked, bool kept, uint64_t frame);
     // Whether the frame numbered `frame` recorded the widget.
     bool recordedIn(uint64_t frame) const { return frame != 0 && m_recordedFrame == frame; }
     DrawSegment& segment() { return m_segment; }

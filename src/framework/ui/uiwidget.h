@@ -809,6 +809,18 @@ private:
     void detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout);
     void notifyGeometry(const Rect& oldRect);
 
+    // What a frame reads of every child it draws, first, beside the object's
+    // own start: a frame that copies most widgets in reads little else of them.
+    uint64_t m_props{ PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle };
+    Rect m_rect;
+    float m_opacity{ 1.0f };
+    Css::DisplayType m_display{ Css::DisplayInline };
+    std::unique_ptr<UIDrawRecording> m_drawRecording;
+    // The node of the document the widget stands for (see isOnHtml).
+    std::shared_ptr<HtmlNode> m_htmlNode;
+    // Set by lookChanged, cleared when the widget is recorded.
+    bool m_drawStale{ true };
+
     // Identity.
     std::string m_id;
     std::string m_source;
@@ -840,19 +852,8 @@ private:
     QVMLNodePtr m_style;
     QVMLNodePtr m_stateStyle;
     uint32_t m_states{ 0 };
-    uint64_t m_props{ PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle };
 
     // Geometry.
-    Rect m_rect;
-    // What a frame reads of every child it draws, beside the flags and the
-    // rectangle: a frame that copies most widgets in reads little else of them.
-    float m_opacity{ 1.0f };
-    Css::DisplayType m_display{ Css::DisplayInline };
-    std::unique_ptr<UIDrawRecording> m_drawRecording;
-    // The node of the document the widget stands for (see isOnHtml).
-    std::shared_ptr<HtmlNode> m_htmlNode;
-    // Set by lookChanged, cleared when the widget is recorded.
-    bool m_drawStale{ true };
     Point m_virtualOffset;
     Size m_minSize{ -1, -1 };
     Size m_maxSize{ -1, -1 };

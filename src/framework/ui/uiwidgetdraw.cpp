@@ -48,7 +48,11 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
     const bool kept = pool->endSegment(keep ? &m_drawRecording->segment() : nullptr, replayable);
     if (!kept)
         m_drawRecording->segment().clear();
-    m_drawRecording->remember(*this, visibleRect, replayable, kept, pool->getRecordingSerial());
+    // The look is compared only before a replay of this recording or of a
+    // kept one around it: a widget recorded frame after frame inside
+    // ancestors that are too takes none.
+    const bool looked = replayable && (kept || pool->keepsOpenSegment());
+    m_drawRecording->remember(*this, visibleRect, looked, kept, pool->getRecordingSerial());
     m_drawStale = false;
 }
 
