@@ -186,6 +186,15 @@ public:
     // texture is where it was; adds nothing and answers false otherwise.
     bool replaySegment(const DrawSegment& segment);
     size_t getSegmentDepth() const { return m_openSegments + m_collapsedSegments; }
+    // Whether a stretch open now may be kept: one begun keeping. None is,
+    // and nothing recorded inside them now can be replayed as part of one.
+    bool keepsOpenSegment() const
+    {
+        for (size_t i = 0; i < m_openSegments; ++i)
+            if (!m_segments[i].direct)
+                return true;
+        return false;
+    }
     // A number no other frame of any pool had, given at each reset.
     uint64_t getRecordingSerial() const { return m_recordingSerial; }
     // The serial of this pool's frame before.

@@ -14,39 +14,34 @@ DrawSegment::PoolState DrawPool::poolState() const
 {
     DrawSegment::PoolState state;
     const DrawState& current = m_states[m_stateIndex];
-    state.settings.transformMatrix = current.transformMatrix;
-    state.settings.opacity = current.opacity;
-    state.settings.compositionMode = current.compositionMode;
-    state.settings.blendEquation = current.blendEquation;
-    state.settings.clipRect = current.clipRect;
-    state.settings.shaderProgram = current.shaderProgram;
+    state.lastObject = m_frameHash.lastObject;
+    state.transformMatrix = current.transformMatrix;
+    state.opacity = current.opacity;
+    state.compositionMode = current.compositionMode;
+    state.blendEquation = current.blendEquation;
+    state.clipRect = current.clipRect;
+    state.shaderProgram = current.shaderProgram;
     state.scale = m_scale;
     state.order = m_currentDrawOrder;
     state.stateIndex = m_stateIndex;
-    state.transforms = m_transformStack.size();
-    state.lastObject = m_frameHash.lastObject;
     state.batching = m_batching;
+    state.transforms = m_transformStack.size();
     state.atlas = m_atlas.get();
     return state;
 }
 
 bool DrawPool::sameSettings(const DrawSegment::PoolState& a, const DrawSegment::PoolState& b)
 {
-    const DrawState& x = a.settings;
-    const DrawState& y = b.settings;
-    return x.opacity == y.opacity && x.clipRect == y.clipRect && x.compositionMode == y.compositionMode && x.blendEquation == y.blendEquation &&
-           x.shaderProgram == y.shaderProgram && x.transformMatrix == y.transformMatrix && a.scale == b.scale && a.order == b.order;
+    return a.opacity == b.opacity && a.clipRect == b.clipRect && a.compositionMode == b.compositionMode && a.blendEquation == b.blendEquation &&
+           a.shaderProgram == b.shaderProgram && a.transformMatrix == b.transformMatrix && a.scale == b.scale && a.order == b.order;
 }
 
 bool DrawPool::entryHolds(const DrawSegment::PoolState& entry) const
 {
     // The live state read in place: a replay is asked for every unchanged widget.
-    const DrawState& x = m_states[m_stateIndex];
-    const DrawState& y = entry.settings;
-    return x.opacity == y.opacity && x.clipRect == y.clipRect && x.compositionMode == y.compositionMode && x.blendEquation == y.blendEquation &&
-           x.shaderProgram == y.shaderProgram && x.transformMatrix == y.transformMatrix && m_scale == entry.scale && m_currentDrawOrder == entry.order &&
-           m_stateIndex == entry.stateIndex && m_transformStack.size() == entry.transforms && m_frameHash.lastObject == entry.lastObject &&
-           m_batching == entry.batching && m_atlas.get() == entry.atlas;
+    return entry.holdsIn(m_states[m_stateIndex]) && m_scale == entry.scale && m_currentDrawOrder == entry.order && m_stateIndex == entry.stateIndex &&
+           m_transformStack.size() == entry.transforms && m_frameHash.lastObject == entry.lastObject && m_batching == entry.batching &&
+           m_atlas.get() == entry.atlas;
 }
 
 void DrawPool::stampTexture(const TexturePtr& texture, uint32_t placement)
@@ -190,19 +185,8 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
     // The state the recording left behind; most leave it as they found it,
     // which the entry test has just found here.
     if (!segment.m_exitAsEntry) {
-        const DrawState& exit = segment.m_exit.settings;
-        const DrawState& current = m_states[m_stateIndex];
-        if (current.opacity != exit.opacity || current.clipRect != exit.clipRect || current.compositionMode != exit.compositionMode ||
-            current.blendEquation != exit.blendEquation || current.shaderProgram != exit.shaderProgram ||
-            !(current.transformMatrix == exit.transformMatrix)) {
-            DrawState& s = state();
-            s.opacity = exit.opacity;
-            s.clipRect = exit.clipRect;
-            s.compositionMode = exit.compositionMode;
-            s.blendEquation = exit.blendEquation;
-            s.shaderProgram = exit.shaderProgram;
-            s.transformMatrix = exit.transformMatrix;
-        }
+        if (!segment.m_exit.holdsIn(m_states[m_stateIndex]))
+            segment.m_exit.setIn(state());
         m_scale = segment.m_exit.scale;
         m_currentDrawOrder = segment.m_exit.order;
     }
@@ -218,7 +202,8 @@ bool DrawPool::replaySegment(const DrawSegment& segment)
     }
     if (m_openSegments != 0) {
         OpenSegment& parent = m_segments[m_openSegments - 1];
-        addStamps(parent.textures, segment.m_textures);
+        if (!segment.m_textures.empty())
+            addStamps(parent.textures, segment.m_textures);
         parent.drawn.add(drawn);
     }
     return true;

@@ -2,6 +2,10 @@
 
 void DrawSegment::clear()
 {
+    // Every store clears the segment first and fills it only when valid:
+    // an invalid one holds nothing to let go.
+    if (!m_valid)
+        return;
     recycle();
     m_textures.clear();
     m_drawn = {};

@@ -8,6 +8,8 @@
 #include "atlasplacement.h"
 #include "drawobject.h"
 #include "drawpooltype.h"
+#include "drawstate.h"
+#include "matrix3.h"
 
 class DrawPool;
 
@@ -30,18 +32,41 @@ public:
 private:
     friend class DrawPool;
 
-    // The pool's settings that a recording reads or leaves behind.
+    // The pool's settings that a recording reads or leaves behind: of the
+    // current draw state only its settings, which a replay compares.
     struct PoolState
     {
-        DrawState settings;
+        // The frame hash of the draw before: an exact repeat of it is dropped.
+        uint64_t lastObject{ 0 };
+        Matrix3 transformMatrix;
+        float opacity{ 1.0f };
+        uint32_t compositionMode{ 0 };
+        uint32_t blendEquation{ DrawState::BlendFuncAdd };
+        Rect clipRect;
+        PainterShaderProgram* shaderProgram{ nullptr };
         float scale{ 1.0f };
         DrawOrder order{ DrawOrder::FIRST };
         uint8_t stateIndex{ 0 };
-        size_t transforms{ 0 };
-        // The frame hash of the draw before: an exact repeat of it is dropped.
-        uint64_t lastObject{ 0 };
         bool batching{ true };
+        size_t transforms{ 0 };
         const void* atlas{ nullptr };
+
+        // Whether the state has these settings.
+        bool holdsIn(const DrawState& state) const
+        {
+            return state.opacity == opacity && state.clipRect == clipRect && state.compositionMode == compositionMode &&
+                   state.blendEquation == blendEquation && state.shaderProgram == shaderProgram && state.transformMatrix == transformMatrix;
+        }
+        // Gives the state these settings.
+        void setIn(DrawState& state) const
+        {
+            state.opacity = opacity;
+            state.clipRect = clipRect;
+            state.compositionMode = compositionMode;
+            state.blendEquation = blendEquation;
+            state.shaderProgram = shaderProgram;
+            state.transformMatrix = transformMatrix;
+        }
     };
     // Where the stretch drew, for a pool that composites around a hole left
     // for the map: draws of the first order and of later ones apart, as
@@ -81,17 +106,18 @@ private:
     void recycle();
     CoordsBufferPtr takeBuffer();
 
+    // In the order a replay reads them.
     bool m_valid{ false };
     // The recording left the pool's settings, scale and draw order as it found them.
     bool m_exitAsEntry{ false };
     // A bit for each draw order whose list holds objects.
     uint8_t m_filledOrders{ 0 };
     const DrawPool* m_pool{ nullptr };
-    PoolState m_entry;
-    PoolState m_exit;
     uint64_t m_frameHash{ 0 };
-    DrawnBounds m_drawn;
-    std::array<std::vector<DrawObject>, Orders> m_objects;
+    PoolState m_entry;
     std::vector<TextureStamp> m_textures;
+    std::array<std::vector<DrawObject>, Orders> m_objects;
+    PoolState m_exit;
+    DrawnBounds m_drawn;
     std::vector<CoordsBufferPtr> m_spareBuffers;
 };

@@ -51,17 +51,17 @@ bool UIDrawRecording::unchanged(const UIWidget& widget, uint64_t frame)
     return true;
 }
 
-void UIDrawRecording::remember(const UIWidget& widget, const Rect& visibleRect, bool replayable, bool kept, uint64_t frame)
+void UIDrawRecording::remember(const UIWidget& widget, const Rect& visibleRect, bool looked, bool kept, uint64_t frame)
 {
     ++m_records;
     m_recordedFrame = frame;
-    m_looked = replayable;
+    m_looked = looked;
     m_kept = kept;
     m_visibleRect = visibleRect;
     m_generation = s_generation.load(std::memory_order_relaxed);
     // This frame's answer no longer holds: the widget was recorded anew.
     m_checkedFrame = 0;
-    if (!replayable) {
+    if (!looked) {
         m_children.clear();
         return;
     }

@@ -37,10 +37,11 @@ public:
     // Whether the kept recording may stand for the widget drawn inside
     // `visibleRect` in the frame numbered `frame`.
     bool canReplay(const UIWidget& widget, const Rect& visibleRect, uint64_t frame);
-    // After the widget was recorded inside `visibleRect`. `replayable`: it
-    // drew only what its look holds, which is taken; `kept`: the segment
-    // holds the recording.
-    void remember(const UIWidget& widget, const Rect& visibleRect, bool replayable, bool kept, uint64_t frame);
+    // After the widget was recorded inside `visibleRect`. `looked`: it drew
+    // only what its look holds, which is taken for a later comparison
+    // (without it the recording never compares as unchanged); `kept`: the
+    // segment holds the recording.
+    void remember(const UIWidget& widget, const Rect& visibleRect, bool looked, bool kept, uint64_t frame);
     // Whether the frame numbered `frame` recorded the widget.
     bool recordedIn(uint64_t frame) const { return frame != 0 && m_recordedFrame == frame; }
     DrawSegment& segment() { return m_segment; }
@@ -72,15 +73,17 @@ private:
 #endif
     static inline std::atomic<uint64_t> s_missed{ 0 };
 
-    UIDrawLook m_look;
-    std::vector<Child> m_children;
+    // What a replay reads first, then the segment; the look, compared only
+    // when verifying, last.
+    bool m_kept{ false };
+    bool m_looked{ false };
+    bool m_checkedResult{ false };
+    uint32_t m_records{ 0 };
     Rect m_visibleRect;
     uint64_t m_generation{ 0 };
-    uint64_t m_checkedFrame{ 0 };
-    bool m_checkedResult{ false };
-    bool m_looked{ false };
-    bool m_kept{ false };
     uint64_t m_recordedFrame{ 0 };
-    uint32_t m_records{ 0 };
+    uint64_t m_checkedFrame{ 0 };
     DrawSegment m_segment;
+    std::vector<Child> m_children;
+    UIDrawLook m_look;
 };

@@ -90,6 +90,7 @@ void UIWidget::tearDown()
         w.m_childrenById.clear();
         w.m_sharedChildIds.clear();
         w.m_flowCache = nullptr;
+        w.childrenChanging();
         return Pending{ widget, std::exchange(w.m_children, {}), 0 };
     };
 

@@ -38,6 +38,7 @@ using BitmapFontPtr = std::shared_ptr<BitmapFont>;
 class CoordsBuffer;
 class DrawPool;
 class UIDrawRecording;
+class UIChildrenDrawing;
 struct UIDrawLook;
 
 // The base of every element of the interface: a node of the widget tree with
@@ -808,6 +809,18 @@ private:
     void detachChild(const UIWidgetPtr& child, const UILayoutPtr& layout);
     void notifyGeometry(const Rect& oldRect);
 
+    // What a frame reads of every child it draws, first, beside the object's
+    // own start: a frame that copies most widgets in reads little else of them.
+    uint64_t m_props{ PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle };
+    Rect m_rect;
+    float m_opacity{ 1.0f };
+    Css::DisplayType m_display{ Css::DisplayInline };
+    std::unique_ptr<UIDrawRecording> m_drawRecording;
+    // The node of the document the widget stands for (see isOnHtml).
+    std::shared_ptr<HtmlNode> m_htmlNode;
+    // Set by lookChanged, cleared when the widget is recorded.
+    bool m_drawStale{ true };
+
     // Identity.
     std::string m_id;
     std::string m_source;
@@ -815,6 +828,10 @@ private:
     // Tree.
     UIWidgetPtr m_parent;
     UIWidgetList m_children;
+    // The drawings of the children under way, innermost first: every change
+    // of m_children calls childrenChanging first.
+    UIChildrenDrawing* m_childrenDrawing{ nullptr };
+    void childrenChanging();
     absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
     // For an id that several children hold, how many besides the one named
     // above: only those ids need a search of the children when one leaves.
@@ -835,10 +852,8 @@ private:
     QVMLNodePtr m_style;
     QVMLNodePtr m_stateStyle;
     uint32_t m_states{ 0 };
-    uint64_t m_props{ PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle };
 
     // Geometry.
-    Rect m_rect;
     Point m_virtualOffset;
     Size m_minSize{ -1, -1 };
     Size m_maxSize{ -1, -1 };
@@ -899,7 +914,6 @@ private:
     std::string m_textOverflowCharacter{ "..." };
     Rect m_textCachedRect;
     Color m_color{ Color::white };
-    float m_opacity{ 1.0f };
     float m_rotation{ 0.0f };
 
     // Text state (uiwidgettext*.cpp).
@@ -951,7 +965,6 @@ private:
         Css::FlexBasis basis;
     };
     CssFlexProperties m_css;
-    Css::DisplayType m_display{ Css::DisplayInline };
     Css::OverflowMode m_overflow{ Css::OverflowHidden };
     Css::PositionType m_positionType{ Css::PositionStatic };
     Css::Length m_cssWidth;
@@ -984,7 +997,6 @@ private:
     // A positioned widget that changed size places again the absolute boxes
     // of documents that measure their offsets from it.
     void replaceAbsoluteDescendants(const Rect& oldRect);
-    std::shared_ptr<HtmlNode> m_htmlNode;
     uint32_t m_htmlDocumentId{ 0 };
     std::string m_htmlId;
     Size m_htmlTextSize{ -1, -1 };
@@ -1016,7 +1028,4 @@ private:
     // it is kept for that (see draw).
     bool replaysRecording() const;
     bool keepsRecording(const DrawPool& pool) const;
-    std::unique_ptr<UIDrawRecording> m_drawRecording;
-    // Set by lookChanged, cleared when the widget is recorded.
-    bool m_drawStale{ true };
 };

@@ -8,6 +8,7 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/texture.h>
 
+#include "uichildrendrawing.h"
 #include "uidraworderscope.h"
 #include "uidrawrecording.h"
 #include "uimanager.h"
@@ -47,7 +48,11 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
     const bool kept = pool->endSegment(keep ? &m_drawRecording->segment() : nullptr, replayable);
     if (!kept)
         m_drawRecording->segment().clear();
-    m_drawRecording->remember(*this, visibleRect, replayable, kept, pool->getRecordingSerial());
+    // The look is compared only before a replay of this recording or of a
+    // kept one around it: a widget recorded frame after frame inside
+    // ancestors that are too takes none.
+    const bool looked = replayable && (kept || pool->keepsOpenSegment());
+    m_drawRecording->remember(*this, visibleRect, looked, kept, pool->getRecordingSerial());
     m_drawStale = false;
 }
 
@@ -175,7 +180,7 @@ bool UIWidget::childDrawRect(const UIWidget& child, const Rect& visibleRect, Rec
     const Rect& rect = child.getRect();
     if (!child.isExplicitlyVisible() || child.getOpacity() <= MinimumVisibleAlpha || child.getDisplay() == Css::DisplayNone)
         return false;
-    if (!child.isOnHtml() && !rect.isValid())
+    if (!rect.isValid() && !child.isOnHtml())
         return false;
     if (rect.intersects(visibleRect))
         childVisible = rect.intersection(visibleRect);
@@ -191,24 +196,26 @@ void UIWidget::drawChildren(const Rect& visibleRect, DrawPoolType type)
     DrawPool* pool = g_atlas.getCurrentPool();
     if (!pool)
         return;
-    // A copy: a subclass's drawing may change the list.
-    const UIWidgetList children = m_children;
-    for (const UIWidgetPtr& child : children) {
-        const Rect& rect = child->getRect();
+    // A subclass's drawing may change the list: see UIChildrenDrawing.
+    const UIChildrenDrawing children(m_children, m_childrenDrawing);
+    for (size_t i = 0; i < children.size(); ++i) {
+        UIWidget& child = children[i];
         Rect childVisible;
-        if (!childDrawRect(*child, visibleRect, childVisible))
+        if (!childDrawRect(child, visibleRect, childVisible))
             continue;
 
         // The smallest opacity on the path wins, not the product.
         const float savedOpacity = pool->getOpacity();
-        if (child->getOpacity() < savedOpacity)
-            pool->setOpacity(child->getOpacity());
+        if (child.getOpacity() < savedOpacity)
+            pool->setOpacity(child.getOpacity());
 
-        child->draw(childVisible, type);
+        child.draw(childVisible, type);
 
         if (g_ui.isDrawingDebugBoxes() && type == DrawPoolType::FOREGROUND)
-            g_atlas.addBoundingRect(rect, child->hasState(Fw::FocusState) ? Color::yellow : Color::green);
+            g_atlas.addBoundingRect(child.getRect(), child.hasState(Fw::FocusState) ? Color::yellow : Color::green);
 
-        pool->setOpacity(savedOpacity);
+        // Most children, copied in, leave the opacity as they found it.
+        if (pool->getOpacity() != savedOpacity)
+            pool->setOpacity(savedOpacity);
     }
 }

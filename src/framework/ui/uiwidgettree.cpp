@@ -11,6 +11,7 @@
 #include <framework/stdext/logger.h>
 
 #include "uianchorlayout.h"
+#include "uichildrendrawing.h"
 #include "uievents.h"
 #include "uiflowcache.h"
 #include "uihtmlbridge.h"
@@ -167,6 +168,8 @@ void UIWidget::rebindChildId(const std::string& id)
     m_childrenById.erase(id);
 }
 
+void UIWidget::childrenChanging() { UIChildrenDrawing::listChanging(m_childrenDrawing); }
+
 void UIWidget::addChild(const UIWidgetPtr& child)
 {
     lookChanged();
@@ -174,6 +177,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
         return;
 
     const UIWidgetPtr oldLastChild = getLastChild();
+    childrenChanging();
     m_children.push_back(child);
     child->m_childIndex = static_cast<int32_t>(m_children.size());
     if (m_flowCache)
@@ -207,6 +211,7 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
     if (child->m_parent)
         child->m_parent->removeChild(child);
 
+    childrenChanging();
     m_children.insert(m_children.begin() + position, child);
     renumberChildren(static_cast<size_t>(position));
     attachChild(child);
@@ -256,6 +261,7 @@ void UIWidget::removeChild(const UIWidgetPtr& child)
         unlockChild(child);
 
     const auto position = static_cast<size_t>(childPosition(child));
+    childrenChanging();
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(position));
     releaseChildId(*child, child->getId(), false);
     renumberChildren(position);
@@ -367,6 +373,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
     if (found == m_children.begin())
         return;
     const UIWidgetPtr keep = child;
+    childrenChanging();
     m_children.erase(found);
     m_children.push_front(keep);
     renumberChildren(0);
@@ -384,6 +391,7 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
         return;
     const UIWidgetPtr keep = child;
     const auto position = static_cast<size_t>(found - m_children.begin());
+    childrenChanging();
     m_children.erase(found);
     m_children.push_back(keep);
     renumberChildren(position);
@@ -406,6 +414,7 @@ void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
     const UIWidgetPtr keep = child;
     const auto from = static_cast<size_t>(found - m_children.begin());
     const auto to = static_cast<size_t>(index - 1);
+    childrenChanging();
     m_children.erase(found);
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(to), keep);
     renumberChildren(std::min(from, to));
@@ -432,6 +441,7 @@ void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
         g_logger.error("Invalid parameter for reorderChildren");
         return;
     }
+    childrenChanging();
     m_children.assign(children.begin(), children.end());
     renumberChildren(0);
     updateChildrenIndexStates();
@@ -536,6 +546,7 @@ void UIWidget::destroyChildren()
     m_lockedChildren.clear();
     m_childrenById.clear();
     m_sharedChildIds.clear();
+    childrenChanging();
     while (!m_children.empty()) {
         const UIWidgetPtr child = m_children.front();
         m_children.pop_front();

@@ -313,3 +313,25 @@ TEST_F(UIDrawRecordingTest, AWidgetChangedFrameAfterFrameRecordsTheSameFrameAsAF
     EXPECT_EQ(window->drawRecording()->getRecordCount(), windowRecords);
     EXPECT_EQ(settled, fullRecord());
 }
+
+// The path to a widget that changes frame after frame is recorded without
+// keeping anything; once the changes stop, verifying finds every kept
+// recording as it was and copies the tree in, counting no missed change.
+TEST_F(UIDrawRecordingTest, VerifyingFindsNothingMissedOnceAWidgetChangedFrameAfterFrameSettles)
+{
+    UIDrawRecording::setVerifying(true);
+    const UIWidgetPtr changed = cells[9];
+    recordFrame(root);
+    for (int frame = 0; frame < 3; ++frame) {
+        changed->setBackgroundColor(frame % 2 == 0 ? Color(0, 200, 0, 255) : Color(0, 0, 200, 255));
+        recordFrame(root);
+    }
+    const uint64_t missed = UIDrawRecording::getMissedChanges();
+    recordFrame(root);
+    const Frame settled = recordFrame(root);
+    const auto counts = recordCounts();
+    EXPECT_EQ(recordFrame(root), settled);
+    EXPECT_EQ(recordCounts(), counts) << "copied in after the comparison";
+    EXPECT_EQ(UIDrawRecording::getMissedChanges(), missed);
+    EXPECT_EQ(settled, fullRecord());
+}

@@ -1,4 +1,7 @@
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <framework/graphics/drawpoolmanager.h>
@@ -240,4 +243,85 @@ TEST_F(UIDrawTest, DebugBoxesOutlineEveryDrawnChildYellowWhenFocused)
     EXPECT_EQ(greens.front().dest.topLeft(), Point(10, 10));
     EXPECT_EQ(yellows.front().dest.topLeft(), Point(50, 50));
     EXPECT_TRUE(drawTree(root, DrawPoolType::MAP).empty()) << "only the interface pool gets the boxes";
+}
+
+namespace
+{
+    // Changes the tree from its own drawing, once, as a subclass's drawing may.
+    class TreeChangingWidget : public UIWidget
+    {
+    public:
+        std::function<void()> change;
+        void drawSelf(DrawPoolType type) override
+        {
+            UIWidget::drawSelf(type);
+            if (const std::function<void()> once = std::exchange(change, nullptr))
+                once();
+        }
+        bool replaysDrawing() const override { return false; }
+    };
+}
+
+TEST_F(UIDrawTest, AFrameDrawsTheChildrenItBeganWithWhateverTheirDrawingChangesInTheList)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const UIWidgetPtr& parent, const UIWidgetPtr& later)> change;
+        // The colours of the frame in which the red child's drawing makes the
+        // change, and of the frame after it.
+        std::vector<Color> during;
+        std::vector<Color> after;
+    };
+    const std::vector<Case> cases = {
+        // A destroyed widget is hidden: it is held, not drawn.
+        { "a later sibling destroyed", [](const UIWidgetPtr&, const UIWidgetPtr& later) { later->destroy(); }, { grey, red, green }, { grey, red, green } },
+        { "a child added", [](const UIWidgetPtr& parent, const UIWidgetPtr&) { box(parent, Rect(70, 10, 5, 5), white); }, { grey, red, blue, green },
+          { grey, red, blue, green, white } },
+        { "the children reordered", [](const UIWidgetPtr& parent, const UIWidgetPtr& later) { parent->moveChildToIndex(later, 1); },
+          { grey, red, blue, green }, { grey, blue, red, green } },
+        { "a later sibling moved to another widget",
+          [](const UIWidgetPtr&, const UIWidgetPtr& later) { make()->addChild(later); }, { grey, red, blue, green }, { grey, red, green } },
+        { "every child destroyed", [](const UIWidgetPtr& parent, const UIWidgetPtr&) { parent->destroyChildren(); }, { grey, red }, { grey } },
+    };
+    const auto colorsOf = [](const std::vector<Quad>& quads) {
+        std::vector<uint32_t> colors;
+        for (const Quad& quad : quads)
+            colors.push_back(quad.color.rgba());
+        return colors;
+    };
+    const auto rgba = [](const std::vector<Color>& colors) {
+        std::vector<uint32_t> values;
+        for (const Color& color : colors)
+            values.push_back(color.rgba());
+        return values;
+    };
+    for (const DrawPoolType pool : { DrawPoolType::LIGHT, DrawPoolType::FOREGROUND }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const UIWidgetPtr root = box(nullptr, Rect(0, 0, 100, 100), grey);
+            const auto changing = std::make_shared<TreeChangingWidget>();
+            s_made.push_back(changing);
+            root->addChild(changing);
+            changing->setRect(Rect(10, 10, 10, 10));
+            changing->setBackgroundColor(red);
+            // Held by the tree alone, so that one taken out of it during the
+            // frame lives on only if the frame holds it.
+            std::weak_ptr<UIWidget> later;
+            {
+                const auto sibling = std::make_shared<UIWidget>();
+                root->addChild(sibling);
+                sibling->setRect(Rect(30, 10, 10, 10));
+                sibling->setBackgroundColor(blue);
+                later = sibling;
+            }
+            box(root, Rect(50, 10, 10, 10), green);
+            changing->change = [&] { c.change(root, later.lock()); };
+
+            const auto frame = [&] { return colorsOf(record([&] { root->draw(root->getRect(), DrawPoolType::FOREGROUND); }, pool)); };
+            EXPECT_EQ(frame(), rgba(c.during));
+            EXPECT_EQ(frame(), rgba(c.after));
+            root->destroy();
+        }
+    }
 }
