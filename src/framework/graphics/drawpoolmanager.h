@@ -169,7 +169,6 @@ private:
     };
 
     static size_t index(DrawPoolType type) { return static_cast<size_t>(type); }
-    void drawScreenShader();
     // The window's pixels the pools' new frames change (`ready`: a pool took
     // one), the whole window when that cannot be bounded.
     Rect changedWindowArea(const std::array<bool, PoolCount>& ready);
