@@ -10,11 +10,12 @@
 #include <client/game/statictext.h>
 
 #include "maptestsupport.h"
+#include "support/quietmapview.h"
 
 namespace
 {
     // Writes what the map tells its views, the minimap and the sounds.
-    struct Listener : MapViewInterface, MinimapInterface, MapSoundInterface
+    struct Listener : QuietMapView, MinimapInterface, MapSoundInterface
     {
         void onTileUpdate(const Position& p, const ThingPtr& thing, uint8_t kind) override
         {
@@ -23,10 +24,6 @@ namespace
         void onMapCenterChange(const Position& p, const Position&) override { log += "centre " + p.toString() + ";"; }
         void followCreature(const CreaturePtr&) override { log += "unfollow;"; }
         void refreshLight() override { log += "light;"; }
-        void requestRefresh() override {}
-        void addOverlayTile(const TilePtr&) override {}
-        void removeOverlayTile(const TilePtr&) override {}
-        void setShader(const std::string&, float, float) override {}
         void updateTile(const Position& p, const TilePtr& tile) override { log += "minimap " + p.toString() + (tile ? "" : " none") + ";"; }
         uint8_t getColor(const Position&) override { return 77; }
         void resetMapSounds() override { log += "sounds reset;"; }
@@ -161,20 +158,13 @@ TEST_F(MapStoreTest, ADescribedTileTellsTheMinimapOnceWhenItsThingsAreAllThere)
 TEST_F(MapStoreTest, TheViewsAreToldOfTheItemAddedEvenWhenTheFullStackTrimsIt)
 {
     // Writes the id of each thing a view is told was added, read as it is told.
-    struct Added : MapViewInterface
+    struct Added : QuietMapView
     {
         void onTileUpdate(const Position&, const ThingPtr& thing, uint8_t kind) override
         {
             if (kind == 0)
                 log += (thing ? std::to_string(thing->getId()) : "none") + ";";
         }
-        void onMapCenterChange(const Position&, const Position&) override {}
-        void followCreature(const CreaturePtr&) override {}
-        void refreshLight() override {}
-        void requestRefresh() override {}
-        void addOverlayTile(const TilePtr&) override {}
-        void removeOverlayTile(const TilePtr&) override {}
-        void setShader(const std::string&, float, float) override {}
         std::string log;
     } added;
     g_map.addMapView(&added);

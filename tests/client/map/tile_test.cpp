@@ -7,6 +7,7 @@
 #include <framework/app/graphicalapplication.h>
 
 #include "maptestsupport.h"
+#include "support/quietmapview.h"
 
 namespace
 {
@@ -477,16 +478,10 @@ TEST_F(TileTest, CleaningLeavesTheSameTileWithAndWithoutTileEvents)
 
 TEST_F(TileTest, TextAndTimerRegisterWithTheGameViewOnceAfterTheBeat)
 {
-    struct View : MapViewInterface
+    struct View : QuietMapView
     {
-        void onTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
-        void onMapCenterChange(const Position&, const Position&) override {}
-        void followCreature(const CreaturePtr&) override {}
-        void refreshLight() override {}
-        void requestRefresh() override {}
         void addOverlayTile(const TilePtr&) override { log += "+"; }
         void removeOverlayTile(const TilePtr&) override { log += "-"; }
-        void setShader(const std::string&, float, float) override {}
         std::string log;
     } view;
     g_map.setGameMapView(&view);

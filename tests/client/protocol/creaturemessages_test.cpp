@@ -9,6 +9,8 @@
 
 #include "worldtestsupport.h"
 
+#include "support/quietmapview.h"
+
 using namespace protocoltest;
 
 namespace
@@ -295,15 +297,8 @@ TEST_F(CreatureMessagesTest, RecordsAndRepeatedAttachesLeaveOnePaperdollAndOneEf
 
 TEST_F(CreatureMessagesTest, TheMapShaderGoesToTheFirstViewOnly)
 {
-    struct View : MapViewInterface
+    struct View : QuietMapView
     {
-        void onTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
-        void onMapCenterChange(const Position&, const Position&) override {}
-        void followCreature(const CreaturePtr&) override {}
-        void refreshLight() override {}
-        void requestRefresh() override {}
-        void addOverlayTile(const TilePtr&) override {}
-        void removeOverlayTile(const TilePtr&) override {}
         void setShader(const std::string& name, float fadeIn, float fadeOut) override { log += fmt::format("{} {} {};", name, fadeIn, fadeOut); }
         std::string log;
     } first, second;
