@@ -73,6 +73,7 @@ public:
     void setBeforeDraw(std::function<void()> f);
     void setAfterDraw(std::function<void()> f);
     std::function<void()> getBeforeDraw();
+    bool hasBeforeDraw();
     std::function<void()> getAfterDraw();
 
     // The draw state (drawpoolstate.cpp).

@@ -38,6 +38,12 @@ std::function<void()> DrawPool::getBeforeDraw()
     return m_beforeDraw;
 }
 
+bool DrawPool::hasBeforeDraw()
+{
+    const std::lock_guard guard(m_lock);
+    return static_cast<bool>(m_beforeDraw);
+}
+
 std::function<void()> DrawPool::getAfterDraw()
 {
     const std::lock_guard guard(m_lock);

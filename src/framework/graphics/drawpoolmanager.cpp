@@ -433,7 +433,7 @@ Rect DrawPoolManager::changedWindowArea(const std::array<bool, PoolCount>& ready
             continue;
         const std::optional<Rect>& part = pool->getChangedPart();
         // A shader drawing the picture may read around each texel, or the time.
-        if (!part || pool->getBeforeDraw())
+        if (!part || pool->hasBeforeDraw())
             area = area.united(placed);
         else
             area = area.united(frameBuffer->placedAreaOf(*part));
