@@ -14,10 +14,11 @@
 #   each 1/60 s and the map's picture changes in each.
 #
 # Each second is one line "fps N cpu-ms-per-frame X core Y map P C D
-# [moving] [busy]": frames presented (buffer swaps in that second), process
-# CPU time per presented frame,
-# share of one core; the map's frames prepared, handed over (its picture
-# changed) and drawn in that second. A second is busy when the map's picture
+# [moving] [busy]": frames presented (buffer swaps in that second, which
+# ends at the first present once a second has passed, as the floor's own
+# seconds end), process CPU time per presented frame, share of one core;
+# the map's frames prepared, handed over (its picture changed) and drawn in
+# that second. A second is busy when the map's picture
 # changed in each 1/60 s of it: at least 57 changes (95 % of 60, for the
 # second's edges), or, when the frames before were too slow to present for
 # 57 preparations, a change at every preparation but one. A second is moving
@@ -32,8 +33,9 @@
 # targets: a ratio of at most 3, 60 frames presented in every busy second
 # (missed when no second is busy: the scene then cannot show it), under one
 # core in each, and every changed map picture drawn; the walk also checks
-# that it is busy (at least 80 % of its seconds after the first, which
-# holds the entry into the world), so that its 60-frame target is judged.
+# that it is busy (at least 80 % of its seconds after the first, which may
+# still hold the walk's start), so that its 60-frame target is judged. The
+# seconds begin a second after the entry into the world.
 # Usage: scripts/bench-game-screen.sh <program> <floor program> <out.json> [seconds, default 25] [scenes, default "replay walking"]
 set -euo pipefail
 program=$(realpath "$1")
@@ -82,14 +84,11 @@ g_dispatcher.cycleEvent(function()
     end
   end
 end, 100)
-g_dispatcher.cycleEvent(function()
-  if not g_game.isOnline() then
-    if lastCpu then g_app.exit() end
-    return
-  end
-  local cpu, wall, map, swaps = os.clock(), g_clock.millis(), g_atlas.getFrameCounts("map"), g_window.getSwapCount()
+local function readSecond()
+  local cpu, wall, map, swaps = os.clock(), g_clock.realMicros() / 1000, g_atlas.getFrameCounts("map"), g_window.getSwapCount()
   if lastCpu then
-    -- Presented in this very second: the frame-rate counter's second is its own.
+    -- Presented in this very second (the frame-rate counter's second is its
+    -- own), counted as the floor counts its own.
     local fps = swaps - lastSwaps
     local prepared, changed = map.prepared - lastMap.prepared, map.handedOver - lastMap.handedOver
     local busy = changed >= 57 or (prepared < 57 and changed >= 1 and changed >= prepared - 1)
@@ -102,7 +101,29 @@ g_dispatcher.cycleEvent(function()
   -- The game ends first (the next tick exits): a creature still walking at
   -- the exit keeps queuing its walk step, which the shutdown would run forever.
   if seconds > $seconds then g_game.forceLogout() end
-end, 1000)
+end
+-- A second is read at the first frame presented once a second has passed, as
+-- the floor reads its own: each second then holds whole frames, and a steady
+-- 60 a second reads 60 or 61 whatever the phase of this event against the
+-- frames. Read at a fixed tick, a second would take a frame less whenever
+-- the tick fell just before a present and the one before just after one. A
+-- still screen presents nothing: then the second is read 50 ms late at most.
+-- The first second begins a second after the game did: the entry into it
+-- (the map's first description, the first pictures) is not a second played.
+local dueSwaps, entered
+g_dispatcher.cycleEvent(function()
+  if not g_game.isOnline() then
+    if lastCpu then g_app.exit() end
+    return
+  end
+  local now = g_clock.realMicros() / 1000
+  entered = entered or now
+  if now - entered < 1000 or lastWall and now - lastWall < 1000 then return end
+  dueSwaps = dueSwaps or g_window.getSwapCount()
+  if lastWall and g_window.getSwapCount() == dueSwaps and now - lastWall < 1050 then return end
+  dueSwaps = nil
+  readSecond()
+end, 1)
 LUA
 }
 
