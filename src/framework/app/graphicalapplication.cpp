@@ -209,6 +209,14 @@ void GraphicalApplication::run()
             // A frame that did not change is neither drawn nor presented again;
             // where the window keeps what it shows, only the part that changed is.
             bool presented = g_atlas.needsDraw();
+            if (presented)
+                g_atlas.takeFrames();
+            // The logic loop prepares the next frame while this one is drawn:
+            // its preparations then follow the turns' own even pace, however
+            // long a draw takes. Told only after the draw, it began late after
+            // a long one and the next soon after, too soon for anything on
+            // the map to have moved: that turn had no new picture to present.
+            m_mainLoopTurns.fetch_add(1, std::memory_order_release);
             if (presented) {
                 {
                     StatsScope scope(DrawStatsKind, "DrawPool");
@@ -225,8 +233,6 @@ void GraphicalApplication::run()
                     presented = false;
                 }
             }
-            // The logic loop may prepare the next frame while this turn waits out its time.
-            m_mainLoopTurns.fetch_add(1, std::memory_order_release);
             Shader::releaseCompilerIfUsed();
             if (!endTurn(presented))
                 return;

@@ -64,9 +64,13 @@ public:
     bool canRepaint() const;
     bool repaintDelayElapsed() const;
     void publish();
-    // Main thread: takes the frame published last, if any, and draws it
-    // (drawpooldrawing.cpp).
-    void drawObjects();
+    // Main thread: draws the frame `takeFrame` took, or else, with `takeNew`,
+    // the one published last, if any (drawpooldrawing.cpp).
+    void drawObjects(bool takeNew = true);
+    // Main thread: takes the frame published last, if one waits, for the next
+    // `drawObjects` or `takeWindowFrame`; from then on the preparing thread
+    // may prepare the one after it.
+    void takeFrame();
     // Set by the preparing thread while the main thread may be running the
     // last ones: both sides go through the pool's lock, and the main thread
     // runs copies.
@@ -215,8 +219,9 @@ public:
     bool isFrameReady() const { return m_frameReady.load(std::memory_order_acquire); }
     // Main thread: whether the frame drawn last had any geometry.
     bool hasDrawnContent() const { return m_drawnContent; }
-    // Main thread, for a pool drawn straight into the window: takes its new
-    // frame, if one waits, and works out what it changes in the window.
+    // Main thread, for a pool drawn straight into the window: uses the frame
+    // `takeFrame` took, if it took one, and works out what it changes in the
+    // window.
     void takeWindowFrame();
     // What the pool's new frame changed where it draws: in its frame buffer
     // (after `drawObjects`) or in the window (after `takeWindowFrame`).
@@ -424,6 +429,9 @@ private:
     void drawAround(const CoordsBuffer& coords, const Rect& hole) const;
     // Main thread: takes the frame published last.
     void takePublishedFrame();
+    // Main thread: whether this draw has a new frame: the one `takeFrame`
+    // took, or else, with `takeNew`, one taken now.
+    bool useTakenFrame(bool takeNew);
 
     // Kept stretches.
     // An open stretch: the frame's lists it stands in for and what it took.
@@ -531,6 +539,8 @@ private:
     CoordsBufferPtr m_movedCoords{ std::make_shared<CoordsBuffer>() };
     bool m_drawnContent{ false };
     std::optional<Rect> m_changedPart{ Rect() };
+    // Main thread: a frame `takeFrame` took that no draw has used yet.
+    bool m_frameTaken{ false };
     // The frame's transparent rectangle and the bounds of what is drawn over
     // it (or may be, for draws of a later order); recording thread.
     bool m_tracksTransparency{ false };

@@ -12,9 +12,9 @@
 #include "painter.h"
 #include "textureatlas.h"
 
-void DrawPool::drawObjects()
+void DrawPool::drawObjects(bool takeNew)
 {
-    const bool ready = isFrameReady();
+    const bool ready = useTakenFrame(takeNew);
     if (m_wantsFrameBuffer) {
         m_changedPart = Rect();
         if (!ready)
@@ -25,8 +25,6 @@ void DrawPool::drawObjects()
         m_changedPart = std::nullopt;
     }
     const bool toFrameBuffer = m_frameBuffer && m_frameBuffer->isValid();
-    if (ready)
-        takePublishedFrame();
     m_drawnContent = std::any_of(m_drawingList.begin(), m_drawingList.end(), [](const DrawObject& object) { return object.coords != nullptr; });
     // Nothing drawn later covers the transparent rectangle, and what was drawn
     // before it there its own draw makes transparent again: in a picture that
@@ -92,9 +90,8 @@ void DrawPool::takeWindowFrame()
     if (m_wantsFrameBuffer)
         return;
     m_changedPart = Rect();
-    if (!isFrameReady())
+    if (!useTakenFrame(false))
         return;
-    takePublishedFrame();
     m_changedPart = g_painter ? m_redrawArea.update(m_drawingList, g_painter->getResolution(), windowRedrawContext(), false) : std::nullopt;
 }
 

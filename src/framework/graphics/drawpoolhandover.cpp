@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 void DrawPool::repaint()
 {
@@ -114,6 +115,24 @@ void DrawPool::publish()
     auto smallest = std::min_element(m_objects.begin(), m_objects.end(), [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
     if (smallest->capacity() < next.capacity())
         smallest->swap(next);
+}
+
+void DrawPool::takeFrame()
+{
+    if (!m_frameTaken && isFrameReady()) {
+        takePublishedFrame();
+        m_frameTaken = true;
+    }
+}
+
+bool DrawPool::useTakenFrame(bool takeNew)
+{
+    if (std::exchange(m_frameTaken, false))
+        return true;
+    if (!takeNew || !isFrameReady())
+        return false;
+    takePublishedFrame();
+    return true;
 }
 
 void DrawPool::takePublishedFrame()

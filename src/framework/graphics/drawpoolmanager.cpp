@@ -311,6 +311,18 @@ Rect DrawPoolManager::getClipRect() const
     return pool ? pool->getClipRect() : Rect();
 }
 
+void DrawPoolManager::takeFrames()
+{
+    for (size_t i = 0; i < m_pools.size(); ++i) {
+        m_taken[i] = m_pools[i] && m_pools[i]->isEnabled() && m_pools[i]->isFrameReady();
+        if (m_taken[i]) {
+            m_pools[i]->takeFrame();
+            m_takenFrames[i].fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    m_framesTaken = true;
+}
+
 void DrawPoolManager::draw()
 {
     if (!g_painter)
@@ -323,12 +335,10 @@ void DrawPoolManager::draw()
         m_redraw = true;
     }
 
-    std::array<bool, PoolCount> ready{};
-    for (size_t i = 0; i < m_pools.size(); ++i) {
-        ready[i] = m_pools[i] && m_pools[i]->isEnabled() && m_pools[i]->isFrameReady();
-        if (ready[i])
-            m_takenFrames[i].fetch_add(1, std::memory_order_relaxed);
-    }
+    if (!m_framesTaken)
+        takeFrames();
+    m_framesTaken = false;
+    const std::array<bool, PoolCount> ready = m_taken;
 
     // The pools' own frame buffers first: the window is then drawn in one go.
     // A software rasterizer finishes each target's work before the next
@@ -339,7 +349,7 @@ void DrawPoolManager::draw()
         const auto& pool = m_pools[i];
         if (pool && pool->isEnabled() && pool->hasFrameBuffer()) {
             const PassScope pass(FrameBufferPasses[i]);
-            pool->drawObjects();
+            pool->drawObjects(false);
         }
     }
 
@@ -381,10 +391,12 @@ void DrawPoolManager::draw()
         g_painter->clear(Color::black);
     }
 
+    m_drawing = true;
     for (size_t i = 0; i < m_pools.size(); ++i) {
         const PassScope pass(WindowPasses[i]);
         drawPool(static_cast<DrawPoolType>(i));
     }
+    m_drawing = false;
 
     if (throughShader) {
         m_screenFrameBuffer->release();
@@ -470,7 +482,7 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if (!pool || !pool->isEnabled())
         return;
     if (!pool->hasFrameBuffer())
-        pool->drawObjects();
+        pool->drawObjects(!m_drawing);
     if (!pool->hasFrameBuffer())
         return;
     const FrameBufferPtr& frameBuffer = pool->getFrameBuffer();

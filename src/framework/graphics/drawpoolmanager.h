@@ -96,6 +96,10 @@ public:
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     void flush();
 
+    // Main thread, once a frame: takes every pool's new frame, so that the
+    // preparing threads may prepare the next ones while these are drawn.
+    // `draw` takes them itself when this was not called before it.
+    void takeFrames();
     // Main thread, once a frame.
     void draw();
     void drawPool(DrawPoolType type);
@@ -184,6 +188,12 @@ private:
     uint16_t m_spriteSize{ DefaultSpriteSize };
     bool m_redraw{ true };
     bool m_windowKept{ false };
+    // The pools whose new frame `takeFrames` took for the next draw.
+    std::array<bool, PoolCount> m_taken{};
+    bool m_framesTaken{ false };
+    // Within `draw`: the pools draw only the frames taken at its start; one
+    // published while the window is drawn waits for the next.
+    bool m_drawing{ false };
     Rect m_changedArea;
     std::array<Placement, PoolCount> m_placements{};
     std::atomic<bool> m_initialized{ false };

@@ -434,6 +434,53 @@ TEST_F(GraphicsOnDisplay, AWindowThatKeptItsLastFrameIsDrawnAgainOnlyWhereAPoolC
     }
 }
 
+TEST_F(GraphicsOnDisplay, AFrameHandedOverWhileTheWindowIsDrawnWaitsForTheNextDraw)
+{
+    // Once the main thread took the pools' frames, the preparing thread may
+    // hand over the next ones while the window is drawn: a draw shows what
+    // was taken at its start, drawn again only where that changed, and the
+    // frames handed over meanwhile come with the next draw.
+    const auto texture = std::make_shared<Texture>(solidImage(Size(6, 6), blue));
+    const auto square = [](int at) {
+        g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [at] {
+            g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(0, 255, 0, 255));
+            g_atlas.addFilledRect(Rect(36 + at * 4, 44, 5, 5), Color(at * 70 % 256, 0, 255, 255));
+        });
+    };
+    const auto interface = [&texture](int step) {
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&texture, step] { changingInterface(step, texture); }, nullptr, Rect(0, 0, 64, 64));
+    };
+    const auto whole = [&](int at, int step) {
+        const PoolScreen screen;
+        square(at);
+        interface(step);
+        PoolScreen::draw();
+        return screenPixels();
+    };
+    const std::vector<uint8_t> first = whole(1, 0), second = whole(2, 1);
+
+    const PoolScreen screen;
+    square(0);
+    interface(0);
+    PoolScreen::draw();
+    g_atlas.setWindowKept(true);
+    square(1);
+    g_atlas.takeFrames();
+    std::thread preparing([&] {
+        square(2);
+        interface(1);
+    });
+    preparing.join();
+    PoolScreen::draw();
+    EXPECT_EQ(screenPixels(), first) << "the frames taken before the draw";
+    EXPECT_TRUE(g_atlas.hasPendingFrame(DrawPoolType::CREATURE_INFORMATION));
+    EXPECT_TRUE(g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND));
+    g_atlas.setWindowKept(true);
+    PoolScreen::draw();
+    EXPECT_EQ(screenPixels(), second) << "the frames handed over during the draw";
+}
+
 TEST_F(GraphicsOnDisplay, PicturesOfTheInterfacesOwnFrameBuffersShowEachItsOwnInTheirOrder)
 {
     // A red picture, a green bar over it, a blue picture over the bar's other
