@@ -75,8 +75,6 @@ COINS_AT = (1002, 1002)
 COIN_COUNT = 10
 PLAYER_ID = 0x10000001
 PLAYER_SPEED = 220
-# How late (seconds) a step may come and still keep the walk's clock.
-STEP_LATENESS = 0.02
 # The most speed the protocol's 16 bits carry.
 MAX_SPEED = 0xFFFF
 AUTOWALK_PACE = 0.35
@@ -579,12 +577,7 @@ class Session:
             return True
 
     def walker(self):
-        """Auto-walk steps, one a step's time apart; a new path or a stop replaces them.
-        Each step is due a pace after the one before it, as a game server's own
-        clock has it: waiting a pace after each step instead would put off every
-        step by the time the one before took to send, and the player would stand
-        still for that long between steps."""
-        due = None
+        """Auto-walk steps, one a step's time apart; a new path or a stop replaces them."""
         while not self.closed.is_set():
             try:
                 direction = self.walks.get(timeout=0.2)
@@ -592,15 +585,9 @@ class Session:
                 continue
             if direction is None:
                 continue
-            now = time.monotonic()
-            # A step that follows at once keeps the walk's clock; one that came
-            # later (a new walk after a pause) starts it again.
-            if due is None or now - due > STEP_LATENESS:
-                due = now
             if not self.step(direction, "autowalk"):
                 self.clear_walks()
-            due += self.server.pace
-            self.closed.wait(max(0.0, due - time.monotonic()))
+            self.closed.wait(self.server.pace)
 
     def clear_walks(self):
         while True:
