@@ -108,6 +108,7 @@ void DrawPoolManager::terminate()
     m_size = Size(-1, -1);
     m_windowKept = false;
     m_placements = {};
+    m_framesTaken = false;
 }
 
 bool DrawPoolManager::isDrawingShader() const
