@@ -1,6 +1,7 @@
 #include "crashhandler.h"
 
 #include "buildinfo.h"
+#include "executablesymbols.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -106,13 +107,13 @@ namespace
             size += n;
         }
         void add(const char* text) { add(text, std::strlen(text)); }
-        void addNumber(uint64_t value, int minDigits = 1, int base = 10)
+        void addNumber(uint64_t value, int minDigits = 1, int base = 10, bool lowerCase = false)
         {
             char digits[24];
             int n = 0;
             do {
                 const int d = int(value % uint64_t(base));
-                digits[n++] = char(d < 10 ? '0' + d : 'A' + d - 10);
+                digits[n++] = char(d < 10 ? '0' + d : (lowerCase ? 'a' : 'A') + d - 10);
                 value /= uint64_t(base);
             } while (value && n < 24);
             while (n < minDigits && n < 24)
@@ -153,6 +154,8 @@ namespace
 
         void addFrameSymbol(void* frame)
         {
+            if (addProgramFrame(uintptr_t(frame)))
+                return;
             if (symbolPipe[1] < 0) {
                 backtrace_symbols_fd(&frame, 1, STDERR_FILENO);
                 addUncheckedToFile(frame);
@@ -168,6 +171,28 @@ namespace
                     break;
                 add(buffer, size_t(n));
             }
+        }
+
+        // A frame in the program itself, named from its file's symbol table
+        // (the C library names the frames of shared libraries).
+        bool addProgramFrame(uintptr_t address)
+        {
+            char name[256];
+            uintptr_t offset = 0;
+            if (!ExecutableSymbols::describe(address, name, sizeof(name), offset))
+                return false;
+            const char* path = ExecutableSymbols::path();
+            add(path, std::strlen(path));
+            SignalText line;
+            line.add("(");
+            line.add(name);
+            line.add("+0x");
+            line.addNumber(offset, 1, 16, true);
+            line.add(") [0x");
+            line.addNumber(address, 16, 16);
+            line.add("]\n");
+            add(line.data, line.size);
+            return true;
         }
 
         // Without the pipe the file's size tells whether the line arrived.
@@ -401,6 +426,7 @@ void CrashHandler::install()
     }
     prepare(state);
 
+    ExecutableSymbols::prepare();
     // The first call loads the unwinder, which must not happen inside the handler.
     void* warmUp[2];
     backtrace(warmUp, 2);

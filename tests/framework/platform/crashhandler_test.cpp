@@ -134,6 +134,12 @@ TEST(CrashHandlerDeathTest, FaultWritesAReportAndKeepsTheDefaultAction)
     ASSERT_NE(backtrace, std::string::npos);
     EXPECT_NE(report.find("    0: ", backtrace), std::string::npos);
     EXPECT_NE(report.find("framework_tests", backtrace), std::string::npos);
+    // The program's own frames are named from its symbol table, though it exports none.
+    const size_t faulting = report.find("\n    0: ", backtrace);
+    ASSERT_NE(faulting, std::string::npos) << report;
+    const std::string firstFrame = report.substr(faulting + 1, report.find('\n', faulting + 1) - faulting - 1);
+    EXPECT_NE(firstFrame.find("framework_tests(_ZN12_GLOBAL__N_115accessViolationEv+0x"), std::string::npos) << report;
+    EXPECT_NE(report.find("crashWithAccessViolation", backtrace), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
 
     // A second crash appends its own report.
