@@ -1,9 +1,9 @@
 // The bare window that the program's memory at rest is measured against: an
-// SDL2 window of 600 x 480 with an OpenGL 2.1 context, presented at 60 frames
-// a second. It clears; with "quad" it also draws one textured, blended quad,
-// which makes the software driver compile a fragment program as the program's
-// first screen does.
-// Usage: barewindow <seconds> [quad]
+// SDL2 window of 600 x 480 (or the size given) with an OpenGL 2.1 context,
+// presented at 60 frames a second. It clears; with "quad" it also draws one
+// textured, blended quad, which makes the software driver compile a fragment
+// program as the program's first screen does.
+// Usage: barewindow <seconds> [quad|clear [width height]]
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <stdlib.h>
@@ -13,6 +13,10 @@ int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? atoi(argv[1]) : 20;
     const int quad = argc > 2 && strcmp(argv[2], "quad") == 0;
+    const int width = argc > 4 ? atoi(argv[3]) : 600;
+    const int height = argc > 4 ? atoi(argv[4]) : 480;
+    if (width <= 0 || height <= 0)
+        return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -21,7 +25,7 @@ int main(int argc, char** argv)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 600, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("bare", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!window)
         return 1;
     SDL_GLContext context = SDL_GL_CreateContext(window);

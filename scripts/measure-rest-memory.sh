@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Measures the resident memory of the program at rest on its first screen
-# (the shipped data, window 600 × 480, Mesa's software driver) against a bare
-# SDL2 + GL window that only clears, and one that also draws a textured quad
-# (scripts/barewindow.c). Each runs alone under its own display for the given
+# (the shipped data, a new user directory, Mesa's software driver) against a
+# bare SDL2 + GL window of 600 × 480 that only clears, one that also draws a
+# textured quad (scripts/barewindow.c), and the quad window at the size the
+# program's first window has (Client.DefaultSize of the shipped client
+# module): what the driver and the display hold grows with the window's
+# pixels, so only that window does the same job in that respect.
+# Each runs alone under its own display for the given
 # seconds; the resident sizes come from /proc/PID/smaps_rollup. With
 # SHOW_MAPPINGS=N the N largest mappings of the program are listed as well,
 # with the N largest anonymous blocks one by one (an allocation the size of a
@@ -67,14 +71,24 @@ resident() {
   echo "$kib"
 }
 
+# The program's first window without a kept size (the display is larger).
+read -r width height < <(sed -n 's/^Client.DefaultSize = { width = \([0-9]*\), height = \([0-9]*\) }.*/\1 \2/p' \
+  "$root/data/modules/client/client.lua")
+if [ -z "${width:-}" ] || [ -z "${height:-}" ]; then
+  echo "the client's default window size was not found in data/modules/client/client.lua" >&2
+  exit 1
+fi
+
 cd "$work/data"
 app=$(resident "$seconds" "$program" "--user-dir=$work/user")
 clear=$(resident "$seconds" "$work/barewindow" $((seconds + 5)))
 quad=$(resident "$seconds" "$work/barewindow" $((seconds + 5)) quad)
-awk -v a="$app" -v c="$clear" -v q="$quad" 'BEGIN {
+sized=$(resident "$seconds" "$work/barewindow" $((seconds + 5)) quad "$width" "$height")
+awk -v a="$app" -v c="$clear" -v q="$quad" -v s="$sized" -v size="$width x $height" 'BEGIN {
   printf "program at rest %.1f MiB\n", a / 1024
   printf "bare window %.1f MiB (program %.2fx)\n", c / 1024, a / c
-  printf "bare window with a textured quad %.1f MiB (program %.2fx)\n", q / 1024, a / q }'
+  printf "bare window with a textured quad %.1f MiB (program %.2fx)\n", q / 1024, a / q
+  printf "bare window with a textured quad at %s, the program'"'"'s window %.1f MiB (program %.2fx)\n", size, s / 1024, a / s }'
 if [ -s "$work/mappings.txt" ]; then
   echo "the program's largest mappings:"
   cat "$work/mappings.txt"

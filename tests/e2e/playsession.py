@@ -292,22 +292,27 @@ class Play:
 
     def account_field(self):
         """The middle of the login window's first text field, found as a player's eye finds it: down the
-        window's middle, the first field (a dark box in a lighter frame) below the window's top edge."""
+        window's middle, the first field (a dark box in a lighter frame) below the window's top edge.
+        Like a player, it waits for the window to be drawn: a loaded machine can take seconds."""
         width, height = self.size
-        shot = self.screenshot()
         x = width // 2
-        top = None
-        for y in range(TOP_MENU + 2, height):
-            r, g, b = shot.pixel(x, y)
-            if top is None:
-                if min(r, g, b) > 120:  # the window's light border
-                    top = y
-            elif max(r, g, b) < 30:  # inside a field
-                end = y
-                while end + 1 < height and max(shot.pixel(x, end + 1)) < 30:
-                    end += 1
-                return x, (y + end) / 2
-        raise Failure("no login window with a text field stands in the middle of the screen")
+        deadline = time.monotonic() + 30
+        while True:
+            shot = self.screenshot()
+            top = None
+            for y in range(TOP_MENU + 2, height):
+                r, g, b = shot.pixel(x, y)
+                if top is None:
+                    if min(r, g, b) > 120:  # the window's light border
+                        top = y
+                elif max(r, g, b) < 30:  # inside a field
+                    end = y
+                    while end + 1 < height and max(shot.pixel(x, end + 1)) < 30:
+                        end += 1
+                    return x, (y + end) / 2
+            if time.monotonic() > deadline:
+                raise Failure("no login window with a text field stands in the middle of the screen")
+            time.sleep(0.5)
 
     def login_http(self, password, accepted, what, every_field=True):
         since = self.mark()
