@@ -407,6 +407,8 @@ private:
 
     // Frame buffers and the main thread's drawing.
     bool ensureFrameBuffer();
+    // The painter's state and the whole-texture quad once the frame buffer's texture is made.
+    void afterTextureMade();
     // Main thread.
     // One object of the drawing list; `depth` follows the frame buffers bound.
     void drawObject(const DrawObject& object, int& depth, const Rect& hole);

@@ -19,7 +19,8 @@ void DrawPool::drawObjects(bool takeNew)
         m_changedPart = Rect();
         if (!ready)
             return;
-        ensureFrameBuffer();
+        if (ensureFrameBuffer() && m_frameBuffer->makeRequested())
+            afterTextureMade();
     } else if (ready) {
         // Taken here, not through `takeWindowFrame`: what changed is not known.
         m_changedPart = std::nullopt;

@@ -37,13 +37,24 @@ void DrawPool::resize(const Size& size)
         return;
     if (size.width() < 0 || size.height() < 0)
         return;
+    // A pool that has not drawn yet gets its texture at its first draw.
+    if (!m_frameBuffer->isValid()) {
+        m_frameBuffer->requestSize(size);
+        repaint();
+        return;
+    }
     if (m_frameBuffer->resize(size)) {
-        // Making the texture bound it behind the painter's back.
-        if (g_painter)
-            g_painter->setTexture(nullptr);
-        m_frameBuffer->prepare(Rect(), Rect(), Color::alpha, FrameBuffer::FlipNone);
+        afterTextureMade();
         repaint();
     }
+}
+
+void DrawPool::afterTextureMade()
+{
+    // Making the texture bound it behind the painter's back.
+    if (g_painter)
+        g_painter->setTexture(nullptr);
+    m_frameBuffer->prepare(Rect(), Rect(), Color::alpha, FrameBuffer::FlipNone);
 }
 
 void DrawPool::bindFrameBuffer(const Size& size)

@@ -46,10 +46,20 @@ FrameBuffer::FrameBuffer()
 {
 }
 
+bool FrameBuffer::makeRequested()
+{
+    // A copy: `resize` forgets the request.
+    const Size size = m_requestedSize;
+    if (size.width() < 0 || size.height() < 0)
+        return false;
+    return resize(size);
+}
+
 bool FrameBuffer::resize(const Size& size)
 {
     if (postedFromElsewhere([size](FrameBuffer& f) { f.resize(size); }))
         return false;
+    m_requestedSize = Size(-1, -1);
     if (m_texture && m_texture->getSize() == size)
         return false;
     m_texture = std::make_shared<Texture>(size);
@@ -265,6 +275,8 @@ void FrameBuffer::doScreenshot(std::string fileName, uint16_t x, uint16_t y)
     if (!self && !GlName::onMainThread())
         return;
     g_graphicsDispatcher.addEvent([this, self, fileName = std::move(fileName), x, y] {
+        // One not drawn into yet shows its empty picture.
+        makeRequested();
         const Size size = getSize();
         const int width = size.width() - x;
         const int height = size.height() - y;

@@ -38,6 +38,13 @@ public:
     FrameBuffer& operator=(const FrameBuffer&) = delete;
 
     bool resize(const Size& size);
+    // Asks for a texture of the size, made by `makeRequested` (at the first
+    // draw into it, or a screenshot): the driver clears a texture's whole
+    // store when it is made, so one made before it is needed (the game map's
+    // before a game) would be resident all along. A `resize` replaces it.
+    void requestSize(const Size& size) { m_requestedSize = size; }
+    // Makes the texture asked for; true when it was made now.
+    bool makeRequested();
     void bind();
     // Binds to draw only `area` again: the clear and every draw until the
     // release are cut to it, and the rest keeps its pixels.
@@ -94,6 +101,7 @@ private:
     Matrix3 m_projection;
     Matrix3 m_savedProjection;
     TexturePtr m_texture;
+    Size m_requestedSize{ -1, -1 };
     GlName m_name;
     uint32_t m_previousName{ 0 };
     uint32_t m_compositionMode{ 0 };

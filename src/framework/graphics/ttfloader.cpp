@@ -341,8 +341,9 @@ BitmapFontPtr TTFLoader::load(const std::string& requested, int size, int stroke
         auto texture = std::make_shared<Texture>(sheet, false, false);
         texture->setSmooth(true);
         font->setTexture(std::move(texture));
-        // Its own copy: the texture hands its image to the GL on the main thread.
-        font->setSheetImage(std::make_shared<Image>(sheet->getSize(), 4, sheet->getPixelData()));
+        // The texture's own image, not a copy: its upload (no mipmaps built)
+        // only reads it, and a font not drawn yet would hold the sheet twice.
+        font->setSheetImage(sheet);
         font->setGlyphHeight(std::max(lineHeight, maxBottom - minTop));
         font->setFirstGlyph(FirstCode);
         font->setYOffset(yShift);

@@ -163,6 +163,28 @@ TEST_F(GraphicsOnDisplay, ForegroundRecordedOnAWorkerIsDrawnOnTheMainThread)
     EXPECT_EQ(pixel(50, 30), green);
 }
 
+// A pool's frame buffer holds no texture (no picture memory) until the pool
+// first draws into it, and then one of the size asked for last; once it has
+// drawn, a resize makes the new texture at once.
+TEST_F(GraphicsOnDisplay, APoolsFrameBufferGetsItsTextureAtItsFirstDraw)
+{
+    const PoolScreen screen;
+    const FrameBufferPtr& frameBuffer = g_atlas.get(DrawPoolType::FOREGROUND)->getFrameBuffer();
+    ASSERT_TRUE(frameBuffer);
+    EXPECT_FALSE(frameBuffer->isValid()) << "sized, not drawn";
+    g_atlas.resizeForeground(Size(48, 40), 1.0f);
+    EXPECT_FALSE(frameBuffer->isValid());
+
+    g_atlas.preDraw(DrawPoolType::FOREGROUND, [] { g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(255, 0, 0, 255)); });
+    PoolScreen::draw();
+    ASSERT_TRUE(frameBuffer->isValid());
+    EXPECT_EQ(frameBuffer->getSize(), Size(48, 40));
+    EXPECT_EQ(pixel(8, 60), red);
+
+    g_atlas.resizeForeground(Size(64, 64), 1.0f);
+    EXPECT_EQ(frameBuffer->getSize(), Size(64, 64));
+}
+
 TEST_F(GraphicsOnDisplay, AnUnchangedCreatureInformationFrameIsNotHandedOverAndItsLastOneStillDraws)
 {
     const PoolScreen screen;
