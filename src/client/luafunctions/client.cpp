@@ -7,7 +7,7 @@
 // interface: singleton tables, global functions, then the classes, each base
 // before its derived classes. A section joins the frame once its native class
 // exists; until then the binding list marks its rows pending.
-void luafunctions::registerClient()
+[[gnu::cold]] void luafunctions::registerClient()
 {
     registerThingsSingleton();
     registerSprites();

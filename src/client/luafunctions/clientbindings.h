@@ -1,6 +1,7 @@
 #pragma once
 
 // The game client's Lua bindings, one registration function per table or class group.
+// Marked cold where defined, as the framework's are (see frameworkbindings.h).
 namespace luafunctions
 {
     // Every client group below, after the framework's.

@@ -7,7 +7,7 @@
 #include <framework/luafunctions/typedbindings.h>
 
 // g_client, g_attachedEffects and g_paperdolls.
-void luafunctions::registerClientSingletons()
+[[gnu::cold]] void luafunctions::registerClientSingletons()
 {
     declareSingleton("g_client");
     bindSingletonMethod("g_client", "setEffectAlpha", &Client::setEffectAlpha, &g_client);

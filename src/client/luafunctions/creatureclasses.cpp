@@ -20,7 +20,7 @@ static int luavalue_push(const Creature::Icon& icon)
 }
 
 // Creatures: their members and the name-shader pair, which check their object as members do.
-void luafunctions::registerCreatureClass()
+[[gnu::cold]] void luafunctions::registerCreatureClass()
 {
     declareClassOf<Creature, Thing>();
     bindStaticLambda<Creature>("create", [] { return std::make_shared<Creature>(); });

@@ -1,6 +1,6 @@
 #include <client/luafunctions/clientbindings.h>
 
-void luafunctions::registerGameClasses()
+[[gnu::cold]] void luafunctions::registerGameClasses()
 {
     registerThingClasses();
     registerCreatureClass();

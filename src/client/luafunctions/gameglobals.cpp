@@ -13,7 +13,7 @@ namespace
 }
 
 // The global functions of positions and outfit colours.
-void luafunctions::registerGameGlobals()
+[[gnu::cold]] void luafunctions::registerGameGlobals()
 {
     bindGlobalFunction("getOutfitColor", &getOutfitColor);
     bindGlobalFunction("getAngleFromPos", &Position::getAngleFromPositions);

@@ -7,7 +7,7 @@
 
 // g_game, first part: the session, versions and features, and the player's
 // moving, using, fighting, talking, trading and social requests.
-void luafunctions::registerGameSessionAndActions()
+[[gnu::cold]] void luafunctions::registerGameSessionAndActions()
 {
     const auto bind = [](std::string_view name, auto member) { bindSingletonMethod("g_game", name, member, &g_game); };
     bind("loginWorld", &Game::loginWorld);

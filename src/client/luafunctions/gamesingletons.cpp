@@ -3,7 +3,7 @@
 #include <framework/luafunctions/typedbindings.h>
 
 // g_game (its functions in two groups, in registration order) and g_gameConfig.
-void luafunctions::registerGameSingletons()
+[[gnu::cold]] void luafunctions::registerGameSingletons()
 {
     declareSingleton("g_game");
     registerGameSessionAndActions();

@@ -7,7 +7,7 @@
 
 // g_game, second part: the requests of the later game services (store,
 // market, prey, task board, forge, imbuements, cyclopedia, wheel and more).
-void luafunctions::registerGameServices()
+[[gnu::cold]] void luafunctions::registerGameServices()
 {
     const auto bind = [](std::string_view name, auto member) { bindSingletonMethod("g_game", name, member, &g_game); };
     bind("buyStoreOffer", &Game::buyStoreOffer);

@@ -19,7 +19,7 @@ namespace
 }
 
 // Items, effects, missiles and attached effects.
-void luafunctions::registerItemClasses()
+[[gnu::cold]] void luafunctions::registerItemClasses()
 {
     declareClassOf<Item, Thing>();
     bindStaticFunction<Item>("create", &createItem);

@@ -4,7 +4,7 @@
 
 // UIMapAnchorLayout, below UIAnchorLayout: scripts meet it as a minimap's
 // layout and use the anchor layout's members on it.
-void luafunctions::registerMapAnchorLayoutClass()
+[[gnu::cold]] void luafunctions::registerMapAnchorLayoutClass()
 {
     declareClassOf<UIMapAnchorLayout, UIAnchorLayout>();
 }

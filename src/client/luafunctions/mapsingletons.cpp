@@ -22,7 +22,7 @@ namespace
 }
 
 // The viewport-edge globals, g_map, g_minimap and g_satelliteMap.
-void luafunctions::registerMapSingletons()
+[[gnu::cold]] void luafunctions::registerMapSingletons()
 {
     bindGlobalLambda("setDrawViewportEdge", [](bool enable) {
         if (const auto map = gameMapWidget())

@@ -6,7 +6,7 @@
 
 // UIMap. getPosition and setShader take the map's meaning on a map widget;
 // UIWidget's table keeps the widget's own.
-void luafunctions::registerMapWidgetClass()
+[[gnu::cold]] void luafunctions::registerMapWidgetClass()
 {
     declareClassOf<UIMap, UIWidget>();
     bindStaticLambda<UIMap>("create", [] { return std::make_shared<UIMap>(); });

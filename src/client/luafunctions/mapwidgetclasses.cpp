@@ -3,7 +3,7 @@
 
 // Tile, the game widgets and the map widgets, in the binding list's order; the
 // sound snapshot sits between UIMap and UIMinimap.
-void luafunctions::registerMapAndWidgetClasses()
+[[gnu::cold]] void luafunctions::registerMapAndWidgetClasses()
 {
     registerTileClass();
     registerThingWidgetClasses();

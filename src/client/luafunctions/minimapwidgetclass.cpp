@@ -3,7 +3,7 @@
 #include <client/widgets/uiminimap.h>
 
 // UIMinimap. "setMixZoom" is the name scripts know the minimum zoom's setter by.
-void luafunctions::registerMinimapWidgetClass()
+[[gnu::cold]] void luafunctions::registerMinimapWidgetClass()
 {
     declareClassOf<UIMinimap, UIWidget>();
     bindStaticLambda<UIMinimap>("create", [] { return std::make_shared<UIMinimap>(); });

@@ -7,7 +7,7 @@
 #include <client/luafunctions/gamebindingvalues.h>
 
 // Paperdolls and the map texts.
-void luafunctions::registerPaperdollAndTextClasses()
+[[gnu::cold]] void luafunctions::registerPaperdollAndTextClasses()
 {
     declareClassOf<Paperdoll, LuaObject>();
     bindMemberMethod<Paperdoll>("clone", &Paperdoll::clone);

@@ -8,7 +8,7 @@
 #include <client/luafunctions/gamebindingvalues.h>
 
 // Players, NPCs, monsters and the local player.
-void luafunctions::registerPlayerClasses()
+[[gnu::cold]] void luafunctions::registerPlayerClasses()
 {
     declareClassOf<Player, Creature>();
     declareClassOf<Npc, Creature>();

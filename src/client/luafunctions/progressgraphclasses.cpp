@@ -6,7 +6,7 @@
 #include <client/widgets/uiprogressrect.h>
 
 // UIProgressRect and UIGraph.
-void luafunctions::registerProgressAndGraphClasses()
+[[gnu::cold]] void luafunctions::registerProgressAndGraphClasses()
 {
     declareClassOf<UIProgressRect, UIWidget>();
     bindStaticLambda<UIProgressRect>("create", [] { return std::make_shared<UIProgressRect>(); });

@@ -5,7 +5,7 @@
 #include <framework/luafunctions/typedbindings.h>
 
 // ProtocolGame, below Protocol: scripts make their own and send extended opcodes through it.
-void luafunctions::registerProtocolGameClass()
+[[gnu::cold]] void luafunctions::registerProtocolGameClass()
 {
     declareClassOf<ProtocolGame, Protocol>();
     bindStaticLambda<ProtocolGame>("create", [] { return std::make_shared<ProtocolGame>(); });

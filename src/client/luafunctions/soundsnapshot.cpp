@@ -5,7 +5,7 @@
 
 // g_sounds.getDebugSnapshot: the one binding of the client's into a table the
 // framework's registration made.
-void luafunctions::registerSoundSnapshot()
+[[gnu::cold]] void luafunctions::registerSoundSnapshot()
 {
     // Registered alone (without the framework's tables), the client makes the table itself.
     g_lua.getGlobal("g_sounds");

@@ -4,7 +4,7 @@
 #include <framework/luafunctions/typedbindings.h>
 
 // g_sprites: the sprite file or archive; g_spriteAppearances: exports from the sprite sheets.
-void luafunctions::registerSprites()
+[[gnu::cold]] void luafunctions::registerSprites()
 {
     declareSingleton("g_sprites");
     bindSingletonMethod("g_sprites", "loadSpr", &SpriteManager::loadSpr, &g_sprites);

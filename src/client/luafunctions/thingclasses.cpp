@@ -8,7 +8,7 @@
 #include <client/map/tile.h>
 
 // The things of the map and what carries attachments: containers, attachable objects, things.
-void luafunctions::registerThingClasses()
+[[gnu::cold]] void luafunctions::registerThingClasses()
 {
     declareClassOf<Container, LuaObject>();
     bindMemberMethod<Container>("getItem", &Container::getItem);

@@ -4,7 +4,7 @@
 #include <framework/luafunctions/typedbindings.h>
 
 // g_things: the thing data and the catalogue.
-void luafunctions::registerThingsSingleton()
+[[gnu::cold]] void luafunctions::registerThingsSingleton()
 {
     declareSingleton("g_things");
     bindSingletonMethod("g_things", "loadAppearances", &ThingTypeManager::loadAppearances, &g_things);

@@ -5,7 +5,7 @@
 #include <client/luafunctions/gamebindingvalues.h>
 
 // Thing types.
-void luafunctions::registerThingTypeClass()
+[[gnu::cold]] void luafunctions::registerThingTypeClass()
 {
     declareClassOf<ThingType, LuaObject>();
     bindStaticLambda<ThingType>("create", [] { return std::make_shared<ThingType>(); });

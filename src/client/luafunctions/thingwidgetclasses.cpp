@@ -13,7 +13,7 @@
 #include <client/widgets/uisprite.h>
 
 // UIItem, UIEffect, UIMissile, UISprite and UICreature.
-void luafunctions::registerThingWidgetClasses()
+[[gnu::cold]] void luafunctions::registerThingWidgetClasses()
 {
     declareClassOf<UIItem, UIWidget>();
     bindStaticLambda<UIItem>("create", [] { return std::make_shared<UIItem>(); });

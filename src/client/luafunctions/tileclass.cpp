@@ -5,7 +5,7 @@
 
 // Tile, below AttachableObject. The coverage questions are listed twice, as
 // scripts have always found them in two places of the table.
-void luafunctions::registerTileClass()
+[[gnu::cold]] void luafunctions::registerTileClass()
 {
     declareClassOf<Tile, AttachableObject>();
     bindMemberMethod<Tile>("clean", &Tile::clean);

@@ -5,7 +5,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_app: names, build information, exit and restart.
-void luafunctions::registerApp()
+[[gnu::cold]] void luafunctions::registerApp()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;
@@ -37,7 +37,7 @@ void luafunctions::registerApp()
 }
 
 // The windowed application's part of g_app: frame rates, drawing switches and screenshots.
-void luafunctions::registerGraphicalApp()
+[[gnu::cold]] void luafunctions::registerGraphicalApp()
 {
     using luabinder::make_singleton_binding;
 

@@ -4,7 +4,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_clock: the frame clock and the real time.
-void luafunctions::registerClock()
+[[gnu::cold]] void luafunctions::registerClock()
 {
     using luabinder::make_singleton_binding;
 

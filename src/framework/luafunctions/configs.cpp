@@ -5,7 +5,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_configs: the settings file and the other configuration files.
-void luafunctions::registerConfigs()
+[[gnu::cold]] void luafunctions::registerConfigs()
 {
     using luabinder::make_singleton_binding;
 
@@ -21,7 +21,7 @@ void luafunctions::registerConfigs()
 }
 
 // Config: one settings or configuration file of the markup language.
-void luafunctions::registerConfig()
+[[gnu::cold]] void luafunctions::registerConfig()
 {
     using luabinder::make_member_binding;
 

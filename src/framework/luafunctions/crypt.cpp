@@ -5,7 +5,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_crypt: identifiers, the settings cipher, the RSA key and digests.
-void luafunctions::registerCrypt()
+[[gnu::cold]] void luafunctions::registerCrypt()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;

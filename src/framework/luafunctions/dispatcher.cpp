@@ -19,7 +19,7 @@ namespace
 }
 
 // g_dispatcher: work for the logic thread, at once, later, repeated or deferred.
-void luafunctions::registerDispatcher()
+[[gnu::cold]] void luafunctions::registerDispatcher()
 {
     using luabinder::make_callable_binding;
 
@@ -54,7 +54,7 @@ void luafunctions::registerDispatcher()
 }
 
 // Event and ScheduledEvent: dispatcher work that scripts may cancel or inspect.
-void luafunctions::registerEvents()
+[[gnu::cold]] void luafunctions::registerEvents()
 {
     using luabinder::make_member_binding;
 

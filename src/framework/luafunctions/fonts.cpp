@@ -4,7 +4,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_fonts: importing fonts by file and asking for them by name.
-void luafunctions::registerFonts()
+[[gnu::cold]] void luafunctions::registerFonts()
 {
     using luabinder::make_singleton_binding;
 

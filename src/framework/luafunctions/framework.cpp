@@ -1,6 +1,6 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
-void luafunctions::registerFramework()
+[[gnu::cold]] void luafunctions::registerFramework()
 {
     registerGlobals();
     registerPlatform();

@@ -1,6 +1,9 @@
 #pragma once
 
 // The framework's Lua bindings, one registration function per table or class group.
+// The registrations (these and the client's) run once, at start: their
+// definitions are marked cold, so that they are compiled for size and placed
+// apart from the code that runs every frame.
 namespace luafunctions
 {
     // Every framework group below, in the order scripts expect them.

@@ -130,7 +130,7 @@ namespace
 }
 
 // The global functions: text forms of geometry and colours, IPv4 addresses and text helpers.
-void luafunctions::registerGlobals()
+[[gnu::cold]] void luafunctions::registerGlobals()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_function_binding;

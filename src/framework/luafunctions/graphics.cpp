@@ -44,7 +44,7 @@ namespace
 
 // g_graphics (the device's texts and viewport), g_atlas (the draw pools' atlas
 // statistics) and g_textures (the texture cache).
-void luafunctions::registerGraphics()
+[[gnu::cold]] void luafunctions::registerGraphics()
 {
     using luabinder::make_singleton_binding;
 
@@ -67,7 +67,7 @@ void luafunctions::registerGraphics()
 }
 
 // g_shaders: shader programs created by name; their GL work runs on the main thread.
-void luafunctions::registerShaders()
+[[gnu::cold]] void luafunctions::registerShaders()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;
@@ -90,7 +90,7 @@ void luafunctions::registerShaders()
 
 // ShaderProgram has a class table and nothing else; the painter's programs
 // derive from it, so scripts see them as shader programs too.
-void luafunctions::registerShaderClasses()
+[[gnu::cold]] void luafunctions::registerShaderClasses()
 {
     using luabinder::make_callable_binding;
 

@@ -8,7 +8,7 @@
 
 // g_html: the HTML documents shown as widgets. The operations of a widget of a
 // document are UIWidget's (registerUiWidgetDocument).
-void luafunctions::registerHtml()
+[[gnu::cold]] void luafunctions::registerHtml()
 {
     using luabinder::make_callable_binding;
 

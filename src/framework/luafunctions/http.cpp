@@ -4,7 +4,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_http: requests, downloads and WebSockets; the scripts set its event fields.
-void luafunctions::registerHttp()
+[[gnu::cold]] void luafunctions::registerHttp()
 {
     using luabinder::make_singleton_binding;
 

@@ -10,7 +10,7 @@ namespace
 }
 
 // g_logger: messages, the log file, the log callback and the level.
-void luafunctions::registerLogger()
+[[gnu::cold]] void luafunctions::registerLogger()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;

@@ -8,7 +8,7 @@
 BRISQUEL_LUA_CLASS_TEXT(LoginHttp);
 
 // LoginHttp: the login screen's JSON login object.
-void luafunctions::registerLogin()
+[[gnu::cold]] void luafunctions::registerLogin()
 {
     g_lua.registerClass<LoginHttp>();
     g_lua.registerClassStatic<LoginHttp>("create", luabinder::make_callable_binding([] { return std::make_shared<LoginHttp>(); }));

@@ -5,7 +5,7 @@
 #include <framework/luafunctions/frameworkbindings.h>
 
 // g_modules: discovery, loading and reloading of the modules.
-void luafunctions::registerModules()
+[[gnu::cold]] void luafunctions::registerModules()
 {
     using luabinder::make_singleton_binding;
 
@@ -25,7 +25,7 @@ void luafunctions::registerModules()
 }
 
 // Module: one Lua module of the data directory.
-void luafunctions::registerModule()
+[[gnu::cold]] void luafunctions::registerModule()
 {
     using luabinder::bind_mem_fun;
     using luabinder::make_member_binding;

@@ -16,7 +16,7 @@ BRISQUEL_LUA_CLASS_TEXT(InputMessage);
 BRISQUEL_LUA_CLASS_TEXT(OutputMessage);
 
 // Server, Connection, Protocol, InputMessage and OutputMessage.
-void luafunctions::registerNet()
+[[gnu::cold]] void luafunctions::registerNet()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_function_binding;

@@ -10,7 +10,7 @@
 // stop through its orderly exit instead, with the status the script gives
 // (true or nothing: success, false: failure, a number: that status); the
 // script goes on until it returns to the engine.
-void luafunctions::registerOs()
+[[gnu::cold]] void luafunctions::registerOs()
 {
     g_lua.registerClassFunction("os", "exit", [](LuaInterface* lua) {
         int code = EXIT_SUCCESS;

@@ -9,7 +9,7 @@
 BRISQUEL_LUA_CLASS_TEXT(ParticleEffectType);
 
 // g_particles: the effect types read from descriptor files.
-void luafunctions::registerParticles()
+[[gnu::cold]] void luafunctions::registerParticles()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;
@@ -26,7 +26,7 @@ void luafunctions::registerParticles()
 }
 
 // The class ParticleEffectType.
-void luafunctions::registerParticleClasses()
+[[gnu::cold]] void luafunctions::registerParticleClasses()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

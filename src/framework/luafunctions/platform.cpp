@@ -5,7 +5,7 @@
 #include <framework/platform/platform.h>
 
 // g_platform: processes, files, URLs, system information and the device.
-void luafunctions::registerPlatform()
+[[gnu::cold]] void luafunctions::registerPlatform()
 {
     using luabinder::make_singleton_binding;
 

@@ -4,7 +4,7 @@
 #include <framework/net/proxymanager.h>
 
 // g_proxy: the relay proxies of the game connection.
-void luafunctions::registerProxy()
+[[gnu::cold]] void luafunctions::registerProxy()
 {
     using luabinder::make_singleton_binding;
 

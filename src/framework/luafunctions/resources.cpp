@@ -7,7 +7,7 @@
 
 // g_resources: the virtual file system, the work, user and write directories,
 // finished downloads and the self-update files.
-void luafunctions::registerResources()
+[[gnu::cold]] void luafunctions::registerResources()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_function_binding;

@@ -13,7 +13,7 @@ BRISQUEL_LUA_ENUM_TEXT(SoundSource::FadeState);
 
 // g_sounds and the classes SoundSource, CombinedSoundSource, StreamSoundSource,
 // SoundEffect and SoundChannel.
-void luafunctions::registerSound()
+[[gnu::cold]] void luafunctions::registerSound()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

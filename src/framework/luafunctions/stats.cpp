@@ -4,7 +4,7 @@
 #include <framework/stdext/stats.h>
 
 // g_stats: timing statistics and slow calls.
-void luafunctions::registerStats()
+[[gnu::cold]] void luafunctions::registerStats()
 {
     using luabinder::make_singleton_binding;
 

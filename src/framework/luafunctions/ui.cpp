@@ -9,7 +9,7 @@
 // The class UIWidget: create, then the tree, styles, anchors, focus, grabs,
 // flags, sounds, display, queries, states and identity; the functions called
 // at the end go on with geometry, appearance, text and HTML documents.
-void luafunctions::registerUi()
+[[gnu::cold]] void luafunctions::registerUi()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

@@ -3,7 +3,7 @@
 // The widget classes with the shader program and particle classes that sit
 // among them, in the order scripts expect them: the program, the tests and the
 // fuzz targets all register the UI through here.
-void luafunctions::registerUiClasses()
+[[gnu::cold]] void luafunctions::registerUiClasses()
 {
     registerUi();
     registerUiLayouts();

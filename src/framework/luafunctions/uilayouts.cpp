@@ -10,7 +10,7 @@
 #include <framework/ui/uiwidget.h>
 
 // The layout classes; a method bound on a base reaches every derived layout.
-void luafunctions::registerUiLayouts()
+[[gnu::cold]] void luafunctions::registerUiLayouts()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

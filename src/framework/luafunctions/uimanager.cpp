@@ -7,7 +7,7 @@
 #include <framework/ui/uiwidget.h>
 
 // g_ui: the style registry, the UI files, the root and the input records.
-void luafunctions::registerUiManager()
+[[gnu::cold]] void luafunctions::registerUiManager()
 {
     using luabinder::make_singleton_binding;
 

@@ -11,7 +11,7 @@
 BRISQUEL_LUA_CLASS_TEXT(UIParticles);
 
 // The particle widget.
-void luafunctions::registerUiParticles()
+[[gnu::cold]] void luafunctions::registerUiParticles()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

@@ -9,7 +9,7 @@
 BRISQUEL_LUA_CLASS_TEXT(UIQrCode);
 
 // The QR-code widget.
-void luafunctions::registerUiQrCode()
+[[gnu::cold]] void luafunctions::registerUiQrCode()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

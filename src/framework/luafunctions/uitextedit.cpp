@@ -17,7 +17,7 @@ namespace
 }
 
 // The text edit class: cursor, selection, editing and its properties.
-void luafunctions::registerUiTextEdit()
+[[gnu::cold]] void luafunctions::registerUiTextEdit()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_member_binding;

@@ -6,7 +6,7 @@
 
 // The end of UIWidget's run: the shader test, siblings, the operations on
 // widgets of HTML documents, draw orders, selectors, text events and overflow.
-void luafunctions::registerUiWidgetDocument()
+[[gnu::cold]] void luafunctions::registerUiWidgetDocument()
 {
     using luabinder::make_member_binding;
     const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };

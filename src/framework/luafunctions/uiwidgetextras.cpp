@@ -6,7 +6,7 @@
 
 // UIWidget getters beyond the catalogue, kept for the scripts that already
 // call them; they follow the catalogue's members.
-void luafunctions::registerUiWidgetExtras()
+[[gnu::cold]] void luafunctions::registerUiWidgetExtras()
 {
     using luabinder::make_member_binding;
     const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };

@@ -6,7 +6,7 @@
 
 // UIWidget's geometry and box model, placement, colours, background, icon,
 // borders, margins, paddings and image, in the order scripts expect them.
-void luafunctions::registerUiWidgetProperties()
+[[gnu::cold]] void luafunctions::registerUiWidgetProperties()
 {
     using luabinder::make_member_binding;
     const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };

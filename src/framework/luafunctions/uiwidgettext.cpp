@@ -6,7 +6,7 @@
 
 // UIWidget's text: content, alignment, wrapping and sizing, fonts and outline;
 // the shader setter sits among them in the registration order.
-void luafunctions::registerUiWidgetText()
+[[gnu::cold]] void luafunctions::registerUiWidgetText()
 {
     using luabinder::make_member_binding;
     const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };

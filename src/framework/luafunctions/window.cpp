@@ -8,7 +8,7 @@
 
 // g_window: the window's calls that change it post their work to the main
 // thread and return at once; the getters read the window's published state.
-void luafunctions::registerWindow()
+[[gnu::cold]] void luafunctions::registerWindow()
 {
     using luabinder::make_callable_binding;
     using luabinder::make_singleton_binding;
@@ -65,7 +65,7 @@ void luafunctions::registerWindow()
 }
 
 // g_mouse: the named cursors and their stack.
-void luafunctions::registerMouse()
+[[gnu::cold]] void luafunctions::registerMouse()
 {
     using luabinder::make_singleton_binding;
 
