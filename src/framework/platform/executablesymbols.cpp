@@ -125,8 +125,8 @@ bool ExecutableSymbols::describe(uintptr_t address, char* name, size_t nameSize,
     if (!programSymbolsReady.load() || nameSize == 0 || address < programSymbols.codeStart || address >= programSymbols.codeEnd)
         return false;
     const uintptr_t target = address - programSymbols.loadBias;
-    // The table is read in slices into the signal stack: no allocation here.
-    ElfW(Sym) slice[128];
+    // The table is read in slices into the signal stack (12 KiB of its 64): no allocation here.
+    ElfW(Sym) slice[512];
     bool found = false;
     ElfW(Sym) best {};
     for (size_t first = 0; first < programSymbols.symbolCount; first += std::size(slice)) {
@@ -135,6 +135,7 @@ bool ExecutableSymbols::describe(uintptr_t address, char* name, size_t nameSize,
             return false;
         for (size_t i = 0; i < count; ++i) {
             const ElfW(Sym)& symbol = slice[i];
+            // The same low four bits in both classes.
             const int type = ELF64_ST_TYPE(symbol.st_info);
             if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_shndx == SHN_UNDEF || symbol.st_value > target)
                 continue;
@@ -151,7 +152,6 @@ bool ExecutableSymbols::describe(uintptr_t address, char* name, size_t nameSize,
     if (!readFully(programSymbols.fd, name, room, programSymbols.namesOffset + off_t(best.st_name)))
         return false;
     name[room] = '\0';
-    name[strnlen(name, room)] = '\0';
     offset = target - best.st_value;
     return name[0] != '\0';
 }
