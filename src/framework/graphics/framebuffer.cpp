@@ -52,7 +52,13 @@ bool FrameBuffer::makeRequested()
     const Size size = m_requestedSize;
     if (size.width() < 0 || size.height() < 0)
         return false;
-    return resize(size);
+    if (!resize(size))
+        return false;
+    // Making the texture bound it behind the painter's back (a screenshot
+    // makes it outside any pool's draw).
+    if (g_painter)
+        g_painter->setTexture(nullptr);
+    return true;
 }
 
 bool FrameBuffer::resize(const Size& size)
