@@ -427,9 +427,12 @@ void CrashHandler::install()
     prepare(state);
 
     ExecutableSymbols::prepare();
-    // The first call loads the unwinder, which must not happen inside the handler.
-    void* warmUp[2];
-    backtrace(warmUp, 2);
+    // The first call loads the unwinder, which must not happen inside the
+    // handler. The C library loads it before it looks at the count, so
+    // asking for no frame loads it without looking any frame up: a lookup in
+    // the program would map most of its unwind tables for the process's life.
+    void* warmUp[1];
+    backtrace(warmUp, 0);
     if (pipe2(symbolPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         symbolPipe[0] = symbolPipe[1] = -1;
 
