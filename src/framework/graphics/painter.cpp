@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <framework/core/clock.h>
 #include <framework/graphics/initorder.h>
 #include <framework/stdext/logger.h>
 
@@ -56,8 +57,16 @@ void Painter::reserveStream(size_t arrayBytes)
     // old one; the arrays of later draws go in after those of earlier ones.
     if (m_streamUsed + bytes <= m_streamCapacity)
         return;
+    // A screen at rest streams a few quads a frame: the store starts small
+    // and doubles, up to a busy screen's size, while it fills more often
+    // than ten times a second (frame time, so twice in one frame counts).
+    const int64_t frameMicros = g_clock.micros();
+    const bool fillsOften = m_streamCapacity != 0 && frameMicros - m_streamRenewedAt < 100'000;
+    m_streamRenewedAt = frameMicros;
     if (bytes > m_streamCapacity)
-        m_streamCapacity = std::max({ bytes, m_streamCapacity * 2, size_t{ 1 } << 20 });
+        m_streamCapacity = std::max({ bytes, m_streamCapacity * 2, MinStreamCapacity });
+    else if (fillsOften && m_streamCapacity < BusyStreamCapacity)
+        m_streamCapacity = std::min(m_streamCapacity * 2, BusyStreamCapacity);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_streamCapacity), nullptr, GL_STREAM_DRAW);
     m_streamUsed = 0;
 }

@@ -88,6 +88,8 @@ public:
     PainterShaderProgram* getTexturedProgram() const { return m_drawTexturedProgram.get(); }
     PainterShaderProgram* getSolidColorProgram() const { return m_drawSolidColorProgram.get(); }
     PainterShaderProgram* getReplaceColorProgram() const { return m_drawReplaceColorProgram.get(); }
+    // The bytes of the driver's store that the draws' vertex data streams through.
+    size_t getStreamCapacity() const { return m_streamCapacity; }
     PainterShaderProgram* getLineProgram() const { return m_drawLineProgram.get(); }
 
 private:
@@ -139,9 +141,12 @@ private:
     std::vector<PendingProgram> m_pendingPrograms;
     // The vertex data of every draw goes through this buffer object, so the
     // driver reads it from there instead of copying client memory per draw.
+    static constexpr size_t MinStreamCapacity = size_t{ 64 } << 10;
+    static constexpr size_t BusyStreamCapacity = size_t{ 1 } << 20;
     uint32_t m_streamBuffer{ 0 };
     size_t m_streamCapacity{ 0 };
     size_t m_streamUsed{ 0 };
+    int64_t m_streamRenewedAt{ 0 };
 };
 
 // Made by the graphics device's init once the GL context is ready; none before.

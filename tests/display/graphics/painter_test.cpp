@@ -8,6 +8,7 @@
 
 #include "display/graphics/graphicsfixture.h"
 
+#include <framework/core/clock.h>
 #include <framework/graphics/framebuffer.h>
 #include <framework/graphics/image.h>
 #include <framework/graphics/painter.h>
@@ -319,6 +320,50 @@ TEST_F(GraphicsOnDisplay, VertexColourWordsDrawEachQuadInItsOwnColour)
     EXPECT_EQ(pixelAt(12, 4), (std::array<int, 4>{ 10, 220, 130, 255 }));
     fill(Rect(0, 0, 16, 8), Color(0, 0, 255, 255));
     EXPECT_EQ(pixelAt(12, 4), (std::array<int, 4>{ 0, 0, 255, 255 })) << "the uniform colour alone";
+    framebuffer->release();
+}
+
+// The vertex store stays small while a screen rests, grows to a busy
+// screen's size when it fills several times a frame, and every draw after a
+// renewal still reads its own vertices.
+TEST_F(GraphicsOnDisplay, TheVertexStoreGrowsOnlyWhileItFillsOften)
+{
+    auto framebuffer = std::make_shared<FrameBuffer>();
+    framebuffer->resize(Size(64, 64));
+    framebuffer->bind();
+    CoordsBuffer quad;
+    quad.addRect(Rect(0, 0, 1, 1));
+    const auto frame = [](int64_t micros) { g_clock.setFrameTime(micros); };
+
+    const size_t resting = [&] {
+        const gfxtest::DriverAllocations driver;
+        for (int second = 1; second <= 3; ++second) {
+            frame(int64_t{ 1'000'000 } * second);
+            for (int i = 0; i < 800; ++i)
+                g_painter->drawCoords(quad, GL_TRIANGLES);
+        }
+        return g_painter->getStreamCapacity();
+    }();
+    EXPECT_EQ(resting, size_t{ 64 } << 10) << "800 quads a second renew it once a second";
+
+    frame(10'000'000);
+    {
+        const gfxtest::DriverAllocations driver;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                CoordsBuffer pixel;
+                pixel.addRect(Rect(x, y, 1, 1));
+                g_painter->setColor(Color(uint8_t(x * 4), uint8_t(y * 4), 77, 255));
+                g_painter->drawCoords(pixel, GL_TRIANGLES);
+                for (int i = 0; i < 7; ++i)
+                    g_painter->drawCoords(quad, GL_TRIANGLES);
+            }
+        }
+    }
+    EXPECT_EQ(g_painter->getStreamCapacity(), size_t{ 1 } << 20) << "a busy frame takes it to its largest";
+    // Rows read bottom up.
+    for (const auto& [x, y] : { std::pair{ 1, 1 }, std::pair{ 33, 20 }, std::pair{ 63, 63 } })
+        EXPECT_EQ(pixelAt(x, 63 - y), (std::array<int, 4>{ x * 4, y * 4, 77, 255 })) << x << "," << y;
     framebuffer->release();
 }
 
