@@ -3,12 +3,14 @@
 # start to its first screen at rest, which the release link lays side by
 # side. Runs the given program (a release build) under callgrind with the
 # shipped data, a new user directory and Mesa's software driver, waits for
-# the client's "ready" line and the given seconds more, and keeps the names
-# callgrind saw run in the program itself.
-# Usage: scripts/make-startup-order.sh <program> [seconds at rest, default 20]
+# the "ready" line that init.lua logs first and the given seconds more (the
+# modules and the login window take some of them under callgrind), and keeps
+# the names callgrind saw run in the program itself.
+# Usage: scripts/make-startup-order.sh <program> [seconds after "ready", default 30]
 set -euo pipefail
+command -v valgrind >/dev/null || { echo "this needs valgrind (apt-get install valgrind)" >&2; exit 1; }
 program=$(realpath "$1")
-seconds=${2:-20}
+seconds=${2:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-order-XXXXXX")
 trap 'rm -rf "$work"' EXIT
