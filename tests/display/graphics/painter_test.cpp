@@ -331,39 +331,42 @@ TEST_F(GraphicsOnDisplay, TheVertexStoreGrowsOnlyWhileItFillsOften)
     auto framebuffer = std::make_shared<FrameBuffer>();
     framebuffer->resize(Size(64, 64));
     framebuffer->bind();
-    CoordsBuffer quad;
-    quad.addRect(Rect(0, 0, 1, 1));
-    const auto frame = [](int64_t micros) { g_clock.setFrameTime(micros); };
-
-    const size_t resting = [&] {
-        const gfxtest::DriverAllocations driver;
-        for (int second = 1; second <= 3; ++second) {
-            frame(int64_t{ 1'000'000 } * second);
-            for (int i = 0; i < 800; ++i)
-                g_painter->drawCoords(quad, GL_TRIANGLES);
-        }
-        return g_painter->getStreamCapacity();
-    }();
-    EXPECT_EQ(resting, size_t{ 64 } << 10) << "800 quads a second renew it once a second";
-
-    frame(10'000'000);
     {
+        // A painter of its own: the shared one keeps what earlier draws made of its store.
         const gfxtest::DriverAllocations driver;
+        Painter painter;
+        painter.setResolution(Size(64, 64));
+        CoordsBuffer quad;
+        quad.addRect(Rect(0, 0, 1, 1));
+        const int64_t start = g_clock.micros() + 10'000'000;
+        for (int second = 0; second < 3; ++second) {
+            g_clock.setFrameTime(start + int64_t{ 1'000'000 } * second);
+            for (int i = 0; i < 800; ++i)
+                painter.drawCoords(quad, GL_TRIANGLES);
+        }
+        EXPECT_EQ(painter.getStreamCapacity(), size_t{ 64 } << 10) << "800 quads a second renew it once a second";
+
+        g_clock.setFrameTime(start + 10'000'000);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
                 CoordsBuffer pixel;
                 pixel.addRect(Rect(x, y, 1, 1));
-                g_painter->setColor(Color(uint8_t(x * 4), uint8_t(y * 4), 77, 255));
-                g_painter->drawCoords(pixel, GL_TRIANGLES);
+                painter.setColor(Color(uint8_t(x * 4), uint8_t(y * 4), 77, 255));
+                painter.drawCoords(pixel, GL_TRIANGLES);
                 for (int i = 0; i < 7; ++i)
-                    g_painter->drawCoords(quad, GL_TRIANGLES);
+                    painter.drawCoords(quad, GL_TRIANGLES);
             }
         }
+        EXPECT_EQ(painter.getStreamCapacity(), size_t{ 1 } << 20) << "a busy frame takes it to its largest";
+        // Rows read bottom up; the colour is what tells each draw's vertices apart.
+        for (const auto& [x, y] : { std::pair{ 1, 1 }, std::pair{ 33, 20 }, std::pair{ 63, 63 } }) {
+            const std::array<int, 4> pixel = pixelAt(x, 63 - y);
+            EXPECT_EQ((std::array<int, 3>{ pixel[0], pixel[1], pixel[2] }), (std::array<int, 3>{ x * 4, y * 4, 77 })) << x << "," << y;
+        }
     }
-    EXPECT_EQ(g_painter->getStreamCapacity(), size_t{ 1 } << 20) << "a busy frame takes it to its largest";
-    // Rows read bottom up.
-    for (const auto& [x, y] : { std::pair{ 1, 1 }, std::pair{ 33, 20 }, std::pair{ 63, 63 } })
-        EXPECT_EQ(pixelAt(x, 63 - y), (std::array<int, 4>{ x * 4, y * 4, 77, 255 })) << x << "," << y;
+    g_graphicsDispatcher.poll();
+    g_painter->refreshState();
+    ShaderProgram::release();
     framebuffer->release();
 }
 
