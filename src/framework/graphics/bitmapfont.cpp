@@ -84,18 +84,20 @@ void BitmapFont::load(const QVMLNodePtr& fontNode)
         return;
     }
 
-    // The pixels are kept for texts painted into pictures of their own; a
-    // sheet that does not match its texture is measured by nothing and
-    // painted from nowhere.
-    m_sheet = Image::load(texturePath);
-    if (m_sheet && (m_sheet->getChannels() != 4 || m_sheet->getSize() != sheetSize))
-        m_sheet = nullptr;
+    // A sheet that does not match its texture is measured by nothing and
+    // painted from nowhere. Texts painted into pictures of their own read
+    // the pixels again when the first one is painted.
+    ImagePtr sheet = Image::load(texturePath);
+    if (sheet && (sheet->getChannels() != 4 || sheet->getSize() != sheetSize))
+        sheet = nullptr;
+    if (sheet)
+        m_sheetFile = texturePath;
     if (const QVMLNodePtr fixed = fontNode->get("fixed-glyph-width")) {
         const int width = std::clamp(fixed->value<int>(), 0, MaxGlyphSize);
         for (int i = m_firstGlyph; i < GlyphCount; ++i)
             m_glyphsSize[i] = Size(width, m_glyphHeight);
-    } else if (m_sheet) {
-        measureGlyphsFromSheet(*m_sheet, glyphSize);
+    } else if (sheet) {
+        measureGlyphsFromSheet(*sheet, glyphSize);
     }
 
     m_glyphsSize[32].setWidth(spaceWidth);
@@ -321,9 +323,29 @@ void BitmapFont::fillCoordsBuffer(CoordsBuffer& coords, std::string_view text, c
     });
 }
 
+const Image* BitmapFont::sheetPixels() const
+{
+    const std::lock_guard lock(m_sheetMutex);
+    if (!m_sheetRead && !m_sheet && !m_sheetFile.empty() && m_texture) {
+        m_sheetRead = true;
+        ImagePtr sheet = Image::load(m_sheetFile);
+        if (sheet && sheet->getChannels() == 4 && sheet->getSize() == m_texture->getSize())
+            m_sheet = std::move(sheet);
+        else
+            g_logger.error("Font '{}': its sheet '{}' can no longer be read as it was", m_name, m_sheetFile);
+    }
+    return m_sheet.get();
+}
+
+bool BitmapFont::holdsSheetPixels() const
+{
+    const std::lock_guard lock(m_sheetMutex);
+    return m_sheet != nullptr;
+}
+
 ImagePtr BitmapFont::renderText(std::string_view text, const Size& textBoxSize, const std::vector<Point>& positions, Point& origin) const
 {
-    if (!m_sheet || !m_texture || !textBoxSize.isValid() || textBoxSize.isEmpty() || text.empty())
+    if (!hasSheetImage() || !m_texture || !textBoxSize.isValid() || textBoxSize.isEmpty() || text.empty())
         return nullptr;
     // The box and whatever ink lies past it (an outline before the first
     // glyph, after the last): the glyph quads show that ink where the
@@ -346,11 +368,14 @@ ImagePtr BitmapFont::renderText(std::string_view text, const Size& textBoxSize, 
         return nullptr;
     origin = ink.topLeft();
 
+    const Image* const sheetImage = sheetPixels();
+    if (!sheetImage)
+        return nullptr;
     auto picture = std::make_shared<Image>(ink.size(), 4);
-    const int sheetWidth = m_sheet->getWidth();
-    const int sheetHeight = m_sheet->getHeight();
+    const int sheetWidth = sheetImage->getWidth();
+    const int sheetHeight = sheetImage->getHeight();
     const int width = ink.width();
-    const uint8_t* sheet = m_sheet->getPixels().data();
+    const uint8_t* sheet = sheetImage->getPixels().data();
     uint8_t* out = picture->getPixelData();
     for (size_t i = 0; i < count; ++i) {
         if (!glyphAt(i, glyph))

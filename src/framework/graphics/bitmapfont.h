@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,10 +106,13 @@ public:
     void setYOffset(int offset) { m_yOffset = offset; }
     void setGlyphSpacing(const Size& spacing) { m_glyphSpacing = spacing; }
     void setTexture(TexturePtr texture) { m_texture = std::move(texture); }
-    // The sheet's pixels (RGBA) kept on this side for renderText; the
-    // texture hands its own copy to the GL and drops it.
+    // The sheet's pixels (RGBA) on this side for renderText; the texture
+    // hands its own copy to the GL and drops it. A TrueType font's loader
+    // sets them; a descriptor font reads them from its sheet file at its
+    // first picture, as most fonts never paint one.
     void setSheetImage(ImagePtr sheet) { m_sheet = std::move(sheet); }
-    bool hasSheetImage() const { return m_sheet != nullptr; }
+    bool hasSheetImage() const { return m_sheet != nullptr || !m_sheetFile.empty(); }
+    bool holdsSheetPixels() const;
     void setGlyph(int code, const Rect& textureRect, const Size& size, const Point& offset, int advance);
 
 private:
@@ -116,6 +120,9 @@ private:
     void forEachGlyphQuad(std::string_view text, const Size& textBoxSize, int align, const Rect& screenRect,
                           const std::vector<Point>& positions, Emit&& emit) const;
     void measureGlyphsFromSheet(const Image& image, const Size& glyphSize);
+    // Reads a descriptor font's sheet once (any thread); null when it cannot
+    // be read or no longer matches the texture.
+    const Image* sheetPixels() const;
     int charWidth(std::string_view bytes) const;
 
     std::string m_name;
@@ -125,7 +132,10 @@ private:
     int m_yOffset{ 0 };
     Size m_glyphSpacing{ -1, -1 };
     TexturePtr m_texture;
-    ImagePtr m_sheet;
+    std::string m_sheetFile;
+    mutable std::mutex m_sheetMutex;
+    mutable bool m_sheetRead{ false };
+    mutable ImagePtr m_sheet;
     std::array<Rect, GlyphCount> m_glyphsTextureCoords;
     std::array<Size, GlyphCount> m_glyphsSize;
     std::array<Point, GlyphCount> m_glyphsOffset;

@@ -81,6 +81,37 @@ namespace
         EXPECT_EQ(font->getTexture()->getSize(), Size(128, 112));
     }
 
+    // The sheet's pixels serve only texts painted into pictures: they are
+    // read again for the first one, not kept from the import.
+    TEST_F(FontManagerTest, ADescriptorFontReadsItsSheetAgainForItsFirstPicture)
+    {
+        writeFile("fonts/small.qvfont", descriptor("small"));
+        writeImage("fonts/changing.png", glyphSheet());
+        writeFile("fonts/changing.qvfont", "Font\n  name: changing\n  texture: changing.png\n  glyph-size: 8 8\n  height: 8\n");
+        ASSERT_TRUE(g_fonts.importFont("fonts/small")) << log;
+        ASSERT_TRUE(g_fonts.importFont("fonts/changing")) << log;
+        const BitmapFontPtr font = g_fonts.getFont("small");
+        ASSERT_TRUE(font && font->hasSheetImage());
+        EXPECT_FALSE(font->holdsSheetPixels());
+
+        std::vector<Point> positions;
+        Size box;
+        Point origin;
+        font->layoutGlyphs("0", BitmapFont::AlignTopLeft, positions, &box);
+        const ImagePtr picture = font->renderText("0", box, positions, origin);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->getSize(), Size(1, 8));
+        EXPECT_EQ(picture->getPixels()[3], 255) << "the opaque column of the sheet's \"0\"";
+        EXPECT_TRUE(font->holdsSheetPixels());
+
+        // A sheet that no longer matches its texture paints nothing, and the log says why.
+        writeImage("fonts/changing.png", Image(Size(8, 8), 4));
+        const BitmapFontPtr changing = g_fonts.getFont("changing");
+        ASSERT_TRUE(changing);
+        EXPECT_FALSE(changing->renderText("0", box, positions, origin));
+        EXPECT_NE(log.find("can no longer be read as it was"), std::string::npos) << log;
+    }
+
     TEST_F(FontManagerTest, AFixedWidthAppliesFromTheFirstGlyphOn)
     {
         writeFile("fonts/fixed.qvfont", descriptor("fixed", "  fixed-glyph-width: 6\n  first-glyph: 48\n  spacing: 1 2\n"));
