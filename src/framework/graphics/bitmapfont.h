@@ -111,7 +111,9 @@ public:
     // sets them; a descriptor font reads them from its sheet file at its
     // first picture, as most fonts never paint one.
     void setSheetImage(ImagePtr sheet) { m_sheet = std::move(sheet); }
-    bool hasSheetImage() const { return m_sheet != nullptr || !m_sheetFile.empty(); }
+    // A descriptor font's sheet may be being read on another thread: its
+    // file answers without looking at the pixels.
+    bool hasSheetImage() const { return !m_sheetFile.empty() || m_sheet != nullptr; }
     bool holdsSheetPixels() const;
     void setGlyph(int code, const Rect& textureRect, const Size& size, const Point& offset, int advance);
 

@@ -139,10 +139,10 @@ private:
         std::string fragmentSource;
     };
     std::vector<PendingProgram> m_pendingPrograms;
-    // The vertex data of every draw goes through this buffer object, so the
-    // driver reads it from there instead of copying client memory per draw.
     static constexpr size_t MinStreamCapacity = size_t{ 64 } << 10;
     static constexpr size_t BusyStreamCapacity = size_t{ 1 } << 20;
+    // The vertex data of every draw goes through this buffer object, so the
+    // driver reads it from there instead of copying client memory per draw.
     uint32_t m_streamBuffer{ 0 };
     size_t m_streamCapacity{ 0 };
     size_t m_streamUsed{ 0 };
