@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <protobuf/appearances.pb.h>
@@ -39,26 +41,48 @@ namespace
     }
 }
 
-// The embedded descriptors are the schemas as declared; a different size
-// means the schema file changed.
-TEST(AssetSchemas, DescriptorsMatchTheDeclaredSchemas)
+// The schema files as declared: a different count of messages, enumerations
+// or fields means a schema changed. Each asks for the lite runtime, the only
+// one the program links, and none imports another: their classes' defaults
+// are set up at start-up in an order the linker picks.
+TEST(AssetSchemas, TheSchemaFilesAreTheDeclaredOnes)
 {
-    EXPECT_EQ(descriptor_table_appearances_2eproto.size, 7567);
-    EXPECT_EQ(descriptor_table_staticdata_2eproto.size, 1025);
-    EXPECT_EQ(descriptor_table_sounds_2eproto.size, 17021);
-
-    const auto* appearancesFile = appearances::Appearances::descriptor()->file();
-    EXPECT_EQ(appearancesFile->name(), "appearances.proto");
-    EXPECT_EQ(appearancesFile->message_type_count(), 30);
-    EXPECT_EQ(appearancesFile->enum_type_count(), 7);
-    EXPECT_EQ(staticdata::Staticdata::descriptor()->file()->message_type_count(), 8);
-    const auto* soundsFile = sounds::Sounds::descriptor()->file();
-    EXPECT_EQ(soundsFile->message_type_count(), 11);
-    EXPECT_EQ(soundsFile->enum_type_count(), 3);
-    EXPECT_EQ(sounds::ESoundEffectType_descriptor()->value_count(), 335);
-    // Their files register at start-up in no fixed order, which holds only while none imports another.
-    for (const auto* file : { appearancesFile, staticdata::Staticdata::descriptor()->file(), soundsFile })
-        EXPECT_EQ(file->dependency_count(), 0) << file->name();
+    struct Schema
+    {
+        const char* file;
+        int messages;
+        int enumerations;
+        int fields;
+    };
+    for (const Schema& schema : { Schema{ "appearances.proto", 30, 7, 144 }, Schema{ "staticdata.proto", 8, 0, 36 },
+                                  Schema{ "sounds.proto", 11, 3, 33 } }) {
+        std::ifstream in(std::string(BRISQUEL_SOURCE_DIR) + "/src/protobuf/" + schema.file);
+        ASSERT_TRUE(in) << schema.file;
+        int messages = 0;
+        int enumerations = 0;
+        int fields = 0;
+        bool lite = false;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string word;
+            words >> word;
+            messages += word == "message";
+            enumerations += word == "enum";
+            fields += word == "optional" || word == "repeated" || word == "required";
+            lite |= line == "option optimize_for = LITE_RUNTIME;";
+            EXPECT_NE(word, "import") << schema.file;
+        }
+        EXPECT_EQ(messages, schema.messages) << schema.file;
+        EXPECT_EQ(enumerations, schema.enumerations) << schema.file;
+        EXPECT_EQ(fields, schema.fields) << schema.file;
+        EXPECT_TRUE(lite) << schema.file;
+    }
+    int soundEffectTypes = 0;
+    for (int value = sounds::ESoundEffectType_MIN; value <= sounds::ESoundEffectType_MAX; ++value)
+        soundEffectTypes += sounds::ESoundEffectType_IsValid(value);
+    EXPECT_EQ(soundEffectTypes, 335);
+    EXPECT_EQ(sounds::ESoundEffectType_Name(sounds::SOUND_EFFECT_TYPE_Silence), "SOUND_EFFECT_TYPE_Silence");
 }
 
 TEST(AssetSchemas, AbsentFieldsReadTheirDefaults)
@@ -105,7 +129,7 @@ TEST(AssetSchemas, UnknownEnumValuesAndFieldsAreKeptAside)
     EXPECT_EQ(market.category(), appearances::ITEM_CATEGORY_ARMORS);
     ASSERT_EQ(market.restrict_to_profession_size(), 1);
     EXPECT_EQ(market.restrict_to_profession(0), appearances::PLAYER_PROFESSION_PROMOTED);
-    EXPECT_FALSE(market.GetReflection()->GetUnknownFields(market).empty());
+    EXPECT_FALSE(market.unknown_fields().empty());
 
     const auto flags = parse<appearances::AppearanceFlags>(varintField(66, 1) + varintField(2, 1));
     EXPECT_TRUE(flags.clip());
