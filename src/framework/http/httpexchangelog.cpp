@@ -1,11 +1,12 @@
 #include "httpexchangelog.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <spdlog/spdlog.h>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/http/httprequestargs.h>
+#include <framework/http/httpurl.h>
 #include <framework/http/jsonlimits.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/thread.h>
@@ -101,7 +102,7 @@ std::string HttpExchangeLog::maskJsonBody(std::string_view body, bool requestSid
     }
 }
 
-void HttpExchangeLog::log(const httplib::Request& request, const httplib::Response& response)
+void HttpExchangeLog::log(const HttpRequestArgs& request, const HttpResponse& response)
 {
     // The logger's front end drops every debug message: these lines go to its
     // back end, and only while that takes debug messages.
@@ -120,15 +121,17 @@ void HttpExchangeLog::log(const httplib::Request& request, const httplib::Respon
         write();
 }
 
-std::vector<std::string> HttpExchangeLog::lines(const httplib::Request& request, const httplib::Response& response)
+std::vector<std::string> HttpExchangeLog::lines(const HttpRequestArgs& request, const HttpResponse& response)
 {
-    std::vector<std::string> lines{ "======= HTTP LOG =======", "-- REQUEST --", request.method, request.path,
+    const std::optional<HttpUrl> url = HttpUrl::parse(request.url);
+    std::vector<std::string> lines{ "======= HTTP LOG =======", "-- REQUEST --", request.verb, url ? url->target : std::string(),
                                     maskJsonBody(request.body, true) };
-    for (const auto& [name, value] : request.headers)
+    for (const auto& [name, value] : request.headers.fields())
         lines.push_back(fmt::format("{}\t{}", name, maskHeaderValue(name, value)));
+    const std::string* location = response.headers.find("Location");
     lines.insert(lines.end(), { "-- RESPONSE --", response.version, std::to_string(response.status), response.reason,
-                                maskJsonBody(response.body, false), response.location });
-    for (const auto& [name, value] : response.headers)
+                                maskJsonBody(response.body, false), location ? *location : std::string() });
+    for (const auto& [name, value] : response.headers.fields())
         lines.push_back(fmt::format("{}\t{}", name, maskHeaderValue(name, value)));
     lines.push_back("=========");
     return lines;

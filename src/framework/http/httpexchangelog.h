@@ -6,11 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace httplib
-{
-    struct Request;
-    struct Response;
-}
+struct HttpRequestArgs;
+struct HttpResponse;
 
 // The debug log of one login exchange: request and answer line by line, with
 // every credential, token, session value and cookie replaced whole by "***"
@@ -19,9 +16,9 @@ class HttpExchangeLog
 {
 public:
     // Writes nothing (and parses nothing) unless the log back end takes debug messages.
-    static void log(const httplib::Request& request, const httplib::Response& response);
+    static void log(const HttpRequestArgs& request, const HttpResponse& response);
     // The lines that `log` writes, in order.
-    static std::vector<std::string> lines(const httplib::Request& request, const httplib::Response& response);
+    static std::vector<std::string> lines(const HttpRequestArgs& request, const HttpResponse& response);
 
     static std::string maskJsonBody(std::string_view body, bool requestSide);
     static void maskJsonValue(nlohmann::json& value, bool requestSide);

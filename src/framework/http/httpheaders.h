@@ -13,6 +13,8 @@ public:
 
     // Replaces the value (and the spelling of the name) of a field of the same name.
     void set(std::string_view name, std::string_view value);
+    // Appends a field even when one of the same name is there: an answer may repeat a name.
+    void add(std::string_view name, std::string_view value) { m_fields.emplace_back(name, value); }
     const std::string* find(std::string_view name) const;
     const std::vector<Field>& fields() const { return m_fields; }
 

@@ -37,6 +37,9 @@ struct HttpResponse
     std::string errorMessage;
     int status{ 0 };
     std::string reason;
+    // "HTTP/1.1" or "HTTP/1.0".
+    std::string version;
+    HttpHeaders headers;
     std::string body;
 };
 

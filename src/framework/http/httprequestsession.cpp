@@ -11,6 +11,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <fmt/format.h>
+
 #include <framework/http/httpclient.h>
 #include <framework/http/tlsverification.h>
 
@@ -39,6 +41,8 @@ namespace
         }
         return body;
     }
+
+    std::string_view view(beast::string_view text) { return { text.data(), text.size() }; }
 
     int32_t clampedSize(uint64_t size)
     {
@@ -250,6 +254,9 @@ asio::awaitable<void> HttpRequestSession::transfer(Stream& stream, const HttpUrl
     const auto& message = parser.get();
     response.status = static_cast<int>(message.result_int());
     response.reason = std::string(message.reason());
+    response.version = fmt::format("HTTP/{}.{}", message.version() / 10, message.version() % 10);
+    for (const auto& field : message)
+        response.headers.add(view(field.name_string()), view(field.value()));
     if (const auto location = message.find(http::field::location); location != message.end())
         m_location = std::string(location->value());
     response.body = takeBody(parser.get().body());

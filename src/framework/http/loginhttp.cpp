@@ -1,11 +1,13 @@
 #include "loginhttp.h"
 
-#include <httplib.h>
+#include <future>
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
-#include <framework/http/brokenpipeguard.h>
+#include <framework/http/httpclient.h>
+#include <framework/http/httpcontentdecoding.h>
 #include <framework/http/httpexchangelog.h>
+#include <framework/http/httpurl.h>
 #include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
 #include <framework/luaengine/luainterface.h>
@@ -16,60 +18,20 @@ namespace
     constexpr const char* UserAgent = "Mozilla/5.0";
     constexpr const char* InvalidCredentials = "Invalid credentials (they must be UTF-8 text).";
 
-    // The log names the server it could not reach: "HTTPS error at host:port: ...".
-    template<typename Client>
-    LoginAnswer::Response postLogin(Client& client, const std::string& where, const std::string& path, const std::string& body,
-                                    bool secure, size_t maxAnswerSize, std::string& errorMessage)
+    // The request's URL, when the script's host and path make one that means
+    // just that host and that path: a host holding "/", "@" or "#" would send
+    // the credentials somewhere else.
+    std::optional<std::string> loginUrl(const std::string& host, uint16_t port, const std::string& path, bool secure)
     {
-        const char* scheme = secure ? "HTTPS" : "HTTP";
-        httplib::Request request;
-        request.method = "POST";
-        request.path = path;
-        request.headers = { { "User-Agent", UserAgent }, { "Content-Type", "application/json" } };
-        request.body = body;
-        // The answer is taken as it is inflated, so a small compressed answer cannot grow without bound.
-        std::string answer;
-        bool tooLarge = false;
-        request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
-            if (length > maxAnswerSize - answer.size()) {
-                tooLarge = true;
-                return false;
-            }
-            answer.append(data, length);
-            return true;
-        };
-        httplib::Response result;
-        httplib::Error error = httplib::Error::Success;
-        bool answered = false;
-        {
-            // A server that closes while the request is still being written fails this request only.
-            const BrokenPipeGuard guard;
-            answered = client.send(request, result, error);
-        }
-        LoginAnswer::Response response;
-        if (tooLarge) {
-            g_logger.warning("{} error at {}: the answer is larger than {} bytes", scheme, where, maxAnswerSize);
-            errorMessage = fmt::format("The login server's answer is too large ({}).", scheme);
-            return response;
-        }
-        if (!answered) {
-            g_logger.warning("{} error at {}: {}", scheme, where, httplib::to_string(error));
-            errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
-            return response;
-        }
-        result.body = std::move(answer);
-        HttpExchangeLog::log(request, result);
-        response.hasResponse = true;
-        response.status = result.status;
-        response.reason = result.reason;
-        response.body = std::move(result.body);
-        if (response.status == 200)
-            g_logger.debug("{} status: HTTP {}", scheme, response.status);
-        else {
-            g_logger.warning("{} request to {} returned HTTP {} {}", scheme, where, response.status, response.reason);
-            errorMessage = LoginAnswer::statusText(response.status, response.reason);
-        }
-        return response;
+        if (host.empty() || host.find_first_of("/?#@[] \t\r\n") != std::string::npos)
+            return std::nullopt;
+        const bool ipv6 = host.find(':') != std::string::npos;
+        const std::string target = !path.empty() && path.front() == '/' ? path : "/" + path;
+        std::string url = fmt::format("{}://{}{}{}:{}{}", secure ? "https" : "http", ipv6 ? "[" : "", host, ipv6 ? "]" : "", port, target);
+        const std::optional<HttpUrl> parsed = HttpUrl::parse(url);
+        if (!parsed || !HttpHeaders::sameName(parsed->host, host) || parsed->port != std::to_string(port) || parsed->target != target)
+            return std::nullopt;
+        return url;
     }
 }
 
@@ -111,34 +73,92 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
         m_errorMessage = InvalidCredentials;
         return {};
     }
-    if (PendingLogins::isCancelled()) {
-        m_errorMessage = "The login was cancelled: the program is ending.";
-        return {};
-    }
-    PendingLogins::Scope pending;
+    const char* scheme = secure ? "HTTPS" : "HTTP";
     const std::string where = fmt::format("{}:{}", task.host, task.port);
-    const auto setTimeouts = [&pending](auto& client) {
-        client.set_socket_options([&pending](socket_t socket) { pending.adopt(socket); });
-        client.set_connection_timeout(s_connectTimeout.load(), 0);
-        client.set_read_timeout(s_readTimeout.load(), 0);
-        client.set_write_timeout(s_writeTimeout.load(), 0);
-        client.set_keep_alive(false);
-        client.set_follow_location(false);
-    };
-    if (!secure) {
-        httplib::Client client(task.host, task.port);
-        setTimeouts(client);
-        return postLogin(client, where, task.path, *body, false, s_maxAnswerSize.load(), m_errorMessage);
-    }
-    httplib::SSLClient client(task.host, task.port);
-    setTimeouts(client);
-    client.enable_server_certificate_verification(true);
-    if (!TlsTrust::configure(client.ssl_context())) {
-        g_logger.warning("HTTPS error at {}: the TLS context could not be set up", where);
-        m_errorMessage = "Failed to connect to server (HTTPS). Check the address and port.";
+    const std::optional<std::string> url = loginUrl(task.host, task.port, task.path, secure);
+    if (!url) {
+        g_logger.warning("{} error at {}: the host and path {} make no address", scheme, where, task.path);
+        m_errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
         return {};
     }
-    return postLogin(client, where, task.path, *body, true, s_maxAnswerSize.load(), m_errorMessage);
+    auto request = std::make_shared<HttpRequestArgs>();
+    request->url = *url;
+    request->verb = "POST";
+    request->headers.set("User-Agent", UserAgent);
+    request->headers.set("Content-Type", "application/json");
+    request->headers.set("Accept-Encoding", HttpContentDecoding::Accepted);
+    request->body = *body;
+    request->connectTimeout = s_connectTimeout.load();
+    // The whole exchange, connection included, within the three waits.
+    request->transferTimeout = s_connectTimeout.load() + s_writeTimeout.load() + s_readTimeout.load();
+    // A login's answer is the server's own; a redirect would carry the credentials on.
+    request->followRedirects = false;
+    const size_t maxAnswerSize = s_maxAnswerSize.load();
+    request->maxBodySize = maxAnswerSize;
+
+    std::shared_ptr<HttpResponse> result;
+    {
+        const PendingLogins::Scope pending(request->cancel);
+        if (PendingLogins::isCancelled()) {
+            m_errorMessage = "The login was cancelled: the program is ending.";
+            return {};
+        }
+        std::promise<std::shared_ptr<HttpResponse>> answered;
+        std::future<std::shared_ptr<HttpResponse>> answer = answered.get_future();
+        // Its own I/O thread, for this exchange only: the login needs no running HTTP service. It
+        // is stopped before the promise goes, so that no late completion reaches a promise gone.
+        HttpClient client;
+        client.perform(request, [&answered](const std::shared_ptr<HttpResponse>& response) { answered.set_value(response); });
+        // The request ends itself at its deadline; the slack only guards against a completion never run.
+        if (answer.wait_for(std::chrono::seconds(request->transferTimeout + 5)) == std::future_status::ready)
+            result = answer.get();
+    }
+    if (!result) {
+        g_logger.warning("{} error at {}: the request never ended", scheme, where);
+        m_errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+        return {};
+    }
+
+    LoginAnswer::Response response;
+    if (result->errorCode == HttpErrorBodyTooLarge) {
+        g_logger.warning("{} error at {}: the answer is larger than {} bytes", scheme, where, maxAnswerSize);
+        m_errorMessage = fmt::format("The login server's answer is too large ({}).", scheme);
+        return response;
+    }
+    if (result->errorCode == HttpErrorCancelled) {
+        m_errorMessage = "The login was cancelled: the program is ending.";
+        return response;
+    }
+    if (result->errorCode != HttpErrorNone) {
+        g_logger.warning("{} error at {}: {}", scheme, where, result->errorMessage);
+        m_errorMessage = fmt::format("Failed to connect to server ({}). Check the address and port.", scheme);
+        return response;
+    }
+    switch (HttpContentDecoding::decode(result->headers, result->body, maxAnswerSize)) {
+        case HttpContentDecoding::Result::Decoded:
+            break;
+        case HttpContentDecoding::Result::TooLarge:
+            g_logger.warning("{} error at {}: the answer is larger than {} bytes", scheme, where, maxAnswerSize);
+            m_errorMessage = fmt::format("The login server's answer is too large ({}).", scheme);
+            return response;
+        case HttpContentDecoding::Result::Unsupported:
+        case HttpContentDecoding::Result::Corrupt:
+            g_logger.warning("{} error at {}: the answer's content coding could not be read", scheme, where);
+            m_errorMessage = fmt::format("The login server's answer could not be read ({}).", scheme);
+            return response;
+    }
+    HttpExchangeLog::log(*request, *result);
+    response.hasResponse = true;
+    response.status = result->status;
+    response.reason = result->reason;
+    response.body = std::move(result->body);
+    if (response.status == 200)
+        g_logger.debug("{} status: HTTP {}", scheme, response.status);
+    else {
+        g_logger.warning("{} request to {} returned HTTP {} {}", scheme, where, response.status, response.reason);
+        m_errorMessage = LoginAnswer::statusText(response.status, response.reason);
+    }
+    return response;
 }
 
 void LoginHttp::httpLoginTask(const Task& task)

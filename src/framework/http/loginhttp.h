@@ -10,14 +10,16 @@
 #include <framework/http/loginanswer.h>
 #include <framework/luaengine/luaobject.h>
 
-// The login screen's JSON login: one POST of the credentials on a worker,
-// over TLS unless the script asks for plain HTTP, and one event back on the
-// logic thread: "EnterGame".loginSuccess or "EnterGame".loginFailed. A failed
-// TLS attempt is never repeated in plain HTTP, which would expose the password.
+// The login screen's JSON login: one POST of the credentials, made by the
+// HTTP client's own requests from a worker, over TLS unless the script asks
+// for plain HTTP, and one event back on the logic thread:
+// "EnterGame".loginSuccess or "EnterGame".loginFailed. A failed TLS attempt
+// is never repeated in plain HTTP, which would expose the password.
 class LoginHttp : public LuaObject
 {
 public:
-    // Client time-outs in seconds, each set on every request.
+    // Time-outs in seconds: connecting must end within the first, and the
+    // whole exchange, connection included, within the three together.
     struct Timeouts
     {
         int connect{ 300 };

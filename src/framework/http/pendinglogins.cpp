@@ -1,41 +1,23 @@
 #include "pendinglogins.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-PendingLogins::Scope::Scope()
+PendingLogins::Scope::Scope(std::atomic<bool>& cancel) : m_cancel(cancel)
 {
     std::lock_guard lock(s_mutex);
-    m_id = s_nextId++;
-    s_sockets[m_id];
+    s_pending.insert(&m_cancel);
+    if (s_cancelled)
+        m_cancel = true;
 }
 
 PendingLogins::Scope::~Scope()
 {
     std::lock_guard lock(s_mutex);
-    if (const auto found = s_sockets.find(m_id); found != s_sockets.end()) {
-        for (const int copy : found->second)
-            ::close(copy);
-        s_sockets.erase(found);
-    }
-}
-
-void PendingLogins::Scope::adopt(int socket)
-{
-    const int copy = ::dup(socket);
-    if (copy < 0)
-        return;
-    std::lock_guard lock(s_mutex);
-    s_sockets[m_id].push_back(copy);
-    if (s_cancelled)
-        ::shutdown(copy, SHUT_RDWR);
+    s_pending.erase(&m_cancel);
 }
 
 void PendingLogins::cancelAll()
 {
     std::lock_guard lock(s_mutex);
     s_cancelled = true;
-    for (const auto& [id, copies] : s_sockets)
-        for (const int copy : copies)
-            ::shutdown(copy, SHUT_RDWR);
+    for (std::atomic<bool>* cancel : s_pending)
+        *cancel = true;
 }

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include <framework/http/httpexchangelog.h>
+#include <framework/http/httprequestargs.h>
 
 #include "framework/luaengine/luatestsupport.h"
 
@@ -68,18 +68,19 @@ TEST(HttpExchangeLogTest, UnparsedBodiesAreNeverLoggedVerbatim)
 
 TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
 {
-    httplib::Request request;
-    request.method = "POST";
-    request.path = "/login";
+    HttpRequestArgs request;
+    request.verb = "POST";
+    request.url = "https://login.test/login";
     request.body = R"({"email":"a@b","password":"hunter22"})";
-    request.headers.emplace("Authorization", "Basic c2VjcmV0");
-    request.headers.emplace("Accept", "*/*");
-    httplib::Response response;
+    request.headers.set("Authorization", "Basic c2VjcmV0");
+    request.headers.set("Accept", "*/*");
+    HttpResponse response;
     response.version = "HTTP/1.1";
     response.status = 200;
     response.reason = "OK";
     response.body = R"({"session":{"sessionkey":"topsecretkey"}})";
-    response.headers.emplace("Set-Cookie", "id=topsecretcookie");
+    response.headers.add("Set-Cookie", "id=topsecretcookie");
+    response.headers.add("Set-Cookie", "other=topsecretcookie2");
 
     {
         // The front end drops debug messages; the lines reach the back end, which takes them.
@@ -102,8 +103,8 @@ TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
     }
     const std::vector<std::string> lines = HttpExchangeLog::lines(request, response);
     const std::vector<std::string> expected = { "======= HTTP LOG =======", "-- REQUEST --", "POST", "/login", R"({"email":"a@b","password":"***"})",
-                                                "Accept\t*/*", "Authorization\t***", "-- RESPONSE --", "HTTP/1.1", "200", "OK",
-                                                R"({"session":"***"})", "", "Set-Cookie\t***", "=========" };
+                                                "Authorization\t***", "Accept\t*/*", "-- RESPONSE --", "HTTP/1.1", "200", "OK",
+                                                R"({"session":"***"})", "", "Set-Cookie\t***", "Set-Cookie\t***", "=========" };
     EXPECT_EQ(lines, expected);
     for (const std::string& line : lines)
         for (const char* secret : { "hunter22", "c2VjcmV0", "topsecret" })

@@ -3,13 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/http/brokenpipeguard.h>
 #include <framework/http/loginhttp.h>
 #include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "framework/luaengine/luatestsupport.h"
@@ -62,10 +59,10 @@ namespace
 
         // Runs one login and answers the one event it raised.
         std::string login(const std::string& host, int port, bool httpOnly, const std::string& password = "secret",
-                          const std::string& token = {})
+                          const std::string& token = {}, const std::string& path = "/login")
         {
             auto login = std::make_shared<LoginHttp>();
-            login->httpLogin(host, "/login", static_cast<uint16_t>(port), "a@b.c", password, 42, httpOnly, token);
+            login->httpLogin(host, path, static_cast<uint16_t>(port), "a@b.c", password, 42, httpOnly, token);
             login.reset();
             EXPECT_TRUE(pollUntil([&] { return eval("return #events") != "0"; })) << "no login event";
             const std::string event = eval("return events[1] or ''");
@@ -82,10 +79,11 @@ namespace
         response.set_content(body, "application/json");
     }
 
-    std::string gzip(const std::string& input)
+    // 31: a gzip stream; 15: a zlib one, which "deflate" names.
+    std::string gzip(const std::string& input, int windowBits = 31)
     {
         z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
         std::string out(deflateBound(&stream, static_cast<uLong>(input.size())), '\0');
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
         stream.avail_in = static_cast<uInt>(input.size());
@@ -118,6 +116,28 @@ TEST_F(LoginHttpTest, PlainRequestCarriesTheExactBodyAndHeaders)
     };
     EXPECT_EQ(header("User-Agent"), "Mozilla/5.0");
     EXPECT_EQ(header("Content-Type"), "application/json");
+    EXPECT_EQ(header("Accept-Encoding"), "gzip, deflate");
+}
+
+// The script's host and path make the address of that host and that path
+// only: a host that would send the credentials elsewhere reaches no server.
+TEST_F(LoginHttpTest, OnlyAHostAndAPathMakeTheAddress)
+{
+    LoopbackServer server;
+    server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+    const std::string port = std::to_string(server.port());
+    for (const std::string& host : std::vector<std::string>{ "127.0.0.1/x", "evil.test@127.0.0.1", "127.0.0.1:" + port + "#", "127.0.0.1?", "", "127.0.0.1\r\nX: y" }) {
+        LogCapture log;
+        EXPECT_EQ(login(host, server.port(), true), "failed|42|Failed to connect to server (HTTP). Check the address and port.|-1") << host;
+        EXPECT_THAT(log.text(), HasSubstr("make no address")) << host;
+    }
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "", "/log in"), "failed|42|Failed to connect to server (HTTP). Check the address and port.|-1");
+    EXPECT_TRUE(server.received().empty());
+
+    // A path without its slash gets one.
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "", "login"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].path, "/login");
 }
 
 TEST_F(LoginHttpTest, TlsRequestIsVerifiedAndCarriesTheAuthenticatorToken)
@@ -211,41 +231,44 @@ TEST_F(LoginHttpTest, NoServerAndBadCredentialsFail)
 }
 
 // The answer is capped as it is inflated: a small compressed answer that would
-// inflate far past the cap fails the login instead of filling the memory.
+// inflate far past the cap fails the login instead of filling the memory. A
+// coding the request did not accept, or a broken stream, fails it as well.
 TEST_F(LoginHttpTest, CompressedAnswersAreCappedAfterInflating)
 {
     LoginHttp::setMaxAnswerSize(1u << 20);
     const std::string small = gzip(GoodAnswer);
     const std::string bomb = gzip(std::string(64u << 20, ' '));
     ASSERT_LT(bomb.size(), 1u << 20);
-    for (const std::string* body : { &small, &bomb }) {
+    const std::string success = R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])";
+    const std::string unreadable = "failed|42|The login server's answer could not be read (HTTP).|-1";
+    struct Case
+    {
+        std::string coding;
+        std::string body;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        { "gzip", small, success },
+        { "deflate", gzip(GoodAnswer, 15), success },
+        { "gzip", bomb, "failed|42|The login server's answer is too large (HTTP).|-1" },
+        { "br", small, unreadable },
+        { "gzip", small.substr(0, small.size() / 2), unreadable },
+        { "gzip", "not compressed", unreadable },
+    };
+    for (const Case& c : cases) {
         LoopbackServer server;
-        server.on("/login", [body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(*body, "application/octet-stream");
-            response.set_header("Content-Encoding", "gzip");
+        server.on("/login", [&c](const httplib::Request&, httplib::Response& response) {
+            response.set_content(c.body, "application/octet-stream");
+            response.set_header("Content-Encoding", c.coding);
         });
-        const std::string expected = body == &small ? R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])"
-                                                    : "failed|42|The login server's answer is too large (HTTP).|-1";
-        EXPECT_EQ(login("127.0.0.1", server.port(), true), expected);
+        EXPECT_EQ(login("127.0.0.1", server.port(), true), c.event) << c.coding << " " << c.body.size();
     }
 }
 
-// A write to a socket whose peer is gone fails; it does not end the program.
+// A server that answers and resets the connection at once ends the login in
+// an event; the write to a socket whose peer is gone does not end the program.
 TEST_F(LoginHttpTest, ClosedPeersFailTheLoginInsteadOfEndingTheProgram)
 {
-    int pair[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    ::close(pair[1]);
-    {
-        const BrokenPipeGuard guard;
-        EXPECT_EQ(::write(pair[0], "x", 1), -1);
-        EXPECT_EQ(errno, EPIPE);
-    }
-    ::close(pair[0]);
-    sigset_t pending;
-    sigpending(&pending);
-    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
-
     // A TLS server that answers and resets the connection at once.
     const auto certificate = s_certificates->server("localhost", "DNS:localhost,IP:127.0.0.1");
     ScriptedServer server(
