@@ -12,7 +12,6 @@
 #include "drawpoolmanager.h"
 #include "image.h"
 #include "textureatlas.h"
-#include "texturemanager.h"
 
 namespace
 {
@@ -71,32 +70,29 @@ void BitmapFont::load(const QVMLNodePtr& fontNode)
     if (m_firstGlyph < 0)
         throw stdext::exception("first-glyph {} must not be negative", m_firstGlyph);
 
-    m_texture = g_textures.getTexture(texturePath);
-    if (!m_texture || !m_texture->getSize().isValid() || m_texture->getSize().isEmpty()) {
-        m_texture = nullptr;
+    // The sheet is read here to measure its glyphs, and again by the upload at
+    // the first draw: a font that waits for its first text (the game's fonts
+    // wait for a game) holds no pixels. Texts painted into pictures of their
+    // own read them again when the first one is painted.
+    const ImagePtr sheet = Image::load(texturePath);
+    if (!sheet || !sheet->getSize().isValid() || sheet->getSize().isEmpty())
         return;
-    }
-    // The upload waits for the first draw on the main thread: importing may run anywhere.
-    const Size sheetSize = m_texture->getSize();
+    const Size sheetSize = sheet->getSize();
     if (sheetSize.width() < glyphSize.width()) {
         g_logger.error("Font '{}': its sheet '{}' is narrower than one glyph cell", m_name, texturePath);
-        m_texture = nullptr;
         return;
     }
-
-    // A sheet that does not match its texture is measured by nothing and
-    // painted from nowhere. Texts painted into pictures of their own read
-    // the pixels again when the first one is painted.
-    ImagePtr sheet = Image::load(texturePath);
-    if (sheet && (sheet->getChannels() != 4 || sheet->getSize() != sheetSize))
-        sheet = nullptr;
-    if (sheet)
+    m_texture = std::make_shared<Texture>(sheetSize, [texturePath] { return Image::load(texturePath); });
+    m_texture->allowAtlas();
+    // Only RGBA sheets are measured and painted from on this side.
+    const bool rgba = sheet->getChannels() == 4;
+    if (rgba)
         m_sheetFile = texturePath;
     if (const QVMLNodePtr fixed = fontNode->get("fixed-glyph-width")) {
         const int width = std::clamp(fixed->value<int>(), 0, MaxGlyphSize);
         for (int i = m_firstGlyph; i < GlyphCount; ++i)
             m_glyphsSize[i] = Size(width, m_glyphHeight);
-    } else if (sheet) {
+    } else if (rgba) {
         measureGlyphsFromSheet(*sheet, glyphSize);
     }
 

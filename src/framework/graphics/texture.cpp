@@ -66,6 +66,12 @@ Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Text
         setupSize(image->getSize());
 }
 
+Texture::Texture(const Size& size, std::function<ImagePtr()> pixelSource) : Texture()
+{
+    m_pixelSource = std::move(pixelSource);
+    setupSize(size);
+}
+
 Texture::~Texture()
 {
     const uint32_t id = getId();
@@ -134,7 +140,7 @@ void Texture::refreshMatrixId()
 
 void Texture::create()
 {
-    if (!m_image)
+    if (!m_image && !m_pixelSource)
         return;
     if (!onMainThreadNow()) {
         onMainThread([](Texture& texture) { texture.create(); });
@@ -142,6 +148,15 @@ void Texture::create()
     }
     ImagePtr image = std::move(m_image);
     m_image.reset();
+    if (!image) {
+        const std::function<ImagePtr()> source = std::move(m_pixelSource);
+        m_pixelSource = nullptr;
+        image = source();
+        if (!image || image->getSize() != m_size) {
+            g_logger.error("A texture's pixels can no longer be read as they were: it stays blank");
+            return;
+        }
+    }
     // Sized before the device knew its limit: refused now rather than uploaded cut.
     if (!fitsDevice(image->getSize())) {
         logRefusal(image->getSize());
@@ -230,6 +245,7 @@ void Texture::updatePixels(const uint8_t* pixels)
 bool Texture::replaceImage(const ImagePtr& image)
 {
     markContentChanged();
+    m_pixelSource = nullptr;
     m_image = image;
     return image && setupSize(image->getSize());
 }

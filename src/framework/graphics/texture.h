@@ -37,6 +37,10 @@ public:
     explicit Texture(const Size& size);
     // Keeps the image for the first `create`; no GL call.
     Texture(const ImagePtr& image, bool buildMipmaps = false, bool compress = false);
+    // Pixels that the upload reads from the source (a file, say) on the main
+    // thread: a texture that waits for its first draw holds none. Pixels of
+    // another size then leave the texture blank.
+    Texture(const Size& size, std::function<ImagePtr()> pixelSource);
     virtual ~Texture();
 
     Texture(const Texture&) = delete;
@@ -132,6 +136,7 @@ private:
     std::atomic<int64_t> m_lastUse{ 0 };
     uint16_t m_matrixId{ 0 };
     ImagePtr m_image;
+    std::function<ImagePtr()> m_pixelSource;
     std::atomic<uint16_t> m_flags{ 0 };
     std::array<std::atomic<TextureRegion*>, AtlasTypes> m_atlasRegions{};
 };

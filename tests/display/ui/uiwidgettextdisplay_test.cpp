@@ -58,6 +58,10 @@ TEST_F(GraphicsOnDisplay, LabelsAndAQrCodeDrawTheirPixels)
     const uidisplay::ToolkitScope toolkit;
     g_fonts.init();
     ASSERT_TRUE(g_fonts.importFont("/blocks"));
+    // Until the first draw uploads the sheet, its pixels stay in their file.
+    const BitmapFontPtr blocks = g_fonts.getFont("blocks");
+    ASSERT_TRUE(blocks && blocks->getTexture());
+    EXPECT_FALSE(blocks->getTexture()->hasImage());
     const UIWidgetPtr panel = g_ui.displayUI("/text.qvui");
     ASSERT_NE(panel, nullptr);
     g_dispatcher.poll();
