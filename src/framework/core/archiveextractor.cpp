@@ -2,30 +2,30 @@
 
 #include <memory>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fmt/format.h>
 
+#include <framework/core/archivelibrary.h>
 #include <framework/core/resourcemanager.h>
 
 namespace
 {
     struct ArchiveFree
     {
-        void operator()(archive* reader) const { archive_read_free(reader); }
+        const ArchiveLibrary* library;
+        void operator()(archive* reader) const { library->readFree(reader); }
     };
 
-    std::string archiveError(archive* reader)
+    std::string archiveError(const ArchiveLibrary& library, archive* reader)
     {
-        const char* text = archive_error_string(reader);
+        const char* text = library.errorString(reader);
         return text ? text : "unknown error";
     }
 
-    std::string entryName(archive_entry* entry)
+    std::string entryName(const ArchiveLibrary& library, archive_entry* entry)
     {
-        if (const char* utf8 = archive_entry_pathname_utf8(entry))
+        if (const char* utf8 = library.entryPathnameUtf8(entry))
             return utf8;
-        if (const char* native = archive_entry_pathname(entry))
+        if (const char* native = library.entryPathname(entry))
             return native;
         return {};
     }
@@ -41,45 +41,50 @@ bool ArchiveExtractor::read(std::string_view data, std::string_view name, std::s
         return false;
     };
 
-    const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+    std::string libraryError;
+    const ArchiveLibrary* const library = ArchiveLibrary::get(libraryError);
+    if (!library)
+        return fail(fmt::format("Unable to initialize archive reader for '{}': {}", name, libraryError));
+    const ArchiveLibrary& lib = *library;
+    const std::unique_ptr<archive, ArchiveFree> reader(lib.readNew(), ArchiveFree{ library });
     if (!reader)
         return fail(fmt::format("Unable to initialize archive reader for '{}'", name));
-    archive_read_support_format_zip(reader.get());
-    archive_read_support_format_rar(reader.get());
-    archive_read_support_format_rar5(reader.get());
-    archive_read_support_filter_all(reader.get());
-    if (archive_read_open_memory(reader.get(), data.data(), data.size()) != ARCHIVE_OK)
-        return fail(fmt::format("Unable to open downloaded archive '{}': {}", name, archiveError(reader.get())));
+    lib.supportZip(reader.get());
+    lib.supportRar(reader.get());
+    lib.supportRar5(reader.get());
+    lib.supportAllFilters(reader.get());
+    if (lib.openMemory(reader.get(), data.data(), data.size()) != ARCHIVE_OK)
+        return fail(fmt::format("Unable to open downloaded archive '{}': {}", name, archiveError(lib, reader.get())));
 
     uint64_t totalSize = 0;
     uint32_t entries = 0;
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+    while ((status = lib.nextHeader(reader.get(), &entry)) == ARCHIVE_OK) {
         if (++entries > m_limits.maxEntries)
             return fail(fmt::format("Unable to read archive '{}': more than {} entries", name, m_limits.maxEntries));
 
-        const std::string path = entryName(entry);
+        const std::string path = entryName(lib, entry);
         const bool isDirectory = path.ends_with('/') || path.ends_with('\\');
         const std::string target = ResourceManager::mapArchiveEntryPath(path, root, strip);
         if (isDirectory || target.empty()) {
-            archive_read_data_skip(reader.get());
+            lib.skipData(reader.get());
             continue;
         }
 
         // The declared size is only a hint; the bytes read are what counts.
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-            && static_cast<uint64_t>(archive_entry_size(entry)) > m_limits.maxEntrySize)
+        if (lib.entrySizeIsSet(entry) && lib.entrySize(entry) > 0
+            && static_cast<uint64_t>(lib.entrySize(entry)) > m_limits.maxEntrySize)
             return fail(fmt::format("Unable to read archive entry '{}' from '{}': larger than {} bytes", path, name, m_limits.maxEntrySize));
 
         std::string contents;
         char block[BlockSize];
         for (;;) {
-            const la_ssize_t got = archive_read_data(reader.get(), block, sizeof(block));
+            const la_ssize_t got = lib.readData(reader.get(), block, sizeof(block));
             if (got == 0)
                 break;
             if (got < 0)
-                return fail(fmt::format("Unable to read archive entry '{}' from '{}': {}", path, name, archiveError(reader.get())));
+                return fail(fmt::format("Unable to read archive entry '{}' from '{}': {}", path, name, archiveError(lib, reader.get())));
             const auto size = static_cast<uint64_t>(got);
             if (contents.size() + size > m_limits.maxEntrySize)
                 return fail(fmt::format("Unable to read archive entry '{}' from '{}': larger than {} bytes", path, name, m_limits.maxEntrySize));
@@ -92,7 +97,7 @@ bool ArchiveExtractor::read(std::string_view data, std::string_view name, std::s
     }
 
     if (status != ARCHIVE_EOF)
-        return fail(fmt::format("Unable to read archive '{}': {}", name, archiveError(reader.get())));
+        return fail(fmt::format("Unable to read archive '{}': {}", name, archiveError(lib, reader.get())));
     error.clear();
     return true;
 }
