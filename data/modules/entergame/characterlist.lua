@@ -82,6 +82,9 @@ end
 -- an answer raises no event, so the list looks whether the login still runs.
 local watchEvent
 local WatchMillis = 250
+-- The game logins started from this list, so that closing a failed one
+-- never closes the next.
+local loginCount = 0
 
 local function stopWatch()
   if watchEvent then
@@ -122,6 +125,7 @@ function CharacterList.enter()
   ok, problem = ClientVersions.apply(context.version)
   if not ok then return fail(problem) end
   cancelRetry()
+  loginCount = loginCount + 1
   CharacterList.setStatus("Entering the game as " .. character.name .. " ...")
   ok, problem = pcall(g_game.loginWorld, context.account, context.password, character.worldName, character.worldHost,
     character.worldPort, character.name, "", context.sessionKey, "")
@@ -131,10 +135,12 @@ function CharacterList.enter()
 end
 
 -- A login the server refused or that failed leaves nothing open: the list is
--- ready for the next Enter once the session is closed.
+-- ready for the next Enter once the session is closed. Only that login is
+-- closed: an Enter (or a retry) before the close runs starts one of its own.
 local function endFailedLogin()
+  local failed = loginCount
   g_dispatcher.addEvent(function()
-    if g_game.isLogging() then g_game.cancelLogin() end
+    if failed == loginCount and g_game.isLogging() then g_game.cancelLogin() end
   end)
 end
 

@@ -144,6 +144,26 @@ describe("the login window", function()
     waitUntil(function() return lastMessage() ~= nil end, 20, "the second try was never answered")
     expect(lastMessage()).toContain("The game server could not be reached")
 
+    -- An Enter before the failed login's close has run starts a login that
+    -- the close leaves alone (the close is held back here until then).
+    waitUntil(function() return not g_game.isLogging() end, 10, "the second login stayed open")
+    Dialogs.closeAll()
+    local addEvent, held = g_dispatcher.addEvent, {}
+    g_dispatcher.addEvent = function(callback) table.insert(held, callback) end
+    local entered = CharacterList.enter()
+    waitUntil(function() return lastMessage() ~= nil end, 20, "the third try was never answered")
+    g_dispatcher.addEvent = addEvent
+    expect(entered).toBe(true)
+    expect(#held).toBeGreaterThan(0)
+    Dialogs.closeAll()
+    expect(CharacterList.enter()).toBe(true)
+    expect(g_game.isLogging()).toBe(true)
+    for _, callback in ipairs(held) do callback() end
+    expect(g_game.isLogging()).toBe(true)
+    waitUntil(function() return lastMessage() ~= nil end, 20, "the fourth try was never answered")
+    expect(lastMessage()).toContain("The game server could not be reached")
+    waitUntil(function() return not g_game.isLogging() end, 10, "the fourth login stayed open")
+
     -- Back in the login window, the key's entry is named.
     Dialogs.closeAll()
     CharacterList.back()
