@@ -42,12 +42,8 @@ namespace
                 result = Result::TooLarge;
                 break;
             }
+            // A stream cut short ends in Z_BUF_ERROR above once the input runs out.
             out.append(block, produced);
-            // No input left and nothing produced: the stream is cut short.
-            if (status == Z_OK && stream.avail_in == 0 && produced == 0) {
-                result = Result::Corrupt;
-                break;
-            }
         }
         inflateEnd(&stream);
         if (result == Result::Decoded)

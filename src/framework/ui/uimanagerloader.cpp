@@ -76,11 +76,9 @@ QVMLNodePtr UIManager::loadVariantUI(const std::string& file, const std::string&
 {
     const std::string path = ResourceManager::guessFilePath(variantBase(file, shortName), "qvui");
     // Most files have no variant: asking first spares every loadUI two
-    // thrown exceptions.
-    if (!g_resources.fileExists(path)) {
-        g_logger.log(Fw::LogTrace, fmt::format("No {} ui found for '{}', reason: 'no file {}'", kind, file, path));
+    // thrown exceptions (and a trace line, which the log never keeps).
+    if (!g_resources.fileExists(path))
         return nullptr;
-    }
     const QVMLDocumentPtr document = QVMLDocument::parse(path, m_globalVariables);
     g_logger.info("Found {} style '{}' for '{}'", kind, shortName, file);
     importStylesFromDocument(document);
