@@ -342,6 +342,11 @@ void GraphicalApplication::prepareFrame()
         m_drawEvents->preLoad();
     }
 
+    // With no game under it, the interface is drawn straight to the window:
+    // a frame buffer would only hold a copy of what the window shows. Laid
+    // out at another size than the window's, it is drawn scaled from one.
+    g_atlas.setFrameBufferUsed(DrawPoolType::FOREGROUND, online || !m_foregroundUnscaled);
+
     const bool foregroundWanted = (!g_atlas.isEnabled(DrawPoolType::FOREGROUND) || !g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND))
         && m_drawEvents->canDraw(DrawPoolType::FOREGROUND);
 
@@ -433,6 +438,7 @@ void GraphicalApplication::resize(const Size& size)
 {
     const float density = usableDensity(g_window.getDisplayDensity());
     g_graphics.setViewportSize(size);
+    m_foregroundUnscaled = scaledDown(size, density) == size;
     {
         FlagScope inputScope(m_onInputEvent);
         g_ui.resize(scaledDown(size, density));

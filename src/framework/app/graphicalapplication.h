@@ -110,6 +110,8 @@ private:
     void guarded(std::string_view where, F&& work);
 
     bool m_onInputEvent{ false };
+    // Logic thread: the interface is laid out at the window's own size.
+    bool m_foregroundUnscaled{ true };
     bool m_optimize{ true };
     bool m_forceEffectOptimization{ true };
     bool m_drawEffectOnTop{ false };

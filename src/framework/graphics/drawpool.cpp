@@ -14,7 +14,7 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
     auto pool = std::make_unique<DrawPool>(type);
     switch (type) {
         case DrawPoolType::MAP:
-            pool->m_wantsFrameBuffer = true;
+            pool->m_wantsFrameBuffer = pool->m_drawsToFrameBuffer = pool->m_madeWithFrameBuffer = true;
             break;
         case DrawPoolType::CREATURE_INFORMATION:
         case DrawPoolType::FOREGROUND_MAP:
@@ -23,7 +23,7 @@ std::unique_ptr<DrawPool> DrawPool::create(DrawPoolType type)
             pool->m_refreshDelay = 2;
             break;
         case DrawPoolType::FOREGROUND:
-            pool->m_wantsFrameBuffer = true;
+            pool->m_wantsFrameBuffer = pool->m_drawsToFrameBuffer = pool->m_madeWithFrameBuffer = true;
             pool->m_tracksTransparency = true;
             pool->m_refreshDelay = 100;
             break;

@@ -212,7 +212,15 @@ public:
     DrawPoolType getType() const { return m_type; }
     bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
     void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_relaxed); }
-    bool hasFrameBuffer() const { return m_wantsFrameBuffer; }
+    // Main thread: whether the frame drawn now goes through the pool's frame
+    // buffer (the frame taken last says).
+    bool hasFrameBuffer() const { return m_drawsToFrameBuffer; }
+    // Preparing thread, before a preparation, for a pool made with a frame
+    // buffer: whether its frames go through it or straight to the window.
+    // Straight to the window it hands over a frame only when its content
+    // changed, and the main thread drops the frame buffer's texture once it
+    // takes such a frame. Returns whether the way changed.
+    bool setFrameBufferUsed(bool used);
     const FrameBufferPtr& getFrameBuffer() const { return m_frameBuffer; }
     const TextureAtlasPtr& getAtlas() const { return m_atlas; }
     void setAtlas(const TextureAtlasPtr& atlas);
@@ -407,6 +415,8 @@ private:
 
     // Frame buffers and the main thread's drawing.
     bool ensureFrameBuffer();
+    // Main thread: the frame buffer's textures go; its size is kept for later.
+    void dropFrameBuffer();
     // The painter's state and the whole-texture quad once the frame buffer's texture is made.
     void afterTextureMade();
     // Main thread.
@@ -472,7 +482,14 @@ private:
     bool m_batching{ true };
     // The merge hash leaves the colour out: the vertices carry it.
     bool m_hashBatchable{ false };
+    // Recording thread: the frames being prepared go through the frame buffer.
     bool m_wantsFrameBuffer{ false };
+    // Made with a frame buffer: `setFrameBufferUsed` may take it away and back.
+    bool m_madeWithFrameBuffer{ false };
+    // Main thread: the frame taken last goes through the frame buffer.
+    bool m_drawsToFrameBuffer{ false };
+    // The size asked for while the pool had no frame buffer.
+    std::optional<Size> m_frameBufferSize;
     // A pool drawn straight to the screen that hands over a frame only when
     // its content changed: the main thread draws the last one again.
     bool m_publishOnChange{ false };
@@ -564,6 +581,7 @@ private:
     bool m_frameBufferActionBeforeTransparent{ false };
     bool m_publishedHasActions{ false };
     bool m_frameBufferHasActions{ false };
+    bool m_publishedToFrameBuffer{ false };
     Rect m_pictureDest;
     Rect m_pictureSrc;
     std::atomic<bool> m_frameReady{ false };

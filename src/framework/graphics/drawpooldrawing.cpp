@@ -15,7 +15,7 @@
 void DrawPool::drawObjects(bool takeNew)
 {
     const bool ready = useTakenFrame(takeNew);
-    if (m_wantsFrameBuffer) {
+    if (m_drawsToFrameBuffer) {
         m_changedPart = Rect();
         if (!ready)
             return;
@@ -33,14 +33,14 @@ void DrawPool::drawObjects(bool takeNew)
     // drew before it is not known, and then the rectangle is drawn as recorded.
     const Rect hole = toFrameBuffer && m_frameBuffer->startsTransparent() && !m_frameBufferActionBeforeTransparent ? m_frameBufferTransparent : Rect();
     // A frame-buffer pool whose frame buffer has no size yet has nowhere to draw.
-    const bool drawing = g_painter && (!m_wantsFrameBuffer || toFrameBuffer);
+    const bool drawing = g_painter && (!m_drawsToFrameBuffer || toFrameBuffer);
     const size_t ahead = drawing && toFrameBuffer ? countPicturesAhead() : 0;
     // Only the part that differs from the frame drawn last is drawn again.
     std::optional<Rect> area;
     if (drawing && toFrameBuffer) {
         area = m_redrawArea.update(m_drawingList, m_frameBuffer->getSize(), redrawContext(hole), ahead > 0);
         m_changedPart = area;
-    } else if (m_wantsFrameBuffer || ready) {
+    } else if (m_drawsToFrameBuffer || ready) {
         m_redrawArea.forget();
     }
     if (ahead > 0)
@@ -88,7 +88,7 @@ uint64_t DrawPool::redrawContext(const Rect& hole) const
 
 void DrawPool::takeWindowFrame()
 {
-    if (m_wantsFrameBuffer)
+    if (m_drawsToFrameBuffer)
         return;
     m_changedPart = Rect();
     if (!useTakenFrame(false))

@@ -16,10 +16,14 @@ bool DrawPool::ensureFrameBuffer()
     if (m_frameBuffer)
         return true;
     // Frame buffers are GL objects: made once the device is up, on the main thread.
-    if (!m_wantsFrameBuffer || !g_graphics.isAlive() || !GlName::onMainThread())
+    if (!m_drawsToFrameBuffer || !g_graphics.isAlive() || !GlName::onMainThread())
         return false;
     m_frameBuffer = std::make_shared<FrameBuffer>();
     m_frameBuffer->setAutoResetState(true);
+    if (m_frameBufferSize) {
+        m_frameBuffer->requestSize(*m_frameBufferSize);
+        m_frameBufferSize.reset();
+    }
     if (m_type == DrawPoolType::MAP) {
         m_frameBuffer->setAlphaWriting(false);
         m_frameBuffer->disableBlend();
@@ -33,10 +37,17 @@ bool DrawPool::ensureFrameBuffer()
 
 void DrawPool::resize(const Size& size)
 {
-    if (!ensureFrameBuffer())
+    if (size.width() < 0 || size.height() < 0) {
+        ensureFrameBuffer();
         return;
-    if (size.width() < 0 || size.height() < 0)
+    }
+    if (!ensureFrameBuffer()) {
+        // Drawn straight to the window for now: the frame buffer made again
+        // later gets the size.
+        if (m_madeWithFrameBuffer)
+            m_frameBufferSize = size;
         return;
+    }
     // A pool that has not drawn yet gets its texture at its first draw.
     if (!m_frameBuffer->isValid()) {
         m_frameBuffer->requestSize(size);
@@ -47,6 +58,27 @@ void DrawPool::resize(const Size& size)
         afterTextureMade();
         repaint();
     }
+}
+
+bool DrawPool::setFrameBufferUsed(bool used)
+{
+    if (!m_madeWithFrameBuffer || used == m_wantsFrameBuffer)
+        return false;
+    m_wantsFrameBuffer = used;
+    m_publishOnChange = !used;
+    // The frame after the change is handed over whatever it holds.
+    m_forcePublish = true;
+    return true;
+}
+
+void DrawPool::dropFrameBuffer()
+{
+    const Size size = m_frameBuffer->isValid() ? m_frameBuffer->getSize() : m_frameBuffer->getRequestedSize();
+    if (size.width() >= 0 && size.height() >= 0)
+        m_frameBufferSize = size;
+    m_frameBuffer.reset();
+    m_picturesAhead.clear();
+    m_redrawArea.forget();
 }
 
 void DrawPool::afterTextureMade()

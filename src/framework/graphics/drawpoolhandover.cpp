@@ -107,6 +107,7 @@ void DrawPool::publish()
         m_publishedTransparent = uncoveredTransparentRect();
         m_publishedActionBeforeTransparent = m_actionBeforeTransparent;
         m_publishedHasActions = m_hasActions;
+        m_publishedToFrameBuffer = m_wantsFrameBuffer;
         m_frameReady.store(true, std::memory_order_release);
     }
     // The superseded list's room records the next frame, so the lists grow
@@ -137,10 +138,20 @@ bool DrawPool::useTakenFrame(bool takeNew)
 
 void DrawPool::takePublishedFrame()
 {
-    const std::lock_guard guard(m_lock);
-    m_publishList.swap(m_drawingList);
-    m_frameBufferTransparent = m_publishedTransparent;
-    m_frameBufferActionBeforeTransparent = m_publishedActionBeforeTransparent;
-    m_frameBufferHasActions = m_publishedHasActions;
-    m_frameReady.store(false, std::memory_order_release);
+    bool toFrameBuffer;
+    {
+        const std::lock_guard guard(m_lock);
+        m_publishList.swap(m_drawingList);
+        m_frameBufferTransparent = m_publishedTransparent;
+        m_frameBufferActionBeforeTransparent = m_publishedActionBeforeTransparent;
+        m_frameBufferHasActions = m_publishedHasActions;
+        toFrameBuffer = m_publishedToFrameBuffer;
+        m_frameReady.store(false, std::memory_order_release);
+    }
+    // Straight to the window, the frame buffer's pixels are of no use. Its
+    // texture made again, or the window's redraw area forgotten, the first
+    // frame of either way is drawn whole.
+    m_drawsToFrameBuffer = toFrameBuffer;
+    if (!toFrameBuffer && m_frameBuffer)
+        dropFrameBuffer();
 }

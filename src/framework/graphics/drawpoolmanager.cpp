@@ -502,6 +502,12 @@ void DrawPoolManager::drawPool(DrawPoolType type)
         afterDraw();
 }
 
+void DrawPoolManager::setFrameBufferUsed(DrawPoolType type, bool used)
+{
+    if (DrawPool* pool = get(type); pool && pool->setFrameBufferUsed(used))
+        pool->repaint();
+}
+
 void DrawPoolManager::repaint(DrawPoolType type)
 {
     if (DrawPool* pool = get(type))

@@ -113,6 +113,11 @@ public:
     // (one handed over since the last wait ends it at once); true when one did.
     bool waitForFrame(int64_t micros) { return m_frameWakeup.waitFor(micros); }
 
+    // The pool's preparing thread, before a preparation: whether a pool made
+    // with a frame buffer draws through it or straight to the window (see
+    // DrawPool::setFrameBufferUsed); a change asks for a repaint.
+    void setFrameBufferUsed(DrawPoolType type, bool used);
+
     // Any thread.
     void repaint(DrawPoolType type);
     // Reads and clears a repaint request that no preparation has taken yet.

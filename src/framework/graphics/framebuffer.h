@@ -43,6 +43,7 @@ public:
     // store when it is made, so one made before it is needed (the game map's
     // before a game) would be resident all along. A `resize` replaces it.
     void requestSize(const Size& size) { m_requestedSize = size; }
+    const Size& getRequestedSize() const { return m_requestedSize; }
     // Makes the texture asked for; true when it was made now.
     bool makeRequested();
     void bind();

@@ -330,10 +330,11 @@ namespace
     // reaching past it, one that moves, a picture of another state and a
     // square in the batch that come and go, a clipped bar that moves, a
     // picture of its own whose content changes and one far from the changes.
-    void changingInterface(int step, const TexturePtr& texture)
+    void changingInterface(int step, const TexturePtr& texture, bool withMapHole = true)
     {
         g_atlas.addFilledRect(Rect(16, 0, 48, 64), Color(90, 90, 90, 255));
-        g_atlas.addTransparentRect(Rect(40, 36, 20, 24));
+        if (withMapHole)
+            g_atlas.addTransparentRect(Rect(40, 36, 20, 24));
         g_atlas.addFilledRect(Rect(2, 2, 12, 12), Color(0, 0, 255, 100));
         g_atlas.addFilledRect(Rect(4, 4, 6, 6), Color(step * 50 % 256, 200, 0, 255));
         g_atlas.addFilledRect(Rect(7, 7, 10, 10), Color(255, 0, 0, 120));
@@ -454,6 +455,55 @@ TEST_F(GraphicsOnDisplay, AWindowThatKeptItsLastFrameIsDrawnAgainOnlyWhereAPoolC
         EXPECT_EQ(frame(Steps - 2, scale), whole[Steps - 2]) << "scale " << scale << ", not kept";
         EXPECT_EQ(g_atlas.getChangedArea(), Rect(0, 0, 64, 64)) << "scale " << scale;
     }
+}
+
+// With no game under it the interface draws straight into the window and
+// its frame buffer holds no texture; taken back, the frame buffer gets the
+// size the interface has by then. Either way, and at each change of way in
+// a window that kept its last frame, the pixels are those of the frame
+// drawn whole through the frame buffer.
+TEST_F(GraphicsOnDisplay, TheInterfaceDrawnStraightIntoTheWindowOrThroughItsFrameBufferHasTheSamePixels)
+{
+    const auto texture = std::make_shared<Texture>(solidImage(Size(6, 6), blue));
+    constexpr int Steps = 7;
+    constexpr std::array<bool, Steps> throughFrameBuffer{ true, false, false, true, true, false, true };
+    const auto frame = [&texture](int step, bool used) {
+        g_atlas.setFrameBufferUsed(DrawPoolType::FOREGROUND, used);
+        g_atlas.repaint(DrawPoolType::FOREGROUND);
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&texture, step] {
+            // Opaque under everything, as a screen of the interface is.
+            g_atlas.addFilledRect(Rect(0, 0, 64, 64), Color(30, 40, 50, 255));
+            changingInterface(step, texture, false);
+        }, nullptr, Rect(0, 0, 64, 64));
+        PoolScreen::draw();
+        return screenPixels();
+    };
+    std::vector<std::vector<uint8_t>> whole;
+    for (int step = 0; step < Steps; ++step) {
+        const PoolScreen screen;
+        whole.push_back(frame(step, true));
+    }
+    const PoolScreen screen;
+    const DrawPool* foreground = g_atlas.get(DrawPoolType::FOREGROUND);
+    for (int step = 0; step < Steps; ++step) {
+        EXPECT_EQ(frame(step, throughFrameBuffer[step]), whole[step]) << "step " << step;
+        const FrameBufferPtr& frameBuffer = foreground->getFrameBuffer();
+        if (throughFrameBuffer[step]) {
+            ASSERT_TRUE(frameBuffer && frameBuffer->isValid()) << "step " << step;
+            EXPECT_EQ(frameBuffer->getSize(), Size(64, 64)) << "step " << step;
+        } else {
+            EXPECT_FALSE(frameBuffer) << "step " << step << ": no texture while it draws into the window";
+        }
+        g_atlas.setWindowKept(true);
+    }
+
+    // Resized while it draws into the window: the frame buffer made again
+    // has the last size.
+    frame(0, false);
+    g_atlas.resizeForeground(Size(48, 40), 1.0f);
+    frame(0, true);
+    ASSERT_TRUE(foreground->getFrameBuffer());
+    EXPECT_EQ(foreground->getFrameBuffer()->getSize(), Size(48, 40));
 }
 
 TEST_F(GraphicsOnDisplay, AFrameHandedOverWhileTheWindowIsDrawnWaitsForTheNextDraw)
