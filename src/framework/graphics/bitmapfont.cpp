@@ -87,7 +87,7 @@ void BitmapFont::load(const QVMLNodePtr& fontNode)
     // Only RGBA sheets are measured and painted from on this side.
     const bool rgba = sheet->getChannels() == 4;
     if (rgba)
-        m_sheetFile = texturePath;
+        setSheetSource(texturePath, [texturePath] { return Image::load(texturePath); });
     if (const QVMLNodePtr fixed = fontNode->get("fixed-glyph-width")) {
         const int width = std::clamp(fixed->value<int>(), 0, MaxGlyphSize);
         for (int i = m_firstGlyph; i < GlyphCount; ++i)
@@ -322,13 +322,13 @@ void BitmapFont::fillCoordsBuffer(CoordsBuffer& coords, std::string_view text, c
 const Image* BitmapFont::sheetPixels() const
 {
     const std::lock_guard lock(m_sheetMutex);
-    if (!m_sheetRead && !m_sheet && !m_sheetFile.empty() && m_texture) {
+    if (!m_sheetRead && !m_sheet && m_sheetSource && m_texture) {
         m_sheetRead = true;
-        ImagePtr sheet = Image::load(m_sheetFile);
+        ImagePtr sheet = m_sheetSource();
         if (sheet && sheet->getChannels() == 4 && sheet->getSize() == m_texture->getSize())
             m_sheet = std::move(sheet);
         else
-            g_logger.error("Font '{}': its sheet '{}' can no longer be read as it was", m_name, m_sheetFile);
+            g_logger.error("Font '{}': its sheet '{}' can no longer be read as it was", m_name, m_sheetOrigin);
     }
     return m_sheet.get();
 }

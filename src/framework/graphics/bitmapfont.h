@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -106,14 +107,18 @@ public:
     void setYOffset(int offset) { m_yOffset = offset; }
     void setGlyphSpacing(const Size& spacing) { m_glyphSpacing = spacing; }
     void setTexture(TexturePtr texture) { m_texture = std::move(texture); }
-    // The sheet's pixels (RGBA) on this side for renderText; the texture
-    // hands its own copy to the GL and drops it. A TrueType font's loader
-    // sets them; a descriptor font reads them from its sheet file at its
-    // first picture, as most fonts never paint one.
-    void setSheetImage(ImagePtr sheet) { m_sheet = std::move(sheet); }
-    // A descriptor font's sheet may be being read on another thread: its
-    // file answers without looking at the pixels.
-    bool hasSheetImage() const { return !m_sheetFile.empty() || m_sheet != nullptr; }
+    // Where the sheet's pixels (RGBA) come from on this side, for
+    // renderText: they are made at the font's first picture, as most fonts
+    // never paint one (a descriptor font reads its sheet file again, a
+    // TrueType font rasterises its face again). `origin` names them in the log.
+    void setSheetSource(std::string origin, std::function<ImagePtr()> source)
+    {
+        m_sheetOrigin = std::move(origin);
+        m_sheetSource = std::move(source);
+    }
+    // The sheet may be being made on another thread: its source answers
+    // without looking at the pixels.
+    bool hasSheetImage() const { return m_sheetSource != nullptr; }
     bool holdsSheetPixels() const;
     void setGlyph(int code, const Rect& textureRect, const Size& size, const Point& offset, int advance);
 
@@ -122,8 +127,8 @@ private:
     void forEachGlyphQuad(std::string_view text, const Size& textBoxSize, int align, const Rect& screenRect,
                           const std::vector<Point>& positions, Emit&& emit) const;
     void measureGlyphsFromSheet(const Image& image, const Size& glyphSize);
-    // Reads a descriptor font's sheet once (any thread); null when it cannot
-    // be read or no longer matches the texture.
+    // Makes the sheet's pixels once (any thread); null when they cannot be
+    // made or no longer match the texture.
     const Image* sheetPixels() const;
     int charWidth(std::string_view bytes) const;
 
@@ -134,7 +139,8 @@ private:
     int m_yOffset{ 0 };
     Size m_glyphSpacing{ -1, -1 };
     TexturePtr m_texture;
-    std::string m_sheetFile;
+    std::string m_sheetOrigin;
+    std::function<ImagePtr()> m_sheetSource;
     mutable std::mutex m_sheetMutex;
     mutable bool m_sheetRead{ false };
     mutable ImagePtr m_sheet;

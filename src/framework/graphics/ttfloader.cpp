@@ -159,6 +159,26 @@ std::string TTFLoader::fontName(const std::string& file, int size, int strokeWid
 
 BitmapFontPtr TTFLoader::load(const std::string& requested, int size, int strokeWidth, const Color& strokeColor)
 {
+    ImagePtr sheet;
+    BitmapFontPtr font = rasterise(requested, size, strokeWidth, strokeColor, sheet);
+    if (!font || !sheet)
+        return nullptr;
+    // Nothing keeps the sheet: the texture at its upload, and the font at
+    // its first text painted into a picture, rasterise the face again.
+    const auto source = [requested, size, strokeWidth, strokeColor] {
+        ImagePtr again;
+        rasterise(requested, size, strokeWidth, strokeColor, again);
+        return again;
+    };
+    auto texture = std::make_shared<Texture>(sheet->getSize(), source);
+    texture->setSmooth(true);
+    font->setTexture(std::move(texture));
+    font->setSheetSource(requested, source);
+    return font;
+}
+
+BitmapFontPtr TTFLoader::rasterise(const std::string& requested, int size, int strokeWidth, const Color& strokeColor, ImagePtr& sheetOut)
+{
     try {
         // FreeType calls on one library handle must not overlap.
         const std::lock_guard guard(s_libraryLock);
@@ -338,12 +358,7 @@ BitmapFontPtr TTFLoader::load(const std::string& requested, int size, int stroke
         }
         const int yShift = minTop < 0 ? -minTop : 0;
 
-        auto texture = std::make_shared<Texture>(sheet, false, false);
-        texture->setSmooth(true);
-        font->setTexture(std::move(texture));
-        // The texture's own image, not a copy: its upload (no mipmaps built)
-        // only reads it, and a font not drawn yet would hold the sheet twice.
-        font->setSheetImage(sheet);
+        sheetOut = sheet;
         font->setGlyphHeight(std::max(lineHeight, maxBottom - minTop));
         font->setFirstGlyph(FirstCode);
         font->setYOffset(yShift);

@@ -24,4 +24,8 @@ public:
 
     // title.ttf at 14 px with a 2 px opaque red stroke: "title_14_s2_ff0000ff".
     static std::string fontName(const std::string& file, int size, int strokeWidth, const Color& strokeColor);
+
+private:
+    // The font with its glyphs placed, and its sheet's pixels.
+    static BitmapFontPtr rasterise(const std::string& requested, int size, int strokeWidth, const Color& strokeColor, ImagePtr& sheet);
 };

@@ -132,7 +132,7 @@ namespace
         font->setGlyphHeight(3);
         font->setGlyphSpacing(Size(-1, 0));
         font->setTexture(std::make_shared<Texture>(sheet));
-        font->setSheetImage(sheet);
+        font->setSheetSource("painted", [sheet] { return sheet; });
         const auto paint = [&](int code, int x, int y, uint8_t r, uint8_t b, uint8_t a) {
             uint8_t* p = sheet->getPixelData() + (size_t((code / 16) * 3 + y) * 64 + size_t((code % 16) * 4 + x)) * 4;
             p[0] = r;

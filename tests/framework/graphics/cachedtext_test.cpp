@@ -193,7 +193,8 @@ namespace
     BitmapFontPtr paintableFont(bool overhang = false)
     {
         const BitmapFontPtr font = fontfixtures::uniformFont(10, 16);
-        font->setSheetImage(std::make_shared<Image>(Size(160, 256), 4));
+        const auto sheet = std::make_shared<Image>(Size(160, 256), 4);
+        font->setSheetSource("uniform", [sheet] { return sheet; });
         if (overhang)
             font->setGlyph('a', font->getGlyphsTextureCoords()['a'], Size(10, 16), Point(-2, -1), 10);
         return font;

@@ -112,6 +112,38 @@ namespace
         EXPECT_NE(log.find("can no longer be read as it was"), std::string::npos) << log;
     }
 
+    // A TrueType font keeps no sheet from its import either: its face is
+    // rasterised again for its first picture, to the same pixels, and a face
+    // that went away meanwhile paints nothing and says why.
+    TEST_F(FontManagerTest, ATrueTypeFontRasterisesItsFaceAgainForItsFirstPicture)
+    {
+        copyDejaVu("fonts/ttf/DejaVuSans.ttf");
+        copyDejaVu("fonts/ttf/Gone.ttf");
+        ASSERT_EQ(g_fonts.importTTFFont("fonts/ttf/DejaVuSans.ttf", 14), "DejaVuSans_14") << log;
+        ASSERT_EQ(g_fonts.importTTFFont("fonts/ttf/Gone.ttf", 14), "Gone_14") << log;
+        const BitmapFontPtr font = g_fonts.getFont("DejaVuSans_14");
+        ASSERT_TRUE(font && font->hasSheetImage());
+        EXPECT_FALSE(font->holdsSheetPixels());
+
+        std::vector<Point> positions;
+        Size box;
+        Point origin;
+        font->layoutGlyphs("l", BitmapFont::AlignTopLeft, positions, &box);
+        const ImagePtr picture = font->renderText("l", box, positions, origin);
+        ASSERT_TRUE(picture);
+        int inked = 0;
+        for (size_t i = 3; i < picture->getPixels().size(); i += 4)
+            inked += picture->getPixels()[i] >= 128 ? 1 : 0;
+        EXPECT_GE(inked, 8) << "the stem of the \"l\"";
+        EXPECT_TRUE(font->holdsSheetPixels());
+
+        std::filesystem::remove(dir.path() / "fonts/ttf/Gone.ttf");
+        const BitmapFontPtr gone = g_fonts.getFont("Gone_14");
+        ASSERT_TRUE(gone);
+        EXPECT_FALSE(gone->renderText("l", box, positions, origin));
+        EXPECT_NE(log.find("can no longer be read as it was"), std::string::npos) << log;
+    }
+
     TEST_F(FontManagerTest, AFixedWidthAppliesFromTheFirstGlyphOn)
     {
         writeFile("fonts/fixed.qvfont", descriptor("fixed", "  fixed-glyph-width: 6\n  first-glyph: 48\n  spacing: 1 2\n"));
