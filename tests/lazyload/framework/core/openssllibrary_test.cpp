@@ -72,30 +72,24 @@ namespace
     }
 
     // The check, in a fresh process: it exits 0 when it holds, else says why.
-    template<typename Check>
-    [[noreturn]] void inFreshProcess(Check check)
+    [[noreturn]] void inFreshProcess(void (*check)())
     {
         check();
         std::exit(0);
     }
-}
 
-TEST(OpenSslLibrary, FirstCallLoadsBothLibrariesAndGivesTheRealResult)
-{
-    EXPECT_EXIT(inFreshProcess([] {
+    void firstCallLoadsBothLibraries()
+    {
         expectNothingLoaded();
         expectDigest(Digests[0], g_crypt.sha256(Digests[0].text));
         if (!isMapped(OpenSslLibrary::CryptoFileName) || !isMapped(OpenSslLibrary::SslFileName))
             fail("OpenSSL is not mapped after its first call");
         for (const Digest& digest : Digests)
             expectDigest(digest, g_crypt.sha256(digest.text));
-    }),
-        testing::ExitedWithCode(0), "");
-}
+    }
 
-TEST(OpenSslLibrary, RacingFirstCallsAllGetTheRealResult)
-{
-    EXPECT_EXIT(inFreshProcess([] {
+    void racingFirstCalls()
+    {
         expectNothingLoaded();
         constexpr size_t Threads = 12;
         std::latch start(Threads);
@@ -110,16 +104,13 @@ TEST(OpenSslLibrary, RacingFirstCallsAllGetTheRealResult)
             thread.join();
         for (size_t i = 0; i < Threads; ++i)
             expectDigest(Digests[i % std::size(Digests)], results[i]);
-    }),
-        testing::ExitedWithCode(0), "");
-}
+    }
 
-// BN_div takes five arguments; its numbers are made by OpenSSL's own
-// functions, found without the program's entry points, so that BN_div is the
-// program's first OpenSSL call. libssl is loaded only by that call.
-TEST(OpenSslLibrary, FirstCallWithFiveArgumentsKeepsThemAll)
-{
-    EXPECT_EXIT(inFreshProcess([] {
+    // BN_div takes five arguments. Its numbers are made by OpenSSL's own
+    // functions, found without the program's entry points, so that BN_div is
+    // the program's first OpenSSL call; libssl is loaded by that call only.
+    void firstCallWithFiveArguments()
+    {
         expectNothingLoaded();
         void* crypto = dlopen(OpenSslLibrary::CryptoFileName, RTLD_NOW | RTLD_LOCAL);
         if (!crypto)
@@ -164,6 +155,20 @@ TEST(OpenSslLibrary, FirstCallWithFiveArgumentsKeepsThemAll)
         BN_CTX_free(context);
         for (BIGNUM* number : { dividend, divisor, quotient, remainder })
             BN_free(number);
-    }),
-        testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST(OpenSslLibrary, FirstCallLoadsBothLibrariesAndGivesTheRealResult)
+{
+    EXPECT_EXIT(inFreshProcess(firstCallLoadsBothLibraries), testing::ExitedWithCode(0), "");
+}
+
+TEST(OpenSslLibrary, RacingFirstCallsAllGetTheRealResult)
+{
+    EXPECT_EXIT(inFreshProcess(racingFirstCalls), testing::ExitedWithCode(0), "");
+}
+
+TEST(OpenSslLibrary, FirstCallWithFiveArgumentsKeepsThemAll)
+{
+    EXPECT_EXIT(inFreshProcess(firstCallWithFiveArguments), testing::ExitedWithCode(0), "");
 }
