@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 
 // Each case runs in a process of its own (a death test re-executes the
 // binary), in which no OpenSSL function has been called yet: the first call
@@ -88,22 +89,30 @@ namespace
             expectDigest(digest, g_crypt.sha256(digest.text));
     }
 
+    // Each thread's first call clears a buffer of its own length, then hashes:
+    // a thread given another's arguments clears the wrong bytes.
     void racingFirstCalls()
     {
         expectNothingLoaded();
         constexpr size_t Threads = 12;
+        constexpr size_t BufferSize = 64;
         std::latch start(Threads);
+        std::vector<std::string> buffers(Threads, std::string(BufferSize, 'x'));
         std::vector<std::string> results(Threads);
         std::vector<std::thread> threads;
         for (size_t i = 0; i < Threads; ++i)
             threads.emplace_back([&, i] {
                 start.arrive_and_wait();
+                OPENSSL_cleanse(buffers[i].data(), i + 1);
                 results[i] = g_crypt.sha256(Digests[i % std::size(Digests)].text);
             });
         for (std::thread& thread : threads)
             thread.join();
-        for (size_t i = 0; i < Threads; ++i)
+        for (size_t i = 0; i < Threads; ++i) {
+            if (buffers[i] != std::string(i + 1, '\0') + std::string(BufferSize - i - 1, 'x'))
+                fail("thread " + std::to_string(i) + " cleared the wrong bytes");
             expectDigest(Digests[i % std::size(Digests)], results[i]);
+        }
     }
 
     // BN_div takes five arguments. Its numbers are made by OpenSSL's own
