@@ -9,6 +9,14 @@ find_package(LibArchive REQUIRED)
 find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(OpenSSL REQUIRED)
+# On x86-64 Linux OpenSSL is loaded at the first call of one of its functions
+# (OpenSslLibrary): the layers build against its headers only, and a binary
+# that calls it itself (a test's loopback server) links it on its own.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(BRISQUEL_OPENSSL_AT_FIRST_CALL ON)
+else()
+  set(BRISQUEL_OPENSSL_AT_FIRST_CALL OFF)
+endif()
 find_package(nlohmann_json REQUIRED)
 find_package(Boost REQUIRED)
 # Boost 1.74's asio recognises C++20 coroutines only under GCC; clang has them
