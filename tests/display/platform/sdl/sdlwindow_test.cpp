@@ -7,6 +7,7 @@
 #include <framework/graphics/opengl.h>
 #include <gtest/gtest.h>
 
+#include "display/graphics/graphicsfixture.h"
 #include "support/nativepng.h"
 
 #include <framework/graphics/framebufferfunctions.h>
@@ -376,7 +377,10 @@ TEST_F(WindowOnDisplay, FramebufferEntryPointsFallBackToExt)
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
     EXPECT_EQ(pixel, (std::array<uint8_t, 4>{ 255, 0, 0, 255 }));
     ext.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    ext.generateMipmap(GL_TEXTURE_2D);
+    {
+        const gfxtest::DriverAllocations driver;
+        ext.generateMipmap(GL_TEXTURE_2D);
+    }
     GLint levelWidth = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_WIDTH, &levelWidth);
     EXPECT_EQ(levelWidth, 1);
