@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/framebuffer.h>

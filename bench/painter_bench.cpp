@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <framework/graphics/framebuffer.h>
 #include <framework/graphics/graphics.h>

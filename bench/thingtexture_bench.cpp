@@ -18,7 +18,7 @@
 
 #include <stdlib.h>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <client/base/gamefeatures.h>
 #include <client/things/spritemanager.h>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcefilesystem.h>

@@ -8,7 +8,7 @@ packages=(
   libluajit2-5.1-dev libphysfs-dev libboost-dev libcpp-httplib-dev libssl-dev
   nlohmann-json3-dev libprotobuf-dev protobuf-compiler libabsl-dev
   zlib1g-dev liblzma-dev libarchive-dev libpng-dev libgif-dev libstb-dev
-  libfreetype-dev libglew-dev libsdl2-dev libopenal-dev libvorbis-dev libogg-dev
+  libfreetype-dev libsdl2-dev libopenal-dev libvorbis-dev libogg-dev
   libspdlog-dev libfmt-dev libinih-dev libutfcpp-dev libqrcodegencpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base x11-utils x11-apps libgl1-mesa-dri xz-utils xdotool openbox fonts-dejavu-core

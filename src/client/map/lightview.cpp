@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <client/base/gameconfig.h>
 #include <client/things/thingtype.h>

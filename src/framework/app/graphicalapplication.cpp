@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <framework/app/graphicalapplicationcontext.h>
 #include <framework/app/initorder.h>
@@ -126,6 +126,9 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_ui.init();
     g_html.init();
     g_ui.setLeftoverCheckQuery([] { return g_modules.isAutoReloadEnabled(); });
+    Graphics::Services graphicsServices;
+    graphicsServices.getProcAddress = [](const char* name) { return g_window.getGlProcAddress(name); };
+    g_graphics.setServices(std::move(graphicsServices));
     g_graphics.init();
     g_fonts.init();
     g_atlas.init(spriteSize);

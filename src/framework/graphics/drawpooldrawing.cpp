@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include "drawhash.h"
 #include "painter.h"

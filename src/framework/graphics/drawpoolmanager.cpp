@@ -1,6 +1,6 @@
 #include "drawpoolmanager.h"
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <framework/core/configmanager.h>
 #include <framework/graphics/initorder.h>

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 void DrawPool::addTransparentRect(const Rect& rect)
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include <GL/glew.h>
+#include "framebufferfunctions.h"
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/threadpool.h>
@@ -32,7 +32,7 @@ bool FrameBuffer::postedFromElsewhere(std::function<void(FrameBuffer&)> work)
 FrameBuffer::FrameBuffer()
     : m_name([] {
           GLuint name = 0;
-          glGenFramebuffers(1, &name);
+          g_framebufferFunctions.genFramebuffers(1, &name);
           if (name == 0)
               g_logger.warning("Unable to create framebuffer object");
           return name;
@@ -41,7 +41,7 @@ FrameBuffer::FrameBuffer()
           const GLuint id = name;
           if (s_boundName == name)
               s_boundName = 0;
-          glDeleteFramebuffers(1, &id);
+          g_framebufferFunctions.deleteFramebuffers(1, &id);
       })
 {
 }
@@ -76,8 +76,8 @@ bool FrameBuffer::resize(const Size& size)
     m_screenCoordsBuffer.addRect(RectF::fromEdges(0.0f, 0.0f, static_cast<float>(size.width()), static_cast<float>(size.height())));
 
     internalBind();
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getId(), 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    g_framebufferFunctions.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getId(), 0);
+    if (g_framebufferFunctions.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         g_logger.warning("Unable to setup framebuffer object");
     internalRelease();
     return true;
@@ -138,13 +138,13 @@ void FrameBuffer::internalBind()
 {
     m_previousName = s_boundName;
     s_boundName = getName();
-    glBindFramebuffer(GL_FRAMEBUFFER, s_boundName);
+    g_framebufferFunctions.bindFramebuffer(GL_FRAMEBUFFER, s_boundName);
 }
 
 void FrameBuffer::internalRelease()
 {
     s_boundName = m_previousName;
-    glBindFramebuffer(GL_FRAMEBUFFER, s_boundName);
+    g_framebufferFunctions.bindFramebuffer(GL_FRAMEBUFFER, s_boundName);
 }
 
 void FrameBuffer::prepare(const Rect& dest, const Rect& src, const Color& color, uint8_t flipDirection)

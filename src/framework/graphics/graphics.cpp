@@ -2,7 +2,8 @@
 
 #include <framework/graphics/initorder.h>
 
-#include <GL/glew.h>
+#include "framebufferfunctions.h"
+#include "opengl.h"
 
 #include <framework/stdext/logger.h>
 
@@ -17,22 +18,8 @@ std::string Graphics::glString(unsigned int name)
     return text ? std::string(text) : std::string();
 }
 
-bool Graphics::selectFramebufferEntryPoints(bool hasExtFramebuffer, bool hasArbFramebuffer)
-{
-    if (!hasExtFramebuffer || hasArbFramebuffer)
-        return false;
-    glGenFramebuffers = glGenFramebuffersEXT;
-    glDeleteFramebuffers = glDeleteFramebuffersEXT;
-    glBindFramebuffer = glBindFramebufferEXT;
-    glFramebufferTexture2D = glFramebufferTexture2DEXT;
-    glCheckFramebufferStatus = glCheckFramebufferStatusEXT;
-    glGenerateMipmap = glGenerateMipmapEXT;
-    return true;
-}
-
 void Graphics::init()
 {
-    // glGetString is GL 1.1, reachable before the loader ran.
     if (const auto vendor = glString(GL_VENDOR); !vendor.empty())
         m_vendor = vendor;
     if (const auto renderer = glString(GL_RENDERER); !renderer.empty())
@@ -45,15 +32,12 @@ void Graphics::init()
     g_logger.info("GPU {}", m_renderer);
     g_logger.info("OpenGL {}", m_version);
 
-    // The GL entry points are loaded before GLEW looks for a GLX display; a
-    // context the windowing library made through EGL has none, and is usable.
-    const GLenum result = glewInit();
-    if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
-        g_logger.fatal("Unable to init GLEW: {}", reinterpret_cast<const char*>(glewGetErrorString(result)));
+    // The draw pools render into frame buffers: without them nothing can be shown.
+    if (FramebufferFunctions::select(m_extensions, m_version, m_services.getProcAddress) == FramebufferFunctions::Source::None) {
+        g_logger.fatal("No frame buffer objects in this OpenGL context (version \"{}\"): OpenGL 3.0, GL_ARB_framebuffer_object or GL_EXT_framebuffer_object is needed",
+                       m_version);
         return;
     }
-
-    selectFramebufferEntryPoints(GLEW_EXT_framebuffer_object, GLEW_ARB_framebuffer_object);
 
     glEnable(GL_BLEND);
 

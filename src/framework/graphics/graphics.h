@@ -25,6 +25,9 @@ public:
         std::function<void()> terminateTextures;
         std::function<void()> initFonts;
         std::function<void()> terminateFonts;
+        // The window's lookup of GL entry points the GL library does not
+        // export: the context's function of a name, or null.
+        std::function<void*(const char*)> getProcAddress;
     };
 
     void setServices(Services services) { m_services = std::move(services); }
@@ -56,8 +59,6 @@ public:
     bool isAlive() const { return m_alive.load(std::memory_order_acquire); }
 
     static int mergeMaxTextureSize(int stored, int driver) { return stored == -1 || stored > driver ? driver : stored; }
-    // Points the frame-buffer entry points at the EXT variants when only those exist.
-    static bool selectFramebufferEntryPoints(bool hasExtFramebuffer, bool hasArbFramebuffer);
     // The driver's string for a GL name, or "" when it gives none.
     static std::string glString(unsigned int name);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <framework/core/clock.h>
 #include <framework/graphics/initorder.h>

@@ -1,6 +1,6 @@
 #include "paintershaderprogram.h"
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <framework/core/clock.h>
 #include <framework/stdext/logger.h>

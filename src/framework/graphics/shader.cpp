@@ -7,7 +7,7 @@
 #include <malloc.h>
 #endif
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <framework/core/resourcemanager.h>
 #include <framework/stdext/exception.h>
@@ -75,9 +75,9 @@ void Shader::releaseCompilerIfUsed()
     if (!s_compilerInUse)
         return;
     s_compilerInUse = false;
-    // A later compile brings the caches back by itself.
-    if (glReleaseShaderCompiler)
-        glReleaseShaderCompiler();
+    // A later compile brings the caches back by itself. A driver without the
+    // call gets the GL library's stub, which does nothing.
+    glReleaseShaderCompiler();
 #ifdef __GLIBC__
     // Freed blocks between live ones stay resident until the heap is trimmed.
     malloc_trim(0);

@@ -1,6 +1,6 @@
 #include "shadermanager.h"
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>

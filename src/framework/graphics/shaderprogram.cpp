@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/stdext/logger.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <GL/glew.h>
+#include "framebufferfunctions.h"
 
 #include <framework/core/dispatcherhooks.h>
 #include <framework/core/eventdispatcher.h>
@@ -203,10 +203,10 @@ void Texture::setupPixels(Image& image, bool buildMipmaps, bool compress)
         while (image.nextMipmap())
             uploadLevel(++level, image, compress);
         setFlag(BuildMipmaps, true);
-    } else if (hasMipmaps() && glGenerateMipmap) {
+    } else if (hasMipmaps() && g_framebufferFunctions.generateMipmap) {
         // Mipmaps asked for before the texture had pixels: without them the
         // mipmapped filter would sample an incomplete texture as black.
-        glGenerateMipmap(GL_TEXTURE_2D);
+        g_framebufferFunctions.generateMipmap(GL_TEXTURE_2D);
     }
     setupWrap();
     setupFilters();
@@ -278,7 +278,7 @@ void Texture::setUpsideDown()
 
 void Texture::buildHardwareMipmaps()
 {
-    if (hasMipmaps() || !glGenerateMipmap)
+    if (hasMipmaps() || !g_framebufferFunctions.generateMipmap)
         return;
     setFlag(HardwareMipmaps, true);
     onMainThread([](Texture& texture) {
@@ -286,7 +286,7 @@ void Texture::buildHardwareMipmaps()
             return;
         texture.bind();
         texture.setupFilters();
-        glGenerateMipmap(GL_TEXTURE_2D);
+        g_framebufferFunctions.generateMipmap(GL_TEXTURE_2D);
     });
 }
 

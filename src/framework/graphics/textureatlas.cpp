@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include <GL/glew.h>
+#include "opengl.h"
 
 #include <fmt/format.h>
 

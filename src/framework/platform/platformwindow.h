@@ -102,6 +102,9 @@ public:
     virtual std::string getClipboardText() = 0;
     virtual std::string getPlatformType() = 0;
     virtual int internalLoadMouseCursor(const ImagePtr& image, const Point& hotSpot) = 0;
+    // The current GL context's entry point of that name, or null; for those the
+    // GL library does not export.
+    virtual void* getGlProcAddress(const char* /*name*/) { return nullptr; }
     virtual void onDisplayDensityChange(float /*density*/) {}
 
     void setTitleBarColor(int red, int green, int blue) { setTitleBarColor(Color(red, green, blue)); }

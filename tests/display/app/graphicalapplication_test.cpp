@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 #include <gtest/gtest.h>
 
 #include "support/boundcontext.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 #include <gtest/gtest.h>
 
 #include <framework/core/dispatcherhooks.h>

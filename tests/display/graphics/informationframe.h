@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>

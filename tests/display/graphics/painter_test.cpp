@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "display/graphics/graphicsfixture.h"
 
 #include <framework/core/clock.h>
@@ -17,43 +19,63 @@
 
 namespace
 {
-    // Uniform uploads counted at the GL entry points.
+    // Uniform uploads counted at the GL entry points, while a counter lives.
     int s_uniformCalls = 0;
-    PFNGLUNIFORM1FPROC s_uniform1f = nullptr;
-    PFNGLUNIFORM2FPROC s_uniform2f = nullptr;
-    PFNGLUNIFORM4FPROC s_uniform4f = nullptr;
-    PFNGLUNIFORMMATRIX3FVPROC s_uniformMatrix3fv = nullptr;
+    bool s_countingUniforms = false;
 
-    void GLAPIENTRY countUniform1f(GLint at, GLfloat x) { ++s_uniformCalls; s_uniform1f(at, x); }
-    void GLAPIENTRY countUniform2f(GLint at, GLfloat x, GLfloat y) { ++s_uniformCalls; s_uniform2f(at, x, y); }
-    void GLAPIENTRY countUniform4f(GLint at, GLfloat x, GLfloat y, GLfloat z, GLfloat w) { ++s_uniformCalls; s_uniform4f(at, x, y, z, w); }
-    void GLAPIENTRY countUniformMatrix3fv(GLint at, GLsizei count, GLboolean transpose, const GLfloat* values)
+    // The GL library's own function of that name, which the one below hides.
+    template<typename Function>
+    Function libraryFunction(const char* name)
     {
-        ++s_uniformCalls;
-        s_uniformMatrix3fv(at, count, transpose, values);
+        return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
     }
 
+    void countUniformCall()
+    {
+        if (s_countingUniforms)
+            ++s_uniformCalls;
+    }
+}
+
+// Defined in the test program, these take the place of the GL library's
+// exported functions for every call the program's code makes.
+extern "C" {
+void GLAPIENTRY glUniform1f(GLint at, GLfloat x)
+{
+    static const auto call = libraryFunction<PFNGLUNIFORM1FPROC>("glUniform1f");
+    countUniformCall();
+    call(at, x);
+}
+void GLAPIENTRY glUniform2f(GLint at, GLfloat x, GLfloat y)
+{
+    static const auto call = libraryFunction<PFNGLUNIFORM2FPROC>("glUniform2f");
+    countUniformCall();
+    call(at, x, y);
+}
+void GLAPIENTRY glUniform4f(GLint at, GLfloat x, GLfloat y, GLfloat z, GLfloat w)
+{
+    static const auto call = libraryFunction<PFNGLUNIFORM4FPROC>("glUniform4f");
+    countUniformCall();
+    call(at, x, y, z, w);
+}
+void GLAPIENTRY glUniformMatrix3fv(GLint at, GLsizei count, GLboolean transpose, const GLfloat* values)
+{
+    static const auto call = libraryFunction<PFNGLUNIFORMMATRIX3FVPROC>("glUniformMatrix3fv");
+    countUniformCall();
+    call(at, count, transpose, values);
+}
+}
+
+namespace
+{
     struct UniformCounter
     {
         UniformCounter()
         {
             s_uniformCalls = 0;
-            s_uniform1f = __glewUniform1f;
-            s_uniform2f = __glewUniform2f;
-            s_uniform4f = __glewUniform4f;
-            s_uniformMatrix3fv = __glewUniformMatrix3fv;
-            __glewUniform1f = countUniform1f;
-            __glewUniform2f = countUniform2f;
-            __glewUniform4f = countUniform4f;
-            __glewUniformMatrix3fv = countUniformMatrix3fv;
+            s_countingUniforms = true;
         }
-        ~UniformCounter()
-        {
-            __glewUniform1f = s_uniform1f;
-            __glewUniform2f = s_uniform2f;
-            __glewUniform4f = s_uniform4f;
-            __glewUniformMatrix3fv = s_uniformMatrix3fv;
-        }
+        ~UniformCounter() { s_countingUniforms = false; }
     };
 
     std::array<int, 4> pixelAt(int x, int y)

@@ -52,6 +52,7 @@ public:
     std::string getClipboardText() override;
     std::string getPlatformType() override { return "SDL2-GL"; }
     int internalLoadMouseCursor(const ImagePtr& image, const Point& hotSpot) override;
+    void* getGlProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
 
     using PlatformWindow::setTitleBarColor;
 

@@ -1,13 +1,16 @@
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <GL/glew.h>
+#include <framework/graphics/opengl.h>
 #include <gtest/gtest.h>
 
+#include "display/graphics/graphicsfixture.h"
 #include "support/nativepng.h"
 
+#include <framework/graphics/framebufferfunctions.h>
 #include <framework/graphics/graphics.h>
 #include <framework/graphics/image.h>
 #include <framework/platform/sdl/sdlwindow.h>
@@ -345,28 +348,51 @@ TEST_F(WindowOnDisplay, ClearedFrameReadsBack)
     window().swapBuffers();
 }
 
+// A context with only the EXT extension gets its entry points from the
+// window's lookup, and they draw.
 TEST_F(WindowOnDisplay, FramebufferEntryPointsFallBackToExt)
 {
-    const auto gen = glGenFramebuffers;
-    const auto del = glDeleteFramebuffers;
-    const auto bind = glBindFramebuffer;
-    const auto attach = glFramebufferTexture2D;
-    const auto status = glCheckFramebufferStatus;
-    const auto mipmap = glGenerateMipmap;
+    const FramebufferFunctions::Lookup lookup = [](const char* name) { return window().getGlProcAddress(name); };
+    ASSERT_EQ(FramebufferFunctions::select("GL_ARB_multitexture GL_EXT_framebuffer_object", "2.1 Mesa", lookup),
+              FramebufferFunctions::Source::Ext);
+    const FramebufferFunctions ext = g_framebufferFunctions;
+    EXPECT_EQ(reinterpret_cast<void*>(ext.genFramebuffers), SDL_GL_GetProcAddress("glGenFramebuffersEXT"));
+    EXPECT_EQ(reinterpret_cast<void*>(ext.generateMipmap), SDL_GL_GetProcAddress("glGenerateMipmapEXT"));
+    EXPECT_NE(ext.bindFramebuffer, FramebufferFunctions::core().bindFramebuffer);
 
-    EXPECT_FALSE(Graphics::selectFramebufferEntryPoints(true, true));
-    EXPECT_EQ(glGenFramebuffers, gen);
-    EXPECT_TRUE(Graphics::selectFramebufferEntryPoints(true, false));
-    EXPECT_EQ(glGenFramebuffers, glGenFramebuffersEXT);
-    EXPECT_EQ(glGenerateMipmap, glGenerateMipmapEXT);
-    EXPECT_EQ(glCheckFramebufferStatus, glCheckFramebufferStatusEXT);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLuint framebuffer = 0;
+    ext.genFramebuffers(1, &framebuffer);
+    ASSERT_NE(framebuffer, 0u);
+    ext.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    ext.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    EXPECT_EQ(ext.checkFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, 4, 4);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::array<uint8_t, 4> pixel{};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_EQ(pixel, (std::array<uint8_t, 4>{ 255, 0, 0, 255 }));
+    ext.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    {
+        const gfxtest::DriverAllocations driver;
+        ext.generateMipmap(GL_TEXTURE_2D);
+    }
+    GLint levelWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_WIDTH, &levelWidth);
+    EXPECT_EQ(levelWidth, 1);
+    ext.deleteFramebuffers(1, &framebuffer);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    glGenFramebuffers = gen;
-    glDeleteFramebuffers = del;
-    glBindFramebuffer = bind;
-    glFramebufferTexture2D = attach;
-    glCheckFramebufferStatus = status;
-    glGenerateMipmap = mipmap;
+    // This context's own strings choose the exported forms again.
+    EXPECT_EQ(FramebufferFunctions::select(g_graphics.getExtensions(), g_graphics.getVersion(), lookup),
+              FramebufferFunctions::Source::Core);
+    EXPECT_EQ(g_framebufferFunctions.bindFramebuffer, FramebufferFunctions::core().bindFramebuffer);
 }
 
 TEST(GraphicsLimits, StoredTextureLimitSurvivesOnlyWhenSmaller)
