@@ -29,6 +29,15 @@ static_assert(sizeof(Event) + 16 <= EventBlockPool::BlockSize && sizeof(Schedule
 namespace
 {
     constexpr size_t ReservedEvents = 2000;
+
+    // A list reserves its room at its first event, not when its queue is
+    // made: most of the pool's threads never post one to a dispatcher.
+    template<typename T>
+    void reserveAtFirst(std::vector<T>& list)
+    {
+        if (list.capacity() == 0)
+            list.reserve(ReservedEvents);
+    }
     constexpr int EventStatsKind = 3;
     // Passes of the shutdown over events added while it runs. The clock stands
     // still by then, so an event that adds itself again each time (the walk of
@@ -67,11 +76,7 @@ namespace
     }
 }
 
-EventDispatcher::ThreadQueue::ThreadQueue(size_t slot) : maskBit(maskBitOf(slot))
-{
-    events.reserve(ReservedEvents);
-    scheduledEvents.reserve(ReservedEvents);
-}
+EventDispatcher::ThreadQueue::ThreadQueue(size_t slot) : maskBit(maskBitOf(slot)) {}
 
 void EventDispatcher::init()
 {
@@ -147,6 +152,7 @@ EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
         const std::lock_guard guard(queue.lock);
         // Checked under the lock: shutdown empties each queue under it after disabling.
         if (!isDisabled()) {
+            reserveAtFirst(queue.events);
             queue.events.push_back(event);
             markPending(queue, PendingImmediate);
             return event;
@@ -166,6 +172,7 @@ ScheduledEventPtr EventDispatcher::addScheduled(std::string name, Event::Callbac
     {
         const std::lock_guard guard(queue.lock);
         if (!isDisabled()) {
+            reserveAtFirst(queue.scheduledEvents);
             queue.scheduledEvents.push_back(event);
             markPending(queue, PendingImmediate);
             return event;
