@@ -215,6 +215,8 @@ public:
     // Main thread: whether the frame drawn now goes through the pool's frame
     // buffer (the frame taken last says).
     bool hasFrameBuffer() const { return m_drawsToFrameBuffer; }
+    // Preparing thread: whether the frame being prepared goes through it.
+    bool preparesForFrameBuffer() const { return m_wantsFrameBuffer; }
     // Preparing thread, before a preparation, for a pool made with a frame
     // buffer: whether its frames go through it or straight to the window.
     // Straight to the window it hands over a frame only when its content

@@ -129,7 +129,7 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& f,
         f();
     if (beforeRelease)
         beforeRelease();
-    if (pool->hasFrameBuffer())
+    if (pool->preparesForFrameBuffer())
         pool->addPictureStep(dest, src, color);
     const bool waiting = pool->isFrameReady();
     pool->publish();
