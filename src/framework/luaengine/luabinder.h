@@ -93,71 +93,52 @@ namespace luabinder
 
     inline constexpr std::string_view nilObjectWarning = "Lua warning: member function call skipped because the passed object is nil";
 
-    // Member call closure: the object comes with each call; a nil object is skipped with a warning.
-    template<typename R, typename C, typename... A>
-    std::function<R(const std::shared_ptr<C>&, const std::decay_t<A>&...)> make_mem_func(R (C::*member)(A...))
+    // Member call: the object comes with each call; a nil object is skipped with a warning.
+    template<typename R, typename C, typename Member, typename... A>
+    LuaCppFunction member_binding(Member member)
     {
-        return [member](const std::shared_ptr<C>& object, const std::decay_t<A>&... args) -> R {
+        const auto call = [member](const std::shared_ptr<C>& object, const std::decay_t<A>&... args) -> R {
             if (!object) {
                 g_logger.warning(nilObjectWarning);
                 return default_result<R>();
             }
             return (object.get()->*member)(args...);
         };
+        return bind_fun_specializer<std::remove_cvref_t<R>, decltype(call), std::tuple<std::shared_ptr<C>, arg_storage_t<A>...>>(call);
     }
 
-    template<typename R, typename C, typename... A>
-    std::function<R(const std::shared_ptr<C>&, const std::decay_t<A>&...)> make_mem_func(R (C::*member)(A...) const)
+    // Singleton call: the singleton lives for the whole run, so it is not tested.
+    template<typename R, typename C, typename Member, typename... A>
+    LuaCppFunction singleton_binding(Member member, C* instance)
     {
-        return [member](const std::shared_ptr<C>& object, const std::decay_t<A>&... args) -> R {
-            if (!object) {
-                g_logger.warning(nilObjectWarning);
-                return default_result<R>();
-            }
-            return (object.get()->*member)(args...);
-        };
+        const auto call = [member, instance](const std::decay_t<A>&... args) -> R { return (instance->*member)(args...); };
+        return bind_fun_specializer<std::remove_cvref_t<R>, decltype(call), std::tuple<arg_storage_t<A>...>>(call);
     }
 
-    // Singleton call closure: the singleton lives for the whole run, so it is not tested.
-    template<typename R, typename C, typename... A>
-    std::function<R(const std::decay_t<A>&...)> make_mem_func_singleton(R (C::*member)(A...), C* instance)
-    {
-        return [member, instance](const std::decay_t<A>&... args) -> R { return (instance->*member)(args...); };
-    }
-
-    template<typename R, typename C, typename... A>
-    std::function<R(const std::decay_t<A>&...)> make_mem_func_singleton(R (C::*member)(A...) const, C* instance)
-    {
-        return [member, instance](const std::decay_t<A>&... args) -> R { return (instance->*member)(args...); };
-    }
-
-    // Factories: one native function per binding.
+    // Factories: one native function per binding, which holds the member (and
+    // the singleton) itself.
     template<typename C, typename R, typename... A>
     LuaCppFunction make_singleton_binding(R (C::*member)(A...), C* instance)
     {
-        using F = std::function<R(const std::decay_t<A>&...)>;
-        return bind_fun_specializer<std::remove_cvref_t<R>, F, std::tuple<arg_storage_t<A>...>>(make_mem_func_singleton(member, instance));
+        return singleton_binding<R, C, decltype(member), A...>(member, instance);
     }
 
     template<typename C, typename R, typename... A>
     LuaCppFunction make_singleton_binding(R (C::*member)(A...) const, C* instance)
     {
-        using F = std::function<R(const std::decay_t<A>&...)>;
-        return bind_fun_specializer<std::remove_cvref_t<R>, F, std::tuple<arg_storage_t<A>...>>(make_mem_func_singleton(member, instance));
+        return singleton_binding<R, C, decltype(member), A...>(member, instance);
     }
 
     template<typename C, typename R, typename... A>
     LuaCppFunction make_member_binding(R (C::*member)(A...))
     {
-        using F = std::function<R(const std::shared_ptr<C>&, const std::decay_t<A>&...)>;
-        return bind_fun_specializer<std::remove_cvref_t<R>, F, std::tuple<std::shared_ptr<C>, arg_storage_t<A>...>>(make_mem_func(member));
+        return member_binding<R, C, decltype(member), A...>(member);
     }
 
     template<typename C, typename R, typename... A>
     LuaCppFunction make_member_binding(R (C::*member)(A...) const)
     {
-        using F = std::function<R(const std::shared_ptr<C>&, const std::decay_t<A>&...)>;
-        return bind_fun_specializer<std::remove_cvref_t<R>, F, std::tuple<std::shared_ptr<C>, arg_storage_t<A>...>>(make_mem_func(member));
+        return member_binding<R, C, decltype(member), A...>(member);
     }
 
     // Held as a std::function, so a null pointer makes an empty callable, whose

@@ -400,6 +400,7 @@ void LuaInterface::terminate()
     m_classMetatableRefs.clear();
     m_classMetatables.clear();
     m_weakValuesRef = LUA_NOREF;
+    m_functionMetatableRef = LUA_NOREF;
     m_globalsRef = LUA_NOREF;
     g_errorHandlerRef = LUA_NOREF;
     g_callValuesRef = LUA_NOREF;
@@ -508,36 +509,36 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     pop(3);
 }
 
-void LuaInterface::registerClassFunction(std::string_view tableName, std::string_view functionName, const LuaCppFunction& function)
+void LuaInterface::registerClassFunction(std::string_view tableName, std::string_view functionName, LuaCppFunction function)
 {
     getGlobal(tableName);
-    pushCppFunction(function);
+    pushCppFunction(std::move(function));
     setField(functionName, -2);
     pop(1);
 }
 
-void LuaInterface::bindClassMemberFunction(std::string_view className, std::string_view functionName, const LuaCppFunction& function)
+void LuaInterface::bindClassMemberFunction(std::string_view className, std::string_view functionName, LuaCppFunction function)
 {
-    registerClassFunction(className, functionName, function);
+    registerClassFunction(className, functionName, std::move(function));
 }
 
-void LuaInterface::bindClassMemberField(std::string_view className, std::string_view field, const LuaCppFunction& getFunction, const LuaCppFunction& setFunction)
+void LuaInterface::bindClassMemberField(std::string_view className, std::string_view field, LuaCppFunction getFunction, LuaCppFunction setFunction)
 {
     getGlobal(std::string(className) + "_fieldmethods");
     if (getFunction) {
-        pushCppFunction(getFunction);
+        pushCppFunction(std::move(getFunction));
         setField(fmt::format("get_{}", field), -2);
     }
     if (setFunction) {
-        pushCppFunction(setFunction);
+        pushCppFunction(std::move(setFunction));
         setField(fmt::format("set_{}", field), -2);
     }
     pop(1);
 }
 
-void LuaInterface::bindGlobalFunction(std::string_view functionName, const LuaCppFunction& function)
+void LuaInterface::bindGlobalFunction(std::string_view functionName, LuaCppFunction function)
 {
-    pushCppFunction(function);
+    pushCppFunction(std::move(function));
     setGlobal(functionName);
 }
 
@@ -553,10 +554,15 @@ void LuaInterface::pushCppFunction(LuaCppFunction function)
 {
     auto** block = static_cast<LuaCppFunction**>(lua_newuserdata(m_state, sizeof(LuaCppFunction*)));
     *block = nullptr;
-    // The collector hook is in place before the callable is, so it is always released.
-    lua_createtable(m_state, 0, 1);
-    pushCFunction(&functionCollectHook);
-    setField("__gc", -2);
+    // The collector hook is in place before the callable is, so it is always
+    // released. Every function's userdata shares the one metatable that holds it.
+    if (m_functionMetatableRef == LUA_NOREF) {
+        lua_createtable(m_state, 0, 1);
+        pushCFunction(&functionCollectHook);
+        setField("__gc", -2);
+        m_functionMetatableRef = ref();
+    }
+    getRef(m_functionMetatableRef);
     setMetatable(-2);
     *block = new LuaCppFunction(std::move(function));
     ++m_liveFunctionUserdata;

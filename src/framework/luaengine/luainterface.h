@@ -66,15 +66,16 @@ public:
     void registerClass(std::string_view className, std::string_view baseClass = "LuaObject");
     template<typename C, typename B = LuaObject>
     void registerClass() { registerClass(stdext::demangleClass<C>(), stdext::demangleClass<B>()); }
-    void registerClassFunction(std::string_view tableName, std::string_view functionName, const LuaCppFunction& function);
-    void bindClassMemberFunction(std::string_view className, std::string_view functionName, const LuaCppFunction& function);
-    void bindClassMemberField(std::string_view className, std::string_view field, const LuaCppFunction& getFunction, const LuaCppFunction& setFunction);
-    void bindGlobalFunction(std::string_view functionName, const LuaCppFunction& function);
+    // The callables are taken by value and moved on: a registration copies none.
+    void registerClassFunction(std::string_view tableName, std::string_view functionName, LuaCppFunction function);
+    void bindClassMemberFunction(std::string_view className, std::string_view functionName, LuaCppFunction function);
+    void bindClassMemberField(std::string_view className, std::string_view field, LuaCppFunction getFunction, LuaCppFunction setFunction);
+    void bindGlobalFunction(std::string_view functionName, LuaCppFunction function);
     void registerClassCFunction(std::string_view tableName, std::string_view functionName, lua_CFunction function);
     template<typename C>
-    void registerClassMethod(std::string_view methodName, const LuaCppFunction& function) { registerClassFunction(stdext::demangleClass<C>(), methodName, function); }
+    void registerClassMethod(std::string_view methodName, LuaCppFunction function) { registerClassFunction(stdext::demangleClass<C>(), methodName, std::move(function)); }
     template<typename C>
-    void registerClassStatic(std::string_view functionName, const LuaCppFunction& function) { bindClassMemberFunction(stdext::demangleClass<C>(), functionName, function); }
+    void registerClassStatic(std::string_view functionName, LuaCppFunction function) { bindClassMemberFunction(stdext::demangleClass<C>(), functionName, std::move(function)); }
 
     void pushCppFunction(LuaCppFunction function);
     void pushObject(const LuaObjectPtr& object);
@@ -312,6 +313,8 @@ private:
     int m_protectedCallDepth{ 0 };
     int m_liveObjectUserdata{ 0 };
     int m_liveFunctionUserdata{ 0 };
+    // The one metatable of every native function's userdata (its collector hook).
+    int m_functionMetatableRef{ LUA_NOREF };
     int m_globalsRef{ LUA_NOREF };
     unsigned m_generation{ 0 };
     // Moves on every write through this interface and after every script run

@@ -12,7 +12,7 @@
 
     Application* const app = &g_app;
     declareSingleton("g_app");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_app", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_app", name, std::move(function)); };
     bind("setName", make_singleton_binding(&Application::setName, app));
     bind("setCompactName", make_singleton_binding(&Application::setCompactName, app));
     bind("setOrganizationName", make_singleton_binding(&Application::setOrganizationName, app));
@@ -42,7 +42,7 @@
     using luabinder::make_singleton_binding;
 
     GraphicalApplication* const app = &g_app;
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_app", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_app", name, std::move(function)); };
     bind("isOnInputEvent", make_singleton_binding(&GraphicalApplication::isOnInputEvent, app));
     bind("optimize", make_singleton_binding(&GraphicalApplication::optimize, app));
     bind("forceEffectOptimization", make_singleton_binding(&GraphicalApplication::forceEffectOptimization, app));

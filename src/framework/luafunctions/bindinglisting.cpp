@@ -1,5 +1,7 @@
 #include "bindinglisting.h"
 
+#include <utility>
+
 namespace
 {
     std::vector<luafunctions::BindingEntry>& listing()
@@ -14,9 +16,9 @@ namespace
         return entries;
     }
 
-    void note(std::string_view table, std::string_view name, luafunctions::BindingKind kind, const luafunctions::BindingSignature& signature = {})
+    void note(std::string_view table, std::string_view name, luafunctions::BindingKind kind, luafunctions::SignatureSource signature = nullptr)
     {
-        listing().push_back({ std::string(table), std::string(name), kind, signature });
+        listing().push_back({ std::string(table), std::string(name), kind, {}, signature });
     }
 }
 
@@ -32,7 +34,14 @@ std::string_view luafunctions::bindingKindName(BindingKind kind)
     return "unknown";
 }
 
-const std::vector<luafunctions::BindingEntry>& luafunctions::bindingListing() { return listing(); }
+const std::vector<luafunctions::BindingEntry>& luafunctions::bindingListing()
+{
+    for (BindingEntry& entry : listing()) {
+        if (entry.source)
+            entry.signature = std::exchange(entry.source, nullptr)();
+    }
+    return listing();
+}
 
 const std::vector<luafunctions::DeclarationEntry>& luafunctions::declarationListing() { return declarations(); }
 
@@ -44,9 +53,9 @@ void luafunctions::clearBindingListing()
     std::vector<DeclarationEntry>().swap(declarations());
 }
 
-void luafunctions::bindGlobal(std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
+void luafunctions::bindGlobal(std::string_view name, LuaCppFunction function, SignatureSource signature)
 {
-    g_lua.bindGlobalFunction(name, function);
+    g_lua.bindGlobalFunction(name, std::move(function));
     note("_G", name, BindingKind::Global, signature);
 }
 
@@ -56,9 +65,9 @@ void luafunctions::declareSingleton(std::string_view table)
     declarations().push_back({ std::string(table), {}, true });
 }
 
-void luafunctions::bindSingleton(std::string_view table, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
+void luafunctions::bindSingleton(std::string_view table, std::string_view name, LuaCppFunction function, SignatureSource signature)
 {
-    g_lua.bindClassMemberFunction(table, name, function);
+    g_lua.bindClassMemberFunction(table, name, std::move(function));
     note(table, name, BindingKind::Singleton, signature);
 }
 
@@ -68,20 +77,20 @@ void luafunctions::declareClass(std::string_view className, std::string_view bas
     declarations().push_back({ std::string(className), std::string(baseClass), false });
 }
 
-void luafunctions::bindMember(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
+void luafunctions::bindMember(std::string_view className, std::string_view name, LuaCppFunction function, SignatureSource signature)
 {
-    g_lua.registerClassFunction(className, name, function);
+    g_lua.registerClassFunction(className, name, std::move(function));
     note(className, name, BindingKind::Member, signature);
 }
 
-void luafunctions::bindStatic(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature)
+void luafunctions::bindStatic(std::string_view className, std::string_view name, LuaCppFunction function, SignatureSource signature)
 {
-    g_lua.bindClassMemberFunction(className, name, function);
+    g_lua.bindClassMemberFunction(className, name, std::move(function));
     note(className, name, BindingKind::Static, signature);
 }
 
-void luafunctions::bindRaw(std::string_view className, std::string_view name, const LuaCppFunction& function)
+void luafunctions::bindRaw(std::string_view className, std::string_view name, LuaCppFunction function)
 {
-    g_lua.registerClassFunction(className, name, function);
+    g_lua.registerClassFunction(className, name, std::move(function));
     note(className, name, BindingKind::Raw);
 }

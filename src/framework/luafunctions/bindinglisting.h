@@ -32,12 +32,18 @@ namespace luafunctions
         bool isConst{ false };
     };
 
+    // Writes a binding's signature. A registration hands over only this
+    // function: the listing calls it when it is read, so a program that never
+    // reads its listing never spells a signature out.
+    using SignatureSource = BindingSignature (*)();
+
     struct BindingEntry
     {
         std::string table;
         std::string name;
         BindingKind kind;
         BindingSignature signature;
+        SignatureSource source{ nullptr };
     };
 
     // A singleton table (base empty) or a class with its base, in declaration order.
@@ -50,17 +56,18 @@ namespace luafunctions
 
     std::string_view bindingKindName(BindingKind kind);
 
+    // Every entry's signature written out.
     const std::vector<BindingEntry>& bindingListing();
     const std::vector<DeclarationEntry>& declarationListing();
     // Clears both listings and releases their storage.
     void clearBindingListing();
 
-    void bindGlobal(std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
+    void bindGlobal(std::string_view name, LuaCppFunction function, SignatureSource signature = nullptr);
     void declareSingleton(std::string_view table);
-    void bindSingleton(std::string_view table, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
+    void bindSingleton(std::string_view table, std::string_view name, LuaCppFunction function, SignatureSource signature = nullptr);
     void declareClass(std::string_view className, std::string_view baseClass);
-    void bindMember(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
-    void bindStatic(std::string_view className, std::string_view name, const LuaCppFunction& function, const BindingSignature& signature = {});
+    void bindMember(std::string_view className, std::string_view name, LuaCppFunction function, SignatureSource signature = nullptr);
+    void bindStatic(std::string_view className, std::string_view name, LuaCppFunction function, SignatureSource signature = nullptr);
     // A member that works on the Lua stack itself.
-    void bindRaw(std::string_view className, std::string_view name, const LuaCppFunction& function);
+    void bindRaw(std::string_view className, std::string_view name, LuaCppFunction function);
 }

@@ -9,7 +9,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_clock");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_clock", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_clock", name, std::move(function)); };
     bind("micros", make_singleton_binding(&Clock::micros, &g_clock));
     bind("millis", make_singleton_binding(&Clock::millis, &g_clock));
     bind("seconds", make_singleton_binding(&Clock::seconds, &g_clock));

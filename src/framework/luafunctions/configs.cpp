@@ -10,7 +10,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_configs");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_configs", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_configs", name, std::move(function)); };
     bind("getSettings", make_singleton_binding(&ConfigManager::getSettings, &g_configs));
     bind("get", make_singleton_binding(&ConfigManager::get, &g_configs));
     bind("loadSettings", make_singleton_binding(&ConfigManager::loadSettings, &g_configs));
@@ -26,7 +26,7 @@
     using luabinder::make_member_binding;
 
     declareClass("Config", "LuaObject");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindMember("Config", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindMember("Config", name, std::move(function)); };
     bind("save", make_member_binding(&Config::save));
     bind("setValue", make_member_binding(&Config::setValue));
     bind("setList", make_member_binding(&Config::setList));

@@ -11,7 +11,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_crypt");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_crypt", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_crypt", name, std::move(function)); };
     bind("genUUID", make_singleton_binding(&Crypt::genUUID, &g_crypt));
     bind("setMachineUUID", make_singleton_binding(&Crypt::setMachineUUID, &g_crypt));
     bind("getMachineUUID", make_singleton_binding(&Crypt::getMachineUUID, &g_crypt));

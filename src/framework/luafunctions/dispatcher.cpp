@@ -24,7 +24,7 @@ namespace
     using luabinder::make_callable_binding;
 
     declareSingleton("g_dispatcher");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_dispatcher", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_dispatcher", name, std::move(function)); };
     bind("addEvent", make_callable_binding([](const Event::Callback& callback) -> EventPtr {
         return accepts(callback, "addEvent") ? g_dispatcher.addEvent(callback) : nullptr;
     }));

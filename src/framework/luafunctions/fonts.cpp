@@ -9,7 +9,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_fonts");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_fonts", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_fonts", name, std::move(function)); };
     bind("clearFonts", make_singleton_binding(&FontManager::clearFonts, &g_fonts));
     bind("importFont", make_singleton_binding(&FontManager::importFont, &g_fonts));
     bind("importFontWithSize", make_singleton_binding(&FontManager::importFontWithSize, &g_fonts));

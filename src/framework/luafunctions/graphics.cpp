@@ -49,7 +49,7 @@ namespace
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_graphics");
-    const auto bindGraphics = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_graphics", name, function); };
+    const auto bindGraphics = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_graphics", name, std::move(function)); };
     bindGraphics("getViewportSize", make_singleton_binding(&Graphics::getViewportSize, &g_graphics));
     bindGraphics("getVendor", make_singleton_binding(&Graphics::getVendor, &g_graphics));
     bindGraphics("getRenderer", make_singleton_binding(&Graphics::getRenderer, &g_graphics));
@@ -60,7 +60,7 @@ namespace
     bindSingleton("g_atlas", "getFrameCounts", luabinder::make_callable_binding([](const std::string& pool) { return frameCounts(pool); }));
 
     declareSingleton("g_textures");
-    const auto bindTextures = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_textures", name, function); };
+    const auto bindTextures = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_textures", name, std::move(function)); };
     bindTextures("preload", make_singleton_binding(&TextureManager::preload, &g_textures));
     bindTextures("clearCache", make_singleton_binding(&TextureManager::clearCache, &g_textures));
     bindTextures("liveReload", make_singleton_binding(&TextureManager::liveReload, &g_textures));
@@ -73,7 +73,7 @@ namespace
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_shaders");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_shaders", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_shaders", name, std::move(function)); };
     bind("createShader", make_singleton_binding(&ShaderManager::createShader, &g_shaders));
     bind("createFragmentShader", make_singleton_binding(&ShaderManager::createFragmentShader, &g_shaders));
     bind("createFragmentShaderFromCode", make_singleton_binding(&ShaderManager::createFragmentShaderFromCode, &g_shaders));

@@ -13,7 +13,7 @@
     using luabinder::make_callable_binding;
 
     declareSingleton("g_html");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_html", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_html", name, std::move(function)); };
     bind("load", make_callable_binding([](const std::string& module, const std::string& path, const UIWidgetPtr& parent) {
              return g_html.load(module, path, parent);
          }));

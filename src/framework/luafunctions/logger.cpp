@@ -16,7 +16,7 @@ namespace
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_logger");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_logger", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_logger", name, std::move(function)); };
     // A number that names no level logs nothing.
     bind("log", make_callable_binding([](Fw::LogLevel level, std::string_view text) {
         if (isLogLevel(level))

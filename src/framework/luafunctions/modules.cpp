@@ -10,7 +10,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_modules");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_modules", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_modules", name, std::move(function)); };
     bind("discoverModules", make_singleton_binding(&ModuleManager::discoverModules, &g_modules));
     bind("autoLoadModules", make_singleton_binding(&ModuleManager::autoLoadModules, &g_modules));
     bind("discoverModule", make_singleton_binding(&ModuleManager::discoverModule, &g_modules));
@@ -31,7 +31,7 @@
     using luabinder::make_member_binding;
 
     declareClass("Module", "LuaObject");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindMember("Module", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindMember("Module", name, std::move(function)); };
     bind("load", make_member_binding(&Module::load));
     bind("unload", make_member_binding(&Module::unload));
     bind("reload", make_member_binding(&Module::reload));

@@ -23,7 +23,7 @@ BRISQUEL_LUA_CLASS_TEXT(OutputMessage);
     using luabinder::make_member_binding;
 
     g_lua.registerClass<Server>();
-    const auto bindServer = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("Server", name, function); };
+    const auto bindServer = [](std::string_view name, LuaCppFunction function) { g_lua.bindClassMemberFunction("Server", name, std::move(function)); };
     bindServer("create", make_function_binding(&Server::create));
     bindServer("close", make_member_binding(&Server::close));
     bindServer("isOpen", make_member_binding(&Server::isOpen));
@@ -34,7 +34,7 @@ BRISQUEL_LUA_CLASS_TEXT(OutputMessage);
     g_lua.bindClassMemberFunction("Connection", "getIp", make_member_binding(&Connection::getIp));
 
     g_lua.registerClass<Protocol>();
-    const auto bindProtocol = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("Protocol", name, function); };
+    const auto bindProtocol = [](std::string_view name, LuaCppFunction function) { g_lua.bindClassMemberFunction("Protocol", name, std::move(function)); };
     bindProtocol("create", make_callable_binding([] { return std::make_shared<Protocol>(); }));
     bindProtocol("connect", make_member_binding(&Protocol::connect));
     bindProtocol("disconnect", make_member_binding(&Protocol::disconnect));
@@ -52,7 +52,7 @@ BRISQUEL_LUA_CLASS_TEXT(OutputMessage);
     bindProtocol("enableChecksum", make_member_binding(&Protocol::enableChecksum));
 
     g_lua.registerClass<InputMessage>();
-    const auto bindInput = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("InputMessage", name, function); };
+    const auto bindInput = [](std::string_view name, LuaCppFunction function) { g_lua.bindClassMemberFunction("InputMessage", name, std::move(function)); };
     bindInput("create", make_callable_binding([] { return std::make_shared<InputMessage>(); }));
     bindInput("setBuffer", make_member_binding(&InputMessage::setBuffer));
     bindInput("getBuffer", make_member_binding(&InputMessage::getBuffer));
@@ -73,7 +73,7 @@ BRISQUEL_LUA_CLASS_TEXT(OutputMessage);
     bindInput("eof", make_member_binding(&InputMessage::eof));
 
     g_lua.registerClass<OutputMessage>();
-    const auto bindOutput = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("OutputMessage", name, function); };
+    const auto bindOutput = [](std::string_view name, LuaCppFunction function) { g_lua.bindClassMemberFunction("OutputMessage", name, std::move(function)); };
     bindOutput("create", make_callable_binding([] { return std::make_shared<OutputMessage>(); }));
     bindOutput("setBuffer", make_member_binding(&OutputMessage::setBuffer));
     bindOutput("getBuffer", make_member_binding(&OutputMessage::getBuffer));

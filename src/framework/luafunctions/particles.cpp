@@ -15,7 +15,7 @@ BRISQUEL_LUA_CLASS_TEXT(ParticleEffectType);
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_particles");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_particles", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_particles", name, std::move(function)); };
     bind("importParticle", make_singleton_binding(&ParticleManager::importParticle, &g_particles));
     // Scripts get a table from name to type.
     bind("getEffectsTypes", make_callable_binding([] {

@@ -10,7 +10,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_platform");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_platform", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_platform", name, std::move(function)); };
     bind("spawnProcess", make_singleton_binding(&Platform::spawnProcess, &g_platform));
     bind("getProcessId", make_singleton_binding(&Platform::getProcessId, &g_platform));
     bind("isProcessRunning", make_singleton_binding(&Platform::isProcessRunning, &g_platform));

@@ -9,7 +9,7 @@
     using luabinder::make_singleton_binding;
 
     g_lua.registerSingletonClass("g_proxy");
-    const auto bindProxy = [](std::string_view name, const LuaCppFunction& function) { g_lua.bindClassMemberFunction("g_proxy", name, function); };
+    const auto bindProxy = [](std::string_view name, LuaCppFunction function) { g_lua.bindClassMemberFunction("g_proxy", name, std::move(function)); };
     bindProxy("addProxy", make_singleton_binding(&ProxyManager::addProxy, &g_proxy));
     bindProxy("removeProxy", make_singleton_binding(&ProxyManager::removeProxy, &g_proxy));
     bindProxy("clear", make_singleton_binding(&ProxyManager::clear, &g_proxy));

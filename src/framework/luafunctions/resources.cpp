@@ -17,7 +17,7 @@
     ResourceDownloads* const downloads = &g_resourceDownloads;
 
     declareSingleton("g_resources");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_resources", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_resources", name, std::move(function)); };
     bind("addSearchPath", make_singleton_binding(&ResourceManager::addSearchPath, resources));
     bind("setupUserWriteDir", make_singleton_binding(&ResourceManager::setupUserWriteDir, resources));
     bind("setWriteDir", make_singleton_binding(&ResourceManager::setWriteDir, resources));

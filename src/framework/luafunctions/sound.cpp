@@ -20,7 +20,7 @@ BRISQUEL_LUA_ENUM_TEXT(SoundSource::FadeState);
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_sounds");
-    const auto sounds = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_sounds", name, function); };
+    const auto sounds = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_sounds", name, std::move(function)); };
     sounds("preload", make_singleton_binding(&SoundManager::preload, &g_sounds));
     sounds("play", make_singleton_binding(&SoundManager::play, &g_sounds));
     sounds("getChannel", make_singleton_binding(&SoundManager::getChannel, &g_sounds));
@@ -65,7 +65,7 @@ BRISQUEL_LUA_ENUM_TEXT(SoundSource::FadeState);
     bindMember("SoundEffect", "setPreset", make_member_binding(&SoundEffect::setPreset));
 
     declareClass("SoundChannel", "LuaObject");
-    const auto channel = [](std::string_view name, const LuaCppFunction& function) { bindMember("SoundChannel", name, function); };
+    const auto channel = [](std::string_view name, LuaCppFunction function) { bindMember("SoundChannel", name, std::move(function)); };
     channel("play", make_member_binding(&SoundChannel::play));
     channel("stop", make_member_binding(&SoundChannel::stop));
     channel("enqueue", make_member_binding(&SoundChannel::enqueue));

@@ -9,7 +9,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_stats");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_stats", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_stats", name, std::move(function)); };
     bind("types", make_singleton_binding(&Stats::types, &g_stats));
     bind("get", make_singleton_binding(&Stats::get, &g_stats));
     bind("clear", make_singleton_binding(&Stats::clear, &g_stats));

@@ -120,6 +120,32 @@ namespace luafunctions
         return { std::string(closure), SignatureText<std::remove_cvref_t<R>>::name(), signatureList<A...>(), isConst };
     }
 
+    // The closure template a binding is made with, as the listing names it.
+    enum class BindingClosure
+    {
+        Singleton,
+        Member,
+        Function
+    };
+
+    constexpr std::string_view closureName(BindingClosure closure)
+    {
+        switch (closure) {
+            case BindingClosure::Singleton: return "make_mem_func_singleton";
+            case BindingClosure::Member: return "make_mem_func";
+            case BindingClosure::Function: return "function";
+        }
+        return {};
+    }
+
+    // A registration passes the address of one of these: the listing writes
+    // the signature out when it is read.
+    template<BindingClosure Closure, bool IsConst, typename R, typename... A>
+    BindingSignature describeBinding()
+    {
+        return signatureOf<R, A...>(closureName(Closure), IsConst);
+    }
+
     // Lambdas: the result and parameters of the call operator.
     template<typename F, typename Operator = decltype(&F::operator())>
     struct LambdaSignature;
@@ -132,13 +158,13 @@ namespace luafunctions
     template<typename C, typename R, typename... A>
     void bindSingletonMethod(std::string_view table, std::string_view name, R (C::*member)(A...), C* instance)
     {
-        bindSingleton(table, name, luabinder::make_singleton_binding(member, instance), signatureOf<R, A...>("make_mem_func_singleton", false));
+        bindSingleton(table, name, luabinder::make_singleton_binding(member, instance), &describeBinding<BindingClosure::Singleton, false, R, A...>);
     }
 
     template<typename C, typename R, typename... A>
     void bindSingletonMethod(std::string_view table, std::string_view name, R (C::*member)(A...) const, C* instance)
     {
-        bindSingleton(table, name, luabinder::make_singleton_binding(member, instance), signatureOf<R, A...>("make_mem_func_singleton", true));
+        bindSingleton(table, name, luabinder::make_singleton_binding(member, instance), &describeBinding<BindingClosure::Singleton, true, R, A...>);
     }
 
     // A member of C (or of a base of C, which then reads its object as that base) in C's table.
@@ -146,45 +172,45 @@ namespace luafunctions
         requires std::is_base_of_v<C, Registering>
     void bindMemberMethod(std::string_view name, R (C::*member)(A...))
     {
-        bindMember(stdext::demangleClass<Registering>(), name, luabinder::make_member_binding(member), signatureOf<R, A...>("make_mem_func", false));
+        bindMember(stdext::demangleClass<Registering>(), name, luabinder::make_member_binding(member), &describeBinding<BindingClosure::Member, false, R, A...>);
     }
 
     template<typename Registering, typename C, typename R, typename... A>
         requires std::is_base_of_v<C, Registering>
     void bindMemberMethod(std::string_view name, R (C::*member)(A...) const)
     {
-        bindMember(stdext::demangleClass<Registering>(), name, luabinder::make_member_binding(member), signatureOf<R, A...>("make_mem_func", true));
+        bindMember(stdext::demangleClass<Registering>(), name, luabinder::make_member_binding(member), &describeBinding<BindingClosure::Member, true, R, A...>);
     }
 
     // A function written in the registration, stored in C's table and called with a colon.
     template<typename C, typename F>
     void bindMemberLambda(std::string_view name, const F& function)
     {
-        bindMember(stdext::demangleClass<C>(), name, luabinder::make_callable_binding(function), LambdaSignature<F>::get());
+        bindMember(stdext::demangleClass<C>(), name, luabinder::make_callable_binding(function), &LambdaSignature<F>::get);
     }
 
     template<typename C, typename R, typename... A>
     void bindStaticFunction(std::string_view name, R (*function)(A...))
     {
-        bindStatic(stdext::demangleClass<C>(), name, luabinder::make_function_binding(function), signatureOf<R, A...>("function", false));
+        bindStatic(stdext::demangleClass<C>(), name, luabinder::make_function_binding(function), &describeBinding<BindingClosure::Function, false, R, A...>);
     }
 
     template<typename C, typename F>
     void bindStaticLambda(std::string_view name, const F& function)
     {
-        bindStatic(stdext::demangleClass<C>(), name, luabinder::make_callable_binding(function), LambdaSignature<F>::get());
+        bindStatic(stdext::demangleClass<C>(), name, luabinder::make_callable_binding(function), &LambdaSignature<F>::get);
     }
 
     template<typename R, typename... A>
     void bindGlobalFunction(std::string_view name, R (*function)(A...))
     {
-        bindGlobal(name, luabinder::make_function_binding(function), signatureOf<R, A...>("function", false));
+        bindGlobal(name, luabinder::make_function_binding(function), &describeBinding<BindingClosure::Function, false, R, A...>);
     }
 
     template<typename F>
     void bindGlobalLambda(std::string_view name, const F& function)
     {
-        bindGlobal(name, luabinder::make_callable_binding(function), LambdaSignature<F>::get());
+        bindGlobal(name, luabinder::make_callable_binding(function), &LambdaSignature<F>::get);
     }
 
     // Declares C under its class name, below its base's class table.

@@ -16,7 +16,7 @@
 
     declareClass("UIWidget", "LuaObject");
     bindStatic("UIWidget", "create", make_callable_binding([] { return std::make_shared<UIWidget>(); }));
-    const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };
+    const auto method = [](std::string_view name, LuaCppFunction function) { bindMember("UIWidget", name, std::move(function)); };
     method("addChild", make_member_binding(&UIWidget::addChild));
     method("insertChild", make_member_binding(&UIWidget::insertChild));
     method("removeChild", make_member_binding(&UIWidget::removeChild));

@@ -16,7 +16,7 @@
     using luabinder::make_member_binding;
 
     declareClass("UILayout", "LuaObject");
-    const auto layout = [](std::string_view name, const LuaCppFunction& function) { bindMember("UILayout", name, function); };
+    const auto layout = [](std::string_view name, LuaCppFunction function) { bindMember("UILayout", name, std::move(function)); };
     layout("update", make_member_binding(&UILayout::update));
     layout("updateLater", make_member_binding(&UILayout::updateLater));
     layout("applyStyle", make_member_binding(&UILayout::applyStyle));
@@ -49,7 +49,7 @@
 
     declareClass("UIGridLayout", "UILayout");
     bindStatic("UIGridLayout", "create", make_callable_binding([](const UIWidgetPtr& parent) { return std::make_shared<UIGridLayout>(parent); }));
-    const auto grid = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIGridLayout", name, function); };
+    const auto grid = [](std::string_view name, LuaCppFunction function) { bindMember("UIGridLayout", name, std::move(function)); };
     grid("setCellSize", make_member_binding(&UIGridLayout::setCellSize));
     grid("setCellWidth", make_member_binding(&UIGridLayout::setCellWidth));
     grid("setCellHeight", make_member_binding(&UIGridLayout::setCellHeight));

@@ -12,7 +12,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_ui");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_ui", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_ui", name, std::move(function)); };
     bind("clearStyles", make_singleton_binding(&UIManager::clearStyles, &g_ui));
     bind("importStyle", make_singleton_binding(&UIManager::importStyle, &g_ui));
     bind("getStyle", make_singleton_binding(&UIManager::getStyle, &g_ui));

@@ -25,7 +25,7 @@ namespace
 
     declareClass("UITextEdit", "UIWidget");
     bindStatic("UITextEdit", "create", make_callable_binding([] { return std::make_shared<UITextEdit>(); }));
-    const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UITextEdit", name, function); };
+    const auto method = [](std::string_view name, LuaCppFunction function) { bindMember("UITextEdit", name, std::move(function)); };
 
     method("setCursorPos", make_callable_binding([](const UITextEditPtr& edit, int pos, bool focusCursor) {
                if (!edit)

@@ -9,7 +9,7 @@
 [[gnu::cold]] void luafunctions::registerUiWidgetExtras()
 {
     using luabinder::make_member_binding;
-    const auto method = [](std::string_view name, const LuaCppFunction& function) { bindMember("UIWidget", name, function); };
+    const auto method = [](std::string_view name, LuaCppFunction function) { bindMember("UIWidget", name, std::move(function)); };
 
     method("getBackgroundDrawOrder", make_member_binding(&UIWidget::getBackgroundDrawOrder));
     method("getBorderDrawOrder", make_member_binding(&UIWidget::getBorderDrawOrder));

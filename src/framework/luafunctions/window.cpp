@@ -15,7 +15,7 @@
 
     PlatformWindow* const window = &g_window;
     declareSingleton("g_window");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_window", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_window", name, std::move(function)); };
     bind("move", make_singleton_binding(&PlatformWindow::move, window));
     bind("resize", make_singleton_binding(&PlatformWindow::resize, window));
     bind("show", make_singleton_binding(&PlatformWindow::show, window));
@@ -70,7 +70,7 @@
     using luabinder::make_singleton_binding;
 
     declareSingleton("g_mouse");
-    const auto bind = [](std::string_view name, const LuaCppFunction& function) { bindSingleton("g_mouse", name, function); };
+    const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_mouse", name, std::move(function)); };
     bind("loadCursors", make_singleton_binding(&Mouse::loadCursors, &g_mouse));
     bind("addCursor", make_singleton_binding(&Mouse::addCursor, &g_mouse));
     bind("pushCursor", make_singleton_binding(&Mouse::pushCursor, &g_mouse));
