@@ -60,24 +60,12 @@ void Graphics::init()
         if (g_painter)
             g_painter->forgetTexture(id);
     });
-    if (m_services.createPainter)
-        m_services.createPainter();
-    if (m_services.initTextures)
-        m_services.initTextures();
-    if (m_services.initFonts)
-        m_services.initFonts();
 }
 
 void Graphics::terminate()
 {
     g_painter.reset();
     Texture::setNameDeletedListener(nullptr);
-    if (m_services.deletePainter)
-        m_services.deletePainter();
-    if (m_services.terminateFonts)
-        m_services.terminateFonts();
-    if (m_services.terminateTextures)
-        m_services.terminateTextures();
     g_textures.terminate();
     m_alive.store(false, std::memory_order_release);
 }

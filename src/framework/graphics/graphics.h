@@ -14,17 +14,9 @@
 class Graphics
 {
 public:
-    // What init and terminate start and stop besides the device itself; the
-    // painter, texture and font code connect these.
+    // What the graphics need of the window, which this layer cannot include.
     struct Services
     {
-        // Makes a new painter the current one, deleting an earlier one.
-        std::function<void()> createPainter;
-        std::function<void()> deletePainter;
-        std::function<void()> initTextures;
-        std::function<void()> terminateTextures;
-        std::function<void()> initFonts;
-        std::function<void()> terminateFonts;
         // The window's lookup of GL entry points the GL library does not
         // export: the context's function of a name, or null.
         std::function<void*(const char*)> getProcAddress;
