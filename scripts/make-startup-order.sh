@@ -40,7 +40,9 @@ done
 [ -n "$valgrind_pid" ] || { echo "callgrind's process was not found" >&2; exit 1; }
 callgrind_control --dump "$valgrind_pid" >/dev/null 2>&1
 sleep 5
-kill "$valgrind_pid" 2>/dev/null || true
+# Killed outright: an orderly exit would write one more profile, of the
+# shutdown, whose functions do not run at start.
+kill -KILL "$valgrind_pid" 2>/dev/null || true
 wait "$runner" 2>/dev/null || true
 
 # "fn=" names follow the "ob=" of their object; a recursive call's cycle
