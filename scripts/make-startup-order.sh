@@ -46,9 +46,13 @@ kill -KILL "$valgrind_pid" 2>/dev/null || true
 wait "$runner" 2>/dev/null || true
 
 # "fn=" names follow the "ob=" of their object; a recursive call's cycle
-# marker ("'2") is not part of the name.
+# marker ("'2") is not part of the name. Callgrind gives the object as "???"
+# for the program's code outside its main text section (static initialisers,
+# the run-once registrations): such names are kept when the program's own
+# symbol table has them.
+nm --defined-only "$program" | awk 'NF == 3 && $2 ~ /^[tTwW]$/ { print $3 }' | LC_ALL=C sort -u >"$work/symbols.txt"
 cat "$work"/profile* | awk -v exe="$program" '
-  /^ob=/ { inProgram = substr($0, 4) == exe; next }
-  /^fn=/ && inProgram { name = substr($0, 4); sub(/'"'"'[0-9]+$/, "", name); print name }' |
-  grep -v -e '^(below main)$' -e '^0x' | LC_ALL=C sort -u >"$root/cmake/startup-order.txt"
+  /^ob=/ { object = substr($0, 4); next }
+  /^fn=/ && (object == exe || object == "???") { name = substr($0, 4); sub(/'"'"'[0-9]+$/, "", name); print name }' |
+  grep -v -e '^(below main)$' -e '^0x' | LC_ALL=C sort -u | LC_ALL=C comm -12 - "$work/symbols.txt" >"$root/cmake/startup-order.txt"
 echo "$(wc -l <"$root/cmake/startup-order.txt") functions in cmake/startup-order.txt"
