@@ -5,6 +5,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include <framework/stdext/logger.h>
 
@@ -76,12 +77,13 @@ namespace luabinder
 
     // The Lua-facing closure: the stack is brought to the argument count (missing
     // arguments read as nil, surplus ones are dropped), the arguments are read last
-    // to first, then the callable runs and its result is pushed.
+    // to first, then the callable runs and its result is pushed. The callable
+    // is moved into the closure, so a temporary one is never copied.
     template<typename R, typename F, typename Tuple>
-    LuaCppFunction bind_fun_specializer(const F& function)
+    LuaCppFunction bind_fun_specializer(F function)
     {
         constexpr int N = static_cast<int>(std::tuple_size_v<Tuple>);
-        return [function](LuaInterface* lua) -> int {
+        return [function = std::move(function)](LuaInterface* lua) -> int {
             if constexpr (N >= LUA_MINSTACK)
                 lua_checkstack(lua->getState(), N);
             lua_settop(lua->getState(), N);
