@@ -25,24 +25,116 @@ local turnDirections = {
   turnNorth = Directions.North, turnEast = Directions.East, turnSouth = Directions.South, turnWest = Directions.West,
 }
 
--- Does what a bound key asks; answers whether the key was one.
-function GameScreen.perform(action)
+-- Walking by key. A held key walks at the player's pace: a step starts only
+-- when the player may take one (LocalPlayer:canWalk: the last step's time is
+-- up and no refusal holds the walk) and the server has answered the step
+-- sent before, so the key's repeats in between start nothing. While the key
+-- is down the next step starts as soon as the last one allows, towards the
+-- walking key pressed last.
+GameScreen.WalkAnswerWait = 1000 -- ms a sent step waits for the server's answer
+local WalkRetryDelay = 16        -- ms between looks while a held key waits
+local heldWalk                   -- { code, direction, pressed } of the walking key leading
+local stepSentAt                 -- g_clock.millis() of the step not yet answered
+local walkEvent
+
+local function cancelWalkEvent()
+  if walkEvent then
+    walkEvent:cancel()
+    walkEvent = nil
+  end
+end
+
+local function stopWalking()
+  cancelWalkEvent()
+  heldWalk, stepSentAt = nil, nil
+end
+
+-- A press is taken even when the key is up again before its step may start.
+local function walkWanted()
+  return heldWalk ~= nil and (heldWalk.pressed or g_window.isKeyPressed(heldWalk.code))
+end
+
+local function awaitingAnswer()
+  if stepSentAt and g_clock.millis() - stepSentAt >= GameScreen.WalkAnswerWait then stepSentAt = nil end
+  return stepSentAt ~= nil
+end
+
+local function tryStep()
+  local player = g_game.getLocalPlayer()
+  if not player or awaitingAnswer() or not player:canWalk(false) then return end
+  heldWalk.pressed = false
+  if g_game.walk(heldWalk.direction) then stepSentAt = g_clock.millis() end
+end
+
+-- Takes the wanted step when one may start, then looks again when the
+-- current step is over (an answer from the server looks again at once).
+function GameScreen.walkHeld()
+  cancelWalkEvent()
+  if not walkWanted() or not g_game.isOnline() then
+    heldWalk = nil
+    return
+  end
+  tryStep()
+  if not walkWanted() then
+    heldWalk = nil
+    return
+  end
+  local player = g_game.getLocalPlayer()
+  local delay = WalkRetryDelay
+  if awaitingAnswer() then
+    delay = GameScreen.WalkAnswerWait - (g_clock.millis() - stepSentAt)
+  elseif player then
+    delay = math.max(delay, math.ceil(player:getStepTicksLeft()))
+  end
+  walkEvent = g_dispatcher.scheduleEvent(GameScreen.walkHeld, delay)
+end
+
+-- The server moved the player or refused the step: the next one may follow.
+-- The look waits for the next turn: the player hears of its new position
+-- before its step starts.
+function GameScreen.onWalkAnswered()
+  stepSentAt = nil
+  if heldWalk then
+    cancelWalkEvent()
+    walkEvent = g_dispatcher.scheduleEvent(GameScreen.walkHeld, 0)
+  end
+end
+
+-- A walking key's press or repeat: the key pressed last leads; a repeat
+-- only keeps the walk going.
+local function walkKey(code, direction, repeated)
+  if not repeated then
+    heldWalk = { code = code, direction = direction, pressed = true }
+  elseif not walkWanted() then
+    heldWalk = { code = code, direction = direction, pressed = false }
+  end
+  GameScreen.walkHeld()
+end
+
+-- Does what a bound key asks; answers whether the key was one. A turning or
+-- logout key acts once a press, not on its repeats.
+function GameScreen.perform(action, code, ticks)
+  local repeated = (ticks or 0) > 0
   if walkDirections[action] then
-    g_game.walk(walkDirections[action])
+    if code then
+      walkKey(code, walkDirections[action], repeated)
+    else
+      g_game.walk(walkDirections[action])
+    end
   elseif turnDirections[action] then
-    g_game.turn(turnDirections[action])
+    if not repeated then g_game.turn(turnDirections[action]) end
   elseif action == "logout" then
-    GameScreen.logout()
+    if not repeated then GameScreen.logout() end
   else
     return false
   end
   return true
 end
 
-function GameScreen.onKeyPress(code, modifiers)
+function GameScreen.onKeyPress(code, modifiers, ticks)
   if not root or not root:isVisible() or not g_game.isOnline() then return false end
   local action = KeyBindings.actionFor(KeyBindings.comboName(code, modifiers))
-  return action ~= nil and GameScreen.perform(action)
+  return action ~= nil and GameScreen.perform(action, code, ticks)
 end
 
 local function closeLogoutBox()
@@ -91,6 +183,7 @@ function GameScreen.show()
 end
 
 function GameScreen.hide()
+  stopWalking()
   closeLogoutBox()
   ChannelList.close()
   BattleList.stop()
@@ -140,6 +233,7 @@ end
 
 -- The minimap keeps the player in its middle.
 function GameScreen.onPositionChange(player, position)
+  if stepSentAt then GameScreen.onWalkAnswered() end
   local minimap = root and root:recursiveGetChildById("minimap")
   if minimap and position and position.x then minimap:setCameraPosition(position) end
 end
@@ -173,6 +267,7 @@ function GameScreen.init()
   BattleList.init(root:recursiveGetChildById("battleList"))
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
   LocalPlayer.onPositionChange = GameScreen.onPositionChange
+  LocalPlayer.onCancelWalk = GameScreen.onWalkAnswered
   local menu = Client.getBackground():recursiveGetChildById("topMenu")
   keysButton = g_ui.createWidget("MenuButton", menu)
   keysButton:setId("keysButton")
@@ -183,6 +278,8 @@ end
 function GameScreen.terminate()
   for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
   LocalPlayer.onPositionChange = nil
+  LocalPlayer.onCancelWalk = nil
+  stopWalking()
   KeyBindings.close()
   BattleList.terminate()
   ChannelList.terminate()
