@@ -35,7 +35,9 @@ g_modules.ensureModuleLoaded("entergame")
 -- script author's own, dropped into modules/), lower autoload-priority first.
 g_modules.autoLoadModules(2147483647)
 
-function g_app.onClose()
+-- A close request (the window's close button, or a termination signal when
+-- `bySignal`) ends the program unless a module holds it (Client.holdsQuit).
+function g_app.onClose(bySignal)
   g_logger.info("init.lua: closing")
-  return false
+  return Client ~= nil and Client.holdsQuit(bySignal)
 end

@@ -167,6 +167,47 @@ function GameScreen.logout()
   return true
 end
 
+-- Quitting in the game logs out first: the player is asked, a termination
+-- signal is not. The program ends when the game does, or after QuitWait ms
+-- without an answer from the server.
+GameScreen.QuitQuestion = "Log out and quit?"
+GameScreen.QuitWait = 3000
+local quitBox, quitEvent
+local quitting = false
+
+local function closeQuitBox()
+  if quitBox and not quitBox:isDestroyed() then quitBox:destroy() end
+  quitBox = nil
+end
+
+function GameScreen.getQuitBox() return quitBox end
+
+function GameScreen.logoutAndQuit()
+  closeQuitBox()
+  if quitting then return end
+  quitting = true
+  if not GameScreen.logout() then
+    g_app.exit()
+    return
+  end
+  quitEvent = g_dispatcher.scheduleEvent(function()
+    quitEvent = nil
+    g_app.exit()
+  end, GameScreen.QuitWait)
+end
+
+-- Client's quit holder: answers whether the game holds the quit.
+function GameScreen.holdQuit(bySignal)
+  if quitting then return true end
+  if not g_game.isOnline() or GameScreen.isReplay() then return false end
+  if bySignal then
+    GameScreen.logoutAndQuit()
+  elseif not quitBox or quitBox:isDestroyed() then
+    quitBox = Dialogs.question("Quit", GameScreen.QuitQuestion, GameScreen.logoutAndQuit, function() quitBox = nil end)
+  end
+  return true
+end
+
 function GameScreen.show()
   if not root then return end
   local player = g_game.getLocalPlayer()
@@ -184,6 +225,7 @@ end
 
 function GameScreen.hide()
   stopWalking()
+  closeQuitBox()
   closeLogoutBox()
   ChannelList.close()
   BattleList.stop()
@@ -206,6 +248,7 @@ local handlers = {
     GameScreen.show()
   end,
   onGameEnd = function()
+    if quitting then g_app.exit() end
     -- A server that closes the connection raises no error of its own: the
     -- session ended without the player asking, and a replay ends by itself.
     if root and root:isVisible() and not logoutAsked and not endExplained then
@@ -268,6 +311,7 @@ function GameScreen.init()
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
   LocalPlayer.onPositionChange = GameScreen.onPositionChange
   LocalPlayer.onCancelWalk = GameScreen.onWalkAnswered
+  Client.setQuitHolder("game", GameScreen.holdQuit)
   local menu = Client.getBackground():recursiveGetChildById("topMenu")
   keysButton = g_ui.createWidget("MenuButton", menu)
   keysButton:setId("keysButton")
@@ -280,6 +324,10 @@ function GameScreen.terminate()
   LocalPlayer.onPositionChange = nil
   LocalPlayer.onCancelWalk = nil
   stopWalking()
+  Client.setQuitHolder("game", nil)
+  closeQuitBox()
+  if quitEvent then quitEvent:cancel() end
+  quitEvent, quitting = nil, false
   KeyBindings.close()
   BattleList.terminate()
   ChannelList.terminate()
