@@ -76,6 +76,8 @@ STEP_JITTER = 0.05
 RESIZES = ((640, 480), (1200, 950))
 # The top menu's Exit button: 96 x 22 pixels, 6 from the right, 4 from the top.
 EXIT_FROM_RIGHT, EXIT_Y = 54, 15
+# A close logged in ends the program this soon (a signal's grace period is 10 s).
+QUIT_WAIT = 8
 
 
 class Failure(Exception):
@@ -609,8 +611,10 @@ class Play:
             raise Failure("; ".join(problems))
 
     def close_logged_in(self):
-        """In the game the Exit button asks before anything happens (Escape keeps the game); the window's
-        close button asks too, and yes logs out before the connection ends; then the program ends."""
+        """In the game the Exit button asks before anything happens (Escape keeps the game); then the
+        program is closed: at 1100 by the window's close button, which asks too, and Return (yes); at
+        1405 by SIGTERM, which asks nothing. Either way it logs out before the connection ends, and
+        ends with status 0 well within the signal's grace period."""
         width, _ = self.size
         since = self.mark()
         self.click(width - EXIT_FROM_RIGHT, EXIT_Y)
@@ -622,19 +626,24 @@ class Play:
         time.sleep(1)
         if self.events_since(since, "logout") or self.events_since(since, "closed"):
             raise Failure("the Exit button and Escape on its question left the game")
-        close_window(self.window)
-        time.sleep(1)
-        self.key("Return")
+        if self.version == 1100:
+            how = "the window's close button and Return on its question"
+            close_window(self.window)
+            time.sleep(1)
+            self.key("Return")
+        else:
+            how = "SIGTERM"
+            self.client.send_signal(signal.SIGTERM)
         try:
-            status = self.client.wait(10)
+            status = self.client.wait(QUIT_WAIT)
         except subprocess.TimeoutExpired:
-            raise Failure("the window's close button and Return on its question: the program is still running 10 s later")
+            raise Failure("%s: the program is still running %d s later" % (how, QUIT_WAIT))
         end = self.wait_event(since, lambda e: e["ev"] in ("logout", "closed"), 5,
                               "the program ended and the server saw nothing of it")
         if end["ev"] != "logout":
-            raise Failure("closing the window logged in dropped the connection without a logout")
+            raise Failure("%s, logged in: the connection dropped without a logout" % how)
         if status != 0:
-            raise Failure("the program ended with status %d after logging out" % status)
+            raise Failure("%s: the program ended with status %d after logging out" % (how, status))
 
     def console_area(self):
         width, height = self.size
