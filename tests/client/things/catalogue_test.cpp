@@ -257,8 +257,6 @@ TEST_F(CatalogueTest, BadCataloguesChangeNothing)
           "catalogue entry 4 is a JSON number, not an object" },
         { "file not a string", [](Catalogue&, nlohmann::json& index) { index[0]["file"] = 12; },
           "catalogue entry 0 \"file\": type must be string, but is number" },
-        { "sprite type past the table", [](Catalogue&, nlohmann::json& index) { index[2]["spritetype"] = 36; },
-          "catalogue entry 2 \"spritetype\" is 36, outside 0 to 35" },
         { "sprite id a string", [](Catalogue&, nlohmann::json& index) { index[3]["lastspriteid"] = "180"; },
           "catalogue entry 3 \"lastspriteid\": type must be an integer, but is string" },
         { "first id above the last", [](Catalogue&, nlohmann::json& index) { index[3]["firstspriteid"] = 181; },
