@@ -41,6 +41,8 @@ public:
     // True once the sheet's pixels are there; false while another thread
     // loads it (`loading` set), and when its file is missing or corrupt (logged).
     bool loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loading);
+    // Whether the sheet holding the id had no file when it was last loaded.
+    bool isSheetFileMissing(int32_t id);
 
     // Any thread.
     ImagePtr getSpriteImage(int32_t id, bool& loading);

@@ -150,11 +150,8 @@ bool ThingTypeManager::loadAppearances(const std::string& directory)
     try {
         m_catalogueIndex.load(directory);
         sheets = CatalogueLoader::makeSheets(m_catalogueIndex.sheets());
-        for (const SpriteSheetPtr& sheet : sheets) {
-            if (!g_resources.fileExists(directory + sheet->file))
-                throw stdext::exception("sprite sheet '{}' is missing", sheet->file);
+        for (const SpriteSheetPtr& sheet : sheets)
             highestSpriteId = std::max(highestSpriteId, sheet->lastId);
-        }
         const std::optional<std::string> file = m_catalogueIndex.lastFile("appearances");
         if (!file)
             throw stdext::exception("the catalogue index names no appearances file");
@@ -165,6 +162,13 @@ bool ThingTypeManager::loadAppearances(const std::string& directory)
         return false;
     }
 
+    // A missing sheet is asked for again with every draw and may still come:
+    // it is told once here, not with each of its sprites.
+    for (const SpriteSheetPtr& sheet : sheets) {
+        if (!g_resources.fileExists(directory + sheet->file))
+            g_logger.warning("Sprite sheet '{}' of sprites {} to {} is missing: they draw nothing until it is there", sheet->file,
+                             sheet->firstId, sheet->lastId);
+    }
     g_spriteAppearances.replaceSheets(std::move(sheets), highestSpriteId + 1, directory);
     m_thingTypes = std::move(thingTypes);
     m_assetsHash = std::move(assetsHash);

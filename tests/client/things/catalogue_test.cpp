@@ -261,8 +261,6 @@ TEST_F(CatalogueTest, BadCataloguesChangeNothing)
           "catalogue entry 3 \"lastspriteid\": type must be an integer, but is string" },
         { "first id above the last", [](Catalogue&, nlohmann::json& index) { index[3]["firstspriteid"] = 181; },
           "sprite sheet 'b.bmp.lzma' has first sprite id 181 above its last 180" },
-        { "sheet file missing", [](Catalogue&, nlohmann::json& index) { index[3]["file"] = "gone.bmp.lzma"; },
-          "sprite sheet 'gone.bmp.lzma' is missing" },
         { "no appearances entry", [](Catalogue&, nlohmann::json& index) { index.erase(0); },
           "the catalogue index names no appearances file" },
         { "appearances file missing", [](Catalogue&, nlohmann::json& index) { index[0]["file"] = "none.dat"; },
