@@ -181,9 +181,14 @@ bool ThingTypeManager::overlayAppearanceFlags(const std::string& directory)
 {
     try {
         const std::string path = g_resources.resolvePath(ResourceManager::guessFilePath(directory, "dat"));
-        // The shared null type stands in for missing entries: it must never take flags.
-        CatalogueLoader::overlayItemFlags(g_resources.readFileContents(path), [this](uint16_t id) -> ThingType* {
-            ThingType* type = rawGetThingType(id, ThingCategoryItem);
+        CatalogueLoader::overlayItemFlags(g_resources.readFileContents(path), [this](uint32_t id) -> ThingType* {
+            // Cut to a client id, a larger id would name another thing type.
+            if (id > UINT16_MAX) {
+                missingThingType(id, ThingCategoryItem);
+                return nullptr;
+            }
+            // The shared null type stands in for missing entries: it must never take flags.
+            ThingType* type = rawGetThingType(static_cast<uint16_t>(id), ThingCategoryItem);
             return type && !type->isNull() ? type : nullptr;
         });
     } catch (const std::exception& e) {
@@ -266,7 +271,7 @@ bool ThingTypeManager::loadQvml(const std::string& file)
     return true;
 }
 
-const ThingTypePtr& ThingTypeManager::missingThingType(uint16_t id, ThingCategory category) const
+const ThingTypePtr& ThingTypeManager::missingThingType(uint32_t id, ThingCategory category) const
 {
     g_logger.error("Invalid thing type client id {} in category {}", id, static_cast<int>(category));
     return m_nullThingType;

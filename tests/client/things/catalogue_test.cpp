@@ -341,12 +341,12 @@ TEST_F(CatalogueTest, OverlayAddsItemFlagsOnly)
     after.hash = before.hash;
     EXPECT_TRUE(after == before);
 
-    // Ids past 16 bits are refused before any flag is added.
+    // An id past 16 bits names no item: it is logged and the others still take their flags.
     catalogue.appearances.mutable_object(0)->mutable_flags()->set_take(true);
     catalogue.add(*catalogue.appearances.mutable_object(), 65636);
     write(catalogue);
-    EXPECT_FALSE(g_things.loadAppearances("/cat/appearances"));
-    EXPECT_FALSE(grass->isPickupable());
+    EXPECT_TRUE(g_things.loadAppearances("/cat/appearances"));
+    EXPECT_TRUE(grass->isPickupable());
 }
 
 TEST_F(CatalogueTest, StaticDataGivesTheRaces)
