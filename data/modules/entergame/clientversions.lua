@@ -63,7 +63,10 @@ end
 -- The thing-data files of a version before the asset catalogues.
 local function loadFiles(version, dir)
   local ok, missing, broken = fileData(version, dir)
-  if ok then return true end
+  if ok then
+    g_logger.info(string.format("Version %d reads its game data from Zerth.dat and Zerth.spr in %s", version, dir))
+    return true
+  end
   if missing then
     return false, string.format("The game data of version %d is missing: put %s in %s.", version,
       table.concat(missing, " and "), folderText(version))
