@@ -576,6 +576,16 @@ class Play:
         if self.player_position() != start:
             raise Failure("walking back down did not bring the player back to %s (at %s)" %
                           (start, self.player_position()))
+        # A turning key held turns once.
+        since = self.mark()
+        self.xdotool("keydown", "--window", self.window, "ctrl", "keydown", "--window", self.window, "Left")
+        time.sleep(1.5)
+        self.xdotool("keyup", "--window", self.window, "Left", "keyup", "--window", self.window, "ctrl")
+        time.sleep(0.5)
+        turns = self.events_since(since, "turn")
+        if len(turns) != 1 or self.events_since(since, "walk"):
+            raise Failure("Ctrl+Left held for 1.5 s turned the player %d times and walked %d steps (one turn wanted)" %
+                          (len(turns), len(self.events_since(since, "walk"))))
 
     def resize_standing(self):
         """The window resized while the player stands still: at once the map fills its panel (the view's
