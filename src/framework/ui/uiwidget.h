@@ -826,6 +826,9 @@ private:
     std::shared_ptr<HtmlNode> m_htmlNode;
     // Set by lookChanged, cleared when the widget is recorded.
     bool m_drawStale{ true };
+    // The recordings made when lookChanged last marked it (none yet: never
+    // equal to the count).
+    uint64_t m_staleMarkRecordings{ UINT64_MAX };
 
     // Identity.
     std::string m_id;
