@@ -180,8 +180,6 @@ local function closeQuitBox()
   quitBox = nil
 end
 
-function GameScreen.getQuitBox() return quitBox end
-
 function GameScreen.logoutAndQuit()
   closeQuitBox()
   if quitting then return end
