@@ -366,7 +366,7 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
     if (thing->isMissile()) {
         if (!position.isValid() || position.z >= m_floors.size())
             return;
-        m_floors[position.z].missiles.push_back(std::static_pointer_cast<Missile>(thing));
+        m_floors[position.z].missiles.add(std::static_pointer_cast<Missile>(thing));
         thing->setPosition(position);
         thing->onAppear();
         return;
@@ -444,7 +444,7 @@ bool Map::removeThing(const ThingPtr& thing)
         const Position position = thing->getPosition();
         if (position.z >= m_floors.size())
             return false;
-        return eraseFirst(m_floors[position.z].missiles, std::static_pointer_cast<Missile>(thing));
+        return m_floors[position.z].missiles.erase(std::static_pointer_cast<Missile>(thing));
     }
     const TilePtr tile = getTile(thing->getPosition());
     if (!tile || !tile->removeThing(thing))
@@ -505,7 +505,15 @@ absl::flat_hash_map<Position, ItemPtr, PositionHasher> Map::findItemsById(uint16
     return found;
 }
 
-const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const { return z < m_floors.size() ? m_floors[z].missiles : NoMissiles; }
+const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const { return z < m_floors.size() ? m_floors[z].missiles.places() : NoMissiles; }
+
+uint64_t Map::getMissileVisits() const
+{
+    uint64_t visits = 0;
+    for (const MapFloor& floor : m_floors)
+        visits += floor.missiles.getVisits();
+    return visits;
+}
 
 void Map::addCreature(const CreaturePtr& creature)
 {

@@ -136,7 +136,10 @@ public:
     void colorizeThing(const ThingPtr& thing, const Color& color);
     void removeThingColor(const ThingPtr& thing) { colorizeThing(thing, Color::alpha); }
     absl::flat_hash_map<Position, ItemPtr, PositionHasher> findItemsById(uint16_t itemId, uint32_t max) const;
+    // In flight order, with empty places where missiles were removed.
     const std::vector<MissilePtr>& getFloorMissiles(uint8_t z) const;
+    // The places the missile lists visited to remove missiles, all floors told.
+    uint64_t getMissileVisits() const;
 
     // Known creatures past the sweep point that stand on no tile (the local
     // player aside) are forgotten: a server names far fewer known creatures
