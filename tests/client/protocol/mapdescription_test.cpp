@@ -458,3 +458,34 @@ TEST_F(MapDescriptionTest, TheMapLoadTimeIsKeptOncePerSessionFromTheFirstDescrip
     parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
     EXPECT_EQ(g_game.getMapLoadTime(), 65535) << "held in 16 bits without wrapping";
 }
+
+TEST_F(MapDescriptionTest, PlacesDescribedAwayFromThePlayerDoNotPileUp)
+{
+    // The player stays at (100, 100, 7) while the server describes tiles
+    // and floors far away, each in a block of its own: once the blocks pass
+    // the sweep point, those a move of the centre would drop go after the
+    // message, and the blocks stay within twice the sweep point.
+    parse(Wire().op(Bsq::ServerOpcode::MapDescription).pos(100, 100, 7).item(Ground).end(255).end(255).end(255));
+    const auto describeFarAway = [this](int places) {
+        size_t most = 0;
+        for (int k = 0; k < places; ++k) {
+            const int x = 2000 + (k % 64) * 32, y = 2000 + (k / 64 % 64) * 32;
+            if (k % 2 == 0)
+                parse(Wire().op(Bsq::ServerOpcode::UpdateTile).pos(x, y, 7).item(Ground).item(Stone).end());
+            else
+                parse(Wire().op(Bsq::ServerOpcode::FloorDescription).pos(x, y, 7).u8(5).item(Stone).end(255));
+            g_dispatcher.poll();
+            most = std::max(most, g_map.getBlockCount());
+        }
+        return most;
+    };
+    EXPECT_LE(describeFarAway(3000), 2 * Map::BlockSweep + 1);
+    EXPECT_EQ(stack(Position(99, 99, 7)), "100") << "the player's own place stays";
+
+    // With the unaware tiles kept, those near the player stay and the far ones still go.
+    g_game.enableFeature(Bsq::GameKeepUnawareTiles);
+    parse(Wire().op(Bsq::ServerOpcode::UpdateTile).pos(100 + Map::FarTiles, 100, 7).item(Stone).end());
+    EXPECT_LE(describeFarAway(3000), 2 * Map::BlockSweep + 1);
+    EXPECT_EQ(stack(Position(100 + Map::FarTiles, 100, 7)), "102");
+    EXPECT_EQ(stack(Position(99, 99, 7)), "100");
+}
