@@ -94,12 +94,15 @@ function EnterGame.doLogin()
     return false
   end
   EnterGame.storeCredentials(values)
+  -- A login still in flight is dropped, so it ends now.
+  if pending then pending.login:cancel() end
   requestId = requestId + 1
   pending = { id = requestId, account = values.account, password = values.password, version = values.version,
               address = address, server = values.server, port = values.port }
   EnterGame.showWait(string.format("Connecting to %s%s ...", address.host,
     address.httpOnly and " (not encrypted)" or ""))
-  LoginHttp.create():httpLogin(address.host, address.path, address.port, values.account, values.password,
+  pending.login = LoginHttp.create()
+  pending.login:httpLogin(address.host, address.path, address.port, values.account, values.password,
     requestId, address.httpOnly, "")
   return true
 end
@@ -115,8 +118,10 @@ function EnterGame.showWait(text)
   waitBox:focus()
 end
 
--- The answer of a cancelled login is dropped when it arrives.
+-- A cancelled login ends at once and its connection closes; the failure it
+-- still reports is dropped when it arrives.
 function EnterGame.cancelLogin()
+  if pending then pending.login:cancel() end
   pending = nil
   closeWaitBox()
   if window then window:focus() end
@@ -310,6 +315,7 @@ end
 
 function EnterGame.terminate()
   GameEvents.disconnect("onGameEnd", onGameEnd)
+  if pending then pending.login:cancel() end
   pending = nil
   closeWaitBox()
   CharacterList.terminate()

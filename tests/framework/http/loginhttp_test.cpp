@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/threadpool.h>
 #include <framework/http/loginhttp.h>
 #include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
@@ -280,4 +281,54 @@ TEST_F(LoginHttpTest, ClosedPeersFailTheLoginInsteadOfEndingTheProgram)
         certificate.certificate, certificate.key);
     // Whether the answer is read before the reset varies; that the login ends in an event does not.
     EXPECT_THAT(login("127.0.0.1", server.port(), false), ::testing::AnyOf(::testing::StartsWith("failed|42|"), ::testing::StartsWith("success|42|")));
+}
+
+// A cancelled login ends at once: its connection closes and its thread goes.
+// Logins wait on their servers on threads of their own, so the pool's other
+// work and a login elsewhere never wait behind slow ones.
+TEST_F(LoginHttpTest, CancelEndsTheExchangeAndNothingWaitsBehindSlowLogins)
+{
+    std::mutex mutex;
+    // Held by the server, which must outlive none of them.
+    std::vector<std::weak_ptr<ScriptedServer::Peer>> peers;
+    // Reads each login and never answers it.
+    ScriptedServer slow([&](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+        peer->readRequest();
+        std::lock_guard lock(mutex);
+        peers.push_back(peer);
+        return true;
+    });
+    LoopbackServer ordinary;
+    ordinary.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+
+    const size_t count = g_threadPool->getThreadCount() + 1;
+    std::vector<std::shared_ptr<LoginHttp>> logins;
+    for (size_t i = 0; i < count; ++i) {
+        logins.push_back(std::make_shared<LoginHttp>());
+        logins.back()->httpLogin("127.0.0.1", "/login", static_cast<uint16_t>(slow.port()), "a@b.c", "pw", 7, true, "");
+    }
+    ASSERT_TRUE(pollUntil([&] {
+        std::lock_guard lock(mutex);
+        return peers.size() == count;
+    }));
+    EXPECT_EQ(g_threadPool->submit([] { return 1; }).wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(login("127.0.0.1", ordinary.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(PendingLogins::running(), count);
+
+    for (const auto& login : logins)
+        login->cancel();
+    for (const auto& peer : peers)
+        EXPECT_TRUE(peer.lock()->closedByClient());
+    ASSERT_TRUE(pollUntil([&] { return eval("return #events") == std::to_string(count); }));
+    for (size_t i = 1; i <= count; ++i)
+        EXPECT_EQ(eval("return events[" + std::to_string(i) + "]"), "failed|7|The login was cancelled.|-1");
+    EXPECT_TRUE(pollUntil([] { return PendingLogins::running() == 0; }));
+    run("events = {}");
+
+    // A cancel while no login runs leaves the next one alone.
+    auto again = std::make_shared<LoginHttp>();
+    again->cancel();
+    again->httpLogin("127.0.0.1", "/login", static_cast<uint16_t>(ordinary.port()), "a@b.c", "pw", 42, true, "");
+    ASSERT_TRUE(pollUntil([&] { return eval("return #events") == "1"; }));
+    EXPECT_EQ(eval("return events[1]"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
 }
