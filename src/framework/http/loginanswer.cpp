@@ -1,7 +1,10 @@
 #include "loginanswer.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -45,6 +48,37 @@ namespace
     {
         return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
+
+    // A world's id or a character's world id as the scripts compare them
+    // (as Lua table keys: 1 and 1.0 are one key, 1 and "1" are two); none for
+    // a value that names no world.
+    std::optional<std::string> worldKey(const nlohmann::json& value)
+    {
+        if (value.is_number())
+            return fmt::format("n{}", value.get<double>());
+        if (value.is_string())
+            return "s" + value.get<std::string>();
+        return std::nullopt;
+    }
+
+    std::string listText(const std::vector<const nlohmann::json*>& elements)
+    {
+        std::string text = "[";
+        for (const nlohmann::json* element : elements) {
+            if (text.size() > 1)
+                text += ',';
+            text += compact(*element);
+        }
+        return text + "]";
+    }
+
+    std::string nonListText(const nlohmann::json& value)
+    {
+        std::string text = compact(value);
+        if (text.size() <= LoginAnswer::MaxNonListBytes)
+            return text;
+        return value.is_object() ? "{}" : value.is_string() ? "\"\"" : "null";
+    }
 }
 
 std::optional<std::string> LoginAnswer::requestBody(std::string_view email, std::string_view password, std::string_view token,
@@ -72,7 +106,7 @@ std::string LoginAnswer::statusText(int32_t status, std::string_view reason)
     return reason.empty() ? fmt::format("HTTP {}", status) : fmt::format("HTTP {} - {}", status, reason);
 }
 
-LoginAnswer::Reading LoginAnswer::read(std::string_view body)
+LoginAnswer::Reading LoginAnswer::read(std::string_view body, size_t maxCharacters)
 {
     Reading reading;
     const std::optional<nlohmann::json> value = parseAnswer(body);
@@ -109,8 +143,41 @@ LoginAnswer::Reading LoginAnswer::read(std::string_view body)
         return reading;
     }
     reading.session = compact((*value)["session"]);
-    reading.characters = compact(playdata["characters"]);
-    reading.worlds = compact(playdata["worlds"]);
+    if (reading.session.size() > MaxSessionBytes) {
+        reading.session.clear();
+        reading.errorMessage = fmt::format("The login server's session is too large ({} bytes).", compact((*value)["session"]).size());
+        return reading;
+    }
+    const nlohmann::json& characters = playdata["characters"];
+    const nlohmann::json& worlds = playdata["worlds"];
+    std::unordered_set<std::string> named;
+    if (characters.is_array()) {
+        reading.characterCount = static_cast<int64_t>(characters.size());
+        std::vector<const nlohmann::json*> kept;
+        kept.reserve(std::min(characters.size(), maxCharacters));
+        for (const nlohmann::json& character : characters) {
+            if (kept.size() == maxCharacters)
+                break;
+            kept.push_back(&character);
+            if (const auto found = character.is_object() ? character.find("worldid") : character.end(); found != character.end())
+                if (std::optional<std::string> key = worldKey(*found))
+                    named.insert(std::move(*key));
+        }
+        reading.characters = listText(kept);
+    } else
+        reading.characters = nonListText(characters);
+    if (worlds.is_array()) {
+        std::vector<const nlohmann::json*> kept;
+        for (const nlohmann::json& world : worlds) {
+            const auto id = world.is_object() ? world.find("id") : world.end();
+            if (id == world.end())
+                continue;
+            if (const std::optional<std::string> key = worldKey(*id); key && named.contains(*key))
+                kept.push_back(&world);
+        }
+        reading.worlds = listText(kept);
+    } else
+        reading.worlds = nonListText(worlds);
     reading.success = true;
     return reading;
 }

@@ -203,8 +203,11 @@ void LoginHttp::httpLoginTask(const Task& task)
             m_worlds = std::move(reading.worlds);
             auto self = std::static_pointer_cast<LoginHttp>(asLuaObject());
             const int32_t requestId = task.requestId;
-            g_dispatcher.addEvent([self, requestId] {
-                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, self->m_session, self->m_worlds, self->m_characters);
+            // The answer's own count of characters comes last: the list may hold only the first of them.
+            const double characterCount = static_cast<double>(reading.characterCount);
+            g_dispatcher.addEvent([self, requestId, characterCount] {
+                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, self->m_session, self->m_worlds, self->m_characters,
+                                      characterCount);
             });
             return;
         }

@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 
 namespace
 {
-    constexpr const char* GoodAnswer = R"({"session":{"sessionkey":"k"},"playdata":{"worlds":[{"id":1}],"characters":[]}})";
+    constexpr const char* GoodAnswer = R"({"session":{"sessionkey":"k"},"playdata":{"worlds":[{"id":1}],"characters":[{"worldid":1}]}})";
 
     class LoginHttpTest : public LuaStateTest
     {
@@ -102,8 +102,8 @@ TEST_F(LoginHttpTest, PlainRequestCarriesTheExactBodyAndHeaders)
     LoopbackServer server;
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
 
-    EXPECT_EQ(login("127.0.0.1", server.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
-    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "T0K"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "T0K"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
 
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
@@ -136,7 +136,7 @@ TEST_F(LoginHttpTest, OnlyAHostAndAPathMakeTheAddress)
     EXPECT_TRUE(server.received().empty());
 
     // A path without its slash gets one.
-    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "", "login"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "", "login"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].path, "/login");
 }
@@ -147,7 +147,7 @@ TEST_F(LoginHttpTest, TlsRequestIsVerifiedAndCarriesTheAuthenticatorToken)
     LoopbackServer server(certificate.certificate, certificate.key);
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
 
-    EXPECT_EQ(login("127.0.0.1", server.port(), false, "pw", "T"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), false, "pw", "T"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
     const auto received = server.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].body, R"({"authenticatorToken":"T","email":"a@b.c","password":"pw","stayloggedin":true,"token":"T","type":"login"})");
@@ -240,7 +240,7 @@ TEST_F(LoginHttpTest, CompressedAnswersAreCappedAfterInflating)
     const std::string small = gzip(GoodAnswer);
     const std::string bomb = gzip(std::string(64u << 20, ' '));
     ASSERT_LT(bomb.size(), 1u << 20);
-    const std::string success = R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])";
+    const std::string success = R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])";
     const std::string unreadable = "failed|42|The login server's answer could not be read (HTTP).|-1";
     struct Case
     {
@@ -312,7 +312,7 @@ TEST_F(LoginHttpTest, CancelEndsTheExchangeAndNothingWaitsBehindSlowLogins)
         return peers.size() == count;
     }));
     EXPECT_EQ(g_threadPool->submit([] { return 1; }).wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(login("127.0.0.1", ordinary.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", ordinary.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
     EXPECT_EQ(PendingLogins::running(), count);
 
     for (const auto& login : logins)
@@ -330,5 +330,5 @@ TEST_F(LoginHttpTest, CancelEndsTheExchangeAndNothingWaitsBehindSlowLogins)
     again->cancel();
     again->httpLogin("127.0.0.1", "/login", static_cast<uint16_t>(ordinary.port()), "a@b.c", "pw", 42, true, "");
     ASSERT_TRUE(pollUntil([&] { return eval("return #events") == "1"; }));
-    EXPECT_EQ(eval("return events[1]"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(eval("return events[1]"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
 }
