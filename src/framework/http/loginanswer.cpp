@@ -26,6 +26,25 @@ namespace
         return value;
     }
 
+    // Why an answer that does not parse was refused, for the two faults a
+    // server makes in otherwise sound JSON; the general text for the rest.
+    // The answer's own bytes are never quoted: they may hold a session.
+    std::string unparsedReason(std::string_view body)
+    {
+        if (!JsonLimits::depthWithin(body, LoginAnswer::MaxDepth))
+            return fmt::format("The login server's answer nests deeper than {} levels.", LoginAnswer::MaxDepth);
+        try {
+            const nlohmann::json parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, true, false);
+            (void)parsed;
+        } catch (const nlohmann::json::parse_error& e) {
+            const size_t at = e.byte > 0 ? e.byte - 1 : 0;
+            if (at < body.size() && static_cast<unsigned char>(body[at]) < 0x20 && body.find_first_of("{[\"") < at)
+                return fmt::format("The login server's answer holds a control character in a text (byte {}): it is not valid JSON.", at + 1);
+        } catch (const std::exception&) {
+        }
+        return std::string(InvalidJson);
+    }
+
     // A number or boolean as a signed 32-bit code; none for any other type.
     std::optional<int32_t> answerCode(const nlohmann::json& value)
     {
@@ -42,6 +61,19 @@ namespace
             return static_cast<int32_t>(number);
         }
         return std::nullopt;
+    }
+
+    std::string kindOf(const nlohmann::json& value)
+    {
+        if (value.is_number())
+            return "a number out of range";
+        if (value.is_string())
+            return "a text";
+        if (value.is_null())
+            return "null";
+        if (value.is_boolean())
+            return "true or false";
+        return value.is_array() ? "a list" : "an object";
     }
 
     std::string compact(const nlohmann::json& value)
@@ -112,13 +144,14 @@ LoginAnswer::Reading LoginAnswer::read(std::string_view body, size_t maxCharacte
     const std::optional<nlohmann::json> value = parseAnswer(body);
     if (!value) {
         g_logger.warning("Failed to parse json response");
-        reading.errorMessage = InvalidJson;
+        reading.errorMessage = unparsedReason(body);
         return reading;
     }
     if (value->is_object() && value->contains("errorCode")) {
         const std::optional<int32_t> errorCode = answerCode((*value)["errorCode"]);
         if (!errorCode) {
-            reading.errorMessage = InvalidJson;
+            reading.errorMessage = fmt::format("The login server's answer has an errorCode that is not a 32-bit number ({}).",
+                                               kindOf((*value)["errorCode"]));
             return reading;
         }
         if (*errorCode != 0) {
@@ -128,7 +161,8 @@ LoginAnswer::Reading LoginAnswer::read(std::string_view body, size_t maxCharacte
             else if (message->is_string())
                 reading.errorMessage = message->get<std::string>();
             else
-                reading.errorMessage = InvalidJson;
+                reading.errorMessage = fmt::format("The login server refused the login (code {}) with an errorMessage that is not a text ({}).",
+                                                   *errorCode, kindOf(*message));
             g_logger.debug("Error code: {}, message: {}", *errorCode, reading.errorMessage);
             return reading;
         }

@@ -32,8 +32,11 @@ TEST(LoginAnswerTest, ReadingTable)
         { "[]", false, "Missing session or playdata." },
         { "OK", false, "Invalid response received from server (expected JSON)." },
         { "{} // comment", false, "Invalid response received from server (expected JSON)." },
-        { R"({"errorCode":null})", false, "Invalid response received from server (expected JSON)." },
-        { R"({"errorCode":1e300})", false, "Invalid response received from server (expected JSON)." },
+        { R"({"errorCode":null})", false, "The login server's answer has an errorCode that is not a 32-bit number (null)." },
+        { R"({"errorCode":1e300})", false, "The login server's answer has an errorCode that is not a 32-bit number (a number out of range)." },
+        { R"({"errorCode":1,"errorMessage":true})", false,
+          "The login server refused the login (code 1) with an errorMessage that is not a text (true or false)." },
+        { "\x01{}", false, "Invalid response received from server (expected JSON)." },
     };
     for (const Case& c : cases) {
         const LoginAnswer::Reading reading = LoginAnswer::read(c.body);

@@ -202,10 +202,13 @@ TEST_F(LoginHttpTest, AnswersEndInOneEvent)
         { 200, "OK", "failed|42|Invalid response received from server (expected JSON).|200" },
         { 200, R"({"session":{},"playdata":[]})", "failed|42|Missing characters or worlds.|200" },
         { 200, "[1]", "failed|42|Missing session or playdata.|200" },
-        // Shapes the reading cannot use still end in an event.
-        { 200, R"({"errorCode":"x"})", "failed|42|Invalid response received from server (expected JSON).|200" },
-        { 200, R"({"errorCode":3,"errorMessage":{}})", "failed|42|Invalid response received from server (expected JSON).|3" },
-        { 200, std::string(100000, '[') + std::string(100000, ']'), "failed|42|Invalid response received from server (expected JSON).|200" },
+        // Shapes the reading cannot use still end in an event that says what is wrong.
+        { 200, R"({"errorCode":"x"})", "failed|42|The login server's answer has an errorCode that is not a 32-bit number (a text).|200" },
+        { 200, R"({"errorCode":3,"errorMessage":{}})",
+          "failed|42|The login server refused the login (code 3) with an errorMessage that is not a text (an object).|3" },
+        { 200, std::string(100000, '[') + std::string(100000, ']'), "failed|42|The login server's answer nests deeper than 64 levels.|200" },
+        { 200, "{\"session\":{},\"playdata\":{\"worlds\":[],\"characters\":[{\"name\":\"A\x01\"}]}}",
+          "failed|42|The login server's answer holds a control character in a text (byte 63): it is not valid JSON.|200" },
         { 200, R"({"errorCode":0,"session":{},"playdata":{"characters":[],"worlds":[]}})", "success|42|{}|[]|[]" },
     };
     for (const Case& c : cases) {
