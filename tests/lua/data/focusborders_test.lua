@@ -4,7 +4,9 @@
 -- border; a dialog opens with one border at most.
 local Modules = dofile("/runner/datamodules.lua")
 
-local function key(...) expect(Modules.xdotool("key", "--delay", "40", ...)).toBe(true) end
+-- Sent to the program's window itself, so that another test's window taking
+-- the display's focus meanwhile cannot take the keys.
+local function key(...) expect(Modules.xdotool("key", "--window", "%1", "--delay", "40", ...)).toBe(true) end
 
 -- The focus border of the client's styles (modules/client/styles.qvui).
 local function showsFocus(widget)
