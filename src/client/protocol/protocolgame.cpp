@@ -403,8 +403,8 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 
 void ProtocolGame::logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message)
 {
-    g_logger.warning("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); next bytes: {}", g_game.getClientVersion(),
-                     opcode, opcode, message.getUnreadSize(), previousOpcode, previousOpcode, hexBytes(message, UnhandledDumpBytes));
+    g_logger.warning("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); the rest of the message is refused; next bytes: {}",
+                     g_game.getClientVersion(), opcode, opcode, message.getUnreadSize(), previousOpcode, previousOpcode, hexBytes(message, UnhandledDumpBytes));
 }
 
 void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int previousOpcode, std::string_view what)

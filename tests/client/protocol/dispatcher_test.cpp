@@ -61,7 +61,9 @@ TEST_F(DispatcherTest, AnUnhandledOpcodeWarnsWithTheNextBytesAndEndsTheMessage)
     std::string body = bytes({ 227 }) + std::string(40, '\xAB');
     protocol->parseMessage(messageOf(body + bytes({ 237, 1, 0, 0 })));
     const auto text = log.text();
-    EXPECT_NE(text.find("[1100] Unhandled opcode 0xE3 (227) with 44 unread bytes; previous opcode: 0x-1 (-1); next bytes: "), std::string::npos) << text;
+    EXPECT_NE(text.find("[1100] Unhandled opcode 0xE3 (227) with 44 unread bytes; previous opcode: 0x-1 (-1); the rest of the message is refused; next bytes: "),
+              std::string::npos)
+        << text;
     std::string shown;
     for (int i = 0; i < 32; ++i)
         shown += "AB ";
