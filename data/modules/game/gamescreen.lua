@@ -98,13 +98,23 @@ function GameScreen.hide()
   if root then root:hide() end
 end
 
+GameScreen.ConnectionLostText = "The connection to the game server was lost."
+
+-- What the player reads of a lost connection: the game's own sentence as it
+-- stands, the system's words for other errors inside it.
+function GameScreen.connectionLostText(message)
+  local text = GameScreen.ConnectionLostText
+  message = message and tostring(message) or ""
+  if message ~= "" and message ~= text then text = text:sub(1, -2) .. " (" .. message .. ")." end
+  return text .. " Choose a character to log in again."
+end
+
 -- A connection that ends while the game is on, and the player did not ask
 -- to leave, is explained; the character list then takes the next login.
 function GameScreen.onConnectionError(message)
   if logoutAsked or endExplained or not root or not root:isVisible() then return end
   endExplained = true
-  Dialogs.message("Connection lost", "The connection to the game server was lost (" .. tostring(message)
-    .. "). Choose a character to log in again.")
+  Dialogs.message("Connection lost", GameScreen.connectionLostText(message))
 end
 
 local handlers = {
@@ -119,7 +129,7 @@ local handlers = {
       if g_game.getWorldName() == "Record" then
         Dialogs.message("Replay", "The recording has ended.")
       else
-        GameScreen.onConnectionError("the server closed it")
+        GameScreen.onConnectionError(nil)
       end
     end
     GameScreen.hide()
