@@ -44,6 +44,17 @@ end
 function CharacterList.getSelectedIndex() return selectedIndex end
 function CharacterList.getCount() return #characters end
 
+-- A row's text: the name and world, with the level and vocation where the
+-- login answer gives them.
+function CharacterList.rowText(character)
+  local details = {}
+  if character.level and character.level > 0 then details[#details + 1] = "Level " .. character.level end
+  if character.vocation and character.vocation ~= "" then details[#details + 1] = character.vocation end
+  local text = string.format("%s  (%s)", character.name, character.worldName)
+  if #details > 0 then text = text .. "  " .. table.concat(details, " ") end
+  return text
+end
+
 -- Shows the rows from `firstShown` on, the chosen one focused.
 local function refreshRows()
   local container = rows()
@@ -53,7 +64,7 @@ local function refreshRows()
     local character = characters[index]
     row.characterIndex = index
     row:setVisible(character ~= nil)
-    row:setText(character and string.format("%s  (%s)", character.name, character.worldName) or "")
+    row:setText(character and CharacterList.rowText(character) or "")
     if index == selectedIndex then row:focus() end
   end
 end
