@@ -155,12 +155,30 @@ local function endFailedLogin()
   end)
 end
 
+CharacterList.SessionExpiredText = "Your session has expired (the game server said: %s). Log in again to choose "
+  .. "a character."
+
+-- A game server that no longer knows the login answer's session (it was
+-- restarted, or the session ran out) names the session in its refusal:
+-- no character of this list can enter any more.
+function CharacterList.isSessionRefusal(message)
+  return context ~= nil and context.sessionKey ~= "" and tostring(message):lower():find("session", 1, true) ~= nil
+end
+
+-- Back to the login window for a new session, the player told why.
+local function sessionExpired(message)
+  endFailedLogin()
+  CharacterList.back()
+  Dialogs.message("Session expired", string.format(CharacterList.SessionExpiredText, tostring(message)))
+end
+
 -- The game's login events while this list is the player's way in. A game
 -- that was on reports its own end (the game screen says why).
 local handlers = {
   onLoginError = function(message)
     stopWatch()
     cancelRetry()
+    if CharacterList.isSessionRefusal(message) then return sessionExpired(message) end
     CharacterList.setStatus(idleStatus())
     Dialogs.message("Login error", message)
     endFailedLogin()
