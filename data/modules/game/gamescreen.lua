@@ -92,6 +92,8 @@ end
 
 function GameScreen.hide()
   closeLogoutBox()
+  MapMouse.terminate()
+  CountDialog.close()
   ChannelList.close()
   BattleList.stop()
   Containers.clear()
@@ -148,10 +150,33 @@ function GameScreen.onMinimapRelease(minimap, mousePos, button)
   return true
 end
 
--- The minimap keeps the player in its middle.
+-- The mark goes on the player's tile; the minimap places its children only
+-- once it has drawn (its map layout comes with the first drawing).
+local markEvent
+local function placePlayerMark(minimap, position)
+  if markEvent then
+    markEvent:cancel()
+    markEvent = nil
+  end
+  local mark = minimap:getChildById("playerMark")
+  if not minimap:getLayout() then
+    markEvent = g_dispatcher.scheduleEvent(function()
+      markEvent = nil
+      if not minimap:isDestroyed() then placePlayerMark(minimap, position) end
+    end, 100)
+    return
+  end
+  minimap:centerInPosition(mark, position)
+  mark:show()
+end
+
+-- The minimap keeps the player in its middle, marked.
 function GameScreen.onPositionChange(player, position)
   local minimap = root and root:recursiveGetChildById("minimap")
-  if minimap and position and position.x then minimap:setCameraPosition(position) end
+  if minimap and position and position.x then
+    minimap:setCameraPosition(position)
+    placePlayerMark(minimap, position)
+  end
 end
 
 function GameScreen.init()
@@ -191,9 +216,15 @@ function GameScreen.init()
 end
 
 function GameScreen.terminate()
+  if markEvent then
+    markEvent:cancel()
+    markEvent = nil
+  end
   for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
   LocalPlayer.onPositionChange = nil
   KeyBindings.close()
+  MapMouse.terminate()
+  CountDialog.close()
   BattleList.terminate()
   ChannelList.terminate()
   Containers.terminate()
