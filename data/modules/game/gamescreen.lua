@@ -150,15 +150,15 @@ function GameScreen.onMinimapRelease(minimap, mousePos, button)
   return true
 end
 
--- The mark goes on the player's tile; the minimap places its children only
--- once it has drawn (its map layout comes with the first drawing).
+-- The mark goes on the player's tile. The minimap pins children to map
+-- positions through the layout its first drawing gives it, so the mark is
+-- made after that drawing.
 local markEvent
 local function placePlayerMark(minimap, position)
   if markEvent then
     markEvent:cancel()
     markEvent = nil
   end
-  local mark = minimap:getChildById("playerMark")
   if not minimap:getLayout() then
     markEvent = g_dispatcher.scheduleEvent(function()
       markEvent = nil
@@ -166,8 +166,12 @@ local function placePlayerMark(minimap, position)
     end, 100)
     return
   end
+  local mark = minimap:getChildById("playerMark")
+  if not mark then
+    mark = g_ui.createWidget("MinimapPlayerMark", minimap)
+    mark:setId("playerMark")
+  end
   minimap:centerInPosition(mark, position)
-  mark:show()
 end
 
 -- The minimap keeps the player in its middle, marked.
