@@ -52,6 +52,39 @@ describe("the menu of actions", function()
     end
   end)
 
+  it("takes the target of a use with, or of a trade, from the next left click on a slot", function()
+    local heard = {}
+    local saved = {}
+    for _, name in ipairs({ "isOnline", "useWith", "requestTrade" }) do saved[name] = g_game[name] end
+    g_game.isOnline = function() return true end
+    g_game.useWith = function(item, target) heard[#heard + 1] = { "useWith", item, target } end
+    g_game.requestTrade = function(item, target) heard[#heard + 1] = { "trade", item, target } end
+    local ok, problem = pcall(function()
+      local rope, hole, eve = thing("item", { isMultiUse = true }), thing("item"), thing("player")
+      local slot = { getItem = function() return hole end }
+      MapMouse.bindItemWidget(slot)
+      local cases = {
+        { "useWith", rope, hole, MouseButtons.Left, { "useWith", rope, hole } },
+        { "useWith", rope, hole, MouseButtons.Right, nil },
+        -- A trade wants another player: an item clicked is no partner.
+        { "trade", rope, hole, MouseButtons.Left, nil },
+      }
+      for _, case in ipairs(cases) do
+        heard = {}
+        MapMouse.startPending(case[1], case[2])
+        expect(slot.onMouseRelease(slot, { x = 0, y = 0 }, case[4])).toBe(true)
+        expect(MapMouse.getPending()).toBeNil()
+        expect(heard[1]).toEqual(case[5])
+      end
+      slot.getItem = function() return eve end
+      MapMouse.startPending("trade", rope)
+      slot.onMouseRelease(slot, { x = 0, y = 0 }, MouseButtons.Left)
+      expect(heard[1]).toEqual({ "trade", rope, eve })
+    end)
+    for name, fn in pairs(saved) do g_game[name] = fn end
+    if not ok then error(problem, 0) end
+  end)
+
   it("runs the entry clicked, or the one chosen with the keys, and nothing when closed beside it", function()
     local ran = {}
     local function entries()
