@@ -56,6 +56,8 @@ TOP_MENU, CONSOLE_HEIGHT, PANELS_WIDTH, RIGHT_PANEL = 30, 150, 370, 190
 MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
 # The minimap draws a tile as four pixels; the session clicks three tiles west of the player.
 MINIMAP_TILE_PIXELS, MINIMAP_CLICK_TILES = 4, 3
+# Where the minimap, 44 tiles across, reaches past what the player has seen east (x 1024 on).
+MINIMAP_EAST_OF = 1004
 # How many of the coins the player moves when asked.
 PART_OF_STACK = 4
 # The menu of actions (data/modules/game/gamescreen.qvui): a two-pixel padding, entries 18 pixels high.
@@ -600,11 +602,14 @@ class Play:
         if tuple(moved["source"][:2]) != coins or tuple(moved["target"][:2]) != target_tile:
             raise Failure("dragging the coins from %s to %s moved a thing from %s to %s" %
                           (coins, target_tile, tuple(moved["source"]), tuple(moved["target"])))
+        problems = []
         if moved["count"] != PART_OF_STACK:
-            raise Failure("asked how many of the %d coins to move, the player typed %d; the server was asked "
-                          "for %d" % (worldserver.COIN_COUNT, PART_OF_STACK, moved["count"]))
+            problems.append("asked how many of the %d coins to move, the player typed %d; the server was asked "
+                            "for %d" % (worldserver.COIN_COUNT, PART_OF_STACK, moved["count"]))
         if not carried[0]:
-            raise Failure("while the coins were dragged, nothing of them was drawn under the mouse")
+            problems.append("while the coins were dragged, nothing of them was drawn under the mouse")
+        if problems:
+            raise Failure("; ".join(problems))
         time.sleep(0.8)
         goal = (position[0] + 2, position[1] - 2, position[2])
         since = self.mark()
@@ -836,8 +841,12 @@ class Play:
         time.sleep(0.5)
 
     def minimap_drawn(self):
-        """The minimap: no white where nothing is explored (its right edge after the walks east), and a
-        mark on the player's tile."""
+        """The minimap: no white where nothing is explored (its right edge after walking east, where it
+        reaches past the explored area), and a mark on the player's tile."""
+        while self.player_position()[0] < MINIMAP_EAST_OF:
+            self.walk(worldserver.EAST)
+            time.sleep(0.4)
+        time.sleep(1)
         width, _ = self.size
         left, top = width - RIGHT_PANEL + PANEL_PADDING, TOP_MENU + PANEL_PADDING
         right, bottom = width - PANEL_PADDING, top + MINIMAP_HEIGHT
