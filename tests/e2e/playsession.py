@@ -9,13 +9,14 @@ and drives the windows with xdotool: log in, choose the character, enter,
 walk eight steps (four directions and the diagonals) with the view centred on
 the player after each, walk into a wall, say a word and see it echoed, drag
 part of the coins (drawn under the mouse, asked how many) and then click a
-tile to walk there, click the minimap and see it drawn, look through the
-right click's menu, open a bag in a bag in a window of its own and go up, a
-private message and a conversation begun, log out and in again, a wrong
-password and then the right one, a character the game server refuses and
-then one it takes, the connection dropped by the server and then a new
-login, the session expired after the world restarts, a recording played to
-its end, and the client's processor use while idle in the world.
+tile to walk there, click the minimap and walk to the tile clicked, see the
+minimap drawn, look through the right click's menu, open a bag in a bag in a
+window of its own and go up, a private message and a conversation begun, log
+out and in again, a wrong password (and the box that says so) and then the
+right one, a character the game server refuses and then one it takes, the
+connection dropped by the server and then a new login, the session expired
+after the world restarts, a recording played to its end, and the client's
+processor use while idle in the world.
 
 It runs on an X server of its own (Xvfb, started here), so that its keys,
 clicks and screenshots meet no other program's windows and it may run beside
@@ -23,7 +24,10 @@ other tests.
 
 The version's game data are the thing-data files of thingdata.py, or with
 "catalogue" (from 1281) the asset catalogue of catalogue.py, with the same
-ground colours.
+ground colours. Before it starts, the client's feature table is held against
+the test world's own (worldprofile.py): a feature the protocol or the data
+decide at the version and the client switches otherwise fails the session;
+the features left open are listed with the client's choice.
 
 Usage: playsession.py <program> <data dir> <output dir> <version> [files|catalogue]
 Every wait is bounded; the processes it starts are ended on the way out.
@@ -1046,12 +1050,15 @@ class Play:
             raise Failure("the client's log says %d times which game data it read (once was due)%s" %
                           (len(said), ": " + " | ".join(said) if said else ""))
         took = worldprofile.CATALOGUE if "asset catalogue" in said[0] else worldprofile.FILES
-        has = took == worldprofile.FILES and self.version >= worldprofile.FIRST_CATALOGUE_VERSION
-        wrong, _, _ = worldprofile.compare(self.version, self.form, {DATA_FORM_FEATURE} if has else set())
-        wrong = [entry for entry in wrong if entry[0].feature == DATA_FORM_FEATURE]
-        if took != self.form or wrong:
+        if took != self.form:
             raise Failure("the player put %s in things/%d/, the client read %s (%s)" %
                           (FORM_NAMES[self.form], self.version, FORM_NAMES[took], said[0]))
+        # Reading thing-data files where a catalogue could stand is what the feature says.
+        has = took == worldprofile.FILES and self.version >= worldprofile.FIRST_CATALOGUE_VERSION
+        ruling = worldprofile.BY_FEATURE[DATA_FORM_FEATURE].ruling(self.version, self.form)
+        if ruling.kind == "decided" and ruling.value != has:
+            raise Failure("reading %s, the client has feature %d %s, but %s" %
+                          (FORM_NAMES[took], DATA_FORM_FEATURE, "on" if has else "off", ruling.why))
 
     def run(self):
         self.step("the feature table is what the world speaks", self.feature_table)

@@ -49,7 +49,9 @@ ClientVersions.AppearancesOverlay = "appearances"
 -- files are in use where the version could take an asset catalogue.
 local DatWithAppearances = 100
 
-local function fileData(version, dir)
+-- Loads the thing-data and sprite files: true; or false and the names missing;
+-- or false, nil and the file that did not load.
+local function fileData(dir)
   local missing = {}
   for _, name in ipairs({ "Zerth.dat", "Zerth.spr" }) do
     if not g_resources.fileExists(dir .. name) then missing[#missing + 1] = name end
@@ -62,7 +64,7 @@ end
 
 -- The thing-data files of a version before the asset catalogues.
 local function loadFiles(version, dir)
-  local ok, missing, broken = fileData(version, dir)
+  local ok, missing, broken = fileData(dir)
   if ok then
     g_logger.info(string.format("Version %d reads its game data from Zerth.dat and Zerth.spr in %s", version, dir))
     return true
@@ -91,7 +93,7 @@ local function loadEitherForm(version, dir)
     return true
   end
   g_game.enableFeature(DatWithAppearances)
-  local ok, missing, broken = fileData(version, dir)
+  local ok, missing, broken = fileData(dir)
   if not ok and missing and #missing == 2 then
     return false, string.format("The game data of version %d is missing: %s.", version, both)
   end
