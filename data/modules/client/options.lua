@@ -1,4 +1,5 @@
--- The options dialog: vertical sync, fullscreen, the frame-rate limit and the
+-- The options dialog: vertical sync, fullscreen, the frame-rate limit, the
+-- right click's one-click use on the map (the setting "classicControl") and the
 -- sound volumes, applied and saved on Ok (or Return), dropped on Cancel (or
 -- Escape). The volumes are the keys g_sounds.refreshProtocolSoundSettings
 -- reads from the settings.
@@ -23,6 +24,7 @@ function Options.current()
     vsync = Settings.getBool("vsync", true),
     fullscreen = Settings.getBool("fullscreen", false),
     frameRateLimit = Settings.getNumber("frameRateLimit", 0, 0, MaxFrameRate),
+    classicControl = Settings.getBool("classicControl", false),
     volumes = {},
   }
   for _, volume in ipairs(Options.volumeKeys) do
@@ -43,6 +45,7 @@ function Options.store(values)
   Settings.set("vsync", values.vsync)
   Settings.set("fullscreen", values.fullscreen)
   Settings.set("frameRateLimit", values.frameRateLimit)
+  Settings.set("classicControl", values.classicControl)
   for key, volume in pairs(values.volumes) do Settings.set(key, volume) end
   Settings.save()
 end
@@ -71,6 +74,7 @@ function Options.readDialog()
     vsync = dialog:getChildById("vsyncBox"):isChecked(),
     fullscreen = dialog:getChildById("fullscreenBox"):isChecked(),
     frameRateLimit = readNumber(dialog:getChildById("fpsEdit"), 0, MaxFrameRate),
+    classicControl = dialog:getChildById("classicBox"):isChecked(),
     volumes = {},
   }
   if not values.frameRateLimit then
@@ -118,7 +122,7 @@ function Options.open()
   if not dialog then return nil end
   addVolumeRows()
   local values = Options.current()
-  for _, box in ipairs({ "vsyncBox", "fullscreenBox" }) do
+  for _, box in ipairs({ "vsyncBox", "fullscreenBox", "classicBox" }) do
     dialog:getChildById(box).onClick = function(widget)
       widget:setChecked(not widget:isChecked())
       return true
@@ -126,6 +130,7 @@ function Options.open()
   end
   dialog:getChildById("vsyncBox"):setChecked(values.vsync)
   dialog:getChildById("fullscreenBox"):setChecked(values.fullscreen)
+  dialog:getChildById("classicBox"):setChecked(values.classicControl)
   local fps = dialog:getChildById("fpsEdit")
   fps:setText(tostring(values.frameRateLimit))
   fps:setValidCharacters("0123456789")
