@@ -7,8 +7,8 @@ benchmarks of several threads compare wall-clock time (a lock that sleeps
 uses little CPU time), the others CPU time. A benchmark's "allocs_per_item"
 counter (heap allocations per item in its timed loop) is printed beside its
 ratio; one that exceeds the benchmark's "allocs_target" counter misses its
-target too. A benchmark's "checks" (each {"what", "value", and "at_least"
-or "below"}) are printed after it, each a target of its own. A benchmark
+target too. A benchmark's "checks" (each {"what", "value", and "at_least",
+"at_most" or "below"}) are printed after it, each a target of its own. A benchmark
 that ended with an error, or whose pair has no
 result on one side, fails. The pairs named in the optional second argument
 (a file, one name a line) did not finish at all and fail too. The summary
@@ -100,6 +100,8 @@ def main(path, failed_path=None):
         for check in b.get("checks", []):
             if "at_least" in check:
                 ok, bound = check["value"] >= check["at_least"], "at least %g" % check["at_least"]
+            elif "at_most" in check:
+                ok, bound = check["value"] <= check["at_most"], "at most %g" % check["at_most"]
             else:
                 ok, bound = check["value"] < check["below"], "below %g" % check["below"]
             missed += not ok

@@ -46,14 +46,15 @@ for argument in "$@"; do
 done
 scenes=
 pairs_asked=()
-for pair in GameScreenReplay:replay GameScreenWalking:walking; do
+for pair in GameScreenReplay:replay GameScreenWalking:walking GameScreenWalkingDark:dark GameScreenIdle:idle; do
   if [ -z "$filter" ] || echo "${pair%%:*}" | grep -Eq -- "$filter"; then
     scenes="$scenes ${pair#*:}"
     pairs_asked+=("${pair%%:*}")
   fi
 done
 if [ -n "$scenes" ]; then
-  if ! timeout -k 10 "$limit" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
+  # Each scene takes about 40 s, and the floors a minute beside them.
+  if ! timeout -k 10 "$((limit * 2))" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
     "$work/gamescreen.json" 25 "$scenes"; then
     # The scenes that measured something are kept; the others fail.
     for pair in "${pairs_asked[@]}"; do
