@@ -163,6 +163,10 @@ public:
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     // Main thread.
     void resize(const Size& size);
+    // Whether the pool's frame buffer filters its picture when drawn scaled,
+    // kept for a frame buffer made later; main thread. Changed, the frame
+    // buffer's texture is made again at the next draw.
+    void setFrameBufferSmooth(bool smooth);
     // A pool drawn straight into the window whose frame is handed over only
     // when it differs from the last one; on the preparing thread.
     void setPublishOnChange(bool enabled) { m_publishOnChange = enabled; }
@@ -500,6 +504,7 @@ private:
     bool m_wantsFrameBuffer{ false };
     // Made with a frame buffer: `setFrameBufferUsed` may take it away and back.
     bool m_madeWithFrameBuffer{ false };
+    bool m_frameBufferSmooth{ true };
     // Main thread: the frame taken last goes through the frame buffer.
     bool m_drawsToFrameBuffer{ false };
     // The size asked for while the pool had no frame buffer.
