@@ -6,13 +6,14 @@ Options = {}
 
 -- The map's smoothing modes (UIMap setAntiAliasingMode 0, 1 and 2), by name.
 Options.smoothingModes = { [0] = "None", [1] = "Smooth", [2] = "Smooth, double scale" }
--- Smooth at double scale: the map is stretched into its panel by a fraction
--- (1.76 at 1280 × 800). Sampled unfiltered, the sprites' pixels come out one
--- and two screen pixels wide by turns, a pattern that crawls across them as
--- the camera moves; filtered from the picture as drawn, each is smeared over
--- its neighbours. Drawn at double scale first and then filtered, each keeps
--- its size within one blended pixel at its edges, and stays sharp.
-local DefaultSmoothing = 2
+-- Smooth: the map is stretched into its panel by a fraction (1.76 at 1280 ×
+-- 800). Sampled unfiltered, the sprites' pixels come out one and two screen
+-- pixels wide by turns, a pattern that crawls across them as the camera
+-- moves; filtered, each keeps its size, its edges softened. Drawn at double
+-- scale first the edges stay sharper, but the map's picture has four times
+-- the pixels: under a software rasteriser a walking frame then costs a fifth
+-- more, and a busy second more than a core.
+local DefaultSmoothing = 1
 
 Options.volumeKeys = {
   { key = "battleSoundOwnBattle", label = "Own battle" },

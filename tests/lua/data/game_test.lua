@@ -301,7 +301,7 @@ describe("the game screen's pieces", function()
       expect(modes).toEqual({ 0, 2 })
     end)
     UIMap.setAntiAliasingMode = real
-    Settings.set("antiAliasingMode", 2)
+    Settings.set("antiAliasingMode", 1)
     Settings.save()
     if not ok then error(problem, 0) end
   end)

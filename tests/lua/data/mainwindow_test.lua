@@ -90,34 +90,33 @@ describe("the client's main window", function()
     expect(Options.getDialog()).toBeNil()
   end)
 
-  it("offers the map's three smoothing modes, smooth at double scale at first, and keeps the one Ok saved", function()
+  it("offers the map's three smoothing modes, smooth at first, and keeps the one Ok saved", function()
     local heard = {}
     local listener = function(values) heard[#heard + 1] = values.antiAliasingMode end
     Options.addListener(listener)
     local dialog = Options.open()
     local button = dialog:getChildById("smoothingButton")
-    expect(button:getText()).toBe("Smooth, double scale")
+    expect(button:getText()).toBe("Smooth")
     waitTicks(1)
     expect(Modules.xdotool(Modules.clickArgs(button))).toBe(true)
-    waitUntil(function() return button:getText() ~= "Smooth, double scale" end, 15, "the click never reached the smoothing button")
+    waitUntil(function() return button:getText() ~= "Smooth" end, 15, "the click never reached the smoothing button")
     local seen = { button:getText() }
     for _ = 1, 3 do
       button.onClick(button)
       seen[#seen + 1] = button:getText()
     end
-    expect(seen).toEqual({ "None", "Smooth", "Smooth, double scale", "None" })
-    button.onClick(button)
+    expect(seen).toEqual({ "Smooth, double scale", "None", "Smooth", "Smooth, double scale" })
     expect(Options.accept()).toBe(true)
     Options.removeListener(listener)
-    expect(heard).toEqual({ 1 })
-    expect(g_resources.readFileContents("/settings.qvml")).toContain("antiAliasingMode: 1")
+    expect(heard).toEqual({ 2 })
+    expect(g_resources.readFileContents("/settings.qvml")).toContain("antiAliasingMode: 2")
 
     -- Cancel drops a choice.
     dialog = Options.open()
-    expect(dialog:getChildById("smoothingButton"):getText()).toBe("Smooth")
+    expect(dialog:getChildById("smoothingButton"):getText()).toBe("Smooth, double scale")
     dialog:getChildById("smoothingButton").onClick(dialog:getChildById("smoothingButton"))
     Options.close()
-    expect(Options.current().antiAliasingMode).toBe(1)
+    expect(Options.current().antiAliasingMode).toBe(2)
   end)
 
   it("keeps the window's size and place in the settings", function()
