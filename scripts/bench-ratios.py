@@ -13,6 +13,8 @@ that ended with an error, or whose pair has no
 result on one side, fails. The pairs named in the optional second argument
 (a file, one name a line) did not finish at all and fail too. The summary
 counts every pair; the exit status is 1 when one missed its target or failed.
+A pair measured in rounds (scripts/bench-rounds.py) prints the spread of its
+rounds' ratios after its own.
 """
 import json
 import sys
@@ -95,6 +97,8 @@ def main(path, failed_path=None):
             met += not miss
         else:
             untargeted += 1
+        if "ratio_spread" in b:
+            verdict += "  rounds %d, ratios %.2f-%.2f" % (b["ratio_rounds"], b["ratio_spread"][0], b["ratio_spread"][1])
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
         for check in b.get("checks", []):
