@@ -1,6 +1,7 @@
 -- The options dialog: vertical sync, fullscreen, the frame-rate limit, the
--- map's smoothing and the sound volumes, applied and saved on Ok (or Return),
--- dropped on Cancel (or Escape). The volumes are the keys
+-- map's smoothing, the right click's one-click use on the map (the setting
+-- "classicControl") and the sound volumes, applied and saved on Ok (or
+-- Return), dropped on Cancel (or Escape). The volumes are the keys
 -- g_sounds.refreshProtocolSoundSettings reads from the settings.
 Options = {}
 
@@ -45,6 +46,7 @@ function Options.current()
     fullscreen = Settings.getBool("fullscreen", false),
     frameRateLimit = Settings.getNumber("frameRateLimit", 0, 0, MaxFrameRate),
     antiAliasingMode = Settings.getNumber("antiAliasingMode", DefaultSmoothing, 0, 2),
+    classicControl = Settings.getBool("classicControl", false),
     volumes = {},
   }
   for _, volume in ipairs(Options.volumeKeys) do
@@ -67,6 +69,7 @@ function Options.store(values)
   Settings.set("fullscreen", values.fullscreen)
   Settings.set("frameRateLimit", values.frameRateLimit)
   if values.antiAliasingMode then Settings.set("antiAliasingMode", values.antiAliasingMode) end
+  Settings.set("classicControl", values.classicControl)
   for key, volume in pairs(values.volumes) do Settings.set(key, volume) end
   Settings.save()
 end
@@ -102,6 +105,7 @@ function Options.readDialog()
     fullscreen = dialog:getChildById("fullscreenBox"):isChecked(),
     frameRateLimit = readNumber(dialog:getChildById("fpsEdit"), 0, MaxFrameRate),
     antiAliasingMode = chosenSmoothing,
+    classicControl = dialog:getChildById("classicBox"):isChecked(),
     volumes = {},
   }
   if not values.frameRateLimit then
@@ -149,7 +153,7 @@ function Options.open()
   if not dialog then return nil end
   addVolumeRows()
   local values = Options.current()
-  for _, box in ipairs({ "vsyncBox", "fullscreenBox" }) do
+  for _, box in ipairs({ "vsyncBox", "fullscreenBox", "classicBox" }) do
     dialog:getChildById(box).onClick = function(widget)
       widget:setChecked(not widget:isChecked())
       return true
@@ -162,6 +166,7 @@ function Options.open()
     showSmoothing((chosenSmoothing + 1) % 3)
     return true
   end
+  dialog:getChildById("classicBox"):setChecked(values.classicControl)
   local fps = dialog:getChildById("fpsEdit")
   fps:setText(tostring(values.frameRateLimit))
   fps:setValidCharacters("0123456789")

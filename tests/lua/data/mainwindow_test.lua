@@ -41,14 +41,15 @@ describe("the client's main window", function()
     expect(fps:isFocused()).toBe(true)
     expect(fps:getText()).toBe("0")
 
-    -- Backspace, then digits (letters are refused), Tab past the smoothing
-    -- button to the first volume, which is emptied and typed over, then Return.
+    -- Backspace, then digits (letters are refused), Tab to the first volume,
+    -- which is emptied and typed over, then Return.
     expect(Modules.xdotool("key", "--delay", "40", "End", "BackSpace")).toBe(true)
     waitUntil(function() return fps:getText() == "" end, 15, "Backspace never reached the frame rate field")
     expect(Modules.xdotool("type", "--delay", "40", "7x5")).toBe(true)
     waitUntil(function() return fps:getText() == "75" end, 15, "typing never reached the frame rate field")
     local own = dialog:getChildById("battleSoundOwnBattleEdit")
-    expect(Modules.xdotool("key", "--delay", "40", "Tab", "Tab", "End", "BackSpace", "BackSpace", "BackSpace")).toBe(true)
+    -- Tab passes the smoothing button and the right click's box on the way.
+    expect(Modules.xdotool("key", "--delay", "40", "Tab", "Tab", "Tab", "End", "BackSpace", "BackSpace", "BackSpace")).toBe(true)
     waitUntil(function() return own:getText() == "" end, 15, "Tab and Backspace never emptied the volume field")
     expect(Modules.xdotool("type", "--delay", "40", "40")).toBe(true)
     waitUntil(function() return own:getText() == "40" end, 15, "Tab and typing never reached the volume field")
