@@ -601,7 +601,7 @@ class Session:
             self.send(u8(10), "pending")
             self.send(u8(15), "enter")
         self.send(self.map_description(), "map")
-        self.send(u8(130) + u8(255) + u8(215), "world light")
+        self.send(u8(130) + u8(self.server.light) + u8(215), "world light")
         self.send(self.statistics(), "statistics")
         self.send(self.skills(), "skills")
         self.send(self.states(), "states")
@@ -870,8 +870,9 @@ def step_millis(speed):
 
 
 class WorldServer:
-    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES):
+    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES, light=255):
         self.version = version
+        self.light = light
         self.features = worldprofile.speaking(version, form, worldprofile.client_table(client_table, version))
         self.speed = PLAYER_SPEED if speed is None else speed
         self.pace = AUTOWALK_PACE if speed is None else step_millis(speed) / 1000
@@ -954,13 +955,16 @@ def main():
     parser.add_argument("--speed", type=int, help="the player's speed; auto-walk steps then follow at its step time")
     parser.add_argument("--client-table", default=CLIENT_TABLE, help="the client's feature table, for the open rows")
     parser.add_argument("--data-form", default=worldprofile.FILES, choices=(worldprofile.FILES, worldprofile.CATALOGUE))
+    parser.add_argument("--light", type=int, default=255, help="the world light's intensity (255 daylight, 40 a night or a cave)")
     args = parser.parse_args()
     version = args.version
     if version not in worldprofile.SERVED:
         sys.exit("worldserver: version %d is not served (1100 or 1405)" % version)
     if args.speed is not None and not 1 <= args.speed <= MAX_SPEED:
         sys.exit("worldserver: a speed from 1 to %d" % MAX_SPEED)
-    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form)
+    if not 0 <= args.light <= 255:
+        sys.exit("worldserver: a light from 0 to 255")
+    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGUSR2, lambda *_: threading.Thread(target=server.restart, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())

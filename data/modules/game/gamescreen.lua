@@ -318,6 +318,11 @@ function GameScreen.onPositionChange(player, position)
   end
 end
 
+-- The map smooths as the options say.
+function GameScreen.onOptionsApplied(values)
+  if map and values.antiAliasingMode then map:setAntiAliasingMode(values.antiAliasingMode) end
+end
+
 function GameScreen.init()
   g_ui.importStyle("/game/gamescreen")
   g_ui.importStyle("/game/keybindings")
@@ -332,6 +337,8 @@ function GameScreen.init()
   map:setKeepAspectRatio(true)
   map:setDrawNames(true)
   map:setDrawHealthBars(true)
+  map:setAntiAliasingMode(Options.current().antiAliasingMode)
+  Options.addListener(GameScreen.onOptionsApplied)
   MapMouse.bindMap(map)
   -- Four pixels a tile: the explored area around the player fills the minimap.
   local minimap = root:recursiveGetChildById("minimap")
@@ -357,6 +364,7 @@ function GameScreen.init()
 end
 
 function GameScreen.terminate()
+  Options.removeListener(GameScreen.onOptionsApplied)
   if markEvent then
     markEvent:cancel()
     markEvent = nil

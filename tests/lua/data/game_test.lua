@@ -285,4 +285,29 @@ describe("the game screen's pieces", function()
     end
     expect(Replays.isPlainName("demo-1100.rec")).toBe(true)
   end)
+
+  it("smooth the map as the options say, from the start and at each apply that names a mode", function()
+    local real, modes = UIMap.setAntiAliasingMode, {}
+    UIMap.setAntiAliasingMode = function(map, mode)
+      modes[#modes + 1] = mode
+      real(map, mode)
+    end
+    local ok, problem = pcall(function()
+      Settings.set("antiAliasingMode", 0)
+      Settings.save()
+      Modules.unload("client", "game", "entergame")
+      Modules.load("client", "game", "entergame")
+      expect(modes).toEqual({ 0 })
+      local values = Options.current()
+      values.antiAliasingMode = 2
+      Options.apply(values)
+      values.antiAliasingMode = nil
+      Options.apply(values)
+      expect(modes).toEqual({ 0, 2 })
+    end)
+    UIMap.setAntiAliasingMode = real
+    Settings.set("antiAliasingMode", 1)
+    Settings.save()
+    if not ok then error(problem, 0) end
+  end)
 end)
