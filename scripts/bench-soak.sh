@@ -49,19 +49,7 @@ if [ ! -f "$work/world.json" ]; then
   exit 1
 fi
 python3 "$root/tests/support/thingdata.py" "$work/user/things/1100" >/dev/null
-python3 - "$root/tests/support" "$work/world.json" "$work/user/servers.ini" >"$work/login.lua" <<'PY'
-import json, sys
-sys.path.insert(0, sys.argv[1])
-import worldserver
-with open(sys.argv[2]) as f:
-    info = json.load(f)
-with open(sys.argv[3], "w") as out:
-    out.write("[Test world]\nserver = http://127.0.0.1\nport = %d\nrsaModulus = %s\nrsaExponent = %s\n"
-              % (info["loginPort"], info["rsaModulus"], info["rsaExponent"]))
-fields = {"accountEdit": worldserver.ACCOUNT, "passwordEdit": worldserver.PASSWORD, "serverEdit": "http://127.0.0.1",
-          "portEdit": str(info["loginPort"]), "versionEdit": "1100"}
-print("local loginFields = { %s }" % ", ".join('%s = "%s"' % item for item in fields.items()))
-PY
+python3 "$root/scripts/bench-world-login.py" "$root/tests/support" "$work/world.json" "$work/user/servers.ini" >"$work/login.lua"
 {
   echo 'g_window.resize({ width = 1280, height = 800 })'
   echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'
