@@ -152,10 +152,11 @@ static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Items);
 }
 
+// The item drawing's target, within 1.5 times, held against the whole job's floor.
 static void BM_ItemsWithAttachedEffectsDrawBothTextures(benchmark::State& state)
 {
     drawItemsWithEffects(state);
-    state.counters["target_ratio"] = 2;
+    state.counters["target_ratio"] = 1.5;
 }
 
 // The second floor: the item's and the effect's thing-type textures, drawn by hand.
