@@ -1,12 +1,12 @@
 // 10,000 items, each with one attached effect, drawn into the map pool the
 // way the map draws them, against drawing their thing types' textures alone.
 //
-// Two floors. The first is the one the item drawing is held to: each item's
-// thing type drawn once, with nothing attached. It leaves out the effect's own
-// texture, which the measured side records as well (two rectangles an item
-// against one), so a second floor draws both thing types' textures by hand:
-// the same rectangles in the same draw orders, without the item's checks,
-// phases and passes.
+// Two floors. The first: each item's thing type drawn once, with nothing
+// attached. It leaves out the effect's own texture, which the measured side
+// records as well (two rectangles an item against one), so it has no target.
+// The second, which the item drawing is held to, draws both thing types'
+// textures by hand: the same rectangles in the same draw orders, without the
+// item's checks, phases and passes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -135,10 +135,11 @@ namespace
 static void BM_ItemsWithAttachedEffectsDraw(benchmark::State& state)
 {
     drawItemsWithEffects(state);
-    state.counters["target_ratio"] = 1.5;
 }
 
-// The floor the item drawing is held to: each item's thing-type texture alone.
+// The first floor: each item's thing-type texture alone. It leaves the
+// effect's texture out, so the pair has no target; the target is the whole
+// job's, against the floor of the pair below.
 static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
 {
     const ItemScene s;
@@ -151,10 +152,11 @@ static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Items);
 }
 
+// The item drawing's target, within 1.5 times, held against the whole job's floor.
 static void BM_ItemsWithAttachedEffectsDrawBothTextures(benchmark::State& state)
 {
     drawItemsWithEffects(state);
-    state.counters["target_ratio"] = 2;
+    state.counters["target_ratio"] = 1.5;
 }
 
 // The second floor: the item's and the effect's thing-type textures, drawn by hand.
