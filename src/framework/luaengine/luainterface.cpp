@@ -1209,7 +1209,6 @@ int LuaInterface::safeCall(int numArgs, int numRets)
     if (m_protectedCallDepth >= MaxNestedCalls) {
         const std::string error = traceback(fmt::format("calls into Lua nested too deeply (more than {})", MaxNestedCalls), 1);
         lua_settop(m_state, base);
-        g_logger.error("Lua exception: {}", error);
         throw LuaException::keepingStack(error, -1);
     }
     struct Nesting
@@ -1231,9 +1230,9 @@ int LuaInterface::safeCall(int numArgs, int numRets)
     else
         remove(base + 1);
     if (status != 0) {
+        // Not logged here: the one who catches it says what failed, once.
         const std::string error = toString(-1);
         lua_settop(m_state, base);
-        g_logger.error("Lua exception: {}", error);
         throw LuaException::keepingStack(error, -1);
     }
     const int results = stackSize() - base;
