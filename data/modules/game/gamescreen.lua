@@ -178,12 +178,13 @@ function GameScreen.init()
   keysButton:setId("keysButton")
   keysButton:setText("Keys")
   keysButton.onClick = function() KeyBindings.open() return true end
+  KeyBindings.init()
 end
 
 function GameScreen.terminate()
   for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
   LocalPlayer.onPositionChange = nil
-  KeyBindings.close()
+  KeyBindings.terminate()
   BattleList.terminate()
   ChannelList.terminate()
   Containers.terminate()
