@@ -179,6 +179,8 @@ function GameScreen.init()
   keysButton:setText("Keys")
   keysButton.onClick = function() KeyBindings.open() return true end
   KeyBindings.init()
+  -- Loaded again while a game runs (g_modules.reloadModules): it shows again.
+  if g_game.isOnline() then GameScreen.show() end
 end
 
 function GameScreen.terminate()
