@@ -1,5 +1,6 @@
 // Appearances files through the catalogue loader. The first byte picks the
-// features the loader follows; the rest is the file. What loads keeps the
+// features the loader follows (with the overlay, the file also goes through
+// the item-flag overlay); the rest is the file. What loads keeps the
 // thing types' shape: each at the entry of its id, and a sprite list that
 // holds exactly one id per frame of its layout.
 #include <cstddef>
@@ -28,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_gameFeatures.setFeature(Bsq::GameDatWithAppearances, data[0] & 1);
     g_gameFeatures.setFeature(Bsq::GameProficiency, data[0] & 2);
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (data[0] & 1) {
+        // The overlay adds flags to the thing-data file's items; ids past them name none.
+        static const ThingTypePtr item = std::make_shared<ThingType>();
+        try {
+            CatalogueLoader::overlayItemFlags(bytes, [](uint32_t id) { return id >= 100 && id < 200 ? item.get() : nullptr; });
+        } catch (const stdext::exception&) {
+        }
+    }
     CatalogueLoader::ThingTypeLists lists;
     try {
         lists = CatalogueLoader::readThingTypes(bytes, sheets, nullType);

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* type : { "appearances", "staticdata", "proficiencies" })
             (void)index.lastFile(type);
         for (const SpriteSheetPtr& sheet : CatalogueLoader::makeSheets(index.sheets())) {
+            // Any layout is taken; each holds a whole number of sprites of the sheet.
             if (sheet->firstId < 0 || sheet->lastId < sheet->firstId ||
-                int64_t{ sheet->lastId } - sheet->firstId >= sheet->getSpritesPerSheet() || sheet->spriteLayout < 0 ||
-                sheet->spriteLayout >= SpriteSheet::LayoutCount)
+                int64_t{ sheet->lastId } - sheet->firstId >= sheet->getSpritesPerSheet() || sheet->getSpritesPerSheet() < 1)
                 __builtin_trap();
         }
     } catch (const std::exception&) {

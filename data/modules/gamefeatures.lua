@@ -14,7 +14,6 @@ return {
   { 18, 960 },          -- GameSpritesU32: sprite ids are 32-bit; the sprite file counts its sprites in 32 bits
   { 59, 1050 },         -- GameEnhancedAnimations: animated frame groups carry their phase timing
   { 71, 1057 },         -- GameIdleAnimations: creatures have idle and moving frame groups
-  { 100, 1281 },        -- GameDatWithAppearances: the thing-data and sprite files stay in use, no asset catalogue
 
   -- The login and the framing.
   { 63, 770 },          -- the login block is RSA-encrypted and carries the XTEA key
@@ -113,6 +112,11 @@ return {
   { 80, 1100 },         -- GameCentreRelativeEffectPatterns: every effect pattern has a frame of its own
 }
 
+-- Not a version's feature: 100 GameDatWithAppearances says which form of game
+-- data a player has, so the data loader (entergame/clientversions.lua) sets it
+-- from what the version's folder holds: off for an asset catalogue, on for
+-- thing-data and sprite files.
+--
 -- Off for both offered versions, each for its reason:
 --  16 GameMagicEffectU16 (effect ids of 1100 are a byte; 1405 uses the effect list, 105)
 --  22 GameFormatCreatureName (names are shown as the server writes them)

@@ -8,8 +8,9 @@ data files in its things/<version>/, the address typed into the login window)
 and drives the windows with xdotool: log in, choose the character, enter,
 walk eight steps (four directions and the diagonals) with the view centred on
 the player after each, walk into a wall, say a word and see it echoed, drag
-the coins and then click a tile to walk there, click the minimap, log out and
-in again, a wrong password and then the right one, a character the game
+the coins and then click a tile to walk there, click the minimap and walk to
+the tile clicked, log out and in again, a wrong password (and the box that
+says so) and then the right one, a character the game
 server refuses and then one it takes, the connection dropped by the server
 and then a new login, and the client's processor use while idle in the world.
 
@@ -17,7 +18,14 @@ It runs on an X server of its own (Xvfb, started here), so that its keys,
 clicks and screenshots meet no other program's windows and it may run beside
 other tests.
 
-Usage: playsession.py <program> <data dir> <output dir> <version>
+The version's game data are the thing-data files of thingdata.py, or with
+"catalogue" (from 1281) the asset catalogue of catalogue.py, with the same
+ground colours. Before it starts, the client's feature table is held against
+the test world's own (worldprofile.py): a feature the protocol or the data
+decide at the version and the client switches otherwise fails the session;
+the features left open are listed with the client's choice.
+
+Usage: playsession.py <program> <data dir> <output dir> <version> [files|catalogue]
 Every wait is bounded; the processes it starts are ended on the way out.
 Each failure says what a player would have seen.
 """
@@ -35,7 +43,9 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 SUPPORT = os.path.join(HERE, "..", "support")
 sys.path.insert(0, SUPPORT)
+import catalogue  # noqa: E402
 import thingdata  # noqa: E402
+import worldprofile  # noqa: E402
 import worldserver  # noqa: E402
 
 WINDOW_SIZE = (1100, 800)
@@ -44,6 +54,8 @@ WINDOW_SIZE = (1100, 800)
 # 180 and 190 pixels on the right, the minimap at the top of the right one.
 TOP_MENU, CONSOLE_HEIGHT, PANELS_WIDTH, RIGHT_PANEL = 30, 150, 370, 190
 MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
+# The minimap draws a tile as four pixels; the session clicks three tiles west of the player.
+MINIMAP_TILE_PIXELS, MINIMAP_CLICK_TILES = 4, 3
 # The processor budget idle in the world with the default settings, for the
 # program as shipped (a release build). A sanitised build does the same work
 # at several times the cost (0.28 against 0.08 of a core measured here), so
@@ -62,13 +74,19 @@ KEYS = {  # data/modules/game/keybindings.lua
 NAMES = ["north", "east", "south", "west", "north-east", "south-east", "south-west", "north-west"]
 
 
+FORM_NAMES = {worldprofile.FILES: "thing-data and sprite files", worldprofile.CATALOGUE: "an asset catalogue"}
+# The game data's form: thing-data files where a catalogue could stand.
+DATA_FORM_FEATURE = 100
+
+
 class Failure(Exception):
     pass
 
 
 class Play:
-    def __init__(self, program, data, out, version):
-        self.program, self.data, self.out, self.version = program, data, out, version
+    def __init__(self, program, data, out, version, form=worldprofile.FILES):
+        self.program, self.data, self.out, self.version, self.form = program, data, out, version, form
+        self.table = os.path.join(data, "modules", "gamefeatures.lua")
         self.user = os.path.join(out, "user")
         self.events_path = os.path.join(out, "events.log")
         self.events_read = 0
@@ -109,7 +127,8 @@ class Play:
         ready = os.path.join(self.out, "server.json")
         self.server_log = open(os.path.join(self.out, "server.out"), "w")
         self.server = subprocess.Popen([sys.executable, "-S", os.path.join(SUPPORT, "worldserver.py"),
-                                        str(self.version), ready, self.events_path],
+                                        str(self.version), ready, self.events_path,
+                                        "--client-table", self.table, "--data-form", self.form],
                                        stdout=self.server_log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 60
         while not os.path.exists(ready):
@@ -121,7 +140,8 @@ class Play:
 
     def add_player_files(self):
         """What a player adds: the version's data files and the server's key."""
-        thingdata.write(os.path.join(self.user, "things", str(self.version)))
+        folder = os.path.join(self.user, "things", str(self.version))
+        (catalogue if self.form == worldprofile.CATALOGUE else thingdata).write(folder)
         servers = configparser.ConfigParser()
         servers.optionxform = str  # the keys as a player writes them, "rsaModulus" and not "rsamodulus"
         servers["Test world"] = {"server": "http://127.0.0.1", "port": str(self.info["loginPort"]),
@@ -567,19 +587,51 @@ class Play:
         time.sleep(1)
         self.check_centred("after walking to the clicked tile")
 
-    def minimap(self):
+    def minimap_point(self, dx, dy):
+        """The middle of the tile (dx, dy) from the player's on the minimap: the minimap shows the whole
+        tiles that fit across it and the rows that cover it, the player's tile in the middle column and
+        row (counted from the left and top, the middle of an even count to the left), and the part of the
+        tiles that does not fit split on both sides."""
         width, _ = self.size
-        left = width - RIGHT_PANEL + 1 + PANEL_PADDING
-        right = width - PANEL_PADDING
-        top = TOP_MENU + PANEL_PADDING
-        middle = ((left + right) / 2, top + MINIMAP_HEIGHT / 2)
+        left, top = width - RIGHT_PANEL + PANEL_PADDING, TOP_MENU + PANEL_PADDING
+        across = width - PANEL_PADDING - left
+        columns, rows = across // MINIMAP_TILE_PIXELS, -(-MINIMAP_HEIGHT // MINIMAP_TILE_PIXELS)
+        overhang_x = int((columns * MINIMAP_TILE_PIXELS - across) / 2)
+        overhang_y = int((rows * MINIMAP_TILE_PIXELS - MINIMAP_HEIGHT) / 2)
+        half = MINIMAP_TILE_PIXELS // 2
+        return (left + half + ((columns - 1) // 2 + dx) * MINIMAP_TILE_PIXELS - overhang_x,
+                top + half + ((rows - 1) // 2 + dy) * MINIMAP_TILE_PIXELS - overhang_y)
+
+    def minimap(self):
+        x, y, z = self.player_position()
+        goal = (x - MINIMAP_CLICK_TILES, y, z)
         since = self.mark()
-        # Three tiles west of the player at the minimap's four pixels a tile.
-        self.click(middle[0] - 12, middle[1])
+        self.click(*self.minimap_point(-MINIMAP_CLICK_TILES, 0))
         walked = self.wait_event(since, lambda e: e["ev"] in ("walk", "autowalk"), 6, None)
         if walked is None:
             raise Failure("a click on the minimap did not make the player walk (the server heard no walk)")
-        time.sleep(2.5)
+        reached = self.wait_event(since, lambda e: e["ev"] == "walk" and tuple(e["position"]) == goal, 8, None)
+        if reached is None:
+            raise Failure("a click on the minimap %d tiles west of the player, on %s, walked the player to %s" %
+                          (MINIMAP_CLICK_TILES, goal, self.player_position()))
+        time.sleep(1)
+        if self.player_position() != goal:
+            raise Failure("after reaching %s, the tile clicked on the minimap, the player walked on to %s" %
+                          (goal, self.player_position()))
+
+    def told(self, words, seconds=5):
+        """Whether a message box put the words before the player: the client's log holds each box it
+        shows, its title and its text."""
+        deadline = time.monotonic() + seconds
+        while True:
+            self.client_log.flush()
+            with open(os.path.join(self.out, "client.log"), errors="replace") as log:
+                shown = [line for line in log if "Message box" in line and words in line]
+            if shown:
+                return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.3)
 
     def logout_login(self):
         since = self.mark()
@@ -597,7 +649,11 @@ class Play:
         time.sleep(1)
         self.login_http("wrong-pass", False, "a wrong password", every_field=False)
         self.screenshot("wrong-password")
+        told = self.told(worldserver.WRONG_LOGIN_TEXT)
         self.key("Return")  # closes the message box
+        if not told:
+            raise Failure("after a wrong password no box told the player \"%s\" (the login server's answer)" %
+                          worldserver.WRONG_LOGIN_TEXT)
         time.sleep(1)
         self.login_http(worldserver.PASSWORD, True, "the right password after a wrong one", every_field=False)
         self.enter_world("entering after a wrong password")
@@ -686,17 +742,43 @@ class Play:
         self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
 
     def feature_table(self):
-        """The client's feature table (data/modules/gamefeatures.lua) at this version is what the test world
-        speaks, plus the file and drawing features the world has no part in."""
-        with open(os.path.join(self.data, "modules", "gamefeatures.lua")) as table:
-            rows = re.findall(r"^\s*\{\s*(\d+),\s*(\d+)\s*(?:,\s*(\d+)\s*)?\}", table.read(), re.M)
-        client = {int(f) for f, first, last in rows
-                  if int(first) <= self.version and (not last or self.version <= int(last))}
-        server = worldserver.VERSION_FEATURES[self.version] | thingdata.features(self.version) | worldserver.DRAWING
-        if client != server:
-            raise Failure("the client's feature table and the test world disagree at %d: only the client has %s, "
-                          "only the world %s" % (self.version, sorted(client - server) or "none",
-                                                 sorted(server - client) or "none"))
+        """The client's feature table against the test world's own: a feature the protocol or the data
+        decide at this version and the client switches otherwise fails; the rest are listed. The feature
+        of the data's form the client sets itself once it has read them (checked then)."""
+        client = worldprofile.client_table(self.table, self.version)
+        wrong, open_rows, unknown = worldprofile.compare(self.version, self.form, client, skip={DATA_FORM_FEATURE})
+        if open_rows:
+            chosen = [row.feature for row, has in open_rows if has]
+            print("      left open at %d, the client's choice (gamefeatures.lua): on %s; off %s" %
+                  (self.version, " ".join(map(str, sorted(chosen))) or "none",
+                   " ".join(str(row.feature) for row, has in sorted(open_rows, key=lambda o: o[0].feature)
+                            if not has) or "none"), flush=True)
+        if unknown:
+            print("      the client switches on %s, which no message of the test world carries" %
+                  " ".join(map(str, unknown)), flush=True)
+        if wrong:
+            raise Failure("the client's feature table is wrong at %d: %s" % (self.version, "; ".join(
+                "feature %d (%s) is %s, but %s" % (row.feature, row.carries, "on" if has else "off", why)
+                for row, has, why in wrong)))
+
+    def data_form(self):
+        """The client read the form of game data it was given, and said so once."""
+        self.client_log.flush()
+        with open(os.path.join(self.out, "client.log"), errors="replace") as log:
+            said = [line.strip() for line in log if "reads its game data from" in line]
+        if len(said) != 1:
+            raise Failure("the client's log says %d times which game data it read (once was due)%s" %
+                          (len(said), ": " + " | ".join(said) if said else ""))
+        took = worldprofile.CATALOGUE if "asset catalogue" in said[0] else worldprofile.FILES
+        if took != self.form:
+            raise Failure("the player put %s in things/%d/, the client read %s (%s)" %
+                          (FORM_NAMES[self.form], self.version, FORM_NAMES[took], said[0]))
+        # Reading thing-data files where a catalogue could stand is what the feature says.
+        has = took == worldprofile.FILES and self.version >= worldprofile.FIRST_CATALOGUE_VERSION
+        ruling = worldprofile.BY_FEATURE[DATA_FORM_FEATURE].ruling(self.version, self.form)
+        if ruling.kind == "decided" and ruling.value != has:
+            raise Failure("reading %s, the client has feature %d %s, but %s" %
+                          (FORM_NAMES[took], DATA_FORM_FEATURE, "on" if has else "off", ruling.why))
 
     def run(self):
         self.step("the feature table is what the world speaks", self.feature_table)
@@ -706,6 +788,7 @@ class Play:
         self.start_client()
         if not self.step("log in and enter the world", self.first_login):
             return
+        self.step("the client read the game data it was given", self.data_form)
         self.step("the view on the player on entering", lambda: self.check_centred("on entering the world"))
         self.step("the processor idle in the world", self.cpu)
         self.step("eight steps, the view on the player", self.eight_steps)
@@ -774,12 +857,15 @@ def write_png(path, shot):
 
 def main():
     program, data, out, version = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    form = sys.argv[5] if len(sys.argv) > 5 else worldprofile.FILES
+    if form not in FORM_NAMES or (form == worldprofile.CATALOGUE and version < worldprofile.FIRST_CATALOGUE_VERSION):
+        sys.exit("playsession: the game data are files, or from %d a catalogue" % worldprofile.FIRST_CATALOGUE_VERSION)
     program, data = os.path.realpath(program), os.path.realpath(data)
     if os.path.exists(out):
         subprocess.run(["rm", "-rf", out], check=True)
     os.makedirs(out)
     out = os.path.realpath(out)
-    play = Play(program, data, out, version)
+    play = Play(program, data, out, version, form)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
     try:
         play.run()
@@ -791,14 +877,14 @@ def main():
     if play.client_log:
         play.client_log.close()
     if play.failures:
-        print("\nThe session at %d failed %d step(s); the client's log, the server's events and the "
-              "screenshots are in %s" % (version, len(play.failures), out))
+        print("\nThe session at %d (%s) failed %d step(s); the client's log, the server's events and the "
+              "screenshots are in %s" % (version, FORM_NAMES[form], len(play.failures), out))
         errors = [line for line in open(os.path.join(out, "client.log"), errors="replace")
                   if "[error]" in line][:15]
         if errors:
             print("The client's first errors:\n" + "".join(errors))
         sys.exit(1)
-    print("the session at %d passed" % version)
+    print("the session at %d with %s passed" % (version, FORM_NAMES[form]))
 
 
 if __name__ == "__main__":

@@ -46,9 +46,8 @@ ATTR_END = 255
 
 def features(version):
     """The client's game features for the layout these files have: 32-bit sprite ids (18), animators
-    of multi-phase groups (59; no group here has more than one phase), creature frame groups (71), and
-    from 1281 these files rather than an asset catalogue (100)."""
-    return {18, 59, 71} | ({100} if version >= 1281 else set())
+    of multi-phase groups (59; no group here has more than one phase), creature frame groups (71)."""
+    return {18, 59, 71}
 
 
 def ground_id(x, y):

@@ -17,10 +17,11 @@ drawn colour tells the tile. Walls stand on (997, 1000) and on the column
 x = 1006 from y = 994 to 1006; a pile of 10 coins lies on (1002, 1002). The
 player starts on (1000, 1000, 7), facing south.
 
-What the server speaks, by client version: the game features the client's
-table (data/modules/gamefeatures.lua) switches on at that version, each
-written as the protocol has it (FEATURES below, by the client's numbers; a
-feature not listed is off). Beyond the features, by version: from 1200 the
+What the server speaks, by client version: the features of its own table
+(worldprofile.py) where the protocol decides them, and the client's choice
+(data/modules/gamefeatures.lua, or the table given with "--client-table")
+where it leaves them open; each written as the protocol has it. Beyond the
+features, by version: from 1200 the
 client first sends the world name and a line feed raw and every frame is
 sequenced; at 1405 frames are block count, sequence word, XTEA(padding
 count, body, padding), the challenge has one more byte (the first message's
@@ -43,7 +44,8 @@ Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
 game connection at once without a word (as a killed server would).
 A POST to /quit on the login port, or SIGTERM, stops the server.
 
-Usage: worldserver.py <version> <ready file> <event log> [--speed N]
+Usage: worldserver.py <version> <ready file> <event log> [--speed N] [--client-table FILE]
+                      [--data-form files|catalogue]
 """
 import argparse
 import json
@@ -62,12 +64,14 @@ from http.server import BaseHTTPRequestHandler, HTTPServer
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gameservice  # noqa: E402  (its RSA key maker and XTEA)
 import thingdata  # noqa: E402
+import worldprofile  # noqa: E402
 
 ACCOUNT, PASSWORD = "player@test", "right-pass"
 WORLD = "Loopback"
 CHARACTERS = ["Alice", "Bruno"]
 REFUSED = "Bruno"
 REFUSED_TEXT = "Bruno is not allowed into this world. Choose another character."
+WRONG_LOGIN_TEXT = "Account name or password is not correct."
 START = (1000, 1000, 7)
 AREA = 50
 WALLS = {(997, 1000)} | {(1006, y) for y in range(994, 1007)}
@@ -86,17 +90,10 @@ SEA_FLOOR = 7
 SAY = 1
 DROP_WORD = "#drop"
 
-# The wire features of each version, by the client's feature numbers.
-BOTH = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 20, 24, 29, 32, 35, 36, 40, 41, 42, 43, 44, 45, 46, 49, 50, 51,
-        52, 53, 54, 57, 58, 62, 63, 64, 65, 66, 67, 68, 69, 70, 73, 74, 75, 76, 78, 79, 110, 124}
-VERSION_FEATURES = {
-    1100: BOTH | {8, 13, 15, 48, 61, 65, 98, 109},
-    1405: BOTH | {28, 38, 39, 82, 83, 84, 85, 86, 87, 88, 90, 91, 92, 93, 94, 95, 96, 105, 108, 113, 119, 123,
-                  126},
-}
-
-# Features of the client's table that change how it draws, not what goes over the wire.
-DRAWING = {47, 80}
+# The client's table, read for its choices on the features the world's own
+# table (worldprofile.py) leaves open.
+CLIENT_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "modules",
+                            "gamefeatures.lua")
 
 # Directions and the client's walk and turn opcodes.
 NORTH, EAST, SOUTH, WEST, NORTHEAST, SOUTHEAST, SOUTHWEST, NORTHWEST = range(8)
@@ -275,7 +272,7 @@ class World:
 class Session:
     def __init__(self, server, sock):
         self.server, self.version = server, server.version
-        self.features = VERSION_FEATURES[self.version]
+        self.features = server.features
         self.framing = Framing(sock, self.version, self.features)
         self.sock = sock
         self.log = server.log
@@ -723,7 +720,7 @@ class LoginHandler(BaseHTTPRequestHandler):
         ok = email == ACCOUNT and password == PASSWORD
         server.log.write("http login", path=self.path, account=str(email), accepted=ok)
         if not ok:
-            self.answer({"errorCode": 3, "errorMessage": "Account name or password is not correct."})
+            self.answer({"errorCode": 3, "errorMessage": WRONG_LOGIN_TEXT})
             return
         key = server.new_session_key()
         self.answer({
@@ -754,8 +751,9 @@ def step_millis(speed):
 
 
 class WorldServer:
-    def __init__(self, version, log_path, speed=None):
+    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES):
         self.version = version
+        self.features = worldprofile.speaking(version, form, worldprofile.client_table(client_table, version))
         self.speed = PLAYER_SPEED if speed is None else speed
         self.pace = AUTOWALK_PACE if speed is None else step_millis(speed) / 1000
         self.log = EventLog(log_path)
@@ -828,13 +826,15 @@ def main():
     parser.add_argument("ready")
     parser.add_argument("log")
     parser.add_argument("--speed", type=int, help="the player's speed; auto-walk steps then follow at its step time")
+    parser.add_argument("--client-table", default=CLIENT_TABLE, help="the client's feature table, for the open rows")
+    parser.add_argument("--data-form", default=worldprofile.FILES, choices=(worldprofile.FILES, worldprofile.CATALOGUE))
     args = parser.parse_args()
     version = args.version
-    if version not in VERSION_FEATURES:
+    if version not in worldprofile.SERVED:
         sys.exit("worldserver: version %d is not served (1100 or 1405)" % version)
     if args.speed is not None and not 1 <= args.speed <= MAX_SPEED:
         sys.exit("worldserver: a speed from 1 to %d" % MAX_SPEED)
-    server = WorldServer(version, args.log, args.speed)
+    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())
     # A forgotten server ends on its own.
@@ -843,7 +843,7 @@ def main():
     timer.start()
     threading.Thread(target=server.serve_game, daemon=True).start()
     server.write_ready(args.ready)
-    server.log.write("ready", version=version)
+    server.log.write("ready", version=version, features=sorted(server.features))
     server.http.serve_forever(poll_interval=0.2)
     server.stopping.set()
     server.drop_all()

@@ -185,6 +185,8 @@ end
 -- The box comes above every window and takes the keyboard; when it closes,
 -- the keyboard goes back to the next box, or to the window that had it.
 function Dialogs.message(title, text, onClose)
+  -- What the player was told stays in the log.
+  g_logger.info(string.format("Message box \"%s\": %s", title, text))
   local background = Client.getBackground()
   local focused = background and background:getFocusedChild()
   local box = g_ui.createWidget("MessageBox", background)

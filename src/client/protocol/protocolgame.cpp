@@ -452,8 +452,8 @@ bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 
 void ProtocolGame::logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message)
 {
-    g_logger.warning("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); next bytes: {}", g_game.getClientVersion(),
-                     opcode, opcode, message.getUnreadSize(), previousOpcode, previousOpcode, hexBytes(message, UnhandledDumpBytes));
+    g_logger.warning("[{}] Unhandled opcode 0x{:02X} ({}) with {} unread bytes; previous opcode: 0x{:02X} ({}); the rest of the message is refused; next bytes: {}",
+                     g_game.getClientVersion(), opcode, opcode, message.getUnreadSize(), previousOpcode, previousOpcode, hexBytes(message, UnhandledDumpBytes));
 }
 
 void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int previousOpcode, std::string_view what)
@@ -462,8 +462,11 @@ void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int 
     const auto unread = message.getUnreadSize();
     const auto readPos = message.getReadPos();
     const auto protocolVersion = g_game.getProtocolVersion();
-    g_logger.error("ProtocolGame parse message exception ({} bytes, {} unread at pos {}, last opcode: 0x{:02X} ({:d}), prev opcode: 0x{:02X} ({:d}), protocol: {}): {}\nNext unread bytes: {}\n",
-                   message.getMessageSize(), unread, readPos, opcode, opcode, previousOpcode, previousOpcode, protocolVersion, what, bytes);
+    // One line says what was refused; every unread byte goes to the packet log.
+    g_logger.error("ProtocolGame parse message exception ({} bytes, {} unread at pos {}, last opcode: 0x{:02X} ({:d}), prev opcode: 0x{:02X} ({:d}), protocol: {}): {}; "
+                   "the rest of the message is refused; next bytes: {}",
+                   message.getMessageSize(), unread, readPos, opcode, opcode, previousOpcode, previousOpcode, protocolVersion, what,
+                   hexBytes(message, UnhandledDumpBytes));
 
     // Kept in the write directory, and only while it stays small.
     const auto writeDir = g_resources.getWriteDir();

@@ -21,12 +21,13 @@ namespace
         uint32_t patternX, patternY, patternZ, layers, phases;
     };
 
-    // A layout count is stored in 8 bits: 0 would leave frames without
-    // sprites and a larger one would wrap, so the sprite count read and the
-    // layout kept would differ.
+    // A layout count is stored in 8 bits: a larger one would wrap, and the
+    // frames would be found at other places than the sprite ids were read
+    // for (257 layers kept as 1: phase 1 would draw layer 1 of phase 0).
+    // 0 is a group without sprites.
     uint32_t layoutCount(uint32_t value, const char* what, uint32_t id)
     {
-        if (value == 0 || value > UINT8_MAX)
+        if (value > UINT8_MAX)
             throw stdext::exception("appearance {} has a frame group with {} {}", id, value, what);
         return value;
     }
@@ -140,7 +141,8 @@ void AppearanceReader::readFrameGroups(ThingType& type, const appearances::Appea
             throw stdext::exception("appearance {} has a frame group of {} sprites that lists {} sprite ids", id, count,
                                     info.sprite_id_size());
 
-        if (const SpriteSheet* sheet = sheets.find(info.sprite_id(0)); sheet && spriteSize > 0) {
+        const SpriteSheet* sheet = info.sprite_id_size() > 0 ? sheets.find(info.sprite_id(0)) : nullptr;
+        if (sheet && spriteSize > 0) {
             const Size size = sheet->getSpriteSize();
             type.m_size = { static_cast<int>(size.width() / spriteSize), static_cast<int>(size.height() / spriteSize) };
         }
@@ -168,7 +170,7 @@ void AppearanceReader::readFrameGroups(ThingType& type, const appearances::Appea
         return;
 
     // Every group takes the largest layout; one with fewer patterns or
-    // layers repeats its last.
+    // layers repeats its last, and one without sprites has none to repeat.
     uint32_t patternX = 0, patternY = 0, patternZ = 0, layers = 0;
     for (const GroupLayout& g : groups) {
         patternX = std::max(patternX, g.patternX);
@@ -187,11 +189,16 @@ void AppearanceReader::readFrameGroups(ThingType& type, const appearances::Appea
     std::vector<uint32_t> sprites;
     sprites.reserve(static_cast<size_t>(spread));
     for (const GroupLayout& g : groups) {
+        const bool empty = uint64_t{ g.layers } * g.patternX * g.patternY * g.patternZ == 0;
         for (uint32_t p = 0; p < g.phases; ++p)
             for (uint32_t z = 0; z < patternZ; ++z)
                 for (uint32_t y = 0; y < patternY; ++y)
                     for (uint32_t x = 0; x < patternX; ++x)
                         for (uint32_t l = 0; l < layers; ++l) {
+                            if (empty) {
+                                sprites.push_back(0);
+                                continue;
+                            }
                             const size_t frame = std::min(l, g.layers - 1) +
                                 g.layers * (std::min(x, g.patternX - 1) +
                                             g.patternX * (std::min(y, g.patternY - 1) +

@@ -1,8 +1,9 @@
 #include "catalogueindex.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
-#include <client/things/spritesheet.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/stdext/exception.h>
 
@@ -37,6 +38,18 @@ namespace
         if (outside)
             throw stdext::exception("catalogue entry {} \"{}\" is {}, outside {} to {}", index, key, value.dump(), low, high);
         return static_cast<int32_t>(value.get<int64_t>());
+    }
+
+    // A layout this client does not know reads as the smallest sprites, so
+    // a newer catalogue still loads; one past 32 bits stays outside the table.
+    int32_t layoutOf(const nlohmann::json& entry, size_t index)
+    {
+        const nlohmann::json& value = member(entry, index, "spritetype");
+        if (!value.is_number_integer())
+            throw stdext::exception("catalogue entry {} \"spritetype\": type must be an integer, but is {}", index, value.type_name());
+        if (value.is_number_unsigned())
+            return static_cast<int32_t>(std::min<uint64_t>(value.get<uint64_t>(), INT32_MAX));
+        return static_cast<int32_t>(std::clamp<int64_t>(value.get<int64_t>(), INT32_MIN, INT32_MAX));
     }
 }
 
@@ -97,7 +110,7 @@ std::vector<CatalogueIndex::SheetEntry> CatalogueIndex::sheets() const
         const nlohmann::json& entry = (*m_document)[index];
         if (entry["type"].get_ref<const std::string&>() != "sprite")
             continue;
-        SheetEntry sheet{ fileOf(entry, index), numberOf(entry, index, "spritetype", 0, SpriteSheet::LayoutCount - 1),
+        SheetEntry sheet{ fileOf(entry, index), layoutOf(entry, index),
                           numberOf(entry, index, "firstspriteid", 0, MaxSpriteId),
                           numberOf(entry, index, "lastspriteid", 0, MaxSpriteId) };
         if (sheet.firstId > sheet.lastId)

@@ -15,7 +15,8 @@
 class CatalogueIndex
 {
 public:
-    // One "sprite" entry, checked: ids 0 <= first <= last < 2^31 - 1, a sprite type of the layout table.
+    // One "sprite" entry, checked: ids 0 <= first <= last < 2^31 - 1; any
+    // sprite type (one outside the layout table gives 32 × 32 sprites).
     struct SheetEntry
     {
         std::string file;

@@ -37,7 +37,8 @@ namespace
         return bytes.size() <= size_t{ INT_MAX } && message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
     }
 
-    // Ids are client ids of 16 bits: a larger one is refused before any list is sized by it.
+    // Ids are client ids of 16 bits: a larger one is refused before any list
+    // is sized by it (one near 2^32 would ask for a list of 64 GiB).
     uint32_t highestId(const AppearanceList& list, ThingCategory category)
     {
         uint32_t highest = 0;
@@ -125,15 +126,14 @@ CatalogueLoader::ThingTypeLists CatalogueLoader::readThingTypes(std::string_view
     return thingTypes;
 }
 
-void CatalogueLoader::overlayItemFlags(std::string_view bytes, const std::function<ThingType*(uint16_t)>& itemType)
+void CatalogueLoader::overlayItemFlags(std::string_view bytes, const std::function<ThingType*(uint32_t)>& itemType)
 {
     google::protobuf::Arena arena(arenaOptions());
     auto* catalogue = google::protobuf::Arena::CreateMessage<appearances::Appearances>(&arena);
     if (!parseInto(*catalogue, bytes))
         throw stdext::exception("Couldn't parse appearances.dat.");
-    highestId(catalogue->object(), ThingCategoryItem);
     for (const appearances::Appearance& appearance : catalogue->object()) {
-        if (ThingType* type = itemType(static_cast<uint16_t>(appearance.id())))
+        if (ThingType* type = itemType(appearance.id()))
             type->applyAppearanceFlags(appearance.flags());
     }
 }

@@ -25,8 +25,8 @@ public:
                                          const ThingTypePtr& nullType);
     // Adds the item flags of an appearances file to the thing types that
     // `itemType` finds (none for an id without one); throws, changing
-    // nothing, when the file does not parse or an id is out of range.
-    static void overlayItemFlags(std::string_view bytes, const std::function<ThingType*(uint16_t)>& itemType);
+    // nothing, when the file does not parse.
+    static void overlayItemFlags(std::string_view bytes, const std::function<ThingType*(uint32_t)>& itemType);
     // The monsters, then the bosses, of a static-data file; throws when it does not parse.
     static std::vector<RaceType> readRaces(std::string_view bytes);
 };

@@ -107,7 +107,9 @@ bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loadi
     }
 
     const std::string path = getPath() + sheet->file;
-    if (!g_resources.fileExists(path)) {
+    const bool missing = !g_resources.fileExists(path);
+    sheet->fileMissing.store(missing, std::memory_order_relaxed);
+    if (missing) {
         sheet->state.store(SpriteSheet::NotLoaded, std::memory_order_release);
         return false;
     }
@@ -131,6 +133,13 @@ bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loadi
             g_logger.error("Failed to load single sprite sheet '{}': {}", sheet->file, e.what());
         return false;
     }
+}
+
+bool SpriteAppearances::isSheetFileMissing(int32_t id)
+{
+    bool loading = false;
+    const SpriteSheetPtr sheet = getSheetBySpriteId(id, loading, false);
+    return sheet && sheet->fileMissing.load(std::memory_order_relaxed);
 }
 
 ImagePtr SpriteAppearances::getSpriteImage(int32_t id, bool& loading)

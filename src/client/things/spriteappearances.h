@@ -39,8 +39,11 @@ public:
     // first; a sheet another thread is loading answers none and sets `loading`.
     SpriteSheetPtr getSheetBySpriteId(int32_t id, bool& loading, bool load = true);
     // True once the sheet's pixels are there; false while another thread
-    // loads it (`loading` set), and when its file is missing or corrupt (logged).
+    // loads it (`loading` set), when its file is missing (quietly: the
+    // catalogue load warns of it) and when it is corrupt (logged once).
     bool loadSpriteSheet(const SpriteSheetPtr& sheet, bool& loading);
+    // Whether the sheet holding the id had no file when it was last loaded.
+    bool isSheetFileMissing(int32_t id);
 
     // Any thread.
     ImagePtr getSpriteImage(int32_t id, bool& loading);

@@ -42,6 +42,8 @@ public:
     std::atomic<uint32_t> state{ NotLoaded };
     // A sheet that fails is asked again with every draw: its error is logged once.
     std::atomic<bool> errorTold{ false };
+    // Its file was not there when last looked for (the catalogue load warns of it once).
+    std::atomic<bool> fileMissing{ false };
     bool firstError() { return !errorTold.exchange(true, std::memory_order_relaxed); }
     // Written once, by the thread that moved the state to loading.
     std::unique_ptr<uint8_t[]> pixels;

@@ -7,6 +7,7 @@
 #include <client/base/gamefeatures.h>
 #include <framework/stdext/logger.h>
 
+#include "spriteappearances.h"
 #include "spritemanager.h"
 #include "thingtype.h"
 
@@ -66,7 +67,8 @@ namespace
         if (busy)
             return Paint::GiveUp;
         if (!image) {
-            if (type.firstBuildFailure())
+            // A missing sheet was warned of once with the catalogue, not with each thing of it.
+            if (!g_spriteAppearances.isSheetFileMissing(static_cast<int32_t>(id)) && type.firstBuildFailure())
                 g_logger.error("Failed to fetch sprite id {} for thing {} ({}, {}), layer {}, pattern {}x{}x{}, frame {}", id, type.getName(),
                                type.getId(), thingattr::categoryName(type.getCategory()), job.slot, job.x, job.y, job.z, job.phase);
             return Paint::GiveUp;

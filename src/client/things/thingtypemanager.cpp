@@ -150,11 +150,8 @@ bool ThingTypeManager::loadAppearances(const std::string& directory)
     try {
         m_catalogueIndex.load(directory);
         sheets = CatalogueLoader::makeSheets(m_catalogueIndex.sheets());
-        for (const SpriteSheetPtr& sheet : sheets) {
-            if (!g_resources.fileExists(directory + sheet->file))
-                throw stdext::exception("sprite sheet '{}' is missing", sheet->file);
+        for (const SpriteSheetPtr& sheet : sheets)
             highestSpriteId = std::max(highestSpriteId, sheet->lastId);
-        }
         const std::optional<std::string> file = m_catalogueIndex.lastFile("appearances");
         if (!file)
             throw stdext::exception("the catalogue index names no appearances file");
@@ -165,6 +162,13 @@ bool ThingTypeManager::loadAppearances(const std::string& directory)
         return false;
     }
 
+    // A missing sheet is asked for again with every draw and may still come:
+    // it is told once here, not with each of its sprites.
+    for (const SpriteSheetPtr& sheet : sheets) {
+        if (!g_resources.fileExists(directory + sheet->file))
+            g_logger.warning("Sprite sheet '{}' of sprites {} to {} is missing: they draw nothing until it is there", sheet->file,
+                             sheet->firstId, sheet->lastId);
+    }
     g_spriteAppearances.replaceSheets(std::move(sheets), highestSpriteId + 1, directory);
     m_thingTypes = std::move(thingTypes);
     m_assetsHash = std::move(assetsHash);
@@ -177,9 +181,14 @@ bool ThingTypeManager::overlayAppearanceFlags(const std::string& directory)
 {
     try {
         const std::string path = g_resources.resolvePath(ResourceManager::guessFilePath(directory, "dat"));
-        // The shared null type stands in for missing entries: it must never take flags.
-        CatalogueLoader::overlayItemFlags(g_resources.readFileContents(path), [this](uint16_t id) -> ThingType* {
-            ThingType* type = rawGetThingType(id, ThingCategoryItem);
+        CatalogueLoader::overlayItemFlags(g_resources.readFileContents(path), [this](uint32_t id) -> ThingType* {
+            // Cut to a client id, a larger id would name another thing type.
+            if (id > UINT16_MAX) {
+                missingThingType(id, ThingCategoryItem);
+                return nullptr;
+            }
+            // The shared null type stands in for missing entries: it must never take flags.
+            ThingType* type = rawGetThingType(static_cast<uint16_t>(id), ThingCategoryItem);
             return type && !type->isNull() ? type : nullptr;
         });
     } catch (const std::exception& e) {
@@ -262,7 +271,7 @@ bool ThingTypeManager::loadQvml(const std::string& file)
     return true;
 }
 
-const ThingTypePtr& ThingTypeManager::missingThingType(uint16_t id, ThingCategory category) const
+const ThingTypePtr& ThingTypeManager::missingThingType(uint32_t id, ThingCategory category) const
 {
     g_logger.error("Invalid thing type client id {} in category {}", id, static_cast<int>(category));
     return m_nullThingType;

@@ -31,7 +31,9 @@ public:
     // The asset catalogue in `directory` (a prefix of its file names, so it
     // ends with a separator): its sprite sheets, thing types and assets hash,
     // or with the overlay feature the item flags over the thing-data file's
-    // types. False, after the error log, when it cannot; what was loaded stays.
+    // types, skipping (logged) ids that name none. False, after the error log,
+    // when it cannot; what was loaded stays. A sheet file that is missing is
+    // warned of and read once it is there.
     bool loadAppearances(const std::string& directory);
     // The race list of the catalogue's static data; the old list stays when it cannot.
     bool loadStaticData(const std::string& directory);
@@ -101,7 +103,7 @@ protected:
 private:
     bool overlayAppearanceFlags(const std::string& directory);
     // The error log and the null type of getThingType.
-    const ThingTypePtr& missingThingType(uint16_t id, ThingCategory category) const;
+    const ThingTypePtr& missingThingType(uint32_t id, ThingCategory category) const;
     [[noreturn]] static void throwInvalidCategory(ThingCategory category);
 };
 

@@ -61,7 +61,9 @@ TEST_F(DispatcherTest, AnUnhandledOpcodeWarnsWithTheNextBytesAndEndsTheMessage)
     std::string body = bytes({ 227 }) + std::string(40, '\xAB');
     protocol->parseMessage(messageOf(body + bytes({ 237, 1, 0, 0 })));
     const auto text = log.text();
-    EXPECT_NE(text.find("[1100] Unhandled opcode 0xE3 (227) with 44 unread bytes; previous opcode: 0x-1 (-1); next bytes: "), std::string::npos) << text;
+    EXPECT_NE(text.find("[1100] Unhandled opcode 0xE3 (227) with 44 unread bytes; previous opcode: 0x-1 (-1); the rest of the message is refused; next bytes: "),
+              std::string::npos)
+        << text;
     std::string shown;
     for (int i = 0; i < 32; ++i)
         shown += "AB ";
@@ -108,9 +110,14 @@ TEST_F(DispatcherTest, AParseFailureIsLoggedWithEveryUnreadByteAndAppendedToTheP
     std::string shown = "2C 01 ";
     for (int i = 0; i < 298; ++i)
         shown += "11 ";
+    // One line in the log, with the first bytes; all of them in the packet log.
     const auto text = log.text();
+    EXPECT_EQ(text.find("Next unread bytes"), std::string::npos) << text;
     EXPECT_NE(text.find("ProtocolGame parse message exception (303 bytes, 300 unread at pos"), std::string::npos) << text;
-    EXPECT_NE(text.find("last opcode: 0xED (237), prev opcode: 0x9A (154), protocol: 1100): InputMessage eof reached\nNext unread bytes: " + shown), std::string::npos);
+    EXPECT_NE(text.find("last opcode: 0xED (237), prev opcode: 0x9A (154), protocol: 1100): InputMessage eof reached; the rest of the message is refused; "
+                        "next bytes: " + shown.substr(0, 32 * 3) + "\n"),
+              std::string::npos)
+        << text;
 
     std::ifstream file(m_root / "packet.log");
     std::stringstream logged;

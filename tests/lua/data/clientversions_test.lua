@@ -18,32 +18,69 @@ local function sprites()
   return u32(0x5A20) .. u32(1) .. u32(12) .. string.char(0, 0, 0) .. u16(#runs) .. runs
 end
 
+-- A protocol-buffers message written by hand: varints and length-delimited
+-- fields of the appearances schema.
+local function varint(v)
+  local out = ""
+  repeat
+    local byte = v % 128
+    v = math.floor(v / 128)
+    out = out .. string.char(v > 0 and byte + 128 or byte)
+  until v == 0
+  return out
+end
+local function number(field, v) return varint(field * 8) .. varint(v) end
+local function nested(field, bytes) return varint(field * 8 + 2) .. varint(#bytes) .. bytes end
+
+-- Appearances { object = { id = Item, frame_group = { sprite_info = { 1 x 1, sprite 1 } },
+-- flags = { take = true } } }: a pickupable item of one sprite.
+local function appearances()
+  local spriteInfo = number(1, 1) .. number(2, 1) .. number(3, 1) .. number(4, 1) .. number(5, 1)
+  local frameGroup = number(1, 2) .. nested(3, spriteInfo)
+  local flags = number(18, 1)
+  return nested(1, number(1, Item) .. nested(2, frameGroup) .. nested(3, flags))
+end
+local CatalogueIndex = '[{"type":"appearances","file":"appearances-test.dat"}]'
+
 -- Feature numbers as g_game.enableFeature takes them.
 local LooktypeU16, PlayerAddons, PlayerMounts, MessageStatements, MessageLevel, CreatureIcons = 42, 44, 12, 45, 46, 54
 local DatWithAppearances = 100
 
 describe("a client version the login offers", function()
   local item
+  local function put(version, name, bytes)
+    g_resources.makeDir("/things")
+    g_resources.makeDir("/things/" .. version)
+    expect(g_resources.writeFileContents("/things/" .. version .. "/" .. name, bytes)).toBe(true)
+  end
+  local function putFiles(version)
+    put(version, "Zerth.dat", thingData())
+    put(version, "Zerth.spr", sprites())
+  end
+  local function clear(version)
+    for _, name in ipairs({ "Zerth.dat", "Zerth.spr", "catalog-content.json", "appearances-test.dat", "appearances.dat" }) do
+      g_resources.deleteFile("/things/" .. version .. "/" .. name)
+    end
+  end
   beforeEach(function()
     Modules.load("client", "entergame")
     -- A login refuses a version without its files: both offered ones get them.
-    g_resources.makeDir("/things")
-    for _, version in ipairs({ "1100", "1405" }) do
-      g_resources.makeDir("/things/" .. version)
-      expect(g_resources.writeFileContents("/things/" .. version .. "/Zerth.dat", thingData())).toBe(true)
-      expect(g_resources.writeFileContents("/things/" .. version .. "/Zerth.spr", sprites())).toBe(true)
-    end
+    putFiles(1100)
+    putFiles(1405)
   end)
   afterEach(function()
     if item then item:destroy() item = nil end
+    clear(1100)
+    clear(1405)
     g_sprites.unload()
     g_game.setClientVersion(0)
     g_game.setProtocolVersion(0)
     Modules.unload("client", "entergame")
   end)
 
-  it("1405 reads its thing-data and sprite files, never the asset catalogue", function()
-    local ok, problem = ClientVersions.apply(1405)
+  it("1405 reads thing-data and sprite files where the folder holds them", function()
+    local ok, problem
+    local lines = captureLog(function() ok, problem = ClientVersions.apply(1405) end)
     expect(problem).toBeNil()
     expect(ok).toBe(true)
     expect(g_game.getClientVersion()).toBe(1405)
@@ -51,11 +88,18 @@ describe("a client version the login offers", function()
     expect(g_game.isUsingProtobuf()).toBe(false)
     expect(g_things.isDatLoaded()).toBe(true)
     expect(g_things.getThingType(Item, 0):getSprites()).toEqual({ 1 })
+    expect(g_things.getThingType(Item, 0):isPickupable()).toBe(false)
     expect(g_sprites.isLoaded()).toBe(true)
     expect(g_sprites.getSpritesCount()).toBe(1)
+    local said = {}
+    for _, line in ipairs(lines) do
+      if line.text:find("reads its game data") then said[#said + 1] = line.text end
+    end
+    expect(#said).toBe(1)
+    expect(said[1]).toContain("Zerth.dat and Zerth.spr")
 
     -- Drawn, the item's sprite comes from the sprite file: no fetch fails.
-    local lines = captureLog(function()
+    lines = captureLog(function()
       item = UIItem.create()
       item:setSize({ width = 32, height = 32 })
       item:setItemId(Item)
@@ -67,10 +111,72 @@ describe("a client version the login offers", function()
     end
   end)
 
+  it("1405 lays the flags of an appearances file beside the thing-data files over their items", function()
+    put(1405, "appearances.dat", appearances())
+    local ok, problem
+    local lines = captureLog(function() ok, problem = ClientVersions.apply(1405) end)
+    expect(problem).toBeNil()
+    expect(ok).toBe(true)
+    expect(g_game.getFeature(DatWithAppearances)).toBe(true)
+    expect(g_things.getThingType(Item, 0):isPickupable()).toBe(true)
+    expect(g_sprites.isLoaded()).toBe(true)
+    local said
+    for _, line in ipairs(lines) do
+      if line.text:find("reads its game data") then said = line.text end
+    end
+    expect(said).toContain("appearances.dat")
+  end)
+
+  it("1405 reads the asset catalogue where the folder holds its index, even beside thing-data files", function()
+    put(1405, "catalog-content.json", CatalogueIndex)
+    put(1405, "appearances-test.dat", appearances())
+    local ok, problem
+    local lines = captureLog(function() ok, problem = ClientVersions.apply(1405) end)
+    expect(problem).toBeNil()
+    expect(ok).toBe(true)
+    expect(g_game.getFeature(DatWithAppearances)).toBe(false)
+    expect(g_game.isUsingProtobuf()).toBe(true)
+    expect(g_things.isDatLoaded()).toBe(true)
+    local thing = g_things.getThingType(Item, 0)
+    expect(thing:isPickupable()).toBe(true)
+    expect(thing:getSprites()).toEqual({ 1 })
+    local said = {}
+    for _, line in ipairs(lines) do
+      if line.text:find("reads its game data") then said[#said + 1] = line.text end
+    end
+    expect(#said).toBe(1)
+    expect(said[1]).toContain("asset catalogue")
+  end)
+
+  it("1405 without either form, or with one that does not load, names both forms and the folder", function()
+    local cases = {
+      { what = "an empty folder", setup = function() clear(1405) end, says = "is missing" },
+      { what = "a sprite file alone", setup = function() clear(1405) put(1405, "Zerth.spr", sprites()) end,
+        says = "lacks Zerth.dat" },
+      { what = "a damaged thing-data file", setup = function() put(1405, "Zerth.dat", "short") end,
+        says = "Zerth.dat could not be read" },
+      { what = "an index naming no appearances file", setup = function() put(1405, "catalog-content.json", "[]") end,
+        says = "asset catalogue could not be read" },
+      { what = "a damaged appearances file", setup = function() put(1405, "appearances.dat", "\255\255\255") end,
+        says = "appearances.dat could not be read" },
+    }
+    for _, case in ipairs(cases) do
+      putFiles(1405)
+      case.setup()
+      local ok, problem = ClientVersions.apply(1405)
+      expect({ case.what, ok }).toEqual({ case.what, false })
+      expect({ case.what, problem:find(case.says, 1, true) ~= nil }).toEqual({ case.what, true })
+      for _, part in ipairs({ "catalog-content.json", "Zerth.dat and Zerth.spr", "things/1405/" }) do
+        expect({ case.what, part, problem:find(part, 1, true) ~= nil }).toEqual({ case.what, part, true })
+      end
+      clear(1405)
+    end
+  end)
+
   it("switches on for 1100 and 1405 what the servers of both send in every session", function()
     local cases = {
       { version = 1100, on = { LooktypeU16, PlayerAddons, PlayerMounts, MessageStatements, MessageLevel, CreatureIcons }, off = { DatWithAppearances } },
-      { version = 1405, on = { LooktypeU16, PlayerAddons, PlayerMounts, MessageStatements, MessageLevel, CreatureIcons, DatWithAppearances }, off = {} },
+      { version = 1405, on = { LooktypeU16, PlayerAddons, PlayerMounts, MessageStatements, MessageLevel, CreatureIcons }, off = {} },
     }
     for _, case in ipairs(cases) do
       expect(ClientVersions.apply(case.version)).toBe(true)
