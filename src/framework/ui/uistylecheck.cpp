@@ -1,5 +1,7 @@
 #include "uistylecheck.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include <framework/qvml/qvmlnode.h>
@@ -57,8 +59,9 @@ void UIStyleCheck::fileLoaded(const std::string& path)
 
 void UIStyleCheck::checkWidget(UIWidget& widget, const QVMLNode& node, const QVMLNode& style, bool checkAnchors)
 {
-    // A widget whose script reads its own style knows properties of its own.
-    const bool scriptReadsStyle = widget.hasScriptField("onStyleApply");
+    // A widget whose script reads its own style knows properties of its own;
+    // asked only when a property is unknown to the native passes.
+    std::optional<bool> scriptReadsStyle;
     for (const QVMLNodePtr& child : style.childNodes()) {
         if (!isProperty(*child))
             continue;
@@ -68,7 +71,11 @@ void UIStyleCheck::checkWidget(UIWidget& widget, const QVMLNode& node, const QVM
                 m_anchors.push_back({ widget.selfPtr(), anchorTarget(*child), child });
             continue;
         }
-        if (scriptReadsStyle || widget.isStyleProperty(tag))
+        if (widget.isStyleProperty(tag))
+            continue;
+        if (!scriptReadsStyle)
+            scriptReadsStyle = widget.hasScriptField("onStyleApply");
+        if (*scriptReadsStyle)
             continue;
         const std::string source = child->source();
         if (!firstTime(source))

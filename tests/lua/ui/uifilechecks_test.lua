@@ -22,6 +22,10 @@ local file = table.concat({
   "    id: third",                   -- 18
   "  ProbeButton",                   -- 19
   "    id: fourth",                  -- 20
+  "  UIWidget",                      -- 21: its script reads its own style
+  "    id: scripted",                -- 22
+  "    greeting: hello",             -- 23
+  "    @onStyleApply: self.read = true", -- 24
 }, "\n") .. "\n"
 
 local function warnings(log)
