@@ -35,6 +35,13 @@ g_modules.ensureModuleLoaded("entergame")
 -- script author's own, dropped into modules/), lower autoload-priority first.
 g_modules.autoLoadModules(2147483647)
 
+-- Another copy of the program holds the user directory: this one is told
+-- that it keeps nothing, and leaves that copy's files alone.
+if g_resources.isWriteDirInUse() then
+  Dialogs.message("Settings", "Another copy of the program is using the user directory " .. g_resources.getWriteDir()
+    .. ": this one keeps none of its settings and writes nothing there.")
+end
+
 function g_app.onClose()
   g_logger.info("init.lua: closing")
   return false

@@ -147,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     castAndPush<absl::flat_hash_map<Position, std::shared_ptr<ThingType>, PositionHasher>>(L);
     castAndPush<absl::flat_hash_map<int, std::vector<std::string>>>(L);
 
+    // A whole collection: an engine object held only from LuaJIT's own memory,
+    // which the leak check does not scan, would count as leaked after the input.
     lua_settop(L, 0);
-    lua_gc(L, LUA_GCSTEP, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
 }

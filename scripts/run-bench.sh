@@ -65,12 +65,23 @@ if [ -n "$scenes" ]; then
     failed=1
   fi
 fi
+# The soak of the world: ten minutes of a session (BENCH_SOAK_SECONDS), its
+# memory against the first minute's, unless a filter leaves it out.
+if [ -z "$filter" ] || echo GameSoak | grep -Eq -- "$filter"; then
+  soak_seconds=${BENCH_SOAK_SECONDS:-600}
+  if ! timeout -k 10 "$((soak_seconds + 180))" bash "$(dirname "$0")/bench-soak.sh" "$build/brisquel" "$work/soak.json" "$soak_seconds"; then
+    echo "GameSoak: FAILED (did not finish within $((soak_seconds + 180)) s, or ended with an error)"
+    echo GameSoak >>"$work/unfinished"
+    failed=1
+  fi
+fi
 # One report over every pair that finished.
 python3 - "$work" <<'EOF'
 import glob, json, os, sys
 merged = {"benchmarks": []}
 paths = sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*.json")), key=lambda p: int(os.path.basename(p)[:-5]))
 paths += glob.glob(os.path.join(sys.argv[1], "gamescreen.json"))
+paths += glob.glob(os.path.join(sys.argv[1], "soak.json"))
 for path in paths:
     try:
         with open(path) as f:

@@ -94,12 +94,15 @@ function EnterGame.doLogin()
     return false
   end
   EnterGame.storeCredentials(values)
+  -- A login still in flight is dropped, so it ends now.
+  if pending then pending.login:cancel() end
   requestId = requestId + 1
   pending = { id = requestId, account = values.account, password = values.password, version = values.version,
               address = address, server = values.server, port = values.port }
   EnterGame.showWait(string.format("Connecting to %s%s ...", address.host,
     address.httpOnly and " (not encrypted)" or ""))
-  LoginHttp.create():httpLogin(address.host, address.path, address.port, values.account, values.password,
+  pending.login = LoginHttp.create()
+  pending.login:httpLogin(address.host, address.path, address.port, values.account, values.password,
     requestId, address.httpOnly, "")
   return true
 end
@@ -115,16 +118,29 @@ function EnterGame.showWait(text)
   waitBox:focus()
 end
 
--- The answer of a cancelled login is dropped when it arrives.
+-- A cancelled login ends at once and its connection closes; the failure it
+-- still reports is dropped when it arrives.
 function EnterGame.cancelLogin()
+  if pending then pending.login:cancel() end
   pending = nil
   closeWaitBox()
   if window then window:focus() end
 end
 
 -- The most characters the list takes from one answer; the rest are left
--- out with a note (each one costs memory, not widgets).
+-- out with a note (each one costs memory, not widgets). The engine hands on
+-- no more than these, with the answer's own count.
 EnterGame.MaxCharacters = 100000
+
+-- 100000 as "100,000".
+local function grouped(number)
+  local text = tostring(math.floor(number))
+  repeat
+    local count
+    text, count = text:gsub("^(%d+)(%d%d%d)", "%1,%2")
+  until count == 0
+  return text
+end
 
 local function describe(value)
   if value == nil or value == Json.null then return "missing" end
@@ -159,8 +175,9 @@ end
 
 -- The characters of the answer with their worlds, and a note on what was
 -- left out (empty when nothing was); nil and why when the answer does not
--- hold them in a form the game can use.
-function EnterGame.readCharacters(worldsText, charactersText)
+-- hold them in a form the game can use. `characterCount` is the answer's own
+-- number of characters, of which the texts may hold only the first.
+function EnterGame.readCharacters(worldsText, charactersText, characterCount)
   local worlds, problem = Json.decode(worldsText)
   if problem then return nil, "The login server's list of worlds is not valid JSON: " .. problem .. "." end
   if not isList(worlds) then
@@ -180,7 +197,7 @@ function EnterGame.readCharacters(worldsText, charactersText)
       byId[world.id] = { name = name, host = host, port = port, problem = wrong }
     end
   end
-  local list, dropped, reasons = {}, 0, {}
+  local list, dropped, reasons, shown = {}, 0, {}, 0
   local function drop(reason)
     dropped = dropped + 1
     if #reasons < 3 and not reasons[reason] then
@@ -197,9 +214,10 @@ function EnterGame.readCharacters(worldsText, charactersText)
         describe(character.worldid)))
     elseif world.problem then
       drop(string.format('the world "%s" of "%s": %s', world.name, character.name, world.problem))
-    elseif #list >= EnterGame.MaxCharacters then
-      drop("the list holds at most " .. EnterGame.MaxCharacters .. " characters")
+    elseif shown >= EnterGame.MaxCharacters then
+      -- Left out, not wrong: counted below with the ones the engine cut.
     else
+      shown = shown + 1
       list[#list + 1] = {
         name = character.name,
         worldName = world.name,
@@ -210,21 +228,26 @@ function EnterGame.readCharacters(worldsText, charactersText)
       }
     end
   end
-  local note = ""
+  local notes = {}
   if dropped > 0 then
-    note = string.format("The login server's answer is not valid for %d character%s: %s.", dropped,
+    notes[#notes + 1] = string.format("The login server's answer is not valid for %d character%s: %s.", dropped,
       dropped == 1 and "" or "s", table.concat(reasons, "; "))
   end
-  return list, note
+  local total = math.max(tonumber(characterCount) or 0, #characters)
+  if total > #characters or #characters > shown + dropped then
+    notes[#notes + 1] = string.format("Showing the first %s of %s characters.", grouped(EnterGame.MaxCharacters),
+      grouped(total))
+  end
+  return list, table.concat(notes, " ")
 end
 
-function EnterGame.loginSuccess(id, sessionText, worldsText, charactersText)
+function EnterGame.loginSuccess(id, sessionText, worldsText, charactersText, characterCount)
   if not pending or id ~= pending.id then return end
   local login = pending
   pending = nil
   closeWaitBox()
   local session = Json.decode(sessionText)
-  local characters, note = EnterGame.readCharacters(worldsText, charactersText)
+  local characters, note = EnterGame.readCharacters(worldsText, charactersText, characterCount)
   if not characters then
     Dialogs.message("Login failed", note, function() EnterGame.show() end)
     return
@@ -311,6 +334,7 @@ end
 
 function EnterGame.terminate()
   GameEvents.disconnect("onGameEnd", onGameEnd)
+  if pending then pending.login:cancel() end
   pending = nil
   closeWaitBox()
   CharacterList.terminate()

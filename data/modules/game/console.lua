@@ -46,6 +46,18 @@ local function refresh()
   widget:setText(table.concat(current.lines, "\n", first, #current.lines))
 end
 
+-- Lines that arrive together are shown together: the message area is laid
+-- out once after them, not once a line.
+local refreshPosted = false
+local function refreshSoon()
+  if refreshPosted then return end
+  refreshPosted = true
+  g_dispatcher.addEvent(function()
+    refreshPosted = false
+    refresh()
+  end)
+end
+
 function Console.selectTab(name)
   local tab = tabs[name]
   if not tab then return false end
@@ -124,7 +136,7 @@ function Console.addLine(tabName, text)
   if not tab then return end
   tab.lines[#tab.lines + 1] = text
   while #tab.lines > Console.MaxLines do table.remove(tab.lines, 1) end
-  if tab == current then refresh() else tab.unread = true end
+  if tab == current then refreshSoon() else tab.unread = true end
 end
 
 -- A clock of the form "12:34".

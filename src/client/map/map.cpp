@@ -117,6 +117,7 @@ void Map::cleanGameState()
     }
     m_knownCreatures.clear();
     m_creatureSweepAt = KnownCreatureSweep;
+    m_blockSweepAt = BlockSweep;
     // The register is emptied before any widget is destroyed: the destroy and
     // detach hooks that call back into it find no entry left to dangle.
     const auto widgets = std::exchange(m_attachedWidgets, {});
@@ -182,6 +183,7 @@ const TilePtr& Map::makeTile(const Position& position)
             made->moveTo(index);
         }
         block = made.get();
+        noteBlockMade();
     }
     if (const TilePtr& tile = block->at(position))
         return tile;
@@ -366,7 +368,7 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
     if (thing->isMissile()) {
         if (!position.isValid() || position.z >= m_floors.size())
             return;
-        m_floors[position.z].missiles.push_back(std::static_pointer_cast<Missile>(thing));
+        m_floors[position.z].missiles.add(std::static_pointer_cast<Missile>(thing));
         thing->setPosition(position);
         thing->onAppear();
         return;
@@ -444,7 +446,7 @@ bool Map::removeThing(const ThingPtr& thing)
         const Position position = thing->getPosition();
         if (position.z >= m_floors.size())
             return false;
-        return eraseFirst(m_floors[position.z].missiles, std::static_pointer_cast<Missile>(thing));
+        return m_floors[position.z].missiles.erase(std::static_pointer_cast<Missile>(thing));
     }
     const TilePtr tile = getTile(thing->getPosition());
     if (!tile || !tile->removeThing(thing))
@@ -505,7 +507,15 @@ absl::flat_hash_map<Position, ItemPtr, PositionHasher> Map::findItemsById(uint16
     return found;
 }
 
-const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const { return z < m_floors.size() ? m_floors[z].missiles : NoMissiles; }
+const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const { return z < m_floors.size() ? m_floors[z].missiles.places() : NoMissiles; }
+
+uint64_t Map::getMissileVisits() const
+{
+    uint64_t visits = 0;
+    for (const MapFloor& floor : m_floors)
+        visits += floor.missiles.getVisits();
+    return visits;
+}
 
 void Map::addCreature(const CreaturePtr& creature)
 {
@@ -613,17 +623,31 @@ void Map::removeUnawareThings()
 
     if (g_gameFeatures.getFeature(Bsq::GameKeepUnawareTiles))
         return;
+    const MapAwareRange range = tileAwareRange();
+    // The ambiences of what left the aware area are worked out anew once.
+    if (dropTilesWhere([&](const Position& position) { return !isAwareOfPosition(position, range); }) && m_sounds)
+        m_sounds->requestFullRefresh();
+}
+
+MapAwareRange Map::tileAwareRange() const
+{
     MapAwareRange range = m_awareRange;
     if (g_gameFeatures.getFeature(Bsq::GameWideAwareTiles))
         range = { static_cast<uint8_t>(range.left * 4), static_cast<uint8_t>(range.top * 4), static_cast<uint8_t>(range.right * 4),
                   static_cast<uint8_t>(range.bottom * 4) };
+    return range;
+}
 
+template<typename Predicate>
+bool Map::dropTilesWhere(const Predicate& drop)
+{
+    tellMinimapOfDescribedTile();
     // The tiles to drop are taken out first: their removal events may change the map.
     std::vector<TilePtr> dropped;
     for (MapFloor& floor : m_floors) {
         for (auto& [index, block] : floor.blocks)
             for (TilePtr& tile : block->tiles())
-                if (tile && !isAwareOfPosition(tile->getPosition(), range)) {
+                if (tile && drop(tile->getPosition())) {
                     // An empty one is not cleaned below, which would tell the block.
                     block->setPathFacts(MapTileBlock::slotOf(tile->getPosition()), TilePathFacts::NoTile);
                     dropped.push_back(std::exchange(tile, nullptr));
@@ -637,9 +661,44 @@ void Map::removeUnawareThings()
             tile->clean();
         notifyTileUpdate(tile->getPosition(), nullptr, 2);
     }
-    // The ambiences of what left the aware area are worked out anew once.
-    if (!dropped.empty() && m_sounds)
+    return !dropped.empty();
+}
+
+size_t Map::getBlockCount() const
+{
+    size_t count = 0;
+    for (const MapFloor& floor : m_floors)
+        count += floor.blocks.size();
+    return count;
+}
+
+void Map::noteBlockMade()
+{
+    if (m_blockSweepPosted || getBlockCount() <= m_blockSweepAt)
+        return;
+    // After the message: its reading holds tiles of the blocks it makes.
+    m_blockSweepPosted = true;
+    g_dispatcher.addEvent([this] {
+        m_blockSweepPosted = false;
+        dropFarBlocks();
+    });
+}
+
+bool Map::isFarTile(const Position& position, const MapAwareRange& range) const
+{
+    if (!g_gameFeatures.getFeature(Bsq::GameKeepUnawareTiles))
+        return !isAwareOfPosition(position, range);
+    // Kept unaware, but not without end: by the distance on its own floor.
+    return std::abs(position.x - m_centralPosition.x) > FarTiles || std::abs(position.y - m_centralPosition.y) > FarTiles;
+}
+
+void Map::dropFarBlocks()
+{
+    const MapAwareRange range = tileAwareRange();
+    if (dropTilesWhere([&](const Position& position) { return isFarTile(position, range); }) && m_sounds)
         m_sounds->requestFullRefresh();
+    // Each sweep waits for as many new blocks as are left: each costs a constant share.
+    m_blockSweepAt = std::max(BlockSweep, 2 * getBlockCount());
 }
 
 void Map::setLight(const Light& light)

@@ -120,6 +120,8 @@ public:
     }
     // A negative floor gives every floor.
     std::vector<TilePtr> getTiles(int8_t floor) const;
+    // The tile blocks of all floors.
+    size_t getBlockCount() const;
     void cleanTile(const Position& position);
 
     // An item handed over as a temporary (or moved) goes to the stack without
@@ -136,12 +138,20 @@ public:
     void colorizeThing(const ThingPtr& thing, const Color& color);
     void removeThingColor(const ThingPtr& thing) { colorizeThing(thing, Color::alpha); }
     absl::flat_hash_map<Position, ItemPtr, PositionHasher> findItemsById(uint16_t itemId, uint32_t max) const;
+    // In flight order, with empty places where missiles were removed.
     const std::vector<MissilePtr>& getFloorMissiles(uint8_t z) const;
+    // The places the missile lists visited to remove missiles, all floors told.
+    uint64_t getMissileVisits() const;
 
     // Known creatures past the sweep point that stand on no tile (the local
     // player aside) are forgotten: a server names far fewer known creatures
     // and tells which to forget, a flood of new ones is not kept for good.
     static constexpr size_t KnownCreatureSweep = 4096;
+    // The blocks past which the far ones are swept (20 kB each): the aware
+    // area of every floor, even four times wider, needs fewer.
+    static constexpr size_t BlockSweep = 256;
+    // With unaware tiles kept, how far from the centre they still are.
+    static constexpr int FarTiles = 128;
     void addCreature(const CreaturePtr& creature);
     // Null when no creature with that id is known.
     CreaturePtr getCreatureById(uint32_t id) const;
@@ -267,6 +277,19 @@ private:
     }
 
     void removeUnawareThings();
+    // Tiles for which the predicate holds are cleaned and dropped (their
+    // views told), and blocks left empty erased; true when one was dropped.
+    template<typename Predicate>
+    bool dropTilesWhere(const Predicate& drop);
+    // Descriptions of places away from the centre (a floor or a tile the
+    // player is not on) make blocks that no move of the centre drops: once
+    // the blocks double, a sweep after the message drops the tiles a move
+    // would drop, and with the unaware tiles kept those beyond FarTiles.
+    void noteBlockMade();
+    void dropFarBlocks();
+    // The aware range of tiles: four times wider with feature 125.
+    MapAwareRange tileAwareRange() const;
+    bool isFarTile(const Position& position, const MapAwareRange& range) const;
     // The minimap takes the record of a described tile once its things are
     // all there; until then the tile waits here (see addDescribedThing).
     void tellMinimapOfDescribedTile()
@@ -324,6 +347,8 @@ private:
     MapTextQueue<StaticTextPtr> m_pendingStaticTexts{ MaxTexts };
     absl::flat_hash_map<uint32_t, CreaturePtr> m_knownCreatures;
     size_t m_creatureSweepAt = KnownCreatureSweep;
+    size_t m_blockSweepAt = BlockSweep;
+    bool m_blockSweepPosted = false;
     absl::flat_hash_map<UIWidgetPtr, std::shared_ptr<LuaObject>> m_attachedWidgets;
     uint16_t m_width = 0;
     uint16_t m_height = 0;

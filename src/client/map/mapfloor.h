@@ -11,6 +11,7 @@
 #include <client/game/declarations.h>
 
 #include "maptileblock.h"
+#include "missilelist.h"
 
 // One floor of the map: its tile blocks by block index and the missiles in
 // flight. A cache line of its own: the floors' sizes are then powers of two,
@@ -56,7 +57,7 @@ struct alignas(64) MapFloor
     }
 
     absl::flat_hash_map<uint32_t, std::unique_ptr<MapTileBlock>> blocks;
-    std::vector<MissilePtr> missiles;
+    MissileList missiles;
     // Never found and never filled: no position's block has its index.
     static inline constinit MapTileBlock NoBlock{ MapTileBlock::NoIndex };
     mutable std::array<std::atomic<MapTileBlock*>, 4> cachedBlocks{ &NoBlock, &NoBlock, &NoBlock, &NoBlock };

@@ -873,7 +873,8 @@ void MapView::drawMapFloors()
         m_drawQueue.clear();
 
         for (const MissilePtr& missile : g_map.getFloorMissiles(floor))
-            missile->draw(transformPositionTo2D(missile->getPosition()), true, nullptr);
+            if (missile)
+                missile->draw(transformPositionTo2D(missile->getPosition()), true, nullptr);
 
         if (m_shadowFloorIntensity > 0.0f && z == m_camera.z + 1) {
             g_atlas.setDrawOrder(DrawOrder::FIFTH);
@@ -979,7 +980,8 @@ void MapView::drawMapLights()
         for (const TilePtr& tile : m_floors[floor].tiles)
             tile->drawLightPass(transformPositionTo2D(tile->getPosition()), info, lightView);
         for (const MissilePtr& missile : g_map.getFloorMissiles(floor))
-            missile->draw(transformPositionTo2D(missile->getPosition()), false, &lightView);
+            if (missile)
+                missile->draw(transformPositionTo2D(missile->getPosition()), false, &lightView);
     }
 }
 

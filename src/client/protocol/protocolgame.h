@@ -19,6 +19,8 @@
 #include <framework/net/protocol.h>
 #include <framework/stdext/time.h>
 
+#include "refusallog.h"
+
 struct Imbuement;
 struct MarketOffer;
 struct DailyRewardDay;
@@ -532,6 +534,8 @@ private:
     // analyser is shown at most once a second.
     MillisSource m_steadyMillis{ &stdext::millis };
     int64_t m_lastPartyAnalyzer{ 0 };
+    // Refusals a server may repeat without end are logged a few a second.
+    RefusalLog m_refusals{ m_steadyMillis };
     // Cyclopedia messages (protocolgamecyclopedia*.cpp). Each reads its whole
     // message before it raises anything, so a short one raises nothing.
     // The bestiary, the charms and the creature tracker (protocolgamecyclopediabestiary.cpp).

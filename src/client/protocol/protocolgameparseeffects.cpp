@@ -65,7 +65,7 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
         if (g_game.getClientVersion() < 751)
             ++id;
         if (!isValidTypeId(id, ThingCategoryEffect)) {
-            g_logger.traceError("invalid effect id {}", id);
+            m_refusals.refuse("invalid effect id {}", id);
             return;
         }
         addEffect(id, 0, position);
@@ -84,7 +84,7 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
                 if (isValidTypeId(id, ThingCategoryEffect))
                     addEffect(id, source, position);
                 else
-                    g_logger.traceError("invalid effect id {}", id);
+                    m_refusals.refuse("invalid effect id {}", id);
                 break;
             }
             case RecordMissileFrom:
@@ -94,7 +94,7 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
                 const auto dy = static_cast<int8_t>(message.getU8());
                 const uint8_t source = withSource ? message.getU8() : 0;
                 if (!isValidTypeId(id, ThingCategoryMissile)) {
-                    g_logger.traceError("invalid missile id {}", id);
+                    m_refusals.refuse("invalid missile id {}", id);
                     return;
                 }
                 const Position other(position.x + dx, position.y + dy, position.z);
@@ -152,7 +152,7 @@ void ProtocolGame::parseDistanceMissile(InputMessage& message)
     const Position to = getPosition(message);
     const uint16_t id = world::on(Bsq::GameDistanceEffectU16) ? message.getU16() : message.getU8();
     if (!isValidTypeId(id, ThingCategoryMissile)) {
-        g_logger.traceError("invalid missile id {}", id);
+        m_refusals.refuse("invalid missile id {}", id);
         return;
     }
     addMissile(id, 0, from, to);

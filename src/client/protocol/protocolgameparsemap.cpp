@@ -12,6 +12,7 @@
 namespace
 {
     constexpr uint16_t TileEndMarker = 0xFF00;
+    // The stack places a tile description fills; things past them are read and left out.
     constexpr int MaxTileStack = 256;
     // The floor changes count their offsets from this floor, whatever the setup's sea floor.
     constexpr int FloorChangeOffsetBase = 8;
@@ -94,23 +95,34 @@ int ProtocolGame::setTileDescription(InputMessage& message, const Position& posi
     bool leadingWordRead = !world::on(Bsq::GameTileLeadingWord);
     const int maxThings = g_gameConfig.getTileMaxThings();
     Tile* tile = nullptr;
-    for (int stackPos = 0; stackPos < MaxTileStack; ++stackPos) {
-        if (message.peekU16() >= TileEndMarker)
+    int firstPastLimit = -1;
+    int pastLimit = 0;
+    // Read on to the end marker, whatever the count: stopping early would
+    // take the rest of the tile for the next tiles. Every read takes bytes,
+    // so the message's end ends a tile that has no marker.
+    for (int stackPos = 0;; ++stackPos) {
+        if (message.peekU16() >= TileEndMarker) {
+            if (pastLimit > 0)
+                m_refusals.refuse("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}, {} past the limit", position.toString(),
+                                  firstPastLimit, pastLimit);
             return message.getU16() & 0xFF;
+        }
         if (!leadingWordRead) {
             leadingWordRead = true;
             message.getU16();
             continue;
         }
-        if (stackPos > maxThings)
-            g_logger.traceError("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}", position.toString(), stackPos);
+        if (stackPos > maxThings && pastLimit++ == 0)
+            firstPastLimit = stackPos;
         ThingPtr thing = getThing(message);
+        // Past what a stack holds the thing is read and left out.
+        if (stackPos >= MaxTileStack)
+            continue;
         if (thing && thing->isLocalPlayer())
             std::static_pointer_cast<LocalPlayer>(thing)->clearPreWalks();
         // By position unless nothing could change the map since the last thing.
         g_map.addDescribedThing(std::move(thing), position, static_cast<int16_t>(stackPos), tile);
     }
-    return 0;
 }
 
 Position ProtocolGame::placePlayer(const Position& position)

@@ -16,6 +16,7 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/http/http.h>
 #include <framework/luaengine/luainterface.h>
+#include <framework/platform/buildinfo.h>
 #include <framework/platform/crashhandler.h>
 #include <framework/platform/platform.h>
 #include <framework/platform/platformwindow.h>
@@ -80,9 +81,10 @@ void prepareCrashReports(const std::string& userDirOption)
 {
     CrashHandler::ApplicationInfo info;
     info.name = g_app.getName();
-    info.version = g_app.getVersion();
-    info.buildRevision = g_app.getBuildRevision();
-    info.buildCommit = g_app.getBuildCommit();
+    // The program's own version and commit: the scripts' version texts name no build.
+    info.version = BuildInfo::getVersion();
+    info.buildRevision = BuildInfo::getRevision();
+    info.buildCommit = BuildInfo::getCommit();
     CrashHandler::setApplicationInfo(info);
     const std::string userDir = userDirOption.empty() ? g_resources.getUserDir() : userDirOption;
     CrashHandler::setReportDirectory(createCrashReportDirectory(userDir));

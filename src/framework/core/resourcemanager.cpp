@@ -82,6 +82,8 @@ void ResourceManager::init(const char* argv0)
 
 void ResourceManager::terminate()
 {
+    m_userDirLock.release();
+    m_writeDirInUse = false;
     // The library's own error reporting is not usable before init.
     if (PHYSFS_isInit())
         PHYSFS_deinit();
@@ -159,17 +161,37 @@ bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName)
             g_logger.error("Unable to create user directory '{}': {}", absolute.generic_string(), ec.message());
             return false;
         }
-        return setWriteDir(absolute.generic_string());
+        return claimUserWriteDir(absolute.generic_string());
     }
 
     const std::string base = getUserDir();
     const std::string full = base + appWriteDirName;
     if (PHYSFS_setWriteDir(full.c_str()) != 0
         || (PHYSFS_setWriteDir(base.c_str()) != 0 && PHYSFS_mkdir(appWriteDirName.c_str()) != 0))
-        return setWriteDir(full);
+        return claimUserWriteDir(full);
 
     g_logger.error("Unable to create write directory '{}': {}", full, ResourceManager::lastError());
     return false;
+}
+
+// Two copies of the program on one user directory would overwrite each
+// other's settings: the second one reads the directory but writes nothing there.
+bool ResourceManager::claimUserWriteDir(const std::string& directory)
+{
+    const DirectoryLock::Result claim = m_userDirLock.take(directory);
+    m_writeDirInUse = claim == DirectoryLock::Result::HeldElsewhere;
+    if (!m_writeDirInUse)
+        return setWriteDir(directory);
+    g_logger.error("The user directory '{}' is in use by another copy of the program: this one reads it but writes nothing "
+                   "there, and keeps none of its settings",
+                   directory);
+    PHYSFS_setWriteDir(nullptr);
+    if (!m_writeDir.empty())
+        removeSearchPath(m_writeDir);
+    m_writeDir = directory;
+    if (!addSearchPath(directory, false))
+        g_logger.error("Unable to add write '{}' directory to search path", directory);
+    return true;
 }
 
 bool ResourceManager::setWriteDir(const std::string& writeDir)

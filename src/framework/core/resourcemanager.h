@@ -13,6 +13,7 @@
 
 #include <framework/core/filestream.h>
 #include <framework/core/resourcehooks.h>
+#include <framework/stdext/directorylock.h>
 
 // The program's door to its data: one search path of mounted directories and
 // archives read through virtual paths, and one write directory.
@@ -43,7 +44,10 @@ public:
     std::string getWriteDir() const { return m_writeDir; }
     const std::filesystem::path& getExecutablePath() const { return m_executablePath; }
     void setUserDirOption(std::string userDir) { m_userDir = std::move(userDir); }
+    // Sets up the user directory as the write directory; while another copy of
+    // the program holds it, it is only read (and isWriteDirInUse answers true).
     bool setupUserWriteDir(const std::string& appWriteDirName);
+    bool isWriteDirInUse() const { return m_writeDirInUse; }
     bool setWriteDir(const std::string& writeDir);
     bool addSearchPath(const std::string& path, bool pushFront = false);
     bool removeSearchPath(const std::string& path);
@@ -92,6 +96,7 @@ public:
 
 private:
     bool mount(const std::string& path, bool pushFront) const;
+    bool claimUserWriteDir(const std::string& directory);
     void listDirectoryInto(const std::string& directory, bool fullPath, bool raw, bool recursive, int depth,
                            std::list<std::string>& out) const;
     void listNativeInto(const std::filesystem::path& directory, bool fileNamesOnly, bool recursive, int depth,
@@ -100,6 +105,8 @@ private:
     std::string m_workDir;
     std::string m_writeDir;
     std::string m_userDir;
+    DirectoryLock m_userDirLock;
+    bool m_writeDirInUse{ false };
     std::filesystem::path m_executablePath;
     std::deque<std::string> m_searchPaths;
     std::unordered_map<std::string, std::string> m_checksumCache;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include <framework/html/cssselectorcache.h>
@@ -15,17 +16,70 @@ namespace css
     {
         thread_local const HtmlNode* t_queryScope = nullptr;
 
+        // Whether nodes are inside one query's scope. A node's answer is its
+        // parent's, so a walk up stops at the first node answered before:
+        // a query visits each node once however deep the tree, where a walk
+        // to the scope for every candidate would cost the depth each time.
+        // The tree does not change while a query runs.
+        class ScopeAnswers
+        {
+        public:
+            explicit ScopeAnswers(const HtmlNode* scope) : m_scope(scope) {}
+
+            bool contains(const HtmlNode& node)
+            {
+                m_path.clear();
+                HtmlNodePtr parent;
+                const HtmlNode* current = &node;
+                bool inside = false;
+                while (true) {
+                    if (current == m_scope) {
+                        inside = true;
+                        break;
+                    }
+                    if (const auto it = m_known.find(current); it != m_known.end()) {
+                        inside = it->second;
+                        break;
+                    }
+                    m_path.push_back(current);
+                    parent = current->getParent();
+                    if (!parent)
+                        break;
+                    current = parent.get();
+                }
+                for (const HtmlNode* passed : m_path)
+                    m_known.emplace(passed, inside);
+                return inside;
+            }
+
+        private:
+            const HtmlNode* m_scope;
+            absl::flat_hash_map<const HtmlNode*, bool> m_known;
+            std::vector<const HtmlNode*> m_path;
+        };
+        thread_local ScopeAnswers* t_scopeAnswers = nullptr;
+
         // Sets the scope for one query and clears it on every way out.
         class ScopeGuard
         {
         public:
-            explicit ScopeGuard(const HtmlNode* start) : m_previous(t_queryScope) { t_queryScope = start; }
-            ~ScopeGuard() { t_queryScope = m_previous; }
+            explicit ScopeGuard(const HtmlNode* start) : m_previous(t_queryScope), m_previousAnswers(t_scopeAnswers), m_answers(start)
+            {
+                t_queryScope = start;
+                t_scopeAnswers = &m_answers;
+            }
+            ~ScopeGuard()
+            {
+                t_queryScope = m_previous;
+                t_scopeAnswers = m_previousAnswers;
+            }
             ScopeGuard(const ScopeGuard&) = delete;
             ScopeGuard& operator=(const ScopeGuard&) = delete;
 
         private:
             const HtmlNode* m_previous;
+            ScopeAnswers* m_previousAnswers;
+            ScopeAnswers m_answers;
         };
 
         bool isMatchSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -42,7 +96,7 @@ namespace css
 
         bool insideScope(const HtmlNode& node)
         {
-            return !t_queryScope || node.isInside(t_queryScope);
+            return !t_queryScope || t_scopeAnswers->contains(node);
         }
 
         bool wantsTextNodes(const CompoundSelector& compound)

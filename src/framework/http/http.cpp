@@ -48,7 +48,7 @@ void Http::init()
 
 void Http::terminate()
 {
-    // Logins run on the worker pool, whose end waits for them: they are ended first, at once.
+    // Logins wait on threads of their own: they are ended first, at once, and joined.
     PendingLogins::cancelAll();
     if (!m_running.exchange(false))
         return;

@@ -57,6 +57,19 @@ namespace
     {
         return fmt::format("[unparsed-body] ({} bytes)", body.size());
     }
+
+    // Cut on a character's first byte, so that the line stays UTF-8.
+    std::string bounded(std::string text)
+    {
+        if (text.size() <= HttpExchangeLog::MaxLoggedBody)
+            return text;
+        size_t cut = HttpExchangeLog::MaxLoggedBody;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        const size_t size = text.size();
+        text.resize(cut);
+        return fmt::format("{}... ({} bytes in all)", text, size);
+    }
 }
 
 bool HttpExchangeLog::isSensitiveRequestKey(std::string_view key)
@@ -91,12 +104,14 @@ std::string HttpExchangeLog::maskJsonBody(std::string_view body, bool requestSid
 {
     if (body.empty())
         return {};
+    if (body.size() > MaxParsedBody)
+        return fmt::format("[body] ({} bytes, too long to log)", body.size());
     try {
         if (!JsonLimits::depthWithin(body, MaxDepth))
             return unparsed(body);
         nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, true, false);
         maskJsonValue(value, requestSide);
-        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return bounded(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } catch (const std::exception&) {
         return unparsed(body);
     }

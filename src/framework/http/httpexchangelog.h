@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,4 +32,8 @@ public:
 
     // Bodies nested deeper are not parsed; they are logged like unparsed ones.
     static constexpr int MaxDepth = 64;
+    // Longer bodies are not parsed: only their size is logged.
+    static constexpr size_t MaxParsedBody = 1u << 20;
+    // A logged body is cut after this many bytes.
+    static constexpr size_t MaxLoggedBody = 16u << 10;
 };

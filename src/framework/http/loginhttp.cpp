@@ -3,7 +3,6 @@
 #include <future>
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/core/threadpool.h>
 #include <framework/http/httpclient.h>
 #include <framework/http/httpcontentdecoding.h>
 #include <framework/http/httpexchangelog.h>
@@ -17,6 +16,8 @@ namespace
 {
     constexpr const char* UserAgent = "Mozilla/5.0";
     constexpr const char* InvalidCredentials = "Invalid credentials (they must be UTF-8 text).";
+    constexpr const char* ProgramEnding = "The login was cancelled: the program is ending.";
+    constexpr const char* Cancelled = "The login was cancelled.";
 
     // The request's URL, when the script's host and path make one that means
     // just that host and that path: a host holding "/", "@" or "#" would send
@@ -48,11 +49,15 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
                           const std::string& password, int32_t requestId, bool httpOnly, const std::string& token)
 {
     m_errorMessage.clear();
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_cancelled = false;
+    }
     if (!httpOnly)
         TlsTrust::locateBundles();
     auto self = std::static_pointer_cast<LoginHttp>(asLuaObject());
     Task task{ host, path, port, email, password, token, requestId, httpOnly };
-    g_threadPool->detach([self, task = std::move(task)] {
+    const bool started = PendingLogins::start([self, task = std::move(task)] {
         // A failure of any kind still ends in one event: the script waits for it.
         try {
             self->httpLoginTask(task);
@@ -64,6 +69,20 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
             });
         }
     });
+    if (!started) {
+        const std::string message = PendingLogins::isCancelled() ? ProgramEnding : "Login request failed.";
+        g_dispatcher.addEvent([self, requestId, message] {
+            g_lua.callGlobalField("EnterGame", "loginFailed", requestId, message, -1);
+        });
+    }
+}
+
+void LoginHttp::cancel()
+{
+    std::lock_guard lock(m_cancelMutex);
+    m_cancelled = true;
+    if (m_request)
+        m_request->cancel = true;
 }
 
 LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
@@ -100,8 +119,17 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
     {
         const PendingLogins::Scope pending(request->cancel);
         if (PendingLogins::isCancelled()) {
-            m_errorMessage = "The login was cancelled: the program is ending.";
+            m_errorMessage = ProgramEnding;
             return {};
+        }
+        // From here a cancel of the script's reaches the request.
+        {
+            std::lock_guard lock(m_cancelMutex);
+            if (m_cancelled) {
+                m_errorMessage = Cancelled;
+                return {};
+            }
+            m_request = request;
         }
         std::promise<std::shared_ptr<HttpResponse>> answered;
         std::future<std::shared_ptr<HttpResponse>> answer = answered.get_future();
@@ -112,6 +140,8 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
         // The request ends itself at its deadline; the slack only guards against a completion never run.
         if (answer.wait_for(std::chrono::seconds(request->transferTimeout + 5)) == std::future_status::ready)
             result = answer.get();
+        std::lock_guard lock(m_cancelMutex);
+        m_request.reset();
     }
     if (!result) {
         g_logger.warning("{} error at {}: the request never ended", scheme, where);
@@ -126,7 +156,8 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
         return response;
     }
     if (result->errorCode == HttpErrorCancelled) {
-        m_errorMessage = "The login was cancelled: the program is ending.";
+        std::lock_guard lock(m_cancelMutex);
+        m_errorMessage = m_cancelled ? Cancelled : ProgramEnding;
         return response;
     }
     if (result->errorCode != HttpErrorNone) {
@@ -172,8 +203,11 @@ void LoginHttp::httpLoginTask(const Task& task)
             m_worlds = std::move(reading.worlds);
             auto self = std::static_pointer_cast<LoginHttp>(asLuaObject());
             const int32_t requestId = task.requestId;
-            g_dispatcher.addEvent([self, requestId] {
-                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, self->m_session, self->m_worlds, self->m_characters);
+            // The answer's own count of characters comes last: the list may hold only the first of them.
+            const double characterCount = static_cast<double>(reading.characterCount);
+            g_dispatcher.addEvent([self, requestId, characterCount] {
+                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, self->m_session, self->m_worlds, self->m_characters,
+                                      characterCount);
             });
             return;
         }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <framework/http/http.h>
@@ -11,7 +12,7 @@
 #include <framework/luaengine/luaobject.h>
 
 // The login screen's JSON login: one POST of the credentials, made by the
-// HTTP client's own requests from a worker, over TLS unless the script asks
+// HTTP client's own requests from a thread of the login's own, over TLS unless the script asks
 // for plain HTTP, and one event back on the logic thread:
 // "EnterGame".loginSuccess or "EnterGame".loginFailed. A failed TLS attempt
 // is never repeated in plain HTTP, which would expose the password.
@@ -31,6 +32,10 @@ public:
 
     void httpLogin(const std::string& host, const std::string& path, uint16_t port, const std::string& email,
                    const std::string& password, int32_t requestId, bool httpOnly, const std::string& token);
+
+    // Ends the login in flight at once, closing its connection; its event
+    // still arrives, as a failure. The next httpLogin starts afresh.
+    void cancel();
 
     // For tests: shorter waits.
     static void setTimeouts(Timeouts timeouts);
@@ -57,6 +62,11 @@ private:
     std::string m_worlds;
     std::string m_session;
     std::string m_errorMessage;
+
+    // The request in flight, which cancel() ends; both written under the mutex.
+    std::mutex m_cancelMutex;
+    std::shared_ptr<HttpRequestArgs> m_request;
+    bool m_cancelled{ false };
 
     static inline std::atomic<int> s_connectTimeout{ 300 };
     static inline std::atomic<int> s_readTimeout{ 300 };

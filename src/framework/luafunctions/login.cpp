@@ -13,4 +13,5 @@ BRISQUEL_LUA_CLASS_TEXT(LoginHttp);
     g_lua.registerClass<LoginHttp>();
     g_lua.registerClassStatic<LoginHttp>("create", luabinder::make_callable_binding([] { return std::make_shared<LoginHttp>(); }));
     g_lua.registerClassMethod<LoginHttp>("httpLogin", luabinder::make_member_binding(&LoginHttp::httpLogin));
+    g_lua.registerClassMethod<LoginHttp>("cancel", luabinder::make_member_binding(&LoginHttp::cancel));
 }

@@ -20,6 +20,7 @@
     const auto bind = [](std::string_view name, LuaCppFunction function) { bindSingleton("g_resources", name, std::move(function)); };
     bind("addSearchPath", make_singleton_binding(&ResourceManager::addSearchPath, resources));
     bind("setupUserWriteDir", make_singleton_binding(&ResourceManager::setupUserWriteDir, resources));
+    bind("isWriteDirInUse", make_singleton_binding(&ResourceManager::isWriteDirInUse, resources));
     bind("setWriteDir", make_singleton_binding(&ResourceManager::setWriteDir, resources));
     bind("searchAndAddPackages", make_singleton_binding(&ResourceManager::searchAndAddPackages, resources));
     bind("removeSearchPath", make_singleton_binding(&ResourceManager::removeSearchPath, resources));

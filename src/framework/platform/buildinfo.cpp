@@ -38,3 +38,30 @@ std::string BuildInfo::getArch()
     return "unknown";
 #endif
 }
+
+std::string BuildInfo::getVersion()
+{
+#if defined(BRISQUEL_VERSION)
+    return BRISQUEL_VERSION;
+#else
+    return "unknown";
+#endif
+}
+
+std::string BuildInfo::getCommit()
+{
+#if defined(BRISQUEL_COMMIT)
+    return BRISQUEL_COMMIT;
+#else
+    return "unknown";
+#endif
+}
+
+std::string BuildInfo::getRevision()
+{
+#if defined(BRISQUEL_REVISION)
+    return BRISQUEL_REVISION;
+#else
+    return "unknown";
+#endif
+}

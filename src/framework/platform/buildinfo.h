@@ -11,4 +11,8 @@ public:
     static std::string getDate();
     static std::string getType();
     static std::string getArch();
+    // The program's own version, and the commit it is built from with its number in the history.
+    static std::string getVersion();
+    static std::string getCommit();
+    static std::string getRevision();
 };

@@ -247,39 +247,48 @@ namespace
         text.addNumber(uint64_t(rest % 60), 2);
     }
 
-    struct ExceptionKind
+    // The signal as Linux names it, and what its code says of the cause.
+    struct SignalKind
     {
         const char* name;
-        uint32_t code;
+        const char* description;
+        const char* cause; // null when the code names none
     };
 
-    // The report keeps the exception names and codes of the desktop build.
-    ExceptionKind classify(int signal, int code)
+    SignalKind classify(int signal, int code)
     {
         switch (signal) {
             case SIGSEGV:
-                return { "Access violation", 0xC0000005 };
-            case SIGILL:
-                if (code == ILL_PRVOPC || code == ILL_PRVREG)
-                    return { "Privileged instruction", 0xC0000096 };
-                return { "Illegal instruction", 0xC000001D };
+                return { "SIGSEGV", "segmentation fault",
+                         code == SEGV_MAPERR ? "address not mapped" : code == SEGV_ACCERR ? "access not permitted" : nullptr };
             case SIGBUS:
-                if (code == BUS_ADRALN)
-                    return { "Datatype misalignment", 0x80000002 };
-                return { "In page error", 0xC0000006 };
+                return { "SIGBUS", "bus error",
+                         code == BUS_ADRALN   ? "misaligned address"
+                         : code == BUS_ADRERR ? "address does not exist"
+                         : code == BUS_OBJERR ? "hardware error"
+                                              : nullptr };
+            case SIGILL:
+                return { "SIGILL", "illegal instruction",
+                         code == ILL_ILLOPC   ? "illegal opcode"
+                         : code == ILL_PRVOPC ? "privileged opcode"
+                         : code == ILL_PRVREG ? "privileged register"
+                                              : nullptr };
             case SIGFPE:
                 switch (code) {
-                    case FPE_INTDIV: return { "Integer divide by zero", 0xC0000094 };
-                    case FPE_INTOVF: return { "Integer overflow", 0xC0000095 };
-                    case FPE_FLTDIV: return { "Float divide by zero", 0xC000008E };
-                    case FPE_FLTOVF: return { "Float overflow", 0xC0000091 };
-                    case FPE_FLTUND: return { "Float underflow", 0xC0000093 };
-                    case FPE_FLTRES: return { "Float inexact result", 0xC000008F };
-                    case FPE_FLTSUB: return { "Array bounds exceeded", 0xC000008C };
-                    default: return { "Float invalid operation", 0xC0000090 };
+                    case FPE_INTDIV: return { "SIGFPE", "arithmetic exception", "integer divide by zero" };
+                    case FPE_INTOVF: return { "SIGFPE", "arithmetic exception", "integer overflow" };
+                    case FPE_FLTDIV: return { "SIGFPE", "arithmetic exception", "float divide by zero" };
+                    case FPE_FLTOVF: return { "SIGFPE", "arithmetic exception", "float overflow" };
+                    case FPE_FLTUND: return { "SIGFPE", "arithmetic exception", "float underflow" };
+                    case FPE_FLTRES: return { "SIGFPE", "arithmetic exception", "float inexact result" };
+                    case FPE_FLTINV: return { "SIGFPE", "arithmetic exception", "float invalid operation" };
+                    case FPE_FLTSUB: return { "SIGFPE", "arithmetic exception", "subscript out of range" };
+                    default: return { "SIGFPE", "arithmetic exception", nullptr };
                 }
+            case SIGABRT:
+                return { "SIGABRT", "aborted", nullptr };
             default:
-                return { "Unknown exception", uint32_t(signal) };
+                return { "signal", "unknown signal", nullptr };
         }
     }
 
@@ -310,16 +319,23 @@ namespace
 
         if (report)
             output.add(report->header, report->headerSize);
-        const ExceptionKind kind = classify(signal, info ? info->si_code : 0);
+        const SignalKind kind = classify(signal, info ? info->si_code : 0);
         const uintptr_t address = faultingInstruction(info, context);
         SignalText text;
         text.add("crash date: ");
         addDate(text, report ? report->utcOffsetSeconds : 0);
+        // "exception: SIGSEGV (signal 11), segmentation fault: address not mapped"
         text.add("\nexception: ");
         text.add(kind.name);
-        text.add(" (0x");
-        text.addNumber(kind.code, 8, 16);
-        text.add(")\nexception address: 0x");
+        text.add(" (signal ");
+        text.addNumber(uint64_t(signal));
+        text.add("), ");
+        text.add(kind.description);
+        if (kind.cause) {
+            text.add(": ");
+            text.add(kind.cause);
+        }
+        text.add("\nexception address: 0x");
         text.addNumber(address, 8, 16);
         text.add("\n  backtrace:\n");
         output.add(text.data, text.size);

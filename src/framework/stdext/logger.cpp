@@ -9,6 +9,7 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/cfg/env.h>
 #include <spdlog/spdlog.h>
 
 #include <framework/stdext/thread.h>
@@ -34,9 +35,11 @@ namespace
         auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(spdlog::color_mode::automatic);
         sink->set_pattern(ConsolePattern);
         auto logger = std::make_shared<spdlog::logger>("brisquel", std::move(sink));
-        logger->set_level(spdlog::level::trace);
+        // Debug lines (the login's HTTP exchange) only when asked for with SPDLOG_LEVEL=debug.
+        logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::warn);
         spdlog::set_default_logger(logger);
+        spdlog::cfg::load_env_levels();
         return logger;
     }
 

@@ -50,7 +50,8 @@ namespace
                 for (const EffectPtr& effect : tile->getEffects())
                     out += fmt::format("effect {}/{};", effect->getId(), effect->getSource());
             for (const MissilePtr& missile : g_map.getFloorMissiles(position.z))
-                out += fmt::format("missile {}/{} {};", missile->getId(), missile->getSource(), missile->getPosition().toString());
+                if (missile)
+                    out += fmt::format("missile {}/{} {};", missile->getId(), missile->getSource(), missile->getPosition().toString());
             return out;
         }
         Sounds m_sounds;
@@ -170,4 +171,37 @@ TEST_F(EffectMessagesTest, EffectsAreRemovedTextsFloatAndMissilesFly)
     parse(Wire().op(133).u8(2).u16(0xFFFF).op(133).u8(3).op(130).u8(3).u8(3));
     EXPECT_EQ(shown(Position(100, 100, 7)), "effect 3/0;missile 3/0 100,100,7;missile 2/0 100,100,7;");
     EXPECT_EQ(g_map.getLight(), (Light{ 3, 3 }));
+}
+
+TEST_F(EffectMessagesTest, MissilesLeaveAsTheirFlightsEndAtACostThatDoesNotGrowWithTheirNumber)
+{
+    // Flights of seven lengths, so that they end out of the order they began.
+    world(1100);
+    constexpr int count = 100000;
+    constexpr int perMessage = 4000;
+    for (int first = 0; first < count; first += perMessage) {
+        Wire wire;
+        for (int i = first; i < first + perMessage; ++i)
+            wire.op(Bsq::ServerOpcode::DistanceMissile).pos(100, 100, 7).pos(100 + 1 + (i * 5) % 7, 100, 7).u8(1);
+        parse(wire.op(Bsq::ServerOpcode::WorldLight).u8(6).u8(6));
+    }
+    EXPECT_EQ(g_map.getLight(), (Light{ 6, 6 }));
+    const auto live = [] {
+        const auto& places = g_map.getFloorMissiles(7);
+        return std::count_if(places.begin(), places.end(), [](const MissilePtr& missile) { return missile != nullptr; });
+    };
+    ASSERT_EQ(live(), count);
+
+    const uint64_t visitsBefore = g_map.getMissileVisits();
+    for (int step = 0; step < 20 && live() > 0; ++step) {
+        m_clock.advance(50);
+        g_dispatcher.poll();
+        // Empty places never outnumber the missiles still in flight.
+        EXPECT_LE(g_map.getFloorMissiles(7).size(), 2 * static_cast<size_t>(live()) + 1);
+    }
+    EXPECT_EQ(live(), 0);
+    EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
+    // Each removal visits its own place, and closing up moves each survivor
+    // once per half emptied: a few visits a missile, not one per other missile.
+    EXPECT_LE(g_map.getMissileVisits() - visitsBefore, 4u * count);
 }

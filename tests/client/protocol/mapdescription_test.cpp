@@ -274,13 +274,11 @@ TEST_F(MapDescriptionTest, TileLimitsAndTheLeadingWord)
 {
     setConfig("game/tile", "max-things", uint8_t{ 2 });
     LogCapture log;
-    // Each extra thing is logged and still placed; the tile keeps what its limit lets it.
+    // The extra things are logged in one line and still placed; the tile keeps what its limit lets it.
     parse(Wire().op(105).pos(100, 100, 7).item(Ground).item(Stone).item(Stone).item(Stone).item(Stone).end());
-    const std::string text = log.text();
     EXPECT_EQ(stack(Position(100, 100, 7)), "100 102 102");
-    EXPECT_NE(text.find("too many things, pos=100,100,7, stackpos=3"), std::string::npos) << text;
-    EXPECT_NE(text.find("stackpos=4"), std::string::npos) << text;
-    EXPECT_EQ(text.find("stackpos=2"), std::string::npos) << text;
+    EXPECT_EQ(log.count("too many things, pos=100,100,7, stackpos=3, 2 past the limit"), 1) << log.text();
+    EXPECT_EQ(log.count("too many things"), 1) << log.text();
 
     // With feature 13 the first word of a tile is dropped and takes a stack place.
     g_game.enableFeature(Bsq::GameTileLeadingWord);
@@ -288,7 +286,67 @@ TEST_F(MapDescriptionTest, TileLimitsAndTheLeadingWord)
     parse(Wire().op(105).pos(101, 100, 7).u16(0x1234).item(Ground).item(Stone).item(Stone).end());
     const std::string logged = again.text();
     EXPECT_EQ(stack(Position(101, 100, 7)), "100 102 102");
-    EXPECT_NE(logged.find("too many things, pos=101,100,7, stackpos=3"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("too many things, pos=101,100,7, stackpos=3, 1 past the limit"), std::string::npos) << logged;
+}
+
+TEST_F(MapDescriptionTest, ATileOfMoreThingsThanAStackHoldsIsReadToItsEndMarker)
+{
+    // 300 stones on the first tile, then the player's record on the next:
+    // the record lands on its own tile, and the floor's skip count after it
+    // is read where the server put it.
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    Wire wire;
+    wire.op(Bsq::ServerOpcode::UpdateTile).pos(99, 99, 7);
+    for (int i = 0; i < 300; ++i)
+        wire.item(Stone);
+    wire.end();
+    wire.op(Bsq::ServerOpcode::MapDescription).pos(100, 100, 7);
+    for (int i = 0; i < 300; ++i)
+        wire.item(Stone);
+    wire.end(3); // (99, 99) then three empty, so (100, 100) is the fifth
+    wire.unknownCreature(0, player->getId(), Bsq::CreatureTypePlayer, "Knight");
+    wire.end(255);
+    wire.op(Bsq::ServerOpcode::WorldLight).u8(5).u8(6);
+    parse(wire);
+    EXPECT_EQ(g_map.getLight(), (Light{ 5, 6 })) << "read in step";
+    EXPECT_EQ(stack(Position(100, 100, 7)), "c" + std::to_string(player->getId()));
+    EXPECT_EQ(player->getPosition(), Position(100, 100, 7));
+    for (const Position& position : { Position(99, 99, 7), Position(100, 99, 7) })
+        EXPECT_EQ(stack(position).find("c"), std::string::npos) << position.toString();
+}
+
+TEST_F(MapDescriptionTest, RepeatedRefusalsAreLoggedAFewTimesASecondWithTheCountLeftOut)
+{
+    setConfig("game/tile", "max-things", uint8_t{ 1 });
+    static int64_t now = 0;
+    now = 0;
+    protocol->setSteadyMillisSource([] { return now; });
+    const auto crowdedTiles = [](int tiles) {
+        Wire wire;
+        for (int i = 0; i < tiles; ++i)
+            wire.op(Bsq::ServerOpcode::UpdateTile).pos(100 + i % 10, 100, 7).item(Ground).item(Stone).item(Stone).item(Stone).end();
+        return wire;
+    };
+    LogCapture log;
+    parse(crowdedTiles(1000));
+    EXPECT_EQ(log.count("too many things"), RefusalLog::LinesPerSecond) << log.text();
+
+    // A second later the next line tells how many went unlogged.
+    now = 1000;
+    LogCapture later;
+    parse(crowdedTiles(1));
+    EXPECT_EQ(later.count("too many things"), 1);
+    EXPECT_EQ(later.count(fmt::format("({} more like it left out)", 1000 - RefusalLog::LinesPerSecond)), 1) << later.text();
+
+    // Unknown effects are refused the same way.
+    LogCapture effects;
+    Wire wire;
+    for (int i = 0; i < 1000; ++i)
+        wire.op(Bsq::ServerOpcode::MagicEffect).pos(100, 100, 7).u8(EffectCount + 3);
+    parse(wire.op(Bsq::ServerOpcode::WorldLight).u8(3).u8(4));
+    EXPECT_EQ(g_map.getLight(), (Light{ 3, 4 }));
+    EXPECT_EQ(effects.count("invalid effect id"), RefusalLog::LinesPerSecond) << effects.text();
+    protocol->setSteadyMillisSource(nullptr);
 }
 
 TEST_F(MapDescriptionTest, TileChangesAddTransformRemoveAndMove)
@@ -399,4 +457,35 @@ TEST_F(MapDescriptionTest, TheMapLoadTimeIsKeptOncePerSessionFromTheFirstDescrip
     m_clock.advance(70000);
     parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
     EXPECT_EQ(g_game.getMapLoadTime(), 65535) << "held in 16 bits without wrapping";
+}
+
+TEST_F(MapDescriptionTest, PlacesDescribedAwayFromThePlayerDoNotPileUp)
+{
+    // The player stays at (100, 100, 7) while the server describes tiles
+    // and floors far away, each in a block of its own: once the blocks pass
+    // the sweep point, those a move of the centre would drop go after the
+    // message, and the blocks stay within twice the sweep point.
+    parse(Wire().op(Bsq::ServerOpcode::MapDescription).pos(100, 100, 7).item(Ground).end(255).end(255).end(255));
+    const auto describeFarAway = [this](int places) {
+        size_t most = 0;
+        for (int k = 0; k < places; ++k) {
+            const int x = 2000 + (k % 64) * 32, y = 2000 + (k / 64 % 64) * 32;
+            if (k % 2 == 0)
+                parse(Wire().op(Bsq::ServerOpcode::UpdateTile).pos(x, y, 7).item(Ground).item(Stone).end());
+            else
+                parse(Wire().op(Bsq::ServerOpcode::FloorDescription).pos(x, y, 7).u8(5).item(Stone).end(255));
+            g_dispatcher.poll();
+            most = std::max(most, g_map.getBlockCount());
+        }
+        return most;
+    };
+    EXPECT_LE(describeFarAway(3000), 2 * Map::BlockSweep + 1);
+    EXPECT_EQ(stack(Position(99, 99, 7)), "100") << "the player's own place stays";
+
+    // With the unaware tiles kept, those near the player stay and the far ones still go.
+    g_game.enableFeature(Bsq::GameKeepUnawareTiles);
+    parse(Wire().op(Bsq::ServerOpcode::UpdateTile).pos(100 + Map::FarTiles, 100, 7).item(Stone).end());
+    EXPECT_LE(describeFarAway(3000), 2 * Map::BlockSweep + 1);
+    EXPECT_EQ(stack(Position(100 + Map::FarTiles, 100, 7)), "102");
+    EXPECT_EQ(stack(Position(99, 99, 7)), "100");
 }

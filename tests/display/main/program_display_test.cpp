@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <framework/platform/buildinfo.h>
+
 #include "support/processrunner.h"
 #include "support/programpath.h"
 #include "support/tempworkdir.h"
@@ -124,9 +126,13 @@ TEST(ProgramCrash, CrashWhileTerminatingWritesTheReportIntoTheUserDirectory)
 
         std::ifstream in(path, std::ios::binary);
         const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(report.rfind("== application crashed\napp name: Brisquel - Moonharbor\napp version: 4.x\nbuild compiler: ", 0), 0u)
+        // The program's own version and commit, not the scripts' version texts.
+        EXPECT_EQ(report.rfind("== application crashed\napp name: Brisquel - Moonharbor\napp version: " + BuildInfo::getVersion() + "\nbuild compiler: ", 0), 0u)
             << test.name << "\n" << report;
-        EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\n"), std::string::npos) << test.name;
+        EXPECT_NE(report.find("\nbuild revision: " + BuildInfo::getRevision() + " (" + BuildInfo::getCommit() + ")\n"), std::string::npos)
+            << test.name << "\n" << report;
+        EXPECT_EQ(BuildInfo::getCommit().size(), 12u);
+        EXPECT_NE(report.find("\nexception: SIGSEGV (signal 11), segmentation fault"), std::string::npos) << test.name;
         // Exported symbols name the program's own frames.
         EXPECT_NE(report.find("/brisquel(main+0x"), std::string::npos) << test.name << "\n" << report;
         EXPECT_TRUE(std::filesystem::remove(path)) << test.name;

@@ -550,3 +550,35 @@ TEST(ResourceManagerLifecycle, TerminateWithoutInitDoesNothing)
     resources.terminate();
     EXPECT_FALSE(PHYSFS_isInit());
 }
+
+// A second copy of the program on a user directory in use reads it but writes
+// nothing there: the first copy's settings stay as it wrote them.
+TEST_F(ResourceDirs, UserWriteDirInUseByAnotherCopyIsOnlyRead)
+{
+    const fs::path dir = root / "data/u";
+    makeFile("data/u/settings.qvml", "first copy's");
+    // The first copy (flock locks belong to each opening of the file, so one
+    // held here stands for another process's).
+    DirectoryLock first;
+    ASSERT_EQ(first.take(dir.string()), DirectoryLock::Result::Taken);
+
+    resources.setUserDirOption("data/u");
+    ASSERT_TRUE(resources.setupUserWriteDir("x"));
+    EXPECT_TRUE(resources.isWriteDirInUse());
+    EXPECT_EQ(resources.getWriteDir(), dir.generic_string());
+    EXPECT_EQ(resources.readFileContents("/settings.qvml"), "first copy's");
+    EXPECT_FALSE(resources.writeFileContents("/settings.qvml", "second copy's"));
+    EXPECT_FALSE(resources.writeFileContents("/other.txt", "x"));
+    EXPECT_FALSE(resources.deleteFile("/settings.qvml"));
+    EXPECT_EQ(slurp(dir / "settings.qvml"), "first copy's");
+    EXPECT_FALSE(fs::exists(dir / "other.txt"));
+
+    // Once the first copy is gone the directory is the next one's.
+    first.release();
+    ASSERT_TRUE(resources.setupUserWriteDir("x"));
+    EXPECT_FALSE(resources.isWriteDirInUse());
+    EXPECT_TRUE(resources.writeFileContents("/settings.qvml", "second copy's"));
+    EXPECT_EQ(slurp(dir / "settings.qvml"), "second copy's");
+    DirectoryLock third;
+    EXPECT_EQ(third.take(dir.string()), DirectoryLock::Result::HeldElsewhere);
+}

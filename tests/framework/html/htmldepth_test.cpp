@@ -32,6 +32,14 @@ TEST(HtmlDepth, AHundredThousandNestedElementsAreHandledWithoutRecursion)
     EXPECT_EQ(copy->findByTag("b").size(), static_cast<size_t>(depth));
     EXPECT_EQ(serializeHtml(*copy), written);
 
+    // A query answers each node's place in its scope from its parent's
+    // answer: a walk to the scope for each would be quadratic in the depth.
+    EXPECT_EQ(root->querySelectorAll("b").size(), static_cast<size_t>(depth));
+    HtmlNodePtr middle = root;
+    for (int i = 0; i < depth / 2; ++i)
+        middle = middle->getChildren()[0];
+    EXPECT_EQ(middle->querySelectorAll("b").size(), static_cast<size_t>(depth - depth / 2));
+
     htmlstyle::propagateInheritedStyle("top", *root, "styles", "color", "red");
     EXPECT_EQ(deepest->getInheritedStyles().at("styles").at("color"), "red");
 
@@ -39,6 +47,7 @@ TEST(HtmlDepth, AHundredThousandNestedElementsAreHandledWithoutRecursion)
     EXPECT_EQ(reparsed->findByTag("b").size(), static_cast<size_t>(depth));
 
     deepest.reset();
+    middle.reset();
     root.reset();
     copy.reset();
     reparsed.reset();

@@ -82,24 +82,25 @@ TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
     response.headers.add("Set-Cookie", "id=topsecretcookie");
     response.headers.add("Set-Cookie", "other=topsecretcookie2");
 
+    g_logger.info("the first line puts the console back end in place");
+    spdlog::logger& backEnd = *spdlog::default_logger_raw();
     {
-        // The front end drops debug messages; the lines reach the back end, which takes them.
+        // At the back end's own level nothing of a login's exchange reaches the output.
+        ASSERT_EQ(backEnd.level(), spdlog::level::info);
         LogCapture log;
-        g_logger.info("the first line puts the console back end in place");
         HttpExchangeLog::log(request, response);
+        EXPECT_THAT(log.text(), Not(HasSubstr("HTTP LOG")));
+    }
+    {
+        // The front end drops debug messages; at the debug level the lines reach the back end.
+        backEnd.set_level(spdlog::level::debug);
+        LogCapture log;
+        HttpExchangeLog::log(request, response);
+        backEnd.set_level(spdlog::level::info);
         const std::string text = log.text();
         EXPECT_THAT(text, HasSubstr("======= HTTP LOG ======="));
         EXPECT_THAT(text, HasSubstr("Authorization\t***"));
         EXPECT_THAT(text, Not(HasSubstr("hunter22")));
-    }
-    {
-        spdlog::logger& backEnd = *spdlog::default_logger_raw();
-        const auto previous = backEnd.level();
-        backEnd.set_level(spdlog::level::info);
-        LogCapture log;
-        HttpExchangeLog::log(request, response);
-        backEnd.set_level(previous);
-        EXPECT_THAT(log.text(), Not(HasSubstr("HTTP LOG")));
     }
     const std::vector<std::string> lines = HttpExchangeLog::lines(request, response);
     const std::vector<std::string> expected = { "======= HTTP LOG =======", "-- REQUEST --", "POST", "/login", R"({"email":"a@b","password":"***"})",
@@ -109,4 +110,24 @@ TEST(HttpExchangeLogTest, ExchangeIsLoggedLineByLineOnlyAtDebugLevel)
     for (const std::string& line : lines)
         for (const char* secret : { "hunter22", "c2VjcmV0", "topsecret" })
             EXPECT_THAT(line, Not(HasSubstr(secret)));
+}
+
+// A long answer costs the log a bounded line: parsed only up to a size, and
+// cut on a character's boundary after masking.
+TEST(HttpExchangeLogTest, LongBodiesLogABoundedLine)
+{
+    std::string list = "[";
+    for (int i = 0; i < 2000; ++i)
+        list += std::string(i ? "," : "") + R"({"name":"\u00e9l\u00e9ment )" + std::to_string(i) + R"(","sessionkey":"secret-key"})";
+    list += "]";
+    const std::string logged = HttpExchangeLog::maskJsonBody(list, false);
+    EXPECT_LE(logged.size(), HttpExchangeLog::MaxLoggedBody + 40);
+    EXPECT_THAT(logged, HasSubstr("... ("));
+    EXPECT_THAT(logged, Not(HasSubstr("secret-key")));
+    // Whole characters only: the last byte before the cut starts no unfinished character.
+    const std::string shown = logged.substr(0, logged.find("... ("));
+    EXPECT_NE(static_cast<unsigned char>(shown.back()) & 0xC0, 0xC0);
+
+    const std::string huge = "[" + std::string(HttpExchangeLog::MaxParsedBody, '1') + "]";
+    EXPECT_EQ(HttpExchangeLog::maskJsonBody(huge, false), "[body] (1048578 bytes, too long to log)");
 }

@@ -32,8 +32,11 @@ TEST(LoginAnswerTest, ReadingTable)
         { "[]", false, "Missing session or playdata." },
         { "OK", false, "Invalid response received from server (expected JSON)." },
         { "{} // comment", false, "Invalid response received from server (expected JSON)." },
-        { R"({"errorCode":null})", false, "Invalid response received from server (expected JSON)." },
-        { R"({"errorCode":1e300})", false, "Invalid response received from server (expected JSON)." },
+        { R"({"errorCode":null})", false, "The login server's answer has an errorCode that is not a 32-bit number (null)." },
+        { R"({"errorCode":1e300})", false, "The login server's answer has an errorCode that is not a 32-bit number (a number out of range)." },
+        { R"({"errorCode":1,"errorMessage":true})", false,
+          "The login server refused the login (code 1) with an errorMessage that is not a text (true or false)." },
+        { "\x01{}", false, "Invalid response received from server (expected JSON)." },
     };
     for (const Case& c : cases) {
         const LoginAnswer::Reading reading = LoginAnswer::read(c.body);
@@ -53,4 +56,47 @@ TEST(LoginAnswerTest, StatusText)
     const LoginAnswer::Failure failure = LoginAnswer::failure({ true, 500, "", "x" }, "");
     EXPECT_EQ(failure.message, "HTTP 500 - Unknown status");
     EXPECT_EQ(failure.code, 500);
+}
+
+// The scripts get the first characters of a long list and only the worlds
+// those name (as Lua compares ids: 2 and 2.0 alike, 2 and "2" not), with the
+// answer's own count; what is not a list keeps its kind but not its size.
+TEST(LoginAnswerTest, LongListsAreCutBeforeTheScriptsSeeThem)
+{
+    std::string characters = R"([{"worldid":2,"name":"a"},{"worldid":"w","name":"b"},{"name":"c"},7,{"worldid":9,"name":"d"})";
+    for (int i = 0; i < 1000; ++i)
+        characters += R"(,{"worldid":3,"name":"late"})";
+    characters += "]";
+    std::string worlds = R"([{"id":2.0,"name":"two"},{"id":"2"},{"id":"w"},{"id":3},"x",{"name":"none"})";
+    for (int i = 0; i < 1000; ++i)
+        worlds += R"(,{"id":4,"name":"unnamed"})";
+    worlds += "]";
+    const LoginAnswer::Reading reading = LoginAnswer::read(R"({"session":{},"playdata":{"characters":)" + characters + R"(,"worlds":)" + worlds + "}}", 5);
+    ASSERT_TRUE(reading.success);
+    EXPECT_EQ(reading.characterCount, 1005);
+    EXPECT_EQ(reading.characters, R"([{"name":"a","worldid":2},{"name":"b","worldid":"w"},{"name":"c"},7,{"name":"d","worldid":9}])");
+    EXPECT_EQ(reading.worlds, R"([{"id":2.0,"name":"two"},{"id":"w"}])");
+
+    const std::string big(LoginAnswer::MaxNonListBytes, 'x');
+    struct Case
+    {
+        std::string characters;
+        std::string worlds;
+        std::string charactersText;
+        std::string worldsText;
+    };
+    const std::vector<Case> cases = {
+        { "{\"a\":\"" + big + "\"}", "[{\"id\":1}]", "{}", "[]" },
+        { "\"" + big + "\"", "{\"a\":1}", "\"\"", "{\"a\":1}" },
+        { "[]", "\"" + big + "\"", "[]", "\"\"" },
+    };
+    for (const Case& c : cases) {
+        const LoginAnswer::Reading cut = LoginAnswer::read(R"({"session":{},"playdata":{"characters":)" + c.characters + R"(,"worlds":)" + c.worlds + "}}");
+        EXPECT_EQ(cut.characters, c.charactersText) << c.characters.substr(0, 20);
+        EXPECT_EQ(cut.worlds, c.worldsText) << c.worlds.substr(0, 20);
+    }
+
+    const LoginAnswer::Reading session = LoginAnswer::read(R"({"session":")" + std::string(LoginAnswer::MaxSessionBytes, 's') + R"(","playdata":{"characters":[],"worlds":[]}})");
+    EXPECT_FALSE(session.success);
+    EXPECT_EQ(session.errorMessage, "The login server's session is too large (1048578 bytes).");
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <framework/core/eventdispatcher.h>
+#include <framework/core/threadpool.h>
 #include <framework/http/loginhttp.h>
 #include <framework/http/pendinglogins.h>
 #include <framework/http/tlstrust.h>
@@ -18,7 +19,7 @@ using ::testing::HasSubstr;
 
 namespace
 {
-    constexpr const char* GoodAnswer = R"({"session":{"sessionkey":"k"},"playdata":{"worlds":[{"id":1}],"characters":[]}})";
+    constexpr const char* GoodAnswer = R"({"session":{"sessionkey":"k"},"playdata":{"worlds":[{"id":1}],"characters":[{"worldid":1}]}})";
 
     class LoginHttpTest : public LuaStateTest
     {
@@ -101,8 +102,8 @@ TEST_F(LoginHttpTest, PlainRequestCarriesTheExactBodyAndHeaders)
     LoopbackServer server;
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
 
-    EXPECT_EQ(login("127.0.0.1", server.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
-    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "T0K"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "T0K"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
 
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
@@ -135,7 +136,7 @@ TEST_F(LoginHttpTest, OnlyAHostAndAPathMakeTheAddress)
     EXPECT_TRUE(server.received().empty());
 
     // A path without its slash gets one.
-    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "", "login"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), true, "pw", "", "login"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].path, "/login");
 }
@@ -146,7 +147,7 @@ TEST_F(LoginHttpTest, TlsRequestIsVerifiedAndCarriesTheAuthenticatorToken)
     LoopbackServer server(certificate.certificate, certificate.key);
     server.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
 
-    EXPECT_EQ(login("127.0.0.1", server.port(), false, "pw", "T"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])");
+    EXPECT_EQ(login("127.0.0.1", server.port(), false, "pw", "T"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
     const auto received = server.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].body, R"({"authenticatorToken":"T","email":"a@b.c","password":"pw","stayloggedin":true,"token":"T","type":"login"})");
@@ -201,10 +202,13 @@ TEST_F(LoginHttpTest, AnswersEndInOneEvent)
         { 200, "OK", "failed|42|Invalid response received from server (expected JSON).|200" },
         { 200, R"({"session":{},"playdata":[]})", "failed|42|Missing characters or worlds.|200" },
         { 200, "[1]", "failed|42|Missing session or playdata.|200" },
-        // Shapes the reading cannot use still end in an event.
-        { 200, R"({"errorCode":"x"})", "failed|42|Invalid response received from server (expected JSON).|200" },
-        { 200, R"({"errorCode":3,"errorMessage":{}})", "failed|42|Invalid response received from server (expected JSON).|3" },
-        { 200, std::string(100000, '[') + std::string(100000, ']'), "failed|42|Invalid response received from server (expected JSON).|200" },
+        // Shapes the reading cannot use still end in an event that says what is wrong.
+        { 200, R"({"errorCode":"x"})", "failed|42|The login server's answer has an errorCode that is not a 32-bit number (a text).|200" },
+        { 200, R"({"errorCode":3,"errorMessage":{}})",
+          "failed|42|The login server refused the login (code 3) with an errorMessage that is not a text (an object).|3" },
+        { 200, std::string(100000, '[') + std::string(100000, ']'), "failed|42|The login server's answer nests deeper than 64 levels.|200" },
+        { 200, "{\"session\":{},\"playdata\":{\"worlds\":[],\"characters\":[{\"name\":\"A\x01\"}]}}",
+          "failed|42|The login server's answer holds a control character in a text (byte 63): it is not valid JSON.|200" },
         { 200, R"({"errorCode":0,"session":{},"playdata":{"characters":[],"worlds":[]}})", "success|42|{}|[]|[]" },
     };
     for (const Case& c : cases) {
@@ -239,7 +243,7 @@ TEST_F(LoginHttpTest, CompressedAnswersAreCappedAfterInflating)
     const std::string small = gzip(GoodAnswer);
     const std::string bomb = gzip(std::string(64u << 20, ' '));
     ASSERT_LT(bomb.size(), 1u << 20);
-    const std::string success = R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[])";
+    const std::string success = R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])";
     const std::string unreadable = "failed|42|The login server's answer could not be read (HTTP).|-1";
     struct Case
     {
@@ -280,4 +284,54 @@ TEST_F(LoginHttpTest, ClosedPeersFailTheLoginInsteadOfEndingTheProgram)
         certificate.certificate, certificate.key);
     // Whether the answer is read before the reset varies; that the login ends in an event does not.
     EXPECT_THAT(login("127.0.0.1", server.port(), false), ::testing::AnyOf(::testing::StartsWith("failed|42|"), ::testing::StartsWith("success|42|")));
+}
+
+// A cancelled login ends at once: its connection closes and its thread goes.
+// Logins wait on their servers on threads of their own, so the pool's other
+// work and a login elsewhere never wait behind slow ones.
+TEST_F(LoginHttpTest, CancelEndsTheExchangeAndNothingWaitsBehindSlowLogins)
+{
+    std::mutex mutex;
+    // Held by the server, which must outlive none of them.
+    std::vector<std::weak_ptr<ScriptedServer::Peer>> peers;
+    // Reads each login and never answers it.
+    ScriptedServer slow([&](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+        peer->readRequest();
+        std::lock_guard lock(mutex);
+        peers.push_back(peer);
+        return true;
+    });
+    LoopbackServer ordinary;
+    ordinary.on("/login", [](const httplib::Request&, httplib::Response& response) { answer(response, 200, GoodAnswer); });
+
+    const size_t count = g_threadPool->getThreadCount() + 1;
+    std::vector<std::shared_ptr<LoginHttp>> logins;
+    for (size_t i = 0; i < count; ++i) {
+        logins.push_back(std::make_shared<LoginHttp>());
+        logins.back()->httpLogin("127.0.0.1", "/login", static_cast<uint16_t>(slow.port()), "a@b.c", "pw", 7, true, "");
+    }
+    ASSERT_TRUE(pollUntil([&] {
+        std::lock_guard lock(mutex);
+        return peers.size() == count;
+    }));
+    EXPECT_EQ(g_threadPool->submit([] { return 1; }).wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(login("127.0.0.1", ordinary.port(), true), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
+    EXPECT_EQ(PendingLogins::running(), count);
+
+    for (const auto& login : logins)
+        login->cancel();
+    for (const auto& peer : peers)
+        EXPECT_TRUE(peer.lock()->closedByClient());
+    ASSERT_TRUE(pollUntil([&] { return eval("return #events") == std::to_string(count); }));
+    for (size_t i = 1; i <= count; ++i)
+        EXPECT_EQ(eval("return events[" + std::to_string(i) + "]"), "failed|7|The login was cancelled.|-1");
+    EXPECT_TRUE(pollUntil([] { return PendingLogins::running() == 0; }));
+    run("events = {}");
+
+    // A cancel while no login runs leaves the next one alone.
+    auto again = std::make_shared<LoginHttp>();
+    again->cancel();
+    again->httpLogin("127.0.0.1", "/login", static_cast<uint16_t>(ordinary.port()), "a@b.c", "pw", 42, true, "");
+    ASSERT_TRUE(pollUntil([&] { return eval("return #events") == "1"; }));
+    EXPECT_EQ(eval("return events[1]"), R"(success|42|{"sessionkey":"k"}|[{"id":1}]|[{"worldid":1}])");
 }

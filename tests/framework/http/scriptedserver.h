@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -81,6 +82,19 @@ public:
             else
                 asio::write(*m_plain, asio::buffer(bytes.data(), bytes.size()), error);
             return !error;
+        }
+
+        // True when the client closes its end within the time-out (a plain connection's).
+        bool closedByClient(int timeoutMs = 5000)
+        {
+            pollfd watched{ lowest().native_handle(), POLLIN, 0 };
+            char byte = 0;
+            while (::poll(&watched, 1, timeoutMs) == 1) {
+                const ssize_t got = ::recv(watched.fd, &byte, 1, 0);
+                if (got <= 0)
+                    return got == 0 || errno == ECONNRESET;
+            }
+            return false;
         }
 
         // Ends the connection at once with a reset, so that the client's next write fails.

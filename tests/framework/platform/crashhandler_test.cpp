@@ -128,7 +128,7 @@ TEST(CrashHandlerDeathTest, FaultWritesAReportAndKeepsTheDefaultAction)
     const std::string report = readFile(dir / "crashreport.log");
     EXPECT_EQ(report.rfind("== application crashed\napp name: brisquel\napp version: 1.2.3\nbuild compiler: ", 0), 0u)
         << report;
-    EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\nexception address: 0x"), std::string::npos);
+    EXPECT_NE(report.find("\nexception: SIGSEGV (signal 11), segmentation fault: address not mapped\nexception address: 0x"), std::string::npos);
     EXPECT_NE(report.find("\ncrash date: "), std::string::npos);
     const size_t backtrace = report.find("  backtrace:\n");
     ASSERT_NE(backtrace, std::string::npos);
@@ -170,7 +170,7 @@ TEST(CrashHandlerDeathTest, CrashAfterTheStaticObjectsAreGoneStillWritesTheWhole
     const std::string report = readFile(user / "crashreport.log");
     EXPECT_EQ(report.rfind("== application crashed\napp name: brisquel\napp version: 1.2.3\nbuild compiler: ", 0), 0u)
         << report;
-    EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nexception: SIGSEGV (signal 11), segmentation fault"), std::string::npos) << report;
     EXPECT_TRUE(fs::is_empty(work));
     fs::remove_all(dir);
     unsetenv(variable);
@@ -185,7 +185,7 @@ TEST(CrashHandlerDeathTest, StackOverflowOfAPreparedThreadWritesAReport)
 
     EXPECT_EXIT(overflowAThread(dir.string()), testing::KilledBySignal(SIGSEGV), "application crashed");
     const std::string report = readFile(dir / "crashreport.log");
-    EXPECT_NE(report.find("\nexception: Access violation (0xC0000005)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nexception: SIGSEGV (signal 11), segmentation fault"), std::string::npos) << report;
     EXPECT_NE(report.find("  backtrace:\n    0: "), std::string::npos) << report;
     fs::remove_all(dir);
     unsetenv(variable);

@@ -23,6 +23,17 @@ describe("the console under a flood of talk", function()
     end
   end)
 
+  it("lays the message area out once for the lines that arrive together", function()
+    local messages = GameScreen.getRoot():getChildById("console"):getChildById("messages")
+    local changes = 0
+    messages.onTextChange = function() changes = changes + 1 end
+    for i = 1, 1000 do Console.onTalk("Rat", 0, MessageModes.Say, "squeak " .. i, 0, nil) end
+    waitTicks(1)
+    messages.onTextChange = nil
+    expect(changes).toBe(1)
+    expect(messages:getText()).toMatch("squeak 1000$")
+  end)
+
   it("opens at most MaxTabs tabs: a flood of names talks in the local chat", function()
     local names = Console.MaxTabs * 3
     for i = 1, names do Console.onTalk("Stranger" .. i, 0, MessageModes.PrivateFrom, "hi " .. i, 0, nil) end
