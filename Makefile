@@ -11,7 +11,7 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/support/tsan.supp
 
-.PHONY: all deps run build test tsan fuzz-smoke bench fuzz clean
+.PHONY: all deps run build startup-order test tsan fuzz-smoke bench fuzz clean
 
 all: build
 
@@ -26,6 +26,11 @@ build: deps $(BUILD)/release/build.ninja
 
 run: build
 	cd data && ../$(BUILD)/release/brisquel
+
+# Writes the release link's start-up order list again (cmake/startup-order.txt)
+# from the release program run under callgrind; README.md says when.
+startup-order: build
+	bash scripts/make-startup-order.sh $(BUILD)/release/brisquel
 
 $(BUILD)/asan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

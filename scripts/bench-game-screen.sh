@@ -1,78 +1,110 @@
 #!/usr/bin/env bash
-# The game-screen benchmark: two scenes played in the real program under
-# Mesa's software driver (llvmpipe unless GALLIUM_DRIVER says otherwise),
-# window 1280 × 800, no vertical sync, 60 frames a second at most, against
-# their floor measured in the same run on the same display: a bare SDL2 + GL
-# window of the same size presenting 60 frames a second of one full-window
-# textured quad (bench/gamescreen/fullwindowfloor.c).
+# The game-screen benchmark: scenes played in the real program under Mesa's
+# software driver (llvmpipe unless GALLIUM_DRIVER says otherwise), window
+# 1280 × 800, against their floor measured in the same run on the same
+# display: a bare SDL2 + GL window of the same size presenting 60 frames a
+# second of one full-window textured quad (bench/gamescreen/fullwindowfloor.c),
+# on as many drawing threads as the program asks the driver for (at most 4,
+# SoftwareRasterizer::MostThreads, unless LP_NUM_THREADS is set). The floor
+# runs before the scenes and again after each, so that it sees the machine's
+# load as they do. Today's floor on the driver's own thread count (one a
+# processor) is measured beside it and reported, without a target.
 # - "replay": the shipped recording replayed from the login window.
 # - "walking": the program logged into the test world
 #   (tests/support/worldserver.py) through the login window and the
-#   character list, the player walking a square of six-tile sides without
-#   pause (auto-walk from corner to corner) at speed 300, a step of 250 ms
-#   on that world's ground, so that the camera moves more than a pixel in
-#   each 1/60 s and the map's picture changes in each.
+#   character list, standing still for a few seconds, then the player walking
+#   a square of six-tile sides without pause (auto-walk from corner to
+#   corner) at speed 300, a step of 250 ms on that world's ground, so that
+#   the camera moves more than a pixel in each 1/60 s and the map's picture
+#   changes in each.
+# - "dark": the same in a dark world (the world light at 40, a night or a
+#   cave), where the light map is drawn over the map.
+# - "idle": standing in the test world with the options' defaults (vertical
+#   sync, no frame-rate limit), as a player who just logged in.
+# The first three run without vertical sync at 60 frames a second at most.
 #
 # Each second is one line "fps N cpu-ms-per-frame X core Y map P C D
-# [moving] [busy]": frames presented (buffer swaps in that second, which
-# ends at the first present once a second has passed, as the floor's own
-# seconds end), process CPU time per presented frame, share of one core;
+# [moving] [busy] [still]": frames presented (buffer swaps in that second,
+# which ends at the first present once a second has passed, as the floor's
+# own seconds end), process CPU time per presented frame, share of one core;
 # the map's frames prepared, handed over (its picture changed) and drawn in
-# that second. A second is busy when the map's picture
-# changed in each 1/60 s of it: at least 57 changes (95 % of 60, for the
-# second's edges), or, when the frames before were too slow to present for
-# 57 preparations, a change at every preparation but one. A second is moving
-# when a creature in the player's view was walking at half its tenths or
-# more; a walk changes the picture only as often as the creature moves a
-# pixel or its animation turns, so a moving second is not busy by itself.
-# Writes the figures as one benchmark pair a scene, "GameScreenReplay" and
-# "GameScreenWalking", each with its "_Baseline" (the one floor), in Google
-# Benchmark's JSON form for scripts/bench-ratios.py:
+# that second. A second is busy when the map's picture changed in each 1/60 s
+# of it: at least 57 changes (95 % of 60, for the second's edges), or, when
+# the frames before were too slow to present for 57 preparations, a change at
+# every preparation but one. A second is moving when a creature in the
+# player's view was walking at half its tenths or more; a walk changes the
+# picture only as often as the creature moves a pixel or its animation
+# turns, so a moving second is not busy by itself. A second is still while
+# the player has not started walking.
+# Writes one benchmark pair a scene, "GameScreenReplay", "GameScreenWalking",
+# "GameScreenWalkingDark" and "GameScreenIdle", each with its "_Baseline"
+# (the floor), in Google Benchmark's JSON form for scripts/bench-ratios.py:
 # the medians of CPU time per presented frame over the busy seconds (the
 # moving ones when none is busy) and over the floor's seconds, with the
-# targets: a ratio of at most 3, 60 frames presented in every busy second
-# (missed when no second is busy: the scene then cannot show it), under one
-# core in each, and every changed map picture drawn; the walk also checks
-# that it is busy (at least 80 % of its seconds after the first, which may
-# still hold the walk's start), so that its 60-frame target is judged. The
-# seconds begin a second after the entry into the world.
-# Usage: scripts/bench-game-screen.sh <program> <floor program> <out.json> [seconds, default 25] [scenes, default "replay walking"]
+# targets: a ratio of at most 3; 60 frames presented in every busy second,
+# judged where the scene has busy seconds (the recording's map changes at
+# most about 40 times in any second, so the replay has none); under one core
+# in each busy or moving second; every changed map picture drawn, and within
+# the second it changed. The walks also check that they are busy (at least
+# 80 % of their seconds after the first, which still holds the walk's start),
+# so that the 60-frame target is judged, and that standing still costs at
+# most 0.05 of a core; the dark walk costs at most 1.2 times the daylight
+# walk's CPU a frame. "GameScreenIdle" is the share of a core idle in the
+# world (milliseconds of CPU a second) against the floor's, held below the
+# 0.35 of a core the release program keeps to in the end-to-end session.
+# "GameScreenWalkingVsDriverThreads" is the daylight walk against the floor
+# on the driver's own thread count.
+# The seconds begin a second after the entry into the world.
+# Usage: scripts/bench-game-screen.sh <program> <floor program> <out.json> [seconds, default 25] [scenes, default "replay walking dark idle"]
 set -euo pipefail
 program=$(realpath "$1")
 floor=$(realpath "$2")
 out=$3
 seconds=${4:-25}
-scenes=${5:-replay walking}
+scenes=${5:-replay walking dark idle}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-gamescreen-XXXXXX")
-server_pid=
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-  fi
+server_pids=()
+stop_servers() {
+  for pid in "${server_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  server_pids=()
 }
-trap 'stop_server; rm -rf "$work"' EXIT
+trap 'stop_servers; rm -rf "$work"' EXIT
 # The walk's speed on the test world: a step of 250 ms on its ground.
 walk_speed=300
 # The walk's square in the test world: clear of its walls, each corner within
 # the map the player sees from the one before.
 walk_corners='{ { x = 1000, y = 1003, z = 7 }, { x = 994, y = 1003, z = 7 }, { x = 994, y = 1009, z = 7 }, { x = 1000, y = 1009, z = 7 } }'
+# The seconds the walks stand still first.
+still_seconds=6
+# The world light of the dark walk (its intensity; the test world's own is 255).
+dark_light=40
+# The floor's drawing threads: the program's own choice (SoftwareRasterizer),
+# one a processor up to 4, or the count the environment sets for both.
+processors=$(getconf _NPROCESSORS_ONLN)
+floor_threads=${LP_NUM_THREADS:-$((processors < 4 ? processors : 4))}
 
-# The window, the options and the probe's state, before a scene starts.
+# The window, the options and the probe's state, before a scene starts: the
+# options of the benchmark ("bench") or the player's defaults ("defaults"),
+# the seconds standing still and the seconds played after them.
 probe_head() {
+  echo 'g_window.resize({ width = 1280, height = 800 })'
+  if [ "$1" = bench ]; then
+    echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'
+  fi
   cat <<LUA
-g_window.resize({ width = 1280, height = 800 })
-Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })
 local seconds, lastCpu, lastWall, samples, walking, lastMap, lastSwaps = 0, nil, nil, 0, 0, nil, nil
+local stillSeconds, playedSeconds = $2, $3
 LUA
 }
 
 # One line a second while the game is on; the game ends after the seconds
 # asked for, and the program with it.
 probe_seconds() {
-  cat <<LUA
+  cat <<'LUA'
 g_dispatcher.cycleEvent(function()
   local player = g_game.isOnline() and g_game.getLocalPlayer()
   if not player then return end
@@ -92,15 +124,15 @@ local function readSecond()
     local fps = swaps - lastSwaps
     local prepared, changed = map.prepared - lastMap.prepared, map.handedOver - lastMap.handedOver
     local busy = changed >= 57 or (prepared < 57 and changed >= 1 and changed >= prepared - 1)
-    print(string.format("fps %d cpu-ms-per-frame %.2f core %.2f map %d %d %d%s%s", fps, fps > 0 and (cpu - lastCpu) * 1000 / fps or 0,
+    print(string.format("fps %d cpu-ms-per-frame %.2f core %.2f map %d %d %d%s%s%s", fps, fps > 0 and (cpu - lastCpu) * 1000 / fps or 0,
       (cpu - lastCpu) * 1000 / math.max(1, wall - lastWall), prepared, changed, map.drawn - lastMap.drawn,
-      samples >= 9 and walking * 2 >= samples and " moving" or "", busy and " busy" or ""))
+      samples >= 9 and walking * 2 >= samples and " moving" or "", busy and " busy" or "", seconds <= stillSeconds and " still" or ""))
   end
   lastCpu, lastWall, samples, walking, lastMap, lastSwaps = cpu, wall, 0, 0, map, swaps
   seconds = seconds + 1
   -- The game ends first (the next tick exits): a creature still walking at
   -- the exit keeps queuing its walk step, which the shutdown would run forever.
-  if seconds > $seconds then g_game.forceLogout() end
+  if seconds > stillSeconds + playedSeconds then g_game.forceLogout() end
 end
 -- A second is read at the first frame presented once a second has passed, as
 -- the floor reads its own: each second then holds whole frames, and a steady
@@ -127,39 +159,47 @@ end, 1)
 LUA
 }
 
-# The shipped recording, played from the login window.
-scene_replay() {
-  mkdir "$work/game"
-  cp -r "$root/data/." "$work/game/"
-  {
-    probe_head
-    echo 'g_dispatcher.scheduleEvent(function() Replays.play("demo-1100.rec") end, 1000)'
-    probe_seconds
-  } >>"$work/game/init.lua"
-  echo "cd \"$work/game\" && \"$program\" \"--user-dir=$work/user\" 2>&1 | grep --line-buffered -E \"^fps \" >\"$work/game.txt\"" >>"$work/both.sh"
+# The floor for some seconds on the program's drawing threads ("program") or
+# the driver's own count ("driver"), appended to its file after a "run" line.
+floor_run() {
+  local threads="LP_NUM_THREADS=$floor_threads"
+  [ "$2" = driver ] && threads="-u LP_NUM_THREADS"
+  echo "echo run >>\"$work/floor-$2.txt\"; env $threads \"$floor\" $1 1280 800 >>\"$work/floor-$2.txt\"" >>"$work/both.sh"
 }
 
-# The test world, and in the user directory what a player adds for it: the
-# version's game data files and the server's key. Then the login as a player
-# fills it in, Return on the character list, and the walk.
-scene_walking() {
-  mkdir "$work/walk" "$work/walk-user"
-  cp -r "$root/data/." "$work/walk/"
-  python3 -S "$root/tests/support/worldserver.py" 1100 "$work/world.json" "$work/world-events.log" --speed "$walk_speed" \
-    >"$work/world.out" 2>&1 &
-  server_pid=$!
+# The shipped recording, played from the login window.
+scene_replay() {
+  mkdir "$work/replay"
+  cp -r "$root/data/." "$work/replay/"
+  {
+    probe_head bench 0 "$seconds"
+    echo 'g_dispatcher.scheduleEvent(function() Replays.play("demo-1100.rec") end, 1000)'
+    probe_seconds
+  } >>"$work/replay/init.lua"
+  echo "cd \"$work/replay\" && \"$program\" \"--user-dir=$work/replay-user\" 2>&1 | grep --line-buffered -E \"^fps \" >\"$work/replay.txt\"" >>"$work/both.sh"
+}
+
+# A test world of the scene's own at the world light given, and in the user
+# directory what a player adds for it: the version's game data files and the
+# server's key. The login fields' Lua goes to the scene's login.lua.
+start_world() {
+  local scene=$1 light=$2
+  python3 -S "$root/tests/support/worldserver.py" 1100 "$work/$scene-world.json" "$work/$scene-events.log" \
+    --speed "$walk_speed" --light "$light" >"$work/$scene-world.out" 2>&1 &
+  server_pids+=($!)
   for _ in $(seq 300); do
-    [ -f "$work/world.json" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
+    [ -f "$work/$scene-world.json" ] && break
+    kill -0 "${server_pids[-1]}" 2>/dev/null || break
     sleep 0.1
   done
-  if [ ! -f "$work/world.json" ]; then
-    cat "$work/world.out" >&2
-    echo "game screen: the test world did not start" >&2
+  if [ ! -f "$work/$scene-world.json" ]; then
+    cat "$work/$scene-world.out" >&2
+    echo "game screen: the test world of \"$scene\" did not start" >&2
     exit 1
   fi
-  python3 "$root/tests/support/thingdata.py" "$work/walk-user/things/1100" >/dev/null
-  python3 - "$root/tests/support" "$work/world.json" "$work/walk-user/servers.ini" >"$work/login.lua" <<'PY'
+  mkdir "$work/$scene-user"
+  python3 "$root/tests/support/thingdata.py" "$work/$scene-user/things/1100" >/dev/null
+  python3 - "$root/tests/support" "$work/$scene-world.json" "$work/$scene-user/servers.ini" >"$work/$scene-login.lua" <<'PY'
 import json, sys
 sys.path.insert(0, sys.argv[1])
 import worldserver
@@ -172,10 +212,19 @@ fields = {"accountEdit": worldserver.ACCOUNT, "passwordEdit": worldserver.PASSWO
           "portEdit": str(info["loginPort"]), "versionEdit": "1100"}
 print("local loginFields = { %s }" % ", ".join('%s = "%s"' % item for item in fields.items()))
 PY
+}
+
+# The login as a player fills it in and Return on the character list; then,
+# in a scene that walks, the walk after its still seconds.
+scene_world() {
+  local scene=$1 light=$2 options=$3 still=$4 walk=$5
+  start_world "$scene" "$light"
+  mkdir "$work/$scene"
+  cp -r "$root/data/." "$work/$scene/"
   {
-    probe_head
-    cat "$work/login.lua"
-    cat <<LUA
+    if [ "$walk" = walk ]; then probe_head "$options" "$still" "$seconds"; else probe_head "$options" "$still" 0; fi
+    cat "$work/$scene-login.lua"
+    cat <<'LUA'
 g_dispatcher.scheduleEvent(function()
   local window = EnterGame.getWindow()
   for id, value in pairs(loginFields) do window:getChildById(id):setText(value) end
@@ -188,19 +237,22 @@ g_dispatcher.scheduleEvent(function()
     g_app.exit()
   end
 end, 30000)
--- Once the character list has the characters: the first one enters. Then
--- corner to corner: the next auto-walk goes out as the player reaches a
--- corner, while its last step is still drawn, so the walk does not stop.
-local corners, corner, entering = $walk_corners, 1, false
+-- Once the character list has the characters: the first one enters.
+local entering = false
 g_dispatcher.cycleEvent(function()
-  if not g_game.isOnline() then
-    if not entering and CharacterList.getCount() > 0 then
-      entering = true
-      CharacterList.enter()
-    end
-    return
+  if not g_game.isOnline() and not entering and CharacterList.getCount() > 0 then
+    entering = true
+    CharacterList.enter()
   end
-  local player = g_game.getLocalPlayer()
+end, 20)
+LUA
+    if [ "$walk" = walk ]; then
+      cat <<LUA
+-- Corner to corner: the next auto-walk goes out as the player reaches a
+-- corner, while its last step is still drawn, so the walk does not stop.
+local corners, corner = $walk_corners, 1
+g_dispatcher.cycleEvent(function()
+  local player = g_game.isOnline() and seconds > stillSeconds and g_game.getLocalPlayer()
   if not player then return end
   local here, target = player:getPosition(), corners[corner]
   if here.x == target.x and here.y == target.y and here.z == target.z then
@@ -211,93 +263,170 @@ g_dispatcher.cycleEvent(function()
   if not player:isAutoWalking() then player:autoWalk(target, false) end
 end, 20)
 LUA
+    fi
     probe_seconds
-  } >>"$work/walk/init.lua"
-  echo "cd \"$work/walk\" && \"$program\" \"--user-dir=$work/walk-user\" 2>&1 | grep --line-buffered -E \"^(fps|walking:) \" >\"$work/walk.txt\"" >>"$work/both.sh"
+  } >>"$work/$scene/init.lua"
+  echo "cd \"$work/$scene\" && \"$program\" \"--user-dir=$work/$scene-user\" 2>&1 | grep --line-buffered -E \"^(fps|walking:) \" >\"$work/$scene.txt\"" >>"$work/both.sh"
 }
 
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
-# All on one display, one after the other: the floor first, then each scene.
-cat >"$work/both.sh" <<SH
-set -u
-"$floor" 12 1280 800 >"$work/floor.txt"
-SH
+# All on one display, one after the other: the floors first, then each scene
+# followed by the floor again.
+echo "set -u" >"$work/both.sh"
+floor_run 12 program
+floor_run 12 driver
 for scene in $scenes; do
   case $scene in
     replay) scene_replay ;;
-    walking) scene_walking ;;
-    *) echo "game screen: no scene \"$scene\" (replay, walking)" >&2; exit 2 ;;
+    walking) scene_world walking 255 bench "$still_seconds" walk ;;
+    dark) scene_world dark "$dark_light" bench "$still_seconds" walk ;;
+    idle) scene_world idle 255 defaults "$seconds" still ;;
+    *) echo "game screen: no scene \"$scene\" (replay, walking, dark, idle)" >&2; exit 2 ;;
   esac
+  floor_run 6 program
 done
 bash "$root/scripts/with-display.sh" bash "$work/both.sh" || true
-stop_server
-python3 - "$work/floor.txt" "$out" "$work/game.txt" "$work/walk.txt" <<'PY'
+stop_servers
+echo "game screen: the floor on $floor_threads drawing threads (the program's), beside it on the driver's own count"
+python3 - "$work" "$out" <<'PY'
 import json, os, statistics, sys
 
-def seconds(path, skip):
+work, out = sys.argv[1], sys.argv[2]
+
+def seconds(path):
     rows = []
     with open(path) as f:
         for line in f:
             parts = line.split()
             if len(parts) >= 6 and parts[0] == "fps":
-                row = {"fps": int(parts[1]), "ms": float(parts[3]), "core": float(parts[5]), "moving": "moving" in parts[6:], "busy": "busy" in parts[6:]}
+                tags = parts[6:]
+                row = {"fps": int(parts[1]), "ms": float(parts[3]), "core": float(parts[5]),
+                       "moving": "moving" in tags, "busy": "busy" in tags, "still": "still" in tags}
                 if len(parts) >= 10 and parts[6] == "map":
                     row.update(prepared=int(parts[7]), changed=int(parts[8]), drawn=int(parts[9]))
                 rows.append(row)
-    return rows[skip:]
+    return rows
 
-def entry(name, rows, extra):
-    ms = statistics.median(r["ms"] for r in rows)
+def floor_seconds(path):
+    """Each run's seconds but its first two, which pay its start (the driver's shader compilation)."""
+    runs = []
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        for line in f:
+            if line.strip() == "run":
+                runs.append([])
+            elif line.startswith("fps ") and runs:
+                parts = line.split()
+                runs[-1].append({"fps": int(parts[1]), "ms": float(parts[3]), "core": float(parts[5])})
+    return [r for run in runs for r in run[2:]]
+
+def entry(name, rows, extra, key="ms"):
+    value = statistics.median(r[key] for r in rows)
     b = {"name": name, "run_name": name, "run_type": "aggregate", "aggregate_name": "median", "threads": 1,
-         "cpu_time": ms, "real_time": ms, "time_unit": "ms", "repetitions": len(rows)}
+         "cpu_time": value, "real_time": value, "time_unit": "ms", "repetitions": len(rows)}
     b.update(extra)
     return b
 
-# The floor's first seconds pay its start (the driver's shader compilation).
-floor = seconds(sys.argv[1], 2)
+def spread(rows, key="ms"):
+    values = sorted(r[key] for r in rows)
+    return "%.2f-%.2f" % (values[0], values[-1]) if values else "-"
+
+def each(rows):
+    return " ".join("%d/%.1f/%.2f" % (r["fps"], r["ms"], r["core"]) for r in rows)
+
+floor = floor_seconds(os.path.join(work, "floor-program.txt"))
+driver_floor = floor_seconds(os.path.join(work, "floor-driver.txt"))
 if not floor:
     sys.exit("game screen: no floor seconds measured")
+print("floor on the program's drawing threads, each second (fps / ms per frame / core; spread %s ms):" % spread(floor), each(floor))
+print("floor on the driver's own drawing threads, each second (spread %s ms):" % spread(driver_floor), each(driver_floor))
 missing = []
 
-def scene(label, name, path, walk):
-    """The pair of one scene; None when it was not asked for or measured nothing."""
-    if not os.path.exists(path):
-        return None
-    played = seconds(path, 0)
-    busy = [r for r in played if r["busy"]]
-    game = busy or [r for r in played if r["moving"]]
+def played_seconds(scene):
+    path = os.path.join(work, scene + ".txt")
+    return (seconds(path) if os.path.exists(path) else None), path
+
+def said(path):
+    with open(path) as f:
+        return "".join("; " + line.strip() for line in f if not line.startswith("fps "))
+
+def print_seconds(label, rows):
+    print("%s, each second (fps / map pictures changed / ms per frame / core, * busy, + moving, . still):" % label,
+          " ".join("%d/%d/%.1f/%.2f%s" % (r["fps"], r.get("changed", 0), r["ms"], r["core"],
+                                          "*" if r["busy"] else "+" if r["moving"] else "." if r["still"] else "") for r in rows))
+
+walk_ms = {}
+
+def scene(label, name, scene_name, walk):
+    """The pairs of one scene that moves; none when it was not asked for or measured nothing."""
+    played, path = played_seconds(scene_name)
+    if played is None:
+        return []
+    still = [r for r in played if r["still"]]
+    # A walk's first second holds its start.
+    walked = [r for r in played if not r["still"]][1 if walk else 0:]
+    busy = [r for r in walked if r["busy"]]
+    game = busy or [r for r in walked if r["moving"]]
     if not game:
-        with open(path) as f:
-            why = [line.strip() for line in f if not line.startswith("fps ")]
-        print("%s: no busy or moving game seconds measured%s" % (label, "".join("; " + line for line in why)), file=sys.stderr)
+        print("%s: no busy or moving game seconds measured%s" % (label, said(path)), file=sys.stderr)
         missing.append(name)
-        return None
-    print("%s, each second (fps / map pictures changed / ms per frame / core, * busy, + moving):" % label,
-          " ".join("%d/%d/%.1f/%.2f%s" % (r["fps"], r.get("changed", 0), r["ms"], r["core"], "*" if r["busy"] else "+" if r["moving"] else "") for r in played))
-    print("%s, CPU per frame over the %s seconds:" % (label, "busy" if busy else "moving (none is busy)"),
-          " ".join("%d/%.1f/%.2f" % (r["fps"], r["ms"], r["core"]) for r in game))
+        return []
+    print_seconds(label, played)
+    kind = "busy" if busy else "moving"
+    print("%s, CPU per frame over the %s seconds (spread %s ms):" % (label, kind, spread(game)), each(game))
     # A picture handed over in the last second may be drawn after the count.
     undrawn = sum(r.get("changed", 0) for r in played) - sum(r.get("drawn", 0) for r in played)
-    checks = [
-        {"what": "fewest frames presented in a busy second" if busy else "fewest frames presented in a busy second (no second changed the map's picture in each 1/60 s)",
-         "value": min(r["fps"] for r in busy) if busy else 0, "at_least": 60},
-        {"what": "most of a core in a %s second" % ("busy" if busy else "moving"), "value": max(r["core"] for r in game), "below": 1.0},
+    # One handed over at a second's end is drawn at the next one's start.
+    late = max(r.get("changed", 0) - r.get("drawn", 0) for r in game)
+    checks = []
+    if busy:
+        checks.append({"what": "fewest frames presented in a busy second", "value": min(r["fps"] for r in busy), "at_least": 60})
+    checks += [
+        {"what": "most of a core in a %s second" % kind, "value": max(r["core"] for r in game), "below": 1.0},
         {"what": "map pictures changed but never drawn", "value": undrawn, "below": 2},
+        {"what": "most map pictures changed in a %s second but not drawn within it" % kind, "value": late, "below": 2},
     ]
     if walk:
-        # The first second holds the entry into the world.
-        walked = played[1:]
         checks.append({"what": "share of the walk's seconds that are busy",
                        "value": round(sum(r["busy"] for r in walked) / max(1, len(walked)), 2), "at_least": 0.8})
-    return [entry(name + "/1280x800", game, {"target_ratio": 3.0, "checks": checks}),
-            entry(name + "_Baseline/1280x800", floor, {})]
+        if still:
+            checks.append({"what": "share of a core standing still (median)",
+                           "value": statistics.median(r["core"] for r in still), "at_most": 0.05})
+        walk_ms[scene_name] = statistics.median(r["ms"] for r in game)
+        if scene_name == "dark" and "walking" in walk_ms:
+            checks.append({"what": "CPU per frame walking in the dark against walking in daylight",
+                           "value": round(walk_ms["dark"] / walk_ms["walking"], 2), "at_most": 1.2})
+    pairs = [entry(name + "/1280x800", game, {"target_ratio": 3.0, "checks": checks}),
+             entry(name + "_Baseline/1280x800", floor, {})]
+    if scene_name == "walking" and driver_floor:
+        pairs += [entry("GameScreenWalkingVsDriverThreads/1280x800", game, {}),
+                  entry("GameScreenWalkingVsDriverThreads_Baseline/1280x800", driver_floor, {})]
+    return pairs
 
-pairs = [scene("game screen", "GameScreenReplay", sys.argv[3], False),
-         scene("game screen walking", "GameScreenWalking", sys.argv[4], True)]
-print("floor, each second:", " ".join("%d/%.1f/%.2f" % (r["fps"], r["ms"], r["core"]) for r in floor))
+def idle(label, name):
+    """Standing in the world: the share of a core, as milliseconds of CPU a second."""
+    played, path = played_seconds("idle")
+    if played is None:
+        return []
+    if not played:
+        print("%s: no seconds measured%s" % (label, said(path)), file=sys.stderr)
+        missing.append(name)
+        return []
+    print_seconds(label, played)
+    checks = [{"what": "share of a core idle in the world with the default settings (median)",
+               "value": statistics.median(r["core"] for r in played), "below": 0.35}]
+    per_second = lambda rows: [dict(r, cpu=r["core"] * 1000) for r in rows]
+    return [entry(name + "/1280x800", per_second(played), {"checks": checks}, key="cpu"),
+            entry(name + "_Baseline/1280x800", per_second(floor), {}, key="cpu")]
+
+pairs = (scene("game screen", "GameScreenReplay", "replay", False)
+         + scene("game screen walking", "GameScreenWalking", "walking", True)
+         + scene("game screen walking in the dark", "GameScreenWalkingDark", "dark", True)
+         + idle("game screen idle", "GameScreenIdle"))
 # The scenes that measured something, even when another did not.
-with open(sys.argv[2], "w") as f:
-    json.dump({"benchmarks": [b for pair in pairs if pair for b in pair]}, f)
+with open(out, "w") as f:
+    json.dump({"benchmarks": pairs}, f)
 if missing:
     sys.exit(1)
 PY

@@ -7,12 +7,14 @@ benchmarks of several threads compare wall-clock time (a lock that sleeps
 uses little CPU time), the others CPU time. A benchmark's "allocs_per_item"
 counter (heap allocations per item in its timed loop) is printed beside its
 ratio; one that exceeds the benchmark's "allocs_target" counter misses its
-target too. A benchmark's "checks" (each {"what", "value", and "at_least"
-or "below"}) are printed after it, each a target of its own. A benchmark
+target too. A benchmark's "checks" (each {"what", "value", and "at_least",
+"at_most" or "below"}) are printed after it, each a target of its own. A benchmark
 that ended with an error, or whose pair has no
 result on one side, fails. The pairs named in the optional second argument
 (a file, one name a line) did not finish at all and fail too. The summary
 counts every pair; the exit status is 1 when one missed its target or failed.
+A pair measured in rounds (scripts/bench-rounds.py) prints the spread of its
+rounds' ratios after its own.
 """
 import json
 import sys
@@ -95,11 +97,15 @@ def main(path, failed_path=None):
             met += not miss
         else:
             untargeted += 1
+        if "ratio_spread" in b:
+            verdict += "  rounds %d, ratios %.2f-%.2f" % (b["ratio_rounds"], b["ratio_spread"][0], b["ratio_spread"][1])
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
         for check in b.get("checks", []):
             if "at_least" in check:
                 ok, bound = check["value"] >= check["at_least"], "at least %g" % check["at_least"]
+            elif "at_most" in check:
+                ok, bound = check["value"] <= check["at_most"], "at most %g" % check["at_most"]
             else:
                 ok, bound = check["value"] < check["below"], "below %g" % check["below"]
             missed += not ok

@@ -18,24 +18,42 @@ trap 'rm -rf "$work"' EXIT
 # then runs three times long enough for a stable median. They start under a
 # display (a private one when there is none), so the painter's run too.
 # Further arguments go to the benchmark binary, e.g. --benchmark_filter=Qvml.
-# Each pair runs in a process of its own, so that one that hangs can be ended.
+# Each pair runs in a process of its own, so that one that hangs can be ended,
+# in rounds: a round measures both sides, and rounds go on until the median of
+# their ratios holds still (scripts/bench-rounds.py), at least BENCH_ROUNDS_MIN
+# and at most BENCH_ROUNDS_MAX; the pair's figures are those of its median
+# round, with the spread of the rounds' ratios.
 run() {
   bash "$(dirname "$0")/with-display.sh" "$bin" "$@"
 }
 run --benchmark_list_tests "$@" >"$work/list"
 mapfile -t pairs < <(sed -E 's#/.*##; s#_Baseline$##' "$work/list" | awk '!seen[$0]++')
+rounds_min=${BENCH_ROUNDS_MIN:-3}
+rounds_max=${BENCH_ROUNDS_MAX:-9}
+mkdir "$work/rounds"
 failed=0
 index=0
 for pair in "${pairs[@]}"; do
   index=$((index + 1))
-  out="$work/$index.json"
-  if ! timeout -k 10 "$limit" bash "$(dirname "$0")/with-display.sh" "$bin" --benchmark_format=json --benchmark_out="$out" \
-    --benchmark_out_format=json --benchmark_min_warmup_time=0.2 --benchmark_min_time=0.5 --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
-    echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
-    echo "$pair" >>"$work/unfinished"
-    failed=1
-    rm -f "$out"
+  round=0
+  while [ "$round" -lt "$rounds_max" ]; do
+    round=$((round + 1))
+    out="$work/rounds/$index.$round.json"
+    if ! timeout -k 10 "$limit" bash "$(dirname "$0")/with-display.sh" "$bin" --benchmark_format=json --benchmark_out="$out" \
+      --benchmark_out_format=json --benchmark_min_warmup_time=0.2 --benchmark_min_time=0.5 --benchmark_repetitions=3 \
+      --benchmark_report_aggregates_only=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
+      echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
+      echo "$pair" >>"$work/unfinished"
+      failed=1
+      rm -f "$work/rounds/$index".*.json
+      break
+    fi
+    if [ "$round" -ge "$rounds_min" ] && python3 "$(dirname "$0")/bench-rounds.py" steady "$work/rounds/$index".*.json; then
+      break
+    fi
+  done
+  if compgen -G "$work/rounds/$index.*.json" >/dev/null; then
+    python3 "$(dirname "$0")/bench-rounds.py" merge "$work/rounds/$index".*.json >"$work/$index.json"
   fi
 done
 # The game screen's scenes, played in the program against their floor, unless
@@ -46,14 +64,15 @@ for argument in "$@"; do
 done
 scenes=
 pairs_asked=()
-for pair in GameScreenReplay:replay GameScreenWalking:walking; do
+for pair in GameScreenReplay:replay GameScreenWalking:walking GameScreenWalkingDark:dark GameScreenIdle:idle; do
   if [ -z "$filter" ] || echo "${pair%%:*}" | grep -Eq -- "$filter"; then
     scenes="$scenes ${pair#*:}"
     pairs_asked+=("${pair%%:*}")
   fi
 done
 if [ -n "$scenes" ]; then
-  if ! timeout -k 10 "$limit" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
+  # Each scene takes about 40 s, and the floors a minute beside them.
+  if ! timeout -k 10 "$((limit * 2))" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
     "$work/gamescreen.json" 25 "$scenes"; then
     # The scenes that measured something are kept; the others fail.
     for pair in "${pairs_asked[@]}"; do

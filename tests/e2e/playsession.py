@@ -8,11 +8,15 @@ data files in its things/<version>/, the address typed into the login window)
 and drives the windows with xdotool: log in, choose the character, enter,
 walk eight steps (four directions and the diagonals) with the view centred on
 the player after each, walk into a wall, say a word and see it echoed, drag
-the coins and then click a tile to walk there, click the minimap and walk to
-the tile clicked, log out and in again, a wrong password (and the box that
-says so) and then the right one, a character the game
-server refuses and then one it takes, the connection dropped by the server
-and then a new login, and the client's processor use while idle in the world.
+part of the coins (drawn under the mouse, asked how many) and then click a
+tile to walk there, click the minimap and walk to the tile clicked, see the
+minimap drawn, look through the right click's menu, open a bag in a bag in a
+window of its own and go up, a private message and a conversation begun, log
+out and in again, a wrong password (and the box that says so) and then the
+right one, a character the game server refuses and then one it takes, the
+connection dropped by the server and then a new login, the session expired
+after the world restarts, a recording played to its end, and the client's
+processor use while idle in the world.
 
 It runs on an X server of its own (Xvfb, started here), so that its keys,
 clicks and screenshots meet no other program's windows and it may run beside
@@ -56,6 +60,25 @@ TOP_MENU, CONSOLE_HEIGHT, PANELS_WIDTH, RIGHT_PANEL = 30, 150, 370, 190
 MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
 # The minimap draws a tile as four pixels; the session clicks three tiles west of the player.
 MINIMAP_TILE_PIXELS, MINIMAP_CLICK_TILES = 4, 3
+# Where the minimap, 44 tiles across, reaches past what the player has seen east (x 1024 on).
+MINIMAP_EAST_OF = 1004
+# How many of the coins the player moves when asked.
+PART_OF_STACK = 4
+# The menu of actions (data/modules/game/gamescreen.qvui): a two-pixel padding, entries 18 pixels high.
+MENU_PADDING, MENU_ENTRY = 2, 18
+# The right panel below the minimap: the bars, then the inventory (146 high), then the container windows; a window's "up" stands left of its close mark,
+# on the title row above its first slot.
+INVENTORY_TOP = TOP_MENU + PANEL_PADDING + MINIMAP_HEIGHT + 6 + 14 + 3 + 14 + 6
+CONTAINERS_TOP = INVENTORY_TOP + 146
+UP_BUTTON_FROM_RIGHT, UP_BUTTON_ABOVE_SLOT = PANEL_PADDING + 3 + 16 + 2 + 12, 12
+# The console's tabs: 90 pixels wide and 20 high, 2 apart, inside the console's 3-pixel padding; the
+# chosen tab's background and the text colour of a tab with unread lines.
+CONSOLE_PADDING, TAB_WIDTH, TAB_HEIGHT, TAB_GAP = 3, 90, 20, 2
+TAB_CHECKED, TAB_UNREAD = (0x5b, 0x7a, 0xa0), (0xff, 0xa0, 0x40)
+# What the player reads, whole.
+CONNECTION_LOST = "The connection to the game server was lost. Choose a character to log in again."
+SESSION_EXPIRED = "Your session has expired (the game server said: %s). Log in again to choose a character."
+REPLAY_SECONDS = 60
 # The processor budget idle in the world with the default settings, for the
 # program as shipped (a release build). A sanitised build does the same work
 # at several times the cost (0.28 against 0.08 of a core measured here), so
@@ -229,7 +252,7 @@ class Play:
         self.xdotool(*chord)
         time.sleep(0.3)
 
-    def drag(self, start, end):
+    def drag(self, start, end, before_release=None):
         self.xdotool("mousemove", "--window", self.window, str(int(start[0])), str(int(start[1])))
         time.sleep(0.2)
         self.xdotool("mousedown", "1")
@@ -239,6 +262,8 @@ class Play:
             self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
             time.sleep(0.05)
         time.sleep(0.2)
+        if before_release:
+            before_release()
         self.xdotool("mouseup", "1")
         time.sleep(0.5)
 
@@ -568,13 +593,27 @@ class Play:
         target_tile = (position[0] - 1, position[1] + 2)
         target = self.tile_point(target_tile[0] - position[0], target_tile[1] - position[1])
         since = self.mark()
-        self.drag(source, target)
+        carried = []
+        self.drag(source, target, lambda: carried.append(self.colour_near(target, thingdata.COIN_COLOUR)))
+        # A stack asks how many: the player takes part of it.
+        time.sleep(0.8)
+        self.type(str(PART_OF_STACK))
+        self.key("Return")
         moved = self.wait_event(since, lambda e: e["ev"] == "move", 5, None)
         if moved is None:
-            raise Failure("dragging the coins to another tile moved nothing (the server heard no move)")
+            raise Failure("dragging the coins to another tile and typing %d, Return moved nothing (the server "
+                          "heard no move)" % PART_OF_STACK)
         if tuple(moved["source"][:2]) != coins or tuple(moved["target"][:2]) != target_tile:
             raise Failure("dragging the coins from %s to %s moved a thing from %s to %s" %
                           (coins, target_tile, tuple(moved["source"]), tuple(moved["target"])))
+        problems = []
+        if moved["count"] != PART_OF_STACK:
+            problems.append("asked how many of the %d coins to move, the player typed %d; the server was asked "
+                            "for %d" % (worldserver.COIN_COUNT, PART_OF_STACK, moved["count"]))
+        if not carried[0]:
+            problems.append("while the coins were dragged, nothing of them was drawn under the mouse")
+        if problems:
+            raise Failure("; ".join(problems))
         time.sleep(0.8)
         goal = (position[0] + 2, position[1] - 2, position[2])
         since = self.mark()
@@ -586,6 +625,12 @@ class Play:
                           "(the server heard: %s)" % (", ".join(heard) or "nothing"))
         time.sleep(1)
         self.check_centred("after walking to the clicked tile")
+
+    def colour_near(self, point, colour, reach=6):
+        """Whether pixels of that colour lie within `reach` pixels of the point."""
+        shot = self.screenshot()
+        return any(shot.pixel(x, y) == colour for y in range(int(point[1]) - reach, int(point[1]) + reach + 1)
+                   for x in range(int(point[0]) - reach, int(point[0]) + reach + 1))
 
     def minimap_point(self, dx, dy):
         """The middle of the tile (dx, dy) from the player's on the minimap: the minimap shows the whole
@@ -632,6 +677,236 @@ class Play:
             if time.monotonic() > deadline:
                 return False
             time.sleep(0.3)
+
+    def told_whole(self, title, text, since_line=0, seconds=5):
+        """Whether a box with that title put exactly that text before the player (after the log's line
+        `since_line`); answers the texts of the boxes shown meanwhile when not."""
+        deadline = time.monotonic() + seconds
+        wanted = "\"%s\": %s" % (title, text)
+        while True:
+            self.client_log.flush()
+            with open(os.path.join(self.out, "client.log"), errors="replace") as log:
+                lines = log.read().splitlines()[since_line:]
+            shown = [line.split("Message box ", 1)[1] for line in lines if "Message box " in line]
+            if wanted in shown:
+                return True, shown
+            if time.monotonic() > deadline:
+                return False, shown
+            time.sleep(0.3)
+
+    def log_lines(self):
+        self.client_log.flush()
+        with open(os.path.join(self.out, "client.log"), errors="replace") as log:
+            return len(log.read().splitlines())
+
+    # -- the menu, containers, tabs and the minimap -------------------------------------
+
+    def menu_choose(self, point, index, button="3"):
+        """A right click at the point, then a click on the menu's entry `index` (from 0): the menu opens
+        with its corner at the mouse, one entry of MENU_ENTRY pixels a row."""
+        self.click(*point, button=button)
+        time.sleep(0.6)
+        self.click(point[0] + 20, point[1] + MENU_PADDING + MENU_ENTRY * index + MENU_ENTRY / 2)
+
+    def menu_look(self):
+        """A right click on the tile east of the player, then "Look", the menu's first entry."""
+        x, y, z = self.player_position()
+        since = self.mark()
+        self.menu_choose(self.tile_point(1, 0), 0)
+        look = self.wait_event(since, lambda e: e["ev"] == "look", 5, None)
+        if look is None:
+            heard = sorted({e["ev"] for e in self.events[since:] if e["ev"] not in ("sent", "ping answer")})
+            raise Failure("a right click on the map and \"Look\" in its menu looked at nothing (the server heard: "
+                          "%s)" % (", ".join(heard) or "nothing"))
+        if tuple(look["position"]) != (x + 1, y, z):
+            raise Failure("\"Look\" in the menu of the tile east of the player looked at %s, not %s" %
+                          (tuple(look["position"]), (x + 1, y, z)))
+
+    def containers_area(self):
+        width, height = self.size
+        return (width - RIGHT_PANEL + 1, CONTAINERS_TOP, width, height)
+
+    def find_colour(self, shot, colour, area):
+        """The top-left of the first block of that colour in the area, row by row, or None."""
+        left, top, right, bottom = area
+        for y in range(top, min(bottom, shot.height), 2):
+            for x in range(left, min(right, shot.width), 2):
+                if shot.pixel(x, y) == colour:
+                    return x, y
+        return None
+
+    def count_colour(self, shot, colour, area):
+        left, top, right, bottom = area
+        return sum(1 for y in range(top, min(bottom, shot.height), 2) for x in range(left, min(right, shot.width), 2)
+                   if shot.pixel(x, y) == colour)
+
+    def wait_colours(self, test, what, seconds=6):
+        deadline = time.monotonic() + seconds
+        while True:
+            shot = self.screenshot()
+            bag = self.count_colour(shot, thingdata.BAG_COLOUR, self.containers_area())
+            coins = self.count_colour(shot, thingdata.COIN_COLOUR, self.containers_area())
+            if test(bag, coins):
+                return shot
+            if time.monotonic() > deadline:
+                self.screenshot("containers")
+                raise Failure("%s (the containers show %d pixels of the bag, %d of coins)" % (what, bag, coins))
+            time.sleep(0.4)
+
+    def containers(self):
+        """The backpack opened from its slot with the menu's "Open"; the bag in it opened the same way gets
+        a window of its own; "up" on the bag's window shows the backpack there."""
+        width, _ = self.size
+        found = self.find_colour(self.screenshot(), thingdata.BACKPACK_COLOUR,
+                                 (width - RIGHT_PANEL, INVENTORY_TOP, width, CONTAINERS_TOP))
+        if found is None:
+            raise Failure("the inventory shows no backpack")
+        backpack_slot = (found[0] + 10, found[1] + 10)
+        since = self.mark()
+        self.menu_choose(backpack_slot, 1)
+        opened = self.wait_event(since, lambda e: e["ev"] == "opened", 5, None)
+        if opened is None:
+            raise Failure("a right click on the backpack and \"Open\" opened nothing (the server heard: %s)" %
+                          ", ".join(sorted({e["ev"] for e in self.events[since:] if e["ev"] != "sent"})) or "nothing")
+        shot = self.wait_colours(lambda bag, coins: bag > 0, "the backpack's window does not show the bag in it")
+        bag_at = self.find_colour(shot, thingdata.BAG_COLOUR, self.containers_area())
+        backpack_window = opened["container"]
+        since = self.mark()
+        self.menu_choose((bag_at[0] + 10, bag_at[1] + 10), 1)
+        used = self.wait_event(since, lambda e: e["ev"] == "use", 5,
+                               "a right click on the bag in the backpack and \"Open\" sent no use to the server")
+        if used["index"] == backpack_window:
+            self.wait_event(since, lambda e: e["ev"] == "opened", 5, None)
+            raise Failure("the bag in the backpack was opened in the backpack's window, which it replaced: the "
+                          "backpack is gone from the screen")
+        shot = self.wait_colours(lambda bag, coins: bag > 0 and coins > 0,
+                                 "the bag opened from the backpack does not show beside it")
+        coin_at = self.find_colour(shot, thingdata.COIN_COLOUR, self.containers_area())
+        # The bag's window: "up" stands left of its close mark, on its title row above the first slot.
+        since = self.mark()
+        self.click(width - UP_BUTTON_FROM_RIGHT, coin_at[1] - UP_BUTTON_ABOVE_SLOT)
+        up = self.wait_event(since, lambda e: e["ev"] == "open parent", 5, None)
+        if up is None:
+            raise Failure("the bag's window offers no \"up\" (a click there asked the server for nothing)")
+        self.wait_colours(lambda bag, coins: coins == 0 and bag > 0,
+                          "after \"up\" the bag's window does not show the backpack")
+
+    def tab_rect(self, index):
+        """The console's tab `index` (from 0): tabs of TAB_WIDTH pixels, TAB_GAP apart."""
+        _, height = self.size
+        left = CONSOLE_PADDING + TAB_GAP + index * (TAB_WIDTH + TAB_GAP)
+        top = height - CONSOLE_HEIGHT + 1 + CONSOLE_PADDING
+        return (left, top, left + TAB_WIDTH, top + TAB_HEIGHT)
+
+    def tab_shows(self, index, colour, tolerance=40):
+        shot = self.screenshot()
+        left, top, right, bottom = self.tab_rect(index)
+        return sum(1 for y in range(top + 2, bottom - 2) for x in range(left + 2, right - 2)
+                   if all(abs(a - b) <= tolerance for a, b in zip(shot.pixel(x, y), colour)))
+
+    def private_messages(self):
+        """A private message from Eve opens her tab behind the current one, marked until the player looks;
+        a conversation the player begins (*Finn* ...) comes forward."""
+        since = self.mark()
+        self.key("End", *["BackSpace"] * 20, delay=12)
+        self.type(worldserver.PM_WORD)
+        self.key("Return")
+        self.wait_event(since, lambda e: e["ev"] == "sent" and e["what"] == "private talk", 5,
+                        "the test world sent no private message")
+        time.sleep(1)
+        eve = 2  # after the local chat and the server log
+        if self.tab_shows(eve, TAB_CHECKED) > 100:
+            raise Failure("a private message from %s took the player's tab away" % worldserver.PM_FROM)
+        if self.tab_shows(eve, TAB_UNREAD) < 5:
+            self.screenshot("private-unmarked")
+            raise Failure("a private message from %s opened a tab with no mark of its unread line" %
+                          worldserver.PM_FROM)
+        left, top, right, bottom = self.tab_rect(eve)
+        self.click(left + 20, (top + bottom) / 2)
+        time.sleep(0.8)
+        if self.tab_shows(eve, TAB_UNREAD) >= 5:
+            raise Failure("the private tab stayed marked after the player chose it")
+        self.click(*self.tab_rect(0)[:2])  # back to the local chat
+        since = self.mark()
+        self.type("*Finn* hello")
+        self.key("Return")
+        written = self.wait_event(since, lambda e: e["ev"] == "private", 5,
+                                  "\"*Finn* hello\" sent no private message to the server")
+        if written["to"] != "Finn" or written["text"] != "hello":
+            raise Failure("\"*Finn* hello\" reached the server as %r to %r" % (written["text"], written["to"]))
+        time.sleep(1)
+        if self.tab_shows(eve + 1, TAB_CHECKED) < 100:
+            self.screenshot("private-behind")
+            raise Failure("the conversation the player began with Finn did not come forward")
+        self.key("ctrl+e")  # closes Finn's tab
+        time.sleep(0.5)
+        self.click(left + 20, (top + bottom) / 2)  # Eve's
+        self.key("ctrl+e")
+        time.sleep(0.5)
+
+    def minimap_drawn(self):
+        """The minimap: no white where nothing is explored (its right edge after walking east, where it
+        reaches past the explored area), and a mark on the player's tile."""
+        while self.player_position()[0] < MINIMAP_EAST_OF:
+            self.walk(worldserver.EAST)
+            time.sleep(0.4)
+        time.sleep(1)
+        width, _ = self.size
+        left, top = width - RIGHT_PANEL + PANEL_PADDING, TOP_MENU + PANEL_PADDING
+        right, bottom = width - PANEL_PADDING, top + MINIMAP_HEIGHT
+        mark = self.minimap_point(0, 0)
+        shot = self.screenshot("minimap")
+        white = [(x, y) for y in range(top + 2, bottom - 2) for x in range(left + 2, right - 2)
+                 if shot.pixel(x, y) == (255, 255, 255) and (abs(x - mark[0]) > 5 or abs(y - mark[1]) > 5)]
+        if white:
+            raise Failure("the minimap shows %d white pixels away from the player (the first at %s)" %
+                          (len(white), white[0]))
+        near = [shot.pixel(x, y) for y in range(int(mark[1]) - 4, int(mark[1]) + 5)
+                for x in range(int(mark[0]) - 4, int(mark[0]) + 5)]
+        if (255, 255, 255) not in near:
+            raise Failure("the minimap has no mark on the player's tile")
+
+    def session_expired(self):
+        """After the world restarts, Enter on the character list: the player is told the session has
+        expired and is back at the login window, which logs in anew."""
+        since = self.mark()
+        self.key("ctrl+q")
+        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
+        time.sleep(1.5)
+        self.server.send_signal(signal.SIGUSR2)
+        self.wait_event(since, lambda e: e["ev"] == "restart", 5, "the test world did not restart")
+        lines = self.log_lines()
+        since = self.mark()
+        self.key("Return")
+        self.wait_event(since, lambda e: e["ev"] == "refused", 10,
+                        "Return on the character list after the restart reached no game server")
+        told, shown = self.told_whole("Session expired", SESSION_EXPIRED % worldserver.SESSION_REFUSED, lines)
+        self.screenshot("session-expired")
+        self.key("Return")  # closes the box
+        time.sleep(1)
+        if not told:
+            raise Failure("after the server's restart the refused login told the player %s" %
+                          (" / ".join(shown) or "nothing"))
+        self.login_http(worldserver.PASSWORD, True, "logging in again after the session expired", every_field=False)
+        self.enter_world("entering after the session expired")
+
+    def replay_end(self):
+        """From the character list, the shipped recording played from the login window to its end: the
+        player is told it ended."""
+        self.key("Escape")  # the character list goes back to the login window
+        time.sleep(1)
+        self.click(*self.account_field())
+        lines = self.log_lines()
+        # The replay button is the sixth stop of Tab after the account field; Return then plays the
+        # first recording of the list.
+        self.key(*["Tab"] * 6, "Return")
+        time.sleep(1.5)
+        self.key("Return")
+        told, shown = self.told_whole("Replay", "The recording has ended.", lines, seconds=REPLAY_SECONDS)
+        self.key("Return")
+        time.sleep(1)
+        if not told:
+            raise Failure("at the end of the recording the player was told %s" % (" / ".join(shown) or "nothing"))
 
     def logout_login(self):
         since = self.mark()
@@ -692,11 +967,16 @@ class Play:
 
     def dropped(self):
         since = self.mark()
+        lines = self.log_lines()
         self.type(worldserver.DROP_WORD)
         self.key("Return")
         self.wait_event(since, lambda e: e["ev"] == "closed", 5, "the test world did not drop the connection")
-        time.sleep(2)
+        told, shown = self.told_whole("Connection lost", CONNECTION_LOST, lines)
+        time.sleep(1)
         self.screenshot("connection-lost")
+        if not told:
+            self.failures.append("the connection dropped: the player was told %s" % (" / ".join(shown) or "nothing"))
+            print("FAIL  %-38s %s" % ("the connection dropped, told once", self.failures[-1]), flush=True)
         # A player is told that the connection was lost: a message box takes
         # the first Return; only the second one enters the game again.
         since = self.mark()
@@ -796,6 +1076,10 @@ class Play:
         self.step("say a word, see the echo", self.say)
         self.step("drag the coins, then click a tile", self.drag_and_click)
         self.step("click the minimap", self.minimap)
+        self.step("the minimap: explored only, the player marked", self.minimap_drawn)
+        self.step("the menu's look", self.menu_look)
+        self.step("a bag in a bag, its own window, then up", self.containers)
+        self.step("a private message, a conversation begun", self.private_messages)
         if not self.step("log out and in again", self.logout_login):
             return
         if not self.step("a wrong password, then the right one", self.wrong_password):
@@ -803,8 +1087,13 @@ class Play:
         self.step("the connection dropped, a new login", self.dropped)
         if not self.step("a refused character, then another", self.refused_character):
             return
-        self.step("log out", self.logout_end)
+        if not self.step("the session expired after a restart", self.session_expired):
+            return
+        logged_out = self.step("log out", self.logout_end)
         self.step("the client's log holds no error", self.no_errors)
+        # Last: the shipped recording is of 1100, whose creatures the test's own 1100 files lack.
+        if logged_out:
+            self.step("a recording played to its end", self.replay_end)
 
     def no_errors(self):
         self.client_log.flush()

@@ -2,10 +2,11 @@
 """Writes a small asset catalogue of the end-to-end test's world.
 
 The same things and colours as thingdata.py (grounds 100 to 163, the wall,
-the coins, the player's outfit 2, one effect and one missile), as a client
+the coins, the backpack and the bag, the player's outfit 2, one effect and
+one missile), as a client
 from 1281 reads them from a catalogue:
 - "catalog-content.json", the index: the appearances file and two sprite
-  sheets (the ground, wall and coin sprites in one, the player's in the
+  sheets (the ground, wall, coin and container sprites in one, the player's in the
   other);
 - the appearances file, one protocol-buffers message `Appearances` of the
   appearances schema, written here field by field;
@@ -65,7 +66,7 @@ def nested(field, body):
 # frame_group 2, flags 3. FrameGroup: fixed_frame_group 1, id 2, sprite_info 3.
 # SpriteInfo: pattern_width 1, pattern_height 2, pattern_depth 3, layers 4,
 # sprite_id 5. AppearanceFlags: bank 1 (waypoints 1), cumulative 6, unpass 13,
-# unmove 14, unsight 15, take 18, automap 30 (color 1).
+# unmove 14, unsight 15, take 18, automap 30 (color 1); container 5.
 
 def frame_group(kind, sprites, pattern_width=1):
     info = number(1, pattern_width) + number(2, 1) + number(3, 1) + number(4, 1)
@@ -83,6 +84,7 @@ def ground_flags(gx, gy):
 
 WALL_FLAGS = number(13, 1) + number(14, 1) + number(15, 1) + nested(30, number(1, 86))
 COIN_FLAGS = number(6, 1) + number(18, 1)
+CONTAINER_FLAGS = number(5, 1) + number(18, 1)
 
 
 # -- sprite sheets ----------------------------------------------------------------------
@@ -128,6 +130,9 @@ def build():
     objects.append(appearance(thingdata.WALL, [frame_group(OBJECT_INITIAL, [len(terrain)])], WALL_FLAGS))
     terrain.append(solid(thingdata.COIN_COLOUR))
     objects.append(appearance(thingdata.COINS, [frame_group(OBJECT_INITIAL, [len(terrain)])], COIN_FLAGS))
+    for thing_id, colour in ((thingdata.BACKPACK, thingdata.BACKPACK_COLOUR), (thingdata.BAG, thingdata.BAG_COLOUR)):
+        terrain.append(solid(colour))
+        objects.append(appearance(thing_id, [frame_group(OBJECT_INITIAL, [len(terrain)])], CONTAINER_FLAGS))
     player = len(terrain) + 1
     # The four directions as pattern x, an idle and a moving group alike.
     walker = [frame_group(OUTFIT_IDLE, [player] * 4, 4), frame_group(OUTFIT_MOVING, [player] * 4, 4)]

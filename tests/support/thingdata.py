@@ -7,6 +7,8 @@ is drawn there:
   colour ground_colour(x, y), blue 160 and red and green from the tile;
 - item 164 is a wall (not walkable, not moveable, blocks missiles), dark grey;
 - item 165 is a coin pile (stackable, pickupable), yellow;
+- item 166 is a backpack and item 167 a bag (containers, pickupable), brown
+  and green;
 - outfit 2 is the player: a 12 x 12 magenta square in the middle of its tile,
   so that the ground shows around it;
 - effect 1 and missile 1 exist so that no category is empty.
@@ -26,6 +28,8 @@ FIRST_ITEM = 100
 GROUND_SIDE = 8
 WALL = FIRST_ITEM + GROUND_SIDE * GROUND_SIDE
 COINS = WALL + 1
+BACKPACK = COINS + 1
+BAG = BACKPACK + 1
 PLAYER_OUTFIT = 2
 GROUND_SPEED = 150
 DAT_SIGNATURE = 0x4C5A0001
@@ -34,12 +38,14 @@ SPRITE_SIZE = 32
 
 WALL_COLOUR = (56, 56, 56)
 COIN_COLOUR = (250, 210, 0)
+BACKPACK_COLOUR = (150, 90, 40)
+BAG_COLOUR = (40, 170, 60)
 PLAYER_COLOUR = (250, 0, 250)
 PLAYER_SQUARE = 12
 
 # Attribute codes as a version 1000+ file writes them (codes above 16 are one
 # higher in the file than their meaning).
-ATTR_GROUND, ATTR_STACKABLE, ATTR_NOT_WALKABLE, ATTR_NOT_MOVEABLE = 0, 5, 12, 13
+ATTR_GROUND, ATTR_CONTAINER, ATTR_STACKABLE, ATTR_NOT_WALKABLE, ATTR_NOT_MOVEABLE = 0, 4, 5, 12, 13
 ATTR_BLOCK_PROJECTILE, ATTR_PICKUPABLE, ATTR_MINIMAP = 14, 17, 29
 ATTR_END = 255
 
@@ -121,6 +127,8 @@ def build():
     items.append(thing([(ATTR_NOT_WALKABLE, b""), (ATTR_NOT_MOVEABLE, b""), (ATTR_BLOCK_PROJECTILE, b""),
                         (ATTR_MINIMAP, struct.pack("<H", 86))], add_sprite(solid_sprite(WALL_COLOUR))))
     items.append(thing([(ATTR_STACKABLE, b""), (ATTR_PICKUPABLE, b"")], add_sprite(solid_sprite(COIN_COLOUR))))
+    for colour in (BACKPACK_COLOUR, BAG_COLOUR):
+        items.append(thing([(ATTR_CONTAINER, b""), (ATTR_PICKUPABLE, b"")], add_sprite(solid_sprite(colour))))
     player = add_sprite(square_sprite(PLAYER_COLOUR, PLAYER_SQUARE))
     creatures = [thing([], player, creature=True), thing([], player, creature=True)]
     effect = thing([], player)

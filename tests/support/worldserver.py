@@ -15,7 +15,15 @@ The world: floor 7, a ground on every tile of a 101 x 101 square around
 (1000, 1000); ground (x mod 8, y mod 8) of thingdata.py on each tile, so the
 drawn colour tells the tile. Walls stand on (997, 1000) and on the column
 x = 1006 from y = 994 to 1006; a pile of 10 coins lies on (1002, 1002). The
-player starts on (1000, 1000, 7), facing south.
+player starts on (1000, 1000, 7), facing south, with a backpack in the back
+slot; in the backpack lies a bag, in the bag 7 coins.
+
+Containers: using a container opens it with the container id the use names;
+the parent request shows the parent in the window of that id; a close closes
+it. A move of part of a stack leaves the rest where it was.
+
+Words: "#pm" makes "Eve" write to the player privately (a private message
+the player did not begin); a private message to anyone is logged.
 
 What the server speaks, by client version: the features of its own table
 (worldprofile.py) where the protocol decides them, and the client's choice
@@ -41,7 +49,9 @@ and the beat the login answer sends; a diagonal step is paced the same), so
 that an auto-walk has no pause between its steps.
 
 Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
-game connection at once without a word (as a killed server would).
+game connection at once without a word (as a killed server would). SIGUSR2
+restarts the world: the connections close and every session key of the login
+answers is forgotten, so that a game login with one is refused.
 A POST to /quit on the login port, or SIGTERM, stops the server.
 
 Usage: worldserver.py <version> <ready file> <event log> [--speed N] [--client-table FILE]
@@ -77,6 +87,12 @@ AREA = 50
 WALLS = {(997, 1000)} | {(1006, y) for y in range(994, 1007)}
 COINS_AT = (1002, 1002)
 COIN_COUNT = 10
+BACK_SLOT = 3
+BAG_COINS = 7
+PM_WORD, PM_FROM, PM_TEXT = "#pm", "Eve", "are you there?"
+SESSION_REFUSED = "login rejected: session_key"
+# Server message modes from 1055 on: a private message to the player, and one the player writes.
+PRIVATE_FROM, PRIVATE_TO = 4, 5
 PLAYER_ID = 0x10000001
 PLAYER_SPEED = 220
 # The most speed the protocol's 16 bits carry.
@@ -234,6 +250,13 @@ class Framing:
         return payload[2:2 + length]
 
 
+class Container:
+    """A container item and what it holds: item tuples (id, count) and containers, first slot first."""
+
+    def __init__(self, item_id, name, capacity, items):
+        self.id, self.name, self.capacity, self.items = item_id, name, capacity, items
+
+
 class World:
     """The map and the one player; guarded by the session's lock."""
 
@@ -241,6 +264,9 @@ class World:
         self.player = START
         self.direction = SOUTH
         self.items = {COINS_AT: [(thingdata.COINS, COIN_COUNT)]}
+        bag = Container(thingdata.BAG, "bag", 4, [(thingdata.COINS, BAG_COINS)])
+        self.backpack = Container(thingdata.BACKPACK, "backpack", 8, [bag])
+        self.open = {}  # container id -> (container, its parent or None)
 
     @staticmethod
     def has_ground(x, y):
@@ -335,7 +361,33 @@ class Session:
             out += u8(0xFF)
         if count is not None:
             out += u8(count)
+        if item_id in (thingdata.BACKPACK, thingdata.BAG):
+            # Container data: no quick-loot flags, no container flags word.
+            if self.has(83):
+                out += u8(0)
+            if self.has(84):
+                out += u8(0)
         return out
+
+    def content(self, entry):
+        return self.item(entry.id, None) if isinstance(entry, Container) else self.item(*entry)
+
+    def open_container(self, cid, container, parent):
+        """Opcode 110: the container in the window of that id."""
+        out = u8(110) + u8(cid) + self.item(container.id, None) + text(container.name) + u8(container.capacity)
+        out += u8(1 if parent else 0)
+        if self.version >= 1281:
+            out += u8(0)
+        if self.has(40):
+            out += u8(1) + u8(0) + u16(len(container.items)) + u16(0)
+        out += u8(len(container.items)) + b"".join(self.content(entry) for entry in container.items)
+        if self.has(113):
+            out += u8(0) + u8(0)
+        if self.version >= 1340:
+            out += u8(0) + u8(0)
+        self.world.open[cid] = (container, parent)
+        self.send(out, "open container")
+        self.log.write("opened", container=cid, name=container.name, parent=parent.name if parent else None)
 
     def tile(self, x, y, z):
         things = self.world.things(x, y, z)
@@ -404,6 +456,18 @@ class Session:
         if self.has(46):
             out += u16(8)
         return out + u8(SAY) + position(self.world.player) + text(words)
+
+    def private_from(self, name, words):
+        out = u8(170)
+        statement = self.server.next_statement() if self.has(45) else 0
+        if self.has(45):
+            out += u32(statement)
+        out += text(name)
+        if statement and self.version >= 1281:
+            out += u8(0)
+        if self.has(46):
+            out += u16(20)
+        return out + u8(PRIVATE_FROM) + text(words)
 
     def big(self, value):
         return u32(value) if self.has(28) else u16(value)
@@ -527,7 +591,7 @@ class Session:
             return self.refuse("The login does not answer this server's challenge.")
         self.log.write("login", character=character, accepted=account_ok)
         if not account_ok:
-            return self.refuse("Your session has expired. Please log in again.")
+            return self.refuse(SESSION_REFUSED if self.has(69) else "Your session has expired. Please log in again.")
         if character not in CHARACTERS:
             return self.refuse("The character %s does not exist." % character)
         if character == REFUSED:
@@ -537,10 +601,11 @@ class Session:
             self.send(u8(10), "pending")
             self.send(u8(15), "enter")
         self.send(self.map_description(), "map")
-        self.send(u8(130) + u8(255) + u8(215), "world light")
+        self.send(u8(130) + u8(self.server.light) + u8(215), "world light")
         self.send(self.statistics(), "statistics")
         self.send(self.skills(), "skills")
         self.send(self.states(), "states")
+        self.send(u8(120) + u8(BACK_SLOT) + self.item(thingdata.BACKPACK, None), "inventory")
         self.log.write("entered", position=list(self.world.player))
         return True
 
@@ -610,11 +675,38 @@ class Session:
             if not pile or found is None or not self.world.walkable(target[0], target[1]):
                 self.send(u8(180) + u8(20) + text("Sorry, not possible."), "text")
                 return
-            moved = pile.pop()
-            self.send(u8(108) + position(source) + u8(found), "tile remove")
+            item_id, held = pile[-1]
+            if held is not None and 0 < count < held:
+                # Part of the stack: the rest stays, its count changed in place.
+                pile[-1] = (item_id, held - count)
+                moved = (item_id, count)
+                self.send(u8(107) + position(source) + u8(found) + self.item(*pile[-1]), "tile change")
+            else:
+                moved = pile.pop()
+                self.send(u8(108) + position(source) + u8(found), "tile remove")
             self.world.items.setdefault(target[:2], []).append(moved)
             added = u8(self.world.stack_position(*target, "item", moved[0])) if self.has(124) else b""
             self.send(u8(106) + position(target) + added + self.item(*moved), "tile add")
+
+    def parent_of(self, container):
+        """The container that holds `container` (the backpack holds the bag), or None."""
+        if container is self.world.backpack:
+            return None
+        return self.world.backpack if container in self.world.backpack.items else None
+
+    def use_item(self, body):
+        where, item_id, stack, index = body.position(), body.u16(), body.u8(), body.u8()
+        self.log.write("use", position=list(where), item=item_id, stack=stack, index=index)
+        with self.lock:
+            used = None
+            if where[0] == 0xFFFF and where[1] == BACK_SLOT:
+                used = self.world.backpack
+            elif where[0] == 0xFFFF and where[1] >= 0x40:
+                container, _ = self.world.open.get(where[1] - 0x40, (None, None))
+                if container and where[2] < len(container.items):
+                    used = container.items[where[2]]
+            if isinstance(used, Container) and used.id == item_id:
+                self.open_container(index, used, self.parent_of(used))
 
     def handle(self, data):
         body = Reader(data)
@@ -656,14 +748,41 @@ class Session:
                            player=list(self.world.player))
         elif opcode == 120:
             self.move_item(body)
+        elif opcode == 130:
+            self.use_item(body)
+        elif opcode == 131:
+            source, item_id, stack = body.position(), body.u16(), body.u8()
+            target, target_id, target_stack = body.position(), body.u16(), body.u8()
+            self.log.write("use with", source=list(source), item=item_id, stack=stack, target=list(target),
+                           target_item=target_id, target_stack=target_stack)
+        elif opcode == 135:
+            cid = body.u8()
+            self.log.write("close container", container=cid)
+            with self.lock:
+                if self.world.open.pop(cid, None):
+                    self.send(u8(111) + u8(cid), "close container")
+        elif opcode == 136:
+            cid = body.u8()
+            self.log.write("open parent", container=cid)
+            with self.lock:
+                container, parent = self.world.open.get(cid, (None, None))
+                if parent:
+                    self.open_container(cid, parent, self.parent_of(parent))
         elif opcode == 150:
             mode = body.u8()
+            receiver = body.string() if mode == PRIVATE_TO else None
             words = body.string()
+            if receiver is not None:
+                self.log.write("private", to=receiver, text=words)
+                return True
             self.log.write("say", mode=mode, text=words)
             if words == DROP_WORD:
                 self.log.write("drop", why="said")
                 return False
-            if mode == SAY:
+            if words == PM_WORD:
+                with self.lock:
+                    self.send(self.private_from(PM_FROM, PM_TEXT), "private talk")
+            elif mode == SAY:
                 with self.lock:
                     self.send(self.talk(words), "talk")
         else:
@@ -751,8 +870,9 @@ def step_millis(speed):
 
 
 class WorldServer:
-    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES):
+    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES, light=255):
         self.version = version
+        self.light = light
         self.features = worldprofile.speaking(version, form, worldprofile.client_table(client_table, version))
         self.speed = PLAYER_SPEED if speed is None else speed
         self.pace = AUTOWALK_PACE if speed is None else step_millis(speed) / 1000
@@ -793,6 +913,13 @@ class WorldServer:
         for session in sessions:
             session.drop()
 
+    def restart(self):
+        """As a restarted server: the sessions end, and their keys are no longer known."""
+        with self.lock:
+            self.session_keys.clear()
+        self.log.write("restart")
+        self.drop_all()
+
     def stop(self):
         self.stopping.set()
         self.http.shutdown()
@@ -828,14 +955,18 @@ def main():
     parser.add_argument("--speed", type=int, help="the player's speed; auto-walk steps then follow at its step time")
     parser.add_argument("--client-table", default=CLIENT_TABLE, help="the client's feature table, for the open rows")
     parser.add_argument("--data-form", default=worldprofile.FILES, choices=(worldprofile.FILES, worldprofile.CATALOGUE))
+    parser.add_argument("--light", type=int, default=255, help="the world light's intensity (255 daylight, 40 a night or a cave)")
     args = parser.parse_args()
     version = args.version
     if version not in worldprofile.SERVED:
         sys.exit("worldserver: version %d is not served (1100 or 1405)" % version)
     if args.speed is not None and not 1 <= args.speed <= MAX_SPEED:
         sys.exit("worldserver: a speed from 1 to %d" % MAX_SPEED)
-    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form)
+    if not 0 <= args.light <= 255:
+        sys.exit("worldserver: a light from 0 to 255")
+    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
+    signal.signal(signal.SIGUSR2, lambda *_: threading.Thread(target=server.restart, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())
     # A forgotten server ends on its own.
     timer = threading.Timer(600, server.stop)

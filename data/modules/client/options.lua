@@ -1,8 +1,20 @@
--- The options dialog: vertical sync, fullscreen, the frame-rate limit and the
--- sound volumes, applied and saved on Ok (or Return), dropped on Cancel (or
--- Escape). The volumes are the keys g_sounds.refreshProtocolSoundSettings
--- reads from the settings.
+-- The options dialog: vertical sync, fullscreen, the frame-rate limit, the
+-- map's smoothing, the right click's one-click use on the map (the setting
+-- "classicControl") and the sound volumes, applied and saved on Ok (or
+-- Return), dropped on Cancel (or Escape). The volumes are the keys
+-- g_sounds.refreshProtocolSoundSettings reads from the settings.
 Options = {}
+
+-- The map's smoothing modes (UIMap setAntiAliasingMode 0, 1 and 2), by name.
+Options.smoothingModes = { [0] = "None", [1] = "Smooth", [2] = "Smooth, double scale" }
+-- Smooth: the map is stretched into its panel by a fraction (1.76 at 1280 ×
+-- 800). Sampled unfiltered, the sprites' pixels come out one and two screen
+-- pixels wide by turns, a pattern that crawls across them as the camera
+-- moves; filtered, each keeps its size, its edges softened. Drawn at double
+-- scale first the edges stay sharper, but the map's picture has four times
+-- the pixels: under a software rasteriser a walking frame then costs a fifth
+-- more, and a busy second more than a core.
+local DefaultSmoothing = 1
 
 Options.volumeKeys = {
   { key = "battleSoundOwnBattle", label = "Own battle" },
@@ -15,7 +27,17 @@ Options.volumeKeys = {
 }
 
 local MaxFrameRate = 1000
-local dialog
+local dialog, chosenSmoothing
+local listeners = {}
+
+-- Those that carry an option out elsewhere (the game screen's map) hear each apply.
+function Options.addListener(listener) listeners[#listeners + 1] = listener end
+
+function Options.removeListener(listener)
+  for i = #listeners, 1, -1 do
+    if listeners[i] == listener then table.remove(listeners, i) end
+  end
+end
 
 -- The values in force: the settings, or the defaults where none is kept.
 function Options.current()
@@ -23,6 +45,8 @@ function Options.current()
     vsync = Settings.getBool("vsync", true),
     fullscreen = Settings.getBool("fullscreen", false),
     frameRateLimit = Settings.getNumber("frameRateLimit", 0, 0, MaxFrameRate),
+    antiAliasingMode = Settings.getNumber("antiAliasingMode", DefaultSmoothing, 0, 2),
+    classicControl = Settings.getBool("classicControl", false),
     volumes = {},
   }
   for _, volume in ipairs(Options.volumeKeys) do
@@ -37,12 +61,15 @@ function Options.apply(values)
   g_window.setFullscreen(values.fullscreen)
   g_app.setMaxFps(values.frameRateLimit)
   g_sounds.refreshProtocolSoundSettings()
+  for _, listener in ipairs(listeners) do listener(values) end
 end
 
 function Options.store(values)
   Settings.set("vsync", values.vsync)
   Settings.set("fullscreen", values.fullscreen)
   Settings.set("frameRateLimit", values.frameRateLimit)
+  if values.antiAliasingMode then Settings.set("antiAliasingMode", values.antiAliasingMode) end
+  Settings.set("classicControl", values.classicControl)
   for key, volume in pairs(values.volumes) do Settings.set(key, volume) end
   Settings.save()
 end
@@ -58,6 +85,12 @@ end
 
 function Options.getDialog() return dialog end
 
+-- The smoothing button shows the mode chosen; each press takes the next.
+local function showSmoothing(mode)
+  chosenSmoothing = mode
+  dialog:getChildById("smoothingButton"):setText(Options.smoothingModes[mode])
+end
+
 function Options.close()
   if dialog then
     dialog:destroy()
@@ -71,6 +104,8 @@ function Options.readDialog()
     vsync = dialog:getChildById("vsyncBox"):isChecked(),
     fullscreen = dialog:getChildById("fullscreenBox"):isChecked(),
     frameRateLimit = readNumber(dialog:getChildById("fpsEdit"), 0, MaxFrameRate),
+    antiAliasingMode = chosenSmoothing,
+    classicControl = dialog:getChildById("classicBox"):isChecked(),
     volumes = {},
   }
   if not values.frameRateLimit then
@@ -118,7 +153,7 @@ function Options.open()
   if not dialog then return nil end
   addVolumeRows()
   local values = Options.current()
-  for _, box in ipairs({ "vsyncBox", "fullscreenBox" }) do
+  for _, box in ipairs({ "vsyncBox", "fullscreenBox", "classicBox" }) do
     dialog:getChildById(box).onClick = function(widget)
       widget:setChecked(not widget:isChecked())
       return true
@@ -126,6 +161,12 @@ function Options.open()
   end
   dialog:getChildById("vsyncBox"):setChecked(values.vsync)
   dialog:getChildById("fullscreenBox"):setChecked(values.fullscreen)
+  showSmoothing(values.antiAliasingMode)
+  dialog:getChildById("smoothingButton").onClick = function()
+    showSmoothing((chosenSmoothing + 1) % 3)
+    return true
+  end
+  dialog:getChildById("classicBox"):setChecked(values.classicControl)
   local fps = dialog:getChildById("fpsEdit")
   fps:setText(tostring(values.frameRateLimit))
   fps:setValidCharacters("0123456789")

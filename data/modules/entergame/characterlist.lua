@@ -44,6 +44,17 @@ end
 function CharacterList.getSelectedIndex() return selectedIndex end
 function CharacterList.getCount() return #characters end
 
+-- A row's text: the name and world, with the level and vocation where the
+-- login answer gives them.
+function CharacterList.rowText(character)
+  local details = {}
+  if character.level and character.level > 0 then details[#details + 1] = "Level " .. character.level end
+  if character.vocation and character.vocation ~= "" then details[#details + 1] = character.vocation end
+  local text = string.format("%s  (%s)", character.name, character.worldName)
+  if #details > 0 then text = text .. "  " .. table.concat(details, " ") end
+  return text
+end
+
 -- Shows the rows from `firstShown` on, the chosen one focused.
 local function refreshRows()
   local container = rows()
@@ -53,7 +64,7 @@ local function refreshRows()
     local character = characters[index]
     row.characterIndex = index
     row:setVisible(character ~= nil)
-    row:setText(character and string.format("%s  (%s)", character.name, character.worldName) or "")
+    row:setText(character and CharacterList.rowText(character) or "")
     if index == selectedIndex then row:focus() end
   end
 end
@@ -144,12 +155,30 @@ local function endFailedLogin()
   end)
 end
 
+CharacterList.SessionExpiredText = "Your session has expired (the game server said: %s). Log in again to choose "
+  .. "a character."
+
+-- A game server that no longer knows the login answer's session (it was
+-- restarted, or the session ran out) names the session in its refusal:
+-- no character of this list can enter any more.
+function CharacterList.isSessionRefusal(message)
+  return context ~= nil and context.sessionKey ~= "" and tostring(message):lower():find("session", 1, true) ~= nil
+end
+
+-- Back to the login window for a new session, the player told why.
+local function sessionExpired(message)
+  endFailedLogin()
+  CharacterList.back()
+  Dialogs.message("Session expired", string.format(CharacterList.SessionExpiredText, tostring(message)))
+end
+
 -- The game's login events while this list is the player's way in. A game
 -- that was on reports its own end (the game screen says why).
 local handlers = {
   onLoginError = function(message)
     stopWatch()
     cancelRetry()
+    if CharacterList.isSessionRefusal(message) then return sessionExpired(message) end
     CharacterList.setStatus(idleStatus())
     Dialogs.message("Login error", message)
     endFailedLogin()

@@ -11,6 +11,8 @@ Console.ServerLogTab = "Server Log"
 -- Tabs open at most: past it, talk from one more player or channel goes to
 -- the local chat's tab (a server can send from any number of names).
 Console.MaxTabs = 40
+-- What a closable tab keeps beside its name: the text's offset, the close mark and a gap.
+Console.TabCloseRoom = 6 + 16 + 4
 -- Closes the current tab from the console's line.
 Console.CloseTabKey = "Ctrl+E"
 
@@ -63,8 +65,11 @@ function Console.selectTab(name)
   if not tab then return false end
   if current and current.button then current.button:setChecked(false) end
   current = tab
-  if tab.button then tab.button:setChecked(true) end
   tab.unread = false
+  if tab.button then
+    tab.button:setChecked(true)
+    tab.button:setOn(false)
+  end
   refresh()
   return true
 end
@@ -82,10 +87,13 @@ function Console.addTab(name, channelId, private)
   tabs[name] = tab
   tabOrder[#tabOrder + 1] = tab
   if panel then
-    tab.button = g_ui.createWidget("ConsoleTab", panel:getChildById("tabs"))
+    local closable = Console.isClosable(name)
+    tab.button = g_ui.createWidget(closable and "ClosableConsoleTab" or "ConsoleTab", panel:getChildById("tabs"))
     tab.button:setText(name)
     tab.button.onClick = function() Console.selectTab(name) return true end
-    if Console.isClosable(name) then
+    if closable then
+      -- Wide enough for the name left of the close mark.
+      tab.button:setWidth(math.max(tab.button:getWidth(), tab.button:getTextSize().width + Console.TabCloseRoom))
       -- Its close button, or a middle click on the tab, closes it.
       local close = g_ui.createWidget("ConsoleTabClose", tab.button)
       close:setId("closeButton")
@@ -136,7 +144,13 @@ function Console.addLine(tabName, text)
   if not tab then return end
   tab.lines[#tab.lines + 1] = text
   while #tab.lines > Console.MaxLines do table.remove(tab.lines, 1) end
-  if tab == current then refreshSoon() else tab.unread = true end
+  if tab == current then
+    refreshSoon()
+  else
+    -- Marked until the player looks at it.
+    tab.unread = true
+    if tab.button then tab.button:setOn(true) end
+  end
 end
 
 -- A clock of the form "12:34".
@@ -214,7 +228,8 @@ function Console.send(text)
   local receiver, rest = text:match("^%*([^*]+)%*%s*(.+)$")
   if receiver then
     g_game.talkPrivate(MessageModes.PrivateTo, receiver, rest)
-    Console.addTab(receiver, nil, true)
+    -- The player began this conversation: its tab comes forward.
+    if Console.addTab(receiver, nil, true) then Console.selectTab(receiver) end
     Console.addLine(receiver, string.format("%s %s: %s", stamp(), g_game.getCharacterName(), rest))
   elseif tab.private then
     g_game.talkPrivate(MessageModes.PrivateTo, tab.name, text)

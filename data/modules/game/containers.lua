@@ -1,8 +1,9 @@
 -- The open containers in the right panel: a small window for each, with a
 -- slot per place the container has, kept up to date from the container's
--- events. A right click uses the item in a slot (a container in it opens);
--- Shift and a left click looks at it; items are dragged between slots, the
--- inventory and the map.
+-- events. A container opened from a slot gets a window of its own; a window
+-- whose container lies in another has an "up" button, which shows that one
+-- in its place. Shift and a left click looks at an item; items are dragged
+-- between slots, the inventory and the map.
 Containers = {}
 
 local panel
@@ -33,6 +34,7 @@ local function fill(container, window)
     if items[index] then slot:setItem(items[index]) else slot:clearItem() end
   end
   window:getChildById("title"):setText(container:getName())
+  window:getChildById("upButton"):setVisible(container:hasParent())
   -- Two rows of five show without a scroll bar; more rows grow the window.
   local rows = math.max(1, math.ceil(capacity / 5))
   window:setHeight(24 + rows * 36)
@@ -50,6 +52,10 @@ function Containers.onOpen(container)
     windows[id] = window
     window:getChildById("closeButton").onClick = function()
       g_game.close(window.container)
+      return true
+    end
+    window:getChildById("upButton").onClick = function()
+      if not GameScreen.refuseInReplay() then g_game.openParent(window.container) end
       return true
     end
   end

@@ -92,10 +92,23 @@ end
 
 function GameScreen.hide()
   closeLogoutBox()
+  MapMouse.terminate()
+  CountDialog.close()
   ChannelList.close()
   BattleList.stop()
   Containers.clear()
   if root then root:hide() end
+end
+
+GameScreen.ConnectionLostText = "The connection to the game server was lost."
+
+-- What the player reads of a lost connection: the game's own sentence as it
+-- stands, the system's words for other errors inside it.
+function GameScreen.connectionLostText(message)
+  local text = GameScreen.ConnectionLostText
+  message = message and tostring(message) or ""
+  if message ~= "" and message ~= text then text = text:sub(1, -2) .. " (" .. message .. ")." end
+  return text .. " Choose a character to log in again."
 end
 
 -- A connection that ends while the game is on, and the player did not ask
@@ -103,8 +116,7 @@ end
 function GameScreen.onConnectionError(message)
   if logoutAsked or endExplained or not root or not root:isVisible() then return end
   endExplained = true
-  Dialogs.message("Connection lost", "The connection to the game server was lost (" .. tostring(message)
-    .. "). Choose a character to log in again.")
+  Dialogs.message("Connection lost", GameScreen.connectionLostText(message))
 end
 
 local handlers = {
@@ -119,7 +131,7 @@ local handlers = {
       if g_game.getWorldName() == "Record" then
         Dialogs.message("Replay", "The recording has ended.")
       else
-        GameScreen.onConnectionError("the server closed it")
+        GameScreen.onConnectionError(nil)
       end
     end
     GameScreen.hide()
@@ -138,10 +150,42 @@ function GameScreen.onMinimapRelease(minimap, mousePos, button)
   return true
 end
 
--- The minimap keeps the player in its middle.
+-- The mark goes on the player's tile. The minimap pins children to map
+-- positions through the layout its first drawing gives it, so the mark is
+-- made after that drawing.
+local markEvent
+local function placePlayerMark(minimap, position)
+  if markEvent then
+    markEvent:cancel()
+    markEvent = nil
+  end
+  if not minimap:getLayout() then
+    markEvent = g_dispatcher.scheduleEvent(function()
+      markEvent = nil
+      if not minimap:isDestroyed() then placePlayerMark(minimap, position) end
+    end, 100)
+    return
+  end
+  local mark = minimap:getChildById("playerMark")
+  if not mark then
+    mark = g_ui.createWidget("MinimapPlayerMark", minimap)
+    mark:setId("playerMark")
+  end
+  minimap:centerInPosition(mark, position)
+end
+
+-- The minimap keeps the player in its middle, marked.
 function GameScreen.onPositionChange(player, position)
   local minimap = root and root:recursiveGetChildById("minimap")
-  if minimap and position and position.x then minimap:setCameraPosition(position) end
+  if minimap and position and position.x then
+    minimap:setCameraPosition(position)
+    placePlayerMark(minimap, position)
+  end
+end
+
+-- The map smooths as the options say.
+function GameScreen.onOptionsApplied(values)
+  if map and values.antiAliasingMode then map:setAntiAliasingMode(values.antiAliasingMode) end
 end
 
 function GameScreen.init()
@@ -158,6 +202,8 @@ function GameScreen.init()
   map:setKeepAspectRatio(true)
   map:setDrawNames(true)
   map:setDrawHealthBars(true)
+  map:setAntiAliasingMode(Options.current().antiAliasingMode)
+  Options.addListener(GameScreen.onOptionsApplied)
   MapMouse.bindMap(map)
   -- Four pixels a tile: the explored area around the player fills the minimap.
   local minimap = root:recursiveGetChildById("minimap")
@@ -184,9 +230,16 @@ function GameScreen.init()
 end
 
 function GameScreen.terminate()
+  Options.removeListener(GameScreen.onOptionsApplied)
+  if markEvent then
+    markEvent:cancel()
+    markEvent = nil
+  end
   for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
   LocalPlayer.onPositionChange = nil
   KeyBindings.terminate()
+  MapMouse.terminate()
+  CountDialog.close()
   BattleList.terminate()
   ChannelList.terminate()
   Containers.terminate()

@@ -139,6 +139,8 @@ void Game::playRecord(const std::string& file)
     m_protocolGame->playRecord(player);
     m_characterName = "Player";
     m_worldName = "Record";
+    // A recording ends as a closed connection would: that is its own end, no loss to tell.
+    m_endExpected = true;
 }
 
 void Game::cancelLogin()

@@ -196,8 +196,16 @@ void LightView::draw(const Rect& dest, const Rect& src)
     DrawPool* light = pool();
     if (!light)
         return;
+    // The light map changes only with the lights, the roofs and the camera.
+    light->setPublishOnChange(true);
     light->frameHash().put(drawhash::ofRect(dest));
     light->frameHash().put(drawhash::ofRect(src));
+    // The ambient light and the map's size make the texels as much as the sources do.
+    light->frameHash().put(drawhash::ofInt(m_globalColor.rgba()));
+    light->frameHash().put(drawhash::ofInt(static_cast<uint64_t>(static_cast<uint32_t>(m_size.width())) << 32 |
+                                           static_cast<uint32_t>(m_size.height()) << 16 | m_tileSize));
+    // Everything the texels and their placement come from.
+    const uint64_t content = light->getFrameHash().current;
     if (light->getFrameHash().changed()) {
         computeLightMap();
         const std::lock_guard guard(light->getLock());
@@ -206,10 +214,14 @@ void LightView::draw(const Rect& dest, const Rect& src)
         m_pixelsReady.store(true, std::memory_order_release);
     }
     const uint16_t tileSize = m_tileSize;
-    g_atlas.addAction([weak = std::weak_ptr<LuaObject>(weak_from_this()), this, dest, src, tileSize] {
-        if (const auto self = weak.lock())
-            drawOnMainThread(dest, src, tileSize);
-    });
+    // Drawn only over the map, and alike while what it comes from is: a
+    // still picture in the dark is not drawn again.
+    g_atlas.addBoundedAction(
+        [weak = std::weak_ptr<LuaObject>(weak_from_this()), this, dest, src, tileSize] {
+            if (const auto self = weak.lock())
+                drawOnMainThread(dest, src, tileSize);
+        },
+        dest, content);
 }
 
 void LightView::drawOnMainThread(const Rect& dest, const Rect& src, uint16_t tileSize)

@@ -51,6 +51,8 @@ MapView::MapView() : m_lightView(std::make_shared<LightView>())
     m_floors.resize(maxZ() + 1u);
     m_workers = g_threadPool ? std::max(1u, g_threadPool->getThreadCount()) : 1u;
     m_workerFloors.assign(m_workers, std::vector<MapViewFloorCache>(maxZ() + 1u));
+    // The frame buffer filters as the view's mode says from the start.
+    postFrameBufferSmoothing();
     setVisibleDimension(Size(15, 11));
 }
 
@@ -243,12 +245,16 @@ void MapView::markRectDirty()
 void MapView::setAntiAliasingMode(Bsq::AntialiasingMode mode)
 {
     m_antiAliasingMode = mode;
-    g_graphicsDispatcher.addEvent([smooth = mode != Bsq::AntialiasingDisabled] {
-        DrawPool* pool = mapPool();
-        if (pool && pool->getFrameBuffer())
-            pool->getFrameBuffer()->setSmooth(smooth);
-    });
+    postFrameBufferSmoothing();
     updateGeometry(m_visibleDimension);
+}
+
+void MapView::postFrameBufferSmoothing()
+{
+    g_graphicsDispatcher.addEvent([smooth = m_antiAliasingMode != Bsq::AntialiasingDisabled] {
+        if (DrawPool* pool = mapPool())
+            pool->setFrameBufferSmooth(smooth);
+    });
 }
 
 void MapView::setCrosshairTexture(const std::string& path)

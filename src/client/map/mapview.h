@@ -146,7 +146,10 @@ public:
     // The cursors to show over a position, the first one loaded wins; none
     // asks for "default".
     std::vector<std::string> cursorNames(const Position& position) const;
+    // Mode 0 samples the frame buffer's nearest texel when it is stretched
+    // into the widget, the others filter it; mode 2 renders at double scale.
     void setAntiAliasingMode(Bsq::AntialiasingMode mode);
+    Bsq::AntialiasingMode getAntiAliasingMode() const { return m_antiAliasingMode; }
     void setCrosshairTexture(const std::string& path);
 
     // Light.
@@ -219,6 +222,8 @@ private:
     };
 
     void updateGeometry(const Size& size);
+    // Main thread, later: the MAP pool's frame buffer filters as the mode says.
+    void postFrameBufferSmoothing();
     void updateViewRanges();
     void updateVisibleTiles();
     void collectTiles(int firstDiagonal, int endDiagonal, std::vector<MapViewFloorCache>& floors, Collection& collection) const;

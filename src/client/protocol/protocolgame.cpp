@@ -27,7 +27,7 @@ namespace
 
     bool feature(size_t number) { return g_game.getFeature(number); }
 
-    // Opcodes the client reads past without telling anyone (see dispatch).
+    // Opcodes the client reads past without telling anyone (serverhandlers.cpp).
     bool isReadAndDropped(int opcode)
     {
         using Opcode = Bsq::ServerOpcode;
@@ -394,60 +394,11 @@ void ProtocolGame::markScriptFieldPresent(std::string_view key)
 
 bool ProtocolGame::dispatch(uint8_t opcode, InputMessage& message)
 {
-    // The client version is read only by the opcodes that depend on it.
-    switch (opcode) {
-        case ServerOpcode::PendingGame:
-            if (!feature(Bsq::GameEnterGameOnRequest))
-                parseLogin(message);
-            else
-                parsePendingGame(message);
-            return true;
-        case ServerOpcode::GMActions: parseGMActions(message); return true;
-        case ServerOpcode::Ping: feature(Bsq::GameClientPing) ? parsePing(message) : parsePingBack(message); return true;
-        case ServerOpcode::PingBack: feature(Bsq::GameClientPing) ? parsePingBack(message) : parsePing(message); return true;
-        case ServerOpcode::Highscores:
-            if (g_game.getClientVersion() < 1310)
-                return parseSocialMessage(opcode, message); // the older rule-violation lock
-            parseHighscores(message);
-            return true;
-        case ServerOpcode::EnterGame: parseEnterGame(message); return true;
-        case ServerOpcode::UpdateNeeded: g_game.processUpdateNeeded(message.getString()); return true;
-        case ServerOpcode::LoginError: {
-            const auto error = message.getString();
-            if (g_game.getClientVersion() >= 1523 && !message.eof())
-                message.getU8();
-            g_game.processLoginError(error);
-            return true;
-        }
-        case ServerOpcode::LoginAdvice: g_game.processLoginAdvice(message.getString()); return true;
-        case ServerOpcode::LoginWait: {
-            const auto text = message.getString();
-            const auto seconds = message.getU8();
-            g_game.processLoginWait(text, seconds);
-            return true;
-        }
-        case ServerOpcode::SessionEnd: g_game.processSessionEnd(message.getU8()); return true;
-        case ServerOpcode::Challenge: parseChallenge(message); return true;
-        case ServerOpcode::Death: {
-            const uint8_t deathType = feature(Bsq::GameDeathType) ? message.getU8() : 0;
-            const uint8_t penalty = feature(Bsq::GamePenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
-            if (g_game.getClientVersion() >= 1281)
-                message.getU8();
-            g_game.processDeath(deathType, penalty);
-            return true;
-        }
-        case ServerOpcode::ExtendedOpcode: parseExtendedOpcode(message); return true;
-        case ServerOpcode::Features: parseFeatures(message); return true;
-        case ServerOpcode::Skipped97: skipOpcode97(message); return true;
-        case ServerOpcode::ForgeResult:
-            if (g_game.getClientVersion() >= 1281)
-                parseForgeResult(message);
-            return true; // the older form carries nothing
-        case ServerOpcode::Skipped154: return true;
-        case ServerOpcode::Skipped217: skipOpcode217(message); return true;
-        case ServerOpcode::ServerError: parseServerError(message); return true;
-        default: return parseWorldMessage(opcode, message);
-    }
+    const ServerHandler* handler = handlerFor(opcode, g_gameFeatures);
+    if (!handler)
+        return false;
+    handler->handle(*this, message);
+    return true;
 }
 
 void ProtocolGame::logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message)
@@ -482,6 +433,36 @@ void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int 
         return;
     file << fmt::format("[EXCEPTION] {} unread bytes at pos: {}, protocol: {}, current: 0x{:02X} ({:d}), prev: 0x{:02X} ({:d}), error: {}\nBytes: {}\n", unread, readPos,
                         protocolVersion, opcode, opcode, previousOpcode, previousOpcode, what, bytes);
+}
+
+void ProtocolGame::parseUpdateNeeded(InputMessage& message) { g_game.processUpdateNeeded(message.getString()); }
+
+void ProtocolGame::parseLoginError(InputMessage& message)
+{
+    const auto error = message.getString();
+    if (g_game.getClientVersion() >= 1523 && !message.eof())
+        message.getU8();
+    g_game.processLoginError(error);
+}
+
+void ProtocolGame::parseLoginAdvice(InputMessage& message) { g_game.processLoginAdvice(message.getString()); }
+
+void ProtocolGame::parseLoginWait(InputMessage& message)
+{
+    const auto text = message.getString();
+    const auto seconds = message.getU8();
+    g_game.processLoginWait(text, seconds);
+}
+
+void ProtocolGame::parseSessionEnd(InputMessage& message) { g_game.processSessionEnd(message.getU8()); }
+
+void ProtocolGame::parseDeath(InputMessage& message)
+{
+    const uint8_t deathType = feature(Bsq::GameDeathType) ? message.getU8() : 0;
+    const uint8_t penalty = feature(Bsq::GamePenalityOnDeath) && deathType == 0 ? message.getU8() : 100;
+    if (g_game.getClientVersion() >= 1281)
+        message.getU8();
+    g_game.processDeath(deathType, penalty);
 }
 
 void ProtocolGame::parseEnterGame(InputMessage&)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include <client/base/serveropcode.h>
 #include <client/game/declarations.h>
 #include <client/game/protocolgameinterface.h>
+#include <client/protocol/serverhandler.h>
 #include <framework/net/protocol.h>
 #include <framework/stdext/time.h>
 
@@ -75,6 +77,11 @@ public:
 
     // A script that assigns "onOpcode" makes the dispatcher ask it again.
     void markScriptFieldPresent(std::string_view key) override;
+
+    // Every server message's handler (serverhandlers.cpp), and the one row
+    // that takes the opcode under the given version and features (null: none).
+    static std::span<const ServerHandler> serverHandlers();
+    static const ServerHandler* handlerFor(uint8_t opcode, const GameFeatures& features);
 
     static void buildMessageModesMap(int protocolVersion);
     static uint8_t translateMessageModeToServer(uint8_t mode);
@@ -253,6 +260,12 @@ private:
     void logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message);
     void logParseFailure(const InputMessage& message, int opcode, int previousOpcode, std::string_view what);
 
+    void parseUpdateNeeded(InputMessage& message);
+    void parseLoginError(InputMessage& message);
+    void parseLoginAdvice(InputMessage& message);
+    void parseLoginWait(InputMessage& message);
+    void parseSessionEnd(InputMessage& message);
+    void parseDeath(InputMessage& message);
     void parseEnterGame(InputMessage& message);
     void parseChallenge(InputMessage& message);
     void parseExtendedOpcode(InputMessage& message);
@@ -311,18 +324,6 @@ public:
     void setSteadyMillisSource(MillisSource source) { m_steadyMillis = source ? source : &stdext::millis; }
 
 private:
-    // False for an opcode the world does not handle.
-    bool parseWorldMessage(uint8_t opcode, InputMessage& message);
-    // The player's own messages: containers, inventory, trade, statistics, state and cooldowns.
-    bool parsePlayerMessage(uint8_t opcode, InputMessage& message);
-    // What the player hears and deals in with others: talk, channels, quests, outfits, contacts.
-    bool parseSocialMessage(uint8_t opcode, InputMessage& message);
-    // Where coins and goods change hands: the store, the market, imbuements and the forge.
-    bool parseCommerceMessage(uint8_t opcode, InputMessage& message);
-    // Prey, daily rewards, analysers and trackers, bosses, the wheel, weapon proficiency and client events.
-    bool parseRewardsMessage(uint8_t opcode, InputMessage& message);
-    // The bestiary and charms, the character cyclopedia, the task board and inspections.
-    bool parseCyclopediaMessage(uint8_t opcode, InputMessage& message);
     LocalPlayerPtr localPlayer() const;
 
     void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);

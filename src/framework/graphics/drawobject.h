@@ -35,7 +35,10 @@ struct DrawObject
         BlendOff,
         BlendOn,
         // Places the pool's picture; draws nothing into it.
-        PicturePlacement
+        PicturePlacement,
+        // Draws only within `frameBufferRect`, and alike while `actionKey`
+        // is the same; the draws after it set their own state.
+        Bounded
     };
 
     DrawObject() = default;
@@ -49,8 +52,10 @@ struct DrawObject
     uint8_t frameBufferDepth{ 0 };
     uint8_t frameBufferFlip{ 0 };
     ActionKind actionKind{ ActionKind::Unknown };
-    // The buffer's size when bound, where it is drawn when released.
+    // The buffer's size when bound, where it is drawn when released; where a
+    // bounded action draws.
     Rect frameBufferRect;
+    uint64_t actionKey{ 0 };
     CoordsBufferPtr coords;
     DrawState state;
     // A texture the state names only by its GL name: held until the frame

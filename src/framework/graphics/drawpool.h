@@ -144,6 +144,10 @@ public:
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
              const AtlasPlacement& madeFor = NoPlacement);
     void addAction(std::function<void()> action);
+    // An action that draws only within `bounds` (the target's pixels, whatever
+    // the pool's state) and draws alike whenever `key` is the same: its frame
+    // is handed over and drawn again only where it changed, as a draw's is.
+    void addBoundedAction(std::function<void()> action, const Rect& bounds, uint64_t key);
     void flush();
     void resetState();
     // Makes a rectangle of the pool's frame buffer transparent, so the pools
@@ -159,6 +163,13 @@ public:
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     // Main thread.
     void resize(const Size& size);
+    // Whether the pool's frame buffer filters its picture when drawn scaled,
+    // kept for a frame buffer made later; main thread. Changed, the frame
+    // buffer's texture is made again at the next draw.
+    void setFrameBufferSmooth(bool smooth);
+    // A pool drawn straight into the window whose frame is handed over only
+    // when it differs from the last one; on the preparing thread.
+    void setPublishOnChange(bool enabled) { m_publishOnChange = enabled; }
     // Main thread: the frame buffer's quad for the manager's draw.
     void prepareFrameBuffer(const Rect& dest, const Rect& src, const Color& color);
     // Main thread: the part of the target where the frame buffer's picture,
@@ -211,7 +222,12 @@ public:
     // What the pool is and holds.
     DrawPoolType getType() const { return m_type; }
     bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
-    void setEnabled(bool enabled) { m_enabled.store(enabled, std::memory_order_relaxed); }
+    // Enabled again, the pool hands over its next frame whatever it holds.
+    void setEnabled(bool enabled)
+    {
+        if (m_enabled.exchange(enabled, std::memory_order_relaxed) != enabled && enabled)
+            repaint();
+    }
     // Main thread: whether the frame drawn now goes through the pool's frame
     // buffer (the frame taken last says).
     bool hasFrameBuffer() const { return m_drawsToFrameBuffer; }
@@ -299,7 +315,7 @@ private:
     }
 
     // Recording and its hashes.
-    void recordAction(std::function<void()> action, DrawObject::ActionKind kind = DrawObject::ActionKind::Unknown);
+    DrawObject& recordAction(std::function<void()> action, DrawObject::ActionKind kind = DrawObject::ActionKind::Unknown);
     // The draw's merge hash.
     [[gnu::always_inline]] uint64_t mergeHash(const Texture* texture, const Color& color);
     // The merge hash of a draw whose colour has a channel outside [0, 1].
@@ -488,6 +504,7 @@ private:
     bool m_wantsFrameBuffer{ false };
     // Made with a frame buffer: `setFrameBufferUsed` may take it away and back.
     bool m_madeWithFrameBuffer{ false };
+    bool m_frameBufferSmooth{ true };
     // Main thread: the frame taken last goes through the frame buffer.
     bool m_drawsToFrameBuffer{ false };
     // The size asked for while the pool had no frame buffer.

@@ -93,7 +93,9 @@ void DrawPool::takeWindowFrame()
     m_changedPart = Rect();
     if (!useTakenFrame(false))
         return;
-    m_changedPart = g_painter ? m_redrawArea.update(m_drawingList, g_painter->getResolution(), windowRedrawContext(), false) : std::nullopt;
+    // Not drawn whole for a large part: the rest of the window keeps what it
+    // presented, and the part joins the other pools' parts.
+    m_changedPart = g_painter ? m_redrawArea.update(m_drawingList, g_painter->getResolution(), windowRedrawContext(), false, 1.0) : std::nullopt;
 }
 
 uint64_t DrawPool::windowRedrawContext() const

@@ -20,6 +20,7 @@ bool DrawPool::ensureFrameBuffer()
         return false;
     m_frameBuffer = std::make_shared<FrameBuffer>();
     m_frameBuffer->setAutoResetState(true);
+    m_frameBuffer->setSmooth(m_frameBufferSmooth);
     if (m_frameBufferSize) {
         m_frameBuffer->requestSize(*m_frameBufferSize);
         m_frameBufferSize.reset();
@@ -58,6 +59,22 @@ void DrawPool::resize(const Size& size)
         afterTextureMade();
         repaint();
     }
+}
+
+void DrawPool::setFrameBufferSmooth(bool smooth)
+{
+    if (smooth == m_frameBufferSmooth)
+        return;
+    m_frameBufferSmooth = smooth;
+    if (!m_frameBuffer)
+        return;
+    // The texture goes with the filter: asked for again at its size.
+    const Size size = m_frameBuffer->isValid() ? m_frameBuffer->getSize() : m_frameBuffer->getRequestedSize();
+    m_frameBuffer->setSmooth(smooth);
+    m_redrawArea.forget();
+    if (size.width() >= 0 && size.height() >= 0)
+        m_frameBuffer->requestSize(size);
+    repaint();
 }
 
 bool DrawPool::setFrameBufferUsed(bool used)

@@ -261,6 +261,12 @@ void DrawPoolManager::addAction(std::function<void()> action)
         pool->addAction(std::move(action));
 }
 
+void DrawPoolManager::addBoundedAction(std::function<void()> action, const Rect& bounds, uint64_t key)
+{
+    if (DrawPool* pool = recordingPool(*this))
+        pool->addBoundedAction(std::move(action), bounds, key);
+}
+
 void DrawPoolManager::addTransparentRect(const Rect& rect)
 {
     if (DrawPool* pool = recordingPool(*this))

@@ -63,6 +63,7 @@ public:
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);
     void addAction(std::function<void()> action);
+    void addBoundedAction(std::function<void()> action, const Rect& bounds, uint64_t key);
     // A transparent rectangle through a frame-buffer pool's picture: the
     // pools drawn before show there (see `DrawPool::addTransparentRect`).
     void addTransparentRect(const Rect& rect);

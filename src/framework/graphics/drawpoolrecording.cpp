@@ -288,13 +288,31 @@ void DrawPool::addAction(std::function<void()> action)
     recordAction(std::move(action));
 }
 
-void DrawPool::recordAction(std::function<void()> action, DrawObject::ActionKind kind)
+void DrawPool::addBoundedAction(std::function<void()> action, const Rect& bounds, uint64_t key)
+{
+    if (!action)
+        return;
+    if (m_wantsFrameBuffer || m_publishOnChange) {
+        uint64_t hash = drawhash::ofRect(bounds);
+        drawhash::combine(hash, key);
+        m_frameHash.put(hash);
+    }
+    if (tracksDrawnOver())
+        noteDrawnOver(bounds);
+    m_hasActions = true;
+    DrawObject& object = recordAction(std::move(action), DrawObject::ActionKind::Bounded);
+    object.frameBufferRect = bounds;
+    object.actionKey = key;
+}
+
+DrawObject& DrawPool::recordAction(std::function<void()> action, DrawObject::ActionKind kind)
 {
     // A kept stretch replays draws, never what an action does.
     markUnreplayable();
     DrawObject& object = m_objects[orderIndex(actionOrder())].emplace_back();
     object.action = std::move(action);
     object.actionKind = kind;
+    return object;
 }
 
 void DrawPool::addPictureStep(const Rect& dest, const Rect& src, const Color& color)

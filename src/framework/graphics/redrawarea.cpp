@@ -97,6 +97,10 @@ bool RedrawArea::describe(const std::vector<DrawObject>& list, bool nestedDrawnA
             if (object.actionKind == DrawObject::ActionKind::Unknown)
                 return false;
             key = drawhash::ofInt(0xAC7100 | static_cast<uint64_t>(object.actionKind));
+            if (object.actionKind == DrawObject::ActionKind::Bounded) {
+                drawhash::combine(key, object.actionKey);
+                drawhash::combine(key, drawhash::ofRect(object.frameBufferRect));
+            }
         } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None || object.coords) {
             key = keyOf(object, stateKeyOf(object));
         } else {
@@ -121,6 +125,10 @@ bool RedrawArea::describe(const std::vector<DrawObject>& list, bool nestedDrawnA
             drawhash::combine(picture.key, key);
         } else if (object.frameBufferStep != DrawObject::FrameBufferStep::None) {
             return false;
+        } else if (object.action && object.actionKind == DrawObject::ActionKind::Bounded) {
+            Entry& entry = out.emplace_back();
+            entry.key = key;
+            entry.bounds = object.frameBufferRect;
         } else if (object.action) {
             Entry& entry = out.emplace_back();
             entry.key = key;
@@ -240,7 +248,7 @@ bool RedrawArea::addChanged(const Entry& entry, Rect& area)
     return true;
 }
 
-std::optional<Rect> RedrawArea::update(const std::vector<DrawObject>& list, const Size& size, uint64_t context, bool nestedDrawnAhead)
+std::optional<Rect> RedrawArea::update(const std::vector<DrawObject>& list, const Size& size, uint64_t context, bool nestedDrawnAhead, double maxShare)
 {
     m_next.clear();
     const bool described = describe(list, nestedDrawnAhead, m_next);
@@ -279,7 +287,7 @@ std::optional<Rect> RedrawArea::update(const std::vector<DrawObject>& list, cons
     }
     const Rect whole(0, 0, size.width(), size.height());
     area = area.intersection(whole);
-    if (area.isValid() && static_cast<double>(area.width()) * area.height() > MaxShare * whole.width() * whole.height())
+    if (area.isValid() && static_cast<double>(area.width()) * area.height() > maxShare * whole.width() * whole.height())
         return std::nullopt;
     return area;
 }

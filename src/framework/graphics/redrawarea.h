@@ -16,7 +16,8 @@
 class RedrawArea
 {
 public:
-    // A part larger than this share of the buffer is drawn whole.
+    // A part larger than this share of a frame buffer is drawn whole: cut to
+    // it, the draws cost about as much, and the clear more.
     static constexpr double MaxShare = 0.5;
 
     // The part of a buffer of `size` to draw again for `list`, empty when
@@ -24,8 +25,10 @@ public:
     // frame, another size or `context` (whatever else the pixels depend
     // on), a change that cannot be bounded or a large one. `nestedDrawnAhead`:
     // the pictures of frame buffers bound in the list are drawn before it,
-    // so its own draws stay in the buffer's space. Remembers the list.
-    std::optional<Rect> update(const std::vector<DrawObject>& list, const Size& size, uint64_t context, bool nestedDrawnAhead);
+    // so its own draws stay in the buffer's space. `maxShare`: the largest
+    // part answered. Remembers the list.
+    std::optional<Rect> update(const std::vector<DrawObject>& list, const Size& size, uint64_t context, bool nestedDrawnAhead,
+                               double maxShare = MaxShare);
     // Whether the object's draw, or the picture its release places, may change a pixel of `area`.
     static bool mayReach(const DrawObject& object, const Rect& area);
     // The next update draws whole.

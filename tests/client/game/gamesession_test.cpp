@@ -334,6 +334,11 @@ TEST_F(GameSessionTest, ARecordingKeepsNoCredentialsAndPlaysBack)
     EXPECT_EQ(g_game.getCharacterName(), "Player");
     EXPECT_EQ(g_game.getWorldName(), "Record");
     EXPECT_EQ(events(), "") << "a replayed player is not created for the scripts";
+    g_game.processGameStart();
+    events();
+    // The recording's end reaches the game as a closed connection: the replay ends, nothing was lost.
+    g_game.processConnectionError(boost::asio::error::eof);
+    EXPECT_EQ(events(), "onGameEnd 0|");
     RecordingPath::overrideDirectory("");
     std::filesystem::remove_all(folder);
 }

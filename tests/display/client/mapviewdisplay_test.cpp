@@ -21,6 +21,8 @@
 #include <client/things/thingtypemanager.h>
 #include <client/widgets/uimap.h>
 #include <framework/core/filestream.h>
+#include <framework/graphics/drawpoolmanager.h>
+#include <framework/graphics/framebuffer.h>
 #include <framework/graphics/shadermanager.h>
 
 #include "../ui/uidisplaysupport.h"
@@ -372,4 +374,53 @@ TEST_F(MapOnDisplay, ASpokenTextShowsAboveTheSpeaker)
     const Rect expected(64 + 20 - textSize.width() / 2, 44 + 5 - textSize.height(), textSize.width(), textSize.height());
     const Rect drawn = uidisplay::extentOf(shot, { 255, 0, 255 });
     EXPECT_EQ(drawn, expected) << "drawn at (" << drawn.left() << ", " << drawn.top() << ") " << drawn.width() << " × " << drawn.height();
+}
+
+// The map's picture stretched into its widget (by about 1.23 here) samples
+// its nearest texel while the view does not smooth (its first mode), and
+// filters in modes 1 and 2 (2 renders it at double scale first): filtering
+// mixes the colours where two tiles meet, nearest sampling never does.
+TEST_F(MapOnDisplay, TheStretchedMapSamplesItsNearestTexelUnlessTheViewSmoothsIt)
+{
+    const uidisplay::Screen screen;
+    const uidisplay::ToolkitScope toolkit;
+    const auto map = showMap();
+    g_map.setLight({ 255, 215 });
+    map->setRect(Rect(0, 0, uidisplay::ScreenWidth, uidisplay::ScreenHeight));
+    g_dispatcher.poll();
+    const uidisplay::Rgb pure[] = { { 0, 200, 0 }, { 0, 0, 255 }, { 255, 0, 0 }, { 255, 255, 0 }, uidisplay::black };
+    // The pixels of the map's rectangle that are none of the world's colours.
+    const auto mixedPixels = [&map, &pure] {
+        frame(*map);
+        const Image shot = frame(*map);
+        const Rect& rect = map->getMapRect();
+        int mixed = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const uidisplay::Rgb seen = uidisplay::at(shot, x, y);
+                mixed += std::none_of(std::begin(pure), std::end(pure), [&seen](const uidisplay::Rgb& color) { return uidisplay::near(seen, color); });
+            }
+        return mixed;
+    };
+    const auto frameBufferWidth = [] { return g_atlas.get(DrawPoolType::MAP)->getFrameBuffer()->getSize().width(); };
+    ASSERT_GT(map->getMapRect().width(), 150);
+
+    EXPECT_EQ(map->mapView()->getAntiAliasingMode(), Bsq::AntialiasingDisabled);
+    EXPECT_EQ(mixedPixels(), 0) << "a new view, which does not smooth";
+    const int plainWidth = frameBufferWidth();
+    struct Case
+    {
+        Bsq::AntialiasingMode mode;
+        bool mixes;
+        int scale;
+    };
+    for (const Case& c : { Case{ Bsq::AntialiasingEnabled, true, 1 }, Case{ Bsq::AntialiasingSmoothRetro, true, 2 },
+                           Case{ Bsq::AntialiasingDisabled, false, 1 } }) {
+        map->setAntiAliasingMode(c.mode);
+        g_graphicsDispatcher.poll();
+        const int mixed = mixedPixels();
+        EXPECT_EQ(mixed > 20, c.mixes) << "mode " << int{ c.mode } << ": " << mixed << " mixed pixels";
+        EXPECT_EQ(frameBufferWidth(), plainWidth * c.scale) << "mode " << int{ c.mode };
+    }
+    dropWorld(*map);
 }

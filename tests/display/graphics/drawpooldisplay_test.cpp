@@ -222,6 +222,59 @@ TEST_F(GraphicsOnDisplay, AnUnchangedCreatureInformationFrameIsNotHandedOverAndI
     EXPECT_NE(pixel(8, 60), once);
 }
 
+// The light over the map is one action that says where it draws and what
+// its drawing comes from. The same again is not handed over; another is drawn
+// again only within its bounds, though they cover most of the window (more
+// than a frame buffer draws in part), to the pixels of the frame drawn whole.
+TEST_F(GraphicsOnDisplay, ABoundedActionIsHandedOverOnlyWhenItsKeyChangesAndDrawnAgainOnlyWithinItsBounds)
+{
+    const Rect bounds(0, 0, 64, 48);
+    const auto record = [&bounds](uint64_t key) {
+        std::thread worker([&bounds, key] {
+            g_atlas.preDraw(DrawPoolType::LIGHT, [&bounds, key] {
+                g_atlas.get(DrawPoolType::LIGHT)->setPublishOnChange(true);
+                g_atlas.addBoundedAction(
+                    [bounds, key] {
+                        CoordsBuffer coords;
+                        coords.addRect(bounds);
+                        g_painter->setTexture(nullptr);
+                        g_painter->setColor(Color(static_cast<uint8_t>(key * 60), 0, 255, 255));
+                        g_painter->drawCoords(coords, GL_TRIANGLES);
+                    },
+                    bounds, key);
+            });
+        });
+        worker.join();
+    };
+    // Drawn whole: the pixels every frame must have.
+    const auto drawnWhole = [&record](uint64_t key) {
+        const PoolScreen screen;
+        record(key);
+        PoolScreen::draw();
+        return screenPixels();
+    };
+    const std::vector<uint8_t> first = drawnWhole(1), second = drawnWhole(2);
+    ASSERT_NE(first, second);
+
+    const PoolScreen screen;
+    const auto handedOver = [start = g_atlas.getFrameCounts(DrawPoolType::LIGHT).handedOver] {
+        return g_atlas.getFrameCounts(DrawPoolType::LIGHT).handedOver - start;
+    };
+    record(1);
+    PoolScreen::draw();
+    EXPECT_EQ(screenPixels(), first);
+    g_atlas.setWindowKept(true);
+    record(1);
+    EXPECT_EQ(handedOver(), 1u) << "the same action and key again is the same picture";
+    EXPECT_FALSE(g_atlas.needsDraw());
+    record(2);
+    EXPECT_EQ(handedOver(), 2u);
+    PoolScreen::draw();
+    EXPECT_EQ(g_atlas.getChangedArea(), bounds) << "drawn again within its bounds alone";
+    EXPECT_EQ(screenPixels(), second);
+    g_atlas.setWindowKept(false);
+}
+
 TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixels)
 {
     // The interface over a green map: red with a hole, a half-blue square

@@ -5,7 +5,7 @@
 local Modules = dofile("/runner/datamodules.lua")
 
 -- What the windows ask of a container.
-local function bag(id, capacity, itemCount, name)
+local function bag(id, capacity, itemCount, name, inside)
   local items = {}
   for i = 1, itemCount or 0 do items[i] = Item.create(0) end
   return {
@@ -13,6 +13,7 @@ local function bag(id, capacity, itemCount, name)
     getCapacity = function() return capacity end,
     getItems = function() return items end,
     getName = function() return name or "bag" end,
+    hasParent = function() return inside == true end,
   }
 end
 
@@ -45,6 +46,27 @@ describe("the container windows", function()
     Container.onClose(inner)
     expect(Containers.getWindow(3)).toBeNil()
     expect(Containers.count()).toBe(0)
+  end)
+
+  it("offer the way up only for a container that lies in another, and ask the game for that one", function()
+    local backpack, pouch = bag(0, 20, 1, "backpack"), bag(1, 8, 0, "pouch", true)
+    open(backpack)
+    open(pouch)
+    local up = Containers.getWindow(0):getChildById("upButton")
+    expect(up:isExplicitlyVisible()).toBe(false)
+    up = Containers.getWindow(1):getChildById("upButton")
+    expect(up:isExplicitlyVisible()).toBe(true)
+    local asked = {}
+    local openParent = g_game.openParent
+    g_game.openParent = function(container) asked[#asked + 1] = container end
+    local ok, problem = pcall(up.onClick, up)
+    g_game.openParent = openParent
+    assert(ok, problem)
+    expect(asked).toEqual({ pouch })
+    -- The parent opened in the pouch's window: no way further up.
+    open(bag(1, 20, 1, "backpack"), pouch)
+    expect(Containers.getWindow(1):getChildById("upButton"):isExplicitlyVisible()).toBe(false)
+    expect(Containers.count()).toBe(2)
   end)
 
   it("reuse their slots when a container changes or opens again, and make or drop only the difference", function()

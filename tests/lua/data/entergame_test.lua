@@ -72,7 +72,8 @@ describe("the login window", function()
     waitUntil(function() return CharacterList.getWindow() ~= nil end, 20, "the character list never opened")
     local rows = CharacterList.getWindow():getChildById("characters")
     expect(rows:getChildCount()).toBe(2)
-    expect(rows:getChildByIndex(1):getText()).toBe("Alice  (Loopback)")
+    -- The level and vocation of the login answer stand beside the name and world.
+    expect(rows:getChildByIndex(1):getText()).toBe("Alice  (Loopback)  Level 12 Knight")
     expect(CharacterList.selected().name).toBe("Alice")
     expect(EnterGame.getWindow():isVisible()).toBe(false)
     -- Kept for the next start: everything but the password.

@@ -99,9 +99,9 @@ describe("the game screen's pieces", function()
       expect(Console.send("  hello  ")).toBe(true)
       expect(Console.send("#y help")).toBe(true)
       expect(Console.send("#w quiet")).toBe(true)
+      -- The player began the conversation: its tab comes forward.
       expect(Console.send("*Eve* are you there")).toBe(true)
-      expect(Console.getCurrentTab().name).toBe("Local")
-      Console.selectTab("Eve")
+      expect(Console.getCurrentTab().name).toBe("Eve")
       expect(Console.send("still here")).toBe(true)
       Console.addTab("Trade", 5)
       Console.selectTab("Trade")
@@ -252,17 +252,22 @@ describe("the game screen's pieces", function()
       getTopCreature = function() return top end,
     } end
     local here = { x = 100, y = 100, z = 7 }
+    local plain, withCreature = tile(nil), tile(creature)
+    -- The last field: the classic one-click use; a right click opens the menu of the tile without it.
     local cases = {
-      { tile(nil), MouseButtons.Left, Modifiers.None, "walk", here },
-      { tile(nil), MouseButtons.Left, Modifiers.Shift, "look", thing },
-      { tile(nil), MouseButtons.Right, 0x11, "look", thing },
-      { tile(nil), MouseButtons.Right, Modifiers.None, "use", thing },
-      { tile(creature), MouseButtons.Right, Modifiers.None, "attack", creature },
-      { tile(me), MouseButtons.Right, Modifiers.None, "use", thing },
-      { tile(nil), MouseButtons.Middle, Modifiers.None, nil, nil },
+      { plain, MouseButtons.Left, Modifiers.None, "walk", here, false },
+      { plain, MouseButtons.Left, Modifiers.Shift, "look", thing, false },
+      { plain, MouseButtons.Right, 0x11, "look", thing, false },
+      { plain, MouseButtons.Right, Modifiers.None, "menu", plain, false },
+      { withCreature, MouseButtons.Right, Modifiers.None, "menu", withCreature, false },
+      { plain, MouseButtons.Right, 0x11, "look", thing, true },
+      { plain, MouseButtons.Right, Modifiers.None, "use", thing, true },
+      { withCreature, MouseButtons.Right, Modifiers.None, "attack", creature, true },
+      { tile(me), MouseButtons.Right, Modifiers.None, "use", thing, true },
+      { plain, MouseButtons.Middle, Modifiers.None, nil, nil, false },
     }
     for _, case in ipairs(cases) do
-      local action, target = MapMouse.decide(case[1], here, case[2], case[3], player)
+      local action, target = MapMouse.decide(case[1], here, case[2], case[3], player, case[6])
       expect(action).toBe(case[4])
       expect(target).toBe(case[5])
     end
@@ -279,5 +284,30 @@ describe("the game screen's pieces", function()
       expect(Replays.isPlainName(bad)).toBe(false)
     end
     expect(Replays.isPlainName("demo-1100.rec")).toBe(true)
+  end)
+
+  it("smooth the map as the options say, from the start and at each apply that names a mode", function()
+    local real, modes = UIMap.setAntiAliasingMode, {}
+    UIMap.setAntiAliasingMode = function(map, mode)
+      modes[#modes + 1] = mode
+      real(map, mode)
+    end
+    local ok, problem = pcall(function()
+      Settings.set("antiAliasingMode", 0)
+      Settings.save()
+      Modules.unload("client", "game", "entergame")
+      Modules.load("client", "game", "entergame")
+      expect(modes).toEqual({ 0 })
+      local values = Options.current()
+      values.antiAliasingMode = 2
+      Options.apply(values)
+      values.antiAliasingMode = nil
+      Options.apply(values)
+      expect(modes).toEqual({ 0, 2 })
+    end)
+    UIMap.setAntiAliasingMode = real
+    Settings.set("antiAliasingMode", 1)
+    Settings.save()
+    if not ok then error(problem, 0) end
   end)
 end)

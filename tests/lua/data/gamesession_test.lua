@@ -146,8 +146,12 @@ describe("a game session", function()
     local _, leaves = heard():gsub("\n153 ", "")
     expect(leaves).toBe(1)
 
-    -- A right click on the backpack uses it; the server opens it.
+    -- A right click on the backpack opens the menu; its "Open" uses it and the server opens it.
     click(SidePanel.getSlotWidget(3), 3)
+    waitUntil(function() return PopupMenu.isOpen() end, 10, "the right click on the backpack opened no menu")
+    expect(PopupMenu.getEntryTexts()[2]).toBe("Open")
+    waitTicks(1)
+    click(PopupMenu.get():getChildByIndex(2))
     waitHeard("\n?130 ", "the use of the backpack")
     waitUntil(function() return Containers.count() == 1 end, 20, "the bag never opened")
     screenshot("session-4-container.png")
@@ -158,6 +162,10 @@ describe("a game session", function()
     expect(Modules.xdotool("mousemove", "--window", "%1", tostring(from.x), tostring(from.y), "mousedown", "1",
       "sleep", "0.3", "mousemove", "--window", "%1", tostring(from.x + 12), tostring(from.y + 4), "sleep", "0.3",
       "mousemove", "--window", "%1", tostring(to.x), tostring(to.y), "sleep", "0.3", "mouseup", "1")).toBe(true)
+    -- A stack asks how many: Return takes the whole of it.
+    waitUntil(function() return CountDialog.get() ~= nil end, 10, "dropping the coins asked nothing")
+    waitTicks(1)
+    key("Return")
     -- From the first container's first slot, the coins (105), to slot 10, all 25 of them.
     waitHeard("\n?120 78ffff400000690000ffff0a000019", "the move of the coins")
 

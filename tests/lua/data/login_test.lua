@@ -252,14 +252,14 @@ describe("the login window", function()
     expect(CharacterList.getCount()).toBe(count)
     local rows = window:getChildById("characters")
     expect(rows:getChildCount()).toBe(CharacterList.VisibleRows)
-    expect(rows:getChildByIndex(1):getText()).toBe("Character 000001  (Loopback)")
+    expect(rows:getChildByIndex(1):getText()).toBe("Character 000001  (Loopback)  Level 1")
     -- The keys move the choice and the shown rows with it, as a player presses them.
     waitTicks(1)
     local steps = {
-      { "End", count, "Character 100000  (Loopback)" },
-      { "Up", count - 1, "Character 099999  (Loopback)" },
-      { "Home", 1, "Character 000001  (Loopback)" },
-      { "Next", 1 + CharacterList.VisibleRows, "Character 000011  (Loopback)" },
+      { "End", count, "Character 100000  (Loopback)  Level 100000" },
+      { "Up", count - 1, "Character 099999  (Loopback)  Level 99999" },
+      { "Home", 1, "Character 000001  (Loopback)  Level 1" },
+      { "Next", 1 + CharacterList.VisibleRows, "Character 000011  (Loopback)  Level 11" },
     }
     for _, step in ipairs(steps) do
       expect(Modules.xdotool("key", step[1])).toBe(true)

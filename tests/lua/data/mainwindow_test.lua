@@ -48,7 +48,8 @@ describe("the client's main window", function()
     expect(Modules.xdotool("type", "--delay", "40", "7x5")).toBe(true)
     waitUntil(function() return fps:getText() == "75" end, 15, "typing never reached the frame rate field")
     local own = dialog:getChildById("battleSoundOwnBattleEdit")
-    expect(Modules.xdotool("key", "--delay", "40", "Tab", "End", "BackSpace", "BackSpace", "BackSpace")).toBe(true)
+    -- Tab passes the smoothing button and the right click's box on the way.
+    expect(Modules.xdotool("key", "--delay", "40", "Tab", "Tab", "Tab", "End", "BackSpace", "BackSpace", "BackSpace")).toBe(true)
     waitUntil(function() return own:getText() == "" end, 15, "Tab and Backspace never emptied the volume field")
     expect(Modules.xdotool("type", "--delay", "40", "40")).toBe(true)
     waitUntil(function() return own:getText() == "40" end, 15, "Tab and typing never reached the volume field")
@@ -88,6 +89,35 @@ describe("the client's main window", function()
     expect(Options.getDialog()).never.toBeNil()
     dialog:getChildById("cancelButton").onClick(dialog:getChildById("cancelButton"))
     expect(Options.getDialog()).toBeNil()
+  end)
+
+  it("offers the map's three smoothing modes, smooth at first, and keeps the one Ok saved", function()
+    local heard = {}
+    local listener = function(values) heard[#heard + 1] = values.antiAliasingMode end
+    Options.addListener(listener)
+    local dialog = Options.open()
+    local button = dialog:getChildById("smoothingButton")
+    expect(button:getText()).toBe("Smooth")
+    waitTicks(1)
+    expect(Modules.xdotool(Modules.clickArgs(button))).toBe(true)
+    waitUntil(function() return button:getText() ~= "Smooth" end, 15, "the click never reached the smoothing button")
+    local seen = { button:getText() }
+    for _ = 1, 3 do
+      button.onClick(button)
+      seen[#seen + 1] = button:getText()
+    end
+    expect(seen).toEqual({ "Smooth, double scale", "None", "Smooth", "Smooth, double scale" })
+    expect(Options.accept()).toBe(true)
+    Options.removeListener(listener)
+    expect(heard).toEqual({ 2 })
+    expect(g_resources.readFileContents("/settings.qvml")).toContain("antiAliasingMode: 2")
+
+    -- Cancel drops a choice.
+    dialog = Options.open()
+    expect(dialog:getChildById("smoothingButton"):getText()).toBe("Smooth, double scale")
+    dialog:getChildById("smoothingButton").onClick(dialog:getChildById("smoothingButton"))
+    Options.close()
+    expect(Options.current().antiAliasingMode).toBe(2)
   end)
 
   it("keeps the window's size and place in the settings", function()
