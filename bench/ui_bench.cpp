@@ -410,3 +410,46 @@ static void BM_AnchorRowStyledEightThousand_Baseline(benchmark::State& state)
         loadStyledRows(text);
 }
 BENCHMARK(BM_AnchorRowStyledEightThousand_Baseline)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+    // A chain of widgets, each the focused only child of the one before.
+    UIWidgetPtr makeChain(int depth)
+    {
+        auto top = std::make_shared<UIWidget>();
+        g_ui.getRootWidget()->addChild(top);
+        UIWidgetPtr last = top;
+        for (int i = 1; i < depth; ++i) {
+            auto child = std::make_shared<UIWidget>();
+            last->addChild(child);
+            child->focus();
+            last = std::move(child);
+        }
+        return top;
+    }
+}
+
+// 40,000 widgets nested one in the other, built and destroyed...
+static void BM_NestedFortyThousand(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state) {
+        makeChain(40000)->destroy();
+        g_dispatcher.poll();
+    }
+    // Each widget's states read its parent once: linear, near 1; a walk to the root a state would be near 10.
+    state.counters["target_ratio"] = 2;
+}
+BENCHMARK(BM_NestedFortyThousand)->Unit(benchmark::kMillisecond);
+
+// ...against ten chains of 4,000.
+static void BM_NestedFortyThousand_Baseline(benchmark::State& state)
+{
+    UIBenchSession session;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i)
+            makeChain(4000)->destroy();
+        g_dispatcher.poll();
+    }
+}
+BENCHMARK(BM_NestedFortyThousand_Baseline)->Unit(benchmark::kMillisecond);

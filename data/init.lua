@@ -42,7 +42,9 @@ if g_resources.isWriteDirInUse() then
     .. ": this one keeps none of its settings and writes nothing there.")
 end
 
-function g_app.onClose()
+-- A close request (the window's close button, or a termination signal when
+-- `bySignal`) ends the program unless a module holds it (Client.holdsQuit).
+function g_app.onClose(bySignal)
   g_logger.info("init.lua: closing")
-  return false
+  return Client ~= nil and Client.holdsQuit(bySignal)
 end

@@ -7,7 +7,10 @@ the shipped data/ with a fresh user directory, adds only what a player adds
 data files in its things/<version>/, the address typed into the login window)
 and drives the windows with xdotool: log in, choose the character, enter,
 walk eight steps (four directions and the diagonals) with the view centred on
-the player after each, walk into a wall, say a word and see it echoed, drag
+the player after each, walk into a wall, hold a walking key (no faster than the
+player's pace) and a turning key (one turn), resize the window standing still
+(the map fills its panel at once), say a word and see it echoed, edit the
+console's line with the keys that otherwise walk (no step taken), drag
 part of the coins (drawn under the mouse, asked how many) and then click a
 tile to walk there, click the minimap and walk to the tile clicked, see the
 minimap drawn, look through the right click's menu, open a bag in a bag in a
@@ -15,8 +18,9 @@ window of its own and go up, a private message and a conversation begun, log
 out and in again, a wrong password (and the box that says so) and then the
 right one, a character the game server refuses and then one it takes, the
 connection dropped by the server and then a new login, the session expired
-after the world restarts, a recording played to its end, and the client's
-processor use while idle in the world.
+after the world restarts, a recording played to its end, the client's
+processor use while idle in the world, and last the program closed while
+logged in (asked first, then logged out before the connection ends).
 
 It runs on an X server of its own (Xvfb, started here), so that its keys,
 clicks and screenshots meet no other program's windows and it may run beside
@@ -34,6 +38,8 @@ Every wait is bounded; the processes it starts are ended on the way out.
 Each failure says what a player would have seen.
 """
 import configparser
+import ctypes
+import ctypes.util
 import json
 import os
 import re
@@ -95,6 +101,17 @@ KEYS = {  # data/modules/game/keybindings.lua
     worldserver.NORTHWEST: "KP_Home",
 }
 NAMES = ["north", "east", "south", "west", "north-east", "south-east", "south-west", "north-west"]
+# A held walking key: how long, and how much earlier than a step's time the
+# test world may see a step (the client's and the world's clocks are one, but
+# a message waits in the queues for a moment).
+HOLD_SECONDS = 3
+STEP_JITTER = 0.05
+# Window sizes a player resizes to (the smallest the program allows first).
+RESIZES = ((640, 480), (1200, 950))
+# The top menu's Exit button: 96 x 22 pixels, 6 from the right, 4 from the top.
+EXIT_FROM_RIGHT, EXIT_Y = 54, 15
+# A close logged in ends the program this soon (a signal's grace period is 10 s).
+QUIT_WAIT = 8
 
 
 FORM_NAMES = {worldprofile.FILES: "thing-data and sprite files", worldprofile.CATALOGUE: "an asset catalogue"}
@@ -554,6 +571,134 @@ class Play:
             self.walk(worldserver.EAST)
             time.sleep(0.4)
 
+    def held_walk(self):
+        """Up held down for HOLD_SECONDS walks at the player's pace: the test world counts the steps and
+        times them; then the player walks back, a key press a step."""
+        pace = worldserver.step_millis(worldserver.PLAYER_SPEED) / 1000
+        start = self.player_position()
+        since = self.mark()
+        self.xdotool("keydown", "--window", self.window, KEYS[worldserver.NORTH])
+        time.sleep(HOLD_SECONDS)
+        self.xdotool("keyup", "--window", self.window, KEYS[worldserver.NORTH])
+        time.sleep(1.5)
+        steps = [e for e in self.events_since(since, "walk") if e["source"] == "key"]
+        taken = start[1] - self.player_position()[1]
+        for _ in range(taken):
+            self.walk(worldserver.SOUTH)
+            time.sleep(pace + 0.1)
+        most = int(HOLD_SECONDS / pace) + 1
+        if len(steps) > most:
+            raise Failure("holding %s for %d s walked %d tiles; a step of the player takes %d ms, so at most %d" %
+                          (KEYS[worldserver.NORTH], HOLD_SECONDS, len(steps), pace * 1000, most))
+        if len(steps) < HOLD_SECONDS / (2 * pace):
+            raise Failure("holding %s for %d s walked only %d tiles: the walk stops while the key is held" %
+                          (KEYS[worldserver.NORTH], HOLD_SECONDS, len(steps)))
+        gaps = [b["t"] - a["t"] for a, b in zip(steps, steps[1:])]
+        if gaps and min(gaps) < pace - STEP_JITTER:
+            raise Failure("holding %s, a step came %d ms after the one before; the player's step takes %d ms" %
+                          (KEYS[worldserver.NORTH], min(gaps) * 1000, pace * 1000))
+        if self.player_position() != start:
+            raise Failure("walking back down did not bring the player back to %s (at %s)" %
+                          (start, self.player_position()))
+        # A turning key held turns once.
+        since = self.mark()
+        self.xdotool("keydown", "--window", self.window, "ctrl", "keydown", "--window", self.window, "Left")
+        time.sleep(1.5)
+        self.xdotool("keyup", "--window", self.window, "Left", "keyup", "--window", self.window, "ctrl")
+        time.sleep(0.5)
+        turns = self.events_since(since, "turn")
+        if len(turns) != 1 or self.events_since(since, "walk"):
+            raise Failure("Ctrl+Left held for 1.5 s turned the player %d times and walked %d steps (one turn wanted)" %
+                          (len(turns), len(self.events_since(since, "walk"))))
+
+    def resize_standing(self):
+        """The window resized while the player stands still: at once the map fills its panel (the view's
+        15 by 11 tiles as large as the panel holds, in its middle), the player on the middle tile."""
+        problems = []
+        for size in RESIZES + (WINDOW_SIZE,):
+            self.xdotool("windowsize", self.window, str(size[0]), str(size[1]))
+            time.sleep(1.5)
+            self.size = self.geometry()
+            shot = self.screenshot("resized-%dx%d" % self.size)
+            left, top, right, bottom = self.map_area()
+            width, height = right - left, bottom - top
+            want = (min(width, height * 15 / 11), min(height, width * 11 / 15))
+            view = self.find_view(shot)
+            if view is None:
+                problems.append("at %dx%d the map shows no ground" % self.size)
+                continue
+            self.view = view
+            box = view[0]
+            got = (box[2] - box[0], box[3] - box[1])
+            cx, cy = self.centre()
+            off = (cx - (left + right) / 2, cy - (top + bottom) / 2)
+            if abs(got[0] - want[0]) > 6 or abs(got[1] - want[1]) > 6 or max(abs(off[0]), abs(off[1])) > 6:
+                problems.append("at %dx%d the map is drawn %dx%d, %d, %d from the middle of its %dx%d panel "
+                                "(it fills %dx%d there)" % (self.size + got + off + (width, height) + want))
+            elif shot.pixel(cx, cy) != thingdata.PLAYER_COLOUR:
+                problems.append("at %dx%d the player is not in the middle of the map" % self.size)
+        if problems:
+            raise Failure("; ".join(problems))
+        self.check_centred("after resizing the window back")
+
+    def console_edit(self):
+        """Typing in the console's line, moving the caret and mending a letter: the line holds what
+        was typed and mended, and the player takes no step."""
+        self.key("End", *["BackSpace"] * 20, delay=12)
+        since = self.mark()
+        self.type("abc")
+        self.key("Left", "Left")
+        self.type("X")
+        self.key("Home", "Delete", "End", "BackSpace", "Left", "Right")
+        self.type("!")
+        self.key("Return")
+        said = self.wait_event(since, lambda e: e["ev"] == "say", 5, "typing and Return sent nothing to the server")
+        walked = [e for e in self.events[since:] if e["ev"] in ("walk", "blocked", "turn")]
+        problems = []
+        if said["text"] != "Xb!":
+            problems.append("the line sent %r, not 'Xb!' (typed abc, Left, Left, X, Home, Delete, End, BackSpace, "
+                            "Left, Right, !)" % said["text"])
+        if walked:
+            problems.append("the keys that edit the line moved the player: the server heard %s" %
+                            ", ".join("%s %s" % (e["ev"], NAMES[e["direction"]]) for e in walked))
+        if problems:
+            raise Failure("; ".join(problems))
+
+    def close_logged_in(self):
+        """In the game the Exit button asks before anything happens (Escape keeps the game); then the
+        program is closed: at 1100 by the window's close button, which asks too, and Return (yes); at
+        1405 by SIGTERM, which asks nothing. Either way it logs out before the connection ends, and
+        ends with status 0 well within the signal's grace period."""
+        width, _ = self.size
+        since = self.mark()
+        self.click(width - EXIT_FROM_RIGHT, EXIT_Y)
+        time.sleep(1)
+        if self.client.poll() is not None:
+            raise Failure("the Exit button ended the program at once, logged in (status %d)" % self.client.returncode)
+        self.screenshot("quit-question")
+        self.key("Escape")
+        time.sleep(1)
+        if self.events_since(since, "logout") or self.events_since(since, "closed"):
+            raise Failure("the Exit button and Escape on its question left the game")
+        if self.version == 1100:
+            how = "the window's close button and Return on its question"
+            close_window(self.window)
+            time.sleep(1)
+            self.key("Return")
+        else:
+            how = "SIGTERM"
+            self.client.send_signal(signal.SIGTERM)
+        try:
+            status = self.client.wait(QUIT_WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the program is still running %d s later" % (how, QUIT_WAIT))
+        end = self.wait_event(since, lambda e: e["ev"] in ("logout", "closed"), 5,
+                              "the program ended and the server saw nothing of it")
+        if end["ev"] != "logout":
+            raise Failure("%s, logged in: the connection dropped without a logout" % how)
+        if status != 0:
+            raise Failure("%s: the program ended with status %d after logging out" % (how, status))
+
     def console_area(self):
         width, height = self.size
         return (0, height - CONSOLE_HEIGHT, width - PANELS_WIDTH, height)
@@ -908,6 +1053,10 @@ class Play:
         if not told:
             raise Failure("at the end of the recording the player was told %s" % (" / ".join(shown) or "nothing"))
 
+    def login_again(self):
+        self.login_http(worldserver.PASSWORD, True, "logging in again to close the program", every_field=False)
+        self.enter_world("entering again to close the program")
+
     def logout_login(self):
         since = self.mark()
         self.key("ctrl+q")
@@ -1073,7 +1222,10 @@ class Play:
         self.step("the processor idle in the world", self.cpu)
         self.step("eight steps, the view on the player", self.eight_steps)
         self.step("a step into a wall", self.into_wall)
+        self.step("hold a walking key", self.held_walk)
+        self.step("resize the window standing still", self.resize_standing)
         self.step("say a word, see the echo", self.say)
+        self.step("edit the console's line", self.console_edit)
         self.step("drag the coins, then click a tile", self.drag_and_click)
         self.step("click the minimap", self.minimap)
         self.step("the minimap: explored only, the player marked", self.minimap_drawn)
@@ -1094,6 +1246,9 @@ class Play:
         # Last: the shipped recording is of 1100, whose creatures the test's own 1100 files lack.
         if logged_out:
             self.step("a recording played to its end", self.replay_end)
+        # The very last: closing the program in the game ends it.
+        if self.step("log in again", self.login_again):
+            self.step("close the window logged in", self.close_logged_in)
 
     def no_errors(self):
         self.client_log.flush()
@@ -1128,6 +1283,32 @@ class Shot:
     def row_bytes(self, y, left, right):
         at = int(y) * self.stride
         return self.data[at + left * self.step:at + right * self.step]
+
+
+def close_window(window):
+    """What a window manager's close button does: WM_DELETE_WINDOW sent to the window (Xvfb runs none)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("the X server took no connection to close the window")
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    event = ClientMessage(type=33, window=int(window), format=32,
+                          message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
 
 
 def write_png(path, shot):

@@ -79,6 +79,21 @@ function Client.saveWindow()
   Settings.save()
 end
 
+-- Quitting (the Exit button, the window's close button, a termination
+-- signal) may be held by a module that has something to end first: the game
+-- logs out. A holder is called with whether a signal asks, and answers true
+-- when it holds the quit; it then calls g_app.exit() itself when done.
+local quitHolders = {}
+
+function Client.setQuitHolder(name, holder) quitHolders[name] = holder end
+
+function Client.holdsQuit(bySignal)
+  for _, holder in pairs(quitHolders) do
+    if holder(bySignal == true) then return true end
+  end
+  return false
+end
+
 function Client.init()
   g_window.setTitle(g_app.getName())
   importFont()
@@ -99,7 +114,7 @@ function Client.init()
     return true
   end
   background:getChildById("exitButton").onClick = function()
-    g_app.exit()
+    if not Client.holdsQuit(false) then g_app.exit() end
     return true
   end
   LogWindow.init()

@@ -184,12 +184,12 @@ end
 -- A window with a title, a text and an Ok button; Return and Escape close it.
 -- The box comes above every window and takes the keyboard; when it closes,
 -- the keyboard goes back to the next box, or to the window that had it.
-function Dialogs.message(title, text, onClose)
+function Dialogs.message(title, text, onClose, style)
   -- What the player was told stays in the log.
   g_logger.info(string.format("Message box \"%s\": %s", title, text))
   local background = Client.getBackground()
   local focused = background and background:getFocusedChild()
-  local box = g_ui.createWidget("MessageBox", background)
+  local box = g_ui.createWidget(style or "MessageBox", background)
   box:getChildById("title"):setText(title)
   box:getChildById("text"):setText(text)
   box.returnFocus = { window = focused }
@@ -214,6 +214,20 @@ function Dialogs.message(title, text, onClose)
   table.insert(boxes, box)
   box:raise()
   box:focus()
+  return box
+end
+
+-- A message box that asks: "Yes" (or Return) closes it and calls `onYes`,
+-- "No" (or Escape) closes it and calls `onNo`. Answers the box.
+function Dialogs.question(title, text, onYes, onNo)
+  local box = Dialogs.message(title, text, nil, "QuestionBox")
+  local yes, no = box:getChildById("okButton"), box:getChildById("noButton")
+  yes:setText("Yes")
+  local close = yes.onClick
+  yes.onClick = function() close() if onYes then onYes() end return true end
+  no.onClick = function() close() if onNo then onNo() end return true end
+  Dialogs.bindKeys(box, yes.onClick, no.onClick)
+  yes:focus()
   return box
 end
 

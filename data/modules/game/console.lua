@@ -265,6 +265,15 @@ function Console.reset()
   Console.selectTab(Console.DefaultTab)
 end
 
+-- While the line holds text these keys edit it (the line takes them);
+-- empty, the arrows walk. The number pad has keys of its own and always walks.
+local editingKeys = { [Keys.Left] = true, [Keys.Right] = true, [Keys.Home] = true, [Keys.End] = true,
+  [Keys.Backspace] = true, [Keys.Delete] = true }
+
+function Console.editsLine(input, code, modifiers)
+  return modifiers == Modifiers.None and editingKeys[code] == true and input:getText() ~= ""
+end
+
 function Console.init(consolePanel)
   panel = consolePanel
   Console.reset()
@@ -283,6 +292,7 @@ function Console.init(consolePanel)
       Console.closeCurrentTab()
       return true
     end
+    if Console.editsLine(widget, code, modifiers) then return false end
     return GameScreen.onKeyPress(code, modifiers, ticks)
   end
 end

@@ -25,24 +25,116 @@ local turnDirections = {
   turnNorth = Directions.North, turnEast = Directions.East, turnSouth = Directions.South, turnWest = Directions.West,
 }
 
--- Does what a bound key asks; answers whether the key was one.
-function GameScreen.perform(action)
+-- Walking by key. A held key walks at the player's pace: a step starts only
+-- when the player may take one (LocalPlayer:canWalk: the last step's time is
+-- up and no refusal holds the walk) and the server has answered the step
+-- sent before, so the key's repeats in between start nothing. While the key
+-- is down the next step starts as soon as the last one allows, towards the
+-- walking key pressed last.
+GameScreen.WalkAnswerWait = 1000 -- ms a sent step waits for the server's answer
+local WalkRetryDelay = 16        -- ms between looks while a held key waits
+local heldWalk                   -- { code, direction, pressed } of the walking key leading
+local stepSentAt                 -- g_clock.millis() of the step not yet answered
+local walkEvent
+
+local function cancelWalkEvent()
+  if walkEvent then
+    walkEvent:cancel()
+    walkEvent = nil
+  end
+end
+
+local function stopWalking()
+  cancelWalkEvent()
+  heldWalk, stepSentAt = nil, nil
+end
+
+-- A press is taken even when the key is up again before its step may start.
+local function walkWanted()
+  return heldWalk ~= nil and (heldWalk.pressed or g_window.isKeyPressed(heldWalk.code))
+end
+
+local function awaitingAnswer()
+  if stepSentAt and g_clock.millis() - stepSentAt >= GameScreen.WalkAnswerWait then stepSentAt = nil end
+  return stepSentAt ~= nil
+end
+
+local function tryStep()
+  local player = g_game.getLocalPlayer()
+  if not player or awaitingAnswer() or not player:canWalk(false) then return end
+  heldWalk.pressed = false
+  if g_game.walk(heldWalk.direction) then stepSentAt = g_clock.millis() end
+end
+
+-- Takes the wanted step when one may start, then looks again when the
+-- current step is over (an answer from the server looks again at once).
+function GameScreen.walkHeld()
+  cancelWalkEvent()
+  if not walkWanted() or not g_game.isOnline() then
+    heldWalk = nil
+    return
+  end
+  tryStep()
+  if not walkWanted() then
+    heldWalk = nil
+    return
+  end
+  local player = g_game.getLocalPlayer()
+  local delay = WalkRetryDelay
+  if awaitingAnswer() then
+    delay = GameScreen.WalkAnswerWait - (g_clock.millis() - stepSentAt)
+  elseif player then
+    delay = math.max(delay, math.ceil(player:getStepTicksLeft()))
+  end
+  walkEvent = g_dispatcher.scheduleEvent(GameScreen.walkHeld, delay)
+end
+
+-- The server moved the player or refused the step: the next one may follow.
+-- The look waits for the next turn: the player hears of its new position
+-- before its step starts.
+function GameScreen.onWalkAnswered()
+  stepSentAt = nil
+  if heldWalk then
+    cancelWalkEvent()
+    walkEvent = g_dispatcher.scheduleEvent(GameScreen.walkHeld, 0)
+  end
+end
+
+-- A walking key's press or repeat: the key pressed last leads; a repeat
+-- only keeps the walk going.
+local function walkKey(code, direction, repeated)
+  if not repeated then
+    heldWalk = { code = code, direction = direction, pressed = true }
+  elseif not walkWanted() then
+    heldWalk = { code = code, direction = direction, pressed = false }
+  end
+  GameScreen.walkHeld()
+end
+
+-- Does what a bound key asks; answers whether the key was one. A turning or
+-- logout key acts once a press, not on its repeats.
+function GameScreen.perform(action, code, ticks)
+  local repeated = (ticks or 0) > 0
   if walkDirections[action] then
-    g_game.walk(walkDirections[action])
+    if code then
+      walkKey(code, walkDirections[action], repeated)
+    else
+      g_game.walk(walkDirections[action])
+    end
   elseif turnDirections[action] then
-    g_game.turn(turnDirections[action])
+    if not repeated then g_game.turn(turnDirections[action]) end
   elseif action == "logout" then
-    GameScreen.logout()
+    if not repeated then GameScreen.logout() end
   else
     return false
   end
   return true
 end
 
-function GameScreen.onKeyPress(code, modifiers)
+function GameScreen.onKeyPress(code, modifiers, ticks)
   if not root or not root:isVisible() or not g_game.isOnline() then return false end
   local action = KeyBindings.actionFor(KeyBindings.comboName(code, modifiers))
-  return action ~= nil and GameScreen.perform(action)
+  return action ~= nil and GameScreen.perform(action, code, ticks)
 end
 
 local function closeLogoutBox()
@@ -75,6 +167,45 @@ function GameScreen.logout()
   return true
 end
 
+-- Quitting in the game logs out first: the player is asked, a termination
+-- signal is not. The program ends when the game does, or after QuitWait ms
+-- without an answer from the server.
+GameScreen.QuitQuestion = "Log out and quit?"
+GameScreen.QuitWait = 3000
+local quitBox, quitEvent
+local quitting = false
+
+local function closeQuitBox()
+  if quitBox and not quitBox:isDestroyed() then quitBox:destroy() end
+  quitBox = nil
+end
+
+function GameScreen.logoutAndQuit()
+  closeQuitBox()
+  if quitting then return end
+  quitting = true
+  if not GameScreen.logout() then
+    g_app.exit()
+    return
+  end
+  quitEvent = g_dispatcher.scheduleEvent(function()
+    quitEvent = nil
+    g_app.exit()
+  end, GameScreen.QuitWait)
+end
+
+-- Client's quit holder: answers whether the game holds the quit.
+function GameScreen.holdQuit(bySignal)
+  if quitting then return true end
+  if not g_game.isOnline() or GameScreen.isReplay() then return false end
+  if bySignal then
+    GameScreen.logoutAndQuit()
+  elseif not quitBox or quitBox:isDestroyed() then
+    quitBox = Dialogs.question("Quit", GameScreen.QuitQuestion, GameScreen.logoutAndQuit, function() quitBox = nil end)
+  end
+  return true
+end
+
 function GameScreen.show()
   if not root then return end
   local player = g_game.getLocalPlayer()
@@ -91,6 +222,8 @@ function GameScreen.show()
 end
 
 function GameScreen.hide()
+  stopWalking()
+  closeQuitBox()
   closeLogoutBox()
   MapMouse.terminate()
   CountDialog.close()
@@ -125,6 +258,7 @@ local handlers = {
     GameScreen.show()
   end,
   onGameEnd = function()
+    if quitting then g_app.exit() end
     -- A server that closes the connection raises no error of its own: the
     -- session ended without the player asking, and a replay ends by itself.
     if root and root:isVisible() and not logoutAsked and not endExplained then
@@ -176,6 +310,7 @@ end
 
 -- The minimap keeps the player in its middle, marked.
 function GameScreen.onPositionChange(player, position)
+  if stepSentAt then GameScreen.onWalkAnswered() end
   local minimap = root and root:recursiveGetChildById("minimap")
   if minimap and position and position.x then
     minimap:setCameraPosition(position)
@@ -219,6 +354,8 @@ function GameScreen.init()
   BattleList.init(root:recursiveGetChildById("battleList"))
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
   LocalPlayer.onPositionChange = GameScreen.onPositionChange
+  LocalPlayer.onCancelWalk = GameScreen.onWalkAnswered
+  Client.setQuitHolder("game", GameScreen.holdQuit)
   local menu = Client.getBackground():recursiveGetChildById("topMenu")
   keysButton = g_ui.createWidget("MenuButton", menu)
   keysButton:setId("keysButton")
@@ -237,6 +374,12 @@ function GameScreen.terminate()
   end
   for name, handler in pairs(handlers) do GameEvents.disconnect(name, handler) end
   LocalPlayer.onPositionChange = nil
+  LocalPlayer.onCancelWalk = nil
+  stopWalking()
+  Client.setQuitHolder("game", nil)
+  closeQuitBox()
+  if quitEvent then quitEvent:cancel() end
+  quitEvent, quitting = nil, false
   KeyBindings.terminate()
   MapMouse.terminate()
   CountDialog.close()

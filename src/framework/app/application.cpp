@@ -63,13 +63,17 @@ namespace
         return options;
     }
 
-    template<typename R = void>
-    R raiseAppHook(std::string_view field)
+    template<typename R = void, typename... Args>
+    R raiseAppHook(std::string_view field, const Args&... args)
     {
         if (!g_lua.isInitialized())
             return R();
-        return g_lua.callGlobalField<R>("g_app", field);
+        return g_lua.callGlobalField<R>("g_app", field, args...);
     }
+
+    // Set while a termination signal's close request runs, so that the
+    // scripts can tell it from a close the player asked for.
+    bool closingBySignal = false;
 }
 
 void Application::exitSignalHandler(int signal)
@@ -96,7 +100,9 @@ void Application::processExitSignal()
     if (!s_exitSignalPending.exchange(false))
         return;
     g_dispatcher.addEvent([this] {
+        closingBySignal = true;
         close();
+        closingBySignal = false;
         s_exitWatchdog.requestAnswered();
     });
 }
@@ -212,7 +218,8 @@ void Application::exit()
 
 void Application::close()
 {
-    if (raiseAppHook<bool>("onClose"))
+    // The hook hears whether a termination signal asks (true) or the player (false).
+    if (raiseAppHook<bool>("onClose", closingBySignal))
         return;
     exit();
 }

@@ -317,6 +317,10 @@ DrawObject& DrawPool::recordAction(std::function<void()> action, DrawObject::Act
 
 void DrawPool::addPictureStep(const Rect& dest, const Rect& src, const Color& color)
 {
+    // Where the picture lands is part of the frame: a map widget resized with
+    // nothing moving on it draws the same things into its frame buffer.
+    if (m_wantsFrameBuffer || m_publishOnChange)
+        m_frameHash.put(drawhash::ofRects(dest, src, color.rgba()));
     recordAction([this, dest, src, color] { prepareFrameBuffer(dest, src, color); }, DrawObject::ActionKind::PicturePlacement);
 }
 

@@ -154,6 +154,9 @@ public:
     bool setState(int32_t state, bool on);
     void updateState(int32_t state, bool value = false);
     void updateStates();
+    // How many times a state was read from a parent to work out a child's:
+    // the work of keeping the inherited states, which grows with the tree.
+    static uint64_t getParentStateReads() { return s_parentStateReads; }
     void updateChildrenIndexStates();
     void updateStyle();
     void setProp(uint64_t flags, bool on)
@@ -795,6 +798,9 @@ private:
     // The owning pointer from a const member; empty while no owner exists.
     UIWidgetPtr selfConst() const { return std::static_pointer_cast<UIWidget>(std::const_pointer_cast<LuaObject>(weak_from_this().lock())); }
     bool computeState(int32_t state) const;
+    bool inheritedState(int32_t state, bool parentValue) const;
+    // Logic thread only, as the widgets are.
+    static inline uint64_t s_parentStateReads{ 0 };
     // Stores a recomputed state and reacts to its change.
     void storeState(int32_t state, bool value);
     Rect clampToLimits(const Rect& rect) const;
@@ -826,6 +832,9 @@ private:
     std::shared_ptr<HtmlNode> m_htmlNode;
     // Set by lookChanged, cleared when the widget is recorded.
     bool m_drawStale{ true };
+    // The recordings made when lookChanged last marked it (none yet: never
+    // equal to the count).
+    uint64_t m_staleMarkRecordings{ UINT64_MAX };
 
     // Identity.
     std::string m_id;

@@ -3,6 +3,8 @@
 
 #include "uiwidget.h"
 
+#include <atomic>
+
 #include <framework/core/color.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -20,6 +22,10 @@ namespace
     // Below this a widget or a background cannot be seen.
     constexpr float MinimumVisibleAlpha = 0.003f;
     constexpr float RadiansPerDegree = 0.017453293f;
+
+    // Widgets recorded so far: lookChanged's walk knows by it whether a
+    // widget marked stale may have fresh ancestors.
+    std::atomic<uint64_t> widgetRecordings{ 0 };
 }
 
 void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
@@ -54,6 +60,7 @@ void UIWidget::draw(const Rect& visibleRect, DrawPoolType type)
     const bool looked = replayable && (kept || pool->keepsOpenSegment());
     m_drawRecording->remember(*this, visibleRect, looked, kept, pool->getRecordingSerial());
     m_drawStale = false;
+    widgetRecordings.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool UIWidget::replaysRecording() const
@@ -73,9 +80,18 @@ bool UIWidget::keepsRecording(const DrawPool& pool) const
 void UIWidget::lookChanged()
 {
     // The whole way up: an ancestor may have been recorded while this one
-    // was stale and hidden, and so be fresh above a stale widget.
-    for (UIWidget* widget = this; widget; widget = widget->m_parent.get())
+    // was stale and hidden, and so be fresh above a stale widget. Only a
+    // widget marked here with no recording made since has its ancestors
+    // marked still (a new parent is marked when it takes a child), so the
+    // walk stops there: changes deep in a tree between two frames cost the
+    // tree's size, not its size times its depth.
+    const uint64_t recordings = widgetRecordings.load(std::memory_order_relaxed);
+    for (UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
+        if (widget->m_drawStale && widget->m_staleMarkRecordings == recordings)
+            return;
         widget->m_drawStale = true;
+        widget->m_staleMarkRecordings = recordings;
+    }
 }
 
 void UIWidget::drawSubtree(const Rect& visibleRect, DrawPoolType type)

@@ -188,7 +188,10 @@ void UIWidget::setBorderWidthLeft(int width)
 
 void UIWidget::setBorderColor(const Color& color)
 {
+    // A state style (a focused button's border) changes it with nothing else.
+    lookChanged();
     std::fill(std::begin(m_borderColors), std::end(m_borderColors), color);
+    uirepaint::request();
     updateLayout();
 }
 

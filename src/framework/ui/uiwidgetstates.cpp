@@ -29,28 +29,37 @@ bool UIWidget::setState(int32_t state, bool on)
     return true;
 }
 
+// The active, disabled and hidden states hold for a widget through its
+// parent's value of them, which the parent keeps up to date: a widget reads its
+// parent once, never the chain to the root, so that building a tree costs its
+// size and not its size times its depth.
+bool UIWidget::inheritedState(int32_t state, bool parentValue) const
+{
+    if (m_parent)
+        ++s_parentStateReads;
+    switch (state) {
+        case Fw::ActiveState:
+            return isExplicitlyEnabled() && (!m_parent || (parentValue && m_parent->m_focusedChild.get() == this));
+        case Fw::DisabledState:
+            return !isExplicitlyEnabled() || (m_parent && parentValue);
+        default:
+            return !isExplicitlyVisible() || (m_parent && parentValue);
+    }
+}
+
 bool UIWidget::computeState(int32_t state) const
 {
     switch (state) {
         case Fw::ActiveState:
-            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
-                if (!widget->isExplicitlyEnabled())
-                    return false;
-                if (widget->m_parent && widget->m_parent->m_focusedChild.get() != widget)
-                    return false;
-            }
-            return true;
+        case Fw::DisabledState:
+        case Fw::HiddenState:
+            return inheritedState(state, m_parent && m_parent->hasState(state));
         case Fw::FocusState:
             return m_parent && m_parent->m_focusedChild.get() == this;
         case Fw::HoverState:
             return (g_ui.getHoveredWidget().get() == this || g_ui.isHtmlHovered(*this)) && !hasState(Fw::DisabledState);
         case Fw::PressedState:
             return g_ui.getPressedWidget().get() == this || g_ui.isHtmlPressed(*this);
-        case Fw::DisabledState:
-            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-                if (!widget->isExplicitlyEnabled())
-                    return true;
-            return false;
         case Fw::FirstState:
             return m_parent && m_childIndex == 1;
         case Fw::MiddleState:
@@ -61,11 +70,6 @@ bool UIWidget::computeState(int32_t state) const
             return m_parent && (m_childIndex % 2) != 0;
         case Fw::DraggingState:
             return g_ui.getDraggingWidget().get() == this;
-        case Fw::HiddenState:
-            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-                if (!widget->isExplicitlyVisible())
-                    return true;
-            return false;
         case Fw::MobileState:
             return g_platform.isMobile();
         default:
@@ -102,8 +106,9 @@ void UIWidget::updateState(int32_t state, bool)
         UIWidgetList children;
         size_t next{ 0 };
     };
-    const auto enter = [state](const UIWidgetPtr& widget) {
-        const bool value = widget->computeState(state);
+    // A child's value follows its parent's new value, not yet stored.
+    const auto enter = [state](const UIWidgetPtr& widget, bool parentValue) {
+        const bool value = widget->inheritedState(state, parentValue);
         Pending pending{ widget, value, {}, 0 };
         if (value != widget->hasState(state))
             pending.children = widget->m_children;
@@ -111,13 +116,13 @@ void UIWidget::updateState(int32_t state, bool)
     };
 
     std::vector<Pending> stack;
-    stack.push_back(enter(selfPtr()));
+    stack.push_back(enter(selfPtr(), m_parent && m_parent->hasState(state)));
     while (!stack.empty()) {
         Pending& top = stack.back();
         if (top.next < top.children.size()) {
             const UIWidgetPtr& child = top.children[top.next++];
             if (!child->isDestroyed())
-                stack.push_back(enter(child));
+                stack.push_back(enter(child, top.value));
             continue;
         }
         const UIWidgetPtr widget = std::move(top.widget);

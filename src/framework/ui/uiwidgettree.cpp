@@ -231,6 +231,10 @@ void UIWidget::attachChild(const UIWidgetPtr& child)
         m_layout = std::make_shared<UIAnchorLayout>(selfPtr());
     m_layout->addWidget(child);
 
+    // A widget made without a parent has no states worked out yet: the top of
+    // a new tree takes its own before a child reads them.
+    if (!m_parent)
+        updateState(Fw::ActiveState);
     child->updateStates();
 }
 

@@ -141,6 +141,28 @@ TEST_F(ExitPaths, TerminationSignalsCloseTheRunningProgram)
     }
 }
 
+// A termination signal's close request tells the scripts that a signal asks;
+// they may hold it to end what they have going and quit within the grace period.
+TEST_F(ExitPaths, ASignalsCloseRequestSaysSoAndMayBeHeldUntilTheScriptsQuit)
+{
+    work.write("init.lua", std::string(RunningScript) + R"(
+        function g_app.onClose(bySignal)
+            g_logger.info("close by signal: " .. tostring(bySignal))
+            g_dispatcher.scheduleEvent(function() g_logger.info("quitting") g_app.exit() end, 300)
+            return true
+        end
+    )");
+    const auto started = testsupport::startProcess(Program, args(), work.str(), env());
+    std::string output;
+    ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << output;
+    kill(started.pid, SIGTERM);
+    const ProcessResult result = testsupport::finishProcess(started, 60, output);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("close by signal: true"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("quitting"), std::string::npos) << result.output;
+    expectCleanEnd(result, "held close");
+}
+
 // A script that never returns keeps the close request waiting: a second
 // signal, or the grace period after the first, ends the process with the
 // settings saved.

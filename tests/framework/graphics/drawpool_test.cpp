@@ -840,3 +840,26 @@ TEST_F(DrawPoolManagerTest, APackedTextureWhoseSmoothingChangesIsPlacedAgainInTh
     texture->setSmooth(true);
     EXPECT_EQ(atlas->findRegion(*texture), region);
 }
+
+// The map draws the same into its frame buffer when only its widget is
+// resized: the picture's new place alone is a new frame.
+TEST(DrawPool, AFrameBufferPoolPublishesWhenOnlyItsPicturePlacementChanges)
+{
+    const ClockScope clock;
+    auto pool = DrawPool::create(DrawPoolType::MAP);
+    const Rect src(0, 0, 480, 352);
+    const auto record = [&](const Rect& dest) {
+        pool->resetState();
+        pool->add(colorA, nullptr, rect(0, 0, 32, 32));
+        pool->addPictureStep(dest, src, Color::black);
+        pool->publish();
+        const bool published = pool->isFrameReady();
+        consume(*pool);
+        return published;
+    };
+    EXPECT_TRUE(record(Rect(0, 30, 480, 352))) << "first frame";
+    EXPECT_FALSE(record(Rect(0, 30, 480, 352))) << "nothing changed";
+    EXPECT_TRUE(record(Rect(0, 30, 270, 198))) << "a smaller window";
+    EXPECT_TRUE(record(Rect(0, 60, 270, 198))) << "moved";
+    EXPECT_FALSE(record(Rect(0, 60, 270, 198)));
+}

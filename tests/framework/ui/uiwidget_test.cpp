@@ -314,6 +314,43 @@ TEST_F(UITest, DisabledAndHiddenCascadeChildrenFirst)
     EXPECT_TRUE(parent->isVisible());
 }
 
+TEST_F(UITest, InheritedStatesReadOnlyTheParentSoADeepTreeCostsItsSize)
+{
+    // A chain of focused widgets, each the only child of the one before.
+    constexpr size_t Depth = 3000;
+    const uint64_t before = UIWidget::getParentStateReads();
+    std::vector<UIWidgetPtr> chain{ make("top", g_ui.getRootWidget()) };
+    chain.front()->focus();
+    for (size_t i = 1; i < Depth; ++i) {
+        chain.push_back(make({}, chain.back()));
+        chain.back()->focus();
+    }
+    const UIWidgetPtr& bottom = chain.back();
+    EXPECT_TRUE(bottom->isActive());
+    EXPECT_TRUE(bottom->isEnabled());
+
+    // Each change at the top reaches the bottom, once through the chain.
+    chain.front()->setEnabled(false);
+    EXPECT_TRUE(bottom->isDisabled());
+    EXPECT_FALSE(bottom->isActive());
+    chain.front()->setVisible(false);
+    EXPECT_TRUE(bottom->isHidden());
+    chain.front()->setVisible(true);
+    chain.front()->setEnabled(true);
+    EXPECT_TRUE(bottom->isEnabled());
+    EXPECT_TRUE(bottom->isActive());
+    EXPECT_FALSE(bottom->isHidden());
+    // A walk to the root for every state of every widget reads Depth^2 / 2 parents a state.
+    EXPECT_LT(UIWidget::getParentStateReads() - before, 40 * Depth);
+
+    // Out of the focus chain, a subtree loses the active state and takes it back.
+    const auto sibling = make("sibling", g_ui.getRootWidget());
+    sibling->focus();
+    EXPECT_FALSE(bottom->isActive());
+    chain.front()->focus();
+    EXPECT_TRUE(bottom->isActive());
+}
+
 TEST_F(UITest, IndexStatesAreComputedOnceAtTheNextPoll)
 {
     const auto parent = make("parent");

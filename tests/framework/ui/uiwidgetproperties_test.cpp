@@ -110,7 +110,8 @@ TEST_F(UIPropertiesTest, EachSetterAsksForTheWorkItsValueNeeds)
     } cases[] = {
         { "border width", {}, [](UIWidget& w) { w.setBorderWidth(2); }, own },
         { "one border width", {}, [](UIWidget& w) { w.setBorderWidthTop(2); }, repaint },
-        { "border colour", {}, [](UIWidget& w) { w.setBorderColor(Color::red); }, own },
+        // A state style's border alone changes what is drawn: it is drawn again.
+        { "border colour", {}, [](UIWidget& w) { w.setBorderColor(Color::red); }, { .repaints = 1, .ownLayout = 1 } },
         { "one border colour", {}, [](UIWidget& w) { w.setBorderColorLeft(Color::red); }, repaint },
         { "margin", {}, [](UIWidget& w) { w.setMarginLeft(3); }, parentOnly },
         { "automatic margin", {}, [](UIWidget& w) { w.setMarginRightAuto(); }, parentOnly },

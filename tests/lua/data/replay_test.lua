@@ -84,17 +84,20 @@ describe("the shipped replay", function()
     screenshot("replay-start.png")
 
     -- The bound keys reach the game while the console holds the keyboard
-    -- (the keypad keys as they are with Num Lock off).
+    -- (the keypad keys as they are with Num Lock off). A walking key takes
+    -- one step at the player's pace: each waits until the one before walked.
     local walks, turns = {}, {}
     local walk, turn = g_game.walk, g_game.turn
     g_game.walk = function(direction) walks[#walks + 1] = direction end
     g_game.turn = function(direction) turns[#turns + 1] = direction end
     local ok, problem = pcall(function()
       expect(Console.getInput():isFocused()).toBe(true)
-      expect(Modules.xdotool("key", "--delay", "60", "Up", "KP_Prior", "ctrl+Left", "KP_End")).toBe(true)
-      for _ = 1, 10 do
-        if #walks >= 3 and #turns >= 1 then break end
-        waitTicks(1)
+      for _, press in ipairs({ { "Up", 1 }, { "KP_Prior", 2 }, { "ctrl+Left", 2 }, { "KP_End", 3 } }) do
+        expect(Modules.xdotool("key", press[1])).toBe(true)
+        for _ = 1, 10 do
+          if #walks >= press[2] and (press[1] ~= "ctrl+Left" or #turns >= 1) then break end
+          waitTicks(1)
+        end
       end
     end)
     g_game.walk, g_game.turn = walk, turn

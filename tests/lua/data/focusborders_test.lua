@@ -1,0 +1,118 @@
+-- Tab and Shift+Tab round every dialog, as a player moves through them with
+-- the keyboard: the stops take the keyboard in turn, round from the last to
+-- the first, and only the widget that has the keyboard shows the focus
+-- border; a dialog opens with one border at most.
+local Modules = dofile("/runner/datamodules.lua")
+
+-- Sent to the program's window itself, so that another test's window taking
+-- the display's focus meanwhile cannot take the keys.
+local function key(...) expect(Modules.xdotool("key", "--window", "%1", "--delay", "40", ...)).toBe(true) end
+
+-- The focus border of the client's styles (modules/client/styles.qvui).
+local function showsFocus(widget)
+  local color = widget:getBorderTopColor()
+  return widget:getBorderTopWidth() > 0 and color.r == 0xff and color.g == 0xd0 and color.b == 0x70
+end
+
+-- Every shown widget with the focus border, below the client's background.
+local function bordered()
+  local found = {}
+  local function visit(widget)
+    for _, child in ipairs(widget:getChildren()) do
+      if child:isVisible() then
+        if showsFocus(child) then table.insert(found, child:getId()) end
+        visit(child)
+      end
+    end
+  end
+  visit(Client.getBackground())
+  return found
+end
+
+-- The fields, buttons and boxes show the keyboard by their border (a list's
+-- rows show it by their colour).
+local function bordersFocus(widget)
+  local style = widget:getStyleName()
+  return style:find("Button$") ~= nil or style:find("Edit$") ~= nil or style:find("CheckBox$") ~= nil
+end
+
+local function expectOnlyFocused(window, what)
+  local focused = Dialogs.focusedIn(window)
+  local shown = bordered()
+  local want = focused ~= window and bordersFocus(focused) and { focused:getId() } or {}
+  if table.concat(shown, ", ") ~= table.concat(want, ", ") then
+    fail(what .. ": the keyboard is on " .. focused:getId() .. ", the focus border on " .. table.concat(shown, ", "))
+  end
+end
+
+local function isWithin(widget, ancestor)
+  while widget do
+    if widget == ancestor then return true end
+    widget = widget:getParent()
+  end
+  return false
+end
+
+-- Tab (or Shift+Tab) `presses` times, to the stop that many further round.
+local function tabRound(window, presses, backwards)
+  local stops = Dialogs.tabStops(window)
+  local function at()
+    for i, stop in ipairs(stops) do
+      if isWithin(Dialogs.focusedIn(window), stop) then return i end
+    end
+  end
+  local from = at() or 0
+  local want = stops[((from - 1 + (backwards and -presses or presses)) % #stops) + 1]
+  local keys = {}
+  for i = 1, presses do keys[i] = backwards and "shift+Tab" or "Tab" end
+  key(unpack(keys))
+  waitUntil(function() return isWithin(Dialogs.focusedIn(window), want) end, 20,
+    "Tab did not reach " .. want:getId() .. " (the keyboard is on " .. Dialogs.focusedIn(window):getId() .. ")")
+  expectOnlyFocused(window, (backwards and "Shift+Tab" or "Tab") .. " to " .. want:getId())
+end
+
+-- Round the whole dialog and back, a stop at a time for a few stops and then
+-- several at once.
+local function goRound(window)
+  waitTicks(1)
+  expectOnlyFocused(window, "opening")
+  local count = #Dialogs.tabStops(window)
+  expect(count).toBeGreaterThan(0)
+  local step = count > 8 and 5 or 1
+  for _ = 1, math.ceil((count + 1) / step) do tabRound(window, step, false) end
+  for _ = 1, math.ceil((count + 1) / step) do tabRound(window, step, true) end
+end
+
+describe("every dialog by the keyboard", function()
+  beforeEach(function() Modules.load("client", "game", "entergame") end)
+  afterEach(function()
+    KeyBindings.close()
+    Options.close()
+    LogWindow.close()
+    Dialogs.closeAll()
+    Modules.unload("client", "game", "entergame")
+  end)
+
+  it("the login window", function() goRound(EnterGame.getWindow()) end)
+
+  it("the options", function() goRound(Options.open()) end)
+
+  it("the log window", function() goRound(LogWindow.open() or LogWindow.getWindow()) end)
+
+  it("the key bindings, which open with one border", function() goRound(KeyBindings.open()) end)
+
+  it("the character list and the channel list", function()
+    goRound(CharacterList.show({ { name = "Alice", worldName = "Loopback" }, { name = "Bruno", worldName = "Loopback" } }, {}))
+    CharacterList.close()
+    goRound(ChannelList.show({ { 1, "Trade" }, { 2, "Help" } }))
+    ChannelList.close()
+  end)
+
+  it("a message box and a question", function()
+    goRound(Dialogs.message("Note", "A message."))
+    Dialogs.closeAll()
+    local box = Dialogs.question("Quit", "Log out and quit?")
+    expect(Dialogs.focusedIn(box):getId()).toBe("okButton")
+    goRound(box)
+  end)
+end)
