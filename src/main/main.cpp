@@ -157,6 +157,13 @@ int main(int argc, char** argv)
     if (!userDir.empty())
         g_resources.setUserDirOption(userDir);
 
+    // The version is the program's own: it needs no work directory, and it
+    // starts no stored update.
+    if (isVersionRequested(args)) {
+        printVersion();
+        return 0;
+    }
+
     const auto launch = [](const std::string& program, const std::vector<std::string>& arguments) { return g_platform.spawnProcess(program, arguments); };
     if (SelfUpdate::check(g_resources.getExecutablePath(), args, launch))
         return 0;
@@ -164,13 +171,9 @@ int main(int argc, char** argv)
     if (!g_resources.discoverWorkDir("init.lua"))
         g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
 
-    // Help and version write nothing: no user or crash report directory is made for them.
+    // Help writes nothing: no user or crash report directory is made for it.
     if (isHelpRequested(args)) {
         printUsage(args.empty() ? std::string() : args[0]);
-        return 0;
-    }
-    if (isVersionRequested(args)) {
-        printVersion();
         return 0;
     }
     prepareCrashReports(userDir);

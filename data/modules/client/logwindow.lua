@@ -64,9 +64,27 @@ local function refresh()
   end
 end
 
+-- The top menu's Log button is on while an error logged since the log was
+-- last opened waits there, so that a failure does not pass unseen.
+local ErrorLevel = 4
+
+local function logButton()
+  local background = Client.getBackground()
+  return background and background:recursiveGetChildById("logButton")
+end
+
+function LogWindow.hasUnseenError()
+  local button = logButton()
+  return button ~= nil and button:isOn()
+end
+
 function LogWindow.add(level, message)
   table.insert(lines, string.format("[%s] %s", levelNames[level] or tostring(level), message))
   if #lines > MaxLines then table.remove(lines, 1) end
+  if level >= ErrorLevel and not window then
+    local button = logButton()
+    if button then button:setOn(true) end
+  end
   refresh()
 end
 
@@ -87,6 +105,8 @@ function LogWindow.open()
   end
   window = g_ui.createWidget("LogWindow", Client.getBackground())
   window.following = true
+  local button = logButton()
+  if button then button:setOn(false) end
   window:getChildById("closeButton").onClick = function() LogWindow.close() return true end
   local text = window:getChildById("logText")
   -- About one line of the interface font: the wheel moves three.

@@ -328,7 +328,8 @@ function EnterGame.init()
   field("replayButton").onClick = function() Replays.open() return true end
   Dialogs.bindKeys(window, EnterGame.doLogin, nil)
   Replays.installShipped()
-  EnterGame.show()
+  -- Loaded again while a game runs, the window waits for the game's end.
+  if g_game.isOnline() then EnterGame.hideForGame() else EnterGame.show() end
 end
 
 function EnterGame.terminate()

@@ -361,6 +361,9 @@ function GameScreen.init()
   keysButton:setId("keysButton")
   keysButton:setText("Keys")
   keysButton.onClick = function() KeyBindings.open() return true end
+  KeyBindings.init()
+  -- Loaded again while a game runs (g_modules.reloadModules): it shows again.
+  if g_game.isOnline() then GameScreen.show() end
 end
 
 function GameScreen.terminate()
@@ -377,7 +380,7 @@ function GameScreen.terminate()
   closeQuitBox()
   if quitEvent then quitEvent:cancel() end
   quitEvent, quitting = nil, false
-  KeyBindings.close()
+  KeyBindings.terminate()
   MapMouse.terminate()
   CountDialog.close()
   BattleList.terminate()

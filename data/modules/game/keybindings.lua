@@ -1,7 +1,9 @@
 -- The game's key bindings: each action has up to two keys, kept in the
 -- player's settings ("key.<action>.1" and "key.<action>.2"; "none" keeps a
 -- key cleared). The key bindings window changes them: a field takes the next
--- key pressed in it, Backspace or Delete clears it.
+-- key pressed in it, Backspace or Delete clears it. Other modules add actions
+-- of their own (KeyBindings.addAction); theirs run wherever the key reaches
+-- the main window's background, in the game or not.
 KeyBindings = {}
 
 KeyBindings.actions = {
@@ -22,6 +24,10 @@ KeyBindings.actions = {
 
 local byId = {}
 for _, action in ipairs(KeyBindings.actions) do byId[action.id] = action end
+-- The actions the game itself ships: another module cannot take their ids.
+local shipped = {}
+for _, action in ipairs(KeyBindings.actions) do shipped[action.id] = true end
+KeyBindings.ShippedRows = #KeyBindings.actions
 
 -- The names of the keys a binding may use, by key code.
 local keyNames = {
@@ -70,6 +76,55 @@ function KeyBindings.set(id, index, combo)
   return true
 end
 
+-- Whether `combo` is a key that comboName can give ("" is no key).
+local knownKeyNames = {}
+for _, name in pairs(keyNames) do knownKeyNames[name] = true end
+function KeyBindings.isCombo(combo)
+  if type(combo) ~= "string" then return false end
+  if combo == "" then return true end
+  local rest = combo
+  for _, prefix in ipairs({ "Ctrl+", "Alt+", "Shift+" }) do
+    if rest:sub(1, #prefix) == prefix then rest = rest:sub(#prefix + 1) end
+  end
+  return knownKeyNames[rest] == true
+end
+
+-- A module's own action: `id` names it in the settings, `label` in the key
+-- bindings window, `key` is its default key ("Ctrl+G", "F5"; "" for none)
+-- and `handler` runs when one of its keys is pressed. Adding an id again
+-- replaces the module's action; the game's own ids are refused.
+function KeyBindings.addAction(id, label, key, handler)
+  if type(id) ~= "string" or not id:match("^[%w_]+$") then
+    error("KeyBindings.addAction: the id must be letters, digits or '_', not " .. tostring(id), 2)
+  end
+  if shipped[id] then error("KeyBindings.addAction: '" .. id .. "' is an action of the game", 2) end
+  if type(label) ~= "string" or label == "" then error("KeyBindings.addAction: '" .. id .. "' needs a label", 2) end
+  if not KeyBindings.isCombo(key) then
+    error("KeyBindings.addAction: '" .. tostring(key) .. "' is no key a binding may use", 2)
+  end
+  if type(handler) ~= "function" then error("KeyBindings.addAction: '" .. id .. "' needs a handler function", 2) end
+  KeyBindings.removeAction(id)
+  local action = { id = id, label = label, keys = { key, "" }, handler = handler }
+  table.insert(KeyBindings.actions, action)
+  byId[id] = action
+  return true
+end
+
+-- Takes a module's action away (its kept keys stay in the settings for the
+-- next time it is added). An open key bindings window closes.
+function KeyBindings.removeAction(id)
+  if shipped[id] or not byId[id] then return false end
+  KeyBindings.close()
+  for i, action in ipairs(KeyBindings.actions) do
+    if action.id == id then
+      table.remove(KeyBindings.actions, i)
+      break
+    end
+  end
+  byId[id] = nil
+  return true
+end
+
 -- The action a key press makes, or nil.
 function KeyBindings.actionFor(combo)
   if not combo then return nil end
@@ -77,6 +132,41 @@ function KeyBindings.actionFor(combo)
     if KeyBindings.get(action.id, 1) == combo or KeyBindings.get(action.id, 2) == combo then return action.id end
   end
   return nil
+end
+
+-- Whether the keyboard is in a field that takes text: a plain letter or
+-- digit typed there is text, not a key of an action.
+local function typingText()
+  local widget = g_ui.getRootWidget()
+  while widget and widget:getFocusedChild() do widget = widget:getFocusedChild() end
+  return widget ~= nil and widget:getClassName() == "UITextEdit" and widget:isEditable()
+end
+
+-- A key that reached the background: a module's action runs.
+function KeyBindings.onKeyPress(code, modifiers)
+  local combo = KeyBindings.comboName(code, modifiers)
+  local id = KeyBindings.actionFor(combo)
+  local action = id and byId[id]
+  if not action or not action.handler then return false end
+  local key = combo:gsub("^Shift%+", "")
+  if bit.band(modifiers, Modifiers.Ctrl + Modifiers.Alt) == 0 and (#key == 1 or key == "Space") and typingText() then
+    return false
+  end
+  action.handler()
+  return true
+end
+
+function KeyBindings.init()
+  local background = Client.getBackground()
+  if background then
+    background.onKeyPress = function(_, code, modifiers) return KeyBindings.onKeyPress(code, modifiers) end
+  end
+end
+
+function KeyBindings.terminate()
+  KeyBindings.close()
+  local background = Client.getBackground()
+  if background then background.onKeyPress = nil end
 end
 
 -- The key bindings window.
@@ -168,6 +258,13 @@ function KeyBindings.open()
     return window
   end
   window = g_ui.createWidget("KeyBindingsWindow", Client.getBackground())
+  -- A row for each action: modules' actions make the window taller, up to
+  -- the background's height.
+  local extra = #KeyBindings.actions - KeyBindings.ShippedRows
+  if extra > 0 then
+    local room = Client.getBackground():getHeight() - 40
+    window:setHeight(math.max(window:getHeight(), math.min(window:getHeight() + extra * 24, room)))
+  end
   local rows = window:getChildById("rows")
   for _, action in ipairs(KeyBindings.actions) do
     local row = g_ui.createWidget("KeyBindingRow", rows)

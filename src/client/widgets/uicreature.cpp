@@ -1,4 +1,6 @@
 #include "uicreature.h"
+#include <algorithm>
+#include <iterator>
 
 #include <client/game/creature.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -54,6 +56,12 @@ Outfit UICreature::currentOutfit()
     if (!m_creature)
         setOutfit(Outfit());
     return m_creature->getOutfit();
+}
+
+bool UICreature::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "creature-center", "creature-size", "outfit-body", "outfit-direction", "outfit-feet", "outfit-head", "outfit-id", "outfit-legs" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UICreature::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,7 @@ public:
     void setShader(const std::string& name) override;
     bool hasShader() const override;
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
 
     void setCreature(const CreaturePtr& creature);
     void setOutfit(const Outfit& outfit);

@@ -1,4 +1,6 @@
 #include "uieffect.h"
+#include <algorithm>
+#include <iterator>
 
 #include <client/game/effect.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -39,6 +41,12 @@ void UIEffect::drawSelf(DrawPoolType type)
     if (m_effectVisible && m_effect)
         thingframe::draw(*m_effect, {}, getPaddingRect());
     thingframe::drawOver(*this);
+}
+
+bool UIEffect::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "effect-id", "effect-visible", "virtual" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UIEffect::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

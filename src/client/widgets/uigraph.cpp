@@ -47,6 +47,12 @@ std::string UIGraph::formatValue(int64_t value)
     return fmt::format("{}{}", sign, a);
 }
 
+bool UIGraph::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "capacity", "show-info", "show-labels", "title" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
+}
+
 void UIGraph::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)
 {
     UIWidget::onStyleApply(styleName, styleNode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -46,6 +48,7 @@ public:
     // Draws what it shows on its own: recorded every frame.
     bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
     void onGeometryChange(const Rect& oldRect, const Rect& newRect) override;
     void onLayoutUpdate() override;
     void onVisibilityChange(bool visible) override;

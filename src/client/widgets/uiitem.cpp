@@ -1,4 +1,6 @@
 #include "uiitem.h"
+#include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -46,6 +48,12 @@ void UIItem::setShader(const std::string& name)
 }
 
 bool UIItem::hasShader() const { return m_item && m_item->hasShader(); }
+
+bool UIItem::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "always-show-count", "flip-direction", "item-count", "item-id", "item-visible", "virtual" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
+}
 
 void UIItem::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)
 {

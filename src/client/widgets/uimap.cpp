@@ -1,4 +1,6 @@
 #include "uimap.h"
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 
@@ -65,6 +67,12 @@ void UIMap::drawSelf(DrawPoolType type)
     g_atlas.addBoundingRect(m_mapRect.expanded(1, 1, 1, 1), Color::black);
     // A hole through the interface where the map pools drawn before show.
     g_atlas.addTransparentRect(m_mapRect);
+}
+
+bool UIMap::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "draw-lights" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UIMap::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

@@ -39,6 +39,12 @@ void UIMinimap::drawSelf(DrawPoolType type)
         g_minimap.draw(area, m_cameraPosition, m_scale, color);
 }
 
+bool UIMinimap::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "max-zoom", "min-zoom", "zoom" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
+}
+
 void UIMinimap::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)
 {
     UIWidget::onStyleApply(styleName, styleNode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,7 @@ public:
     // Draws what it shows on its own: recorded every frame.
     bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
 
     // Past the 8-bit range the zoom wraps, and the limits refuse it.
     bool zoomIn() { return setZoom(static_cast<int8_t>(m_zoom + 1)); }

@@ -1,4 +1,6 @@
 #include "uimissile.h"
+#include <algorithm>
+#include <iterator>
 
 #include <client/game/missile.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -40,6 +42,12 @@ void UIMissile::drawSelf(DrawPoolType type)
     if (m_missileVisible && m_missile)
         thingframe::draw(*m_missile, {}, getPaddingRect());
     thingframe::drawOver(*this);
+}
+
+bool UIMissile::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "direction", "missile-id", "missile-visible", "virtual" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UIMissile::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

@@ -100,6 +100,12 @@ void UIProgressRect::drawSelf(DrawPoolType type)
     drawText(getRect());
 }
 
+bool UIProgressRect::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "duration", "percent", "percent-reverse", "show-progress", "show-time" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
+}
+
 void UIProgressRect::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)
 {
     UIWidget::onStyleApply(styleName, styleNode);

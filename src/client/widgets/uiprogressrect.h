@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ public:
     // Draws what it shows on its own: recorded every frame.
     bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
 
     // Kept within 0 to 100; a value that is not a number counts as 0.
     void setPercent(float percent);

@@ -1,4 +1,6 @@
 #include "uisprite.h"
+#include <algorithm>
+#include <iterator>
 
 #include <client/things/spritemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -31,6 +33,12 @@ void UISprite::drawSelf(DrawPoolType type)
     if (m_spriteVisible && m_texture)
         g_atlas.addTexturedRect(getPaddingRect(), m_texture, Rect(Point(0, 0), m_texture->getSize()), m_spriteColor);
     thingframe::drawOver(*this);
+}
+
+bool UISprite::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "sprite-color", "sprite-id", "sprite-visible" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UISprite::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

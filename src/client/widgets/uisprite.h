@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 
 #include <framework/core/color.h>
@@ -13,6 +15,7 @@ public:
     // Draws what it shows on its own: recorded every frame.
     bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
 
     // Does nothing until the sprite files are loaded.
     void setSpriteId(int32_t id);

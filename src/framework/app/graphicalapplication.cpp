@@ -134,11 +134,7 @@ void GraphicalApplication::init(std::vector<std::string>& args, ApplicationConte
     g_atlas.init(spriteSize);
     resize(g_window.getSize());
     AudioLibraryMessages::take();
-    g_sounds.init();
-    if (!g_sounds.isOpen()) {
-        const std::string reason = AudioLibraryMessages::lastMessage();
-        g_logger.info("Sound is off: {}", reason.empty() ? "no audio device could be opened" : "the audio system says \"" + reason + "\"");
-    }
+    g_sounds.init([] { return AudioLibraryMessages::lastMessage(); });
     uisounds::setPlayer([](int32_t soundId) { g_sounds.playUISound(soundId); });
 
     m_processingFrameCounter.resetLastFrame();

@@ -65,6 +65,14 @@ bool ResourceDownloads::digestMatches(std::string_view data, std::string_view ex
     return false;
 }
 
+bool ResourceDownloads::cameOverVerifiedHttps(std::string_view name) const
+{
+    if (m_resources.isVerifiedDownload(name))
+        return true;
+    g_logger.error("Downloaded file '{}' did not come over verified HTTPS: it is not used for the update", name);
+    return false;
+}
+
 bool ResourceDownloads::writeDownloadedFile(const std::string& downloadName, const std::string& path, bool lzma)
 {
     const ResourceManager::DownloadData download = m_resources.getDownloadedFile(downloadName);
@@ -192,7 +200,7 @@ void ResourceDownloads::updateFiles(const std::map<std::string, std::string>& fi
                 continue;
             }
             // Checked before anything is written: a bad download never replaces a good file.
-            if (!digestMatches(*download, expectedDigest, name))
+            if (!cameOverVerifiedHttps(name) || !digestMatches(*download, expectedDigest, name))
                 continue;
             const std::string path = updatePath(name);
             if (path.empty() || !fitsWriteSize(*download, name)
@@ -216,7 +224,7 @@ void ResourceDownloads::updateExecutable(std::string fileName, const std::string
         g_logger.fatal("Cannot find executable: {} in downloads", fileName);
         return;
     }
-    if (!digestMatches(*download, expectedDigest, fileName))
+    if (!cameOverVerifiedHttps(fileName) || !digestMatches(*download, expectedDigest, fileName))
         return;
 
     inWorkDir(false, [&] {

@@ -43,6 +43,7 @@ public:
 private:
     template<typename Write>
     bool inWorkDir(bool stopWhenUnset, Write&& write);
+    bool cameOverVerifiedHttps(std::string_view name) const;
     bool digestMatches(std::string_view data, std::string_view expected, std::string_view name) const;
 
     ResourceManager& m_resources;

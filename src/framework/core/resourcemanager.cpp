@@ -480,6 +480,13 @@ ResourceManager::DownloadData ResourceManager::getDownload(std::string_view name
     return m_hooks.downloads ? m_hooks.downloads->find(name) : nullptr;
 }
 
+bool ResourceManager::isVerifiedDownload(std::string_view name) const
+{
+    if (name.starts_with('/'))
+        name.remove_prefix(1);
+    return m_hooks.downloads && m_hooks.downloads->cameOverVerifiedHttps(name);
+}
+
 ResourceManager::DownloadData ResourceManager::getDownloadedFile(std::string_view path) const
 {
     std::string name = normalizePath(path);

@@ -73,6 +73,7 @@ public:
     bool deleteFile(std::string_view fileName) const;
     bool makeDir(std::string_view directory) const;
     DownloadData getDownload(std::string_view name) const;
+    bool isVerifiedDownload(std::string_view name) const;
     DownloadData getDownloadedFile(std::string_view path) const;
 
     // Whole virtual directories and whole files.

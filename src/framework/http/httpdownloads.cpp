@@ -24,6 +24,17 @@ std::shared_ptr<const std::string> HttpDownloads::find(std::string_view name) co
     return std::shared_ptr<const std::string>(std::move(result), body);
 }
 
+bool HttpDownloads::cameOverVerifiedHttps(std::string_view name) const
+{
+    const HttpResultPtr result = get(name);
+    if (!result || result->url.size() < 8)
+        return false;
+    std::string scheme = result->url.substr(0, 8);
+    for (char& c : scheme)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return scheme == "https://";
+}
+
 void HttpDownloads::store(std::string_view path, HttpResultPtr result)
 {
     std::lock_guard lock(m_mutex);

@@ -14,6 +14,9 @@ class HttpDownloads : public DownloadTable
 {
 public:
     std::shared_ptr<const std::string> find(std::string_view name) const override;
+    // The client verifies every HTTPS server and refuses a redirect to plain
+    // HTTP, so the requested address tells.
+    bool cameOverVerifiedHttps(std::string_view name) const override;
 
     HttpResultPtr get(std::string_view path) const;
     void store(std::string_view path, HttpResultPtr result);

@@ -989,13 +989,29 @@ int LuaInterface::errorHandler(lua_State* L)
     return 1;
 }
 
+std::string LuaInterface::requiredScriptPath(const std::string& moduleName)
+{
+    // A path ("/probe/text", "text.lua") stands as it is; in a module name,
+    // as in Lua everywhere, the dots are folders: "probe.text" is probe/text.lua.
+    if (moduleName.starts_with('/') || isFileType(moduleName, "lua"))
+        return moduleName;
+    std::string path = moduleName;
+    std::replace(path.begin(), path.end(), '.', '/');
+    // Beside the script that requires it, else from the root, where every
+    // module's folder is.
+    const std::string beside = resolveScriptPath(path);
+    if (files().fileExists(guessFilePath(beside, "lua")))
+        return beside;
+    return "/" + path;
+}
+
 int LuaInterface::luaScriptLoader(lua_State* L)
 {
     StateSwap swap(L);
     const std::string name = g_lua.toString(1);
     std::string failure;
     try {
-        g_lua.loadScript(name);
+        g_lua.loadScript(g_lua.requiredScriptPath(name));
         return 1;
     } catch (const std::exception& exception) {
         failure = fmt::format("\n\t{}", exception.what());
@@ -1193,7 +1209,6 @@ int LuaInterface::safeCall(int numArgs, int numRets)
     if (m_protectedCallDepth >= MaxNestedCalls) {
         const std::string error = traceback(fmt::format("calls into Lua nested too deeply (more than {})", MaxNestedCalls), 1);
         lua_settop(m_state, base);
-        g_logger.error("Lua exception: {}", error);
         throw LuaException::keepingStack(error, -1);
     }
     struct Nesting
@@ -1215,9 +1230,9 @@ int LuaInterface::safeCall(int numArgs, int numRets)
     else
         remove(base + 1);
     if (status != 0) {
+        // Not logged here: the one who catches it says what failed, once.
         const std::string error = toString(-1);
         lua_settop(m_state, base);
-        g_logger.error("Lua exception: {}", error);
         throw LuaException::keepingStack(error, -1);
     }
     const int results = stackSize() - base;

@@ -290,6 +290,8 @@ private:
     // The nearest base of the type, by inheritance depth, that has a metatable; empty when none has.
     std::string nearestDeclaredBase(const std::type_info& type) const;
     std::string resolveScriptPath(const std::string& name);
+    // The script `require` reads for a module name.
+    std::string requiredScriptPath(const std::string& moduleName);
 
     static int nativeCallTrampoline(lua_State* L);
     static int functionCollectHook(lua_State* L);

@@ -97,10 +97,12 @@ void SoundManager::closeDevice()
     audiogeneration::advance();
 }
 
-void SoundManager::init()
+void SoundManager::init(const std::function<std::string()>& whyNoDevice)
 {
     if (!openDevice()) {
-        g_logger.error("Unable to open audio device");
+        const std::string reason = whyNoDevice ? whyNoDevice() : std::string();
+        g_logger.error("Unable to open audio device; sound is off: {}",
+                       reason.empty() ? "no audio device could be opened" : "the audio system says \"" + reason + "\"");
         return;
     }
     m_contextDeferred = true;

@@ -48,8 +48,10 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // Device and context come and go with the application.
-    void init();
+    // Device and context come and go with the application. Without a device
+    // one line says so, with the reason the audio system gave when
+    // `whyNoDevice` knows one.
+    void init(const std::function<std::string()>& whyNoDevice = {});
     void terminate();
     // Cheap until 100 ms have passed since the last poll that did its work:
     // the logic loop calls it on every pass, so the gate is one compare.

@@ -16,6 +16,7 @@
 #include <framework/qvml/declarations.h>
 
 #include "uideclarations.h"
+#include "uistylecheck.h"
 
 // The widget UI as the application drives it: a root sized to the window,
 // input routed to it and its tree recorded into the FOREGROUND pool. It also
@@ -153,6 +154,10 @@ private:
     uint32_t m_hoverUpdates{ 0 };
     // Widgets being built from markup, outermost first; bounds the nesting.
     uint16_t m_creationDepth{ 0 };
+    UIStyleCheck m_styleCheck;
+    // Whether the outermost widget being built is a UI file's main widget,
+    // whose anchors are checked against what its parent already holds.
+    bool m_buildingFileWidget{ false };
 };
 
 extern UIManager g_ui;

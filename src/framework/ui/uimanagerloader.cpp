@@ -99,6 +99,7 @@ UIWidgetPtr UIManager::loadUI(const std::string& file, const UIWidgetPtr& parent
 {
     try {
         const std::string path = ResourceManager::guessFilePath(file, "qvui");
+        m_styleCheck.fileLoaded(path);
         QVMLNodePtr main = readUIDocument(QVMLDocument::parse(path, m_globalVariables));
 
         // The system's variant wins over the device's, which wins over the file's own.
@@ -119,6 +120,12 @@ UIWidgetPtr UIManager::loadUI(const std::string& file, const UIWidgetPtr& parent
             g_logger.debug("Failed to load a widget from '{}'", file);
             return nullptr;
         }
+        m_buildingFileWidget = true;
+        struct Reset
+        {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{ m_buildingFileWidget };
         return createWidgetFromQVML(main, parent);
     } catch (const std::exception& e) {
         g_logger.error("Failed to load UI from '{}': {}", file, e.what());
@@ -162,6 +169,9 @@ UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWid
         DepthScope(const DepthScope&) = delete;
         DepthScope& operator=(const DepthScope&) = delete;
     } scope(m_creationDepth);
+    const bool outermost = m_creationDepth == 1;
+    if (outermost)
+        m_styleCheck.discardAnchors();
 
     const QVMLNodePtr base = getStyle(node->tag());
     if (!base)
@@ -186,6 +196,7 @@ UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWid
 
     uievents::notify(*widget, "onCreate");
     widget->setStyleFromNode(style);
+    m_styleCheck.checkWidget(*widget, *node, *style, !outermost || m_buildingFileWidget);
 
     // The style keeps its properties; its child widget nodes become widgets.
     for (const QVMLNodePtr& child : style->children()) {
@@ -196,5 +207,7 @@ UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWid
     }
 
     uievents::notify(*widget, "onSetup");
+    if (outermost)
+        m_styleCheck.checkAnchors();
     return widget;
 }

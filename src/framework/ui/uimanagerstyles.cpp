@@ -29,6 +29,7 @@ namespace
 bool UIManager::importStyle(const std::string& file, bool checkDeviceStyles)
 {
     const std::string path = ResourceManager::guessFilePath(file, "qvui");
+    m_styleCheck.fileLoaded(path);
     try {
         const QVMLDocumentPtr document = QVMLDocument::parse(path, m_globalVariables);
         for (const QVMLNodePtr& node : document->children()) {

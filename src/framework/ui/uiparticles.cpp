@@ -1,4 +1,6 @@
 #include "uiparticles.h"
+#include <algorithm>
+#include <iterator>
 
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -22,6 +24,12 @@ void UIParticles::clearEffects()
     for (const ParticleEffectPtr& effect : m_effects)
         g_particles.removeEffect(effect);
     m_effects.clear();
+}
+
+bool UIParticles::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "effect", "reference-pos" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UIParticles::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)

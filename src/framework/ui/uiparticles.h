@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ public:
     // Draws what it shows on its own: recorded every frame.
     bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
 
     void addEffect(const std::string& name);
     void setEffect(const std::string& name);

@@ -1,4 +1,6 @@
 #include "uiqrcode.h"
+#include <algorithm>
+#include <iterator>
 
 #include <framework/graphics/image.h>
 #include <framework/graphics/texture.h>
@@ -21,6 +23,12 @@ void UIQrCode::setCodeBorder(int border)
 {
     m_codeBorder = border;
     setCode(m_code, border);
+}
+
+bool UIQrCode::isStyleProperty(std::string_view tag) const
+{
+    static constexpr std::string_view own[] = { "code", "code-border" };
+    return std::find(std::begin(own), std::end(own), tag) != std::end(own) || UIWidget::isStyleProperty(tag);
 }
 
 void UIQrCode::parseCustomStyle(const QVMLNodePtr& styleNode)

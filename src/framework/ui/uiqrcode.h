@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <string>
 
 #include "uiwidget.h"
@@ -10,6 +12,7 @@ class UIQrCode : public UIWidget
 {
 public:
     void parseCustomStyle(const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
 
     // Encodes the code with this border, for this image only.
     void setCode(const std::string& code, int border);

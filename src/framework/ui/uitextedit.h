@@ -139,6 +139,7 @@ public:
     // Draws what it shows on its own: recorded every frame.
     bool replaysDrawing() const override { return false; }
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
+    bool isStyleProperty(std::string_view tag) const override;
     void onGeometryChange(const Rect& oldRect, const Rect& newRect) override;
     void onFocusChange(bool focused, Fw::FocusReason reason) override;
     void onHoverChange(bool hovered) override;

@@ -48,6 +48,11 @@ namespace
     }
 }
 
+bool UITextEdit::isStyleProperty(std::string_view tag) const
+{
+    return tagReaders().contains(std::string(tag)) || UIWidget::isStyleProperty(tag);
+}
+
 void UITextEdit::onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode)
 {
     UIWidget::onStyleApply(styleName, styleNode);

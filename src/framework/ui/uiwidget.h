@@ -288,6 +288,9 @@ public:
     QVMLNodePtr getStyle() const { return m_style; }
     QVMLNodePtr getStateStyle() const { return m_stateStyle; }
     std::string getStyleName() const;
+    // Whether one of the widget's style passes reads the property; a class
+    // with properties of its own adds them (the UI file check asks).
+    virtual bool isStyleProperty(std::string_view tag) const;
 
     // Queries.
     Rect getPaddingRect() const;
@@ -768,6 +771,9 @@ public:
 
 protected:
     void tearDown();
+    // The vocabularies of the text and image passes.
+    static bool isTextStyleTag(std::string_view tag);
+    static bool isImageStyleTag(std::string_view tag);
 
     // The text state a text edit lays out and records itself (uitextedit*.cpp):
     // it keeps the drawn text, glyph positions, text size, drawn colour spans

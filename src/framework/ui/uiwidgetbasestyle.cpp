@@ -724,6 +724,11 @@ namespace
     }
 }
 
+bool UIWidget::isStyleProperty(std::string_view tag) const
+{
+    return tag == "id" || baseCode(tag) != NotBase || isTextStyleTag(tag) || isImageStyleTag(tag);
+}
+
 void UIWidget::parseBaseStyle(const QVMLNodePtr& styleNode)
 {
     const QVMLNodeList& children = styleNode->childNodes();

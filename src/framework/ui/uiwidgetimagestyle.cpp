@@ -101,6 +101,8 @@ namespace
     }
 }
 
+bool UIWidget::isImageStyleTag(std::string_view tag) { return imageCode(tag) != NotImage; }
+
 void UIWidget::parseImageStyle(const QVMLNodePtr& styleNode)
 {
     const QVMLNodeList& children = styleNode->childNodes();

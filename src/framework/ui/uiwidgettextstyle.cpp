@@ -44,6 +44,8 @@ namespace
     bool hasTextTag(QVMLNode& node) { return uistyletagkey::code(node, uistyletagkey::Text, textCode) == TextTag; }
 }
 
+bool UIWidget::isTextStyleTag(std::string_view tag) { return isTextTag(tag); }
+
 void UIWidget::parseTextStyle(const QVMLNodePtr& styleNode)
 {
     const QVMLNodeList& nodes = styleNode->childNodes();

@@ -64,13 +64,13 @@ TEST_F(GameEventTest, AHandlerTableStopsAtTheFirstHandlerAnsweringTrue)
     EXPECT_EQ(global("calls"), "ab");
 }
 
-TEST_F(GameEventTest, AFailingHandlerLogsTwoErrorLinesAndTheCallerGoesOn)
+TEST_F(GameEventTest, AFailingHandlerLogsOneErrorLineAndTheCallerGoesOn)
 {
     run("g_game = { onTextMessage = function() error('handler broke') end }");
     LogCapture log;
     Game::raise("onTextMessage", std::string("hello"));
     const std::string text = log.text();
-    EXPECT_NE(text.find("Lua exception: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Lua exception: "), std::string::npos) << text;
     EXPECT_NE(text.find("Protected lua call failed: LUA ERROR:"), std::string::npos) << text;
     EXPECT_NE(text.find("handler broke"), std::string::npos) << text;
     EXPECT_EQ(g_lua.stackSize(), 0);

@@ -9,8 +9,8 @@
 #include "support/tempworkdir.h"
 
 // On a machine without a sound card (this one: no ALSA card) the audio
-// libraries' own complaints stay off the terminal, and the program says once
-// that sound is off and why.
+// libraries' own complaints stay off the terminal, and the program says in one
+// line that sound is off and why.
 TEST(AudioMessages, WithoutASoundCardOneLineSaysSoundIsOff)
 {
     std::ifstream cards("/proc/asound/cards");
@@ -25,7 +25,9 @@ TEST(AudioMessages, WithoutASoundCardOneLineSaysSoundIsOff)
     EXPECT_EQ(result.status, 0) << result.output;
     for (const char* foreign : { "ALSA lib", "AL lib:" })
         EXPECT_EQ(result.output.find(foreign), std::string::npos) << foreign << "\n" << result.output;
-    const size_t said = result.output.find("Sound is off: ");
+    const std::string line = "Unable to open audio device; sound is off: ";
+    const size_t said = result.output.find(line);
     ASSERT_NE(said, std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("Sound is off: ", said + 1), std::string::npos) << "said once\n" << result.output;
+    EXPECT_EQ(result.output.find("audio device", said + line.size()), std::string::npos) << "said once\n" << result.output;
+    EXPECT_EQ(result.output.find("Sound is off"), std::string::npos) << "said once\n" << result.output;
 }

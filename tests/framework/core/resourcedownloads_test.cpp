@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,10 @@ namespace
             const auto it = files.find(std::string(name));
             return it == files.end() ? nullptr : std::make_shared<const std::string>(it->second);
         }
+        bool cameOverVerifiedHttps(std::string_view name) const override { return !plainHttp.contains(std::string(name)); }
         std::map<std::string, std::string> files;
+        // Downloads fetched over plain HTTP.
+        std::set<std::string> plainHttp;
     };
 
     class ResourceDownloadsTest : public ResourceTest
@@ -214,6 +218,25 @@ TEST_F(ResourceDownloadsTest, UpdateFilesWritesOnlyVerifiedDownloads)
     EXPECT_EQ(log.count("'bad.lua' does not match its SHA-256 digest"), 1) << log.text();
     EXPECT_EQ(resources.getSearchPaths().front(), resources.getWorkDir());
     EXPECT_EQ(resources.readFileContents("/a.lua"), "new a");
+}
+
+// A download over plain HTTP could be anything a network in between put
+// there, its digest list too: the update leaves it alone.
+TEST_F(ResourceDownloadsTest, UpdatesTakeOnlyDownloadsThatCameOverVerifiedHttps)
+{
+    table->files["a.lua"] = "new a";
+    table->files["client.bin"] = "#!/bin/sh\n";
+    table->plainHttp = { "a.lua", "client.bin" };
+    makeFile("work/a.lua", "good old");
+    downloads.setClock([] { return int64_t{ 1234 }; });
+
+    LogCapture log;
+    downloads.updateFiles({ { "a.lua", g_crypt.sha256("new a") } });
+    downloads.updateExecutable("client.bin", g_crypt.sha256("#!/bin/sh\n"));
+    EXPECT_EQ(slurp(workDir / "a.lua"), "good old");
+    EXPECT_FALSE(fs::exists(workDir / SelfUpdate::storedCopyName(resources.getExecutablePath(), 1234)));
+    for (const char* name : { "a.lua", "client.bin" })
+        EXPECT_EQ(log.count(std::string("'") + name + "' did not come over verified HTTPS"), 1) << log.text();
 }
 
 TEST_F(ResourceDownloadsTest, DigestsCompareWithoutRegardToLetterCase)

@@ -289,10 +289,14 @@ TEST_F(LuaTrampolineTest, DofileErrorsThroughABoundFunctionKeepTheirTraceback)
         lua->call(1, 0);
         return 0;
     });
-    LogCapture log;
-    EXPECT_THROW(run("runDeep()"), LuaException);
-    const std::string text = log.text();
-    EXPECT_THAT(text, HasSubstr("Lua exception: /deep.lua:1: deep failure"));
+    std::string text;
+    try {
+        run("runDeep()");
+        ADD_FAILURE() << "no exception";
+    } catch (const LuaException& exception) {
+        text = exception.what();
+    }
+    EXPECT_THAT(text, HasSubstr("/deep.lua:1: deep failure"));
     EXPECT_THAT(text, HasSubstr("in function 'inner'"));
     EXPECT_EQ(g_lua.getNativeCallDepth(), 0);
 }

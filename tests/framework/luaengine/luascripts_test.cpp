@@ -148,7 +148,8 @@ TEST_F(LuaScriptsTest, FailedProtectedCallKeepsTheCallersValues)
     } catch (const LuaException& exception) {
         EXPECT_THAT(exception.what(), StartsWith("LUA ERROR:\nfailing:1: boom\nstack traceback:"));
     }
-    EXPECT_THAT(log.text(), HasSubstr("Lua exception: failing:1: boom"));
+    // The catcher reports it: the call itself logs nothing.
+    EXPECT_EQ(log.text(), "");
     ASSERT_EQ(g_lua.stackSize(), 1);
     EXPECT_EQ(g_lua.popString(), "caller value");
 }
@@ -171,15 +172,15 @@ TEST_F(LuaScriptsTest, CallFunctionOnAFunction)
     EXPECT_EQ(g_lua.popString(), "caller value");
 }
 
-TEST_F(LuaScriptsTest, CallFunctionOnAFailingFunctionLogsTwiceAndLeavesNils)
+TEST_F(LuaScriptsTest, CallFunctionOnAFailingFunctionLogsOnceAndLeavesNils)
 {
     run("function fails() error('handler broke') end");
     g_lua.getGlobal("fails");
     LogCapture log;
     EXPECT_EQ(g_lua.callFunction(0, 2), 2);
     const std::string text = log.text();
-    EXPECT_THAT(text, HasSubstr("Lua exception: test:1: handler broke"));
     EXPECT_THAT(text, HasSubstr("Protected lua call failed: LUA ERROR:\ntest:1: handler broke"));
+    EXPECT_THAT(text, Not(HasSubstr("Lua exception")));
     ASSERT_EQ(g_lua.stackSize(), 2);
     EXPECT_TRUE(g_lua.isNil(-1) && g_lua.isNil(-2));
     g_lua.clearStack();

@@ -80,6 +80,17 @@ TEST(ProgramHelp, WithoutAWorkDirectoryTheFatalMessageWins)
     }
 }
 
+// The version is the program's own: it is answered in a directory that holds
+// no work directory, where help still meets the fatal message.
+TEST(ProgramHelp, VersionNeedsNoWorkDirectory)
+{
+    testsupport::TempWorkDir empty;
+    const auto result = testsupport::runProcess(Program, { "--version" }, empty.str());
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Brisquel"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(NoWorkDirMessage), std::string::npos) << result.output;
+}
+
 // Output through a pipe (a redirect, a CI log) carries no colour codes, the
 // fatal line included.
 TEST(ProgramLog, PipedOutputIsPlainText)

@@ -2,6 +2,15 @@
 -- g_sounds on a machine where the audio library finds no usable driver: no
 -- device opens, and a module that preloads or plays a sound goes on.
 describe("g_sounds without an audio device", function()
+  it("said so at start in one line, with the reason", function()
+    local said = {}
+    for line in captureLogText(function() g_logger.fireOldMessages() end):gmatch("[^\n]+") do
+      if line:find("audio device", 1, true) or line:lower():find("sound is off", 1, true) then said[#said + 1] = line end
+    end
+    expect(#said).toBe(1)
+    expect(said[1]).toContain("Unable to open audio device; sound is off: ")
+  end)
+
   it("answers that nothing is open", function()
     expect(g_sounds.isAudioEnabled()).toBe(false)
     expect(g_sounds.play("/sound/tone.ogg", 0, 1, 1)).toBeNil()
