@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <framework/html/csstables.h>
+#include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlnode.h>
 #include <framework/html/htmlstyle.h>
 #include <framework/stdext/numbers.h>
@@ -19,6 +20,14 @@ namespace
         if (existing.fromUniversal)
             return !(existing.important && !declaration.important);
         return declaration.important && !existing.important;
+    }
+
+    bool stopsInheritance(const css::Rule& rule)
+    {
+        for (const css::Declaration& declaration : rule.declarations)
+            if (declaration.important && css::isInheritedProperty(declaration.property))
+                return true;
+        return false;
     }
 
     class AttributeReader
@@ -141,30 +150,42 @@ namespace
 
 void htmlcascade::applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet)
 {
+    HtmlInheritance inheritance;
+    applyStyleSheet(root, sheet, inheritance);
+    inheritance.giveOut(root);
+}
+
+void htmlcascade::applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, HtmlInheritance& inheritance)
+{
     for (const css::Rule& rule : sheet.rules) {
         const std::string selectors = stdext::join(rule.selectors, ",");
         const bool universal = selectors == "*";
         bool hasStates = false;
         for (const auto& states : rule.states)
             hasStates = hasStates || !states.empty();
+        // An important "*" value stops inheritance from then on, not what was
+        // handed down before it: that is given out first.
+        if (universal && stopsInheritance(rule))
+            inheritance.giveOut(root);
 
         for (const HtmlNodePtr& element : root.querySelectorAll(selectors)) {
             if (!element->getWidget() || element->isStylesApplied())
                 continue;
             if (!hasStates) {
                 for (const css::Declaration& declaration : rule.declarations)
-                    applyRuleDeclaration(*element, "styles", declaration, universal);
+                    applyRuleDeclaration(*element, "styles", declaration, universal, inheritance);
                 continue;
             }
             for (const auto& states : rule.states)
                 for (const css::StateCondition& state : states)
                     for (const css::Declaration& declaration : rule.declarations)
-                        applyRuleDeclaration(*element, (state.negated ? "$!" : "$") + state.name, declaration, universal);
+                        applyRuleDeclaration(*element, (state.negated ? "$!" : "$") + state.name, declaration, universal, inheritance);
         }
     }
 }
 
-void htmlcascade::applyRuleDeclaration(HtmlNode& element, const std::string& bucket, const css::Declaration& declaration, bool universal)
+void htmlcascade::applyRuleDeclaration(HtmlNode& element, const std::string& bucket, const css::Declaration& declaration, bool universal,
+                                       HtmlInheritance& inheritance)
 {
     auto& entries = element.editStyles()[bucket];
     const auto found = entries.find(declaration.property);
@@ -172,10 +193,10 @@ void htmlcascade::applyRuleDeclaration(HtmlNode& element, const std::string& buc
         return;
     entries[declaration.property] = HtmlStyleEntry{ declaration.value, {}, declaration.important, universal };
     if (!universal && css::isInheritedProperty(declaration.property))
-        htmlstyle::propagateInheritedStyle(element.getWidget()->getId(), element, bucket, declaration.property, declaration.value);
+        inheritance.handDown(element, element.getWidget()->getId(), bucket, declaration.property, declaration.value);
 }
 
-absl::flat_hash_set<std::string> htmlcascade::applyPresentationalAttributes(UIWidget& widget, HtmlNode& element)
+absl::flat_hash_set<std::string> htmlcascade::applyPresentationalAttributes(UIWidget& widget, HtmlNode& element, HtmlInheritance& inheritance)
 {
     AttributeReader reader(element);
     const Pairs pairs = collectPresentational(element, reader);
@@ -190,7 +211,7 @@ absl::flat_hash_set<std::string> htmlcascade::applyPresentationalAttributes(UIWi
         }
         element.editAttributeStyles()[property] = value;
         if (css::isInheritedProperty(property))
-            htmlstyle::propagateInheritedStyle(widget.getId(), element, "styles", property, value);
+            inheritance.handDown(element, widget.getId(), "styles", property, value);
     }
     return reader.take();
 }

@@ -6,6 +6,7 @@
 
 #include <framework/html/cssstylesheet.h>
 
+class HtmlInheritance;
 class HtmlNode;
 class UIWidget;
 
@@ -14,10 +15,14 @@ class UIWidget;
 // selector and the fixed rank of the attribute sources decide.
 namespace htmlcascade
 {
-    // Applies one sheet to the elements below the root that have a widget and are not styled yet.
+    // Applies one sheet to the elements below the root that have a widget and
+    // are not styled yet, and gives out the inherited values at once.
     void applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet);
-    void applyRuleDeclaration(HtmlNode& element, const std::string& bucket, const css::Declaration& declaration, bool universal);
+    // The same, leaving the inherited values with `inheritance` to give out later.
+    void applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, HtmlInheritance& inheritance);
+    void applyRuleDeclaration(HtmlNode& element, const std::string& bucket, const css::Declaration& declaration, bool universal,
+                              HtmlInheritance& inheritance);
     // Fills the element's attribute styles from old HTML attributes ("width",
     // "bgcolor", "align", ...); returns the attribute names it consumed.
-    absl::flat_hash_set<std::string> applyPresentationalAttributes(UIWidget& widget, HtmlNode& element);
+    absl::flat_hash_set<std::string> applyPresentationalAttributes(UIWidget& widget, HtmlNode& element, HtmlInheritance& inheritance);
 }

@@ -5,6 +5,7 @@
 #include <framework/core/resourcemanager.h>
 #include <framework/html/cssparser.h>
 #include <framework/html/htmlcascade.h>
+#include <framework/html/htmlinheritance.h>
 #include <framework/html/htmllayouttasks.h>
 #include <framework/html/htmlparser.h>
 #include <framework/html/htmlserializer.h>
@@ -108,6 +109,8 @@ UIWidgetPtr HtmlManager::processDocument(HtmlDocument& document, const UIWidgetP
     const int32_t insertPosition = parent ? parent->getInsertionIndex() : -1;
 
     std::vector<UIWidgetPtr> created;
+    // Every inherited value of this load is handed down in one pass at the end.
+    HtmlInheritance inheritance;
     UIWidgetPtr documentWidget;
     std::string scriptText;
     std::string scriptHtml;
@@ -147,7 +150,7 @@ UIWidgetPtr HtmlManager::processDocument(HtmlDocument& document, const UIWidgetP
                             if (found != entries.end() && !htmlstyle::canInherit(found->second))
                                 continue;
                             entries[property] = HtmlStyleEntry{ value, parent->getId(), false, false };
-                            htmlstyle::propagateInheritedStyle(parent->getId(), *child, bucket, property, value);
+                            inheritance.handDown(*child, parent->getId(), bucket, property, value);
                         }
                     }
                 }
@@ -175,21 +178,25 @@ UIWidgetPtr HtmlManager::processDocument(HtmlDocument& document, const UIWidgetP
     }
 
     for (const css::StyleSheet& sheet : m_globalStyleSheets)
-        htmlcascade::applyStyleSheet(*document.root, sheet);
+        htmlcascade::applyStyleSheet(*document.root, sheet, inheritance);
     for (const css::StyleSheet& sheet : document.styleSheets)
-        htmlcascade::applyStyleSheet(*document.root, sheet);
+        htmlcascade::applyStyleSheet(*document.root, sheet, inheritance);
 
     for (const UIWidgetPtr& widget : created) {
         if (widget->isDestroyed() || !widget->getHtmlNode())
             continue;
         const HtmlNodePtr element = widget->getHtmlNode();
-        htmlstyleapplication::applyHtmlStyles(widget, *element, document.radioGroups, moduleName);
+        htmlstyleapplication::applyHtmlStyles(widget, *element, document.radioGroups, moduleName, inheritance);
         widget->scheduleHtmlTask(UIWidget::PropHtmlFlowPending);
         std::map<std::string, std::string> attributes;
         for (const auto& [name, value] : element->getAttributes())
             attributes[name] = value;
         widget->callLuaField("onCreateByHTML", element->getTag(), attributes, moduleName, serializeHtml(*element));
     }
+    // Nodes that took no turn above (no widget of this load) take their values now.
+    inheritance.receiveBelow(*document.root);
+    if (isFragment)
+        inheritance.receiveBelow(*top);
 
     if (isFragment && !documentWidget->isDestroyed())
         documentWidget->refreshHtmlAncestors(insertPosition >= 0);

@@ -1,32 +1,10 @@
 #include "htmlstyle.h"
 
-#include <vector>
-
 #include <framework/html/htmlnode.h>
 #include <framework/stdext/string.h>
 
 namespace htmlstyle
 {
-    void propagateInheritedStyle(std::string_view origin, HtmlNode& node, const std::string& bucket,
-                                 const std::string& property, const std::string& value)
-    {
-        std::vector<HtmlNode*> stack{ &node };
-        while (!stack.empty()) {
-            HtmlNode* current = stack.back();
-            stack.pop_back();
-            if (current->isElement())
-                current->editInheritedStyles()[bucket][property] = value;
-            for (const auto& child : current->getChildren()) {
-                auto& entries = child->editStyles()[bucket];
-                const auto it = entries.find(property);
-                if (it != entries.end() && !canInherit(it->second))
-                    continue;
-                entries[property] = HtmlStyleEntry{ value, std::string(origin), false, false };
-                stack.push_back(child.get());
-            }
-        }
-    }
-
     bool canInherit(const HtmlStyleEntry& entry)
     {
         return !entry.important && (entry.fromUniversal || !entry.inheritedFrom.empty());

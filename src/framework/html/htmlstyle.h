@@ -8,15 +8,9 @@
 
 class HtmlNode;
 
-// The style data of elements: inherited values travelling down the tree and
-// the small helpers of the style code.
+// The small helpers of the style code.
 namespace htmlstyle
 {
-    // Records `value` as handed down by `node` and gives it to each descendant
-    // whose entry may take it (`canInherit`); an own or important value stops
-    // it for the whole subtree below. Walks with an explicit stack.
-    void propagateInheritedStyle(std::string_view origin, HtmlNode& node, const std::string& bucket,
-                                 const std::string& property, const std::string& value);
     // An inherited value replaces one from "*" or one itself inherited, never an important one.
     bool canInherit(const HtmlStyleEntry& entry);
     // Adds the "name: value" declarations of a "style" attribute; the last one wins.

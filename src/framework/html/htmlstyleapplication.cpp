@@ -4,6 +4,7 @@
 
 #include <framework/html/csstables.h>
 #include <framework/html/htmlcascade.h>
+#include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlnode.h>
 #include <framework/html/htmlserializer.h>
 #include <framework/html/htmlstyle.h>
@@ -73,16 +74,16 @@ namespace
 }
 
 void htmlstyleapplication::applyHtmlStyles(const UIWidgetPtr& widget, HtmlNode& element, absl::flat_hash_map<std::string, UIWidgetPtr>& radioGroups,
-                                           const std::string& moduleName)
+                                           const std::string& moduleName, HtmlInheritance& inheritance)
 {
+    inheritance.receive(element);
     if (const std::string style = element.getAttribute("style"); !style.empty()) {
         htmlstyle::parseStyleAttribute(style, element.editAttributeStyles());
-        const auto attributeStyles = element.getAttributeStyles();
-        for (const auto& [property, value] : attributeStyles)
+        for (const auto& [property, value] : element.getAttributeStyles())
             if (css::isInheritedProperty(property))
-                htmlstyle::propagateInheritedStyle(widget->getId(), element, "styles", property, value);
+                inheritance.handDown(element, widget->getId(), "styles", property, value);
     }
-    const auto consumed = htmlcascade::applyPresentationalAttributes(*widget, element);
+    const auto consumed = htmlcascade::applyPresentationalAttributes(*widget, element, inheritance);
     // A text node's text becomes its widget's, under the white-space the cascade gave it.
     if (!element.textView().empty())
         widget->setText(element.textView());

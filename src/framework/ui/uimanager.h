@@ -128,6 +128,9 @@ private:
     // Registers the declarations of a parsed UI file and answers its main widget node.
     QVMLNodePtr readUIDocument(const QVMLDocumentPtr& document);
     QVMLNodePtr loadVariantUI(const std::string& file, const std::string& shortName, std::string_view kind);
+    // The style node the widgets made by the style's name alone share, or
+    // null when each needs a copy of its own (it evaluates or holds widgets).
+    QVMLNodePtr sharedStyleOf(const QVMLNodePtr& base, const std::string& name);
 
     UIWidgetPtr m_rootWidget;
     UIWidgetPtr m_mouseReceiver;
@@ -142,6 +145,14 @@ private:
     std::string m_hoveredText;
     bool m_drawDebugBoxes{ false };
     absl::flat_hash_map<std::string, QVMLNodePtr> m_styles;
+    // By the name widgets are made by, with the stored style each was made
+    // from: a style stored again is a new node.
+    struct SharedStyle
+    {
+        QVMLNodePtr base;
+        QVMLNodePtr style;
+    };
+    absl::flat_hash_map<std::string, SharedStyle> m_sharedStyles;
     QVMLVariables m_globalVariables;
     UIWidgetList m_destroyedWidgets;
     ScheduledEventPtr m_checkEvent;

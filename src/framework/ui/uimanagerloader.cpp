@@ -154,6 +154,28 @@ UIWidgetPtr UIManager::createWidget(const std::string& styleName, const UIWidget
     }
 }
 
+QVMLNodePtr UIManager::sharedStyleOf(const QVMLNodePtr& base, const std::string& name)
+{
+    SharedStyle& known = m_sharedStyles[name];
+    if (known.base == base)
+        return known.style;
+    QVMLNodePtr style = base->clone();
+    style->merge(QVMLNode::create(name));
+    // Evaluated properties are rewritten in the node when applied, and child
+    // widget nodes are taken out of it.
+    bool shareable = true;
+    for (std::vector<const QVMLNode*> stack{ style.get() }; shareable && !stack.empty();) {
+        const QVMLNode* current = stack.back();
+        stack.pop_back();
+        for (const QVMLNodePtr& child : current->childNodes()) {
+            shareable = shareable && !(child->tag().starts_with('!')) && (current != style.get() || child->isUnique());
+            stack.push_back(child.get());
+        }
+    }
+    known = { base, shareable ? std::move(style) : nullptr };
+    return known.style;
+}
+
 UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWidgetPtr& parent)
 {
     // A style that lists a widget of its own kind (directly or through others)
@@ -176,8 +198,15 @@ UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWid
     const QVMLNodePtr base = getStyle(node->tag());
     if (!base)
         throw stdext::exception(fmt::format("'{}' is not a defined style", node->tag()));
-    const QVMLNodePtr style = base->clone();
-    style->merge(node);
+    // A node that only names its style (a widget made by name) adds nothing
+    // to it: such widgets share one copy until one changes its own.
+    const bool byNameAlone = !node->hasChildren() && node->source().empty();
+    QVMLNodePtr style = byNameAlone ? sharedStyleOf(base, node->tag()) : nullptr;
+    const bool shared = style != nullptr;
+    if (!shared) {
+        style = base->clone();
+        style->merge(node);
+    }
 
     const std::string className = style->valueAt("__class");
     const UIWidgetPtr widget = g_lua.callGlobalField<UIWidgetPtr>(className, "create");
@@ -195,7 +224,10 @@ UIWidgetPtr UIManager::createWidgetFromQVML(const QVMLNodePtr& node, const UIWid
     }
 
     uievents::notify(*widget, "onCreate");
-    widget->setStyleFromNode(style);
+    if (shared)
+        widget->setSharedStyleFromNode(style);
+    else
+        widget->setStyleFromNode(style);
     m_styleCheck.checkWidget(*widget, *node, *style, !outermost || m_buildingFileWidget);
 
     // The style keeps its properties; its child widget nodes become widgets.

@@ -125,6 +125,7 @@ std::string UIManager::getStyleClass(std::string_view name)
 void UIManager::clearStyles()
 {
     m_styles.clear();
+    m_sharedStyles.clear();
     m_globalVariables.clear();
 }
 

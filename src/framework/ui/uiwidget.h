@@ -78,6 +78,8 @@ public:
         PropDisableUpdateTemporarily = 1ULL << 25,
         PropHtmlPlacementPending = 1ULL << 26,
         PropHtmlChildrenPending = 1ULL << 27,
+        // The style node is one that other widgets of the style share.
+        PropStyleShared = 1ULL << 28,
         // The HTML layout's names of the two pending tasks.
         PropHtmlFlowPending = PropHtmlPlacementPending,
         PropHtmlSizePending = PropHtmlChildrenPending
@@ -284,8 +286,11 @@ public:
     void applyStyle(const QVMLNodePtr& styleNode);
     void setStyle(std::string_view styleName);
     void setStyleFromNode(const QVMLNodePtr& styleNode);
+    // The same with a node other widgets hold too: the widget copies it
+    // before anything changes it or hands it out.
+    void setSharedStyleFromNode(const QVMLNodePtr& styleNode);
     void mergeStyle(const QVMLNodePtr& styleNode);
-    QVMLNodePtr getStyle() const { return m_style; }
+    QVMLNodePtr getStyle();
     QVMLNodePtr getStateStyle() const { return m_stateStyle; }
     std::string getStyleName() const;
     // Whether one of the widget's style passes reads the property; a class

@@ -61,6 +61,7 @@ void UIWidget::setStyle(std::string_view styleName)
     const QVMLNodePtr copy = style->clone();
     applyStyle(copy);
     m_style = copy;
+    setProp(PropStyleShared, false);
     updateStyle();
 }
 
@@ -68,12 +69,33 @@ void UIWidget::setStyleFromNode(const QVMLNodePtr& styleNode)
 {
     applyStyle(styleNode);
     m_style = styleNode;
+    setProp(PropStyleShared, false);
     updateStyle();
+}
+
+void UIWidget::setSharedStyleFromNode(const QVMLNodePtr& styleNode)
+{
+    applyStyle(styleNode);
+    m_style = styleNode;
+    setProp(PropStyleShared, true);
+    updateStyle();
+}
+
+QVMLNodePtr UIWidget::getStyle()
+{
+    // A caller may change the node it is given: it gets the widget's own.
+    if (hasProp(PropStyleShared)) {
+        m_style = m_style->clone();
+        setProp(PropStyleShared, false);
+    }
+    return m_style;
 }
 
 void UIWidget::mergeStyle(const QVMLNodePtr& styleNode)
 {
     applyStyle(styleNode);
+    // Merging changes the node: a shared one becomes the widget's own first.
+    getStyle();
     if (!m_style) {
         // Nothing to merge into: the node becomes the style.
         m_style = styleNode;

@@ -5,6 +5,7 @@
 
 #include <framework/html/cssparser.h>
 #include <framework/html/htmlcascade.h>
+#include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlparser.h>
 #include <framework/ui/uiwidget.h>
 
@@ -141,7 +142,8 @@ TEST(HtmlCascade, PresentationalAttributesFillTheGapsTheRulesLeave)
             document.apply({ c.sheet });
         const HtmlNodePtr element = document.root->querySelector(c.selector);
         ASSERT_TRUE(element) << c.html;
-        const auto consumed = htmlcascade::applyPresentationalAttributes(*element->getWidget(), *element);
+        HtmlInheritance inheritance;
+        const auto consumed = htmlcascade::applyPresentationalAttributes(*element->getWidget(), *element, inheritance);
         const auto& styles = element->getAttributeStyles();
         EXPECT_EQ(styles.contains(c.property) ? styles.at(c.property) : "-", c.expected) << c.html << " " << c.property;
         if (c.consumed) {
@@ -152,9 +154,54 @@ TEST(HtmlCascade, PresentationalAttributesFillTheGapsTheRulesLeave)
     // What the value reader consumed: the element's own attributes it read, not the table's.
     const StyledDocument document("<table cellspacing=1 cellpadding=2><tr><td>x</td></tr></table><img width=5 hspace=1 alt=x>");
     const HtmlNodePtr table = document.root->querySelector("table");
-    EXPECT_EQ(htmlcascade::applyPresentationalAttributes(*table->getWidget(), *table), (absl::flat_hash_set<std::string>{ "cellspacing", "cellpadding" }));
+    HtmlInheritance inheritance;
+    EXPECT_EQ(htmlcascade::applyPresentationalAttributes(*table->getWidget(), *table, inheritance), (absl::flat_hash_set<std::string>{ "cellspacing", "cellpadding" }));
     const HtmlNodePtr td = document.root->querySelector("td");
-    EXPECT_TRUE(htmlcascade::applyPresentationalAttributes(*td->getWidget(), *td).empty());
+    EXPECT_TRUE(htmlcascade::applyPresentationalAttributes(*td->getWidget(), *td, inheritance).empty());
     const HtmlNodePtr img = document.root->querySelector("img");
-    EXPECT_EQ(htmlcascade::applyPresentationalAttributes(*img->getWidget(), *img), (absl::flat_hash_set<std::string>{ "hspace" }));
+    EXPECT_EQ(htmlcascade::applyPresentationalAttributes(*img->getWidget(), *img, inheritance), (absl::flat_hash_set<std::string>{ "hspace" }));
+}
+
+TEST(HtmlCascade, EachNodeOfADeepDocumentTakesItsInheritedValuesOnce)
+{
+    // Every level hands a value down, as a rule on every div or a style
+    // attribute on each would: handing each down its whole subtree would
+    // cost depth * depth / 2 nodes.
+    constexpr int depth = 2000;
+    std::string html;
+    for (int i = 1; i < depth; ++i)
+        html += "<div>";
+    html += "<div class=last>x";
+    const StyledDocument document(html);
+    size_t nodes = 0;
+    for (std::vector<HtmlNode*> stack{ document.root.get() }; !stack.empty();) {
+        HtmlNode* node = stack.back();
+        stack.pop_back();
+        ++nodes;
+        for (const HtmlNodePtr& child : node->getChildren())
+            stack.push_back(child.get());
+    }
+
+    HtmlInheritance fromRules;
+    htmlcascade::applyStyleSheet(*document.root, css::parse("div { color: red } .last { color: blue }"), fromRules);
+    fromRules.giveOut(*document.root);
+    EXPECT_EQ(fromRules.getReceived(), nodes);
+    const HtmlNodePtr last = document.root->querySelector(".last");
+    const HtmlStyleEntry& text = last->getChildren()[0]->getStyles().at("styles").at("color");
+    EXPECT_EQ(text.value, "blue");
+    EXPECT_EQ(text.inheritedFrom, last->getWidget()->getId());
+    EXPECT_EQ(last->getParent()->getInheritedStyles().at("styles").at("color"), "red");
+
+    // Element by element, top down, each handing down after it took its own.
+    HtmlInheritance inTurn;
+    for (HtmlNodePtr node = document.root->getChildren()[0]; node; node = node->getChildren()[0]) {
+        inTurn.receive(*node);
+        inTurn.handDown(*node, node->getWidget()->getId(), "styles", "font", node->getWidget()->getId());
+        if (node == last)
+            break;
+    }
+    inTurn.receiveBelow(*document.root);
+    EXPECT_EQ(inTurn.getReceived(), nodes);
+    EXPECT_EQ(last->getStyles().at("styles").at("font").value, last->getParent()->getWidget()->getId());
+    EXPECT_EQ(last->getChildren()[0]->getStyles().at("styles").at("font").value, last->getWidget()->getId());
 }

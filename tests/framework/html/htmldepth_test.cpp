@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlparser.h>
 #include <framework/html/htmlserializer.h>
-#include <framework/html/htmlstyle.h>
 
 // Deep documents are walked with explicit stacks: none of these may recurse
 // once per level.
@@ -40,7 +40,9 @@ TEST(HtmlDepth, AHundredThousandNestedElementsAreHandledWithoutRecursion)
         middle = middle->getChildren()[0];
     EXPECT_EQ(middle->querySelectorAll("b").size(), static_cast<size_t>(depth - depth / 2));
 
-    htmlstyle::propagateInheritedStyle("top", *root, "styles", "color", "red");
+    HtmlInheritance inheritance;
+    inheritance.handDown(*root, "top", "styles", "color", "red");
+    inheritance.giveOut(*root);
     EXPECT_EQ(deepest->getInheritedStyles().at("styles").at("color"), "red");
 
     HtmlNodePtr reparsed = parseHtml(written);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlparser.h>
 #include <framework/html/htmlstyle.h>
 
@@ -11,7 +12,9 @@ TEST(HtmlStyle, InheritedValuesStopAtOwnValues)
     const HtmlNodePtr span = div->getChildren()[1];
     p->editStyles()["styles"]["color"] = { "blue", "", false, false };
 
-    htmlstyle::propagateInheritedStyle("w1", *div, "styles", "color", "red");
+    HtmlInheritance inheritance;
+    inheritance.handDown(*div, "w1", "styles", "color", "red");
+    inheritance.giveOut(*root);
     EXPECT_EQ(div->getInheritedStyles().at("styles").at("color"), "red");
     EXPECT_EQ(p->getStyles().at("styles").at("color").value, "blue");
     EXPECT_EQ(p->getChildren()[0]->getStyles().count("styles"), 0u);
@@ -25,7 +28,8 @@ TEST(HtmlStyle, InheritedValuesStopAtOwnValues)
 
     // Text nodes take the entry, only elements hand it down.
     const HtmlNodePtr text = p->getChildren()[0]->getChildren()[0];
-    htmlstyle::propagateInheritedStyle("w2", *p, "styles", "font", "f");
+    inheritance.handDown(*p, "w2", "styles", "font", "f");
+    inheritance.giveOut(*root);
     EXPECT_EQ(text->getStyles().at("styles").at("font").value, "f");
     EXPECT_TRUE(text->getInheritedStyles().empty());
 }

@@ -345,3 +345,18 @@ describe("a page on screen", function()
     host:destroy()
   end)
 end)
+
+describe("a deep page", function()
+  it("loads ten thousand nested tables, each cell's colour reaching the deepest widget", function()
+    local parts = { "<style>td { color: red }</style><html>" }
+    for _ = 1, 10000 do parts[#parts + 1] = "<table><tr><td>" end
+    parts[#parts + 1] = "x</html>"
+    writeModuleFile("tables.html", table.concat(parts))
+    expect(load("tables.html")).toBeGreaterThan(0)
+    local finished = callsOf("finished:")
+    -- The last widget made is the deepest: its colour comes from the cell around it.
+    local deepest = finished[#finished]
+    expect(deepest).toMatch(":color<")
+    expect(#finished).toBe(257)
+  end)
+end)
