@@ -12,6 +12,7 @@
 #include "support/quietmapview.h"
 
 using namespace protocoltest;
+using Bsq::ServerOpcode;
 
 namespace
 {
@@ -43,7 +44,7 @@ namespace
             WorldTest::TearDown();
         }
         // A creature record placed on a tile, so that it is read as the map reads it.
-        static Wire onTile(const Wire& record) { return Wire().op(106).pos(100, 100, 7).raw(record.str()); }
+        static Wire onTile(const Wire& record) { return Wire().op(ServerOpcode::TileAddThing).pos(100, 100, 7).raw(record.str()); }
         static std::string kindOf(uint32_t id)
         {
             const CreaturePtr creature = g_map.getCreatureById(id);
@@ -72,7 +73,7 @@ TEST_F(CreatureMessagesTest, TheKindOfANewCreatureComesFromItsIdAt909AndFromTheR
     for (const Case& c : cases) {
         world(c.version);
         LogCapture log;
-        parse(onTile(Wire().unknownCreature(0, c.id, c.kind, "rat")).op(130).u8(1).u8(c.kind));
+        parse(onTile(Wire().unknownCreature(0, c.id, c.kind, "rat")).op(ServerOpcode::WorldLight).u8(1).u8(c.kind));
         const std::string text = log.text();
         EXPECT_EQ(kindOf(c.id), c.expected) << c.version << " " << c.id;
         EXPECT_EQ(g_map.getLight().color, c.kind) << "read in step";
@@ -117,8 +118,8 @@ TEST_F(CreatureMessagesTest, AKnownRecordForACreatureTheMapLacksIsConsumedAtEver
         std::vector<size_t> features;
     };
     const Case cases[] = {
-        { 1100, { 12, 14, 41, 42, 44, 54 } },
-        { 1405, { 12, 14, 41, 42, 44, 54 } },
+        { 1100, { Bsq::GamePlayerMounts, Bsq::GameCreatureEmblems, Bsq::GameThingMarks, Bsq::GameLooktypeU16, Bsq::GamePlayerAddons, Bsq::GameCreatureIcons } },
+        { 1405, { Bsq::GamePlayerMounts, Bsq::GameCreatureEmblems, Bsq::GameThingMarks, Bsq::GameLooktypeU16, Bsq::GamePlayerAddons, Bsq::GameCreatureIcons } },
         { 1405, {} },
     };
     for (const Case& c : cases) {
@@ -128,7 +129,7 @@ TEST_F(CreatureMessagesTest, AKnownRecordForACreatureTheMapLacksIsConsumedAtEver
             g_game.enableFeature(number);
         const CreaturePtr known = place(0x40000010, Position(101, 100, 7));
         LogCapture log;
-        parse(onTile(Wire().knownCreature(0x40000011)).raw(onTile(Wire().knownCreature(0x40000010, 33)).str()).op(130).u8(4).u8(5));
+        parse(onTile(Wire().knownCreature(0x40000011)).raw(onTile(Wire().knownCreature(0x40000010, 33)).str()).op(ServerOpcode::WorldLight).u8(4).u8(5));
         const std::string text = log.text();
         EXPECT_NE(text.find("ProtocolGame::getCreature: server said that a creature is known, but it's not"), std::string::npos) << text;
         EXPECT_EQ(known->getHealthPercent(), 33) << c.version << text;
@@ -183,13 +184,13 @@ TEST_F(CreatureMessagesTest, UpdatesChangeTheCreatureAndUnknownIdsAreConsumed)
         creature->setPassable(false);
         creature->hideStaticSquare();
         creature->removeTimedSquare();
-        parse(Wire(known[i].message).op(130).u8(static_cast<uint8_t>(i)).u8(1));
+        parse(Wire(known[i].message).op(ServerOpcode::WorldLight).u8(static_cast<uint8_t>(i)).u8(1));
         EXPECT_EQ(known[i].value(*creature), known[i].expected) << i;
         EXPECT_EQ(events(), known[i].events) << i;
         EXPECT_EQ(g_map.getLight().intensity, i) << i;
 
         // The same message for a creature the map does not know reads in step.
-        parse(Wire(unknown[i].message).op(130).u8(static_cast<uint8_t>(i + 100)).u8(1));
+        parse(Wire(unknown[i].message).op(ServerOpcode::WorldLight).u8(static_cast<uint8_t>(i + 100)).u8(1));
         EXPECT_EQ(g_map.getLight().intensity, i + 100) << "unknown " << i;
         events();
         g_map.removeCreatureById(7);
@@ -203,11 +204,11 @@ TEST_F(CreatureMessagesTest, TrapperListsAreConsumedWhateverTheirLength)
     place(7, Position(100, 100, 7));
     for (const uint8_t count : { uint8_t{ 0 }, uint8_t{ 2 }, uint8_t{ 9 } }) {
         Wire wire;
-        wire.op(135).u8(count);
+        wire.op(ServerOpcode::Trappers).u8(count);
         for (uint8_t i = 0; i < count; ++i)
             wire.u32(i % 2 == 0 ? 7 : 90 + i);
         LogCapture log;
-        parse(wire.op(130).u8(count).u8(1));
+        parse(wire.op(ServerOpcode::WorldLight).u8(count).u8(1));
         const std::string text = log.text();
         EXPECT_EQ(g_map.getLight().intensity, count);
         EXPECT_EQ(text.find("ProtocolGame::parseTrappers: too many trappers") != std::string::npos, count > 8) << text;
@@ -215,7 +216,7 @@ TEST_F(CreatureMessagesTest, TrapperListsAreConsumedWhateverTheirLength)
     // From 1281 the opcode is another message's, which this part does not read.
     world(1281);
     LogCapture log;
-    parse(Wire().op(135).u8(0).op(130).u8(50).u8(1));
+    parse(Wire().op(ServerOpcode::OpenForge).u8(0).op(ServerOpcode::WorldLight).u8(50).u8(1));
     EXPECT_NE(g_map.getLight().intensity, 50);
 }
 
@@ -230,13 +231,13 @@ TEST_F(CreatureMessagesTest, DecorationsAttachAndDetachEffectsShadersTypingAndPa
     {
         // Effect 6 is not registered: the message changes nothing and is no error.
         LogCapture quiet;
-        parse(Wire().op(52).u32(7).u16(5).op(52).u32(7).u16(6).op(56).u32(7).u8(2));
+        parse(Wire().op(ServerOpcode::AttachedEffect).u32(7).u16(5).op(ServerOpcode::AttachedEffect).u32(7).u16(6).op(ServerOpcode::CreatureTyping).u32(7).u8(2));
         EXPECT_EQ(quiet.text().find("getById"), std::string::npos) << quiet.text();
     }
     EXPECT_TRUE(creature->getAttachedEffectById(5));
     EXPECT_EQ(creature->getAttachedEffects().size(), 1u);
     EXPECT_TRUE(creature->getTyping());
-    parse(Wire().op(53).u32(7).u16(5).op(54).u32(7).text("none").op(56).u32(7).u8(0));
+    parse(Wire().op(ServerOpcode::DetachEffect).u32(7).u16(5).op(ServerOpcode::CreatureShader).u32(7).text("none").op(ServerOpcode::CreatureTyping).u32(7).u8(0));
     EXPECT_FALSE(creature->hasAttachedEffects());
     EXPECT_FALSE(creature->hasShader());
     EXPECT_FALSE(creature->getTyping());
@@ -245,8 +246,8 @@ TEST_F(CreatureMessagesTest, DecorationsAttachAndDetachEffectsShadersTypingAndPa
     const auto paperdoll = [](uint16_t id, uint8_t priority, uint8_t all, uint8_t head) {
         return Wire().u16(id).u8(priority).u8(all).u8(head).u8(0).u8(0).u8(0).text("");
     };
-    parse(Wire().op(60).u32(7).raw(paperdoll(20, 5, 9, 3).str()).op(60).u32(7).raw(paperdoll(20, 6, 0, 0).str()).op(60).u32(7).raw(paperdoll(21, 5, 0, 0).str())
-              .op(60).u32(7).raw(paperdoll(261, 255, 0, 0).str()).op(60).u32(7).raw(paperdoll(99, 1, 0, 0).str()));
+    parse(Wire().op(ServerOpcode::AttachPaperdoll).u32(7).raw(paperdoll(20, 5, 9, 3).str()).op(ServerOpcode::AttachPaperdoll).u32(7).raw(paperdoll(20, 6, 0, 0).str()).op(ServerOpcode::AttachPaperdoll).u32(7).raw(paperdoll(21, 5, 0, 0).str())
+              .op(ServerOpcode::AttachPaperdoll).u32(7).raw(paperdoll(261, 255, 0, 0).str()).op(ServerOpcode::AttachPaperdoll).u32(7).raw(paperdoll(99, 1, 0, 0).str()));
     ASSERT_EQ(creature->getPaperdolls().size(), 3u);
     const PaperdollPtr first = creature->getPaperdollById(20);
     EXPECT_EQ(first->getPriority(), 5);
@@ -255,15 +256,15 @@ TEST_F(CreatureMessagesTest, DecorationsAttachAndDetachEffectsShadersTypingAndPa
     EXPECT_EQ(creature->getPaperdollById(261)->getPriority(), g_paperdolls.getById(261)->getPriority());
 
     // By slot 0x0105: every paperdoll in slot 5; by id 261.
-    parse(Wire().op(61).u32(7).u8(1).u16(0x0105));
+    parse(Wire().op(ServerOpcode::DetachPaperdoll).u32(7).u8(1).u16(0x0105));
     EXPECT_EQ(creature->getPaperdolls().size(), 1u);
-    parse(Wire().op(61).u32(7).u8(0).u16(261));
+    parse(Wire().op(ServerOpcode::DetachPaperdoll).u32(7).u8(0).u16(261));
     EXPECT_TRUE(creature->getPaperdolls().empty());
 
     // A creature the map does not hold: every field read, the log names it.
     LogCapture log;
-    parse(Wire().op(52).u32(8).u16(5).op(53).u32(8).u16(5).op(54).u32(8).text("x").op(56).u32(8).u8(1).op(60).u32(8).raw(paperdoll(20, 1, 0, 0).str())
-              .op(61).u32(8).u8(0).u16(1).op(130).u8(12).u8(1));
+    parse(Wire().op(ServerOpcode::AttachedEffect).u32(8).u16(5).op(ServerOpcode::DetachEffect).u32(8).u16(5).op(ServerOpcode::CreatureShader).u32(8).text("x").op(ServerOpcode::CreatureTyping).u32(8).u8(1).op(ServerOpcode::AttachPaperdoll).u32(8).raw(paperdoll(20, 1, 0, 0).str())
+              .op(ServerOpcode::DetachPaperdoll).u32(8).u8(0).u16(1).op(ServerOpcode::WorldLight).u8(12).u8(1));
     const std::string text = log.text();
     EXPECT_EQ(g_map.getLight().intensity, 12);
     EXPECT_NE(text.find("could not get creature with id 8"), std::string::npos) << text;
@@ -289,8 +290,8 @@ TEST_F(CreatureMessagesTest, RecordsAndRepeatedAttachesLeaveOnePaperdollAndOneEf
 
     Wire attaches;
     for (int i = 0; i < 300; ++i)
-        attaches.op(52).u32(0x40000001).u16(5);
-    parse(attaches.op(130).u8(9).u8(1));
+        attaches.op(ServerOpcode::AttachedEffect).u32(0x40000001).u16(5);
+    parse(attaches.op(ServerOpcode::WorldLight).u8(9).u8(1));
     EXPECT_EQ(g_map.getLight().intensity, 9) << "every message read";
     EXPECT_EQ(creature->getAttachedEffects().size(), 1u);
 }
@@ -303,11 +304,11 @@ TEST_F(CreatureMessagesTest, TheMapShaderGoesToTheFirstViewOnly)
         std::string log;
     } first, second;
     world(1100);
-    parse(Wire().op(55).text("none").op(130).u8(1).u8(1));
+    parse(Wire().op(ServerOpcode::MapShader).text("none").op(ServerOpcode::WorldLight).u8(1).u8(1));
     EXPECT_EQ(g_map.getLight().intensity, 1);
     g_map.addMapView(&first);
     g_map.addMapView(&second);
-    parse(Wire().op(55).text("Map - Heat"));
+    parse(Wire().op(ServerOpcode::MapShader).text("Map - Heat"));
     g_map.removeMapView(&first);
     g_map.removeMapView(&second);
     EXPECT_EQ(first.log, "Map - Heat 0 0;");

@@ -7,6 +7,7 @@
 #include "worldtestsupport.h"
 
 using namespace protocoltest;
+using Bsq::ServerOpcode;
 
 namespace
 {
@@ -61,13 +62,13 @@ namespace
 TEST_F(EffectMessagesTest, TheWorldLightRaisesItsEventOnlyWhenItChanges)
 {
     world(1100);
-    parse(Wire().op(130).u8(40).u8(215).op(130).u8(40).u8(215).op(130).u8(41).u8(3));
+    parse(Wire().op(ServerOpcode::WorldLight).u8(40).u8(215).op(ServerOpcode::WorldLight).u8(40).u8(215).op(ServerOpcode::WorldLight).u8(41).u8(3));
     EXPECT_EQ(events(), "light 40/215 from 0/215;light 41/3 from 40/215");
     EXPECT_EQ(g_map.getLight(), (Light{ 41, 3 }));
 
     // A script that takes the opcode leaves the light as it was.
     run("protocol.onOpcode = function(self, opcode, message) if opcode == 130 then message:getU8() message:getU8() return true end return false end");
-    parse(Wire().op(130).u8(1).u8(1));
+    parse(Wire().op(ServerOpcode::WorldLight).u8(1).u8(1));
     EXPECT_EQ(events(), "");
     EXPECT_EQ(g_map.getLight(), (Light{ 41, 3 }));
 }
@@ -83,7 +84,7 @@ TEST_F(EffectMessagesTest, BeforeTheRecordListOneEffectIsShownByItsId)
     };
     const Case cases[] = {
         { 1100, {}, bytes({ 2 }), "effect 2/0;" },
-        { 1100, { 16 }, bytes({ 3, 0 }), "effect 3/0;" },
+        { 1100, { Bsq::GameMagicEffectU16 }, bytes({ 3, 0 }), "effect 3/0;" },
         { 750, {}, bytes({ 0 }), "effect 1/0;" }, // below 751 the ids count from 0
         { 1100, {}, bytes({ 0 }), "" },
         { 1100, {}, bytes({ 6 }), "" },
@@ -97,7 +98,7 @@ TEST_F(EffectMessagesTest, BeforeTheRecordListOneEffectIsShownByItsId)
         if (const TilePtr& tile = g_map.getTile(at))
             for (const EffectPtr& effect : std::vector<EffectPtr>(tile->getEffects()))
                 g_map.removeThing(effect);
-        parse(Wire().op(131).pos(100, 100, 7).raw(c.id).op(130).u8(9).u8(9));
+        parse(Wire().op(ServerOpcode::MagicEffect).pos(100, 100, 7).raw(c.id).op(ServerOpcode::WorldLight).u8(9).u8(9));
         EXPECT_EQ(shown(at), c.expected) << c.version << " " << int(c.id[0]);
         EXPECT_EQ(g_map.getLight(), (Light{ 9, 9 }));
         g_map.setLight({});
@@ -109,7 +110,7 @@ TEST_F(EffectMessagesTest, TheRecordListShowsEffectsAndMissilesAndPlaysSounds)
 {
     world(1203, { Bsq::GameEffectSource });
     Wire wire;
-    wire.op(131).pos(100, 100, 7);
+    wire.op(ServerOpcode::MagicEffect).pos(100, 100, 7);
     wire.u8(1).u8(9);                      // dropped
     wire.u8(3).u8(2).u8(4);                // effect 2 from source 4
     wire.u8(3).u8(9).u8(0);                // invalid: logged, the list goes on
@@ -119,7 +120,7 @@ TEST_F(EffectMessagesTest, TheRecordListShowsEffectsAndMissilesAndPlaysSounds)
     wire.u8(6).u8(3).u16(500);             // a sound of source 3
     wire.u8(7).u8(0).u8(1).u16(501);       // a second-kind sound
     wire.u8(8);                            // unknown: nothing
-    wire.u8(0).op(130).u8(7).u8(7);
+    wire.u8(0).op(ServerOpcode::WorldLight).u8(7).u8(7);
     LogCapture log;
     parse(wire);
     const std::string text = log.text();
@@ -136,7 +137,7 @@ TEST_F(EffectMessagesTest, TheRecordListShowsEffectsAndMissilesAndPlaysSounds)
 
     // An invalid missile ends the list: what follows is read as opcodes.
     LogCapture again;
-    parse(Wire().op(131).pos(100, 100, 7).u8(4).u8(9).u8(1).u8(1).u8(0).op(130).u8(8).u8(8));
+    parse(Wire().op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(4).u8(9).u8(1).u8(1).u8(0).op(ServerOpcode::WorldLight).u8(8).u8(8));
     EXPECT_NE(again.text().find("invalid missile id 9"), std::string::npos);
     EXPECT_EQ(g_map.getLight(), (Light{ 8, 8 }));
     EXPECT_EQ(missiles.size(), 2u);
@@ -145,30 +146,30 @@ TEST_F(EffectMessagesTest, TheRecordListShowsEffectsAndMissilesAndPlaysSounds)
 TEST_F(EffectMessagesTest, EffectsAreRemovedTextsFloatAndMissilesFly)
 {
     world(1320, { Bsq::GameEffectU16 });
-    parse(Wire().op(131).pos(100, 100, 7).u8(3).u16(4).u8(3).u16(3).u8(0));
-    parse(Wire().op(132).pos(100, 100, 7).u16(4).op(132).pos(100, 100, 7).u16(2).op(132).pos(5, 5, 7).u16(3));
+    parse(Wire().op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(3).u16(4).u8(3).u16(3).u8(0));
+    parse(Wire().op(ServerOpcode::RemoveMagicEffect).pos(100, 100, 7).u16(4).op(ServerOpcode::RemoveMagicEffect).pos(100, 100, 7).u16(2).op(ServerOpcode::RemoveMagicEffect).pos(5, 5, 7).u16(3));
     EXPECT_EQ(shown(Position(100, 100, 7)), "effect 3/0;");
     LogCapture log;
-    parse(Wire().op(132).pos(100, 100, 7).u16(0).op(130).u8(2).u8(2));
+    parse(Wire().op(ServerOpcode::RemoveMagicEffect).pos(100, 100, 7).u16(0).op(ServerOpcode::WorldLight).u8(2).u8(2));
     EXPECT_NE(log.text().find("[ProtocolGame::parseRemoveMagicEffect] - Invalid effectId type 0"), std::string::npos);
     EXPECT_EQ(g_map.getLight(), (Light{ 2, 2 }));
 
     // Below 1320 the opcode floats a text.
     world(1100);
     g_drawDispatcher.poll();
-    parse(Wire().op(132).pos(100, 100, 7).u8(180).text("12"));
+    parse(Wire().op(ServerOpcode::AnimatedText).pos(100, 100, 7).u8(180).text("12"));
     g_drawDispatcher.poll();
     ASSERT_EQ(g_map.getAnimatedTexts().size(), 1u);
     EXPECT_EQ(g_map.getAnimatedTexts()[0]->getText(), "12");
     EXPECT_EQ(g_map.getAnimatedTexts()[0]->getPosition(), Position(100, 100, 7));
 
     // The distance missile, its id a byte or with feature 77 a word; with feature 95 a typed value.
-    parse(Wire().op(133).pos(100, 100, 7).pos(103, 100, 7).u8(3));
+    parse(Wire().op(ServerOpcode::DistanceMissile).pos(100, 100, 7).pos(103, 100, 7).u8(3));
     g_game.enableFeature(Bsq::GameDistanceEffectU16);
-    parse(Wire().op(133).pos(100, 100, 7).pos(100, 97, 7).u16(2).op(133).pos(100, 100, 7).pos(100, 97, 7).u16(4).op(130).u8(4).u8(4));
+    parse(Wire().op(ServerOpcode::DistanceMissile).pos(100, 100, 7).pos(100, 97, 7).u16(2).op(ServerOpcode::DistanceMissile).pos(100, 100, 7).pos(100, 97, 7).u16(4).op(ServerOpcode::WorldLight).u8(4).u8(4));
     EXPECT_EQ(g_map.getLight(), (Light{ 4, 4 }));
     g_game.enableFeature(Bsq::GameIgnoredTypedValue);
-    parse(Wire().op(133).u8(2).u16(0xFFFF).op(133).u8(3).op(130).u8(3).u8(3));
+    parse(Wire().op(ServerOpcode::IgnoredTypedValue).u8(2).u16(0xFFFF).op(ServerOpcode::IgnoredTypedValue).u8(3).op(ServerOpcode::WorldLight).u8(3).u8(3));
     EXPECT_EQ(shown(Position(100, 100, 7)), "effect 3/0;missile 3/0 100,100,7;missile 2/0 100,100,7;");
     EXPECT_EQ(g_map.getLight(), (Light{ 3, 3 }));
 }
@@ -182,8 +183,8 @@ TEST_F(EffectMessagesTest, MissilesLeaveAsTheirFlightsEndAtACostThatDoesNotGrowW
     for (int first = 0; first < count; first += perMessage) {
         Wire wire;
         for (int i = first; i < first + perMessage; ++i)
-            wire.op(Bsq::ServerOpcode::DistanceMissile).pos(100, 100, 7).pos(100 + 1 + (i * 5) % 7, 100, 7).u8(1);
-        parse(wire.op(Bsq::ServerOpcode::WorldLight).u8(6).u8(6));
+            wire.op(ServerOpcode::DistanceMissile).pos(100, 100, 7).pos(100 + 1 + (i * 5) % 7, 100, 7).u8(1);
+        parse(wire.op(ServerOpcode::WorldLight).u8(6).u8(6));
     }
     EXPECT_EQ(g_map.getLight(), (Light{ 6, 6 }));
     const auto live = [] {

@@ -3,6 +3,7 @@
 #include "worldtestsupport.h"
 
 using namespace protocoltest;
+using Bsq::ServerOpcode;
 
 namespace
 {
@@ -14,7 +15,7 @@ namespace
             WorldTest::SetUp();
             world(1100);
             // A 3 × 3 block around the centre keeps the descriptions short.
-            parse(Wire().op(51).u8(3).u8(3));
+            parse(Wire().op(ServerOpcode::MapChangeAwareRange).u8(3).u8(3));
             events();
         }
         // One tile per floor read, the k-th (from 1) holding k stones, the
@@ -56,7 +57,7 @@ TEST_F(MapDescriptionTest, AFullDescriptionReadsTheFloorsInOrderWithTheirOffsets
         g_map.cleanGameState();
         for (const TilePtr& tile : g_map.getTiles(-1))
             g_map.cleanTile(tile->getPosition());
-        parse(floorsWithStones(Wire().op(100).pos(100, 100, c.z), static_cast<int>(c.floors.size())).op(130).u8(static_cast<uint8_t>(c.z)).u8(1));
+        parse(floorsWithStones(Wire().op(ServerOpcode::MapDescription).pos(100, 100, c.z), static_cast<int>(c.floors.size())).op(ServerOpcode::WorldLight).u8(static_cast<uint8_t>(c.z)).u8(1));
         EXPECT_EQ(g_map.getLight().intensity, c.z) << "read in step";
         std::string expected;
         std::vector<std::string> entries;
@@ -77,10 +78,10 @@ TEST_F(MapDescriptionTest, ASkipCountCarriesIntoTheNextFloorAndCleansWhatItSpans
     // Something already there is cleaned by the skip that spans it.
     g_map.addThing(Item::create(Coin), Position(100, 100, 7), -1);
     Wire wire;
-    wire.op(100).pos(100, 100, 7);
+    wire.op(ServerOpcode::MapDescription).pos(100, 100, 7);
     wire.item(Ground).end(12); // 8 more on floor 7, then 4 of floor 6
     wire.item(Stone).item(Coin).u8(3).end(255); // (1, 1) of floor 6, then past the last floor
-    wire.op(130).u8(9).u8(10); // read in step after the description
+    wire.op(ServerOpcode::WorldLight).u8(9).u8(10); // read in step after the description
     parse(wire);
     EXPECT_EQ(tiles(), "101,101,6=102 101;99,99,7=100;");
     const auto coin = std::static_pointer_cast<Item>(g_map.getThing(Position(101, 101, 6), 1));
@@ -93,7 +94,7 @@ TEST_F(MapDescriptionTest, ASkipCountCarriesIntoTheNextFloorAndCleansWhatItSpans
 TEST_F(MapDescriptionTest, TheFirstDescriptionPlacesThePlayerAndPostsTheMapEventsAfterTheTeleport)
 {
     const auto player = g_game.getLocalPlayer();
-    parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
+    parse(floorsWithStones(Wire().op(ServerOpcode::MapDescription).pos(100, 100, 7), 1).end(255));
     EXPECT_EQ(player->getPosition(), Position(100, 100, 7));
     EXPECT_EQ(events(), "teleport LocalPlayer 100,100,7 from nil");
     g_dispatcher.poll();
@@ -102,7 +103,7 @@ TEST_F(MapDescriptionTest, TheFirstDescriptionPlacesThePlayerAndPostsTheMapEvent
     // Later descriptions no longer place the player, and the map is known
     // once. The player is on none of the tiles described: at the next poll
     // the map's check puts it at the new centre.
-    parse(floorsWithStones(Wire().op(100).pos(105, 100, 7), 1).end(255));
+    parse(floorsWithStones(Wire().op(ServerOpcode::MapDescription).pos(105, 100, 7), 1).end(255));
     EXPECT_EQ(player->getPosition(), Position(100, 100, 7));
     EXPECT_EQ(events(), "teleport LocalPlayer 105,100,7 from 100,100,7");
     g_dispatcher.poll();
@@ -110,10 +111,10 @@ TEST_F(MapDescriptionTest, TheFirstDescriptionPlacesThePlayerAndPostsTheMapEvent
     EXPECT_EQ(player->getPosition(), Position(105, 100, 7));
 
     // A floor description for another floor than the player's raises nothing.
-    parse(Wire().op(75).pos(105, 100, 7).u8(6).end(255));
+    parse(Wire().op(ServerOpcode::FloorDescription).pos(105, 100, 7).u8(6).end(255));
     g_dispatcher.poll();
     EXPECT_EQ(events(), "");
-    parse(Wire().op(75).pos(106, 100, 7).u8(7).end(255));
+    parse(Wire().op(ServerOpcode::FloorDescription).pos(106, 100, 7).u8(7).end(255));
     EXPECT_EQ(events(), "teleport LocalPlayer 106,100,7 from 105,100,7");
     g_dispatcher.poll();
     EXPECT_EQ(events(), "description");
@@ -169,10 +170,10 @@ TEST_F(MapDescriptionTest, StepsMoveTheCentreAndReadTheRowOrColumnThatComesIntoV
         Position centre, tile; // the new centre, the first tile read on floor 7
     };
     const Case cases[] = {
-        { 101, { 100, 99, 7 }, { 99, 98, 7 } },
-        { 102, { 101, 100, 7 }, { 102, 99, 7 } },
-        { 103, { 100, 101, 7 }, { 99, 102, 7 } },
-        { 104, { 99, 100, 7 }, { 98, 99, 7 } },
+        { ServerOpcode::MapMoveNorth, { 100, 99, 7 }, { 99, 98, 7 } },
+        { ServerOpcode::MapMoveEast, { 101, 100, 7 }, { 102, 99, 7 } },
+        { ServerOpcode::MapMoveSouth, { 100, 101, 7 }, { 99, 102, 7 } },
+        { ServerOpcode::MapMoveWest, { 99, 100, 7 }, { 98, 99, 7 } },
     };
     for (const bool withPosition : { false, true }) {
         for (const Case& c : cases) {
@@ -205,11 +206,11 @@ TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
     };
     const Case cases[] = {
         { 190, 8, { { 5, 3 }, { 4, 4 }, { 3, 5 }, { 2, 6 }, { 1, 7 }, { 0, 8 } }, { 101, 201, 7 } },
-        { 190, 12, { { 9, 3 } }, { 101, 201, 11 } },
-        { 190, 5, {}, { 101, 201, 4 } },
-        { 191, 7, { { 8, -1 }, { 9, -2 }, { 10, -3 } }, { 99, 199, 8 } },
-        { 191, 9, { { 12, -3 } }, { 99, 199, 10 } },
-        { 191, 13, {}, { 99, 199, 14 } },
+        { ServerOpcode::FloorChangeUp, 12, { { 9, 3 } }, { 101, 201, 11 } },
+        { ServerOpcode::FloorChangeUp, 5, {}, { 101, 201, 4 } },
+        { ServerOpcode::FloorChangeDown, 7, { { 8, -1 }, { 9, -2 }, { 10, -3 } }, { 99, 199, 8 } },
+        { ServerOpcode::FloorChangeDown, 9, { { 12, -3 } }, { 99, 199, 10 } },
+        { ServerOpcode::FloorChangeDown, 13, {}, { 99, 199, 14 } },
     };
     for (const bool withPosition : { true, false }) {
         for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
             } else {
                 g_map.setCentralPosition(Position(100, 200, static_cast<uint8_t>(c.z)));
             }
-            parse(floorsWithStones(wire, static_cast<int>(c.floors.size())).op(130).u8(1).u8(2));
+            parse(floorsWithStones(wire, static_cast<int>(c.floors.size())).op(ServerOpcode::WorldLight).u8(1).u8(2));
             std::vector<std::string> entries;
             for (size_t k = 0; k < c.floors.size(); ++k) {
                 const auto [floor, offset] = c.floors[k];
@@ -236,7 +237,7 @@ TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
                 expected += entry + ";";
             EXPECT_EQ(tiles(), expected) << int(c.opcode) << " z " << c.z;
             EXPECT_EQ(g_map.getCentralPosition(), c.centre);
-            const int z = c.opcode == 190 ? c.z - 1 : c.z + 1;
+            const int z = c.opcode == ServerOpcode::FloorChangeUp ? c.z - 1 : c.z + 1;
             EXPECT_EQ(events(), fmt::format("teleport LocalPlayer {} from 100,200,{};light 1/2 from 0/215", c.centre.toString(), z));
             g_map.setLight({});
             g_game.disableFeature(Bsq::GameMapMovePosition);
@@ -251,21 +252,21 @@ TEST_F(MapDescriptionTest, TheServerAwareRangeSizesTheBlock)
         uint8_t width, height, left, top, right, bottom;
     };
     for (const Case c : { Case{ 18, 14, 8, 6, 9, 7 }, Case{ 3, 5, 1, 2, 1, 2 }, Case{ 1, 2, 0, 0, 0, 1 } }) {
-        parse(Wire().op(51).u8(c.width).u8(c.height));
+        parse(Wire().op(ServerOpcode::MapChangeAwareRange).u8(c.width).u8(c.height));
         const MapAwareRange& range = g_map.getAwareRange();
         EXPECT_EQ((std::vector<int>{ range.left, range.top, range.right, range.bottom }), (std::vector<int>{ c.left, c.top, c.right, c.bottom }));
         EXPECT_EQ(events(), fmt::format("range {}x{}", c.width, c.height));
     }
 
     // A wide block: every tile cleaned, most of them by skip counts.
-    parse(Wire().op(51).u8(101).u8(101));
+    parse(Wire().op(ServerOpcode::MapChangeAwareRange).u8(101).u8(101));
     events();
     g_map.addThing(Item::create(Coin), Position(1000, 1000, 3), -1);
     Wire wire;
-    wire.op(100).pos(1000, 1000, 7).item(Ground);
+    wire.op(ServerOpcode::MapDescription).pos(1000, 1000, 7).item(Ground);
     for (int spanned = 0; spanned < 101 * 101 * 8; spanned += 256)
         wire.end(255);
-    parse(wire.op(130).u8(7).u8(8));
+    parse(wire.op(ServerOpcode::WorldLight).u8(7).u8(8));
     EXPECT_EQ(tiles(), "950,950,7=100;");
     EXPECT_EQ(g_map.getLight(), (Light{ 7, 8 }));
 }
@@ -275,7 +276,7 @@ TEST_F(MapDescriptionTest, TileLimitsAndTheLeadingWord)
     setConfig("game/tile", "max-things", uint8_t{ 2 });
     LogCapture log;
     // The extra things are logged in one line and still placed; the tile keeps what its limit lets it.
-    parse(Wire().op(105).pos(100, 100, 7).item(Ground).item(Stone).item(Stone).item(Stone).item(Stone).end());
+    parse(Wire().op(ServerOpcode::UpdateTile).pos(100, 100, 7).item(Ground).item(Stone).item(Stone).item(Stone).item(Stone).end());
     EXPECT_EQ(stack(Position(100, 100, 7)), "100 102 102");
     EXPECT_EQ(log.count("too many things, pos=100,100,7, stackpos=3, 2 past the limit"), 1) << log.text();
     EXPECT_EQ(log.count("too many things"), 1) << log.text();
@@ -283,7 +284,7 @@ TEST_F(MapDescriptionTest, TileLimitsAndTheLeadingWord)
     // With feature 13 the first word of a tile is dropped and takes a stack place.
     g_game.enableFeature(Bsq::GameTileLeadingWord);
     LogCapture again;
-    parse(Wire().op(105).pos(101, 100, 7).u16(0x1234).item(Ground).item(Stone).item(Stone).end());
+    parse(Wire().op(ServerOpcode::UpdateTile).pos(101, 100, 7).u16(0x1234).item(Ground).item(Stone).item(Stone).end());
     const std::string logged = again.text();
     EXPECT_EQ(stack(Position(101, 100, 7)), "100 102 102");
     EXPECT_NE(logged.find("too many things, pos=101,100,7, stackpos=3, 1 past the limit"), std::string::npos) << logged;
@@ -296,17 +297,17 @@ TEST_F(MapDescriptionTest, ATileOfMoreThingsThanAStackHoldsIsReadToItsEndMarker)
     // is read where the server put it.
     const LocalPlayerPtr player = g_game.getLocalPlayer();
     Wire wire;
-    wire.op(Bsq::ServerOpcode::UpdateTile).pos(99, 99, 7);
+    wire.op(ServerOpcode::UpdateTile).pos(99, 99, 7);
     for (int i = 0; i < 300; ++i)
         wire.item(Stone);
     wire.end();
-    wire.op(Bsq::ServerOpcode::MapDescription).pos(100, 100, 7);
+    wire.op(ServerOpcode::MapDescription).pos(100, 100, 7);
     for (int i = 0; i < 300; ++i)
         wire.item(Stone);
     wire.end(3); // (99, 99) then three empty, so (100, 100) is the fifth
     wire.unknownCreature(0, player->getId(), Bsq::CreatureTypePlayer, "Knight");
     wire.end(255);
-    wire.op(Bsq::ServerOpcode::WorldLight).u8(5).u8(6);
+    wire.op(ServerOpcode::WorldLight).u8(5).u8(6);
     parse(wire);
     EXPECT_EQ(g_map.getLight(), (Light{ 5, 6 })) << "read in step";
     EXPECT_EQ(stack(Position(100, 100, 7)), "c" + std::to_string(player->getId()));
@@ -324,7 +325,7 @@ TEST_F(MapDescriptionTest, RepeatedRefusalsAreLoggedAFewTimesASecondWithTheCount
     const auto crowdedTiles = [](int tiles) {
         Wire wire;
         for (int i = 0; i < tiles; ++i)
-            wire.op(Bsq::ServerOpcode::UpdateTile).pos(100 + i % 10, 100, 7).item(Ground).item(Stone).item(Stone).item(Stone).end();
+            wire.op(ServerOpcode::UpdateTile).pos(100 + i % 10, 100, 7).item(Ground).item(Stone).item(Stone).item(Stone).end();
         return wire;
     };
     LogCapture log;
@@ -342,8 +343,8 @@ TEST_F(MapDescriptionTest, RepeatedRefusalsAreLoggedAFewTimesASecondWithTheCount
     LogCapture effects;
     Wire wire;
     for (int i = 0; i < 1000; ++i)
-        wire.op(Bsq::ServerOpcode::MagicEffect).pos(100, 100, 7).u8(EffectCount + 3);
-    parse(wire.op(Bsq::ServerOpcode::WorldLight).u8(3).u8(4));
+        wire.op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(EffectCount + 3);
+    parse(wire.op(ServerOpcode::WorldLight).u8(3).u8(4));
     EXPECT_EQ(g_map.getLight(), (Light{ 3, 4 }));
     EXPECT_EQ(effects.count("invalid effect id"), RefusalLog::LinesPerSecond) << effects.text();
     protocol->setSteadyMillisSource(nullptr);
@@ -351,22 +352,22 @@ TEST_F(MapDescriptionTest, RepeatedRefusalsAreLoggedAFewTimesASecondWithTheCount
 
 TEST_F(MapDescriptionTest, TileChangesAddTransformRemoveAndMove)
 {
-    parse(Wire().op(105).pos(100, 100, 7).item(Ground).item(Stone).end());
+    parse(Wire().op(ServerOpcode::UpdateTile).pos(100, 100, 7).item(Ground).item(Stone).end());
     const CreaturePtr monster = place(7, Position(100, 100, 7));
 
-    parse(Wire().op(106).pos(100, 100, 7).item(Coin).u8(5));
+    parse(Wire().op(ServerOpcode::TileAddThing).pos(100, 100, 7).item(Coin).u8(5));
     EXPECT_EQ(stack(Position(100, 100, 7)), "100 c7 101 102");
-    parse(Wire().op(107).pos(100, 100, 7).u8(3).item(Bag));
+    parse(Wire().op(ServerOpcode::TileTransformThing).pos(100, 100, 7).u8(3).item(Bag));
     EXPECT_EQ(stack(Position(100, 100, 7)), "100 c7 101 103");
-    parse(Wire().op(108).pos(100, 100, 7).u8(2));
+    parse(Wire().op(ServerOpcode::TileRemoveThing).pos(100, 100, 7).u8(2));
     EXPECT_EQ(stack(Position(100, 100, 7)), "100 c7 103");
-    parse(Wire().op(109).u16(0xFFFF).u32(7).pos(101, 100, 7));
+    parse(Wire().op(ServerOpcode::CreatureMove).u16(0xFFFF).u32(7).pos(101, 100, 7));
     EXPECT_EQ(stack(Position(100, 100, 7)), "100 103");
     EXPECT_EQ(stack(Position(101, 100, 7)), "c7");
 
     // References to nothing are logged, and the message goes on.
     LogCapture log;
-    parse(Wire().op(108).pos(100, 100, 7).u8(9).op(109).u16(0xFFFF).u32(8).pos(1, 1, 7).op(107).pos(100, 100, 7).u8(0).item(Stone).op(130).u8(3).u8(4));
+    parse(Wire().op(ServerOpcode::TileRemoveThing).pos(100, 100, 7).u8(9).op(ServerOpcode::CreatureMove).u16(0xFFFF).u32(8).pos(1, 1, 7).op(ServerOpcode::TileTransformThing).pos(100, 100, 7).u8(0).item(Stone).op(ServerOpcode::WorldLight).u8(3).u8(4));
     const std::string text = log.text();
     EXPECT_EQ(stack(Position(100, 100, 7)), "102 103");
     EXPECT_EQ(g_map.getLight(), (Light{ 3, 4 }));
@@ -397,7 +398,7 @@ TEST_F(MapDescriptionTest, AScriptChangingTheMapDuringADescriptionLeavesTheParse
         return 1;
     });
     Wire wire;
-    wire.op(100).pos(100, 100, 7).item(Ground).item(Stone).end().item(Ground).end(255).op(130).u8(5).u8(6);
+    wire.op(ServerOpcode::MapDescription).pos(100, 100, 7).item(Ground).item(Stone).end().item(Ground).end(255).op(ServerOpcode::WorldLight).u8(5).u8(6);
     parse(wire);
     EXPECT_EQ(events(), "teleport 99,100,7=100;99,99,7=102;;light 5/6 from 0/215");
     EXPECT_EQ(g_map.getCentralPosition(), Position(500, 500, 7));
@@ -413,14 +414,14 @@ TEST_F(MapDescriptionTest, TheLoopbackServerDescribesTheWorldAt1100And1405)
         run("events = {}");
         ASSERT_TRUE(connect());
         Wire wire;
-        wire.op(51).u8(3).u8(3).op(100).pos(200, 200, 7).item(Ground).item(Coin).u8(2).end(8);
+        wire.op(ServerOpcode::MapChangeAwareRange).u8(3).u8(3).op(ServerOpcode::MapDescription).pos(200, 200, 7).item(Ground).item(Coin).u8(2).end(8);
         wire.unknownCreature(0, 0x40000020, 1, "rat").end(255);
-        wire.op(131).pos(200, 200, 7);
+        wire.op(ServerOpcode::MagicEffect).pos(200, 200, 7);
         if (version >= 1203)
             wire.u8(3).u8(2).u8(0);
         else
             wire.u8(2);
-        wire.op(130).u8(30).u8(40);
+        wire.op(ServerOpcode::WorldLight).u8(30).u8(40);
         server->play({ wire.str() });
         ASSERT_TRUE(nettest::pollUntil([&] { return g_map.getLight() == Light{ 30, 40 }; })) << version;
         g_dispatcher.poll();
@@ -441,21 +442,21 @@ TEST_F(MapDescriptionTest, TheMapLoadTimeIsKeptOncePerSessionFromTheFirstDescrip
     // The session's timer starts with its login.
     const auto newSession = [this] {
         freshPlayer();
-        parse(Wire().op(51).u8(3).u8(3));
+        parse(Wire().op(ServerOpcode::MapChangeAwareRange).u8(3).u8(3));
         events();
     };
     newSession();
     m_clock.advance(250);
-    parse(Wire().op(75).pos(105, 100, 7).u8(6).end(255));
+    parse(Wire().op(ServerOpcode::FloorDescription).pos(105, 100, 7).u8(6).end(255));
     EXPECT_EQ(g_game.getMapLoadTime(), 250) << "a floor description counts too";
     m_clock.advance(100);
-    parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
+    parse(floorsWithStones(Wire().op(ServerOpcode::MapDescription).pos(100, 100, 7), 1).end(255));
     EXPECT_EQ(g_game.getMapLoadTime(), 250) << "kept once";
 
     newSession();
     EXPECT_EQ(g_game.getMapLoadTime(), 0);
     m_clock.advance(70000);
-    parse(floorsWithStones(Wire().op(100).pos(100, 100, 7), 1).end(255));
+    parse(floorsWithStones(Wire().op(ServerOpcode::MapDescription).pos(100, 100, 7), 1).end(255));
     EXPECT_EQ(g_game.getMapLoadTime(), 65535) << "held in 16 bits without wrapping";
 }
 
@@ -465,15 +466,15 @@ TEST_F(MapDescriptionTest, PlacesDescribedAwayFromThePlayerDoNotPileUp)
     // and floors far away, each in a block of its own: once the blocks pass
     // the sweep point, those a move of the centre would drop go after the
     // message, and the blocks stay within twice the sweep point.
-    parse(Wire().op(Bsq::ServerOpcode::MapDescription).pos(100, 100, 7).item(Ground).end(255).end(255).end(255));
+    parse(Wire().op(ServerOpcode::MapDescription).pos(100, 100, 7).item(Ground).end(255).end(255).end(255));
     const auto describeFarAway = [this](int places) {
         size_t most = 0;
         for (int k = 0; k < places; ++k) {
             const int x = 2000 + (k % 64) * 32, y = 2000 + (k / 64 % 64) * 32;
             if (k % 2 == 0)
-                parse(Wire().op(Bsq::ServerOpcode::UpdateTile).pos(x, y, 7).item(Ground).item(Stone).end());
+                parse(Wire().op(ServerOpcode::UpdateTile).pos(x, y, 7).item(Ground).item(Stone).end());
             else
-                parse(Wire().op(Bsq::ServerOpcode::FloorDescription).pos(x, y, 7).u8(5).item(Stone).end(255));
+                parse(Wire().op(ServerOpcode::FloorDescription).pos(x, y, 7).u8(5).item(Stone).end(255));
             g_dispatcher.poll();
             most = std::max(most, g_map.getBlockCount());
         }
@@ -484,7 +485,7 @@ TEST_F(MapDescriptionTest, PlacesDescribedAwayFromThePlayerDoNotPileUp)
 
     // With the unaware tiles kept, those near the player stay and the far ones still go.
     g_game.enableFeature(Bsq::GameKeepUnawareTiles);
-    parse(Wire().op(Bsq::ServerOpcode::UpdateTile).pos(100 + Map::FarTiles, 100, 7).item(Stone).end());
+    parse(Wire().op(ServerOpcode::UpdateTile).pos(100 + Map::FarTiles, 100, 7).item(Stone).end());
     EXPECT_LE(describeFarAway(3000), 2 * Map::BlockSweep + 1);
     EXPECT_EQ(stack(Position(100 + Map::FarTiles, 100, 7)), "102");
     EXPECT_EQ(stack(Position(99, 99, 7)), "100");
