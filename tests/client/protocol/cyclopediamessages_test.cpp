@@ -15,6 +15,7 @@
 #include "worldtestsupport.h"
 
 using namespace protocoltest;
+using Bsq::ServerOpcode;
 
 namespace
 {
@@ -112,7 +113,7 @@ namespace
         {
             for (const CyclopediaCase& c : cases) {
                 at(c.version, c.features);
-                parse(Wire().raw(c.bytes).op(220).u8(77));
+                parse(Wire().raw(c.bytes).op(ServerOpcode::TutorialHint).u8(77));
                 EXPECT_EQ(events(), c.expected.empty() ? std::string(HintAfter) : c.expected + ";" + HintAfter) << "version " << c.version;
                 if (c.expected.empty())
                     continue;
@@ -131,22 +132,22 @@ namespace
 TEST_F(CyclopediaMessagesTest, BestiaryClassesOverviewAndTracker)
 {
     check({
-        { 1100, {}, Wire().op(213).u16(2).text("Apes").u16(3).u16(1).text("Bats").u16(0).u16(0).str(),
+        { 1100, {}, Wire().op(ServerOpcode::BestiaryRaces).u16(2).text("Apes").u16(3).u16(1).text("Bats").u16(0).u16(0).str(),
           "onParseBestiaryRaces 1|{1={bestClass=\"Apes\",count=3,race=0,unlockedCount=1},2={bestClass=\"Bats\",count=0,race=1,unlockedCount=0}}" },
-        { 1100, {}, Wire().op(213).u16(0).str(), "onParseBestiaryRaces 1|{}" },
+        { 1100, {}, Wire().op(ServerOpcode::BestiaryRaces).u16(0).str(), "onParseBestiaryRaces 1|{}" },
         // An unknown creature (level 0) has no occurrence byte; from 1340 the animus values follow.
-        { 1100, {}, Wire().op(214).text("Apes").u16(2).u16(5).u8(0).u16(6).u8(2).u8(3).str(),
+        { 1100, {}, Wire().op(ServerOpcode::BestiaryOverview).text("Apes").u16(2).u16(5).u8(0).u16(6).u8(2).u8(3).str(),
           "onParseBestiaryOverview 3|\"Apes\",{1={creatureAnimusMasteryBonus=0,currentLevel=0,id=5,occurrence=0},"
           "2={creatureAnimusMasteryBonus=0,currentLevel=2,id=6,occurrence=3}},0" },
-        { 1340, {}, Wire().op(214).text("Apes").u16(2).u16(5).u8(0).u16(7).u16(6).u8(2).u8(3).u16(40).u16(500).str(),
+        { 1340, {}, Wire().op(ServerOpcode::BestiaryOverview).text("Apes").u16(2).u16(5).u8(0).u16(7).u16(6).u8(2).u8(3).u16(40).u16(500).str(),
           "onParseBestiaryOverview 3|\"Apes\",{1={creatureAnimusMasteryBonus=7,currentLevel=0,id=5,occurrence=0},"
           "2={creatureAnimusMasteryBonus=40,currentLevel=2,id=6,occurrence=3}},500" },
         // The tracker's type byte comes from 1320.
-        { 1310, {}, Wire().op(185).u8(1).u16(9).u32(70000).u16(1).u16(2).u16(3).u8(4).str(),
+        { 1310, {}, Wire().op(ServerOpcode::CyclopediaTracker).u8(1).u16(9).u32(70000).u16(1).u16(2).u16(3).u8(4).str(),
           "onParseCyclopediaTracker 2|0,{1={1=9,2=70000,3=1,4=2,5=3,6=4}}" },
-        { 1320, {}, Wire().op(185).u8(2).u8(1).u16(9).u32(70000).u16(1).u16(2).u16(3).u8(4).str(),
+        { 1320, {}, Wire().op(ServerOpcode::CyclopediaTracker).u8(2).u8(1).u16(9).u32(70000).u16(1).u16(2).u16(3).u8(4).str(),
           "onParseCyclopediaTracker 2|2,{1={1=9,2=70000,3=1,4=2,5=3,6=4}}" },
-        { 1405, {}, Wire().op(185).u8(1).u8(0).str(), "onParseCyclopediaTracker 2|1,{}" },
+        { 1405, {}, Wire().op(ServerOpcode::CyclopediaTracker).u8(1).u8(0).str(), "onParseCyclopediaTracker 2|1,{}" },
     });
 }
 
@@ -154,7 +155,7 @@ TEST_F(CyclopediaMessagesTest, MonsterDataGrowsWithItsLevel)
 {
     // id, class and level; the kills and progress; a loot list whose first item (id 0) has no name or amount.
     const auto head = [](uint8_t level, const std::string& animus = {}) {
-        return Wire().op(215).u16(7).text("Apes").u8(level).raw(animus).u32(50).u16(1).u16(2).u16(3).u8(4).u8(5)
+        return Wire().op(ServerOpcode::BestiaryMonsterData).u16(7).text("Apes").u8(level).raw(animus).u32(50).u16(1).u16(2).u16(3).u8(4).u8(5)
             .u8(2).u16(0).u8(1).u8(0).u16(Coin).u8(2).u8(1).text("coin").u8(9).str();
     };
     const std::string combat = Wire().u16(30).u8(1).u8(0xEE).u32(1000).u32(2000).u16(220).u16(15).raw(wireDouble(1, 15)).str();
@@ -198,12 +199,12 @@ TEST_F(CyclopediaMessagesTest, CharmsBeforeAndFrom1410)
                            assigned, description, id, name, race, cost, tier, price, unlocked);
     };
     check({
-        { 1100, {}, Wire().op(216).u32(500).u8(3).raw(locked).raw(unassigned).raw(assigned).u8(7).u16(2).u16(44).u16(45).str(),
+        { 1100, {}, Wire().op(ServerOpcode::BestiaryCharmsData).u32(500).u8(3).raw(locked).raw(unassigned).raw(assigned).u8(7).u16(2).u16(44).u16(45).str(),
           "onUpdateBestiaryCharmsData 1|{availableCharmSlots=0,charms={1=" + charm(1, "Wound", "hurts", 600, false, false, 0, 0, 0) +
               ",2=" + charm(2, "B", "b", 700, true, false, 0, 0, 1) + ",3=" + charm(3, "C", "c", 800, true, true, 44, 900, 1) +
               "},finishedMonsters={1=44,2=45},points=500,resetAllCharmsCost=0}" },
         // From 1410 a charm of state 1 always names its race; any other state carries nothing more.
-        { 1410, {}, Wire().op(216).raw(eightBytes(123456789012)).u8(2).u8(1).u8(2).u8(1).u16(44).u32(900).u8(2).u8(0).u8(2).u8(3).u16(1).u32(0x0010002C).str(),
+        { 1410, {}, Wire().op(ServerOpcode::BestiaryCharmsData).raw(eightBytes(123456789012)).u8(2).u8(1).u8(2).u8(1).u16(44).u32(900).u8(2).u8(0).u8(2).u8(3).u16(1).u32(0x0010002C).str(),
           "onUpdateBestiaryCharmsData 1|{availableCharmSlots=3,charms={1=" + charm(1, "", "", 0, true, true, 44, 900, 2) + ",2=" +
               charm(2, "", "", 0, false, false, 0, 0, 0) + "},finishedMonsters={1=44},points=0,resetAllCharmsCost=123456789012}" },
     });
@@ -216,28 +217,28 @@ TEST_F(CyclopediaMessagesTest, InspectionsAndTheBosstiaryTracker)
     const std::string look = Wire().u8(2).u8(1).u8(2).u8(3).u8(4).str();
     check({
         // A bosstiary entry carries its tracker flag from 1320.
-        { 1310, {}, Wire().op(115).u16(1).u32(9).u8(1).u32(2).u8(0xEE).str(), "onParseSendBosstiary 1|{1={category=1,isTrackerActived=0,kills=2,raceId=9}}" },
-        { 1320, {}, Wire().op(115).u16(1).u32(9).u8(1).u32(2).u8(0xEE).u8(1).str(), "onParseSendBosstiary 1|{1={category=1,isTrackerActived=1,kills=2,raceId=9}}" },
-        { 1100, {}, Wire().op(119).u32(70000).u8(2).str(), "onInspectionState 2|70000,2" },
+        { 1310, {}, Wire().op(ServerOpcode::BosstiaryTracker).u16(1).u32(9).u8(1).u32(2).u8(0xEE).str(), "onParseSendBosstiary 1|{1={category=1,isTrackerActived=0,kills=2,raceId=9}}" },
+        { 1320, {}, Wire().op(ServerOpcode::BosstiaryTracker).u16(1).u32(9).u8(1).u32(2).u8(0xEE).u8(1).str(), "onParseSendBosstiary 1|{1={category=1,isTrackerActived=1,kills=2,raceId=9}}" },
+        { 1100, {}, Wire().op(ServerOpcode::InspectionState).u32(70000).u8(2).str(), "onInspectionState 2|70000,2" },
         // Item information with nothing to show still tells the scripts.
-        { 1100, {}, Wire().op(244).u8(0).str(), "onItemInfo 1|{}" },
+        { 1100, {}, Wire().op(ServerOpcode::ItemInfo).u8(0).str(), "onItemInfo 1|{}" },
         // A character without items still has its name, look and descriptions.
-        { 1100, {}, Wire().op(118).u8(1).u8(0).u32(77).u8(0).text("Ann").raw(look).u8(0).str(),
+        { 1100, {}, Wire().op(ServerOpcode::Inspection).u8(1).u8(0).u32(77).u8(0).text("Ann").raw(look).u8(0).str(),
           "onParseCharacterInspection 1|{creatureId=77,inspectionType=1,inventoryItems={},outfit={auxType=0,body=2,feet=4,head=1,legs=3,type=2},"
           "playerDescriptions={},playerName=\"Ann\"}" },
-        { 1405, { 118 }, Wire().op(118).u8(1).u8(0).u32(77).u8(1).raw(itemEntry).text("Ann").raw(look).u16(5).u16(6).u16(7).text("glow").u8(1).text("Level").text("8").str(),
+        { 1405, { Bsq::GameWingsAurasEffectsShaders }, Wire().op(ServerOpcode::Inspection).u8(1).u8(0).u32(77).u8(1).raw(itemEntry).text("Ann").raw(look).u16(5).u16(6).u16(7).text("glow").u8(1).text("Level").text("8").str(),
           "onParseCharacterInspection 1|{creatureId=77,inspectionType=1,inventoryItems={1=" + inspectedItem +
               "},outfit={auras=6,auxType=0,body=2,effects=7,feet=4,head=1,legs=3,shaders=\"glow\",type=2,wings=5},"
               "playerDescriptions={1={key=\"Level\",value=\"8\"}},playerName=\"Ann\"}" },
         // An item keeps the second byte as its inspection type.
-        { 1100, {}, Wire().op(118).u8(0).u8(4).u32(12).u8(0xEE).text("Helmet").item(Stone).u8(1).u16(8).u8(0).str(),
+        { 1100, {}, Wire().op(ServerOpcode::Inspection).u8(0).u8(4).u32(12).u8(0xEE).text("Helmet").item(Stone).u8(1).u16(8).u8(0).str(),
           "onParseItemDetail 1|{creatureId=12,descriptions={},imbuements={1=8},inspectionType=4,item=Item#102/0,name=\"Helmet\"}" },
     });
 }
 
 TEST_F(CyclopediaMessagesTest, TheCharacterSheetReadsItsSixteenTypes)
 {
-    const auto info = [](uint8_t type) { return Wire().op(218).u8(type).u8(0); };
+    const auto info = [](uint8_t type) { return Wire().op(ServerOpcode::CyclopediaCharacterInfo).u8(type).u8(0); };
     Wire general = info(1);
     general.raw(eightBytes(5000)).u16(8).u16(4550).u16(100).u32(0xEEEEEEEE).u16(1).u16(2).u16(3).u16(4).u8(1).u32(150).u32(160).u32(50).u32(60).u8(100);
     general.u16(2520).u16(1).u16(30).u16(220).u16(210).u32(40000).u32(40000).u32(12000).u8(0).u8(0).u16(3).u16(2).u16(1).u16(5000);
@@ -330,19 +331,19 @@ TEST_F(CyclopediaMessagesTest, TheCharacterSheetReadsItsSixteenTypes)
 
     check({
         // An error code ends the message, as do types past 15 and the two that carry nothing.
-        { 1405, {}, Wire().op(218).u8(1).u8(1).str(), "" },
-        { 1405, {}, Wire().op(218).u8(16).u8(0).str(), "" },
-        { 1405, {}, Wire().op(218).u8(5).u8(0).str(), "" },
-        { 1405, {}, Wire().op(218).u8(12).u8(0).str(), "" },
-        { 1405, { 92 }, info(0).text("Ann").text("Knight").u16(8).u8(2).u8(1).u8(2).u8(3).u8(4).u8(0).u8(0).text("Aurel").str(), "" },
-        { 1405, { 92, 131 }, general.str(), "onParseCyclopediaCharacterGeneralStats 3|" + stats + "," + skills + ",{1={1=4,2=44}}" },
+        { 1405, {}, Wire().op(ServerOpcode::CyclopediaCharacterInfo).u8(1).u8(1).str(), "" },
+        { 1405, {}, Wire().op(ServerOpcode::CyclopediaCharacterInfo).u8(16).u8(0).str(), "" },
+        { 1405, {}, Wire().op(ServerOpcode::CyclopediaCharacterInfo).u8(5).u8(0).str(), "" },
+        { 1405, {}, Wire().op(ServerOpcode::CyclopediaCharacterInfo).u8(12).u8(0).str(), "" },
+        { 1405, { Bsq::GameExtraFields }, info(0).text("Ann").text("Knight").u16(8).u8(2).u8(1).u8(2).u8(3).u8(4).u8(0).u8(0).text("Aurel").str(), "" },
+        { 1405, { Bsq::GameExtraFields, Bsq::GameLevelPercentHundredths }, general.str(), "onParseCyclopediaCharacterGeneralStats 3|" + stats + "," + skills + ",{1={1=4,2=44}}" },
         { 1405, {}, combat(0, 0), "onParseCyclopediaCharacterCombatStats 7|" + combatRecord + ",1.25,{},{}" + combatTail },
-        { 1405, { 76 }, combat(4, 0),
+        { 1405, { Bsq::GameAdditionalSkills }, combat(4, 0),
           "onParseCyclopediaCharacterCombatStats 7|" + combatRecord + ",1.25,{1={1=7,2=100},2={1=8,2=101},3={1=9,2=102},4={1=11,2=103}},{}" + combatTail },
-        { 1320, { 76, 109, 126 }, combat(6, 3),
+        { 1320, { Bsq::GameAdditionalSkills, Bsq::GamePairedAdditionalSkills, Bsq::GameExtendedSkills }, combat(6, 3),
           "onParseCyclopediaCharacterCombatStats 7|" + combatRecord + ",1.25,{1={1=7,2=100},2={1=8,2=101},3={1=9,2=102},4={1=10,2=103},"
           "5={1=11,2=104},6={1=12,2=105}},{1={1=13,2=106},2={1=14,2=107},3={1=15,2=108}}" + combatTail },
-        { 1332, { 126 }, combat(0, 4),
+        { 1332, { Bsq::GameExtendedSkills }, combat(0, 4),
           "onParseCyclopediaCharacterCombatStats 7|" + combatRecord + ",1.25,{},{1={1=13,2=100},2={1=14,2=101},3={1=15,2=102},4={1=16,2=103}}" + combatTail },
         { 1405, {}, info(3).u16(0).u16(0).u16(1).u32(99).text("a rat").str(), "onCyclopediaCharacterRecentDeaths 1|{1={cause=\"a rat\",timestamp=99}}" },
         { 1405, {}, info(4).u16(0).u16(0).u16(1).u32(99).text("Bob").u8(2).str(),
@@ -355,7 +356,7 @@ TEST_F(CyclopediaMessagesTest, TheCharacterSheetReadsItsSixteenTypes)
           "{1={addons=3,isCurrent=1,lookType=130,name=\"Citizen\",type=0}},{1={isCurrent=0,mountId=7,name=\"Horse\",type=1}},"
           "{1={isCurrent=1,lookType=40,name=\"Cat\",type=0}}" },
         { 1405, {}, store(false), storeHead + "false" + storeTail },
-        { 1405, { 134 }, store(true), storeHead + "true" + storeTail },
+        { 1405, { Bsq::GameSoulseals }, store(true), storeHead + "true" + storeTail },
         { 1405, {}, info(8).u32(0).u32(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0).str(),
           "onParseCyclopediaStoreSummary 11|0,0,{},0,0,false,0,false,0,{},{}" },
         { 1405, {}, info(9).u8(3).u8(0).text("Ann").raw(Wire().u8(2).u8(1).u8(2).u8(3).u8(4).str()).u8(0).str(),
@@ -385,7 +386,7 @@ TEST_F(CyclopediaMessagesTest, TheCharacterSheetReadsItsSixteenTypes)
           "onslaughtEventBonus=25,perfectShotDamage={1=1,2=2,3=3,4=4,5=5,6=6,7=7},weaponAccuracy={},weaponAttack=11,weaponDamage=13,weaponElement=2,"
           "weaponElementDamage=16,weaponElementType=3,weaponFlatModifier=12,weaponSkillLevel=14,weaponSkillModifier=15,weaponSkillType=1}" },
         { 1405, {}, defence(false), defenceRecord },
-        { 1405, { 130 }, defence(true), defenceRecord },
+        { 1405, { Bsq::GameDefenseExtraWord }, defence(true), defenceRecord },
         { 1405, {}, misc.str(),
           "onCyclopediaCharacterMiscStats 1|{activeFoods={},concoctions={1={duration=600,id=33}},damageReflectionBase=10,damageReflectionBonus=11,"
           "damageReflectionTotal=9,dodgeBase=6,dodgeBonus=7,dodgeTotal=5,dodgeWheel=8,equippedAugments={},haveBlesses=1,momentumBase=1,"
@@ -396,7 +397,7 @@ TEST_F(CyclopediaMessagesTest, TheCharacterSheetReadsItsSixteenTypes)
 TEST_F(CyclopediaMessagesTest, TheBountyBoardCompletesWhatTheServerSends)
 {
     const auto bounty = [](uint8_t difficulty, const std::string& tasks, const std::string& upgrades, const std::string& slots) {
-        return Wire().op(91).u8(0).raw(tasks).u8(4).u8(0).u8(difficulty).raw(upgrades).raw(slots).str();
+        return Wire().op(ServerOpcode::TaskBoardData).u8(0).raw(tasks).u8(4).u8(0).u8(difficulty).raw(upgrades).raw(slots).str();
     };
     // Level, a dropped byte, the active flag and the cost, for kinds 0 to 3.
     const auto upgrade = [](uint8_t level, uint8_t active, uint16_t cost) { return Wire().u8(level).u8(0xEE).u8(active).u16(cost).str(); };
@@ -443,7 +444,7 @@ TEST_F(CyclopediaMessagesTest, TheBountyBoardCompletesWhatTheServerSends)
     // A handler that fails does not keep the preferred list from the scripts.
     run("g_game.onBountyTaskData = function() error('broken board') end");
     LogCapture log;
-    parse(Wire().raw(bounty(0, Wire().u8(0).str(), noUpgrades, Wire().u8(0).str())).op(220).u8(77));
+    parse(Wire().raw(bounty(0, Wire().u8(0).str(), noUpgrades, Wire().u8(0).str())).op(ServerOpcode::TutorialHint).u8(77));
     EXPECT_EQ(events(), "onBountyPreferredData 3|{},0,{1=21,2=22,3=23};onTutorialHint 1|77");
     EXPECT_NE(log.text().find("broken board"), std::string::npos) << log.text();
 }
@@ -464,16 +465,16 @@ TEST_F(CyclopediaMessagesTest, WeeklyTasksCountDaysAndDeriveTheirStates)
     const std::string delivery = Wire().u8(2).u16(Coin).u8(0xEE).u8(0xEE).u32(5).u32(1).u8(0).str();
     check({
         // No leading task without header values; three hours left is one day.
-        { 1405, {}, Wire().op(91).u8(1).u16(0).u16(0).u8(1).u16(21).u16(10).u16(10).u8(1).raw(delivery).raw(tail(2, 0, now + 3 * 3600, 1)).str(),
+        { 1405, {}, Wire().op(ServerOpcode::TaskBoardData).u8(1).u16(0).u16(0).u8(1).u16(21).u16(10).u16(10).u8(1).raw(delivery).raw(tail(2, 0, now + 3 * 3600, 1)).str(),
           "onWeeklyTaskData 3|" + summary(3, 1, 0, 1) + ",{1={current=10,raceId=21,state=1,total=10}},"
           "{1={claimed=0,current=1,itemId=101,slotIndex=2,state=0,total=5}}" },
         // A header value makes a leading task of race 0; a claimed delivery is done however far it got.
-        { 1405, {}, Wire().op(91).u8(1).u16(0).u16(5).u8(0).u8(1).u8(3).u16(Stone).u16(0).u32(9).u32(2).u8(1).raw(tail(0, 0, 1, 0)).str(),
+        { 1405, {}, Wire().op(ServerOpcode::TaskBoardData).u8(1).u16(0).u16(5).u8(0).u8(1).u8(3).u16(Stone).u16(0).u32(9).u32(2).u8(1).raw(tail(0, 0, 1, 0)).str(),
           "onWeeklyTaskData 3|" + summary(1, 0, 0, 0) + ",{1={current=5,raceId=0,state=0,total=0}},"
           "{1={claimed=1,current=2,itemId=102,slotIndex=3,state=1,total=9}}" },
         // Nothing at all has no difficulty; the finished flag alone gives one.
-        { 1100, {}, Wire().op(91).u8(1).u16(0).u16(0).u8(0).u8(0).raw(tail(5, 0, 0, 0)).str(), "onWeeklyTaskData 3|" + summary(0, 0, 0, 0) + ",{},{}" },
-        { 1100, {}, Wire().op(91).u8(1).u16(0).u16(0).u8(0).u8(0).raw(tail(5, 1, now + 40 * 86400, 0)).str(), "onWeeklyTaskData 3|" + summary(4, 40, 1, 0) + ",{},{}" },
+        { 1100, {}, Wire().op(ServerOpcode::TaskBoardData).u8(1).u16(0).u16(0).u8(0).u8(0).raw(tail(5, 0, 0, 0)).str(), "onWeeklyTaskData 3|" + summary(0, 0, 0, 0) + ",{},{}" },
+        { 1100, {}, Wire().op(ServerOpcode::TaskBoardData).u8(1).u16(0).u16(0).u8(0).u8(0).raw(tail(5, 1, now + 40 * 86400, 0)).str(), "onWeeklyTaskData 3|" + summary(4, 40, 1, 0) + ",{},{}" },
     });
 }
 
@@ -486,7 +487,7 @@ TEST_F(CyclopediaMessagesTest, TheHuntingShopPassesEveryValueAsText)
                            bought, current, title.empty() ? "" : "d", id, itemId, addons, lookType, next, type, price, title);
     };
     Wire shop;
-    shop.op(91).u8(2).u8(7);
+    shop.op(ServerOpcode::TaskBoardData).u8(2).u8(7);
     shop.u8(0).text("Rune").text("d").u32(Coin).u32(100).u8(4);
     shop.u8(1).text("Cape").text("d").u32(130).u32(200).u8(0);
     shop.u8(2).text("Hat").text("d").u32(131).u8(3).u32(300).u8(4);
@@ -500,13 +501,13 @@ TEST_F(CyclopediaMessagesTest, TheHuntingShopPassesEveryValueAsText)
               ",3=" + offer("2", "2", "Hat", "300", "1", "131", "3", "0", "0", "0") + ",4=" + offer("3", "3", "Box", "400", "0", "0", "0", "102", "0", "0") +
               ",5=" + offer("4", "4", "", "0", "1", "0", "0", "0", "0", "0") + ",6=" + offer("5", "4", "", "50", "0", "0", "0", "0", "2", "50") +
               ",7=" + offer("6", "9", "Odd", "1", "0", "0", "0", "9", "0", "0") + "}" },
-        { 1100, {}, Wire().op(91).u8(2).u8(0).str(), "onTaskHuntingShopData 1|{}" },
+        { 1100, {}, Wire().op(ServerOpcode::TaskBoardData).u8(2).u8(0).str(), "onTaskHuntingShopData 1|{}" },
     });
 
     // Another subtype ends the frame, naming it.
     at(1405, {});
     LogCapture log;
-    parse(Wire().op(91).u8(3).op(220).u8(77));
+    parse(Wire().op(ServerOpcode::TaskBoardData).u8(3).op(ServerOpcode::TutorialHint).u8(77));
     EXPECT_EQ(events(), "");
     EXPECT_NE(log.text().find("[ProtocolGame::parseTaskBoardData] Unknown subtype 3"), std::string::npos) << log.text();
 }
@@ -521,14 +522,14 @@ TEST_F(CyclopediaMessagesTest, SoulsealsListTheStaticDataRaces)
     };
     check({
         // A race the seals name but the list lacks still comes, done; one named twice in the list is done once.
-        { 1405, { 134 }, Wire().op(186).u16(3).u16(21).u16(99).u16(24).str(),
+        { 1405, { Bsq::GameSoulseals }, Wire().op(ServerOpcode::Soulseals).u16(3).u16(21).u16(99).u16(24).str(),
           "onSoulsealsData 1|{1=" + seal(2, true, "Rat", 1, 21, 30) + ",2=" + seal(0, false, "22", 2, 22, 10) + ",3=" + seal(2, false, "Rat", 1, 21, 30) +
               ",4=" + seal(255, false, "Giant", 1, 25, 65535) + ",5=" + seal(3, true, "Boss", 0, 24, 40) + ",6=" + seal(0, true, "99", 0, 99, 0) + "}" },
-        { 1405, { 134 }, Wire().op(186).u16(0).str(),
+        { 1405, { Bsq::GameSoulseals }, Wire().op(ServerOpcode::Soulseals).u16(0).str(),
           "onSoulsealsData 1|{1=" + seal(2, false, "Rat", 1, 21, 30) + ",2=" + seal(0, false, "22", 2, 22, 10) + ",3=" + seal(2, false, "Rat", 1, 21, 30) +
               ",4=" + seal(255, false, "Giant", 1, 25, 65535) + "}" },
         // Without the feature the message is read and dropped.
-        { 1405, {}, Wire().op(186).u16(1).u16(5).u8(1).u8(1).u8(1).u8(2).u16(3).u16(4).u16(5).u16(6).str(), "" },
+        { 1405, {}, Wire().op(ServerOpcode::Soulseals).u16(1).u16(5).u8(1).u8(1).u8(1).u8(2).u16(3).u16(4).u16(5).u16(6).str(), "" },
     });
 }
 
@@ -545,13 +546,13 @@ TEST_F(CyclopediaMessagesTest, TheLoopbackServerSendsTheBoardTheSheetAndTheBesti
         ASSERT_TRUE(connect());
         run("events = {}");
         Wire wire;
-        wire.op(213).u16(1).text("Apes").u16(3).u16(1);
-        wire.op(91).u8(1).u16(0).u16(0).u8(0).u8(0).u8(2).u32(1000).u32(2000).u8(1).u8(0).u8(1).u8(1).u32(0).u8(0).u32(7).u32(8);
-        wire.op(218).u8(8).u8(0).u32(1).u32(2).u8(0).u8(3).u8(4).u8(1).u8(6).u8(0).u8(8).u8(1).u8(255).u8(0).u16(0);
-        wire.op(115).u16(1).u32(9).u8(1).u32(2).u8(0);
+        wire.op(ServerOpcode::BestiaryRaces).u16(1).text("Apes").u16(3).u16(1);
+        wire.op(ServerOpcode::TaskBoardData).u8(1).u16(0).u16(0).u8(0).u8(0).u8(2).u32(1000).u32(2000).u8(1).u8(0).u8(1).u8(1).u32(0).u8(0).u32(7).u32(8);
+        wire.op(ServerOpcode::CyclopediaCharacterInfo).u8(8).u8(0).u32(1).u32(2).u8(0).u8(3).u8(4).u8(1).u8(6).u8(0).u8(8).u8(1).u8(255).u8(0).u16(0);
+        wire.op(ServerOpcode::BosstiaryTracker).u16(1).u32(9).u8(1).u32(2).u8(0);
         if (version >= 1320)
             wire.u8(1);
-        wire.op(220).u8(77);
+        wire.op(ServerOpcode::TutorialHint).u8(77);
         server->play({ wire.str() });
         ASSERT_TRUE(nettest::pollUntil([&] { return eval("return #events") == "5"; })) << version << ": " << events();
         EXPECT_EQ(events(), fmt::format("onParseBestiaryRaces 1|{{1={{bestClass=\"Apes\",count=3,race=0,unlockedCount=1}}}};"
