@@ -11,6 +11,7 @@
 #include "worldtestsupport.h"
 
 using namespace protocoltest;
+using Bsq::ServerOpcode;
 
 namespace
 {
@@ -115,21 +116,21 @@ TEST_F(CommerceMessagesTest, StoreCategoriesArriveAsATreeOfTwoLevels)
     const std::string a = categoryForm("A", ""), b = categoryForm("B", "A");
     const std::vector<MessageCase> cases = {
         { "a child under its parent and again on its own; an unknown parent's child is left out; two bytes end the list from 1332", 1405, {},
-          Wire().op(251).u16(3).raw(category(1405, "A", "")).raw(category(1405, "B", "A")).raw(category(1405, "C", "X")).u8(0).u8(0).str(),
+          Wire().op(ServerOpcode::StoreCategories).u16(3).raw(category(1405, "A", "")).raw(category(1405, "B", "A")).raw(category(1405, "C", "X")).u8(0).u8(0).str(),
           fmt::format("onParseStoreGetCategories 1|{{1={},2={}}}", categoryForm("A", "", "1=" + b), b) },
         { "the children follow their parent whatever the wire order", 1331, {},
-          Wire().op(251).u16(4).raw(category(1331, "B", "A")).raw(category(1331, "Z", "")).raw(category(1331, "A", "")).raw(category(1331, "D", "A")).str(),
+          Wire().op(ServerOpcode::StoreCategories).u16(4).raw(category(1331, "B", "A")).raw(category(1331, "Z", "")).raw(category(1331, "A", "")).raw(category(1331, "D", "A")).str(),
           fmt::format("onParseStoreGetCategories 1|{{1={},2={},3={},4={}}}", categoryForm("Z", ""), categoryForm("A", "", "1=" + b + ",2=" + categoryForm("D", "A")),
                       b, categoryForm("D", "A")) },
         { "up to 1100 the coin balance comes first; below 1291 a text follows each name; feature 74 sends the states", 1100, { Bsq::GameStoreCategoryStates },
-          Wire().op(251).u8(1).u32(50).u32(20).u16(2).raw(category(1100, "Gems", "", { "g.png" }, 3)).raw(category(1100, "Gold", "", {}, 1)).str(),
+          Wire().op(ServerOpcode::StoreCategories).u8(1).u32(50).u32(20).u16(2).raw(category(1100, "Gems", "", { "g.png" }, 3)).raw(category(1100, "Gold", "", {}, 1)).str(),
           "onResourcesBalanceChange 3|50,0,90;onResourcesBalanceChange 3|20,0,91;"
           "onParseStoreGetCategories 1|{1={icons={1=\"g.png\"},name=\"Gems\",state=3,subCategories={}},2={icons={},name=\"Gold\",state=1,subCategories={}}}" },
         { "a coin block without balances is its flag alone", 1100, {},
-          Wire().op(251).u8(0).u16(1).raw(category(1100, "A", "")).str(), fmt::format("onParseStoreGetCategories 1|{{1={}}}", a) },
-        { "from 1101 the list starts at once", 1101, {}, Wire().op(251).u16(1).raw(category(1101, "A", "")).str(),
+          Wire().op(ServerOpcode::StoreCategories).u8(0).u16(1).raw(category(1100, "A", "")).str(), fmt::format("onParseStoreGetCategories 1|{{1={}}}", a) },
+        { "from 1101 the list starts at once", 1101, {}, Wire().op(ServerOpcode::StoreCategories).u16(1).raw(category(1101, "A", "")).str(),
           fmt::format("onParseStoreGetCategories 1|{{1={}}}", a) },
-        { "an empty list", 1291, {}, Wire().op(251).u16(0).str(), "onParseStoreGetCategories 1|{}" },
+        { "an empty list", 1291, {}, Wire().op(ServerOpcode::StoreCategories).u16(0).str(), "onParseStoreGetCategories 1|{}" },
     };
     runCases(cases);
 }
@@ -139,7 +140,7 @@ TEST_F(CommerceMessagesTest, StoreCategoryListsThatWouldMultiplyAreDropped)
     // Top-level categories that share a name each list every child of that
     // name: 400 of them over 200 children would make 160,400 entries.
     Wire wire;
-    wire.op(251).u16(600);
+    wire.op(ServerOpcode::StoreCategories).u16(600);
     for (int i = 0; i < 400; ++i)
         wire.raw(category(1405, "A", ""));
     for (int i = 0; i < 200; ++i)
@@ -182,7 +183,7 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
     // Offers from 1291: a name and sub-offers, then the kind of product.
     const auto pageHead = [](uint16_t version, const std::string& name) {
         Wire wire;
-        wire.op(252).text(name).u32(9).u8(0).u8(1).text("all").u16(2).u8(0xAA).u8(0xBB);
+        wire.op(ServerOpcode::StoreOffers).text(name).u32(9).u8(0).u8(1).text("all").u16(2).u8(0xAA).u8(0xBB);
         if (version >= 1310)
             wire.u16(1).text("r1");
         return wire;
@@ -198,14 +199,14 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
                                 "name=\"\",parent=\"\",price=40,state=0}},tryOnType=1,type=3}";
     const std::vector<MessageCase> cases = {
         { "before 1291: feature 74 sends the new-until time, the base price and the reason; the last icon is the offer's", 1100, { Bsq::GameStoreCategoryStates },
-          Wire().op(252).text("Gems").u16(1).u32(7).text("Ruby").text("red").u32(250).u8(2).u32(1000).u32(300).u8(1).text("sold out").u8(3).text("a")
+          Wire().op(ServerOpcode::StoreOffers).text("Gems").u16(1).u32(7).text("Ruby").text("red").u32(250).u8(2).u32(1000).u32(300).u8(1).text("sold out").u8(3).text("a")
               .text("b").text("c").u16(1).text("Ruby x5").text("five").u8(1).text("s.png").text("Gems").str(),
           "onParseStoreCreateProducts 1|{categoryName=\"Gems\",disableReasons={},menuFilter={},offers={1={basePrice=300,collection=0,description=\"red\","
           "disabled=true,icon=\"c\",id=7,name=\"Ruby\",popularityScore=0,price=250,productsCapacity=0,reasonIdDisable=\"sold out\",state=2,"
           "stateNewUntil=1000,subOffers={1={coinType=0,count=0,description=\"five\",disabled=false,icons={1=\"s.png\"},id=0,name=\"Ruby x5\","
           "parent=\"Gems\",price=0,state=0}},tryOnType=0,type=0}},redirectId=0}" },
         { "before 1097 a timed offer sends no times; without feature 74 a disabled one no reason; a page named Home lists products", 1096, {},
-          Wire().op(252).text("Home").u16(1).u32(1).text("n").text("d").u32(5).u8(2).u8(1).u8(0).u16(0).str(),
+          Wire().op(ServerOpcode::StoreOffers).text("Home").u16(1).u32(1).text("n").text("d").u32(5).u8(2).u8(1).u8(0).u16(0).str(),
           "onParseStoreCreateProducts 1|{categoryName=\"Home\",disableReasons={},menuFilter={},offers={1={basePrice=0,collection=0,description=\"d\","
           "disabled=true,icon=\"\",id=1,name=\"n\",popularityScore=0,price=5,productsCapacity=0,reasonIdDisable=\"\",state=2,stateNewUntil=0,subOffers={},"
           "tryOnType=0,type=0}},redirectId=0}" },
@@ -253,39 +254,39 @@ TEST_F(CommerceMessagesTest, StorePagesListTheirOffersAsTheVersionSendsThem)
     runCases(cases);
 
     runFailures({ { "the block after the menu filter is checked against the bytes left", 1405, {},
-                    Wire().op(252).text("Hats").u32(0).u8(0).u8(0).u16(200).u8(1).u8(2).str(), "",
+                    Wire().op(ServerOpcode::StoreOffers).text("Hats").u32(0).u8(0).u8(0).u16(200).u8(1).u8(2).str(), "",
                     "ProtocolGame::parseStoreOffers: a block of 200 bytes with" } });
 }
 
 TEST_F(CommerceMessagesTest, CoinsHistoryPurchasesAndErrorsReachTheScripts)
 {
     const std::vector<MessageCase> cases = {
-        { "the login answer opens the store with feature 73", 1100, { Bsq::GameStoreInitOnLogin }, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).text("shop").u16(30).str(),
+        { "the login answer opens the store with feature 73", 1100, { Bsq::GameStoreInitOnLogin }, Wire().op(ServerOpcode::Login).u32(6).u16(50).u8(0).u8(0).u8(0).text("shop").u16(30).str(),
           "onStoreInit 2|\"shop\",30;onLogin 0|" },
-        { "without it the login answer has no store fields", 1100, {}, Wire().op(23).u32(6).u16(50).u8(0).u8(0).u8(0).str(), "onLogin 0|" },
-        { "coin balances: two below 1281", 1100, {}, Wire().op(223).u8(1).u32(10).u32(11).str(),
+        { "without it the login answer has no store fields", 1100, {}, Wire().op(ServerOpcode::Login).u32(6).u16(50).u8(0).u8(0).u8(0).str(), "onLogin 0|" },
+        { "coin balances: two below 1281", 1100, {}, Wire().op(ServerOpcode::CoinBalance).u8(1).u32(10).u32(11).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91" },
-        { "a third from 1281 and a fourth with feature 92", 1281, { Bsq::GameExtraFields }, Wire().op(223).u8(1).u32(10).u32(11).u32(12).u32(13).str(),
+        { "a third from 1281 and a fourth with feature 92", 1281, { Bsq::GameExtraFields }, Wire().op(ServerOpcode::CoinBalance).u8(1).u32(10).u32(11).u32(12).u32(13).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91;onResourcesBalanceChange 3|12,0,92;onResourcesBalanceChange 3|13,0,93" },
-        { "feature 92 below 1281 sends the fourth after two", 1100, { Bsq::GameExtraFields }, Wire().op(223).u8(1).u32(10).u32(11).u32(13).str(),
+        { "feature 92 below 1281 sends the fourth after two", 1100, { Bsq::GameExtraFields }, Wire().op(ServerOpcode::CoinBalance).u8(1).u32(10).u32(11).u32(13).str(),
           "onResourcesBalanceChange 3|10,0,90;onResourcesBalanceChange 3|11,0,91;onResourcesBalanceChange 3|13,0,93" },
-        { "a balance message without balances", 1405, { Bsq::GameExtraFields }, Wire().op(223).u8(0).str(), "" },
-        { "an update below 1291 is one byte", 1290, {}, Wire().op(242).u8(1).str(), "" },
-        { "an update from 1291 without coins", 1291, {}, Wire().op(242).u8(0).str(), "" },
+        { "a balance message without balances", 1405, { Bsq::GameExtraFields }, Wire().op(ServerOpcode::CoinBalance).u8(0).str(), "" },
+        { "an update below 1291 is one byte", 1290, {}, Wire().op(ServerOpcode::CoinBalanceUpdating).u8(1).str(), "" },
+        { "an update from 1291 without coins", 1291, {}, Wire().op(ServerOpcode::CoinBalanceUpdating).u8(0).str(), "" },
         { "an update from 1291 with coins; feature 92 adds a word", 1405, { Bsq::GameExtraFields },
-          Wire().op(242).u8(1).u8(0).u8(0).u32(4294967295u).u32(7).u32(8).u32(9).str(), "onParseStoreGetCoin 2|4294967295,7" },
-        { "a purchase below 1291 tells the coins first", 1290, {}, Wire().op(254).u8(0).text("done").u32(30).u32(4).str(),
+          Wire().op(ServerOpcode::CoinBalanceUpdating).u8(1).u8(0).u8(0).u32(4294967295u).u32(7).u32(8).u32(9).str(), "onParseStoreGetCoin 2|4294967295,7" },
+        { "a purchase below 1291 tells the coins first", 1290, {}, Wire().op(ServerOpcode::StoreCompletePurchase).u8(0).text("done").u32(30).u32(4).str(),
           "onParseStoreGetCoin 2|30,4;onParseStoreGetPurchaseStatus 1|\"done\"" },
-        { "a purchase from 1291 tells only its message", 1291, {}, Wire().op(254).u8(0).text("done").str(), "onParseStoreGetPurchaseStatus 1|\"done\"" },
+        { "a purchase from 1291 tells only its message", 1291, {}, Wire().op(ServerOpcode::StoreCompletePurchase).u8(0).text("done").str(), "onParseStoreGetPurchaseStatus 1|\"done\"" },
         { "history before 1097: the pages are not sent and read 0; the coin kind is 1", 1096, {},
-          Wire().op(253).u16(3).u8(4).u8(1).u32(1600000000).u8(2).u32(4294967295u).text("gift").str(),
+          Wire().op(ServerOpcode::StoreTransactionHistory).u16(3).u8(4).u8(1).u32(1600000000).u8(2).u32(4294967295u).text("gift").str(),
           "onParseStoreGetHistory 3|0,0,{1={1=1600000000,2=2,3=-1,4=1,5=\"gift\"}}" },
-        { "history from 1097 sends the pages", 1100, {}, Wire().op(253).u32(2).u32(5).u8(0).str(), "onParseStoreGetHistory 3|2,5,{}" },
+        { "history from 1097 sends the pages", 1100, {}, Wire().op(ServerOpcode::StoreTransactionHistory).u32(2).u32(5).u8(0).str(), "onParseStoreGetHistory 3|2,5,{}" },
         { "history from 1291 sends the coin kind between a dropped word and a dropped byte", 1405, {},
-          Wire().op(253).u32(1).u32(1).u8(2).u32(99).u32(10).u8(0).u32(250).u8(3).text("a").u8(7).u32(98).u32(11).u8(1).u32(5).u8(0).text("b").u8(7).str(),
+          Wire().op(ServerOpcode::StoreTransactionHistory).u32(1).u32(1).u8(2).u32(99).u32(10).u8(0).u32(250).u8(3).text("a").u8(7).u32(98).u32(11).u8(1).u32(5).u8(0).text("b").u8(7).str(),
           "onParseStoreGetHistory 3|1,1,{1={1=10,2=0,3=250,4=3,5=\"a\"},2={1=11,2=1,3=5,4=0,5=\"b\"}}" },
-        { "an error passes its message first", 1405, {}, Wire().op(224).u8(3).text("x").str(), "onParseStoreError 2|\"x\",3" },
-        { "an offer's description", 1100, {}, Wire().op(234).u32(4000000000u).text("A fine hat.").str(),
+        { "an error passes its message first", 1405, {}, Wire().op(ServerOpcode::StoreError).u8(3).text("x").str(), "onParseStoreError 2|\"x\",3" },
+        { "an offer's description", 1100, {}, Wire().op(ServerOpcode::StoreOfferDescription).u32(4000000000u).text("A fine hat.").str(),
           "onParseStoreOfferDescriptions 2|4000000000,\"A fine hat.\"" },
     };
     runCases(cases);
@@ -326,49 +327,49 @@ TEST_F(CommerceMessagesTest, TheMarketOpensDescribesItemsAndListsOffers)
     };
     const std::vector<MessageCase> cases = {
         { "entering from 1281: tiers for classified items, -1 for the balance and vocation", 1405, {},
-          Wire().op(246).u8(2).u16(2).u16(Classified).u8(3).u16(5).u16(Coin).u16(7).str(), "onMarketEnter 4|{1={1=102,2=3,3=5},2={1=101,2=0,3=7}},2,-1,-1" },
+          Wire().op(ServerOpcode::MarketEnter).u8(2).u16(2).u16(Classified).u8(3).u16(5).u16(Coin).u16(7).str(), "onMarketEnter 4|{1={1=102,2=3,3=5},2={1=101,2=0,3=7}},2,-1,-1" },
         { "entering below 1281: a 64-bit balance from 981, the player's vocation from 950, no tiers", 1280, {},
-          Wire().op(246).raw(wire64(5000000000)).u8(1).u16(1).u16(Classified).u16(9).str(), "onMarketEnter 4|{1={1=102,2=9}},1,5000000000,4" },
-        { "a 32-bit balance below 981", 980, {}, Wire().op(246).u32(70000).u8(0).u16(0).str(), "onMarketEnter 4|{},0,70000,4" },
-        { "a vocation byte below 950", 940, {}, Wire().op(246).u32(1).u8(6).u8(0).u16(0).str(), "onMarketEnter 4|{},0,1,6" },
+          Wire().op(ServerOpcode::MarketEnter).raw(wire64(5000000000)).u8(1).u16(1).u16(Classified).u16(9).str(), "onMarketEnter 4|{1={1=102,2=9}},1,5000000000,4" },
+        { "a 32-bit balance below 981", 980, {}, Wire().op(ServerOpcode::MarketEnter).u32(70000).u8(0).u16(0).str(), "onMarketEnter 4|{},0,70000,4" },
+        { "a vocation byte below 950", 940, {}, Wire().op(ServerOpcode::MarketEnter).u32(1).u8(6).u8(0).u16(0).str(), "onMarketEnter 4|{},0,1,6" },
         { "details at 1200: 17 attributes, 16 not sent without feature 110, empty ones absent", 1200, {},
-          Wire().op(248).u16(Classified).raw(detail(1200, 17, { { 1, "heavy" }, { 17, "x" } }, true)).str(), detailEvent(Classified, "1=\"heavy\",17=\"x\"", 0) },
-        { "feature 110 sends attribute 16", 1200, { Bsq::GameMarketAttribute16 }, Wire().op(248).u16(Coin).raw(detail(1200, 17, { { 16, "q" } }, false)).str(),
+          Wire().op(ServerOpcode::MarketDetail).u16(Classified).raw(detail(1200, 17, { { 1, "heavy" }, { 17, "x" } }, true)).str(), detailEvent(Classified, "1=\"heavy\",17=\"x\"", 0) },
+        { "feature 110 sends attribute 16", 1200, { Bsq::GameMarketAttribute16 }, Wire().op(ServerOpcode::MarketDetail).u16(Coin).raw(detail(1200, 17, { { 16, "q" } }, false)).str(),
           detailEvent(Coin, "16=\"q\"", 0) },
-        { "15 attributes below 1100", 1099, {}, Wire().op(248).u16(Coin).raw(detail(1099, 15, { { 15, "last" } }, true)).str(), detailEvent(Coin, "15=\"last\"", 0) },
-        { "22 from 1270", 1270, {}, Wire().op(248).u16(Coin).raw(detail(1270, 22, { { 22, "z" } }, true)).str(), detailEvent(Coin, "22=\"z\"", 0) },
+        { "15 attributes below 1100", 1099, {}, Wire().op(ServerOpcode::MarketDetail).u16(Coin).raw(detail(1099, 15, { { 15, "last" } }, true)).str(), detailEvent(Coin, "15=\"last\"", 0) },
+        { "22 from 1270", 1270, {}, Wire().op(ServerOpcode::MarketDetail).u16(Coin).raw(detail(1270, 22, { { 22, "z" } }, true)).str(), detailEvent(Coin, "22=\"z\"", 0) },
         { "23 from 1282, with the tier of a classified item and 64-bit prices", 1282, {},
-          Wire().op(248).u16(Classified).u8(2).raw(detail(1282, 23, { { 23, "y" } }, true)).str(), detailEvent(Classified, "23=\"y\"", 2) },
-        { "25 from 1500", 1500, {}, Wire().op(248).u16(Coin).raw(detail(1500, 25, { { 25, "w" } }, true)).str(), detailEvent(Coin, "25=\"w\"", 0) },
-        { "26 from 1510", 1510, {}, Wire().op(248).u16(Coin).raw(detail(1510, 26, { { 26, "v" } }, true)).str(), detailEvent(Coin, "26=\"v\"", 0) },
+          Wire().op(ServerOpcode::MarketDetail).u16(Classified).u8(2).raw(detail(1282, 23, { { 23, "y" } }, true)).str(), detailEvent(Classified, "23=\"y\"", 2) },
+        { "25 from 1500", 1500, {}, Wire().op(ServerOpcode::MarketDetail).u16(Coin).raw(detail(1500, 25, { { 25, "w" } }, true)).str(), detailEvent(Coin, "25=\"w\"", 0) },
+        { "26 from 1510", 1510, {}, Wire().op(ServerOpcode::MarketDetail).u16(Coin).raw(detail(1510, 26, { { 26, "v" } }, true)).str(), detailEvent(Coin, "26=\"v\"", 0) },
         { "a browse of own offers (65535) reads each item and a state byte, buy offers first", 1280, {},
-          Wire().op(249).u16(65535).u32(1).u32(100).u16(1).u16(Classified).u16(2).u32(50).u8(1).u32(1).u32(101).u16(2).u16(Coin).u16(3).u32(60).u8(0).str(),
+          Wire().op(ServerOpcode::MarketBrowse).u16(65535).u32(1).u32(100).u16(1).u16(Classified).u16(2).u32(50).u8(1).u32(1).u32(101).u16(2).u16(Coin).u16(3).u32(60).u8(0).str(),
           "onMarketReadOffer 10|0,2,1,102,\"\",50,1,100,65535,0;onMarketReadOffer 10|1,3,2,101,\"\",60,0,101,65535,0;"
           "onMarketBrowse 2|{1={1=0,2=2,3=1,4=102,5=50,6=1,7=100,8=65535,9=0},2={1=1,2=3,3=2,4=101,5=60,6=0,7=101,8=65535,9=0}},{1=\"\",2=\"\"}" },
         { "65534 reads the item and nothing after the price", 1280, {},
-          Wire().op(249).u16(65534).u32(0).u32(1).u32(7).u16(8).u16(Coin).u16(1).u32(9).str(),
+          Wire().op(ServerOpcode::MarketBrowse).u16(65534).u32(0).u32(1).u32(7).u16(8).u16(Coin).u16(1).u32(9).str(),
           "onMarketReadOffer 10|1,1,8,101,\"\",9,0,7,65534,0;onMarketBrowse 2|{1={1=1,2=1,3=8,4=101,5=9,6=0,7=7,8=65534,9=0}},{1=\"\"}" },
         { "an item request names the item of every offer, each with its holder", 1280, {},
-          Wire().op(249).u16(Coin).u32(1).u32(7).u16(8).u16(1).u32(9).text("ann").u32(0).str(),
+          Wire().op(ServerOpcode::MarketBrowse).u16(Coin).u32(1).u32(7).u16(8).u16(1).u32(9).text("ann").u32(0).str(),
           "onMarketReadOffer 10|0,1,8,101,\"ann\",9,0,7,101,0;onMarketBrowse 2|{1={1=0,2=1,3=8,4=101,5=9,6=0,7=7,8=101,9=0}},{1=\"ann\"}" },
         { "from 1281 an item request drops a classified item's tier; prices are 64-bit", 1405, {},
-          Wire().op(249).u8(3).u16(Classified).u8(5).u32(1).u32(7).u16(8).u16(1).raw(wire64(6000000000)).text("bo").u32(0).str(),
+          Wire().op(ServerOpcode::MarketBrowse).u8(3).u16(Classified).u8(5).u32(1).u32(7).u16(8).u16(1).raw(wire64(6000000000)).text("bo").u32(0).str(),
           "onMarketReadOffer 10|0,1,8,102,\"bo\",6000000000,0,7,102,0;onMarketBrowse 2|{1={1=0,2=1,3=8,4=102,5=6000000000,6=0,7=7,8=102,9=0}},{1=\"bo\"}" },
-        { "an unclassified item sends no tier", 1405, {}, Wire().op(249).u8(3).u16(Coin).u32(0).u32(0).str(), "onMarketBrowse 2|{},{}" },
+        { "an unclassified item sends no tier", 1405, {}, Wire().op(ServerOpcode::MarketBrowse).u8(3).u16(Coin).u32(0).u32(0).str(), "onMarketBrowse 2|{},{}" },
         { "kind 1 from 1281: the item with its tier, and a state", 1405, {},
-          Wire().op(249).u8(1).u32(0).u32(1).u32(7).u16(8).u16(Classified).u8(4).u16(1).raw(wire64(9)).u8(2).str(),
+          Wire().op(ServerOpcode::MarketBrowse).u8(1).u32(0).u32(1).u32(7).u16(8).u16(Classified).u8(4).u16(1).raw(wire64(9)).u8(2).str(),
           "onMarketReadOffer 10|1,1,8,102,\"\",9,2,7,1,4;onMarketBrowse 2|{1={1=1,2=1,3=8,4=102,5=9,6=2,7=7,8=1,9=4}},{1=\"\"}" },
         { "kind 2 from 1281: the item with its tier and nothing more", 1405, {},
-          Wire().op(249).u8(2).u32(1).u32(7).u16(8).u16(Coin).u16(1).raw(wire64(9)).u32(0).str(),
+          Wire().op(ServerOpcode::MarketBrowse).u8(2).u32(1).u32(7).u16(8).u16(Coin).u16(1).raw(wire64(9)).u32(0).str(),
           "onMarketReadOffer 10|0,1,8,101,\"\",9,0,7,2,0;onMarketBrowse 2|{1={1=0,2=1,3=8,4=101,5=9,6=0,7=7,8=2,9=0}},{1=\"\"}" },
     };
     runCases(cases);
 
     runFailures({
-        { "a peeked length longer than the bytes left", 1100, {}, Wire().op(248).u16(Coin).u16(500).text("ab").str(), "",
+        { "a peeked length longer than the bytes left", 1100, {}, Wire().op(ServerOpcode::MarketDetail).u16(Coin).u16(500).text("ab").str(), "",
           "ProtocolGame::parseMarketDetail: attribute 1 claims 500 bytes with 7 left" },
         { "a browse that claims 4294967295 offers ends where its data does, its read offers told", 1280, {},
-          Wire().op(249).u16(Coin).u32(4294967295u).u32(7).u16(8).u16(1).u32(9).text("ann").str(),
+          Wire().op(ServerOpcode::MarketBrowse).u16(Coin).u32(4294967295u).u32(7).u16(8).u16(1).u32(9).text("ann").str(),
           "onMarketReadOffer 10|0,1,8,101,\"ann\",9,0,7,101,0", "InputMessage eof reached" },
     });
 }
@@ -406,31 +407,31 @@ TEST_F(CommerceMessagesTest, ImbuementWindowsListSlotsImbuementsAndNeededItems)
     const std::string old1 = imbuementForm(1, "Powerful", true, 90, 300), old2 = imbuementForm(2, "Powerful", true, 90, 300);
     const std::vector<MessageCase> cases = {
         { "slots 0 and 2 of three are set; an item without classes sends no tier", 1100, {},
-          Wire().op(235).u16(Coin).u8(3).u8(1).raw(imbuement(1100, 1, 0)).u32(60).u32(70).u8(0).u8(1).raw(imbuement(1100, 2, 0)).u32(0).u32(4294967295u)
+          Wire().op(ServerOpcode::ImbuementWindow).u16(Coin).u8(3).u8(1).raw(imbuement(1100, 1, 0)).u32(60).u32(70).u8(0).u8(1).raw(imbuement(1100, 2, 0)).u32(0).u32(4294967295u)
               .u16(1).raw(imbuement(1100, 1, 0)).u32(2).u16(Coin).u16(25).u16(Stone).u16(1).str(),
           fmt::format("onImbuementItem 6|101,0,3,{{0={{1={},2=60,3=70}},2={{1={},2=0,3=4294967295}}}},{{1={}}},{{1=Item#101/25,2=Item#102/1}}", old1, old2,
                       old1) },
         { "a classified item sends its tier at any version; no needed items give an empty list", 1100, {},
-          Wire().op(235).u16(Classified).u8(4).u8(0).u16(0).u32(0).str(), "onImbuementItem 6|102,4,0,{},{},{}" },
-        { "below 1510 an item the thing data does not hold sends no tier", 1100, {}, Wire().op(235).u16(Unknown).u8(0).u16(0).u32(0).str(),
+          Wire().op(ServerOpcode::ImbuementWindow).u16(Classified).u8(4).u8(0).u16(0).u32(0).str(), "onImbuementItem 6|102,4,0,{},{},{}" },
+        { "below 1510 an item the thing data does not hold sends no tier", 1100, {}, Wire().op(ServerOpcode::ImbuementWindow).u16(Unknown).u8(0).u16(0).u32(0).str(),
           "onImbuementItem 6|900,0,0,{},{},{}" },
         { "from 1510: a window type and a byte first; groups by number, no premium, rate or protection", 1510, {},
-          Wire().op(235).u8(1).u8(0).u16(Coin).u8(1).u8(1).raw(imbuement(1510, 3, 3)).u32(1).u32(2).u16(1).raw(imbuement(1510, 4, 1)).u32(0).str(),
+          Wire().op(ServerOpcode::ImbuementWindow).u8(1).u8(0).u16(Coin).u8(1).u8(1).raw(imbuement(1510, 3, 3)).u32(1).u32(2).u16(1).raw(imbuement(1510, 4, 1)).u32(0).str(),
           fmt::format("onImbuementItem 6|101,0,1,{{0={{1={},2=1,3=2}}}},{{1={}}},{{}}", imbuementForm(3, "Unknown", false, 100, 0),
                       imbuementForm(4, "Intricate", false, 100, 0)) },
-        { "the opening form", 1510, {}, Wire().op(235).u8(0).u8(9).u16(Coin).u32(123456).str(), "onOpenImbuementWindow 2|101,123456" },
-        { "the scroll form", 1510, {}, Wire().op(235).u8(2).u8(0).u8(0).u8(0).u16(1).raw(imbuement(1510, 5, 0)).u32(1).u16(Stone).u16(3).str(),
+        { "the opening form", 1510, {}, Wire().op(ServerOpcode::ImbuementWindow).u8(0).u8(9).u16(Coin).u32(123456).str(), "onOpenImbuementWindow 2|101,123456" },
+        { "the scroll form", 1510, {}, Wire().op(ServerOpcode::ImbuementWindow).u8(2).u8(0).u8(0).u8(0).u16(1).raw(imbuement(1510, 5, 0)).u32(1).u16(Stone).u16(3).str(),
           fmt::format("onImbuementScroll 2|{{1={}}},{{1=Item#102/3}}", imbuementForm(5, "Basic", false, 100, 0)) },
-        { "an unknown window type is told and the next byte is the next message", 1510, {}, Wire().op(235).u8(7).str(), "",
+        { "an unknown window type is told and the next byte is the next message", 1510, {}, Wire().op(ServerOpcode::ImbuementWindow).u8(7).str(), "",
           "ProtocolGame::parseImbuementWindow: unexpected windowType 7" },
-        { "closing", 1405, {}, Wire().op(236).str(), "onCloseImbuementWindow 0|" },
+        { "closing", 1405, {}, Wire().op(ServerOpcode::CloseImbuementWindow).str(), "onCloseImbuementWindow 0|" },
     };
     runCases(cases);
 
     runFailures({
-        { "from 1510 an item the thing data does not hold ends the message", 1510, {}, Wire().op(235).u8(1).u8(0).u16(Unknown).u8(0).str(), "",
+        { "from 1510 an item the thing data does not hold ends the message", 1510, {}, Wire().op(ServerOpcode::ImbuementWindow).u8(1).u8(0).u16(Unknown).u8(0).str(), "",
           "ProtocolGame::parseImbuementWindow: unable to resolve thing type for item id 900" },
-        { "a needed-item count of 4294967295 with no items behind it", 1100, {}, Wire().op(235).u16(Coin).u8(0).u16(0).u32(4294967295u).str(), "",
+        { "a needed-item count of 4294967295 with no items behind it", 1100, {}, Wire().op(ServerOpcode::ImbuementWindow).u16(Coin).u8(0).u16(0).u32(4294967295u).str(), "",
           "InputMessage eof reached" },
     });
 }
@@ -445,41 +446,41 @@ TEST_F(CommerceMessagesTest, TheForgeSendsItsRulesWindowResultsAndHistory)
     const std::string emptyRules = "dustPercent=0,dustPercentUpgrade=0,dustToSliver=0,fusionChanceBase=0,fusionChanceImproved=0,fusionGrades={},"
                                    "fusionReduceTierLoss=0";
     const std::vector<MessageCase> cases = {
-        { "without feature 93 the rules are dropped: 15 bytes at 1316 with convergence", 1316, { Bsq::GameForgeConvergence }, Wire().op(134).raw(prices).raw(std::string(15, '\7')).str(),
+        { "without feature 93 the rules are dropped: 15 bytes at 1316 with convergence", 1316, { Bsq::GameForgeConvergence }, Wire().op(ServerOpcode::ForgeData).raw(prices).raw(std::string(15, '\7')).str(),
           config("convergenceDustFusion=0,convergenceDustTransfer=0,convergenceFusionPrices={},convergenceTransferPrices={},",
                  emptyRules + ",hasConvergence=true,maxDustCap=0,maxDustLevel=0,normalDustFusion=0,normalDustTransfer=0,sliverToCore=0") },
-        { "11 bytes below 1316 without it", 1315, {}, Wire().op(134).raw(prices).raw(std::string(11, '\7')).str(),
+        { "11 bytes below 1316 without it", 1315, {}, Wire().op(ServerOpcode::ForgeData).raw(prices).raw(std::string(11, '\7')).str(),
           config("convergenceFusionPrices={},convergenceTransferPrices={},",
                  emptyRules + ",hasConvergence=false,maxDustCap=0,maxDustLevel=0,normalDustFusion=0,normalDustTransfer=0,sliverToCore=0") },
         { "feature 93 at 1316: 16-bit dust limits", 1316, { Bsq::GameForgeDetails },
-          Wire().op(134).raw(prices).u8(1).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u16(300).u16(400).u8(7).u8(8).u8(9).u8(10).u8(11).str(),
+          Wire().op(ServerOpcode::ForgeData).raw(prices).u8(1).u8(1).u8(2).u8(3).u8(4).u8(5).u8(6).u16(300).u16(400).u8(7).u8(8).u8(9).u8(10).u8(11).str(),
           config("convergenceFusionPrices={},convergenceTransferPrices={},",
                  "dustPercent=3,dustPercentUpgrade=6,dustToSliver=4,fusionChanceBase=9,fusionChanceImproved=10,fusionGrades={1={exaltedCores=2,tier=1}},"
                  "fusionReduceTierLoss=11,hasConvergence=false,maxDustCap=400,maxDustLevel=300,normalDustFusion=7,normalDustTransfer=8,sliverToCore=5") },
         { "features 93 and 119 below 1316: convergence prices and dust, byte dust limits", 1300, { Bsq::GameForgeDetails, Bsq::GameForgeConvergence },
-          Wire().op(134).raw(prices).u8(0).u8(1).u8(2).raw(wire64(70)).u8(0).u8(3).u8(4).u8(5).u8(6).u8(200).u8(201).u8(7).u8(17).u8(8).u8(18).u8(9).u8(10).u8(11)
+          Wire().op(ServerOpcode::ForgeData).raw(prices).u8(0).u8(1).u8(2).raw(wire64(70)).u8(0).u8(3).u8(4).u8(5).u8(6).u8(200).u8(201).u8(7).u8(17).u8(8).u8(18).u8(9).u8(10).u8(11)
               .str(),
           config("convergenceDustFusion=17,convergenceDustTransfer=18,convergenceFusionPrices={1={price=70,tier=2}},convergenceTransferPrices={},",
                  "dustPercent=3,dustPercentUpgrade=6,dustToSliver=4,fusionChanceBase=9,fusionChanceImproved=10,fusionGrades={},fusionReduceTierLoss=11,"
                  "hasConvergence=true,maxDustCap=201,maxDustLevel=200,normalDustFusion=7,normalDustTransfer=8,sliverToCore=5") },
         { "the window with the player's items", 1405, {},
-          Wire().op(135).u16(1).u8(9).u16(Stone).u8(1).u16(2).u16(1).u8(1).u16(Coin).u8(0).u16(3).u8(1).u16(1).u16(Stone).u8(2).u16(1).u16(1).u16(Coin).u16(4)
+          Wire().op(ServerOpcode::OpenForge).u16(1).u8(9).u16(Stone).u8(1).u16(2).u16(1).u8(1).u16(Coin).u8(0).u16(3).u8(1).u16(1).u16(Stone).u8(2).u16(1).u16(1).u16(Coin).u16(4)
               .u8(0).u16(50).str(),
           "onOpenForge 1|{convergenceFusion={1={1={count=3,id=101,tier=0}}},convergenceTransfers={},dustLevel=50,fusionItems={1={count=2,id=102,tier=1}},"
           "transfers={1={donors={1={count=1,id=102,tier=2}},receivers={1={count=4,id=101,tier=0}}}}}" },
-        { "a history page", 1405, {}, Wire().op(136).u16(1).u16(3).u8(1).u32(1700000000).u8(2).text("fused").u8(4).str(),
+        { "a history page", 1405, {}, Wire().op(ServerOpcode::ForgeHistory).u16(1).u16(3).u8(1).u32(1700000000).u8(2).text("fused").u8(4).str(),
           "onBrowseForgeHistory 4|1,3,1,{1={actionType=2,bonus=4,createdAt=1700000000,description=\"fused\"}}" },
-        { "an empty history page", 1405, {}, Wire().op(136).u16(0).u16(0).u8(0).str(), "onBrowseForgeHistory 4|0,0,0,{}" },
-        { "closing", 1405, {}, Wire().op(137).str(), "onCloseForgeCloseWindows 0|" },
-        { "a result with bonus 5 names the item it became", 1405, {}, Wire().op(138).u8(0).u8(1).u8(1).u16(Stone).u8(1).u16(Coin).u8(0).u8(5).u16(3031).u8(2).str(),
+        { "an empty history page", 1405, {}, Wire().op(ServerOpcode::ForgeHistory).u16(0).u16(0).u8(0).str(), "onBrowseForgeHistory 4|0,0,0,{}" },
+        { "closing", 1405, {}, Wire().op(ServerOpcode::CloseForge).str(), "onCloseForgeCloseWindows 0|" },
+        { "a result with bonus 5 names the item it became", 1405, {}, Wire().op(ServerOpcode::ForgeResult).u8(0).u8(1).u8(1).u16(Stone).u8(1).u16(Coin).u8(0).u8(5).u16(3031).u8(2).str(),
           "forgeResultData 1|{actionType=0,bonus=5,convergence=true,coreCount=0,leftItemId=3031,leftTier=2,rightItemId=101,rightTier=0,success=true}" },
-        { "a transfer (action 1) reads one byte and no bonus", 1405, {}, Wire().op(138).u8(1).u8(0).u8(0).u16(Stone).u8(1).u16(Coin).u8(0).u8(2).str(),
+        { "a transfer (action 1) reads one byte and no bonus", 1405, {}, Wire().op(ServerOpcode::ForgeResult).u8(1).u8(0).u8(0).u16(Stone).u8(1).u16(Coin).u8(0).u8(2).str(),
           "forgeResultData 1|{actionType=1,bonus=0,convergence=false,coreCount=0,leftItemId=102,leftTier=1,rightItemId=101,rightTier=0,success=false}" },
-        { "bonus 2 sends the cores", 1405, {}, Wire().op(138).u8(0).u8(0).u8(1).u16(Stone).u8(1).u16(Coin).u8(0).u8(2).u8(3).str(),
+        { "bonus 2 sends the cores", 1405, {}, Wire().op(ServerOpcode::ForgeResult).u8(0).u8(0).u8(1).u16(Stone).u8(1).u16(Coin).u8(0).u8(2).u8(3).str(),
           "forgeResultData 1|{actionType=0,bonus=2,convergence=false,coreCount=3,leftItemId=102,leftTier=1,rightItemId=101,rightTier=0,success=true}" },
-        { "bonus 3 sends nothing more", 1405, {}, Wire().op(138).u8(0).u8(0).u8(1).u16(Stone).u8(1).u16(Coin).u8(0).u8(3).str(),
+        { "bonus 3 sends nothing more", 1405, {}, Wire().op(ServerOpcode::ForgeResult).u8(0).u8(0).u8(1).u16(Stone).u8(1).u16(Coin).u8(0).u8(3).str(),
           "forgeResultData 1|{actionType=0,bonus=3,convergence=false,coreCount=0,leftItemId=102,leftTier=1,rightItemId=101,rightTier=0,success=true}" },
-        { "below 1281 a result carries nothing", 1280, {}, Wire().op(138).str(), "" },
+        { "below 1281 a result carries nothing", 1280, {}, Wire().op(ServerOpcode::ForgeResult).str(), "" },
     };
     runCases(cases);
 }
@@ -506,14 +507,14 @@ TEST_F(CommerceSessionTest, StoreAndMarketMessagesArriveOverTheGameServersConnec
         ASSERT_TRUE(nettest::pollUntil([] { return g_game.isOnline(); })) << version;
 
         Wire categories;
-        categories.op(251);
+        categories.op(ServerOpcode::StoreCategories);
         if (version <= 1100)
             categories.u8(0);
         categories.u16(1).raw(category(version, "A", "", {}, g_game.getFeature(Bsq::GameStoreCategoryStates) ? 0 : -1));
         if (version >= 1332)
             categories.u8(0).u8(0);
-        const std::string enter = version >= 1281 ? Wire().op(246).u8(1).u16(0).str() : Wire().op(246).raw(wire64(9)).u8(1).u16(0).str();
-        server->play({ categories.str() + Wire().op(224).u8(1).text("busy").str(), enter + Wire().op(137).str() });
+        const std::string enter = version >= 1281 ? Wire().op(ServerOpcode::MarketEnter).u8(1).u16(0).str() : Wire().op(ServerOpcode::MarketEnter).raw(wire64(9)).u8(1).u16(0).str();
+        server->play({ categories.str() + Wire().op(ServerOpcode::StoreError).u8(1).text("busy").str(), enter + Wire().op(ServerOpcode::CloseForge).str() });
         ASSERT_TRUE(nettest::pollUntil([this] { return eval("return #heard") == "4"; })) << version << " " << eval("return table.concat(heard, ';')");
         const std::string balance = version >= 1281 ? "-1,-1" : "9,0";
         EXPECT_EQ(eval("return table.concat(heard, ';')"),
