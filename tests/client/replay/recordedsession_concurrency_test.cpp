@@ -36,6 +36,7 @@
 namespace recordedsessionframes
 {
     using namespace protocoltest;
+    using Bsq::ServerOpcode;
 
     constexpr uint32_t PlayerId = 0x10000001, RatId = 0x40000010, GuideId = 0x40000020;
     constexpr uint16_t Version = 1100;
@@ -153,11 +154,11 @@ namespace recordedsessionframes
             }
             ASSERT_GT(lines.size(), 40u) << "the shipped recording";
             const auto add = [&lines](int64_t time, const Wire& wire) { lines.emplace_back(time, "< " + std::to_string(time) + " " + hex(wire.str())); };
-            add(200, Wire().op(130).u8(40).u8(215));
+            add(200, Wire().op(ServerOpcode::WorldLight).u8(40).u8(215));
             for (const uint32_t id : { PlayerId, RatId, GuideId })
-                add(200, Wire().op(141).u32(id).u8(4).u8(180));
+                add(200, Wire().op(ServerOpcode::CreatureLight).u32(id).u8(4).u8(180));
             for (int64_t time = 1000; time < 28000; time += 1300)
-                add(time, Wire().op(133).pos(97, 102, 7).pos(103, 98, 7).u8(1));
+                add(time, Wire().op(ServerOpcode::DistanceMissile).pos(97, 102, 7).pos(103, 98, 7).u8(1));
             std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
             std::ofstream out(m_root / "records" / RecordName);
             for (const auto& [time, line] : lines)

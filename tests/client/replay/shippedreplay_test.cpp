@@ -21,6 +21,7 @@
 namespace shippedreplay
 {
     using namespace protocoltest;
+    using Bsq::ServerOpcode;
     using namespace replayart;
 
     constexpr uint32_t PlayerId = 0x10000001, RatId = 0x40000010, GuideId = 0x40000020;
@@ -157,19 +158,19 @@ namespace shippedreplay
             const Position to(from.x + dx, from.y + dy, from.z);
             const MapAwareRange range = g_map.getAwareRange();
             Wire wire;
-            wire.op(109).u16(0xFFFF).u32(PlayerId).pos(to.x, to.y, to.z);
+            wire.op(ServerOpcode::CreatureMove).u16(0xFFFF).u32(PlayerId).pos(to.x, to.y, to.z);
             const auto noCreatures = [](Wire&, int, int) {};
             if (dx > 0) {
-                wire.op(102);
+                wire.op(ServerOpcode::MapMoveEast);
                 describe(wire, from.x + range.right + 1, from.y - range.top, 1, range.top + range.bottom + 1, noCreatures);
             } else if (dy > 0) {
-                wire.op(103);
+                wire.op(ServerOpcode::MapMoveSouth);
                 describe(wire, from.x - range.left, from.y + range.bottom + 1, range.left + range.right + 1, 1, noCreatures);
             } else if (dx < 0) {
-                wire.op(104);
+                wire.op(ServerOpcode::MapMoveWest);
                 describe(wire, from.x - range.left - 1, from.y - range.top, 1, range.top + range.bottom + 1, noCreatures);
             } else {
-                wire.op(101);
+                wire.op(ServerOpcode::MapMoveNorth);
                 describe(wire, from.x - range.left, from.y - range.top - 1, range.left + range.right + 1, 1, noCreatures);
             }
             at(atMillis, wire, [&] { return g_map.getCentralPosition() == to && g_game.getLocalPlayer()->getPosition() == to; });
@@ -177,7 +178,7 @@ namespace shippedreplay
 
         void moveCreature(int64_t atMillis, uint32_t id, const Position& to)
         {
-            at(atMillis, Wire().op(109).u16(0xFFFF).u32(id).pos(to.x, to.y, to.z), [&] {
+            at(atMillis, Wire().op(ServerOpcode::CreatureMove).u16(0xFFFF).u32(id).pos(to.x, to.y, to.z), [&] {
                 const CreaturePtr creature = g_map.getCreatureById(id);
                 return creature && creature->getPosition() == to;
             });
@@ -209,11 +210,11 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     // more flags and the store's fields, the pending game and its start, the
     // view's size and the world around the player.
     Wire start;
-    start.op(23).u32(PlayerId).u16(50).raw(dbl(3, 857360)).raw(dbl(3, 261290)).raw(dbl(3, -4795009));
+    start.op(ServerOpcode::Login).u32(PlayerId).u16(50).raw(dbl(3, 857360)).raw(dbl(3, 261290)).raw(dbl(3, -4795009));
     start.u8(0).u8(0).u8(0).text("").u16(25);
-    start.op(10).op(15);
-    start.op(51).u8(18).u8(14);
-    start.op(100).pos(CentreX, CentreY, Floor);
+    start.op(ServerOpcode::PendingGame).op(ServerOpcode::EnterGame);
+    start.op(ServerOpcode::MapChangeAwareRange).u8(18).u8(14);
+    start.op(ServerOpcode::MapDescription).pos(CentreX, CentreY, Floor);
     describe(start, CentreX - 8, CentreY - 6, 18, 14, [](Wire& wire, int x, int y) {
         if (x == CentreX && y == CentreY)
             wire.unknownCreature(0, PlayerId, 0, "Player", 100, PlayerOutfit, 2);
@@ -222,27 +223,27 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
         else if (x == 97 && y == 102)
             wire.unknownCreature(0, GuideId, 2, "Guide", 100, GuideOutfit, 1);
     });
-    start.op(130).u8(250).u8(215);
+    start.op(ServerOpcode::WorldLight).u8(250).u8(215);
     // Health, free and total capacity, experience, level, the five
     // experience rates, mana, magic level, soul, stamina, base speed, the
     // regeneration and training times and the experience boost; then the
     // skills with their base levels, and the special skills.
-    start.op(160).u16(185).u16(185).u32(40000).u32(40000).u32(4200).u32(0).u16(8).u8(35);
+    start.op(ServerOpcode::PlayerStats).u16(185).u16(185).u32(40000).u32(40000).u32(4200).u32(0).u16(8).u8(35);
     start.u16(100).u16(0).u16(0).u16(0).u16(100);
     start.u16(90).u16(90).u8(3).u8(3).u8(40).u8(100).u16(2520).u16(110).u16(0).u16(0).u16(0).u8(0);
-    start.op(161);
+    start.op(ServerOpcode::PlayerSkills);
     for (const uint16_t level : { 12, 14, 18, 11, 10, 16, 10 })
         start.u16(level).u16(level).u8(20);
     for (int special = 0; special < 6; ++special)
         start.u16(0).u16(0);
-    item(start.op(120).u8(3), Bag);
-    item(start.op(120).u8(5), Sword);
+    item(start.op(ServerOpcode::AddInventoryItem).u8(3), Bag);
+    item(start.op(ServerOpcode::AddInventoryItem).u8(5), Sword);
     at(200, start, [] { return g_game.isOnline() && g_map.getCreatureById(GuideId) != nullptr; });
     ASSERT_EQ(g_game.getLocalPlayer()->getPosition(), Position(CentreX, CentreY, Floor));
     ASSERT_EQ(g_game.getLocalPlayer()->getHealth(), 185u);
     ASSERT_TRUE(g_game.getLocalPlayer()->getInventoryItem(3));
 
-    at(700, Wire().op(180).u8(17).text("Welcome to Zerth! This is a recorded session."), [&] { return !heard().empty(); });
+    at(700, Wire().op(ServerOpcode::TextMessage).u8(17).text("Welcome to Zerth! This is a recorded session."), [&] { return !heard().empty(); });
 
     // The player walks east along the road; the rat comes closer.
     step(1500, 1, 0);
@@ -252,33 +253,33 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
     moveCreature(3300, RatId, Position(104, 98, Floor));
 
     // The guide talks.
-    at(4000, Wire().op(170).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("Hello, traveller! Follow the road east."),
+    at(4000, Wire().op(ServerOpcode::Talk).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("Hello, traveller! Follow the road east."),
        [&] { return heard().find("talk Guide 1 Hello") != std::string::npos; });
 
     // A sparkle where the player stands.
     const Position here = g_game.getLocalPlayer()->getPosition();
-    at(4800, Wire().op(131).pos(here.x, here.y, here.z).u8(SparkleEffect), [&] {
+    at(4800, Wire().op(ServerOpcode::MagicEffect).pos(here.x, here.y, here.z).u8(SparkleEffect), [&] {
         const TilePtr tile = g_map.getTile(here);
         return tile && !tile->getEffects().empty();
     });
 
     // The backpack opens with its coins.
     Wire backpack;
-    item(backpack.op(110).u8(0), Bag).text("Bag").u8(8).u8(0).u8(1).u8(0).u16(2).u16(0).u8(2);
+    item(backpack.op(ServerOpcode::OpenContainer).u8(0), Bag).text("Bag").u8(8).u8(0).u8(1).u8(0).u16(2).u16(0).u8(2);
     item(item(backpack, Coin).u8(25), Sword);
     at(5600, backpack, [] { return g_game.getContainer(0) != nullptr; });
 
     step(6500, 0, 1);
     step(7200, -1, 0);
-    at(8000, Wire().op(180).u8(22).text("You see a rat."), [&] { return heard().find("You see a rat.") != std::string::npos; });
+    at(8000, Wire().op(ServerOpcode::TextMessage).u8(22).text("You see a rat."), [&] { return heard().find("You see a rat.") != std::string::npos; });
     step(8800, -1, 0);
     step(9500, 0, -1);
     moveCreature(10200, RatId, Position(103, 99, Floor));
-    at(11000, Wire().op(131).pos(103, 99, Floor).u8(SparkleEffect), [] {
+    at(11000, Wire().op(ServerOpcode::MagicEffect).pos(103, 99, Floor).u8(SparkleEffect), [] {
         const TilePtr tile = g_map.getTile(Position(103, 99, Floor));
         return tile && !tile->getEffects().empty();
     });
-    at(12000, Wire().op(170).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("Walk around the crossing a while."),
+    at(12000, Wire().op(ServerOpcode::Talk).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("Walk around the crossing a while."),
        [&] { return heard().find("around the crossing") != std::string::npos; });
 
     // Twice round a square by the crossing, the rat pacing beside the road,
@@ -291,7 +292,7 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
             now += 700;
             if (i % 2 == 1) {
                 const Position corner = g_game.getLocalPlayer()->getPosition();
-                at(now, Wire().op(131).pos(corner.x, corner.y, corner.z).u8(SparkleEffect), [corner] {
+                at(now, Wire().op(ServerOpcode::MagicEffect).pos(corner.x, corner.y, corner.z).u8(SparkleEffect), [corner] {
                     const TilePtr tile = g_map.getTile(corner);
                     return tile && !tile->getEffects().empty();
                 });
@@ -300,7 +301,7 @@ TEST_F(ShippedReplayTest, TheRecordedSessionShowsTheWorldAWalkACreatureAChatMess
             }
         }
     }
-    at(now + 1000, Wire().op(170).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("That is the end of the tour."),
+    at(now + 1000, Wire().op(ServerOpcode::Talk).u32(0).text("Guide").u16(0).u8(1).pos(97, 102, Floor).text("That is the end of the tour."),
        [&] { return heard().find("end of the tour") != std::string::npos; });
     m_clock.set(now + 3000);
     // The recording is complete once the session's last owner lets it go;
