@@ -105,7 +105,7 @@ TEST_F(ItemTest, FluidsChooseTheirColourWithAndWithoutTheColourTable)
     };
     for (const Case& c : { Case{ 2, true, 3, 1 }, Case{ 2, false, 2, 0 }, Case{ 21, true, 0, 0 }, Case{ 65535, true, 0, 0 },
                            Case{ 6, false, 2, 1 }, Case{ 18, true, 0, 0 }, Case{ 19, true, 2, 0 } }) {
-        g_gameFeatures.setFeature(47, c.table);
+        g_gameFeatures.setFeature(Bsq::GameNewFluids, c.table);
         EXPECT_EQ(patterns(item(Flask, c.fluid)), std::make_tuple(c.x, c.y, 0)) << c.fluid << " " << c.table;
     }
 }
