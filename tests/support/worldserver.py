@@ -54,14 +54,28 @@ restarts the world: the connections close and every session key of the login
 answers is forgotten, so that a game login with one is refused.
 A POST to /quit on the login port, or SIGTERM, stops the server.
 
+Monsters: with "--creatures N" the world keeps N monsters about the player
+(none without it). They stand in the map description when the player enters,
+each on a tile of its own within the area the player sees; each takes a step
+about once a second (creature move, server message 109) to a free tile of
+that area; each leaves after half a minute to a minute and a half (tile
+remove, 108) and a new one appears a moment later (tile add, 106, with a new
+creature record naming one of the ids that left as the one the client may
+forget, so that the client's known creatures stay few however long the
+session). A monster the player walks away from (its tile no longer in the
+player's map) is gone from the world too. Monsters block the player's steps;
+they never step onto the player. The event log has "monster step",
+"monster appear" and "monster leave" for each.
+
 Usage: worldserver.py <version> <ready file> <event log> [--speed N] [--client-table FILE]
-                      [--data-form files|catalogue]
+                      [--data-form files|catalogue] [--creatures N]
 """
 import argparse
 import json
 import math
 import os
 import queue
+import random
 import signal
 import socket
 import struct
@@ -105,6 +119,22 @@ LEFT, TOP, RIGHT, BOTTOM = 8, 6, 9, 7
 SEA_FLOOR = 7
 SAY = 1
 DROP_WORD = "#drop"
+# Monsters: ids in the range a creature id of a monster has, one of the thing
+# data's creature outfits (the player wears the other), their speed, the time
+# between a monster's steps and a monster's stay (seconds, drawn from the
+# range), and the wait before a new one comes.
+MONSTER_FIRST_ID = 0x40000001
+MONSTER_OUTFIT = 1
+MONSTER_SPEED = 200
+MONSTER_NAMES = ("Rat", "Bat", "Wolf", "Spider", "Snake", "Troll")
+MONSTER_STEP = (0.8, 1.2)
+MONSTER_STAY = (30.0, 90.0)
+MONSTER_COMING = (1.0, 3.0)
+MONSTER_TICK = 0.1
+# How far from the player (x, y) monsters come and wander freely: the part of
+# the player's map the game screen shows. A monster farther off steps towards the player.
+MONSTER_NEAR = (7, 5)
+MAX_CREATURES = 40
 
 # The client's table, read for its choices on the features the world's own
 # table (worldprofile.py) leaves open.
@@ -257,11 +287,26 @@ class Container:
         self.id, self.name, self.capacity, self.items = item_id, name, capacity, items
 
 
+class Monster:
+    def __init__(self, creature_id, name, where, stay_until, next_step):
+        self.id, self.name, self.position = creature_id, name, where
+        self.direction = SOUTH
+        self.stay_until, self.next_step = stay_until, next_step
+
+
+def in_view(centre, x, y, z):
+    """Whether (x, y, z) is on a tile of the map the player at `centre` has."""
+    cx, cy, cz = centre
+    return z == cz and cx - LEFT <= x <= cx + RIGHT and cy - TOP <= y <= cy + BOTTOM
+
+
 class World:
-    """The map and the one player; guarded by the session's lock."""
+    """The map, the one player and the monsters; guarded by the session's lock."""
 
     def __init__(self):
         self.player = START
+        self.monsters = {}  # id -> Monster
+        self.monster_at = {}  # (x, y) -> Monster
         self.direction = SOUTH
         self.items = {COINS_AT: [(thingdata.COINS, COIN_COUNT)]}
         bag = Container(thingdata.BAG, "bag", 4, [(thingdata.COINS, BAG_COINS)])
@@ -284,9 +329,25 @@ class World:
             out.append(("item", (thingdata.WALL, None)))
         if (x, y, z) == self.player:
             out.append(("creature", None))
+        elif z == START[2] and (x, y) in self.monster_at:
+            out.append(("creature", self.monster_at[(x, y)]))
         for item in reversed(self.items.get((x, y), [])):
             out.append(("item", item))
         return out
+
+    def free(self, x, y):
+        """A tile a monster may stand on: ground, no wall, no creature."""
+        return self.walkable(x, y) and (x, y) != self.player[:2] and (x, y) not in self.monster_at
+
+    def place(self, monster, where):
+        if monster.position is not None:
+            self.monster_at.pop(monster.position[:2], None)
+        monster.position = where
+        self.monster_at[where[:2]] = monster
+
+    def forget(self, monster):
+        self.monsters.pop(monster.id, None)
+        self.monster_at.pop(monster.position[:2], None)
 
     def stack_position(self, x, y, z, kind, item_id=None):
         for index, (what, value) in enumerate(self.things(x, y, z)):
@@ -305,6 +366,16 @@ class Session:
         self.world = World()
         self.lock = threading.RLock()
         self.known = False
+        # Monsters: ids the client has had a creature record of, and those of
+        # them no longer in the world, which a new record names for the client to forget.
+        self.told = set()
+        self.gone = []
+        self.random = random.Random(PLAYER_ID)
+        self.next_monster_id = MONSTER_FIRST_ID
+        self.next_coming = 0.0
+        now = time.monotonic()
+        for _ in range(server.creatures):
+            self.add_monster(now)
         self.walks = queue.Queue()
         self.closed = threading.Event()
 
@@ -317,8 +388,8 @@ class Session:
 
     # -- what the server writes ------------------------------------------
 
-    def outfit(self):
-        out = u16(thingdata.PLAYER_OUTFIT) if self.has(42) else u8(thingdata.PLAYER_OUTFIT)
+    def outfit(self, look=thingdata.PLAYER_OUTFIT):
+        out = u16(look) if self.has(42) else u8(look)
         out += bytes([10, 20, 30, 40])
         if self.has(44):
             out += u8(0)
@@ -326,23 +397,36 @@ class Session:
             out += u16(0)  # no mount: no mount colours follow
         return out
 
-    def creature(self):
-        new = not self.known
-        self.known = True
-        out = u16(97) + u32(0) + u32(PLAYER_ID) if new else u16(98) + u32(PLAYER_ID)
+    def creature(self, monster=None):
+        """The creature record of the player (monster None) or of a monster: a new creature's the
+        first time the client hears of it, a known one's after."""
+        if monster is None:
+            new, creature_id, kind, name = not self.known, PLAYER_ID, 0, "Alice"
+            direction, look, speed = self.world.direction, thingdata.PLAYER_OUTFIT, self.server.speed
+            self.known = True
+        else:
+            new, creature_id, kind, name = monster.id not in self.told, monster.id, 1, monster.name
+            direction, look, speed = monster.direction, MONSTER_OUTFIT, MONSTER_SPEED
+            self.told.add(monster.id)
         if new:
-            out += u8(0)  # a player
-            out += text("Alice")
-        out += u8(100) + u8(self.world.direction) + self.outfit()
-        out += u8(0) + u8(0) + u16(self.server.speed)
+            forget = self.gone.pop(0) if monster is not None and self.gone else 0
+            self.told.discard(forget)
+            out = u16(97) + u32(forget) + u32(creature_id)
+            if self.version >= 910:
+                out += u8(kind)
+            out += text(name)
+        else:
+            out = u16(98) + u32(creature_id)
+        out += u8(100) + u8(direction) + self.outfit(look)
+        out += u8(0) + u8(0) + u16(speed)
         if self.version >= 1281:
             out += u8(0)  # no icons
         out += u8(0) + u8(0)  # skull, shield
         if self.has(14) and new:
             out += u8(0)
         if self.has(41):
-            out += u8(0)  # creature type: player
-        if self.version >= 1281:
+            out += u8(kind)  # creature type
+        if self.version >= 1281 and kind == 0:
             out += u8(1)  # the player's vocation
         if self.has(54):
             out += u8(0)
@@ -393,7 +477,7 @@ class Session:
         things = self.world.things(x, y, z)
         out = u16(0) if things and self.has(13) else b""
         for kind, value in things:
-            out += self.creature() if kind == "creature" else self.item(*value)
+            out += self.creature(value) if kind == "creature" else self.item(*value)
         return out
 
     def block(self, x, y, z, width, height):
@@ -616,8 +700,10 @@ class Session:
             x, y, z = self.world.player
             dx, dy = STEP[direction]
             target = (x + dx, y + dy, z)
-            if not self.world.walkable(target[0], target[1]):
-                self.log.write("blocked", direction=direction, position=[x, y, z], source=source)
+            blocker = self.world.monster_at.get(target[:2])
+            if not self.world.walkable(target[0], target[1]) or blocker:
+                self.log.write("blocked", direction=direction, position=[x, y, z], source=source,
+                               by=blocker.name if blocker else "the map")
                 self.send(u8(181) + u8(self.world.direction), "cancel walk")
                 return False
             stack = self.world.stack_position(x, y, z, "creature")
@@ -635,8 +721,92 @@ class Session:
                 column = cx + RIGHT + 1 if dx > 0 else cx - LEFT - 1
                 self.send(u8(102 if dx > 0 else 104) + self.block(column, cy - TOP, z, 1, TOP + BOTTOM + 1),
                           "map column")
+            for monster in list(self.world.monsters.values()):
+                if not in_view(target, *monster.position):
+                    # Out of the player's map: the client has let it go.
+                    self.world.forget(monster)
+                    if monster.id in self.told:
+                        self.gone.append(monster.id)
+                    self.log.write("monster out of sight", id=monster.id, position=list(monster.position))
             self.log.write("walk", direction=direction, position=list(target), source=source)
             return True
+
+    # -- monsters ----------------------------------------------------------------
+
+    def free_tiles(self):
+        """The free tiles of the shown part of the player's map, each once, in a fixed order."""
+        px, py, pz = self.world.player
+        nx, ny = MONSTER_NEAR
+        return [(x, y, pz) for y in range(py - ny, py + ny + 1) for x in range(px - nx, px + nx + 1)
+                if self.world.free(x, y)]
+
+    def add_monster(self, now):
+        """A new monster on a free tile of the player's map (none when there is no room)."""
+        tiles = self.free_tiles()
+        if not tiles:
+            return None
+        creature_id = self.next_monster_id
+        self.next_monster_id += 1
+        name = "%s %d" % (MONSTER_NAMES[creature_id % len(MONSTER_NAMES)], creature_id - MONSTER_FIRST_ID + 1)
+        monster = Monster(creature_id, name, None, now + self.random.uniform(*MONSTER_STAY),
+                          now + self.random.uniform(*MONSTER_STEP))
+        self.world.monsters[creature_id] = monster
+        self.world.place(monster, self.random.choice(tiles))
+        return monster
+
+    def monster_step(self, monster):
+        x, y, z = monster.position
+        directions = [NORTH, EAST, SOUTH, WEST]
+        self.random.shuffle(directions)
+        px, py, _ = self.world.player
+        if abs(x - px) > MONSTER_NEAR[0] or abs(y - py) > MONSTER_NEAR[1]:
+            # Left behind: the steps that bring it nearer first.
+            directions.sort(key=lambda d: abs(x + STEP[d][0] - px) + abs(y + STEP[d][1] - py))
+        for direction in directions:
+            dx, dy = STEP[direction]
+            target = (x + dx, y + dy, z)
+            if in_view(self.world.player, *target) and self.world.free(target[0], target[1]):
+                monster.direction = direction
+                self.world.place(monster, target)
+                self.send(u8(109) + u16(0xFFFF) + u32(monster.id) + position(target), "monster step")
+                self.log.write("monster step", id=monster.id, position=list(target))
+                return
+
+    def monster_leave(self, monster):
+        self.world.forget(monster)
+        if monster.id in self.told:
+            self.gone.append(monster.id)
+        self.send(u8(108) + u16(0xFFFF) + u32(monster.id), "monster leave")
+        self.log.write("monster leave", id=monster.id, position=list(monster.position))
+
+    def monster_appear(self, now):
+        monster = self.add_monster(now)
+        if monster is None:
+            return
+        where = monster.position
+        stack = u8(self.world.stack_position(*where, "creature")) if self.has(124) else b""
+        self.send(u8(106) + position(where) + stack + self.creature(monster), "monster appear")
+        self.log.write("monster appear", id=monster.id, name=monster.name, position=list(where))
+
+    def monster_keeper(self):
+        """The monsters' steps, leaving and coming, while the session lasts."""
+        while not self.closed.wait(MONSTER_TICK):
+            now = time.monotonic()
+            try:
+                with self.lock:
+                    for monster in list(self.world.monsters.values()):
+                        if now >= monster.stay_until:
+                            self.monster_leave(monster)
+                            if len(self.world.monsters) + 1 == self.server.creatures:
+                                self.next_coming = now + self.random.uniform(*MONSTER_COMING)
+                        elif now >= monster.next_step:
+                            self.monster_step(monster)
+                            monster.next_step = now + self.random.uniform(*MONSTER_STEP)
+                    if len(self.world.monsters) < self.server.creatures and now >= self.next_coming:
+                        self.monster_appear(now)
+                        self.next_coming = now + self.random.uniform(*MONSTER_COMING)
+            except OSError:
+                return
 
     def walker(self):
         """Auto-walk steps, one a step's time apart; a new path or a stop replaces them."""
@@ -795,6 +965,8 @@ class Session:
                 return
             threading.Thread(target=self.walker, daemon=True).start()
             threading.Thread(target=self.pinger, daemon=True).start()
+            if self.server.creatures:
+                threading.Thread(target=self.monster_keeper, daemon=True).start()
             while self.handle(self.framing.receive()):
                 pass
         except (ConnectionError, OSError, ValueError) as error:
@@ -870,8 +1042,10 @@ def step_millis(speed):
 
 
 class WorldServer:
-    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES, light=255):
+    def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES, light=255,
+                 creatures=0):
         self.version = version
+        self.creatures = creatures
         self.light = light
         self.features = worldprofile.speaking(version, form, worldprofile.client_table(client_table, version))
         self.speed = PLAYER_SPEED if speed is None else speed
@@ -956,6 +1130,7 @@ def main():
     parser.add_argument("--client-table", default=CLIENT_TABLE, help="the client's feature table, for the open rows")
     parser.add_argument("--data-form", default=worldprofile.FILES, choices=(worldprofile.FILES, worldprofile.CATALOGUE))
     parser.add_argument("--light", type=int, default=255, help="the world light's intensity (255 daylight, 40 a night or a cave)")
+    parser.add_argument("--creatures", type=int, default=0, help="the monsters the world keeps about the player")
     args = parser.parse_args()
     version = args.version
     if version not in worldprofile.SERVED:
@@ -964,7 +1139,10 @@ def main():
         sys.exit("worldserver: a speed from 1 to %d" % MAX_SPEED)
     if not 0 <= args.light <= 255:
         sys.exit("worldserver: a light from 0 to 255")
-    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light)
+    if not 0 <= args.creatures <= MAX_CREATURES:
+        sys.exit("worldserver: from 0 to %d creatures" % MAX_CREATURES)
+    server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light,
+                         args.creatures)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGUSR2, lambda *_: threading.Thread(target=server.restart, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())
