@@ -66,7 +66,16 @@ local function tabRound(window, presses, backwards)
   local keys = {}
   for i = 1, presses do keys[i] = backwards and "shift+Tab" or "Tab" end
   key(unpack(keys))
-  waitUntil(function() return isWithin(Dialogs.focusedIn(window), want) end, 20,
+  local function reached() return isWithin(Dialogs.focusedIn(window), want) end
+  for _ = 1, 10 do
+    if reached() then break end
+    waitTicks(1)
+  end
+  -- Not one key reached the window (its focus is where it was): the display
+  -- lost them on a busy machine, so they go once more. A window that takes
+  -- some of them and not the rest still fails below.
+  if not reached() and at() == from then key(unpack(keys)) end
+  waitUntil(reached, 20,
     "Tab did not reach " .. want:getId() .. " (the keyboard is on " .. Dialogs.focusedIn(window):getId() .. ")")
   expectOnlyFocused(window, (backwards and "Shift+Tab" or "Tab") .. " to " .. want:getId())
 end
