@@ -241,24 +241,7 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
         return;
     }
     method.src.translate(now.offset);
-    const uint32_t rgba = color.rgba();
-    const uint64_t hash = mergeHash(now.layerTexture, color);
-    // Most such draws are names and pictures joining a batch of coloured
-    // vertices from the same layer, as place and joinBatch would join them.
-    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
-        DrawObject& last = list.back();
-        if (takesLayerQuad(last, hash, rgba)) [[likely]] {
-            if (hashGeometry(method, nullptr, hash, rgba))
-                addToBatch(last, method.dest, method.src, color);
-            return;
-        }
-    }
-    if (!hashGeometry(method, nullptr, hash, rgba)) {
-        resetOnlyOnce();
-        return;
-    }
-    place(color, texture, now.layerTexture, method, NoCoords, hash);
+    record(color, texture, now.layerTexture, method, NoCoords);
 }
 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
