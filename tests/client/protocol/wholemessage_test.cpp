@@ -188,6 +188,8 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
           Wire().op(ServerOpcode::TileTransformThing).u16(0xFFFF).u32(Wolf).u16(99).u32(Wolf).u8(1).u8(1).str() },
         { "a creature's full record", 1100, {},
           Wire().op(ServerOpcode::CreatureData).u32(Bear).u8(0).unknownCreature(Wolf, Bear, Bsq::CreatureTypeMonster, "Bear", 60, 3, 0).str() },
+        { "the effects of a place and a missile", 1203, {},
+          Wire().op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(3).u8(2).u8(3).u8(5).u8(4).u8(1).u8(2).u8(0xFF).u8(0).str() },
         { "a container opens with its items", 1100, {},
           Wire().op(ServerOpcode::OpenContainer).u8(3).u16(Bag).text("bag").u8(8).u8(0).u8(2).u16(Coin).u8(5).u16(Stone).str(), "",
           { Wire().op(ServerOpcode::OpenContainer).u8(3).u16(Bag).text("bag").u8(8).u8(0).u8(2).u16(Coin).u8(5).u16(999).str() } },
