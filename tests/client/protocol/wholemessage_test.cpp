@@ -195,6 +195,9 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
           { Wire().op(ServerOpcode::OpenContainer).u8(3).u16(Bag).text("bag").u8(8).u8(0).u8(2).u16(Coin).u8(5).u16(999).str() } },
         { "an item comes to the container", 1100, {}, Wire().op(ServerOpcode::ContainerAddItem).u8(3).u16(Coin).u8(9).str() },
         { "someone says something", 1100, {}, Wire().op(ServerOpcode::Talk).text("Rat").u8(1).pos(100, 100, 7).text("squeak").str(), "onTalk 6" },
+        { "the login with the speed formula and the store", 1100, { Bsq::GameNewSpeedLaw, Bsq::GameStoreInitOnLogin },
+          Wire().op(ServerOpcode::Login).u32(0x10000001).u16(40).u8(3).u32(2147483647u + 857360).u8(3).u32(2147483647u + 261290)
+              .u8(3).u32(2147483647u - 4795009).u8(1).u8(0).u8(1).text("url").u16(25).str(), "onStoreInit 2;onLogin 0" },
     };
     runCases(cases);
 }
