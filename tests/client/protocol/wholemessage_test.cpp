@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <client/game/animatedtext.h>
 #include <client/game/container.h>
 
 #include "worldtestsupport.h"
@@ -86,11 +87,14 @@ namespace wholemessage
                     line += " " + std::to_string(item->getId()) + "x" + std::to_string(item->getCount());
                 lines.push_back(line);
             }
+            for (const AnimatedTextPtr& text : g_map.getAnimatedTexts())
+                lines.push_back("text " + text->getText() + " at " + text->getPosition().toString());
             std::sort(lines.begin(), lines.end());
             const LocalPlayerPtr& player = g_game.getLocalPlayer();
             lines.push_back(fmt::format("centre {} light {}/{} player {} at {} hp {} mana {} level {} known {}", g_map.getCentralPosition().toString(),
                                         g_map.getLight().intensity, g_map.getLight().color, player->getId(), player->getPosition().toString(),
                                         player->getHealth(), player->getMana(), player->getLevel(), player->isKnown()));
+            lines.push_back(fmt::format("coins {} {}", player->getResourceBalance(90), player->getResourceBalance(91)));
             lines.push_back(fmt::format("session beat {} speed formula {} login flag {} exiva {} bugs {}", g_game.getServerBeat(), g_game.getSpeedFormulaA(),
                                         g_game.getLoginFlag(), g_game.canExivaOptions(), g_game.canReportBugs()));
             std::string out;
@@ -195,6 +199,8 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
           { Wire().op(ServerOpcode::OpenContainer).u8(3).u16(Bag).text("bag").u8(8).u8(0).u8(2).u16(Coin).u8(5).u16(999).str() } },
         { "an item comes to the container", 1100, {}, Wire().op(ServerOpcode::ContainerAddItem).u8(3).u16(Coin).u8(9).str() },
         { "someone says something", 1100, {}, Wire().op(ServerOpcode::Talk).text("Rat").u8(1).pos(100, 100, 7).text("squeak").str(), "onTalk 6" },
+        { "a damage number whose text follows as one more string", 1100, {},
+          Wire().op(ServerOpcode::TextMessage).u8(23).pos(100, 100, 7).u32(12).u8(180).u32(0).u8(0).text("").text("You hit a rat.").str(), "onTextMessage 2" },
         { "the login with the speed formula and the store", 1100, { Bsq::GameNewSpeedLaw, Bsq::GameStoreInitOnLogin },
           Wire().op(ServerOpcode::Login).u32(0x10000001).u16(40).u8(3).u32(2147483647u + 857360).u8(3).u32(2147483647u + 261290)
               .u8(3).u32(2147483647u - 4795009).u8(1).u8(0).u8(1).text("url").u16(25).str(), "onStoreInit 2;onLogin 0" },
