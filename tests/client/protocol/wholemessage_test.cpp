@@ -201,6 +201,9 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
         { "someone says something", 1100, {}, Wire().op(ServerOpcode::Talk).text("Rat").u8(1).pos(100, 100, 7).text("squeak").str(), "onTalk 6" },
         { "a damage number whose text follows as one more string", 1100, {},
           Wire().op(ServerOpcode::TextMessage).u8(23).pos(100, 100, 7).u32(12).u8(180).u32(0).u8(0).text("").text("You hit a rat.").str(), "onTextMessage 2" },
+        { "the store's categories led by the coin balance", 1100, {},
+          Wire().op(ServerOpcode::StoreCategories).u8(1).u32(500).u32(20).u16(1).text("Mounts").text("rides").u8(0).text("").str(),
+          "onResourcesBalanceChange 3;onResourcesBalanceChange 3;onParseStoreGetCategories 1" },
         { "the login with the speed formula and the store", 1100, { Bsq::GameNewSpeedLaw, Bsq::GameStoreInitOnLogin },
           Wire().op(ServerOpcode::Login).u32(0x10000001).u16(40).u8(3).u32(2147483647u + 857360).u8(3).u32(2147483647u + 261290)
               .u8(3).u32(2147483647u - 4795009).u8(1).u8(0).u8(1).text("url").u16(25).str(), "onStoreInit 2;onLogin 0" },
