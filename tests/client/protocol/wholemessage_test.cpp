@@ -95,6 +95,11 @@ namespace wholemessage
                                         g_map.getLight().intensity, g_map.getLight().color, player->getId(), player->getPosition().toString(),
                                         player->getHealth(), player->getMana(), player->getLevel(), player->isKnown()));
             lines.push_back(fmt::format("coins {} {}", player->getResourceBalance(90), player->getResourceBalance(91)));
+            std::string inventory = "inventory";
+            for (uint8_t slot = 1; slot <= 10; ++slot)
+                if (const ItemPtr item = player->getInventoryItem(slot))
+                    inventory += fmt::format(" {}:{}x{}", slot, item->getId(), item->getCountOrSubType());
+            lines.push_back(inventory);
             lines.push_back(fmt::format("session beat {} speed formula {} login flag {} exiva {} bugs {}", g_game.getServerBeat(), g_game.getSpeedFormulaA(),
                                         g_game.getLoginFlag(), g_game.canExivaOptions(), g_game.canReportBugs()));
             std::string out;
@@ -192,12 +197,18 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
           Wire().op(ServerOpcode::TileTransformThing).u16(0xFFFF).u32(Wolf).u16(99).u32(Wolf).u8(1).u8(1).str() },
         { "a creature's full record", 1100, {},
           Wire().op(ServerOpcode::CreatureData).u32(Bear).u8(0).unknownCreature(Wolf, Bear, Bsq::CreatureTypeMonster, "Bear", 60, 3, 0).str() },
+        { "a creature's health", 1100, {}, Wire().op(ServerOpcode::CreatureHealth).u32(Bear).u8(40).str() },
+        { "a creature's outfit", 1100, {}, Wire().op(ServerOpcode::CreatureOutfit).u32(Bear).outfit(2).str() },
+        { "a creature's speeds", 1100, {}, Wire().op(ServerOpcode::CreatureSpeed).u32(Bear).u16(110).u16(250).str() },
+        { "a creature's light", 1100, {}, Wire().op(ServerOpcode::CreatureLight).u32(Bear).u8(5).u8(9).str() },
         { "the effects of a place and a missile", 1203, {},
           Wire().op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(3).u8(2).u8(3).u8(5).u8(4).u8(1).u8(2).u8(0xFF).u8(0).str() },
         { "a container opens with its items", 1100, {},
           Wire().op(ServerOpcode::OpenContainer).u8(3).u16(Bag).text("bag").u8(8).u8(0).u8(2).u16(Coin).u8(5).u16(Stone).str(), "",
           { Wire().op(ServerOpcode::OpenContainer).u8(3).u16(Bag).text("bag").u8(8).u8(0).u8(2).u16(Coin).u8(5).u16(999).str() } },
         { "an item comes to the container", 1100, {}, Wire().op(ServerOpcode::ContainerAddItem).u8(3).u16(Coin).u8(9).str() },
+        { "an item in an inventory slot", 1100, {}, Wire().op(ServerOpcode::AddInventoryItem).u8(3).u16(Coin).u8(4).str() },
+        { "the own side of a trade", 1100, {}, Wire().op(ServerOpcode::OwnTrade).text("Knight").u8(2).u16(Coin).u8(3).u16(Stone).str(), "onOwnTrade 2" },
         { "someone says something", 1100, {}, Wire().op(ServerOpcode::Talk).text("Rat").u8(1).pos(100, 100, 7).text("squeak").str(), "onTalk 6" },
         { "a damage number whose text follows as one more string", 1100, {},
           Wire().op(ServerOpcode::TextMessage).u8(23).pos(100, 100, 7).u32(12).u8(180).u32(0).u8(0).text("").text("You hit a rat.").str(), "onTextMessage 2" },
