@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include <client/game/game.h>
-#include <client/game/storerecords.h>
+#include <client/game/records/storerecords.h>
+#include <client/game/session/game.h>
 
 #include "commercereading.h"
 #include "storecategorytree.h"
