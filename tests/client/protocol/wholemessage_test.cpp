@@ -218,6 +218,8 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
         { "the login with the speed formula and the store", 1100, { Bsq::GameNewSpeedLaw, Bsq::GameStoreInitOnLogin },
           Wire().op(ServerOpcode::Login).u32(0x10000001).u16(40).u8(3).u32(2147483647u + 857360).u8(3).u32(2147483647u + 261290)
               .u8(3).u32(2147483647u - 4795009).u8(1).u8(0).u8(1).text("url").u16(25).str(), "onStoreInit 2;onLogin 0" },
+        { "a floor change down: the deepest floor coming into view", 1100, {},
+          Wire().op(ServerOpcode::FloorChangeDown).item(Stone).item(Coin).u8(2).end(8).str(), "teleport LocalPlayer 100,98,8 from 101,99,8" },
     };
     runCases(cases);
 }
