@@ -95,6 +95,11 @@ namespace wholemessage
                                         g_map.getLight().intensity, g_map.getLight().color, player->getId(), player->getPosition().toString(),
                                         player->getHealth(), player->getMana(), player->getLevel(), player->isKnown()));
             lines.push_back(fmt::format("coins {} {}", player->getResourceBalance(90), player->getResourceBalance(91)));
+            std::string features = "features";
+            for (size_t number = 0; number < Bsq::LastGameFeature; ++number)
+                if (g_game.getFeature(number))
+                    features += " " + std::to_string(number);
+            lines.push_back(features);
             std::string inventory = "inventory";
             for (uint8_t slot = 1; slot <= 10; ++slot)
                 if (const ItemPtr item = player->getInventoryItem(slot))
@@ -220,6 +225,8 @@ TEST_F(WholeMessageTest, AMessageCutShortOrCorruptedChangesNothingAndTheWholeOne
               .u8(3).u32(2147483647u - 4795009).u8(1).u8(0).u8(1).text("url").u16(25).str(), "onStoreInit 2;onLogin 0" },
         { "a floor change down: the deepest floor coming into view", 1100, {},
           Wire().op(ServerOpcode::FloorChangeDown).item(Stone).item(Coin).u8(2).end(8).str(), "teleport LocalPlayer 100,98,8 from 101,99,8" },
+        { "the server switches features", 1100, {},
+          Wire().op(ServerOpcode::Features).u16(2).u8(Bsq::GameNameOnNpcTrade).u8(1).u8(Bsq::GameSkillsBase).u8(1).str() },
     };
     runCases(cases);
 }
