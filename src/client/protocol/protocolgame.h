@@ -315,7 +315,7 @@ public:
     // Reads a thing whole and changes nothing; applyThing puts its creature
     // record to the map (an item is returned as it is).
     ThingRecord readThing(InputMessage& message);
-    ThingPtr applyThing(const ThingRecord& record);
+    ThingPtr applyThing(ThingRecord&& record);
     // Null (logged) when the referenced thing is not on the map.
     ThingPtr getMappedThing(InputMessage& message);
     // type: 97, 98 or 99, or 0 to read it first; null when the map does not know the creature.
@@ -340,7 +340,7 @@ private:
     void readMapDescription(InputMessage& message, MapDescription& description, int x, int y, int z, int width, int height);
     int readFloorDescription(InputMessage& message, MapDescription& description, int x, int y, int z, int width, int height, int offset, int skip);
     int readTileDescription(InputMessage& message, MapDescription& description, const Position& position);
-    void applyDescription(const MapDescription& description);
+    void applyDescription(MapDescription& description);
     // Steps of a message that places the player: the old position, the centre, the posted events and "onTeleport".
     Position placePlayer(const Position& position);
     void announceMap(const Position& position, const Position& oldPosition);

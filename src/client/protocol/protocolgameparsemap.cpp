@@ -1,5 +1,7 @@
 #include "protocolgame.h"
 
+#include <cstdlib>
+
 #include <client/base/gameconfig.h>
 #include <client/game/localplayer.h>
 #include <client/game/session/game.h>
@@ -69,6 +71,9 @@ void ProtocolGame::readMapDescription(InputMessage& message, MapDescription& des
         last = std::min<int>(z + range, g_gameConfig.getMapMaxZ());
         step = 1;
     }
+    // Every tile of the floors, and about one thing to a tile's end marker: no regrowing on the way.
+    description.tiles.reserve(description.tiles.size() + static_cast<size_t>((std::abs(last - first) + 1) * width * height));
+    description.things.reserve(description.things.size() + message.getUnreadSize() / 4);
     int skip = 0;
     for (int nz = first; step > 0 ? nz <= last : nz >= last; nz += step)
         skip = readFloorDescription(message, description, x, y, nz, width, height, z - nz, skip);
@@ -120,17 +125,18 @@ int ProtocolGame::readTileDescription(InputMessage& message, MapDescription& des
     }
 }
 
-void ProtocolGame::applyDescription(const MapDescription& description)
+void ProtocolGame::applyDescription(MapDescription& description)
 {
+    const bool leadingWord = world::on(Bsq::GameTileLeadingWord);
     for (const DescribedTile& described : description.tiles) {
         g_map.cleanTile(described.position);
         if (described.cleanedOnly)
             continue;
         Tile* tile = nullptr;
         // The leading word, when the tile has one, took the first stack place.
-        int stackPos = world::on(Bsq::GameTileLeadingWord) ? 1 : 0;
+        int stackPos = leadingWord ? 1 : 0;
         for (uint32_t i = 0; i < described.thingCount; ++i, ++stackPos) {
-            ThingPtr thing = applyThing(description.things[described.firstThing + i]);
+            ThingPtr thing = applyThing(std::move(description.things[described.firstThing + i]));
             // Past what a stack holds the thing is read and left out.
             if (stackPos >= MaxTileStack)
                 continue;

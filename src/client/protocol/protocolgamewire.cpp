@@ -164,11 +164,11 @@ ThingRecord ProtocolGame::readThing(InputMessage& message)
     return record;
 }
 
-ThingPtr ProtocolGame::applyThing(const ThingRecord& record)
+ThingPtr ProtocolGame::applyThing(ThingRecord&& record)
 {
     if (record.creature)
         return applyCreature(*record.creature);
-    return record.item;
+    return std::move(record.item);
 }
 
 ThingPtr ProtocolGame::getMappedThing(InputMessage& message)
