@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <client/base/gameconfig.h>
+#include <client/base/sessionpace.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/scheduledevent.h>
 #include <framework/stdext/stats.h>
@@ -71,8 +72,8 @@ void Creature::setSpeed(uint16_t speed)
     if (speed == m_speed)
         return;
     const uint16_t old = std::exchange(m_speed, speed);
-    if (g_game.isUsingNewSpeedLaw())
-        m_calculatedStepSpeed = StepDuration::calculateStepSpeed(speed, g_game.getSpeedFormulaA(), g_game.getSpeedFormulaB(), g_game.getSpeedFormulaC());
+    if (g_sessionPace.isUsingNewSpeedLaw())
+        m_calculatedStepSpeed = StepDuration::calculateStepSpeed(speed, g_sessionPace.getSpeedFormulaA(), g_sessionPace.getSpeedFormulaB(), g_sessionPace.getSpeedFormulaC());
     // The wait for the server's confirmation of predicted steps follows the new pace.
     if (isLocalPlayer())
         static_cast<LocalPlayer*>(this)->registerAdjustInvalidPosEvent();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <tuple>
 
+#include <client/base/gamefeatures.h>
 #include <client/game/container.h>
 #include <client/game/item.h>
 #include <client/game/mapinterface.h>
@@ -151,7 +152,7 @@ void LocalPlayer::changeLevel(uint16_t level, uint16_t levelPercent)
 
 uint16_t LocalPlayer::getLevelPercent() const
 {
-    return g_game.getFeature(Bsq::GameLevelPercentHundredths) ? m_levelPercent / 100 : m_levelPercent;
+    return g_gameFeatures.getFeature(Bsq::GameLevelPercentHundredths) ? m_levelPercent / 100 : m_levelPercent;
 }
 
 void LocalPlayer::changeMana(uint32_t mana, uint32_t maxMana)
@@ -200,7 +201,7 @@ void LocalPlayer::setInventoryItem(uint8_t slot, const ItemPtr& item)
         return;
     const ItemPtr old = std::exchange(m_inventoryItems[slot], item);
     // A worn item's clock runs only while the item wears out.
-    if (item && g_game.getFeature(Bsq::GameEquippedItemDurations) && item->getDurationTime() > 0 && item->getClothSlot() == slot)
+    if (item && g_gameFeatures.getFeature(Bsq::GameEquippedItemDurations) && item->getDurationTime() > 0 && item->getClothSlot() == slot)
         item->setDurationRunning(item->hasExpire() || item->hasClockExpire());
     callLuaField("onInventoryChange", slot, item, old);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <client/base/sessionpace.h>
 #include <client/game/mapinterface.h>
 #include <client/game/session/game.h>
 #include <framework/core/eventdispatcher.h>
@@ -34,7 +35,7 @@ bool LocalPlayer::canWalk(bool ignoreLock)
 {
     if (getHealthPercent() == 0 || (!ignoreLock && isWalkLocked()))
         return false;
-    const uint8_t maxSteps = g_game.getWalkMaxSteps();
+    const uint8_t maxSteps = g_sessionPace.getWalkMaxSteps();
     if (maxSteps == 0) {
         if (newestPosition() != m_position)
             return false;
@@ -66,7 +67,7 @@ void LocalPlayer::preWalk(Bsq::Direction direction)
 void LocalPlayer::registerAdjustInvalidPosEvent()
 {
     cancelAdjustInvalidPosEvent();
-    const int64_t waited = std::max<int64_t>(getStepDuration(false, Bsq::InvalidDirection), g_game.getPing());
+    const int64_t waited = std::max<int64_t>(getStepDuration(false, Bsq::InvalidDirection), g_sessionPace.getPing());
     const auto delay = static_cast<int32_t>(std::min(waited + AdjustSlackMillis, MaxAdjustDelayMillis));
     const std::weak_ptr<LocalPlayer> self = std::static_pointer_cast<LocalPlayer>(shared_from_this());
     m_adjustInvalidPositionEvent = g_dispatcher.scheduleEvent([self] {
