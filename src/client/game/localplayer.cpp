@@ -7,9 +7,10 @@
 
 #include <client/base/gamefeatures.h>
 #include <client/game/container.h>
+#include <client/game/gameevent.h>
 #include <client/game/item.h>
 #include <client/game/mapinterface.h>
-#include <client/game/session/game.h>
+#include <client/game/sessioninterface.h>
 #include <framework/core/clock.h>
 #include <framework/stdext/logger.h>
 
@@ -232,9 +233,11 @@ uint32_t LocalPlayer::getInventoryCount(uint16_t itemId, uint8_t tier) const
             count += item->getCount();
     };
     std::ranges::for_each(m_inventoryItems, add);
-    for (const auto& [id, container] : g_game.getContainers()) {
-        if (container)
-            std::ranges::for_each(container->getItems(), add);
+    if (g_sessionInterface) {
+        for (const auto& [id, container] : g_sessionInterface->getContainers()) {
+            if (container)
+                std::ranges::for_each(container->getItems(), add);
+        }
     }
     return count;
 }
@@ -365,7 +368,7 @@ void LocalPlayer::setResourceBalance(uint8_t type, uint64_t value)
     if (value == old)
         return;
     m_resourceBalances[type] = value;
-    Game::raise("onResourcesBalanceChange", value, old, type);
+    raiseGameEvent("onResourcesBalanceChange", value, old, type);
 }
 
 bool LocalPlayer::hasSight(const Position& position) const

@@ -6,8 +6,9 @@
 
 #include <client/base/sessionpace.h>
 #include <client/game/mapinterface.h>
-#include <client/game/session/game.h>
+#include <client/game/sessioninterface.h>
 #include <framework/core/eventdispatcher.h>
+#include <framework/luaengine/luainterface.h>
 
 namespace
 {
@@ -199,7 +200,8 @@ void LocalPlayer::onAutoWalkPath(const PathFindResultPtr& result)
             end = end.translatedToDirection(step);
         m_lastAutoWalkPosition = end;
     }
-    g_game.autoWalk(path, result->origin);
+    if (g_sessionInterface)
+        g_sessionInterface->autoWalk(path, result->origin);
 }
 
 ScheduledEventPtr LocalPlayer::scheduleAutoWalk(const Position& destination, int32_t delay)
@@ -222,7 +224,8 @@ bool LocalPlayer::retryAutoWalk()
 {
     if (!m_autoWalkDestination.isValid())
         return false;
-    g_game.stop();
+    if (g_sessionInterface)
+        g_sessionInterface->stop();
     if (m_autoWalkRetries <= MaxAutoWalkRetries) {
         cancel(m_autoWalkContinueEvent);
         m_autoWalkContinueEvent = scheduleAutoWalk(m_autoWalkDestination, RetryDelayMillis);

@@ -49,6 +49,18 @@ namespace
     }
 }
 
+Game::Game()
+{
+    if (!g_sessionInterface)
+        g_sessionInterface = &m_modelLink;
+}
+
+Game::~Game()
+{
+    if (g_sessionInterface == &m_modelLink)
+        g_sessionInterface = nullptr;
+}
+
 void Game::terminate()
 {
     resetSessionState();

@@ -19,6 +19,7 @@
 #include <client/base/position.h>
 #include <client/base/sessionpace.h>
 #include <client/game/declarations.h>
+#include <client/game/gameevent.h>
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
 #include <framework/core/scheduledevent.h>
@@ -26,6 +27,8 @@
 #include <framework/net/asio.h>
 #include <client/game/records/unjustifiedpoints.h>
 #include <client/game/records/vip.h>
+
+#include "sessionmodellink.h"
 
 // The records of the server events, in their own headers.
 struct BestiaryCharmsData;
@@ -62,7 +65,11 @@ struct PartyMemberName;
 class Game
 {
 public:
-    Game() = default;
+    // The first game built, g_game, is the session the model reaches
+    // (g_sessionInterface) for as long as it lives, in the program and in
+    // every test alike.
+    Game();
+    ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -117,8 +124,7 @@ public:
     template<typename... T>
     static void raise(std::string_view field, const T&... args)
     {
-        if (g_lua.isInitialized())
-            g_lua.callGlobalField("g_game", field, args...);
+        raiseGameEvent(field, args...);
     }
 
     const std::string& getCharacterName() const { return m_characterName; }
@@ -696,6 +702,7 @@ private:
 
     // Started at construction; the session operations give them their use.
     std::array<stdext::stopwatch, 2> m_timers;
+    SessionModelLink m_modelLink{ *this };
 };
 
 extern Game g_game;
