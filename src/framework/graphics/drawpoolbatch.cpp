@@ -27,7 +27,10 @@ void DrawPool::appendMixed(DrawObject& batch, const Piece& piece)
     piece.appendMixed(buffer, colours, texturing);
 }
 
-inline void DrawPool::appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
+// The recording's textured rectangles from an atlas join from another file.
+template void DrawPool::appendMixed(DrawObject& batch, const DrawPiece& piece);
+
+void DrawPool::appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
 {
     if (!coordsBuffer && method.kind == DrawMethod::RECT) {
         if (method.src.isValid())

@@ -241,7 +241,26 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
         return;
     }
     method.src.translate(now.offset);
-    record(color, texture, now.layerTexture, method, NoCoords);
+    const uint32_t rgba = color.rgba();
+    const uint64_t hash = mergeHash(now.layerTexture, color);
+    // Most such draws are names and pictures joining the batch before them:
+    // the rule is asked here rather than past place's call.
+    auto& list = m_objects[orderIndex(m_currentDrawOrder)];
+    if (!list.empty()) [[likely]] {
+        DrawObject& last = list.back();
+        const BatchJoin join = batchJoin(last, candidate(hash, rgba, true));
+        if (join != BatchJoin::None) [[likely]] {
+            if (hashGeometry(method, nullptr, hash, rgba))
+                appendToBatch(last, join, drawPiece(color, texture, now.layerTexture, method, NoCoords, hash));
+            resetOnlyOnce();
+            return;
+        }
+    }
+    if (!hashGeometry(method, nullptr, hash, rgba)) {
+        resetOnlyOnce();
+        return;
+    }
+    recordNewObject(color, texture, now.layerTexture, method, NoCoords, hash);
 }
 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
