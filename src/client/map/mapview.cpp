@@ -8,6 +8,7 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/animatedtext.h>
 #include <client/game/creature.h>
+#include <client/game/item.h>
 #include <client/game/missile.h>
 #include <client/game/statictext.h>
 #include <client/things/thingtype.h>
@@ -43,6 +44,20 @@ namespace
     bool withinTiles(const Position& a, const Position& b, int range)
     {
         return a.z == b.z && std::abs(a.x - b.x) <= range && std::abs(a.y - b.y) <= range;
+    }
+
+    // Whether the tile's ground, drawn first and in its place, paints its
+    // whole cell with opaque pixels: one cell of a type whose pixels are all
+    // opaque, not moved, in its own opaque colour, with no shader, and no
+    // fill drawn instead.
+    bool groundCoversCell(const Tile& tile)
+    {
+        if (tile.getFill().rgba() != Color::alpha.rgba())
+            return false;
+        const ItemPtr ground = tile.getGround();
+        const ThingType* type = ground ? ground->getThingType() : nullptr;
+        return type && type->isSingleGround() && type->isOpaque() && type->getDisplacementX() == 0 && type->getDisplacementY() == 0 &&
+               ground->getColor().a() >= 1.0f && ground->canDraw(*type, ground->getColor()) && !ground->hasShader() && !ground->isOwnerHidden();
     }
 }
 
@@ -818,12 +833,32 @@ bool MapView::isTransparentFloor(uint8_t z, Position& moved) const
 
 void MapView::drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info)
 {
+    if (m_coveringFloor && (flags & MapDrawThings) != 0)
+        noteCovered(tile);
     const float ghost = g_map.getGhostOpacity();
     if (transparent)
         g_atlas.setOpacity(ghost * (withinTiles(tile.getPosition(), moved, g_gameConfig.getTileTransparentFloorViewRange()) ? 0.16f : 0.7f));
     tile.drawStack(transformPositionTo2D(tile.getPosition()), info, flags, nullptr);
     if (transparent)
         g_atlas.setOpacity(ghost);
+}
+
+void MapView::noteCovered(const Tile& tile)
+{
+    if (m_tileSize == 0 || !groundCoversCell(tile))
+        return;
+    const Point point = transformPositionTo2D(tile.getPosition());
+    if (point.x < 0 || point.y < 0 || point.x % m_tileSize != 0 || point.y % m_tileSize != 0)
+        return;
+    const int x = point.x / m_tileSize;
+    const int y = point.y / m_tileSize;
+    if (x >= m_drawDimension.width() || y >= m_drawDimension.height())
+        return;
+    const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(m_drawDimension.width()) + static_cast<size_t>(x);
+    if (!m_coveredCells[cell]) {
+        m_coveredCells[cell] = true;
+        ++m_cellsCovered;
+    }
 }
 
 void MapView::drawMapFloors()
@@ -844,6 +879,8 @@ void MapView::drawMapFloors()
     // Ghost mode (a script's g_map.beginGhostMode) dims everything the map draws.
     const float ghost = g_map.getGhostOpacity();
     g_atlas.setOpacity(ghost);
+    m_coveredCells.assign(static_cast<size_t>(std::max(0, m_drawDimension.width() * m_drawDimension.height())), false);
+    m_cellsCovered = 0;
     for (int z = m_cachedLastFloor; z >= m_cachedFirstFloor && m_cachedFirstFloor != 255; --z) {
         const auto floor = static_cast<uint8_t>(z);
         const float fade = getFadeLevel(floor);
@@ -854,6 +891,8 @@ void MapView::drawMapFloors()
 
         Position moved;
         const bool transparent = isTransparentFloor(floor, moved);
+        // Only a floor drawn at full opacity covers what is under it.
+        m_coveringFloor = fade >= 0.99f && ghost >= 1.0f && !transparent;
         // A tile whose north-east neighbour holds walkers waits for the tiles after it.
         m_drawQueue.clear();
         const MapViewFloorCache& cache = m_floors[floor];
@@ -892,7 +931,10 @@ void MapView::drawMapFloors()
             g_atlas.setOpacity(ghost);
         pool->flush();
     }
+    m_coveringFloor = false;
     g_atlas.resetOpacity();
+    // Every cell of the frame buffer painted opaque: its clear would not show.
+    pool->setCoversFrameBuffer(!m_coveredCells.empty() && m_cellsCovered == m_coveredCells.size());
 
     const float density = g_window.getDisplayDensity();
     const Point mouse = g_window.getMousePosition();
