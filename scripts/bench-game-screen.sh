@@ -67,6 +67,7 @@ out=$3
 seconds=${4:-25}
 scenes=${5:-replay walking dark idle walking@1920x1080}
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/bench-world.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-gamescreen-XXXXXX")
 server_pids=()
 stop_servers() {
@@ -187,26 +188,13 @@ scene_replay() {
 }
 
 # A test world of the scene's own at the world light given, and in the user
-# directory what a player adds for it: the version's game data files and the
-# server's key. The login fields' Lua goes to the scene's login.lua.
+# directory what a player adds for it. The login fields' Lua goes to the
+# scene's login.lua.
 start_world() {
   local scene=$1 light=$2
-  python3 -S "$root/tests/support/worldserver.py" 1100 "$work/$scene-world.json" "$work/$scene-events.log" \
-    --speed "$walk_speed" --light "$light" >"$work/$scene-world.out" 2>&1 &
-  server_pids+=($!)
-  for _ in $(seq 300); do
-    [ -f "$work/$scene-world.json" ] && break
-    kill -0 "${server_pids[-1]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -f "$work/$scene-world.json" ]; then
-    cat "$work/$scene-world.out" >&2
-    echo "game screen: the test world of \"$scene\" did not start" >&2
-    exit 1
-  fi
-  mkdir "$work/$scene-user"
-  python3 "$root/tests/support/thingdata.py" "$work/$scene-user/things/1100" >/dev/null
-  python3 "$root/scripts/bench-world-login.py" "$root/tests/support" "$work/$scene-world.json" "$work/$scene-user/servers.ini" >"$work/$scene-login.lua"
+  start_test_world "$root" "game screen ($scene)" "$work/$scene-world.json" "$work/$scene-events.log" "$work/$scene-world.out" \
+    "$work/$scene-user" "$work/$scene-login.lua" --speed "$walk_speed" --light "$light"
+  server_pids+=("$test_world_pid")
 }
 
 # The login as a player fills it in and Return on the character list; then,
