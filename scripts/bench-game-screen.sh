@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game-screen benchmark: scenes played in the real program under Mesa's
 # software driver (llvmpipe unless GALLIUM_DRIVER says otherwise), window
-# 1280 × 800, against their floor measured in the same run on the same
-# display: a bare SDL2 + GL window of the same size presenting 60 frames a
+# 1280 × 800 (or the size a scene names after an "@", as "walking@1920x1080"),
+# against their floor measured in the same run on the same display (an Xvfb
+# screen of the script's own, 1920 × 1200, so that the largest window fits):
+# a bare SDL2 + GL window of the same size presenting 60 frames a
 # second of one full-window textured quad (bench/gamescreen/fullwindowfloor.c),
 # on as many drawing threads as the program asks the driver for (at most 4,
 # SoftwareRasterizer::MostThreads, unless LP_NUM_THREADS is set). The floor
@@ -38,7 +40,8 @@
 # the player has not started walking.
 # Writes one benchmark pair a scene, "GameScreenReplay", "GameScreenWalking",
 # "GameScreenWalkingDark" and "GameScreenIdle", each with its "_Baseline"
-# (the floor), in Google Benchmark's JSON form for scripts/bench-ratios.py:
+# (the floor at the scene's size), named "/<width>x<height>", in Google
+# Benchmark's JSON form for scripts/bench-ratios.py:
 # the medians of CPU time per presented frame over the busy seconds (the
 # moving ones when none is busy) and over the floor's seconds, with the
 # targets: a ratio of at most 3; 60 frames presented in every busy second,
@@ -49,20 +52,22 @@
 # 80 % of their seconds after the first, which still holds the walk's start),
 # so that the 60-frame target is judged, and that standing still costs at
 # most 0.05 of a core; the dark walk costs at most 1.2 times the daylight
-# walk's CPU a frame. "GameScreenIdle" is the share of a core idle in the
+# walk's CPU a frame at the same size. "GameScreenIdle" is the share of a core idle in the
 # world (milliseconds of CPU a second) against the floor's, held below the
 # 0.35 of a core the release program keeps to in the end-to-end session.
 # "GameScreenWalkingVsDriverThreads" is the daylight walk against the floor
 # on the driver's own thread count.
 # The seconds begin a second after the entry into the world.
-# Usage: scripts/bench-game-screen.sh <program> <floor program> <out.json> [seconds, default 25] [scenes, default "replay walking dark idle"]
+# Usage: scripts/bench-game-screen.sh <program> <floor program> <out.json> [seconds, default 25]
+#   [scenes, default "replay walking dark idle walking@1920x1080"]
 set -euo pipefail
 program=$(realpath "$1")
 floor=$(realpath "$2")
 out=$3
 seconds=${4:-25}
-scenes=${5:-replay walking dark idle}
+scenes=${5:-replay walking dark idle walking@1920x1080}
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/bench-world.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-gamescreen-XXXXXX")
 server_pids=()
 stop_servers() {
@@ -89,9 +94,10 @@ floor_threads=${LP_NUM_THREADS:-$((processors < 4 ? processors : 4))}
 
 # The window, the options and the probe's state, before a scene starts: the
 # options of the benchmark ("bench") or the player's defaults ("defaults"),
-# the seconds standing still and the seconds played after them.
+# the seconds standing still and the seconds played after them, the window's
+# size ("1280x800").
 probe_head() {
-  echo 'g_window.resize({ width = 1280, height = 800 })'
+  echo "g_window.resize({ width = ${4%x*}, height = ${4#*x} })"
   if [ "$1" = bench ]; then
     echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'
   fi
@@ -160,57 +166,46 @@ LUA
 }
 
 # The floor for some seconds on the program's drawing threads ("program") or
-# the driver's own count ("driver"), appended to its file after a "run" line.
+# the driver's own count ("driver") at a size ("1280x800"), appended to its
+# file after a "run" line.
 floor_run() {
   local threads="LP_NUM_THREADS=$floor_threads"
   [ "$2" = driver ] && threads="-u LP_NUM_THREADS"
-  echo "echo run >>\"$work/floor-$2.txt\"; env $threads \"$floor\" $1 1280 800 >>\"$work/floor-$2.txt\"" >>"$work/both.sh"
+  echo "echo run >>\"$work/floor-$2-$3.txt\"; env $threads \"$floor\" $1 ${3%x*} ${3#*x} >>\"$work/floor-$2-$3.txt\"" >>"$work/both.sh"
 }
 
 # The shipped recording, played from the login window.
 scene_replay() {
-  mkdir "$work/replay"
-  cp -r "$root/data/." "$work/replay/"
+  local run=replay-$1
+  mkdir "$work/$run"
+  cp -r "$root/data/." "$work/$run/"
   {
-    probe_head bench 0 "$seconds"
+    probe_head bench 0 "$seconds" "$1"
     echo 'g_dispatcher.scheduleEvent(function() Replays.play("demo-1100.rec") end, 1000)'
     probe_seconds
-  } >>"$work/replay/init.lua"
-  echo "cd \"$work/replay\" && \"$program\" \"--user-dir=$work/replay-user\" 2>&1 | grep --line-buffered -E \"^fps \" >\"$work/replay.txt\"" >>"$work/both.sh"
+  } >>"$work/$run/init.lua"
+  echo "cd \"$work/$run\" && \"$program\" \"--user-dir=$work/$run-user\" 2>&1 | grep --line-buffered -E \"^fps \" >\"$work/$run.txt\"" >>"$work/both.sh"
 }
 
 # A test world of the scene's own at the world light given, and in the user
-# directory what a player adds for it: the version's game data files and the
-# server's key. The login fields' Lua goes to the scene's login.lua.
+# directory what a player adds for it. The login fields' Lua goes to the
+# scene's login.lua.
 start_world() {
   local scene=$1 light=$2
-  python3 -S "$root/tests/support/worldserver.py" 1100 "$work/$scene-world.json" "$work/$scene-events.log" \
-    --speed "$walk_speed" --light "$light" >"$work/$scene-world.out" 2>&1 &
-  server_pids+=($!)
-  for _ in $(seq 300); do
-    [ -f "$work/$scene-world.json" ] && break
-    kill -0 "${server_pids[-1]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -f "$work/$scene-world.json" ]; then
-    cat "$work/$scene-world.out" >&2
-    echo "game screen: the test world of \"$scene\" did not start" >&2
-    exit 1
-  fi
-  mkdir "$work/$scene-user"
-  python3 "$root/tests/support/thingdata.py" "$work/$scene-user/things/1100" >/dev/null
-  python3 "$root/scripts/bench-world-login.py" "$root/tests/support" "$work/$scene-world.json" "$work/$scene-user/servers.ini" >"$work/$scene-login.lua"
+  start_test_world "$root" "game screen ($scene)" "$work/$scene-world.json" "$work/$scene-events.log" "$work/$scene-world.out" \
+    "$work/$scene-user" "$work/$scene-login.lua" --speed "$walk_speed" --light "$light"
+  server_pids+=("$test_world_pid")
 }
 
 # The login as a player fills it in and Return on the character list; then,
 # in a scene that walks, the walk after its still seconds.
 scene_world() {
-  local scene=$1 light=$2 options=$3 still=$4 walk=$5
+  local scene=$1-$6 light=$2 options=$3 still=$4 walk=$5 size=$6
   start_world "$scene" "$light"
   mkdir "$work/$scene"
   cp -r "$root/data/." "$work/$scene/"
   {
-    if [ "$walk" = walk ]; then probe_head "$options" "$still" "$seconds"; else probe_head "$options" "$still" 0; fi
+    if [ "$walk" = walk ]; then probe_head "$options" "$still" "$seconds" "$size"; else probe_head "$options" "$still" 0 "$size"; fi
     cat "$work/$scene-login.lua"
     cat <<'LUA'
 g_dispatcher.scheduleEvent(function()
@@ -258,28 +253,38 @@ LUA
 }
 
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
-# All on one display, one after the other: the floors first, then each scene
-# followed by the floor again.
+# All on one display, one after the other: the floors first (at each size a
+# scene asks for; the driver's own count at 1280 × 800), then each scene
+# followed by the floor again at its size.
 echo "set -u" >"$work/both.sh"
-floor_run 12 program
-floor_run 12 driver
+sizes=$(for scene in $scenes; do case $scene in *@*) echo "${scene#*@}" ;; *) echo 1280x800 ;; esac; done | awk '!seen[$0]++')
+for size in $sizes; do
+  floor_run 12 program "$size"
+done
+floor_run 12 driver 1280x800
 for scene in $scenes; do
+  size=1280x800
+  case $scene in *@*) size=${scene#*@}; scene=${scene%@*} ;; esac
+  case $size in [1-9]*x[1-9]*) ;; *) echo "game screen: no window size \"$size\" (as 1920x1080)" >&2; exit 2 ;; esac
   case $scene in
-    replay) scene_replay ;;
-    walking) scene_world walking 255 bench "$still_seconds" walk ;;
-    dark) scene_world dark "$dark_light" bench "$still_seconds" walk ;;
-    idle) scene_world idle 255 defaults "$seconds" still ;;
+    replay) scene_replay "$size" ;;
+    walking) scene_world walking 255 bench "$still_seconds" walk "$size" ;;
+    dark) scene_world dark "$dark_light" bench "$still_seconds" walk "$size" ;;
+    idle) scene_world idle 255 defaults "$seconds" still "$size" ;;
     *) echo "game screen: no scene \"$scene\" (replay, walking, dark, idle)" >&2; exit 2 ;;
   esac
-  floor_run 6 program
+  floor_run 6 program "$size"
 done
-bash "$root/scripts/with-display.sh" bash "$work/both.sh" || true
+# A screen of its own, large enough for every window size asked for.
+env -u DISPLAY BRISQUEL_XVFB_SCREEN=1920x1200x24 bash "$root/scripts/with-display.sh" bash "$work/both.sh" || true
 stop_servers
 echo "game screen: the floor on $floor_threads drawing threads (the program's), beside it on the driver's own count"
-python3 - "$work" "$out" <<'PY'
+python3 - "$work" "$out" "$scenes" <<'PY'
 import json, os, statistics, sys
 
 work, out = sys.argv[1], sys.argv[2]
+# Each scene asked for, with its window size.
+asked = [(s.split("@") + ["1280x800"])[:2] for s in sys.argv[3].split()]
 
 def seconds(path):
     rows = []
@@ -323,12 +328,15 @@ def spread(rows, key="ms"):
 def each(rows):
     return " ".join("%d/%.1f/%.2f" % (r["fps"], r["ms"], r["core"]) for r in rows)
 
-floor = floor_seconds(os.path.join(work, "floor-program.txt"))
-driver_floor = floor_seconds(os.path.join(work, "floor-driver.txt"))
-if not floor:
-    sys.exit("game screen: no floor seconds measured")
-print("floor on the program's drawing threads, each second (fps / ms per frame / core; spread %s ms):" % spread(floor), each(floor))
-print("floor on the driver's own drawing threads, each second (spread %s ms):" % spread(driver_floor), each(driver_floor))
+floors = {}
+for size in dict.fromkeys(size for _, size in asked):
+    floors[size] = floor_seconds(os.path.join(work, "floor-program-%s.txt" % size))
+    if not floors[size]:
+        sys.exit("game screen: no floor seconds measured at %s" % size)
+    print("floor at %s on the program's drawing threads, each second (fps / ms per frame / core; spread %s ms):" % (size, spread(floors[size])),
+          each(floors[size]))
+driver_floor = floor_seconds(os.path.join(work, "floor-driver-1280x800.txt"))
+print("floor at 1280x800 on the driver's own drawing threads, each second (spread %s ms):" % spread(driver_floor), each(driver_floor))
 missing = []
 
 def played_seconds(scene):
@@ -346,9 +354,11 @@ def print_seconds(label, rows):
 
 walk_ms = {}
 
-def scene(label, name, scene_name, walk):
+def scene(label, name, scene_name, walk, size):
     """The pairs of one scene that moves; none when it was not asked for or measured nothing."""
-    played, path = played_seconds(scene_name)
+    floor = floors[size]
+    label = "%s at %s" % (label, size)
+    played, path = played_seconds(scene_name + "-" + size)
     if played is None:
         return []
     still = [r for r in played if r["still"]]
@@ -381,20 +391,22 @@ def scene(label, name, scene_name, walk):
         if still:
             checks.append({"what": "share of a core standing still (median)",
                            "value": statistics.median(r["core"] for r in still), "at_most": 0.05})
-        walk_ms[scene_name] = statistics.median(r["ms"] for r in game)
-        if scene_name == "dark" and "walking" in walk_ms:
+        walk_ms[scene_name, size] = statistics.median(r["ms"] for r in game)
+        if scene_name == "dark" and ("walking", size) in walk_ms:
             checks.append({"what": "CPU per frame walking in the dark against walking in daylight",
-                           "value": round(walk_ms["dark"] / walk_ms["walking"], 2), "at_most": 1.2})
-    pairs = [entry(name + "/1280x800", game, {"target_ratio": 3.0, "checks": checks}),
-             entry(name + "_Baseline/1280x800", floor, {})]
-    if scene_name == "walking" and driver_floor:
+                           "value": round(walk_ms["dark", size] / walk_ms["walking", size], 2), "at_most": 1.2})
+    pairs = [entry(name + "/" + size, game, {"target_ratio": 3.0, "checks": checks}),
+             entry(name + "_Baseline/" + size, floor, {})]
+    if scene_name == "walking" and size == "1280x800" and driver_floor:
         pairs += [entry("GameScreenWalkingVsDriverThreads/1280x800", game, {}),
                   entry("GameScreenWalkingVsDriverThreads_Baseline/1280x800", driver_floor, {})]
     return pairs
 
-def idle(label, name):
+def idle(label, name, size):
     """Standing in the world: the share of a core, as milliseconds of CPU a second."""
-    played, path = played_seconds("idle")
+    floor = floors[size]
+    label = "%s at %s" % (label, size)
+    played, path = played_seconds("idle-" + size)
     if played is None:
         return []
     if not played:
@@ -405,13 +417,20 @@ def idle(label, name):
     checks = [{"what": "share of a core idle in the world with the default settings (median)",
                "value": statistics.median(r["core"] for r in played), "below": 0.35}]
     per_second = lambda rows: [dict(r, cpu=r["core"] * 1000) for r in rows]
-    return [entry(name + "/1280x800", per_second(played), {"checks": checks}, key="cpu"),
-            entry(name + "_Baseline/1280x800", per_second(floor), {}, key="cpu")]
+    return [entry(name + "/" + size, per_second(played), {"checks": checks}, key="cpu"),
+            entry(name + "_Baseline/" + size, per_second(floor), {}, key="cpu")]
 
-pairs = (scene("game screen", "GameScreenReplay", "replay", False)
-         + scene("game screen walking", "GameScreenWalking", "walking", True)
-         + scene("game screen walking in the dark", "GameScreenWalkingDark", "dark", True)
-         + idle("game screen idle", "GameScreenIdle"))
+pairs = []
+# The daylight walk at a size before the dark one, which is held against it.
+for scene_name, size in sorted(asked, key=lambda a: a[0] == "dark"):
+    if scene_name == "replay":
+        pairs += scene("game screen", "GameScreenReplay", "replay", False, size)
+    elif scene_name == "walking":
+        pairs += scene("game screen walking", "GameScreenWalking", "walking", True, size)
+    elif scene_name == "dark":
+        pairs += scene("game screen walking in the dark", "GameScreenWalkingDark", "dark", True, size)
+    elif scene_name == "idle":
+        pairs += idle("game screen idle", "GameScreenIdle", size)
 # The scenes that measured something, even when another did not.
 with open(out, "w") as f:
     json.dump({"benchmarks": pairs}, f)

@@ -27,6 +27,7 @@ program=$(realpath "$1")
 out=$2
 seconds=${3:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/bench-world.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-soak-XXXXXX")
 server_pid=
 stop_server() {
@@ -42,23 +43,11 @@ creatures=8
 # Clear of the test world's walls, each corner within the map the player sees from the one before.
 walk_corners='{ { x = 1000, y = 1003, z = 7 }, { x = 994, y = 1003, z = 7 }, { x = 994, y = 1009, z = 7 }, { x = 1000, y = 1009, z = 7 } }'
 
-mkdir "$work/game" "$work/user"
+mkdir "$work/game"
 cp -r "$root/data/." "$work/game/"
-python3 -S "$root/tests/support/worldserver.py" 1100 "$work/world.json" "$work/world-events.log" --speed "$walk_speed" \
-  --creatures "$creatures" >"$work/world.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 300); do
-  [ -f "$work/world.json" ] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -f "$work/world.json" ]; then
-  cat "$work/world.out" >&2
-  echo "soak: the test world did not start" >&2
-  exit 1
-fi
-python3 "$root/tests/support/thingdata.py" "$work/user/things/1100" >/dev/null
-python3 "$root/scripts/bench-world-login.py" "$root/tests/support" "$work/world.json" "$work/user/servers.ini" >"$work/login.lua"
+start_test_world "$root" soak "$work/world.json" "$work/world-events.log" "$work/world.out" "$work/user" "$work/login.lua" \
+  --speed "$walk_speed" --creatures "$creatures"
+server_pid=$test_world_pid
 {
   echo 'g_window.resize({ width = 1280, height = 800 })'
   echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'

@@ -64,10 +64,10 @@ for argument in "$@"; do
 done
 scenes=
 pairs_asked=()
-for pair in GameScreenReplay:replay GameScreenWalking:walking GameScreenWalkingDark:dark GameScreenIdle:idle; do
+for pair in GameScreenReplay:replay GameScreenWalking:walking GameScreenWalkingDark:dark GameScreenIdle:idle GameScreenWalking:walking@1920x1080; do
   if [ -z "$filter" ] || echo "${pair%%:*}" | grep -Eq -- "$filter"; then
     scenes="$scenes ${pair#*:}"
-    pairs_asked+=("${pair%%:*}")
+    case $pair in *@*) pairs_asked+=("${pair%%:*}/${pair#*@}") ;; *) pairs_asked+=("${pair%%:*}/1280x800") ;; esac
   fi
 done
 if [ -n "$scenes" ]; then
@@ -76,7 +76,7 @@ if [ -n "$scenes" ]; then
     "$work/gamescreen.json" 25 "$scenes"; then
     # The scenes that measured something are kept; the others fail.
     for pair in "${pairs_asked[@]}"; do
-      if ! grep -qs "\"$pair/" "$work/gamescreen.json"; then
+      if ! grep -qs "\"$pair\"" "$work/gamescreen.json"; then
         echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
         echo "$pair" >>"$work/unfinished"
       fi

@@ -246,8 +246,14 @@ void LightView::drawOnMainThread(const Rect& dest, const Rect& src, uint16_t til
         m_lastSrc = src;
         const int left = src.left() / tileSize;
         const int top = src.top() / tileSize;
+        m_texels = Rect::fromEdges(left, top, left + src.width() / tileSize - 1, top + src.height() / tileSize - 1);
         m_coords.clear();
-        m_coords.addRect(dest, Rect::fromEdges(left, top, left + src.width() / tileSize - 1, top + src.height() / tileSize - 1));
+        m_coords.addRect(dest, m_texels);
+    }
+    // Folded into the map's picture where the window draws it.
+    if (g_atlas.isGatheringLight()) {
+        g_atlas.offerLight(m_texture, dest, m_texels);
+        return;
     }
     g_painter->setCompositionMode(Painter::CompositionMode_Multiply);
     g_painter->setColor(Color::white);

@@ -27,7 +27,8 @@ struct LightPoint
 
 // The light of one map view as one texel per tile: the ambient light,
 // brightened by every source that reaches the tile, and drawn over the map
-// with a multiplying blend. Filled by the task that prepares the LIGHT pool;
+// with a multiplying blend, or folded into the map's own draw into the window
+// (DrawPoolManager::foldLight). Filled by the task that prepares the LIGHT pool;
 // the pixels cross to the main thread under that pool's lock.
 class LightView : public LuaObject
 {
@@ -78,5 +79,6 @@ private:
     TexturePtr m_texture;
     Rect m_lastDest;
     Rect m_lastSrc;
+    Rect m_texels;
     CoordsBuffer m_coords;
 };

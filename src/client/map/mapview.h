@@ -234,6 +234,8 @@ private:
     void resizeLightView();
     void updateHighlight(const Position& position);
     void drawFloorTile(Tile& tile, uint32_t flags, bool transparent, const Position& moved, const MapPositionInfo& info);
+    // Marks the tile's cell covered when its ground paints it opaque.
+    void noteCovered(const Tile& tile);
     // What the map shader's uniforms are made of, taken when the frame is recorded.
     struct MapShaderFrame
     {
@@ -254,6 +256,11 @@ private:
     std::vector<TilePtr> m_overlayTiles;
     // The floor's visible lists keep the queued tiles alive.
     std::vector<std::pair<Tile*, uint32_t>> m_drawQueue;
+    // The frame buffer's cells whose pixels this frame's tiles paint opaque
+    // (their ground), while the floors draw; the floor being drawn counts.
+    std::vector<bool> m_coveredCells;
+    size_t m_cellsCovered{ 0 };
+    bool m_coveringFloor{ false };
     std::shared_ptr<LightView> m_lightView;
 
     Size m_visibleDimension;

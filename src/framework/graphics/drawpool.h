@@ -167,6 +167,10 @@ public:
     // kept for a frame buffer made later; main thread. Changed, the frame
     // buffer's texture is made again at the next draw.
     void setFrameBufferSmooth(bool smooth);
+    // Preparing thread, for the frame being prepared: its draws cover every
+    // pixel of the pool's frame buffer with opaque ones, so that the frame
+    // buffer need not be cleared before them. Forgotten at the hand-over.
+    void setCoversFrameBuffer(bool covers) { m_coversFrameBuffer = covers; }
     // A pool drawn straight into the window whose frame is handed over only
     // when it differs from the last one; on the preparing thread.
     void setPublishOnChange(bool enabled) { m_publishOnChange = enabled; }
@@ -249,6 +253,11 @@ public:
     // `takeFrame` took, if it took one, and works out what it changes in the
     // window.
     void takeWindowFrame();
+    // Main thread, of the frame drawn now: whether it is one bounded action
+    // alone; whether it draws with the painter's own programs alone (no
+    // action, frame buffer or shader of its own).
+    bool drawsOneBoundedAction() const;
+    bool drawsPlainly() const;
     // What the pool's new frame changed where it draws: in its frame buffer
     // (after `drawObjects`) or in the window (after `takeWindowFrame`).
     // Nothing is an empty rectangle; all of it, or not known, is none.
@@ -647,6 +656,9 @@ private:
     bool m_publishedHasActions{ false };
     bool m_frameBufferHasActions{ false };
     bool m_publishedToFrameBuffer{ false };
+    bool m_coversFrameBuffer{ false };
+    bool m_publishedCovers{ false };
+    bool m_frameBufferCovers{ false };
     Rect m_pictureDest;
     Rect m_pictureSrc;
     std::atomic<bool> m_frameReady{ false };

@@ -46,6 +46,8 @@ void DrawPool::drawObjects(bool takeNew)
     if (ahead > 0)
         drawPicturesAhead(ahead, area);
     if (toFrameBuffer) {
+        // A frame whose draws cover the frame buffer leaves nothing of a clear.
+        m_frameBuffer->setAutoClear(!m_frameBufferCovers);
         if (area)
             m_frameBuffer->bindToRedraw(*area);
         else
@@ -71,6 +73,17 @@ void DrawPool::drawObjects(bool takeNew)
         m_frameBuffer->release();
     if (m_atlas)
         m_atlas->flush();
+}
+
+bool DrawPool::drawsOneBoundedAction() const
+{
+    return m_drawingList.size() == 1 && m_drawingList.front().action && m_drawingList.front().actionKind == DrawObject::ActionKind::Bounded;
+}
+
+bool DrawPool::drawsPlainly() const
+{
+    return std::none_of(m_drawingList.begin(), m_drawingList.end(),
+                        [](const DrawObject& object) { return object.isAction() || object.state.shaderProgram || object.state.action; });
 }
 
 uint64_t DrawPool::redrawContext(const Rect& hole) const

@@ -87,6 +87,7 @@ void DrawPool::publish()
     const bool shaderDue = m_shaderRefreshDelay != 0 && m_refreshTimer.ticksElapsed() >= m_shaderRefreshDelay;
     const bool publishing = (!m_wantsFrameBuffer && !m_publishOnChange) || m_forcePublish || m_frameHash.changed() || shaderDue;
     m_forcePublish = false;
+    const bool covers = std::exchange(m_coversFrameBuffer, false);
     m_coordsBuffers.trim();
     // The next preparation waits its delay whether this one was handed over or not.
     m_refreshTimer.restart();
@@ -108,6 +109,7 @@ void DrawPool::publish()
         m_publishedActionBeforeTransparent = m_actionBeforeTransparent;
         m_publishedHasActions = m_hasActions;
         m_publishedToFrameBuffer = m_wantsFrameBuffer;
+        m_publishedCovers = covers;
         m_frameReady.store(true, std::memory_order_release);
     }
     // The superseded list's room records the next frame, so the lists grow
@@ -146,6 +148,7 @@ void DrawPool::takePublishedFrame()
         m_frameBufferActionBeforeTransparent = m_publishedActionBeforeTransparent;
         m_frameBufferHasActions = m_publishedHasActions;
         toFrameBuffer = m_publishedToFrameBuffer;
+        m_frameBufferCovers = m_publishedCovers;
         m_frameReady.store(false, std::memory_order_release);
     }
     // Straight to the window, the frame buffer's pixels are of no use. Its

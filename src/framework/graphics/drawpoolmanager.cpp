@@ -395,14 +395,40 @@ void DrawPoolManager::draw()
         const PassScope pass("PassClear");
         g_painter->setAlphaWriting(true);
         g_painter->setClipRect(Rect());
-        g_painter->clear(Color::black);
+        // A part of the window is cleared as a quad, so a part that the
+        // map's picture replaces whole is left out of it; the whole window
+        // is cleared at once.
+        m_unclearedMapArea = limited ? mapReplacedArea() : Rect();
+        if (m_unclearedMapArea.isValid()) {
+            for (const Rect& band : FrameBuffer::bandsAround(m_size, m_unclearedMapArea)) {
+                if (!band.isValid())
+                    continue;
+                g_painter->setClipRect(band);
+                g_painter->clear(Color::black);
+            }
+            g_painter->setClipRect(Rect());
+        } else {
+            g_painter->clear(Color::black);
+        }
     }
 
     m_drawing = true;
+    m_lightFolded = foldLight();
     for (size_t i = 0; i < m_pools.size(); ++i) {
+        const auto type = static_cast<DrawPoolType>(i);
+        if (type == DrawPoolType::LIGHT && m_lightFolded)
+            continue;
         const PassScope pass(WindowPasses[i]);
-        drawPool(static_cast<DrawPoolType>(i));
+        if (type == DrawPoolType::MAP && m_lightFolded)
+            g_painter->setLight(m_offeredLight, m_offeredLightArea, m_offeredLightTexels);
+        drawPool(type);
+        // The creatures' information is the last drawn under the light.
+        if (type == DrawPoolType::CREATURE_INFORMATION)
+            g_painter->clearLight();
     }
+    m_offeredLight.reset();
+    m_lightFolded = false;
+    m_unclearedMapArea = Rect();
     m_drawing = false;
 
     if (throughShader) {
@@ -499,6 +525,24 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     g_painter->resetState();
     if (const std::function<void()> beforeDraw = pool->getBeforeDraw())
         beforeDraw();
+    if (type == DrawPoolType::MAP && g_painter->getShaderProgram()) {
+        // A shader of the map's own draws its picture unlit: the light goes over it.
+        if (m_lightFolded) {
+            g_painter->clearLight();
+            m_lightFolded = false;
+        }
+        // And it may leave pixels out: what was not cleared under it is now.
+        if (m_unclearedMapArea.isValid()) {
+            PainterShaderProgram* shader = g_painter->getShaderProgram();
+            g_painter->setAlphaWriting(true);
+            g_painter->setClipRect(m_unclearedMapArea);
+            g_painter->clear(Color::black);
+            g_painter->setClipRect(Rect());
+            g_painter->setAlphaWriting(false);
+            g_painter->setShaderProgram(shader);
+        }
+    }
+    m_unclearedMapArea = Rect();
     // Where the picture is transparent it would change no pixel: the map's hole through the interface.
     if (const Rect transparent = pool->getTransparentTargetRect(); transparent.isValid())
         frameBuffer->drawAround(transparent);
@@ -506,6 +550,43 @@ void DrawPoolManager::drawPool(DrawPoolType type)
         frameBuffer->draw();
     if (const std::function<void()> afterDraw = pool->getAfterDraw())
         afterDraw();
+}
+
+Rect DrawPoolManager::mapReplacedArea() const
+{
+    const DrawPool* map = get(DrawPoolType::MAP);
+    if (!map || !map->isEnabled() || !map->hasFrameBuffer())
+        return {};
+    const FrameBufferPtr& frameBuffer = map->getFrameBuffer();
+    // Drawn as `drawPool` draws it: whole, without blending.
+    if (!frameBuffer || !frameBuffer->canDraw() || !map->hasDrawnContent() || !frameBuffer->replacesWhatItCovers() ||
+        map->getTransparentTargetRect().isValid())
+        return {};
+    return frameBuffer->getPlacedRect().intersection(Rect(0, 0, m_size.width(), m_size.height()));
+}
+
+bool DrawPoolManager::foldLight()
+{
+    m_offeredLight.reset();
+    DrawPool* light = get(DrawPoolType::LIGHT);
+    const DrawPool* information = get(DrawPoolType::CREATURE_INFORMATION);
+    if (!light || !light->isEnabled() || light->hasFrameBuffer() || !light->drawsOneBoundedAction())
+        return false;
+    if (information && information->isEnabled() && !information->drawsPlainly())
+        return false;
+    m_gatheringLight = true;
+    light->drawObjects(false);
+    m_gatheringLight = false;
+    return m_offeredLight != nullptr;
+}
+
+void DrawPoolManager::offerLight(const TexturePtr& texture, const Rect& area, const Rect& texels)
+{
+    if (!m_gatheringLight)
+        return;
+    m_offeredLight = texture;
+    m_offeredLightArea = area;
+    m_offeredLightTexels = texels;
 }
 
 void DrawPoolManager::setFrameBufferUsed(DrawPoolType type, bool used)

@@ -108,6 +108,13 @@ public:
     // the window changed or a screen shader animates it. A frame that did not
     // change is not drawn again.
     bool needsDraw() const;
+    // Main thread, while `draw` gathers the light to fold into the map (see
+    // `foldLight`): the LIGHT pool's bounded action is run once before the
+    // map is drawn, and then offers the texture it multiplies over its bounds
+    // here, or draws nothing; it is run again where it draws only when none
+    // was offered.
+    bool isGatheringLight() const { return m_gatheringLight; }
+    void offerLight(const TexturePtr& texture, const Rect& area, const Rect& texels);
     // The window's picture was lost (exposed, restored): draw the next frame.
     void markRedraw() { m_redraw = true; }
     // Waits the microseconds given or until a pool hands over a new frame
@@ -183,6 +190,17 @@ private:
     // one), the whole window when that cannot be bounded.
     Rect changedWindowArea(const std::array<bool, PoolCount>& ready);
     void rememberPlacements();
+    // The light multiplied over the map's picture in the window is folded
+    // into the map's stretch and the creatures' information drawn over it
+    // (Painter::setLight), so the map's pixels are written once instead of
+    // twice, with the same result: when the LIGHT pool's frame is the light's
+    // action alone, which offers its texture, and the creatures' information
+    // draws with the painter's own programs. The map's picture drawn through
+    // a shader of its own is not lit: then the light is drawn over it.
+    bool foldLight();
+    // The window's part that the map's picture, drawn now, replaces whole:
+    // no clear there shows.
+    Rect mapReplacedArea() const;
 
     static constinit inline thread_local DrawPoolType s_currentType = DrawPoolType::LAST;
 
@@ -200,6 +218,14 @@ private:
     // Within `draw`: the pools draw only the frames taken at its start; one
     // published while the window is drawn waits for the next.
     bool m_drawing{ false };
+    // Within `draw`: the light is drawn into the map's pixels, not over them.
+    bool m_lightFolded{ false };
+    bool m_gatheringLight{ false };
+    // Within `draw`: the part of the window left uncleared for the map's picture.
+    Rect m_unclearedMapArea;
+    TexturePtr m_offeredLight;
+    Rect m_offeredLightArea;
+    Rect m_offeredLightTexels;
     Rect m_changedArea;
     std::array<Placement, PoolCount> m_placements{};
     std::atomic<bool> m_initialized{ false };

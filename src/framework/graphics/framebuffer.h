@@ -72,6 +72,8 @@ public:
     void setSmooth(bool enabled);
     void setAutoClear(bool enabled) { m_autoClear = enabled; }
     void disableBlend() { m_disableBlend = true; }
+    // Drawn without blending, its quad replaces every pixel it covers.
+    bool replacesWhatItCovers() const { return m_disableBlend; }
     void setAutoResetState(bool enabled) { m_resetPainterState = enabled; }
     void setAlphaWriting(bool enabled) { m_alphaWriting = enabled; }
     void setCompositionMode(uint32_t mode) { m_compositionMode = mode; }

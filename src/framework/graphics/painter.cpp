@@ -8,6 +8,7 @@
 #include <framework/graphics/initorder.h>
 #include <framework/stdext/logger.h>
 
+#include "framebuffer.h"
 #include "graphics.h"
 #include "texturemanager.h"
 
@@ -280,11 +281,18 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
     if (textured && coordsBuffer.getTextureCoords().size() < vertexFloats)
         return;
 
-    PainterShaderProgram* program = m_shaderProgram ? m_shaderProgram : (textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get());
+    const bool lit = m_light && !m_shaderProgram && m_light->target == FrameBuffer::getBoundName();
+    PainterShaderProgram* program = m_shaderProgram;
+    if (!program && lit)
+        program = textured ? m_drawTexturedLitProgram.get() : m_drawSolidColorLitProgram.get();
+    else if (!program)
+        program = textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get();
     if (!m_pendingPrograms.empty())
         buildIfPending(program);
     m_programInUse = program;
     program->bind();
+    if (lit)
+        bindLight(*program);
     program->setTransformMatrix(m_transformMatrix);
     program->setProjectionMatrix(m_projectionMatrix);
     program->setOpacity(m_opacity);
@@ -325,6 +333,43 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
         endArray(P::TEXTURING_ATTR);
     if (!textured)
         glEnableVertexAttribArray(P::TEXCOORD_ATTR);
+}
+
+void Painter::setLight(const TexturePtr& texture, const Rect& area, const Rect& texels)
+{
+    if (!texture || !area.isValid() || !texels.isValid() || texture->getWidth() <= 0 || texture->getHeight() <= 0) {
+        m_light.reset();
+        return;
+    }
+    // Made with the first light: a world in daylight never draws with them.
+    if (!m_drawTexturedLitProgram) {
+        using P = PainterShaderProgram;
+        m_drawTexturedLitProgram = makeProgram(P::vertexMainColorTexCoordSource, P::vertexPositionSource, P::fragmentLitMainSource, P::fragmentColorTextureSource);
+        m_drawSolidColorLitProgram = makeProgram(P::vertexMainColorSource, P::vertexPositionSource, P::fragmentLitMainSource, P::fragmentColorSource);
+    }
+    m_light = std::make_unique<Light>(Light{ texture, area, texels, FrameBuffer::getBoundName() });
+}
+
+void Painter::bindLight(PainterShaderProgram& program) const
+{
+    const Light& light = *m_light;
+    const auto width = static_cast<float>(light.texture->getWidth());
+    const auto height = static_cast<float>(light.texture->getHeight());
+    const auto targetHeight = static_cast<float>(m_resolution.height());
+    const Rect& area = light.area;
+    // A pixel's centre in the target, its texture coordinates on the light
+    // as a quad of the texels over the area gives them; window rows count
+    // from the top, the fragment's from the bottom.
+    const float scaleX = static_cast<float>(light.texels.width()) / (static_cast<float>(area.width()) * width);
+    const float scaleY = static_cast<float>(light.texels.height()) / (static_cast<float>(area.height()) * height);
+    program.setUniformValue(PainterShaderProgram::LIGHT_MAP_UNIFORM, scaleX, -scaleY,
+                            static_cast<float>(light.texels.left()) / width - static_cast<float>(area.left()) * scaleX,
+                            static_cast<float>(light.texels.top()) / height + (targetHeight - static_cast<float>(area.top())) * scaleY);
+    program.setUniformValue(PainterShaderProgram::LIGHT_AREA_UNIFORM, static_cast<float>(area.left()), targetHeight - static_cast<float>(area.bottom() + 1),
+                            static_cast<float>(area.right() + 1), targetHeight - static_cast<float>(area.top()));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, light.texture->getId());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Painter::drawLine(const float* vertices, int count, int width)

@@ -62,6 +62,19 @@ public:
     void setProjectionMatrix(const Matrix3& matrix) { m_projectionMatrix = matrix; }
     void setShaderProgram(PainterShaderProgram* program) { m_shaderProgram = program; }
 
+    // Until `clearLight`, what the painter's own programs draw inside `area`
+    // (target pixels) is multiplied by the light: `texels` of the texture
+    // stretched over the area, filtered as the texture is. The same pixels as
+    // drawing it and then the light over the area with the multiplying
+    // composition, in one write: the light over the map's picture and over
+    // the creatures' information drawn on it. Only draws into the target
+    // bound now are lit (not those into a frame buffer bound meanwhile: an
+    // atlas copying a texture into its layer), and none with a program of
+    // their own.
+    void setLight(const TexturePtr& texture, const Rect& area, const Rect& texels);
+    void clearLight() { m_light.reset(); }
+    bool hasLight() const { return m_light != nullptr; }
+
     void drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode);
     void drawLine(const float* vertices, int count, int width);
     void clear(const Color& color);
@@ -110,6 +123,17 @@ private:
     static void endArray(int attribute);
     void updateGlCompositionMode() const;
     void updateGlClipRect() const;
+    // Binds the light on the second unit and gives the lit program its place.
+    void bindLight(PainterShaderProgram& program) const;
+
+    struct Light
+    {
+        TexturePtr texture;
+        Rect area;
+        Rect texels;
+        // The GL frame buffer drawn into when the light was set.
+        uint32_t target{ 0 };
+    };
 
     Matrix3 m_transformMatrix;
     Matrix3 m_projectionMatrix;
@@ -130,6 +154,9 @@ private:
     PainterShaderProgramPtr m_drawSolidColorProgram;
     PainterShaderProgramPtr m_drawReplaceColorProgram;
     PainterShaderProgramPtr m_drawLineProgram;
+    PainterShaderProgramPtr m_drawTexturedLitProgram;
+    PainterShaderProgramPtr m_drawSolidColorLitProgram;
+    std::unique_ptr<Light> m_light;
     struct PendingProgram
     {
         PainterShaderProgram* program;

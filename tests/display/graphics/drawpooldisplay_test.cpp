@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -273,6 +274,120 @@ TEST_F(GraphicsOnDisplay, ABoundedActionIsHandedOverOnlyWhenItsKeyChangesAndDraw
     EXPECT_EQ(g_atlas.getChangedArea(), bounds) << "drawn again within its bounds alone";
     EXPECT_EQ(screenPixels(), second);
     g_atlas.setWindowKept(false);
+}
+
+namespace
+{
+    // The game screen's dark map in small: a map picture of four colours
+    // stretched into the window, the creatures' information over it (an
+    // atlased picture, an opaque and a translucent bar, the last reaching
+    // past the map) and a light of 4 × 4 texels over the map, which the
+    // light's action either offers to be folded into the map's draw or
+    // draws over it with the multiplying composition. The pixels of the
+    // second frame, when the picture is drawn from the atlas.
+    std::vector<uint8_t> darkMap(bool offered, int& drawnOver)
+    {
+        const PoolScreen screen;
+        g_atlas.get(DrawPoolType::MAP)->resize(Size(32, 32));
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 16; ++i)
+            texels.insert(texels.end(), { static_cast<uint8_t>(40 + i * 13), static_cast<uint8_t>(200 - i * 11), static_cast<uint8_t>(i * 16), 255 });
+        const auto light = std::make_shared<Texture>(std::make_shared<Image>(Size(4, 4), 4, texels.data()));
+        light->setSmooth(true);
+        const TexturePtr picture = solidTexture(Size(8, 8), { 200, 120, 40, 255 });
+        {
+            const gfxtest::DriverAllocations driver;
+            light->create();
+        }
+        const Rect dest(4, 4, 56, 56);
+        std::vector<uint8_t> pixels;
+        for (uint64_t frame = 0; frame < 2; ++frame) {
+            std::thread worker([&] {
+                g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
+                    g_atlas.preDraw(
+                        DrawPoolType::MAP,
+                        [] {
+                            g_atlas.addFilledRect(Rect(0, 0, 16, 16), Color(250, 30, 30, 255));
+                            g_atlas.addFilledRect(Rect(16, 0, 16, 16), Color(30, 250, 30, 255));
+                            g_atlas.addFilledRect(Rect(0, 16, 16, 16), Color(30, 30, 250, 255));
+                            g_atlas.addFilledRect(Rect(16, 16, 16, 16), Color(240, 240, 240, 255));
+                        },
+                        nullptr, dest, Rect(0, 0, 32, 32), Color::black);
+                    g_atlas.addTexturedRect(Rect(10, 30, 8, 8), picture);
+                    g_atlas.addFilledRect(Rect(30, 10, 12, 6), Color(255, 255, 120, 255));
+                    g_atlas.addFilledRect(Rect(20, 44, 44, 8), Color(0, 90, 255, 100));
+                });
+                g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
+                    g_atlas.addBoundedAction(
+                        [&light, &drawnOver, dest, offered] {
+                            const Rect lightTexels(0, 0, 4, 4);
+                            if (g_atlas.isGatheringLight()) {
+                                if (offered)
+                                    g_atlas.offerLight(light, dest, lightTexels);
+                                return;
+                            }
+                            ++drawnOver;
+                            CoordsBuffer coords;
+                            coords.addRect(dest, lightTexels);
+                            g_painter->setCompositionMode(Painter::CompositionMode_Multiply);
+                            g_painter->setColor(Color::white);
+                            g_painter->setTexture(light.get());
+                            g_painter->drawCoords(coords, GL_TRIANGLES);
+                            g_painter->setCompositionMode(Painter::CompositionMode_Normal);
+                        },
+                        dest, frame);
+                });
+            });
+            worker.join();
+            PoolScreen::draw();
+            pixels = screenPixels();
+        }
+        return pixels;
+    }
+}
+
+// The light folded into the map's stretch and the creatures' information
+// gives the pixels of the light multiplied over them, and no pass draws it
+// over them; a channel may round one step apart. What the atlas copies into
+// its layer meanwhile is not lit.
+TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDrawnOverIt)
+{
+    int overFolded = 0, over = 0;
+    const std::vector<uint8_t> folded = darkMap(true, overFolded);
+    const std::vector<uint8_t> drawnOver = darkMap(false, over);
+    EXPECT_EQ(overFolded, 0);
+    EXPECT_EQ(over, 2);
+    ASSERT_EQ(folded.size(), drawnOver.size());
+    // The driver rounds the light's texel to eight bits before it blends, or
+    // not: one step apart at most.
+    for (size_t i = 0; i < folded.size(); ++i) {
+        if (i % 4 == 3)
+            continue;
+        const int x = static_cast<int>(i / 4 % 64), y = 63 - static_cast<int>(i / 4 / 64);
+        const int difference = std::abs(folded[i] - drawnOver[i]);
+        EXPECT_LE(difference, 1) << "at " << x << ", " << y << ", channel " << i % 4;
+    }
+    // The light is there: the map's white quarter is dimmed.
+    const size_t white = ((63 - 56) * 64 + 50) * 4;
+    EXPECT_LT(folded[white], 240);
+
+    // Set over the screen, it does not reach a frame buffer bound meanwhile.
+    const PoolScreen screen;
+    const auto light = std::make_shared<Texture>(solidImage(Size(4, 4), { 60, 60, 60, 255 }));
+    const auto other = std::make_shared<FrameBuffer>();
+    const gfxtest::DriverAllocations driver;
+    light->create();
+    other->resize(Size(64, 64));
+    g_painter->setLight(light, Rect(0, 0, 64, 64), Rect(0, 0, 4, 4));
+    other->bind();
+    CoordsBuffer quad;
+    quad.addRect(Rect(0, 0, 64, 64));
+    g_painter->setTexture(nullptr);
+    g_painter->setColor(Color::white);
+    g_painter->drawCoords(quad, GL_TRIANGLES);
+    EXPECT_EQ(pixel(10, 10), (std::array<int, 4>{ 255, 255, 255, 255 }));
+    other->release();
+    g_painter->clearLight();
 }
 
 TEST_F(GraphicsOnDisplay, TheInterfaceIsCompositedAroundTheMapsHoleToTheSamePixels)
