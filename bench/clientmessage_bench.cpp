@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/game.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <client/protocol/protocolgame.h>
 
 // 100,000 use and move messages built and sent by the game protocol's send

@@ -6,8 +6,8 @@
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luainterface.h>
 

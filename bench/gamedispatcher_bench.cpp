@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/core/eventdispatcher.h>

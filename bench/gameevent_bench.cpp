@@ -3,7 +3,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <framework/luaengine/luainterface.h>
 
 namespace

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include <client/base/gamefeatures.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/sound/gamesoundmanager.h>
 #include <client/things/thingtypemanager.h>

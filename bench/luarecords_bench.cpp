@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <client/base/gamefeatures.h>
-#include <client/game/luastorerecords.h>
+#include <client/game/records/luastorerecords.h>
 
 namespace
 {

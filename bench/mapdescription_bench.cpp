@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
 #include <client/things/thingtypemanager.h>

@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/luaengine/luainterface.h>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
 #include <client/things/thingtypemanager.h>

@@ -13,9 +13,9 @@
 
 #include <sanitizer/lsan_interface.h>
 
-#include <client/game/luaforgerecords.h>
-#include <client/game/luaimbuementrecords.h>
-#include <client/game/luatraderecords.h>
+#include <client/game/records/luaforgerecords.h>
+#include <client/game/records/luaimbuementrecords.h>
+#include <client/game/records/luatraderecords.h>
 
 #include "fuzzinput.h"
 

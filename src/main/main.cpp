@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <client/game/client.h>
-#include <client/game/game.h>
+#include <client/game/session/client.h>
+#include <client/game/session/game.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/protocol/protocolgame.h>
 #include <client/map/map.h>

@@ -34,7 +34,7 @@ plant() {
 plant fails framework/graphics/painter.h '#include <framework/ui/uimanager.h>' "an upward include from the root"
 plant fails framework/graphics/painter.cpp '#include "../ui/uimanager.h"' "an upward relative include"
 plant fails framework/core/clock.cpp '#include "framework/app/application.h"' "an upward quoted include from the root"
-plant fails framework/net/connection.cpp '  #  include <client/game/game.h>' "an upward include written with blanks"
+plant fails framework/net/connection.cpp '  #  include <client/game/session/game.h>' "an upward include written with blanks"
 plant fails framework/core/extra.hpp '#include <framework/html/htmlmanager.h>' "an upward include in a .hpp file"
 plant fails framework/core/extra.inl '#include "../sound/soundmanager.h"' "an upward include in an .inl file"
 plant fails framework/platform/platform.cpp '#include "sdl/sdlwindow.h"' "the platform including its back end"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include <client/game/attachedeffect.h>
-#include <client/game/client.h>
 #include <client/game/mapinterface.h>
+#include <client/game/session/client.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>

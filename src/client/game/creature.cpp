@@ -15,7 +15,7 @@
 #include "attachedeffect.h"
 #include "creatureicons.h"
 #include "creatureshared.h"
-#include "game.h"
+#include <client/game/session/game.h>
 #include "gamesoundinterface.h"
 #include "mapinterface.h"
 #include "paperdoll.h"

@@ -15,7 +15,7 @@
 #include <framework/stdext/logger.h>
 
 #include "creatureshared.h"
-#include "game.h"
+#include <client/game/session/game.h>
 #include "mapinterface.h"
 #include "paperdoll.h"
 

@@ -14,7 +14,7 @@
 
 #include "creatureicons.h"
 #include "creatureshared.h"
-#include "game.h"
+#include <client/game/session/game.h>
 #include "mapinterface.h"
 #include "mappositioninfo.h"
 #include "statictext.h"

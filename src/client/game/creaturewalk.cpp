@@ -11,7 +11,7 @@
 #include <framework/core/scheduledevent.h>
 
 #include "creatureshared.h"
-#include "game.h"
+#include <client/game/session/game.h>
 #include "mapinterface.h"
 
 using creatureshared::spriteSize;

@@ -10,7 +10,7 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/stdext/logger.h>
 
-#include "client.h"
+#include <client/game/session/client.h>
 #include "mapinterface.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include <client/game/container.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/mapinterface.h>
+#include <client/game/session/game.h>
 #include <framework/core/clock.h>
 #include <framework/stdext/logger.h>
 

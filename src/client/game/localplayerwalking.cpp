@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include <client/game/game.h>
 #include <client/game/mapinterface.h>
+#include <client/game/session/game.h>
 #include <framework/core/eventdispatcher.h>
 
 namespace

@@ -8,7 +8,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 
-#include "client.h"
+#include <client/game/session/client.h>
 #include "mapinterface.h"
 
 ThingType* Missile::getThingType() const

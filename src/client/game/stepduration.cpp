@@ -6,7 +6,7 @@
 
 #include <client/base/gameconfig.h>
 
-#include "game.h"
+#include <client/game/session/game.h>
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include <client/base/gamefeatures.h>
-#include <client/game/game.h>
 #include <client/game/mapinterface.h>
+#include <client/game/session/game.h>
 #include <framework/core/clock.h>
 #include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/shadermanager.h>

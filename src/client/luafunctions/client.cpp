@@ -1,4 +1,4 @@
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/luafunctions/bindinglisting.h>

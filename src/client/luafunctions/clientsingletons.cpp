@@ -1,8 +1,8 @@
 #include <client/game/attachedeffect.h>
 #include <client/game/attachedeffectmanager.h>
-#include <client/game/client.h>
 #include <client/game/paperdoll.h>
 #include <client/game/paperdollmanager.h>
+#include <client/game/session/client.h>
 #include <client/luafunctions/clientbindings.h>
 #include <framework/luafunctions/typedbindings.h>
 

@@ -6,12 +6,12 @@
 #include <client/game/attachedeffect.h>
 #include <client/game/container.h>
 #include <client/game/item.h>
-#include <client/game/luatraderecords.h>
+#include <client/game/records/luatraderecords.h>
 #include <client/game/paperdoll.h>
 #include <framework/core/luavalueforms.h>
 #include <framework/luafunctions/typedbindings.h>
 #include <framework/ui/uiwidget.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <client/protocol/protocolgame.h>
 
 // The model holds its session's protocol by its interface; scripts see the

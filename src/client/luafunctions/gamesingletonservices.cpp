@@ -1,7 +1,7 @@
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
-#include <client/game/luaimbuementrecords.h>
-#include <client/game/luavipentry.h>
+#include <client/game/records/luaimbuementrecords.h>
+#include <client/game/records/luavipentry.h>
+#include <client/game/session/game.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/luafunctions/gamebindingvalues.h>
 

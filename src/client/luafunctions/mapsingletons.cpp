@@ -2,9 +2,9 @@
 
 #include <client/base/luagamevalues.h>
 #include <client/game/animatedtext.h>
-#include <client/game/client.h>
 #include <client/game/creature.h>
 #include <client/game/item.h>
+#include <client/game/session/client.h>
 #include <client/game/statictext.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/map/map.h>

@@ -1,4 +1,4 @@
-#include <client/game/luabestiaryrecords.h>
+#include <client/game/records/luabestiaryrecords.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/luafunctions/typedbindings.h>

@@ -9,11 +9,11 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/animatedtext.h>
 #include <client/game/creature.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
 #include <client/game/mapinterface.h>
 #include <client/game/missile.h>
+#include <client/game/session/game.h>
 #include <client/game/statictext.h>
 #include <client/map/initorder.h>
 #include <framework/app/graphicalapplication.h>

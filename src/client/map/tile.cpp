@@ -11,10 +11,10 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/creature.h>
 #include <client/game/effect.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
 #include <client/game/mappositioninfo.h>
+#include <client/game/session/game.h>
 #include <client/game/statictext.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/clock.h>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/things/thingtype.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/stdext/logger.h>

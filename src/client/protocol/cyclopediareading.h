@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <client/base/gamefeatures.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <framework/net/inputmessage.h>
 
 #include "worldreading.h"

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/accountnumber.h>
 #include <client/protocol/messagemodetable.h>
 #include <client/things/thingtypemanager.h>

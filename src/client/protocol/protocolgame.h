@@ -16,7 +16,7 @@
 #include <client/base/position.h>
 #include <client/base/serveropcode.h>
 #include <client/game/declarations.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <client/protocol/serverhandler.h>
 #include <framework/net/protocol.h>
 #include <framework/stdext/time.h>

@@ -2,8 +2,8 @@
 // page of its history, the closing and the result of a fusion or transfer.
 #include "protocolgame.h"
 
-#include <client/game/forgerecords.h>
-#include <client/game/game.h>
+#include <client/game/records/forgerecords.h>
+#include <client/game/session/game.h>
 
 #include "commercereading.h"
 

@@ -2,9 +2,9 @@
 // be applied, the scroll form, the opening form and the closing.
 #include "protocolgame.h"
 
-#include <client/game/game.h>
-#include <client/game/imbuementrecords.h>
 #include <client/game/item.h>
+#include <client/game/records/imbuementrecords.h>
+#include <client/game/session/game.h>
 
 #include "commercereading.h"
 

@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
-#include <client/game/marketrecords.h>
+#include <client/game/records/marketrecords.h>
+#include <client/game/session/game.h>
 
 #include "commercereading.h"
 

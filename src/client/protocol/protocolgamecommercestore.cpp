@@ -2,8 +2,8 @@
 // descriptions, the transaction history, purchase results and errors.
 #include "protocolgame.h"
 
-#include <client/game/game.h>
-#include <client/game/storerecords.h>
+#include <client/game/records/storerecords.h>
+#include <client/game/session/game.h>
 
 #include "commercereading.h"
 #include "storecategorytree.h"

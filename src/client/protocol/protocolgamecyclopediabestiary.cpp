@@ -3,8 +3,8 @@
 #include <tuple>
 #include <vector>
 
-#include <client/game/bestiaryrecords.h>
-#include <client/game/game.h>
+#include <client/game/records/bestiaryrecords.h>
+#include <client/game/session/game.h>
 
 #include "cyclopediareading.h"
 

@@ -4,11 +4,11 @@
 #include <tuple>
 #include <vector>
 
-#include <client/game/cyclopediarecords.h>
-#include <client/game/game.h>
-#include <client/game/inspectionrecords.h>
-#include <client/game/luacyclopediarecords.h>
-#include <client/game/outfitwindowrecords.h>
+#include <client/game/records/cyclopediarecords.h>
+#include <client/game/records/inspectionrecords.h>
+#include <client/game/records/luacyclopediarecords.h>
+#include <client/game/records/outfitwindowrecords.h>
+#include <client/game/session/game.h>
 #include <client/things/thingtypemanager.h>
 
 #include "cyclopediareading.h"

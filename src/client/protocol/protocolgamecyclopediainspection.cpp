@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include <client/game/bosstiaryrecords.h>
-#include <client/game/game.h>
-#include <client/game/inspectionrecords.h>
-#include <client/game/luacyclopediarecords.h>
+#include <client/game/records/bosstiaryrecords.h>
+#include <client/game/records/inspectionrecords.h>
+#include <client/game/records/luacyclopediarecords.h>
+#include <client/game/session/game.h>
 
 #include "cyclopediareading.h"
 

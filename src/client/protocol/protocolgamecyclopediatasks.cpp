@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include <client/game/bestiaryrecords.h>
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
-#include <client/game/luabestiaryrecords.h>
+#include <client/game/records/bestiaryrecords.h>
+#include <client/game/records/luabestiaryrecords.h>
+#include <client/game/session/game.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/stdext/exception.h>
 

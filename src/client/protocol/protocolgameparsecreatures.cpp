@@ -3,8 +3,8 @@
 #include <client/game/attachedeffect.h>
 #include <client/game/attachedeffectmanager.h>
 #include <client/game/creature.h>
-#include <client/game/game.h>
 #include <client/game/paperdoll.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/map/mapviewinterface.h>
 #include <framework/stdext/logger.h>

@@ -2,9 +2,9 @@
 
 #include <client/game/animatedtext.h>
 #include <client/game/effect.h>
-#include <client/game/game.h>
 #include <client/game/gamesoundinterface.h>
 #include <client/game/missile.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/map/tile.h>
 #include <client/things/thingtypemanager.h>

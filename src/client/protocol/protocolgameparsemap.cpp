@@ -1,8 +1,8 @@
 #include "protocolgame.h"
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/stdext/logger.h>

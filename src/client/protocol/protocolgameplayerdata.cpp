@@ -1,8 +1,8 @@
 #include "protocolgame.h"
 
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 
 #include "playerreading.h"
 

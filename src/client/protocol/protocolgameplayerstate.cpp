@@ -1,8 +1,8 @@
 #include "protocolgame.h"
 
 #include <client/game/creature.h>
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <framework/stdext/logger.h>
 

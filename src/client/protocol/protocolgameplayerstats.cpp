@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 
 #include "playerreading.h"
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 
 #include "playerreading.h"
 

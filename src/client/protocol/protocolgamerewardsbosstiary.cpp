@@ -1,7 +1,7 @@
 #include "protocolgame.h"
 
-#include <client/game/bosstiaryrecords.h>
-#include <client/game/game.h>
+#include <client/game/records/bosstiaryrecords.h>
+#include <client/game/session/game.h>
 
 namespace
 {

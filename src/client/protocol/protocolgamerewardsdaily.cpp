@@ -1,7 +1,7 @@
 #include "protocolgame.h"
 
-#include <client/game/dailyrewardrecords.h>
-#include <client/game/game.h>
+#include <client/game/records/dailyrewardrecords.h>
+#include <client/game/session/game.h>
 
 namespace
 {

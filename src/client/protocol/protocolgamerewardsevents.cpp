@@ -1,7 +1,7 @@
 #include "protocolgame.h"
 
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <framework/stdext/logger.h>
 
 namespace

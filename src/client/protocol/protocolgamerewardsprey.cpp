@@ -1,6 +1,6 @@
 #include "protocolgame.h"
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 
 #include "worldreading.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <framework/stdext/exception.h>
 
 #include "clientmessage.h"

@@ -1,12 +1,12 @@
 #include "protocolgame.h"
 
 
-#include <client/game/blessingrecords.h>
-#include <client/game/game.h>
-#include <client/game/imbuementrecords.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
-#include <client/game/partyanalyzerrecords.h>
+#include <client/game/records/blessingrecords.h>
+#include <client/game/records/imbuementrecords.h>
+#include <client/game/records/partyanalyzerrecords.h>
+#include <client/game/session/game.h>
 
 namespace
 {

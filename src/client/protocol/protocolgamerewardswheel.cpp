@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <client/game/destinywheel.h>
-#include <client/game/game.h>
+#include <client/game/records/destinywheel.h>
+#include <client/game/session/game.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/stdext/logger.h>
 

@@ -3,7 +3,7 @@
 // character and the exiva options.
 #include "protocolgame.h"
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/clientmessage.h>
 
 using namespace clientmessage;

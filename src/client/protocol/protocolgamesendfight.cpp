@@ -1,7 +1,7 @@
 // The client messages of trade, fight, party and appearance.
 #include "protocolgame.h"
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/clientmessage.h>
 #include <framework/stdext/logger.h>
 

@@ -2,7 +2,7 @@
 // containers, text editing, inspection, the stash and quick loot.
 #include "protocolgame.h"
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/clientmessage.h>
 
 using namespace clientmessage;

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/clientmessage.h>
 #include <framework/stdext/logger.h>
 

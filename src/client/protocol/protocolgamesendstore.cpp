@@ -1,7 +1,7 @@
 // The client messages of the store, coin transfers, transactions and the market.
 #include "protocolgame.h"
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/clientmessage.h>
 
 using namespace clientmessage;

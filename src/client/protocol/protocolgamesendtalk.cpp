@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/clientmessage.h>
 #include <framework/stdext/logger.h>
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include <client/game/game.h>
 #include <client/game/item.h>
+#include <client/game/session/game.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>

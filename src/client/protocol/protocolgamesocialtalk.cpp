@@ -1,8 +1,8 @@
 #include "protocolgame.h"
 
 #include <client/game/animatedtext.h>
-#include <client/game/game.h>
-#include <client/game/traderecords.h>
+#include <client/game/records/traderecords.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>

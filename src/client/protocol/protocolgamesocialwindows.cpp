@@ -3,7 +3,7 @@
 #include <array>
 
 #include <client/game/creature.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 
 #include "worldreading.h"
 

@@ -2,13 +2,13 @@
 
 #include <client/game/attachedeffect.h>
 #include <client/game/attachedeffectmanager.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
 #include <client/game/monster.h>
 #include <client/game/npc.h>
 #include <client/game/paperdoll.h>
 #include <client/game/paperdollmanager.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/stdext/exception.h>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include <client/game/storerecords.h>
+#include <client/game/records/storerecords.h>
 
 // The store's category list as the scripts get it: each top-level category
 // (empty parent), in wire order, holding every category whose parent is its

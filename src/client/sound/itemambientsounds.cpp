@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/game/thing.h>
 #include <client/map/map.h>
 #include <client/map/tile.h>

@@ -1,7 +1,7 @@
 #include "luasounddebugsnapshot.h"
 
 #include <client/base/luagamevalues.h>
-#include <client/game/luarecordfields.h>
+#include <client/game/records/luarecordfields.h>
 #include <framework/core/luavalueforms.h>
 
 using namespace luarecord;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <framework/sound/soundmanager.h>
 #include <framework/stdext/logger.h>
 

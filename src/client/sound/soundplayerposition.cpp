@@ -1,7 +1,7 @@
 #include "soundplayerposition.h"
 
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 
 Position soundPlayerPosition()
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <client/game/gamemapdrawer.h>
+#include <client/game/session/gamemapdrawer.h>
 #include <client/map/mapview.h>
 #include <framework/ui/uiwidget.h>
 

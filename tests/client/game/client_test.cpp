@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include <client/game/client.h>
-#include <client/game/gamemapdrawer.h>
 #include <client/game/item.h>
+#include <client/game/session/client.h>
+#include <client/game/session/gamemapdrawer.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>

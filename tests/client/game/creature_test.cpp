@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <client/game/attachedeffect.h>
-#include <client/game/game.h>
 #include <client/game/monster.h>
 #include <client/game/npc.h>
 #include <client/game/paperdoll.h>
 #include <client/game/player.h>
+#include <client/game/session/game.h>
 #include <client/game/statictext.h>
 
 #include "creaturetestsupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <client/game/game.h>
 #include <client/game/player.h>
+#include <client/game/session/game.h>
 
 #include "creaturetestsupport.h"
 

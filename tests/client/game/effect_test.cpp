@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <client/game/client.h>
 #include <client/game/effect.h>
+#include <client/game/session/client.h>
 
 #include "framework/luaengine/luatestsupport.h"
 #include "transientthings.h"

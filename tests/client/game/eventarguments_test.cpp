@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <client/game/game.h>
-#include <client/game/luaforgerecords.h>
-#include <client/game/luaimbuementrecords.h>
-#include <client/game/luatraderecords.h>
+#include <client/game/records/luaforgerecords.h>
+#include <client/game/records/luaimbuementrecords.h>
+#include <client/game/records/luatraderecords.h>
+#include <client/game/session/game.h>
 
 #include "luarecordtest.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 
 TEST(Game, StartUpModesAndFlags)
 {

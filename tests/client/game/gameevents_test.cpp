@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <client/base/luagamevalues.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 
 #include "framework/luaengine/luacalltestsupport.h"
 

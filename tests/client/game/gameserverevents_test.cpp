@@ -5,12 +5,12 @@
 #include <vector>
 
 #include <client/game/attachedeffect.h>
-#include <client/game/bestiaryrecords.h>
-#include <client/game/bosstiaryrecords.h>
 #include <client/game/container.h>
-#include <client/game/luabestiaryrecords.h>
-#include <client/game/luacyclopediarecords.h>
-#include <client/game/luaimbuementrecords.h>
+#include <client/game/records/bestiaryrecords.h>
+#include <client/game/records/bosstiaryrecords.h>
+#include <client/game/records/luabestiaryrecords.h>
+#include <client/game/records/luacyclopediarecords.h>
+#include <client/game/records/luaimbuementrecords.h>
 
 #include "onlinegametest.h"
 

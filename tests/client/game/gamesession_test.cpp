@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include <client/game/game.h>
 #include <client/game/gamesoundinterface.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/net/recordingpath.h>
 

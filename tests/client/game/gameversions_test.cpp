@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <framework/stdext/exception.h>
 
 #include "framework/luaengine/luacalltestsupport.h"

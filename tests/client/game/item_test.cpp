@@ -6,8 +6,8 @@
 #include <utility>
 
 #include <client/game/container.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
+#include <client/game/session/game.h>
 
 #include "modeltestsupport.h"
 

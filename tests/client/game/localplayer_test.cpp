@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 
 #include "framework/qvml/qvmltestsupport.h"
 #include "modeltestsupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <client/game/luabestiaryrecords.h>
+#include <client/game/records/luabestiaryrecords.h>
 
 #include "luarecordtest.h"
 

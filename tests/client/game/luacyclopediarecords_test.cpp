@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <client/game/luacyclopediarecords.h>
+#include <client/game/records/luacyclopediarecords.h>
 
 #include "luarecordtest.h"
 

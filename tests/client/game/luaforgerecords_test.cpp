@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <client/game/luaforgerecords.h>
+#include <client/game/records/luaforgerecords.h>
 
 #include "luarecordtest.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <client/game/luaimbuementrecords.h>
+#include <client/game/records/luaimbuementrecords.h>
 
 #include "luarecordtest.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <client/game/luastorerecords.h>
+#include <client/game/records/luastorerecords.h>
 
 #include "luarecordtest.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <client/game/luatraderecords.h>
+#include <client/game/records/luatraderecords.h>
 
 #include "luarecordtest.h"
 

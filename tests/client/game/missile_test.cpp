@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <client/game/client.h>
 #include <client/game/missile.h>
+#include <client/game/session/client.h>
 
 #include "transientthings.h"
 

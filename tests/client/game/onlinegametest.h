@@ -4,9 +4,9 @@
 #include <string>
 
 #include <client/game/creature.h>
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
 #include <client/game/player.h>
+#include <client/game/session/game.h>
 
 #include "modeltestsupport.h"
 #include "recordingprotocolgame.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <framework/net/outputmessage.h>
 #include <framework/net/packetplayer.h>
 #include <framework/net/packetrecorder.h>

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <client/game/client.h>
 #include <client/game/effect.h>
 #include <client/game/missile.h>
+#include <client/game/session/client.h>
 #include <client/things/spritemanager.h>
 
 #include "attachmenttestsupport.h"

@@ -4,7 +4,7 @@
 
 #include <client/base/gameconfig.h>
 #include <client/base/gamefeatures.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 
 // Puts back the game setup, the versions and features and the game's walking
 // values that a walking test changes.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <client/game/client.h>
+#include <client/game/session/client.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/widgets/uimap.h>
 #include <framework/luafunctions/bindinglisting.h>

@@ -9,10 +9,10 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/creature.h>
 #include <client/game/effect.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/missile.h>
 #include <client/game/player.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/map/mapviewinterface.h>
 #include <client/map/minimapinterface.h>

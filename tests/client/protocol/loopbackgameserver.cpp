@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <framework/core/crypt.h>
 #include <framework/net/connection.h>
 #include <framework/net/xtea.h>

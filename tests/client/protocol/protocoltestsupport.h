@@ -14,7 +14,7 @@
 #include <openssl/evp.h>
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/core/clock.h>
 #include <framework/core/crypt.h>

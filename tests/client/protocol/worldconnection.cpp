@@ -1,4 +1,4 @@
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 
 #include "client/game/recordingprotocolgame.h"
 

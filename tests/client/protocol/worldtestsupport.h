@@ -8,11 +8,11 @@
 #include <client/base/gamefeatures.h>
 #include <client/game/attachedeffect.h>
 #include <client/game/effect.h>
-#include <client/game/game.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
 #include <client/game/missile.h>
 #include <client/game/monster.h>
+#include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <client/map/tile.h>
 #include <client/things/thingtypemanager.h>

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include <client/game/client.h>
+#include <client/game/session/client.h>
 #include <client/map/map.h>
 #include <client/protocol/protocolgame.h>
 #include <client/map/lightview.h>

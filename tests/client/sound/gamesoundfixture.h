@@ -8,8 +8,8 @@
 
 #include <physfs.h>
 
-#include <client/game/game.h>
 #include <client/game/localplayer.h>
+#include <client/game/session/game.h>
 #include <client/sound/gamesoundmanager.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/sound/soundmanager.h>

@@ -14,7 +14,7 @@
 #include <client/base/gameconfig.h>
 #include <client/game/creature.h>
 #include <client/game/informationbar.h>
-#include <client/game/game.h>
+#include <client/game/session/game.h>
 #include <client/game/mappositioninfo.h>
 #include <client/game/npc.h>
 #include <framework/app/graphicalapplication.h>

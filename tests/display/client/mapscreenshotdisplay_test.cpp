@@ -6,8 +6,8 @@
 #include <thread>
 
 #include <client/base/gameconfig.h>
-#include <client/game/client.h>
-#include <client/game/gamemapdrawer.h>
+#include <client/game/session/client.h>
+#include <client/game/session/gamemapdrawer.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/image.h>
 

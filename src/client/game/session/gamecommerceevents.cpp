@@ -2,13 +2,13 @@
 // market, the imbuement window and the forge.
 #include "game.h"
 
-#include <client/game/imbuementrecords.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
-#include <client/game/luaforgerecords.h>
-#include <client/game/luaimbuementrecords.h>
-#include <client/game/luastorerecords.h>
-#include <client/game/marketrecords.h>
+#include <client/game/records/imbuementrecords.h>
+#include <client/game/records/luaforgerecords.h>
+#include <client/game/records/luaimbuementrecords.h>
+#include <client/game/records/luastorerecords.h>
+#include <client/game/records/marketrecords.h>
 
 void Game::processCoinBalance(const std::vector<ResourceBalance>& balances)
 {

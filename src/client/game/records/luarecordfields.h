@@ -15,7 +15,7 @@
 
 #include <framework/luaengine/luainterface.h>
 
-#include "declarations.h"
+#include <client/game/declarations.h>
 
 namespace luarecord
 {

@@ -1,4 +1,4 @@
-#include "item.h"
+#include <client/game/item.h>
 #include "luarecordfields.h"
 
 void luarecord::pushItem(const ItemPtr& item)

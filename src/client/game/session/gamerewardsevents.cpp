@@ -4,16 +4,16 @@
 #include "game.h"
 
 #include <client/base/luagamevalues.h>
-#include <client/game/blessingrecords.h>
-#include <client/game/bosstiaryrecords.h>
-#include <client/game/dailyrewardrecords.h>
-#include <client/game/destinywheel.h>
-#include <client/game/imbuementrecords.h>
 #include <client/game/item.h>
-#include <client/game/luabestiaryrecords.h>
-#include <client/game/luaforgerecords.h>
-#include <client/game/luaimbuementrecords.h>
-#include <client/game/partyanalyzerrecords.h>
+#include <client/game/records/blessingrecords.h>
+#include <client/game/records/bosstiaryrecords.h>
+#include <client/game/records/dailyrewardrecords.h>
+#include <client/game/records/destinywheel.h>
+#include <client/game/records/imbuementrecords.h>
+#include <client/game/records/luabestiaryrecords.h>
+#include <client/game/records/luaforgerecords.h>
+#include <client/game/records/luaimbuementrecords.h>
+#include <client/game/records/partyanalyzerrecords.h>
 
 void Game::processPreyFreeRerolls(uint8_t slot, uint16_t timeLeft) { raise("onPreyFreeRerolls", slot, timeLeft); }
 void Game::processPreyTimeLeft(uint8_t slot, uint16_t timeLeft) { raise("onPreyTimeLeft", slot, timeLeft); }

@@ -7,9 +7,9 @@
 #include <client/game/creature.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
-#include <client/game/luabestiaryrecords.h>
-#include <client/game/luacyclopediarecords.h>
-#include <client/game/luaimbuementrecords.h>
+#include <client/game/records/luabestiaryrecords.h>
+#include <client/game/records/luacyclopediarecords.h>
+#include <client/game/records/luaimbuementrecords.h>
 #include <framework/stdext/logger.h>
 
 void Game::processOpenNpcTrade(const std::vector<NpcOffer>& offers) { raise("onOpenNpcTrade", offers); }

@@ -3,7 +3,7 @@
 
 #include <client/game/creature.h>
 #include <client/game/localplayer.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 
 namespace
 {

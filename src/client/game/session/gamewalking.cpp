@@ -3,7 +3,7 @@
 
 #include <client/game/localplayer.h>
 #include <client/game/mapinterface.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <framework/stdext/logger.h>
 
 bool Game::walk(Bsq::Direction direction)

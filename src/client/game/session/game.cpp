@@ -4,13 +4,13 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/container.h>
-#include <client/game/client.h>
+#include <client/game/session/client.h>
 #include <client/game/creature.h>
 #include <client/game/gamesoundinterface.h>
 #include <client/game/initorder.h>
 #include <client/game/localplayer.h>
 #include <client/game/mapinterface.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/clock.h>
 #include <framework/core/eventdispatcher.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "declarations.h"
+#include <client/game/declarations.h>
 
 // An item that an imbuement consumes.
 struct ImbuementSource

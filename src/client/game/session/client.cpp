@@ -1,9 +1,9 @@
 #include "client.h"
 
 #include <client/base/gameconfig.h>
-#include <client/game/game.h>
 #include <client/game/initorder.h>
 #include <client/game/paperdollmanager.h>
+#include <client/game/session/game.h>
 #include <client/things/spriteappearances.h>
 #include <client/things/spritemanager.h>
 #include <client/things/thingtypemanager.h>

@@ -4,8 +4,8 @@
 
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
-#include <client/game/luatraderecords.h>
-#include <client/game/traderecords.h>
+#include <client/game/records/luatraderecords.h>
+#include <client/game/records/traderecords.h>
 
 void Game::processNpcChatWindow(const NpcChatWindow& window) { raise("onNpcChatWindow", window); }
 

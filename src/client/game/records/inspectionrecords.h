@@ -7,7 +7,7 @@
 
 #include <client/base/outfit.h>
 
-#include "declarations.h"
+#include <client/game/declarations.h>
 
 // A described property of an inspected item or character: a label and its text.
 using InspectionDescription = std::pair<std::string, std::string>;

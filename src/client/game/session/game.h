@@ -17,14 +17,14 @@
 #include <client/base/luagamevalues.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
-#include "declarations.h"
+#include <client/game/declarations.h>
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
 #include <framework/core/scheduledevent.h>
 #include <framework/core/timer.h>
 #include <framework/net/asio.h>
-#include "unjustifiedpoints.h"
-#include "vip.h"
+#include <client/game/records/unjustifiedpoints.h>
+#include <client/game/records/vip.h>
 
 // The records of the server events, in their own headers.
 struct BestiaryCharmsData;

@@ -6,7 +6,7 @@
 #include <client/game/creature.h>
 #include <client/game/item.h>
 #include <client/game/localplayer.h>
-#include <client/game/protocolgameinterface.h>
+#include <client/game/session/protocolgameinterface.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/stdext/logger.h>
 
