@@ -1,8 +1,11 @@
 #include "protocolgame.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -501,12 +504,18 @@ void ProtocolGame::parseExtendedOpcode(InputMessage& message)
 
 void ProtocolGame::parseFeatures(InputMessage& message)
 {
+    // The list is read whole first: a list cut short switches nothing. A
+    // number past the feature set still throws where it stands, the entries
+    // before it switched.
     const uint16_t count = message.getU16();
+    std::vector<std::pair<uint8_t, bool>> switches;
+    switches.reserve(std::min<size_t>(count, message.getUnreadSize() / 2));
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t number = message.getU8();
-        const bool enabled = message.getU8() != 0;
-        g_game.setFeature(number, enabled);
+        switches.emplace_back(number, message.getU8() != 0);
     }
+    for (const auto& [number, enabled] : switches)
+        g_game.setFeature(number, enabled);
 }
 
 void ProtocolGame::parseServerError(InputMessage& message)

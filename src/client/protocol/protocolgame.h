@@ -23,6 +23,10 @@
 
 #include "refusallog.h"
 
+struct CreatureRecord;
+struct ThingRecord;
+struct MapDescription;
+
 struct Imbuement;
 struct MarketOffer;
 struct DailyRewardDay;
@@ -308,10 +312,16 @@ public:
     Outfit getOutfit(InputMessage& message, bool parseExtras);
     // Throws for id 0, and for an item id without a thing type.
     ThingPtr getThing(InputMessage& message);
+    // Reads a thing whole and changes nothing; applyThing puts its creature
+    // record to the map (an item is returned as it is).
+    ThingRecord readThing(InputMessage& message);
+    ThingPtr applyThing(ThingRecord&& record);
     // Null (logged) when the referenced thing is not on the map.
     ThingPtr getMappedThing(InputMessage& message);
     // type: 97, 98 or 99, or 0 to read it first; null when the map does not know the creature.
     CreaturePtr getCreature(InputMessage& message, int type);
+    CreatureRecord readCreature(InputMessage& message, int type);
+    CreaturePtr applyCreature(const CreatureRecord& record);
     // id 0 reads the id first.
     ItemPtr getItem(InputMessage& message, int id);
     PaperdollPtr getPaperdoll(InputMessage& message);
@@ -326,9 +336,11 @@ public:
 private:
     LocalPlayerPtr localPlayer() const;
 
-    void setMapDescription(InputMessage& message, int x, int y, int z, int width, int height);
-    int setFloorDescription(InputMessage& message, int x, int y, int z, int width, int height, int offset, int skip);
-    int setTileDescription(InputMessage& message, const Position& position);
+    // The descriptions are read whole into a list first, then applied in the order read.
+    void readMapDescription(InputMessage& message, MapDescription& description, int x, int y, int z, int width, int height);
+    int readFloorDescription(InputMessage& message, MapDescription& description, int x, int y, int z, int width, int height, int offset, int skip);
+    int readTileDescription(InputMessage& message, MapDescription& description, const Position& position);
+    void applyDescription(MapDescription& description);
     // Steps of a message that places the player: the old position, the centre, the posted events and "onTeleport".
     Position placePlayer(const Position& position);
     void announceMap(const Position& position, const Position& oldPosition);

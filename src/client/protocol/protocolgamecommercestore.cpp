@@ -2,6 +2,9 @@
 // descriptions, the transaction history, purchase results and errors.
 #include "protocolgame.h"
 
+#include <optional>
+#include <vector>
+
 #include <client/game/records/storerecords.h>
 #include <client/game/session/game.h>
 
@@ -182,20 +185,27 @@ namespace
         banner.unknownByte2 = message.getU8();
         return banner;
     }
+
+    // The balance's flag and coins; none when the flag says no balance follows.
+    std::optional<std::vector<Game::ResourceBalance>> readCoinBalance(InputMessage& message)
+    {
+        if (message.getU8() == 0)
+            return std::nullopt;
+        std::vector<Game::ResourceBalance> balances;
+        balances.emplace_back(FirstCoinResource, message.getU32());
+        balances.emplace_back(FirstCoinResource + 1, message.getU32());
+        if (g_game.getClientVersion() >= 1281)
+            balances.emplace_back(FirstCoinResource + 2, message.getU32());
+        if (on(Bsq::GameExtraFields))
+            balances.emplace_back(FirstCoinResource + 3, message.getU32());
+        return balances;
+    }
 }
 
 void ProtocolGame::parseCoinBalance(InputMessage& message)
 {
-    if (message.getU8() == 0)
-        return;
-    std::vector<Game::ResourceBalance> balances;
-    balances.emplace_back(FirstCoinResource, message.getU32());
-    balances.emplace_back(FirstCoinResource + 1, message.getU32());
-    if (g_game.getClientVersion() >= 1281)
-        balances.emplace_back(FirstCoinResource + 2, message.getU32());
-    if (on(Bsq::GameExtraFields))
-        balances.emplace_back(FirstCoinResource + 3, message.getU32());
-    g_game.processCoinBalance(balances);
+    if (const auto balances = readCoinBalance(message))
+        g_game.processCoinBalance(*balances);
 }
 
 void ProtocolGame::parseStoreError(InputMessage& message)
@@ -232,8 +242,10 @@ void ProtocolGame::parseCoinBalanceUpdating(InputMessage& message)
 void ProtocolGame::parseStoreCategories(InputMessage& message)
 {
     const uint16_t clientVersion = g_game.getClientVersion();
+    // Up to 1100 the coin balance leads the list; it is taken with the list, once both are read.
+    std::optional<std::vector<Game::ResourceBalance>> balances;
     if (clientVersion <= 1100)
-        parseCoinBalance(message);
+        balances = readCoinBalance(message);
 
     std::vector<StoreCategory> categories;
     for (uint16_t count = message.getU16(); count > 0; --count) {
@@ -250,6 +262,8 @@ void ProtocolGame::parseStoreCategories(InputMessage& message)
     if (clientVersion >= 1332)
         commerce::skip(message, 2);
 
+    if (balances)
+        g_game.processCoinBalance(*balances);
     const size_t read = categories.size();
     auto arranged = arrangeStoreCategories(std::move(categories));
     if (!arranged) {

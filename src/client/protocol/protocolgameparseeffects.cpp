@@ -36,6 +36,15 @@ namespace
         g_map.addThing(effect, position, -1);
     }
 
+    // A record of the list, read before any is shown: an effect, a missile from or to the other place, or a sound.
+    struct ReadEffect
+    {
+        uint8_t type = RecordEnd;
+        uint16_t id = 0;
+        uint8_t source = 0;
+        Position other;
+    };
+
     void addMissile(uint16_t id, uint8_t source, const Position& from, const Position& to)
     {
         const auto missile = std::make_shared<Missile>();
@@ -72,52 +81,68 @@ void ProtocolGame::parseMagicEffect(InputMessage& message)
         return;
     }
 
+    // The records are read to their end before any is shown, so a list cut
+    // short shows nothing; an invalid missile ends the list where it stands.
     const bool wideIds = world::on(Bsq::GameEffectU16);
     const bool withSource = world::on(Bsq::GameEffectSource);
+    std::vector<ReadEffect> records;
     for (uint8_t type = message.getU8(); type != RecordEnd; type = message.getU8()) {
+        ReadEffect record;
+        record.type = type;
         switch (type) {
             case RecordDroppedByte:
-            case RecordDroppedByteToo: message.getU8(); break;
-            case RecordEffect: {
-                const uint16_t id = wideIds ? message.getU16() : message.getU8();
-                const uint8_t source = withSource ? message.getU8() : 0;
-                if (isValidTypeId(id, ThingCategoryEffect))
-                    addEffect(id, source, position);
-                else
-                    m_refusals.refuse("invalid effect id {}", id);
+            case RecordDroppedByteToo: message.getU8(); continue;
+            case RecordEffect:
+                record.id = wideIds ? message.getU16() : message.getU8();
+                record.source = withSource ? message.getU8() : 0;
                 break;
-            }
             case RecordMissileFrom:
             case RecordMissileTo: {
-                const uint16_t id = wideIds ? message.getU16() : message.getU8();
+                record.id = wideIds ? message.getU16() : message.getU8();
                 const auto dx = static_cast<int8_t>(message.getU8());
                 const auto dy = static_cast<int8_t>(message.getU8());
-                const uint8_t source = withSource ? message.getU8() : 0;
-                if (!isValidTypeId(id, ThingCategoryMissile)) {
-                    m_refusals.refuse("invalid missile id {}", id);
-                    return;
-                }
-                const Position other(position.x + dx, position.y + dy, position.z);
-                if (type == RecordMissileFrom)
-                    addMissile(id, source, position, other);
-                else
-                    addMissile(id, source, other, position);
+                record.source = withSource ? message.getU8() : 0;
+                record.other = Position(position.x + dx, position.y + dy, position.z);
                 break;
             }
             case RecordSound:
-            case RecordSecondarySound: {
+            case RecordSecondarySound:
                 if (type == RecordSecondarySound)
                     message.getU8();
-                const uint8_t sourceType = message.getU8();
-                const uint16_t soundId = message.getU16();
-                if (!g_gameSounds)
-                    break;
-                if (type == RecordSound)
-                    g_gameSounds->playEffectSound(sourceType, soundId, position);
-                else
-                    g_gameSounds->playSecondaryEffectSound(sourceType, soundId, position);
+                record.source = message.getU8();
+                record.id = message.getU16();
                 break;
-            }
+            default: continue;
+        }
+        records.push_back(record);
+        if ((type == RecordMissileFrom || type == RecordMissileTo) && !isValidTypeId(record.id, ThingCategoryMissile))
+            break;
+    }
+    for (const ReadEffect& record : records) {
+        switch (record.type) {
+            case RecordEffect:
+                if (isValidTypeId(record.id, ThingCategoryEffect))
+                    addEffect(record.id, record.source, position);
+                else
+                    m_refusals.refuse("invalid effect id {}", record.id);
+                break;
+            case RecordMissileFrom:
+            case RecordMissileTo:
+                if (!isValidTypeId(record.id, ThingCategoryMissile))
+                    m_refusals.refuse("invalid missile id {}", record.id);
+                else if (record.type == RecordMissileFrom)
+                    addMissile(record.id, record.source, position, record.other);
+                else
+                    addMissile(record.id, record.source, record.other, position);
+                break;
+            case RecordSound:
+                if (g_gameSounds)
+                    g_gameSounds->playEffectSound(record.source, record.id, position);
+                break;
+            case RecordSecondarySound:
+                if (g_gameSounds)
+                    g_gameSounds->playSecondaryEffectSound(record.source, record.id, position);
+                break;
             default: break;
         }
     }

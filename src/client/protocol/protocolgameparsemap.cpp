@@ -1,5 +1,7 @@
 #include "protocolgame.h"
 
+#include <cstdlib>
+
 #include <client/base/gameconfig.h>
 #include <client/game/localplayer.h>
 #include <client/game/session/game.h>
@@ -7,6 +9,7 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/stdext/logger.h>
 
+#include "thingrecord.h"
 #include "worldreading.h"
 
 namespace
@@ -56,7 +59,7 @@ namespace
     }
 }
 
-void ProtocolGame::setMapDescription(InputMessage& message, int x, int y, int z, int width, int height)
+void ProtocolGame::readMapDescription(InputMessage& message, MapDescription& description, int x, int y, int z, int width, int height)
 {
     const int seaFloor = g_gameConfig.getMapSeaFloor();
     const int range = g_gameConfig.getMapAwareUndergroundFloorRange();
@@ -68,43 +71,46 @@ void ProtocolGame::setMapDescription(InputMessage& message, int x, int y, int z,
         last = std::min<int>(z + range, g_gameConfig.getMapMaxZ());
         step = 1;
     }
+    // Every tile of the floors, and about one thing to a tile's end marker: no regrowing on the way.
+    description.tiles.reserve(description.tiles.size() + static_cast<size_t>((std::abs(last - first) + 1) * width * height));
+    description.things.reserve(description.things.size() + message.getUnreadSize() / 4);
     int skip = 0;
     for (int nz = first; step > 0 ? nz <= last : nz >= last; nz += step)
-        skip = setFloorDescription(message, x, y, nz, width, height, z - nz, skip);
+        skip = readFloorDescription(message, description, x, y, nz, width, height, z - nz, skip);
 }
 
-int ProtocolGame::setFloorDescription(InputMessage& message, int x, int y, int z, int width, int height, int offset, int skip)
+int ProtocolGame::readFloorDescription(InputMessage& message, MapDescription& description, int x, int y, int z, int width, int height, int offset,
+                                       int skip)
 {
     for (int nx = 0; nx < width; ++nx) {
         for (int ny = 0; ny < height; ++ny) {
             const Position position(x + nx + offset, y + ny + offset, static_cast<uint8_t>(z));
             if (skip > 0) {
-                g_map.cleanTile(position);
+                DescribedTile& cleaned = description.tiles.emplace_back();
+                cleaned.position = position;
+                cleaned.cleanedOnly = true;
                 --skip;
             } else {
-                skip = setTileDescription(message, position);
+                skip = readTileDescription(message, description, position);
             }
         }
     }
     return skip;
 }
 
-int ProtocolGame::setTileDescription(InputMessage& message, const Position& position)
+int ProtocolGame::readTileDescription(InputMessage& message, MapDescription& description, const Position& position)
 {
-    g_map.cleanTile(position);
     bool leadingWordRead = !world::on(Bsq::GameTileLeadingWord);
     const int maxThings = g_gameConfig.getTileMaxThings();
-    Tile* tile = nullptr;
-    int firstPastLimit = -1;
-    int pastLimit = 0;
+    DescribedTile tile;
+    tile.position = position;
+    tile.firstThing = static_cast<uint32_t>(description.things.size());
     // Read on to the end marker, whatever the count: stopping early would
     // take the rest of the tile for the next tiles. Every read takes bytes,
     // so the message's end ends a tile that has no marker.
     for (int stackPos = 0;; ++stackPos) {
         if (message.peekU16() >= TileEndMarker) {
-            if (pastLimit > 0)
-                m_refusals.refuse("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}, {} past the limit", position.toString(),
-                                  firstPastLimit, pastLimit);
+            description.tiles.push_back(tile);
             return message.getU16() & 0xFF;
         }
         if (!leadingWordRead) {
@@ -112,16 +118,36 @@ int ProtocolGame::setTileDescription(InputMessage& message, const Position& posi
             message.getU16();
             continue;
         }
-        if (stackPos > maxThings && pastLimit++ == 0)
-            firstPastLimit = stackPos;
-        ThingPtr thing = getThing(message);
-        // Past what a stack holds the thing is read and left out.
-        if (stackPos >= MaxTileStack)
+        if (stackPos > maxThings && tile.pastLimit++ == 0)
+            tile.firstPastLimit = stackPos;
+        description.things.push_back(readThing(message));
+        ++tile.thingCount;
+    }
+}
+
+void ProtocolGame::applyDescription(MapDescription& description)
+{
+    const bool leadingWord = world::on(Bsq::GameTileLeadingWord);
+    for (const DescribedTile& described : description.tiles) {
+        g_map.cleanTile(described.position);
+        if (described.cleanedOnly)
             continue;
-        if (thing && thing->isLocalPlayer())
-            std::static_pointer_cast<LocalPlayer>(thing)->clearPreWalks();
-        // By position unless nothing could change the map since the last thing.
-        g_map.addDescribedThing(std::move(thing), position, static_cast<int16_t>(stackPos), tile);
+        Tile* tile = nullptr;
+        // The leading word, when the tile has one, took the first stack place.
+        int stackPos = leadingWord ? 1 : 0;
+        for (uint32_t i = 0; i < described.thingCount; ++i, ++stackPos) {
+            ThingPtr thing = applyThing(std::move(description.things[described.firstThing + i]));
+            // Past what a stack holds the thing is read and left out.
+            if (stackPos >= MaxTileStack)
+                continue;
+            if (thing && thing->isLocalPlayer())
+                std::static_pointer_cast<LocalPlayer>(thing)->clearPreWalks();
+            // By position unless nothing could change the map since the last thing.
+            g_map.addDescribedThing(std::move(thing), described.position, static_cast<int16_t>(stackPos), tile);
+        }
+        if (described.pastLimit > 0)
+            m_refusals.refuse("ProtocolGame::setTileDescription: too many things, pos={}, stackpos={}, {} past the limit", described.position.toString(),
+                              described.firstPastLimit, described.pastLimit);
     }
 }
 
@@ -161,9 +187,11 @@ void ProtocolGame::parseMapChangeAwareRange(InputMessage& message)
 void ProtocolGame::parseMapDescription(InputMessage& message)
 {
     const Position position = getPosition(message);
-    const Position oldPosition = placePlayer(position);
     const AwareBlock block = awareBlock();
-    setMapDescription(message, position.x - block.left, position.y - block.top, position.z, block.width, block.height);
+    MapDescription description;
+    readMapDescription(message, description, position.x - block.left, position.y - block.top, position.z, block.width, block.height);
+    const Position oldPosition = placePlayer(position);
+    applyDescription(description);
     g_game.recordMapLoadTime();
     announceMap(position, oldPosition);
 }
@@ -172,10 +200,12 @@ void ProtocolGame::parseFloorDescription(InputMessage& message)
 {
     const Position position = getPosition(message);
     const uint8_t floor = message.getU8();
+    const AwareBlock block = awareBlock();
+    MapDescription description;
+    readFloorDescription(message, description, position.x - block.left, position.y - block.top, floor, block.width, block.height, position.z - floor, 0);
     if (floor == position.z)
         announceMap(position, placePlayer(position));
-    const AwareBlock block = awareBlock();
-    setFloorDescription(message, position.x - block.left, position.y - block.top, floor, block.width, block.height, position.z - floor, 0);
+    applyDescription(description);
     g_game.recordMapLoadTime();
 }
 
@@ -194,14 +224,18 @@ void ProtocolGame::parseMapMove(InputMessage& message, int dx, int dy)
         x = dx < 0 ? centre.x - block.left - 1 : centre.x + block.right + 1;
         width = 1;
     }
-    setMapDescription(message, x, y, centre.z, width, height);
+    MapDescription description;
+    readMapDescription(message, description, x, y, centre.z, width, height);
+    applyDescription(description);
     g_map.setCentralPosition(Position(centre.x + dx, centre.y + dy, centre.z));
 }
 
 void ProtocolGame::parseUpdateTile(InputMessage& message)
 {
     const Position position = getPosition(message);
-    setTileDescription(message, position);
+    MapDescription description;
+    readTileDescription(message, description, position);
+    applyDescription(description);
 }
 
 void ProtocolGame::parseTileAddThing(InputMessage& message)
@@ -262,13 +296,15 @@ void ProtocolGame::parseFloorChangeUp(InputMessage& message)
     const FloorChange change = floorChange(*this, message, -1);
     const int seaFloor = g_gameConfig.getMapSeaFloor();
     const AwareBlock& block = change.block;
+    MapDescription description;
     if (change.z == seaFloor) {
         int skip = 0;
         for (int nz = seaFloor - change.range; nz >= 0; --nz)
-            skip = setFloorDescription(message, change.x, change.y, nz, block.width, block.height, FloorChangeOffsetBase - nz, skip);
+            skip = readFloorDescription(message, description, change.x, change.y, nz, block.width, block.height, FloorChangeOffsetBase - nz, skip);
     } else if (change.z > seaFloor) {
-        setFloorDescription(message, change.x, change.y, change.z - change.range, block.width, block.height, 3, 0);
+        readFloorDescription(message, description, change.x, change.y, change.z - change.range, block.width, block.height, 3, 0);
     }
+    applyDescription(description);
     finishFloorChange(change.position, 1);
 }
 
@@ -277,13 +313,15 @@ void ProtocolGame::parseFloorChangeDown(InputMessage& message)
     const FloorChange change = floorChange(*this, message, 1);
     const int undergroundFloor = g_gameConfig.getMapUndergroundFloorRange();
     const AwareBlock& block = change.block;
+    MapDescription description;
     if (change.z == undergroundFloor) {
         int skip = 0;
         for (int nz = change.z, offset = -1; nz <= change.z + change.range; ++nz, --offset)
-            skip = setFloorDescription(message, change.x, change.y, nz, block.width, block.height, offset, skip);
+            skip = readFloorDescription(message, description, change.x, change.y, nz, block.width, block.height, offset, skip);
     } else if (change.z > undergroundFloor && change.z < g_gameConfig.getMapMaxZ() - 1) {
-        setFloorDescription(message, change.x, change.y, change.z + change.range, block.width, block.height, -3, 0);
+        readFloorDescription(message, description, change.x, change.y, change.z + change.range, block.width, block.height, -3, 0);
     }
+    applyDescription(description);
     finishFloorChange(change.position, -1);
 }
 

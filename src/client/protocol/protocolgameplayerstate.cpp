@@ -1,5 +1,10 @@
 #include "protocolgame.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include <client/game/creature.h>
 #include <client/game/localplayer.h>
 #include <client/game/session/game.h>
@@ -25,31 +30,42 @@ namespace
 
 void ProtocolGame::parseLogin(InputMessage& message)
 {
+    // Every field is read before the session takes any of them.
     const uint16_t clientVersion = g_game.getClientVersion();
     const uint32_t playerId = message.getU32();
     const uint16_t serverBeat = message.getU16();
+    std::optional<std::array<double, 3>> speedFormula;
     if (on(Bsq::GameNewSpeedLaw)) {
         const double a = message.getDouble();
         const double b = message.getDouble();
-        const double c = message.getDouble();
-        g_game.setSpeedFormula(a, b, c);
+        speedFormula = { a, b, message.getDouble() };
     }
     const bool canReportBugs = !on(Bsq::GameNoBugReportByte) && message.getU8() != 0;
     if (clientVersion >= 1054)
         message.getU8();
+    std::optional<bool> loginFlag;
     if (clientVersion >= 1058)
-        g_game.setLoginFlag(message.getU8() != 0);
+        loginFlag = message.getU8() != 0;
+    std::optional<std::pair<std::string, uint16_t>> store;
     if (on(Bsq::GameStoreInitOnLogin)) {
-        const std::string url = message.getString();
-        const uint16_t coinPackageSize = message.getU16();
-        Game::raise("onStoreInit", url, coinPackageSize);
+        std::string url = message.getString();
+        store.emplace(std::move(url), message.getU16());
     }
+    std::optional<bool> canExivaOptions;
     if (clientVersion >= 1281) {
-        g_game.setCanExivaOptions(message.getU8() != 0);
+        canExivaOptions = message.getU8() != 0;
         if (on(Bsq::GameExtraFields))
             message.getU8();
     }
 
+    if (speedFormula)
+        g_game.setSpeedFormula((*speedFormula)[0], (*speedFormula)[1], (*speedFormula)[2]);
+    if (loginFlag)
+        g_game.setLoginFlag(*loginFlag);
+    if (store)
+        Game::raise("onStoreInit", store->first, store->second);
+    if (canExivaOptions)
+        g_game.setCanExivaOptions(*canExivaOptions);
     if (const LocalPlayerPtr player = localPlayer())
         player->setId(playerId);
     g_game.setServerBeat(serverBeat);

@@ -54,10 +54,13 @@ namespace
 
     std::string readName(InputMessage& message) { return g_game.formatCreatureName(message.getString()); }
 
-    void addNumber(const Position& position, uint64_t value, uint8_t color)
+    // A value that floats over its place once the whole message is read.
+    struct FloatingNumber
     {
-        g_map.addAnimatedText(std::make_shared<AnimatedText>(std::to_string(value), color), position);
-    }
+        Position position;
+        uint64_t value;
+        uint8_t color;
+    };
 }
 
 void ProtocolGame::parseNpcChatWindow(InputMessage& message)
@@ -177,6 +180,7 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
     g_logger.debug("[ProtocolGame::parseTextMessage] code: {}, mode: {}", code, mode);
 
     std::string text;
+    std::vector<FloatingNumber> numbers;
     switch (mode) {
         case ChannelManagement:
         case Guild:
@@ -193,9 +197,9 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
             text = message.getString();
             // A zero is no damage of that kind: nothing floats for it.
             if (first != 0)
-                addNumber(position, first, firstColor);
+                numbers.push_back({ position, first, firstColor });
             if (second != 0)
-                addNumber(position, second, secondColor);
+                numbers.push_back({ position, second, secondColor });
             break;
         }
         case Heal:
@@ -208,7 +212,7 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
             const uint64_t value = wide ? message.getU64() : message.getU32();
             const uint8_t color = message.getU8();
             text = message.getString();
-            addNumber(position, value, color);
+            numbers.push_back({ position, value, color });
             break;
         }
         case Unknown: throw stdext::exception(fmt::format("ProtocolGame::parseTextMessage: unknown message mode {}", code));
@@ -218,6 +222,8 @@ void ProtocolGame::parseTextMessage(InputMessage& message)
     // is empty, as one more string: the game's wire form reads it either way.
     if (text.empty())
         text = message.getString();
+    for (const FloatingNumber& number : numbers)
+        g_map.addAnimatedText(std::make_shared<AnimatedText>(std::to_string(number.value), number.color), number.position);
     g_game.processTextMessage(mode, text);
 }
 

@@ -14,6 +14,7 @@
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 
+#include "thingrecord.h"
 #include "worldreading.h"
 
 namespace
@@ -148,14 +149,26 @@ Outfit ProtocolGame::getOutfit(InputMessage& message, bool parseExtras)
     return outfit;
 }
 
-ThingPtr ProtocolGame::getThing(InputMessage& message)
+ThingPtr ProtocolGame::getThing(InputMessage& message) { return applyThing(readThing(message)); }
+
+ThingRecord ProtocolGame::readThing(InputMessage& message)
 {
     const uint16_t id = message.getU16();
     if (id == 0)
         throw stdext::exception("ProtocolGame::getThing: invalid thing id");
+    ThingRecord record;
     if (id == UnknownCreature || id == KnownCreature || id == CreatureTurn)
-        return getCreature(message, id);
-    return getItem(message, id);
+        record.creature = std::make_unique<CreatureRecord>(readCreature(message, id));
+    else
+        record.item = getItem(message, id);
+    return record;
+}
+
+ThingPtr ProtocolGame::applyThing(ThingRecord&& record)
+{
+    if (record.creature)
+        return applyCreature(*record.creature);
+    return std::move(record.item);
 }
 
 ThingPtr ProtocolGame::getMappedThing(InputMessage& message)
@@ -178,151 +191,161 @@ ThingPtr ProtocolGame::getMappedThing(InputMessage& message)
     return nullptr;
 }
 
-CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
+CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type) { return applyCreature(readCreature(message, type)); }
+
+CreatureRecord ProtocolGame::readCreature(InputMessage& message, int type)
 {
     if (type == 0)
         type = message.getU16();
     const uint16_t clientVersion = g_game.getClientVersion();
 
+    CreatureRecord record;
+    record.marker = static_cast<uint16_t>(type);
     if (type == CreatureTurn) {
-        const uint32_t id = message.getU32();
-        CreaturePtr creature = g_map.getCreatureById(id);
-        if (!creature)
-            g_logger.traceError("ProtocolGame::getCreature: invalid creature");
-        const auto direction = wireDirection(message.getU8(), "ProtocolGame::getCreature");
-        if (creature && direction)
-            creature->turn(*direction);
-        if (clientVersion >= 953) {
-            const bool unpassable = message.getU8() != 0;
-            if (creature)
-                creature->setPassable(!unpassable);
-        }
-        return creature;
+        record.id = message.getU32();
+        record.direction = wireDirection(message.getU8(), "ProtocolGame::getCreature");
+        if (clientVersion >= 953)
+            record.unpassable = message.getU8() != 0;
+        return record;
     }
     if (type != UnknownCreature && type != KnownCreature)
         throw stdext::exception("ProtocolGame::getCreature: invalid creature opcode");
 
-    CreaturePtr creature;
     const bool unknown = type == UnknownCreature;
-    uint32_t masterId = 0;
     if (unknown) {
-        const uint32_t removeId = message.getU32();
-        const uint32_t id = message.getU32();
-        if (id == removeId)
-            creature = g_map.getCreatureById(id);
-        else
-            g_map.removeCreatureById(removeId);
-
-        uint8_t kind = clientVersion >= 910 ? message.getU8() : creatureKindOfId(id);
-        if (clientVersion >= 1281 && kind == Bsq::CreatureTypeOwnSummon) {
-            masterId = message.getU32();
-            kind = summonKind(masterId);
+        record.removeId = message.getU32();
+        record.id = message.getU32();
+        record.kind = clientVersion >= 910 ? message.getU8() : creatureKindOfId(record.id);
+        if (clientVersion >= 1281 && record.kind == Bsq::CreatureTypeOwnSummon) {
+            record.headerMasterId = message.getU32();
+            record.kind = summonKind(record.headerMasterId);
         }
-        const std::string name = g_game.formatCreatureName(message.getString());
-
-        if (!creature) {
-            const LocalPlayerPtr player = localPlayer();
-            if (player && (id == player->getId() || (kind == Bsq::CreatureTypePlayer && player->getId() == 0 && name == player->getName())))
-                creature = player;
-            else if ((creature = makeCreature(kind)))
-                creature->onCreate();
-            else
-                g_logger.traceError("ProtocolGame::getCreature: creature type is invalid");
-        }
-        if (creature) {
-            creature->setId(id);
-            creature->setName(name);
-            creature->setMasterId(masterId);
-            g_map.addCreature(creature);
-        }
+        record.name = g_game.formatCreatureName(message.getString());
     } else {
-        const uint32_t id = message.getU32();
-        creature = g_map.getCreatureById(id);
-        if (!creature)
-            g_logger.traceError("ProtocolGame::getCreature: server said that a creature is known, but it's not");
+        record.id = message.getU32();
     }
+    record.masterId = record.headerMasterId;
 
-    const uint8_t healthPercent = message.getU8();
-    const auto direction = wireDirection(message.getU8(), "ProtocolGame::getCreature");
-    const Outfit outfit = getOutfit(message, true);
-    Light light;
-    light.intensity = message.getU8();
-    light.color = message.getU8();
-    const uint16_t speed = message.getU16();
-    std::optional<std::vector<Creature::Icon>> icons;
+    record.healthPercent = message.getU8();
+    record.direction = wireDirection(message.getU8(), "ProtocolGame::getCreature");
+    record.outfit = getOutfit(message, true);
+    record.light.intensity = message.getU8();
+    record.light.color = message.getU8();
+    record.speed = message.getU16();
     if (clientVersion >= 1281)
-        icons = readCreatureIcons(message);
-    const uint8_t skull = message.getU8();
-    const uint8_t shield = message.getU8();
-    const uint8_t emblem = on(Bsq::GameCreatureEmblems) && unknown ? message.getU8() : 0;
-    uint8_t creatureType = on(Bsq::GameThingMarks) ? message.getU8() : 0;
-    std::optional<uint8_t> vocation;
+        record.icons = readCreatureIcons(message);
+    record.skull = message.getU8();
+    record.shield = message.getU8();
+    record.emblem = on(Bsq::GameCreatureEmblems) && unknown ? message.getU8() : 0;
+    record.creatureType = on(Bsq::GameThingMarks) ? message.getU8() : 0;
     if (clientVersion >= 1281) {
-        if (creatureType == Bsq::CreatureTypeOwnSummon) {
-            masterId = message.getU32();
-            creatureType = summonKind(masterId);
-        } else if (creatureType == Bsq::CreatureTypePlayer) {
-            vocation = message.getU8();
+        if (record.creatureType == Bsq::CreatureTypeOwnSummon) {
+            record.masterId = message.getU32();
+            record.creatureType = summonKind(record.masterId);
+        } else if (record.creatureType == Bsq::CreatureTypePlayer) {
+            record.vocation = message.getU8();
         }
     }
-    const uint8_t icon = on(Bsq::GameCreatureIcons) ? message.getU8() : 0;
-    uint8_t mark = NoMark;
+    record.icon = on(Bsq::GameCreatureIcons) ? message.getU8() : 0;
+    record.mark = NoMark;
     if (on(Bsq::GameThingMarks)) {
-        mark = message.getU8();
+        record.mark = message.getU8();
         if (clientVersion < 1281)
             message.getU16();
     }
     if (clientVersion >= 1281)
         message.getU8();
-    std::optional<bool> unpassable;
     if (clientVersion >= 854)
-        unpassable = message.getU8() != 0;
-    std::vector<PaperdollPtr> paperdolls;
+        record.unpassable = message.getU8() != 0;
     if (on(Bsq::GameCreaturePaperdolls)) {
         const uint8_t count = message.getU8();
         for (uint8_t i = 0; i < count; ++i)
             if (PaperdollPtr paperdoll = getPaperdoll(message))
-                paperdolls.push_back(std::move(paperdoll));
+                record.paperdolls.push_back(std::move(paperdoll));
     }
-    const std::string shader = on(Bsq::GameCreatureShader) ? message.getString() : std::string();
-    std::vector<uint16_t> attachedEffects;
+    if (on(Bsq::GameCreatureShader))
+        record.shader = message.getString();
     if (on(Bsq::GameCreatureAttachedEffects)) {
         const uint8_t count = message.getU8();
-        attachedEffects.reserve(std::min<int>(count, message.getUnreadSize() / 2));
+        record.attachedEffects.reserve(std::min<int>(count, message.getUnreadSize() / 2));
         for (uint8_t i = 0; i < count; ++i)
-            attachedEffects.push_back(message.getU16());
+            record.attachedEffects.push_back(message.getU16());
+    }
+    return record;
+}
+
+CreaturePtr ProtocolGame::applyCreature(const CreatureRecord& record)
+{
+    if (record.marker == CreatureTurn) {
+        CreaturePtr creature = g_map.getCreatureById(record.id);
+        if (!creature) {
+            g_logger.traceError("ProtocolGame::getCreature: invalid creature");
+            return nullptr;
+        }
+        if (record.direction)
+            creature->turn(*record.direction);
+        if (record.unpassable)
+            creature->setPassable(!*record.unpassable);
+        return creature;
     }
 
+    CreaturePtr creature;
+    if (record.marker == UnknownCreature) {
+        if (record.id == record.removeId)
+            creature = g_map.getCreatureById(record.id);
+        else
+            g_map.removeCreatureById(record.removeId);
+        if (!creature) {
+            const LocalPlayerPtr player = localPlayer();
+            if (player &&
+                (record.id == player->getId() || (record.kind == Bsq::CreatureTypePlayer && player->getId() == 0 && record.name == player->getName())))
+                creature = player;
+            else if ((creature = makeCreature(record.kind)))
+                creature->onCreate();
+            else
+                g_logger.traceError("ProtocolGame::getCreature: creature type is invalid");
+        }
+        if (creature) {
+            creature->setId(record.id);
+            creature->setName(record.name);
+            creature->setMasterId(record.headerMasterId);
+            g_map.addCreature(creature);
+        }
+    } else {
+        creature = g_map.getCreatureById(record.id);
+        if (!creature)
+            g_logger.traceError("ProtocolGame::getCreature: server said that a creature is known, but it's not");
+    }
     if (!creature)
         return nullptr;
 
-    if (icons)
-        creature->setIcons(*icons);
+    if (record.icons)
+        creature->setIcons(*record.icons);
     // A record repeats what the creature wears: one of an id is worn once, as
     // opcode 60 keeps it, so records do not pile paperdolls up.
-    for (const PaperdollPtr& paperdoll : paperdolls)
+    for (const PaperdollPtr& paperdoll : record.paperdolls)
         if (!creature->hasPaperdoll(paperdoll->getId()))
             creature->attachPaperdoll(paperdoll);
-    creature->setHealthPercent(healthPercent);
-    if (direction)
-        creature->setDirection(*direction);
-    creature->setOutfit(outfit);
-    creature->setSpeed(speed);
-    creature->setSkull(skull);
-    creature->setShield(shield);
-    if (unpassable)
-        creature->setPassable(!*unpassable);
-    creature->setLight(light);
-    creature->setMasterId(masterId);
-    if (vocation)
-        creature->setVocation(*vocation);
-    if (mark == NoMark)
+    creature->setHealthPercent(record.healthPercent);
+    if (record.direction)
+        creature->setDirection(*record.direction);
+    creature->setOutfit(record.outfit);
+    creature->setSpeed(record.speed);
+    creature->setSkull(record.skull);
+    creature->setShield(record.shield);
+    if (record.unpassable)
+        creature->setPassable(!*record.unpassable);
+    creature->setLight(record.light);
+    creature->setMasterId(record.masterId);
+    if (record.vocation)
+        creature->setVocation(*record.vocation);
+    if (record.mark == NoMark)
         creature->hideStaticSquare();
     else
-        creature->showStaticSquare(Color::fromEightBit(mark, 1.0f));
-    creature->setShader(shader);
+        creature->showStaticSquare(Color::fromEightBit(record.mark, 1.0f));
+    creature->setShader(record.shader);
     creature->clearTemporaryAttachedEffects();
-    for (const uint16_t effectId : attachedEffects) {
+    for (const uint16_t effectId : record.attachedEffects) {
         if (creature->getAttachedEffectById(effectId))
             continue;
         // The manager hands out a copy of its template.
@@ -331,12 +354,12 @@ CreaturePtr ProtocolGame::getCreature(InputMessage& message, int type)
             creature->attachEffect(effect);
         }
     }
-    if (emblem != 0)
-        creature->setEmblem(emblem);
-    if (creatureType != 0)
-        creature->setType(creatureType);
-    if (icon != 0)
-        creature->setIcon(icon);
+    if (record.emblem != 0)
+        creature->setEmblem(record.emblem);
+    if (record.creatureType != 0)
+        creature->setType(record.creatureType);
+    if (record.icon != 0)
+        creature->setIcon(record.icon);
     if (creature->isLocalPlayer()) {
         const auto player = std::static_pointer_cast<LocalPlayer>(creature);
         if (!player->isKnown())
