@@ -4,7 +4,7 @@
 
 #include <client/game/attachedeffect.h>
 #include <client/game/mapinterface.h>
-#include <client/game/session/client.h>
+#include <client/game/sessioninterface.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -235,7 +235,7 @@ void AttachableObject::attachWidget(const UIWidgetPtr& widget)
     }
     const auto self = sharedFromThis<AttachableObject>();
     widget->setDraggable(false);
-    widget->setParent(g_client.getMapWidget());
+    widget->setParent(g_sessionInterface ? g_sessionInterface->getMapWidget() : nullptr);
     getData().attachedWidgets.emplace_back(widget);
     if (g_mapInterface)
         g_mapInterface->addAttachedWidgetToObject(widget, self->asLuaObject());

@@ -8,17 +8,20 @@
 #include <cmath>
 
 #include <client/base/gameconfig.h>
+#include <client/base/luagamevalues.h>
+#include <client/base/sessionpace.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/scheduledevent.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/stats.h>
 
 #include "attachedeffect.h"
 #include "creatureicons.h"
 #include "creatureshared.h"
-#include <client/game/session/game.h>
 #include "gamesoundinterface.h"
 #include "mapinterface.h"
 #include "paperdoll.h"
+#include "sessioninterface.h"
 
 using creatureshared::loadTexture;
 
@@ -71,8 +74,8 @@ void Creature::setSpeed(uint16_t speed)
     if (speed == m_speed)
         return;
     const uint16_t old = std::exchange(m_speed, speed);
-    if (g_game.isUsingNewSpeedLaw())
-        m_calculatedStepSpeed = StepDuration::calculateStepSpeed(speed, g_game.getSpeedFormulaA(), g_game.getSpeedFormulaB(), g_game.getSpeedFormulaC());
+    if (g_sessionPace.isUsingNewSpeedLaw())
+        m_calculatedStepSpeed = StepDuration::calculateStepSpeed(speed, g_sessionPace.getSpeedFormulaA(), g_sessionPace.getSpeedFormulaB(), g_sessionPace.getSpeedFormulaC());
     // The wait for the server's confirmation of predicted steps follows the new pace.
     if (isLocalPlayer())
         static_cast<LocalPlayer*>(this)->registerAdjustInvalidPosEvent();
@@ -170,7 +173,11 @@ bool Creature::canShoot(int distance)
     return tile && g_mapInterface->canShoot(tile, distance);
 }
 
-void Creature::sendTyping() { g_game.sendTyping(m_state.typing); }
+void Creature::sendTyping()
+{
+    if (g_sessionInterface)
+        g_sessionInterface->sendTyping(m_state.typing);
+}
 
 // ---- paperdolls ----
 
@@ -307,10 +314,8 @@ void Creature::onDisappear()
             self->setPosition(Position());
         self->m_oldPosition = Position();
         self->m_disappearEvent.reset();
-        if (g_game.getAttackingCreature() == self)
-            g_game.setAttackingCreature(nullptr);
-        else if (g_game.getFollowingCreature() == self)
-            g_game.setFollowingCreature(nullptr);
+        if (g_sessionInterface)
+            g_sessionInterface->forgetTarget(self);
     });
 }
 

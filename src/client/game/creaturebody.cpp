@@ -7,15 +7,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <client/base/gamefeatures.h>
+#include <client/base/luagamevalues.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/core/clock.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/painter.h>
 #include <framework/graphics/shadermanager.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/stdext/logger.h>
 
 #include "creatureshared.h"
-#include <client/game/session/game.h>
 #include "mapinterface.h"
 #include "paperdoll.h"
 
@@ -54,7 +56,7 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
     Outfit next = outfit;
     if (next.isInvalid())
         next.setCategory(next.getAuxId() == 0 ? ThingCategoryCreature : ThingCategoryItem);
-    if (g_game.getFeature(Bsq::GameWingsAurasEffectsShaders)) {
+    if (g_gameFeatures.getFeature(Bsq::GameWingsAurasEffectsShaders)) {
         next.setWing(0);
         next.setAura(0);
         next.setEffect(0);
@@ -203,7 +205,7 @@ void Creature::draw(const Point& dest, bool drawThings, LightView* lightView)
     ThingType* type = lookType();
     if (!type || !canDraw(*type, Color::white))
         return;
-    if (m_state.healthPercent == 0 && m_state.type != Bsq::CreatureTypeWithoutInformation && g_game.getClientVersion() >= 1273)
+    if (m_state.healthPercent == 0 && m_state.type != Bsq::CreatureTypeWithoutInformation && g_gameFeatures.getClientVersion() >= 1273)
         return;
     if (!drawThings)
         return;

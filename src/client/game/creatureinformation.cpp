@@ -6,15 +6,16 @@
 
 #include <cmath>
 
+#include <client/base/gamefeatures.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/shadermanager.h>
+#include <framework/luaengine/luainterface.h>
 #include <framework/ui/uiwidget.h>
 
 #include "creatureicons.h"
 #include "creatureshared.h"
-#include <client/game/session/game.h>
 #include "mapinterface.h"
 #include "mappositioninfo.h"
 #include "statictext.h"
@@ -151,7 +152,7 @@ std::string Creature::getText() const { return m_text ? m_text->getText() : std:
 inline Point Creature::informationAnchor(const MapPositionInfo& info, const Point& dest)
 {
     Point offset = m_walkOffset + Point(16, -2);
-    if (!g_game.getFeature(Bsq::GameNegativeOffset))
+    if (!g_gameFeatures.getFeature(Bsq::GameNegativeOffset))
         offset -= informationDisplacement();
     if (g_mapInterface) {
         const int elevation = getDrawElevation();
@@ -168,7 +169,7 @@ inline const Color& Creature::informationFillColor() const
 {
     if (m_state.covered)
         return CoveredColor;
-    if (m_state.healthPercent == 100 && g_game.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
+    if (m_state.healthPercent == 100 && g_gameFeatures.getFeature(Bsq::GameBlueNpcNameColor) && isNpc())
         return HealthyNpcColor;
     return m_informationColor;
 }
@@ -251,7 +252,7 @@ void Creature::drawInformation(const MapPositionInfo& info, const Point& dest, u
     if (bar.bottom() == info.rect.bottom())
         name.moveTo(name.left(), bar.top() - margin());
 
-    const bool bars = (flags & DrawBars) && (g_game.getClientVersion() < 1100 || !isNpc());
+    const bool bars = (flags & DrawBars) && (g_gameFeatures.getClientVersion() < 1100 || !isNpc());
     const bool names = (flags & DrawNames) != 0;
     const int fill = bars ? informationFill() : 0;
     const bool smooth = bars && informationSmooth();
@@ -303,7 +304,7 @@ void Creature::drawInformationMarks(const Rect& bar, const Rect& name, const Poi
     if (g_gameConfig.isDrawingTyping() && m_state.typing)
         drawMark(m_typingIconTexture, static_cast<int>(nameSize.width() * 0.5 + cx + 2), name.top() - 4);
 
-    if (m_icons && g_game.getClientVersion() >= 1281) {
+    if (m_icons && g_gameFeatures.getClientVersion() >= 1281) {
         int drawn = 0;
         for (const IconTexture& icon : m_icons->textures) {
             if (!icon.texture)

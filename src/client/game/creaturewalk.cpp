@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <client/base/gamefeatures.h>
+#include <client/base/sessionpace.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/core/scheduledevent.h>
 
 #include "creatureshared.h"
-#include <client/game/session/game.h>
 #include "mapinterface.h"
 
 using creatureshared::spriteSize;
@@ -33,11 +34,11 @@ uint16_t Creature::getStepDuration(bool ignoreDiagonal, Bsq::Direction direction
 
     if (!m_stepDuration.isFor(m_speed, groundSpeed)) {
         uint16_t divisor = m_speed;
-        if (g_game.isUsingNewSpeedLaw()) {
+        if (g_sessionPace.isUsingNewSpeedLaw()) {
             // A speed stored before the law came into use has no step speed yet.
             if (m_calculatedStepSpeed == 0)
-                m_calculatedStepSpeed = StepDuration::calculateStepSpeed(m_speed, g_game.getSpeedFormulaA(), g_game.getSpeedFormulaB(),
-                                                                         g_game.getSpeedFormulaC());
+                m_calculatedStepSpeed = StepDuration::calculateStepSpeed(m_speed, g_sessionPace.getSpeedFormulaA(), g_sessionPace.getSpeedFormulaB(),
+                                                                         g_sessionPace.getSpeedFormulaC());
             divisor = m_calculatedStepSpeed;
         }
         m_stepDuration.rebuild(m_speed, divisor, groundSpeed, isPlayer());
@@ -167,7 +168,7 @@ void Creature::updateWalkingTile()
     if (!g_mapInterface)
         return;
     const int s = spriteSize();
-    const Point displacement = g_game.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
+    const Point displacement = g_gameFeatures.getFeature(Bsq::GameNegativeOffset) ? Point() : informationDisplacement();
     const int dx = displacement.x;
     const int dy = displacement.y;
     const int px = 2 * s - 1 + m_walkOffset.x - dx;
@@ -207,7 +208,7 @@ void Creature::updateWalkAnimation()
     const ThingType* mount = getMountThingType();
     const ThingType* type = mount ? mount : getThingType();
     int phases = type ? type->getAnimationPhases() : 0;
-    const bool enhanced = g_game.getFeature(Bsq::GameEnhancedAnimations);
+    const bool enhanced = g_gameFeatures.getFeature(Bsq::GameEnhancedAnimations);
     if (!enhanced && phases >= 3)
         --phases;
     if (phases == 0)
@@ -260,7 +261,7 @@ void Creature::scheduleWalkFinish()
             self->m_walkAnimationPhase = 0;
             self->m_walkFinishEvent.reset();
         },
-        g_game.getServerBeat());
+        g_sessionPace.getServerBeat());
 }
 
 void Creature::turn(Bsq::Direction direction)
@@ -317,7 +318,7 @@ int Creature::getDrawElevation()
         return tile ? g_mapInterface->getDrawElevation(tile) : 0;
     }
     const int elevation = g_mapInterface->getDrawElevation(m_walkingTile);
-    if (!g_game.getFeature(Bsq::GameSmoothWalkElevation))
+    if (!g_gameFeatures.getFeature(Bsq::GameSmoothWalkElevation))
         return elevation;
     const uint16_t duration = getStepDuration();
     const float progress = duration == 0 ? 1.0f : std::clamp(static_cast<float>(m_walkTimer.ticksElapsed()) / duration, 0.0f, 1.0f);

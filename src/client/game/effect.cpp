@@ -10,8 +10,8 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/stdext/logger.h>
 
-#include <client/game/session/client.h>
 #include "mapinterface.h"
+#include "sessioninterface.h"
 
 namespace
 {
@@ -121,7 +121,7 @@ Point Effect::getDrawPatterns() const
 
 float Effect::getSourceAlpha() const
 {
-    return g_client.getEffectAlpha(m_source);
+    return g_sessionInterface ? g_sessionInterface->getEffectAlpha(m_source) : 1.0f;
 }
 
 void Effect::draw(const Point& dest, bool drawThings, LightView* lightView)

@@ -5,10 +5,12 @@
 #include <string_view>
 #include <tuple>
 
+#include <client/base/gamefeatures.h>
 #include <client/game/container.h>
+#include <client/game/gameevent.h>
 #include <client/game/item.h>
 #include <client/game/mapinterface.h>
-#include <client/game/session/game.h>
+#include <client/game/sessioninterface.h>
 #include <framework/core/clock.h>
 #include <framework/stdext/logger.h>
 
@@ -151,7 +153,7 @@ void LocalPlayer::changeLevel(uint16_t level, uint16_t levelPercent)
 
 uint16_t LocalPlayer::getLevelPercent() const
 {
-    return g_game.getFeature(Bsq::GameLevelPercentHundredths) ? m_levelPercent / 100 : m_levelPercent;
+    return g_gameFeatures.getFeature(Bsq::GameLevelPercentHundredths) ? m_levelPercent / 100 : m_levelPercent;
 }
 
 void LocalPlayer::changeMana(uint32_t mana, uint32_t maxMana)
@@ -200,7 +202,7 @@ void LocalPlayer::setInventoryItem(uint8_t slot, const ItemPtr& item)
         return;
     const ItemPtr old = std::exchange(m_inventoryItems[slot], item);
     // A worn item's clock runs only while the item wears out.
-    if (item && g_game.getFeature(Bsq::GameEquippedItemDurations) && item->getDurationTime() > 0 && item->getClothSlot() == slot)
+    if (item && g_gameFeatures.getFeature(Bsq::GameEquippedItemDurations) && item->getDurationTime() > 0 && item->getClothSlot() == slot)
         item->setDurationRunning(item->hasExpire() || item->hasClockExpire());
     callLuaField("onInventoryChange", slot, item, old);
 }
@@ -231,9 +233,11 @@ uint32_t LocalPlayer::getInventoryCount(uint16_t itemId, uint8_t tier) const
             count += item->getCount();
     };
     std::ranges::for_each(m_inventoryItems, add);
-    for (const auto& [id, container] : g_game.getContainers()) {
-        if (container)
-            std::ranges::for_each(container->getItems(), add);
+    if (g_sessionInterface) {
+        for (const auto& [id, container] : g_sessionInterface->getContainers()) {
+            if (container)
+                std::ranges::for_each(container->getItems(), add);
+        }
     }
     return count;
 }
@@ -364,7 +368,7 @@ void LocalPlayer::setResourceBalance(uint8_t type, uint64_t value)
     if (value == old)
         return;
     m_resourceBalances[type] = value;
-    Game::raise("onResourcesBalanceChange", value, old, type);
+    raiseGameEvent("onResourcesBalanceChange", value, old, type);
 }
 
 bool LocalPlayer::hasSight(const Position& position) const

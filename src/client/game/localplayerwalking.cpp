@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include <client/base/sessionpace.h>
 #include <client/game/mapinterface.h>
-#include <client/game/session/game.h>
+#include <client/game/sessioninterface.h>
 #include <framework/core/eventdispatcher.h>
+#include <framework/luaengine/luainterface.h>
 
 namespace
 {
@@ -34,7 +36,7 @@ bool LocalPlayer::canWalk(bool ignoreLock)
 {
     if (getHealthPercent() == 0 || (!ignoreLock && isWalkLocked()))
         return false;
-    const uint8_t maxSteps = g_game.getWalkMaxSteps();
+    const uint8_t maxSteps = g_sessionPace.getWalkMaxSteps();
     if (maxSteps == 0) {
         if (newestPosition() != m_position)
             return false;
@@ -66,7 +68,7 @@ void LocalPlayer::preWalk(Bsq::Direction direction)
 void LocalPlayer::registerAdjustInvalidPosEvent()
 {
     cancelAdjustInvalidPosEvent();
-    const int64_t waited = std::max<int64_t>(getStepDuration(false, Bsq::InvalidDirection), g_game.getPing());
+    const int64_t waited = std::max<int64_t>(getStepDuration(false, Bsq::InvalidDirection), g_sessionPace.getPing());
     const auto delay = static_cast<int32_t>(std::min(waited + AdjustSlackMillis, MaxAdjustDelayMillis));
     const std::weak_ptr<LocalPlayer> self = std::static_pointer_cast<LocalPlayer>(shared_from_this());
     m_adjustInvalidPositionEvent = g_dispatcher.scheduleEvent([self] {
@@ -198,7 +200,8 @@ void LocalPlayer::onAutoWalkPath(const PathFindResultPtr& result)
             end = end.translatedToDirection(step);
         m_lastAutoWalkPosition = end;
     }
-    g_game.autoWalk(path, result->origin);
+    if (g_sessionInterface)
+        g_sessionInterface->autoWalk(path, result->origin);
 }
 
 ScheduledEventPtr LocalPlayer::scheduleAutoWalk(const Position& destination, int32_t delay)
@@ -221,7 +224,8 @@ bool LocalPlayer::retryAutoWalk()
 {
     if (!m_autoWalkDestination.isValid())
         return false;
-    g_game.stop();
+    if (g_sessionInterface)
+        g_sessionInterface->stop();
     if (m_autoWalkRetries <= MaxAutoWalkRetries) {
         cancel(m_autoWalkContinueEvent);
         m_autoWalkContinueEvent = scheduleAutoWalk(m_autoWalkDestination, RetryDelayMillis);

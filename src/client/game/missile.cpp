@@ -8,8 +8,8 @@
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
 
-#include <client/game/session/client.h>
 #include "mapinterface.h"
+#include "sessioninterface.h"
 
 ThingType* Missile::getThingType() const
 {
@@ -87,7 +87,9 @@ Point Missile::getDrawOffset() const
 
 float Missile::getSourceAlpha() const
 {
-    return m_source == 0 ? g_client.getMissileAlpha() : g_client.getEffectAlpha(m_source);
+    if (!g_sessionInterface)
+        return 1.0f;
+    return m_source == 0 ? g_sessionInterface->getMissileAlpha() : g_sessionInterface->getEffectAlpha(m_source);
 }
 
 void Missile::draw(const Point& dest, bool drawThings, LightView* lightView)

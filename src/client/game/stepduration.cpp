@@ -5,8 +5,8 @@
 #include <limits>
 
 #include <client/base/gameconfig.h>
-
-#include <client/game/session/game.h>
+#include <client/base/gamefeatures.h>
+#include <client/base/sessionpace.h>
 
 namespace
 {
@@ -38,8 +38,8 @@ void StepDuration::rebuild(uint16_t speed, uint16_t divisor, uint16_t groundSpee
     const uint64_t interval = uint64_t{ groundSpeed } * 1000;
     uint64_t step = interval / std::max<uint16_t>(divisor, 1);
     const bool newFormula = g_gameConfig.isForcingNewWalkingFormula();
-    if (newFormula || g_game.getClientVersion() >= 860) {
-        const uint64_t beat = std::max<uint16_t>(g_game.getServerBeat(), 1);
+    if (newFormula || g_gameFeatures.getClientVersion() >= 860) {
+        const uint64_t beat = std::max<uint16_t>(g_sessionPace.getServerBeat(), 1);
         step = (step + beat - 1) / beat * beat;
     }
     m_step = clampToU16(static_cast<double>(step), 0);
@@ -48,7 +48,7 @@ void StepDuration::rebuild(uint16_t speed, uint16_t divisor, uint16_t groundSpee
     m_walkUpdateInterval = std::min<uint16_t>(m_step / spriteSize, 16);
 
     double factor = 2.0;
-    if (g_game.getClientVersion() > 810 || newFormula)
+    if (g_gameFeatures.getClientVersion() > 810 || newFormula)
         factor = player ? g_gameConfig.getPlayerDiagonalWalkSpeed() : g_gameConfig.getCreatureDiagonalWalkSpeed();
     m_diagonal = clampToU16(std::trunc(m_step * factor), 0);
 }

@@ -5,7 +5,7 @@
 
 #include <client/base/gamefeatures.h>
 #include <client/game/mapinterface.h>
-#include <client/game/session/game.h>
+#include <client/game/sessioninterface.h>
 #include <framework/core/clock.h>
 #include <framework/core/dispatcherhooks.h>
 #include <framework/graphics/shadermanager.h>
@@ -102,7 +102,7 @@ ContainerPtr Thing::getParentContainer()
 {
     if (m_position.x != 65535 || (m_position.y & ContainerSlotFlag) == 0)
         return nullptr;
-    return g_game.getContainer(m_position.y & ~ContainerSlotFlag);
+    return g_sessionInterface ? g_sessionInterface->getContainer(m_position.y & ~ContainerSlotFlag) : nullptr;
 }
 
 bool Thing::canDraw(const Color& color) const

@@ -180,6 +180,9 @@ TEST_F(GameServerEventTest, ContainersOpenReplaceCloseAndChange)
     run("listen(first, 'onClose', 'onAddItem', 'onUpdateItem', 'onRemoveItem')");
     EXPECT_EQ(first->getItemsCount(), 1);
     EXPECT_EQ(first->getItem(0)->getPosition(), Position(65535, 64 | 3, 0));
+    // The model finds the open containers: an item's parent, the player's counts.
+    EXPECT_EQ(first->getItem(0)->getParentContainer(), first);
+    EXPECT_EQ(m_player->getInventoryCount(first->getItem(0)->getId(), 0), 1);
 
     g_game.processContainerAddItem(3, item(Torch), 0);
     EXPECT_EQ(events(), "onAddItem 2|0,Item");

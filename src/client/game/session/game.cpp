@@ -49,6 +49,18 @@ namespace
     }
 }
 
+Game::Game()
+{
+    if (!g_sessionInterface)
+        g_sessionInterface = &m_modelLink;
+}
+
+Game::~Game()
+{
+    if (g_sessionInterface == &m_modelLink)
+        g_sessionInterface = nullptr;
+}
+
 void Game::terminate()
 {
     resetSessionState();
@@ -60,11 +72,11 @@ void Game::resetSessionState()
     m_online = false;
     m_dead = false;
     m_seq = 0;
-    m_serverBeat = 50;
+    g_sessionPace.resetServerBeat();
     m_sessionTimer.restart();
     m_mapLoadTime = 0;
     m_mapLoadTimeKept = false;
-    m_ping = -1;
+    g_sessionPace.setPing(-1);
     m_canReportBugs = false;
     m_canExivaOptions = false;
     m_loginFlag = false;
@@ -245,7 +257,9 @@ void Game::processPingBack()
     ++m_pingsReceived;
     if (m_pingsReceived == m_pingsSent) {
         const int64_t latency = (g_clock.micros() - m_pingStart) / 1000;
-        if (std::exchange(m_ping, latency) != latency)
+        const int64_t previous = g_sessionPace.getPing();
+        g_sessionPace.setPing(latency);
+        if (previous != latency)
             raise("onPingBack", static_cast<int32_t>(latency));
     } else {
         // An answer nobody asked for would stop the cycle until the counts
@@ -378,11 +392,6 @@ ContainerPtr Game::getContainer(int32_t id) const
 {
     const auto it = m_containers.find(id);
     return it != m_containers.end() ? it->second : nullptr;
-}
-
-bool Game::isUsingNewSpeedLaw() const
-{
-    return getFeature(Bsq::GameNewSpeedLaw) && m_speedA != 0 && m_speedB != 0 && m_speedC != 0;
 }
 
 void Game::setAttackingCreature(const CreaturePtr& creature)

@@ -17,7 +17,9 @@
 #include <client/base/luagamevalues.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
+#include <client/base/sessionpace.h>
 #include <client/game/declarations.h>
+#include <client/game/gameevent.h>
 #include <framework/luaengine/luainterface.h>
 #include "framework/stdext/stopwatch.h"
 #include <framework/core/scheduledevent.h>
@@ -25,6 +27,8 @@
 #include <framework/net/asio.h>
 #include <client/game/records/unjustifiedpoints.h>
 #include <client/game/records/vip.h>
+
+#include "sessionmodellink.h"
 
 // The records of the server events, in their own headers.
 struct BestiaryCharmsData;
@@ -61,7 +65,11 @@ struct PartyMemberName;
 class Game
 {
 public:
-    Game() = default;
+    // The first game built, g_game, is the session the model reaches
+    // (g_sessionInterface) for as long as it lives, in the program and in
+    // every test alike.
+    Game();
+    ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -84,9 +92,9 @@ public:
     bool canReportBugs() const { return m_canReportBugs; }
     bool canExivaOptions() const { return m_canExivaOptions; }
 
-    uint8_t getWalkMaxSteps() const { return m_walkMaxSteps; }
+    uint8_t getWalkMaxSteps() const { return g_sessionPace.getWalkMaxSteps(); }
     uint8_t getOpenPvpSituations() const { return m_openPvpSituations; }
-    uint16_t getServerBeat() const { return m_serverBeat; }
+    uint16_t getServerBeat() const { return g_sessionPace.getServerBeat(); }
     // How long the session took to its first map: kept once, when the first
     // map or floor description has been read.
     void recordMapLoadTime();
@@ -116,8 +124,7 @@ public:
     template<typename... T>
     static void raise(std::string_view field, const T&... args)
     {
-        if (g_lua.isInitialized())
-            g_lua.callGlobalField("g_game", field, args...);
+        raiseGameEvent(field, args...);
     }
 
     const std::string& getCharacterName() const { return m_characterName; }
@@ -149,31 +156,23 @@ public:
 
     // The last measured latency in ms, -1 before the first answer; scripts
     // get its low 32 bits.
-    int32_t getPing() const { return static_cast<int32_t>(m_ping); }
+    int32_t getPing() const { return static_cast<int32_t>(g_sessionPace.getPing()); }
     uint32_t getPingsSent() const { return m_pingsSent; }
     // What the session's protocol has received; 0 without one.
     uint32_t getRecivedPacketsCount() const;
     uint32_t getRecivedPacketsSize() const;
     uint32_t getPingsReceived() const { return m_pingsReceived; }
 
-    // Creature walking: the login reply's server beat and speed-law constants.
+    // Creature walking: the login reply's server beat and speed-law constants,
+    // kept in g_sessionPace, where the creatures read them.
     // A beat of 0 keeps the one in use, so that no step rounds by zero.
-    void setServerBeat(uint16_t beat)
-    {
-        if (beat > 0)
-            m_serverBeat = beat;
-    }
-    void setSpeedFormula(double a, double b, double c)
-    {
-        m_speedA = a;
-        m_speedB = b;
-        m_speedC = c;
-    }
-    double getSpeedFormulaA() const { return m_speedA; }
-    double getSpeedFormulaB() const { return m_speedB; }
-    double getSpeedFormulaC() const { return m_speedC; }
+    void setServerBeat(uint16_t beat) { g_sessionPace.setServerBeat(beat); }
+    void setSpeedFormula(double a, double b, double c) { g_sessionPace.setSpeedFormula(a, b, c); }
+    double getSpeedFormulaA() const { return g_sessionPace.getSpeedFormulaA(); }
+    double getSpeedFormulaB() const { return g_sessionPace.getSpeedFormulaB(); }
+    double getSpeedFormulaC() const { return g_sessionPace.getSpeedFormulaC(); }
     // The feature is on and none of the three constants is 0.
-    bool isUsingNewSpeedLaw() const;
+    bool isUsingNewSpeedLaw() const { return g_sessionPace.isUsingNewSpeedLaw(); }
     // The attack and follow targets; a change raises "onAttackingCreatureChange"
     // or "onFollowingCreatureChange" (new, old).
     void setAttackingCreature(const CreaturePtr& creature);
@@ -422,7 +421,7 @@ public:
     bool isFollowing() const;
     uint32_t getSeq() const { return m_seq; }
     // How many predicted steps the local player may be ahead of the server.
-    void setWalkMaxSteps(uint8_t steps) { m_walkMaxSteps = steps; }
+    void setWalkMaxSteps(uint8_t steps) { g_sessionPace.setWalkMaxSteps(steps); }
 
     // Server events. The protocol's parsers hand over what a message said,
     // already read; most handlers only pass it on to the scripts as one
@@ -675,9 +674,7 @@ private:
     bool m_canExivaOptions = false;
     bool m_loginFlag = false;
 
-    uint8_t m_walkMaxSteps = 1;
     uint8_t m_openPvpSituations = 0;
-    uint16_t m_serverBeat = 50;
     Timer m_sessionTimer;
     uint16_t m_mapLoadTime = 0;
     bool m_mapLoadTimeKept = false;
@@ -703,14 +700,9 @@ private:
     uint32_t m_seq = 0;
     int64_t m_pingStart = 0;
 
-    int64_t m_ping = -1;
-
-    // Creature walking.
-    double m_speedA = 0;
-    double m_speedB = 0;
-    double m_speedC = 0;
     // Started at construction; the session operations give them their use.
     std::array<stdext::stopwatch, 2> m_timers;
+    SessionModelLink m_modelLink{ *this };
 };
 
 extern Game g_game;

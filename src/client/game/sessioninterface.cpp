@@ -1,0 +1,3 @@
+#include "sessioninterface.h"
+
+constinit SessionInterface* g_sessionInterface = nullptr;
