@@ -212,11 +212,15 @@ describe("a client version the login offers", function()
     for _, case in ipairs(cases) do
       g_game.setClientVersion(case.version)
       for _, feature in ipairs(ClientVersions.featuresOf(case.version, rows)) do g_game.enableFeature(feature) end
-      local on = {}
+      -- What differs, so that a failure names the features.
+      local expected, missing, extra = {}, {}, {}
+      for _, feature in ipairs(case.on) do expected[feature] = true end
       for feature = 0, 137 do
-        if g_game.getFeature(feature) then on[#on + 1] = feature end
+        local on = g_game.getFeature(feature)
+        if expected[feature] and not on then missing[#missing + 1] = feature end
+        if on and not expected[feature] then extra[#extra + 1] = feature end
       end
-      expect({ case.version, on }).toEqual({ case.version, case.on })
+      expect({ case.version, missing, extra }).toEqual({ case.version, {}, {} })
     end
   end)
 
