@@ -123,7 +123,7 @@ public:
     void add(const Color& color, const TexturePtr& texture, const DrawMethod& method) { add(color, texture, method, NoCoords); }
     // `add` of a rectangle of `texture` (set), `dest` and `src` valid: the
     // draw of every picture, name and bar, with a short way for the most of
-    // them, from the atlas into the batch before them.
+    // them, from the atlas straight to the recording.
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
     {
         // Without an atlas, or while stretches or drawn bounds are followed,
@@ -345,9 +345,9 @@ private:
     // The index of a draw order's list; orders past the lists go to the last.
     static size_t orderIndex(DrawOrder order) { return std::min<size_t>(static_cast<size_t>(order), DrawOrders - 1); }
 
-    // The batch: the merge rule and the ways a draw or an object joins the one before.
-    // A textured rectangle into the batch `last` of its texture, as joinBatch would add it.
-    void addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color);
+    // The batch: the merge rule, and the one way a draw or a recorded object
+    // is appended to the batch the rule lets it join.
+public:
     // What a draw, or a recorded object, brings to the batch before it.
     struct BatchCandidate
     {
@@ -364,9 +364,11 @@ private:
         AsIs,   // its geometry appends as it is
         Mixed,  // it appends with vertex colours and texturing weights, as the batch needs
     };
+    static bool isTextured(const DrawState& state) { return state.texture || state.textureId != 0; }
     // The merge rule, the one place that decides whether a draw joins the
     // batch `last` (the last object of its draw order) and how; every way of
-    // recording a draw and of joining recorded objects asks it.
+    // recording a draw and of joining recorded objects asks it, and then
+    // appends by appendToBatch.
     // - Both of one batching (the painter's own programs, or a shader that
     //   reads the colour from a uniform), or none.
     // - AsIs: the same merge hash, neither buffer carrying vertex colours or
@@ -385,27 +387,73 @@ private:
                 return plain ? BatchJoin::AsIs : BatchJoin::None;
             return plain && draw.rgba == last.state.color.rgba() ? BatchJoin::AsIs : BatchJoin::Mixed;
         }
-        const bool lastTextured = last.state.texture || last.state.textureId != 0;
-        if (draw.batchable && last.state.settingsHash == draw.settingsHash && !(draw.textured && lastTextured))
+        if (draw.batchable && last.state.settingsHash == draw.settingsHash && !(draw.textured && isTextured(last.state)))
             return BatchJoin::Mixed;
         return BatchJoin::None;
     }
+
+private:
+    // What joins a batch: a draw being recorded, or an object recorded
+    // before, when lists are put together. Each appends its geometry as it
+    // is or with vertex colours and texturing weights, and hands its texture
+    // to an untextured batch it joins.
+    struct DrawPiece
+    {
+        const Color& color;
+        const TexturePtr& texture;
+        Texture* layerTexture;
+        const DrawMethod& method;
+        const CoordsBufferPtr& coords;
+        uint64_t hash;
+        const TextureAtlas* atlas;
+
+        uint32_t rgba() const { return color.rgba(); }
+        bool textured() const { return texture != nullptr; }
+        bool hasColors() const { return false; }
+        bool hasTexturing() const { return false; }
+        void append(CoordsBuffer& buffer) const { appendGeometry(buffer, method, coords); }
+        void appendMixed(CoordsBuffer& buffer, bool colours, bool texturing) const;
+        void giveTexture(DrawObject& batch) const;
+    };
+    struct ObjectPiece
+    {
+        const DrawObject& object;
+
+        uint32_t rgba() const { return object.state.color.rgba(); }
+        bool textured() const { return isTextured(object.state); }
+        bool hasColors() const { return object.coords->hasColors(); }
+        bool hasTexturing() const { return object.coords->hasTexturing(); }
+        void append(CoordsBuffer& buffer) const { buffer.append(*object.coords); }
+        void appendMixed(CoordsBuffer& buffer, bool colours, bool texturing) const
+        {
+            buffer.appendBatch(*object.coords, object.state.color, textured(), colours, texturing);
+        }
+        void giveTexture(DrawObject& batch) const;
+    };
+    // Appends `piece` to `batch` as the rule answered (AsIs or Mixed): every
+    // route into a batch ends here.
+    template<typename Piece>
+    [[gnu::always_inline]] static void appendToBatch(DrawObject& batch, BatchJoin join, const Piece& piece)
+    {
+        if (join == BatchJoin::AsIs)
+            piece.append(*batch.coords);
+        else
+            appendMixed(batch, piece);
+    }
+    // Gives the batch vertex colours and texturing weights where it or the
+    // piece needs them, then appends the piece with its own.
+    template<typename Piece>
+    [[gnu::noinline]] static void appendMixed(DrawObject& batch, const Piece& piece);
     // A draw recorded now: its hash, colour and texture, in the current state.
     BatchCandidate candidate(uint64_t hash, uint32_t rgba, bool textured) const { return { hash, m_stateHash, rgba, m_hashBatchable, textured, true }; }
-    // Whether `last` takes a textured rectangle of merge hash `hash` from an
-    // atlas layer by the rule, and as addToBatch adds it: a batchable batch
-    // of that layer without texturing weights.
-    bool takesLayerQuad(const DrawObject& last, uint64_t hash, uint32_t rgba) const
+    DrawPiece drawPiece(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
+                        uint64_t hash) const
     {
-        return batchJoin(last, candidate(hash, rgba, true)) != BatchJoin::None && last.state.batchable &&
-               (last.state.textureId != 0 || last.state.texture) && !last.coords->hasTexturing();
+        return { color, texture, layerTexture, method, coordsBuffer, hash, m_atlas.get() };
     }
     // The rest of `record` once the draw is hashed: joins it or starts an object.
     void place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer,
                uint64_t hash);
-    // Appends a draw whose colour or texturing may differ from the object's.
-    [[gnu::noinline]] void joinBatch(DrawObject& object, const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
-                                     const CoordsBufferPtr& coordsBuffer, uint64_t hash);
     static void assignTexture(DrawObject& object, const TexturePtr& texture, Texture* layerTexture, const TextureAtlas* atlas);
     [[gnu::noinline]] void recordNewObject(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
                                            const CoordsBufferPtr& coordsBuffer, uint64_t hash);
@@ -413,8 +461,6 @@ private:
     static void addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer);
     // A recorded object as a draw joining the batch before it.
     static BatchCandidate candidateOf(const DrawObject& object);
-    // Whether `next` appends to `into` as it is, by the merge rule.
-    static bool joinsWhole(const DrawObject& into, const DrawObject& next);
     static void appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source);
     // Appends `next`'s geometry to `into` when a draw of it would have joined
     // `into`'s buffer.

@@ -7,81 +7,88 @@
 #include "drawhash.h"
 #include "textureatlas.h"
 
-namespace
+template<typename Piece>
+void DrawPool::appendMixed(DrawObject& batch, const Piece& piece)
 {
-    bool textured(const DrawState& state) { return state.texture || state.textureId != 0; }
+    CoordsBuffer& buffer = *batch.coords;
+    const bool batchTextured = isTextured(batch.state);
+    const bool colours = buffer.hasColors() || piece.hasColors() || piece.rgba() != batch.state.color.rgba();
+    const bool texturing = buffer.hasTexturing() || piece.hasTexturing() || piece.textured() != batchTextured;
+    // The batch's own vertices keep its colour and texturing; its colour
+    // then comes from them alone.
+    if (colours && !buffer.hasColors()) {
+        buffer.fillColors(batch.state.color);
+        batch.state.color = Color::white;
+    }
+    if (texturing && !buffer.hasTexturing())
+        buffer.fillTexturing(batchTextured);
+    if (piece.textured() && !batchTextured)
+        piece.giveTexture(batch);
+    piece.appendMixed(buffer, colours, texturing);
 }
 
-void DrawPool::addToBatch(DrawObject& last, const Rect& dest, const Rect& src, const Color& color)
+// The recording's textured rectangles from an atlas join from another file.
+template void DrawPool::appendMixed(DrawObject& batch, const DrawPiece& piece);
+
+void DrawPool::appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
 {
-    CoordsBuffer& buffer = *last.coords;
-    if (!buffer.hasColors()) {
-        // A batch of one colour so far (creatures of the same health often
-        // make one) stays without vertex colours while the colour holds.
-        if (color.rgba() == last.state.color.rgba()) {
-            buffer.addRect(dest, src);
-            return;
-        }
-        buffer.fillColors(last.state.color);
-        last.state.color = Color::white;
+    if (!coordsBuffer && method.kind == DrawMethod::RECT) {
+        if (method.src.isValid())
+            buffer.addRect(method.dest, method.src);
+        else
+            buffer.addRect(method.dest);
+    } else {
+        addGeometry(buffer, method, coordsBuffer);
     }
-    buffer.addColoredRect(dest, src, color);
+}
+
+void DrawPool::DrawPiece::appendMixed(CoordsBuffer& buffer, bool colours, bool texturing) const
+{
+    // The common join (names and bars differ in colour): a textured rectangle
+    // into a buffer of coloured vertices, written in one pass. Such a
+    // buffer's colours always reach its last vertex.
+    if (colours && !texturing && !coords && method.kind == DrawMethod::RECT && method.src.isValid()) {
+        buffer.addColoredRect(method.dest, method.src, color);
+        return;
+    }
+    appendGeometry(buffer, method, coords);
+    if (texturing)
+        buffer.fillTexturing(textured());
+    if (colours)
+        buffer.fillColors(color);
+}
+
+void DrawPool::DrawPiece::giveTexture(DrawObject& batch) const
+{
+    assignTexture(batch, texture, layerTexture, atlas);
+    batch.state.hash = hash;
+}
+
+void DrawPool::ObjectPiece::giveTexture(DrawObject& batch) const
+{
+    batch.state.texture = object.state.texture;
+    batch.state.textureId = object.state.textureId;
+    batch.state.textureMatrixId = object.state.textureMatrixId;
+    batch.heldTexture = object.heldTexture;
+    batch.state.hash = object.state.hash;
 }
 
 void DrawPool::place(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
-                            const CoordsBufferPtr& coordsBuffer, uint64_t hash)
+                     const CoordsBufferPtr& coordsBuffer, uint64_t hash)
 {
     // Most draws join the buffer of the draw before: that path stays short,
     // and whatever starts a new object is kept out of it.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
     if (!list.empty()) {
         DrawObject& last = list.back();
-        switch (batchJoin(last, candidate(hash, color.rgba(), texture != nullptr))) {
-            case BatchJoin::AsIs:
-                appendGeometry(*last.coords, method, coordsBuffer);
-                resetOnlyOnce();
-                return;
-            case BatchJoin::Mixed:
-                joinBatch(last, color, texture, layerTexture, method, coordsBuffer, hash);
-                return;
-            case BatchJoin::None:
-                break;
+        const BatchJoin join = batchJoin(last, candidate(hash, color.rgba(), texture != nullptr));
+        if (join != BatchJoin::None) {
+            appendToBatch(last, join, drawPiece(color, texture, layerTexture, method, coordsBuffer, hash));
+            resetOnlyOnce();
+            return;
         }
     }
     recordNewObject(color, texture, layerTexture, method, coordsBuffer, hash);
-}
-
-void DrawPool::joinBatch(DrawObject& object, const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method,
-                         const CoordsBufferPtr& coordsBuffer, uint64_t hash)
-{
-    CoordsBuffer& buffer = *object.coords;
-    const bool objectTextured = object.state.texture || object.state.textureId != 0;
-    const bool textured = texture != nullptr;
-    // The common join (names and bars differ in colour): a textured rectangle
-    // into a textured buffer of coloured vertices, written in one pass. Such
-    // a buffer's colours always reach its last vertex.
-    if (textured && objectTextured && buffer.hasColors() && !buffer.hasTexturing() && !coordsBuffer && method.kind == DrawMethod::RECT &&
-        method.src.isValid()) {
-        buffer.addColoredRect(method.dest, method.src, color);
-        resetOnlyOnce();
-        return;
-    }
-    if (color.rgba() != object.state.color.rgba() && !buffer.hasColors()) {
-        buffer.fillColors(object.state.color);
-        object.state.color = Color::white;
-    }
-    if (textured != objectTextured && !buffer.hasTexturing())
-        buffer.fillTexturing(objectTextured);
-    if (textured && !objectTextured) {
-        assignTexture(object, texture, layerTexture, m_atlas.get());
-        object.state.hash = hash;
-    }
-    appendGeometry(buffer, method, coordsBuffer);
-    if (buffer.hasTexturing())
-        buffer.fillTexturing(textured);
-    if (buffer.hasColors())
-        buffer.fillColors(color);
-    resetOnlyOnce();
 }
 
 void DrawPool::assignTexture(DrawObject& object, const TexturePtr& texture, Texture* layerTexture, const TextureAtlas* atlas)
@@ -110,13 +117,15 @@ void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Te
         groupKey = hash;
         drawhash::combine(groupKey, static_cast<uint64_t>(m_currentDrawOrder));
         if (const auto it = m_groups.find(groupKey); it != m_groups.end() && it->second < list.size()) {
+            // The rule judges a draw against the object just before it; a
+            // group is found by its key, this draw's merge hash, wherever it
+            // lies, so it is of the draw's state and texture: batchable, it
+            // takes the draw with vertex colours where they differ, and
+            // unbatched (the colour in the key) as it is.
             DrawObject& group = list[it->second];
-            if (group.state.batchable) {
-                joinBatch(group, color, texture, layerTexture, method, coordsBuffer, hash);
-            } else {
-                appendGeometry(*group.coords, method, coordsBuffer);
-                resetOnlyOnce();
-            }
+            appendToBatch(group, group.state.batchable ? BatchJoin::Mixed : BatchJoin::AsIs,
+                          drawPiece(color, texture, layerTexture, method, coordsBuffer, hash));
+            resetOnlyOnce();
             return;
         }
     }
@@ -133,18 +142,6 @@ void DrawPool::recordNewObject(const Color& color, const TexturePtr& texture, Te
     assignTexture(object, texture, layerTexture, m_atlas.get());
     appendGeometry(*object.coords, method, coordsBuffer);
     resetOnlyOnce();
-}
-
-inline void DrawPool::appendGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
-{
-    if (!coordsBuffer && method.kind == DrawMethod::RECT) {
-        if (method.src.isValid())
-            buffer.addRect(method.dest, method.src);
-        else
-            buffer.addRect(method.dest);
-    } else {
-        addGeometry(buffer, method, coordsBuffer);
-    }
 }
 
 void DrawPool::addGeometry(CoordsBuffer& buffer, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)
@@ -179,12 +176,7 @@ DrawPool::BatchCandidate DrawPool::candidateOf(const DrawObject& object)
 {
     const DrawState& state = object.state;
     const bool plain = object.coords && !object.coords->hasColors() && !object.coords->hasTexturing();
-    return { state.hash, state.settingsHash, state.color.rgba(), state.batchable, state.texture || state.textureId != 0, plain };
-}
-
-bool DrawPool::joinsWhole(const DrawObject& into, const DrawObject& next)
-{
-    return batchJoin(into, candidateOf(next)) == BatchJoin::AsIs;
+    return { state.hash, state.settingsHash, state.color.rgba(), state.batchable, isTextured(state), plain };
 }
 
 void DrawPool::appendMerging(std::vector<DrawObject>& target, std::vector<DrawObject>& source)
@@ -192,8 +184,10 @@ void DrawPool::appendMerging(std::vector<DrawObject>& target, std::vector<DrawOb
     if (source.empty())
         return;
     size_t first = 0;
-    if (!target.empty() && joinsWhole(target.back(), source.front())) {
-        target.back().coords->append(*source.front().coords);
+    // Only an object that joins as it is: a mixed join would write vertex
+    // colours over the whole batch before it.
+    if (!target.empty() && batchJoin(target.back(), candidateOf(source.front())) == BatchJoin::AsIs) {
+        appendToBatch(target.back(), BatchJoin::AsIs, ObjectPiece{ source.front() });
         first = 1;
     }
     if (target.empty()) {
@@ -211,31 +205,6 @@ bool DrawPool::joinObject(DrawObject& into, const DrawObject& next)
     const BatchJoin join = batchJoin(into, candidateOf(next));
     if (join == BatchJoin::None)
         return false;
-    const DrawState& a = into.state;
-    const DrawState& b = next.state;
-    CoordsBuffer& buffer = *into.coords;
-    if (join == BatchJoin::AsIs) {
-        buffer.append(*next.coords);
-        return true;
-    }
-    const bool intoTextured = textured(a);
-    const bool nextTextured = textured(b);
-
-    const bool colours = buffer.hasColors() || next.coords->hasColors() || a.color.rgba() != b.color.rgba();
-    if (colours && !buffer.hasColors()) {
-        buffer.fillColors(a.color);
-        into.state.color = Color::white;
-    }
-    const bool texturing = buffer.hasTexturing() || next.coords->hasTexturing() || intoTextured != nextTextured;
-    if (texturing && !buffer.hasTexturing())
-        buffer.fillTexturing(intoTextured);
-    if (nextTextured && !intoTextured) {
-        into.state.texture = b.texture;
-        into.state.textureId = b.textureId;
-        into.state.textureMatrixId = b.textureMatrixId;
-        into.heldTexture = next.heldTexture;
-        into.state.hash = b.hash;
-    }
-    buffer.appendBatch(*next.coords, b.color, nextTextured, colours, texturing);
+    appendToBatch(into, join, ObjectPiece{ next });
     return true;
 }

@@ -243,14 +243,16 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     method.src.translate(now.offset);
     const uint32_t rgba = color.rgba();
     const uint64_t hash = mergeHash(now.layerTexture, color);
-    // Most such draws are names and pictures joining a batch of coloured
-    // vertices from the same layer, as place and joinBatch would join them.
+    // Most such draws are names and pictures joining the batch before them:
+    // the rule is asked here rather than past place's call.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    if (m_onlyOnceFlags == 0 && !list.empty()) [[likely]] {
+    if (!list.empty()) [[likely]] {
         DrawObject& last = list.back();
-        if (takesLayerQuad(last, hash, rgba)) [[likely]] {
+        const BatchJoin join = batchJoin(last, candidate(hash, rgba, true));
+        if (join != BatchJoin::None) [[likely]] {
             if (hashGeometry(method, nullptr, hash, rgba))
-                addToBatch(last, method.dest, method.src, color);
+                appendToBatch(last, join, drawPiece(color, texture, now.layerTexture, method, NoCoords, hash));
+            resetOnlyOnce();
             return;
         }
     }
@@ -258,7 +260,7 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
         resetOnlyOnce();
         return;
     }
-    place(color, texture, now.layerTexture, method, NoCoords, hash);
+    recordNewObject(color, texture, now.layerTexture, method, NoCoords, hash);
 }
 
 inline void DrawPool::record(const Color& color, const TexturePtr& texture, Texture* layerTexture, const DrawMethod& method, const CoordsBufferPtr& coordsBuffer)

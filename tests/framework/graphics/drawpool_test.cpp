@@ -152,6 +152,86 @@ TEST(DrawPool, TexturedDrawsOfManyColoursKeepEachDrawsColourAndTexels)
     }
 }
 
+// The merge rule: what a draw, or a recorded object, brings (the candidate)
+// against the batch before it, and the rule's answer.
+TEST(DrawPool, TheMergeRuleAnswersForEachCandidateAndLastBatch)
+{
+    using Join = DrawPool::BatchJoin;
+    struct Last
+    {
+        uint64_t hash;
+        uint64_t settings;
+        bool batchable;
+        bool textured;
+        uint32_t rgba;
+        bool colours = false;    // its buffer carries vertex colours
+        bool texturing = false;  // its buffer carries texturing weights
+        bool buffer = true;      // none: an action or a frame-buffer step
+    };
+    struct Case
+    {
+        const char* name;
+        Last last;
+        DrawPool::BatchCandidate draw;  // hash, settings, rgba, batchable, textured, plain
+        Join answer;
+    };
+    const uint32_t a = colorA.rgba(), b = colorB.rgba();
+    const std::vector<Case> cases = {
+        { "the same draw again", { 1, 10, true, true, a }, { 1, 10, a, true, true, true }, Join::AsIs },
+        { "another colour", { 1, 10, true, true, a }, { 1, 10, b, true, true, true }, Join::Mixed },
+        { "a batch of vertex colours", { 1, 10, true, true, a, true }, { 1, 10, a, true, true, true }, Join::Mixed },
+        { "a batch of texturing weights", { 1, 10, true, true, a, false, true }, { 1, 10, a, true, true, true }, Join::Mixed },
+        { "an object of vertex colours", { 1, 10, true, true, a }, { 1, 10, a, true, true, false }, Join::Mixed },
+        { "unbatched, the same hash", { 1, 10, false, true, a }, { 1, 10, b, false, true, true }, Join::AsIs },
+        { "unbatched, a batch of vertex colours", { 1, 10, false, true, a, true }, { 1, 10, a, false, true, true }, Join::None },
+        { "unbatched, an object of vertex colours", { 1, 10, false, true, a }, { 1, 10, a, false, true, false }, Join::None },
+        { "unbatched into a batchable batch", { 1, 10, true, true, a }, { 1, 10, a, false, true, true }, Join::None },
+        { "batchable into an unbatched batch", { 1, 10, false, true, a }, { 1, 10, a, true, true, true }, Join::None },
+        { "no buffer before it", { 1, 10, true, true, a, false, false, false }, { 1, 10, a, true, true, true }, Join::None },
+        { "untextured into a textured batch", { 1, 10, true, true, a }, { 2, 10, b, true, false, true }, Join::Mixed },
+        { "textured into an untextured batch", { 1, 10, true, false, a }, { 2, 10, a, true, true, true }, Join::Mixed },
+        { "another texture", { 1, 10, true, true, a }, { 2, 10, a, true, true, true }, Join::None },
+        { "other settings", { 1, 10, true, false, a }, { 2, 11, a, true, true, true }, Join::None },
+        { "unbatched, untextured into a textured batch", { 1, 10, false, true, a }, { 2, 10, a, false, false, true }, Join::None },
+    };
+    const auto texture = drawpooltest::texture(8, 8, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawObject last;
+        last.state.hash = c.last.hash;
+        last.state.settingsHash = c.last.settings;
+        last.state.batchable = c.last.batchable;
+        last.state.color = Color(c.last.rgba);
+        if (c.last.textured)
+            last.state.texture = texture;
+        if (c.last.buffer) {
+            last.coords = std::make_shared<CoordsBuffer>();
+            last.coords->addRect(Rect(0, 0, 4, 4), Rect(0, 0, 4, 4));
+            if (c.last.colours)
+                last.coords->fillColors(colorB);
+            if (c.last.texturing)
+                last.coords->fillTexturing(c.last.textured);
+        }
+        EXPECT_EQ(static_cast<int>(DrawPool::batchJoin(last, c.draw)), static_cast<int>(c.answer));
+    }
+}
+
+// A batch with no vertices yet still hands its colour to what joins it.
+TEST(DrawPool, ADrawJoiningAnEmptyBatchKeepsItsColour)
+{
+    auto pool = DrawPool::create(DrawPoolType::LIGHT);
+    const auto empty = std::make_shared<CoordsBuffer>();
+    const auto& objects = frame(*pool, [&] {
+        pool->add(colorA, nullptr, DrawMethod(), empty);
+        pool->add(colorB, nullptr, rect(0, 0));
+    });
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(vertices(objects[0]), 6);
+    ASSERT_EQ(objects[0].coords->getColors().size(), 6u) << "the draw's vertices carry its colour";
+    EXPECT_EQ(objects[0].coords->getColors()[5], colorB.rgba());
+    EXPECT_EQ(objects[0].state.color.rgba(), Color::white.rgba());
+}
+
 // Quads made for an atlas place that a pool without an atlas records go back
 // to the texture's own texels.
 // A vertex's colour is a byte a channel: a draw whose colour has a channel
