@@ -290,8 +290,8 @@ private:
     // What every frame's draw of the body and the information reads, together:
     // with these members in the groups below by meaning, the creature draw
     // benchmark (CreatureDrawWithInformation) runs 4 to 5 % slower (317 us
-    // against 304 us a frame of 1,000 creatures, medians of 16 rounds side by
-    // side in one run).
+    // against 304 us a frame of 1,000 creatures: medians of 16 samples, the
+    // two orders measured in turn in one run).
     Point m_walkOffset;
     PointF m_jumpOffset;
     std::vector<PaperdollPtr> m_paperdolls;
