@@ -16,16 +16,9 @@ counts every pair; the exit status is 1 when one missed its target or failed.
 A pair measured in rounds (scripts/bench-rounds.py) prints the spread of its
 rounds' ratios after its own.
 """
-import json
 import sys
 
-
-def load(path):
-    try:
-        with open(path) as f:
-            return json.load(f).get("benchmarks", [])
-    except (OSError, ValueError):
-        return []
+from benchjson import load
 
 
 def unfinished(path):

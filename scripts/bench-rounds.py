@@ -13,15 +13,9 @@ import json
 import statistics
 import sys
 
+from benchjson import load
+
 STILL = 0.02
-
-
-def load(path):
-    try:
-        with open(path) as f:
-            return json.load(f).get("benchmarks", [])
-    except (OSError, ValueError):
-        return []
 
 
 def ratios(entries):

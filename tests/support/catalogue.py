@@ -25,6 +25,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import thingdata  # noqa: E402  (the world's ids, colours and sizes)
+from filewriting import write_files  # noqa: E402
 
 INDEX = "catalog-content.json"
 APPEARANCES = "appearances-e2e.dat"
@@ -156,12 +157,7 @@ def build():
 
 
 def write(directory):
-    os.makedirs(directory, exist_ok=True)
-    for name, data in build().items():
-        path = os.path.join(directory, name)
-        with open(path + ".tmp", "wb") as out:
-            out.write(data)
-        os.replace(path + ".tmp", path)
+    write_files(directory, build().items())
 
 
 if __name__ == "__main__":

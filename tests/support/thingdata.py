@@ -20,9 +20,10 @@ asset catalogue).
 
 Usage: thingdata.py <output dir>    (writes <dir>/Zerth.dat and <dir>/Zerth.spr)
 """
-import os
 import struct
 import sys
+
+from filewriting import write_files
 
 FIRST_ITEM = 100
 GROUND_SIDE = 8
@@ -147,13 +148,8 @@ def build():
 
 
 def write(directory):
-    os.makedirs(directory, exist_ok=True)
     dat, spr = build()
-    for name, data in (("Zerth.dat", dat), ("Zerth.spr", spr)):
-        path = os.path.join(directory, name)
-        with open(path + ".tmp", "wb") as out:
-            out.write(data)
-        os.replace(path + ".tmp", path)
+    write_files(directory, (("Zerth.dat", dat), ("Zerth.spr", spr)))
 
 
 if __name__ == "__main__":

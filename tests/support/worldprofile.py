@@ -19,6 +19,7 @@ Written from the description of the protocol and the data formats alone,
 not from the client's table: the client's table is read only for its choices
 on the rows this table leaves open.
 """
+import os
 import re
 
 SERVED = (1100, 1405)
@@ -190,12 +191,35 @@ if len(BY_FEATURE) != len(ROWS):
     raise SystemExit("worldprofile: a feature has two rows")
 
 
+# The client names its features in its table as its code does; the names and
+# their numbers come from the client's one list of them, so that the world
+# reads the table as the client does.
+FEATURE_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "client", "base",
+                            "gamefeature.h")
+
+
+def feature_numbers(path=FEATURE_LIST):
+    """The client's feature names and their numbers."""
+    with open(path) as header:
+        return {name: int(number) for name, number in re.findall(r"\bX\((\w+), (\d+)\)", header.read())}
+
+
 def client_table(path, version):
     """The features the client's table (gamefeatures.lua) switches on at `version`: its rows
-    { feature, first version, last version or none }."""
+    { feature, first version, last version or none }, a feature given by its name
+    (GameFeature.Name) or its number."""
     with open(path) as table:
-        rows = re.findall(r"^\s*\{\s*(\d+),\s*(\d+)\s*(?:,\s*(\d+)\s*)?\}", table.read(), re.M)
-    return {int(f) for f, first, last in rows if int(first) <= version and (not last or version <= int(last))}
+        rows = re.findall(r"^\s*\{\s*(GameFeature\.\w+|\d+),\s*(\d+)\s*(?:,\s*(\d+)\s*)?\}", table.read(), re.M)
+    numbers = feature_numbers()
+
+    def number(feature):
+        if feature.isdigit():
+            return int(feature)
+        name = feature[len("GameFeature."):]
+        if name not in numbers:
+            raise SystemExit("worldprofile: the client's table names an unknown feature: " + name)
+        return numbers[name]
+    return {number(f) for f, first, last in rows if int(first) <= version and (not last or version <= int(last))}
 
 
 def speaking(version, form, client):

@@ -45,9 +45,9 @@ ClientVersions.CatalogueIndex = "catalog-content.json"
 -- file, when one lies beside it (the loader adds the extension).
 ClientVersions.AppearancesOverlay = "appearances"
 
--- Feature number as g_game.enableFeature takes it: the thing-data and sprite
--- files are in use where the version could take an asset catalogue.
-local DatWithAppearances = 100
+-- The thing-data and sprite files are in use where the version could take an
+-- asset catalogue.
+local DatWithAppearances = GameFeature.GameDatWithAppearances
 
 -- Loads the thing-data and sprite files: true; or false and the names missing;
 -- or false, nil and the file that did not load.

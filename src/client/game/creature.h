@@ -253,15 +253,8 @@ protected:
                           const PainterShaderProgramPtr& shader, bool frameBuffer);
 
     // The information's place and parts, in creatureinformation.cpp.
-    // (getDisplacementX(), getDisplacementY()) with one look-up of each type,
-    // kept while the outfit and the types' data stay the same.
-    Point informationDisplacement() const
-    {
-        if (m_informationDisplacementKept && m_informationDisplacementRevision == ThingType::getRevision()) [[likely]]
-            return m_informationDisplacement;
-        return workOutInformationDisplacement();
-    }
-    Point workOutInformationDisplacement() const;
+    // (getDisplacementX(), getDisplacementY()) with one look-up of each type.
+    Point informationDisplacement() const;
     // Where the bar and the name hang from this frame, in the view's pixels.
     Point informationAnchor(const MapPositionInfo& info, const Point& dest);
     // The fill's pixels: 29 at 100 %, rounded down.
@@ -289,19 +282,19 @@ private:
         bool hasMarks() const { return (skull | shield | emblem | icon | static_cast<uint8_t>(typing)) != 0 || type != Bsq::CreatureTypeNone; }
     };
 
-    // What every frame's draw of the body and the information reads, together.
-protected:
+    void scheduleWalkFinish();
+    void cancelWalkUpdate();
+    CreatureIcons& icons();
+    void setInformationColorByHealth();
+
+    // What every frame's draw of the body and the information reads, together:
+    // with these members in the groups below by meaning, the creature draw
+    // benchmark (CreatureDrawWithInformation) runs 4 to 5 % slower (317 us
+    // against 304 us a frame of 1,000 creatures: medians of 16 samples, the
+    // two orders measured in turn in one run).
     Point m_walkOffset;
-private:
     PointF m_jumpOffset;
-protected:
     std::vector<PaperdollPtr> m_paperdolls;
-    // informationDisplacement() as worked out last, while the outfit and the
-    // types' data it was worked out from stay the same.
-    mutable Point m_informationDisplacement;
-    mutable uint32_t m_informationDisplacementRevision{ 0 };
-    mutable bool m_informationDisplacementKept{ false };
-private:
     InformationState m_state;
     bool m_showShieldTexture{ true };
     uint8_t m_bounceHeight{ 0 };
@@ -320,16 +313,11 @@ private:
     InformationBar m_healthBar;
     std::string m_nameShader;
 
-    // The walk.
-protected:
+    // The walk: the step under way, the last step, the jump.
     bool m_walking{ false };
     Bsq::Direction m_direction{ Bsq::South };
     TilePtr m_walkingTile;
     Timer m_walkTimer;
-private:
-    void scheduleWalkFinish();
-    void cancelWalkUpdate();
-
     // A scheduled event, or the next poll's while a map view follows the creature.
     std::shared_ptr<Event> m_walkUpdateEvent;
     std::shared_ptr<ScheduledEvent> m_walkFinishEvent;
@@ -349,13 +337,8 @@ private:
     Bsq::Direction m_lastStepDirection{ Bsq::InvalidDirection };
     bool m_cameraFollowing{ false };
 
-    // The information.
-protected:
+    // The information: the widget in its place, the marks' pictures, the mana.
     UIWidgetPtr m_widgetInformation;
-private:
-    CreatureIcons& icons();
-    void setInformationColorByHealth();
-
     TexturePtr m_skullTexture;
     TexturePtr m_shieldTexture;
     TexturePtr m_emblemTexture;
@@ -365,7 +348,7 @@ private:
     uint8_t m_manaPercent{ 101 };
     bool m_shieldBlink{ false };
 
-    // The body.
+    // The body: its light, the squares' colours, the bounce's clock, its size and mount shader.
     Light m_light;
     Color m_timedSquareColor{ Color::white };
     Color m_staticSquareColor{ Color::white };
@@ -373,7 +356,7 @@ private:
     uint8_t m_exactSize{ 0 };
     uint8_t m_mountShaderId{ 0 };
 
-    // The state and the creature's place on the map.
+    // Who the creature is and its place on the map.
     std::shared_ptr<Event> m_disappearEvent;
     Position m_oldPosition;
     uint32_t m_id{ 0 };

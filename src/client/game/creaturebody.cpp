@@ -65,7 +65,6 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
     if (next == m_outfit)
         return;
     const Outfit old = std::exchange(m_outfit, next);
-    m_informationDisplacementKept = false;
 
     m_patternZ = 0;
     m_exactSize = 0;

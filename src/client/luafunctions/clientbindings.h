@@ -20,8 +20,10 @@ namespace luafunctions
     void registerGameServices();
     // g_client, g_attachedEffects and g_paperdolls.
     void registerClientSingletons();
-    // getOutfitColor, getAngleFromPos and getDirectionFromPos.
+    // getOutfitColor, getAngleFromPos, getDirectionFromPos and the GameFeature table.
     void registerGameGlobals();
+    // The GameFeature table: each feature's name and number.
+    void registerGameFeatureNames();
     // ProtocolGame.
     void registerProtocolGameClass();
 

@@ -1,7 +1,10 @@
+#include <client/base/gamefeature.h>
 #include <client/base/outfit.h>
 #include <client/base/position.h>
 #include <client/luafunctions/clientbindings.h>
 #include <client/luafunctions/gamebindingvalues.h>
+
+#include <iterator>
 
 namespace
 {
@@ -12,10 +15,23 @@ namespace
     }
 }
 
-// The global functions of positions and outfit colours.
+// GameFeature.GameSpritesU32 is 18: the scripts name a feature as the C++
+// code does, and g_game's feature calls take the number.
+[[gnu::cold]] void luafunctions::registerGameFeatureNames()
+{
+    g_lua.createTable(0, static_cast<int>(std::size(Bsq::GameFeatureNames)));
+    for (const auto& [name, feature] : Bsq::GameFeatureNames) {
+        g_lua.pushInteger(feature);
+        g_lua.setField(name);
+    }
+    g_lua.setGlobal("GameFeature");
+}
+
+// The global functions of positions and outfit colours, and the feature names.
 [[gnu::cold]] void luafunctions::registerGameGlobals()
 {
     bindGlobalFunction("getOutfitColor", &getOutfitColor);
     bindGlobalFunction("getAngleFromPos", &Position::getAngleFromPositions);
     bindGlobalFunction("getDirectionFromPos", &Position::getDirectionFromPositions);
+    registerGameFeatureNames();
 }

@@ -15,6 +15,7 @@
 
 #include <client/base/gameconfig.h>
 #include <client/game/session/game.h>
+#include <client/luafunctions/clientbindings.h>
 #include <client/protocol/protocolgame.h>
 #include <framework/core/clock.h>
 #include <framework/core/crypt.h>
@@ -165,6 +166,8 @@ namespace protocoltest
         void useTableVersion(uint16_t version)
         {
             useVersion(version);
+            // The table names its features as the scripts see them.
+            luafunctions::registerGameFeatureNames();
             std::ifstream file(std::string(BRISQUEL_SOURCE_DIR) + "/data/modules/gamefeatures.lua");
             std::stringstream table;
             table << file.rdbuf();

@@ -189,6 +189,41 @@ describe("a client version the login offers", function()
     end
   end)
 
+  -- The features each version had on when the table gave them by number, before it named them.
+  it("switches on for 1100, 1281 and 1405 the features the table always switched on for them", function()
+    local cases = {
+      { version = 1100, on = {
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 20, 24, 29, 32, 35, 36, 40, 41, 42, 43, 44,
+        45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 73,
+        74, 75, 76, 78, 79, 80, 98, 109, 110, 124 } },
+      { version = 1281, on = {
+        1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 18, 20, 24, 28, 29, 32, 35, 36, 38, 39, 40, 41, 42, 43, 44,
+        45, 46, 47, 49, 50, 51, 52, 53, 54, 57, 58, 59, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 73, 74,
+        75, 76, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88, 90, 91, 92, 93, 94, 95, 96, 105, 108, 110, 113, 123,
+        124, 126 } },
+      { version = 1405, on = {
+        1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 18, 20, 24, 28, 29, 32, 35, 36, 38, 39, 40, 41, 42, 43, 44,
+        45, 46, 47, 49, 50, 51, 52, 53, 54, 57, 58, 59, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 73, 74, 75,
+        76, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88, 90, 91, 92, 93, 94, 95, 96, 105, 108, 110, 113, 119, 123,
+        124, 126 } },
+    }
+    local rows = ClientVersions.loadFeatureTable()
+    g_gameConfig.setLastSupportedVersion(1405)
+    for _, case in ipairs(cases) do
+      g_game.setClientVersion(case.version)
+      for _, feature in ipairs(ClientVersions.featuresOf(case.version, rows)) do g_game.enableFeature(feature) end
+      -- What differs, so that a failure names the features.
+      local expected, missing, extra = {}, {}, {}
+      for _, feature in ipairs(case.on) do expected[feature] = true end
+      for feature = 0, 137 do
+        local on = g_game.getFeature(feature)
+        if expected[feature] and not on then missing[#missing + 1] = feature end
+        if on and not expected[feature] then extra[#extra + 1] = feature end
+      end
+      expect({ case.version, missing, extra }).toEqual({ case.version, {}, {} })
+    end
+  end)
+
   it("reads a table whose every row is { feature, first version, last version or none }", function()
     local rows = ClientVersions.loadFeatureTable()
     expect(#rows).toBeGreaterThan(0)
