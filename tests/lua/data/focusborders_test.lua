@@ -63,8 +63,15 @@ local function tabRound(window, presses, backwards)
   end
   local from = at() or 0
   local want = stops[((from - 1 + (backwards and -presses or presses)) % #stops) + 1]
+  -- Keys sent to a window carry no time of their own, so a release and the
+  -- next press of the same key waiting together read as the key held (whose
+  -- repeats are the program's own): a Control between the presses keeps
+  -- each press a press of its own.
   local keys = {}
-  for i = 1, presses do keys[i] = backwards and "shift+Tab" or "Tab" end
+  for i = 1, presses do
+    if i > 1 then keys[#keys + 1] = "Control_L" end
+    keys[#keys + 1] = backwards and "shift+Tab" or "Tab"
+  end
   key(unpack(keys))
   local function reached() return isWithin(Dialogs.focusedIn(window), want) end
   for _ = 1, 10 do
