@@ -442,7 +442,7 @@ private:
     // Appends `piece` to `batch` as the rule answered (AsIs or Mixed): every
     // route into a batch ends here.
     template<typename Piece>
-    [[gnu::always_inline]] static void appendToBatch(DrawObject& batch, BatchJoin join, const Piece& piece)
+    static void appendToBatch(DrawObject& batch, BatchJoin join, const Piece& piece)
     {
         if (join == BatchJoin::AsIs)
             piece.append(*batch.coords);
