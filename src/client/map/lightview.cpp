@@ -236,6 +236,9 @@ void LightView::drawOnMainThread(const Rect& dest, const Rect& src, uint16_t til
                 m_texture->setupSize(m_frontSize);
             }
             m_texture->updatePixels(m_frontPixels.data());
+            // The upload bound the texture behind the painter's back.
+            if (g_painter)
+                g_painter->setTexture(nullptr);
         }
         m_pixelsReady.store(false, std::memory_order_release);
     }

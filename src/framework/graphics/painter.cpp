@@ -283,8 +283,10 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
 
     const bool lit = m_light && !m_shaderProgram && m_light->target == FrameBuffer::getBoundName();
     PainterShaderProgram* program = m_shaderProgram;
-    if (!program && lit)
-        program = textured ? m_drawTexturedLitProgram.get() : m_drawSolidColorLitProgram.get();
+    if (!program && lit && textured)
+        program = withinLight(coordsBuffer) ? m_drawTexturedLitQuadProgram.get() : m_drawTexturedLitProgram.get();
+    else if (!program && lit)
+        program = m_drawSolidColorLitProgram.get();
     else if (!program)
         program = textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get();
     if (!m_pendingPrograms.empty())
@@ -346,6 +348,7 @@ void Painter::setLight(const TexturePtr& texture, const Rect& area, const Rect& 
         using P = PainterShaderProgram;
         m_drawTexturedLitProgram = makeProgram(P::vertexMainColorTexCoordSource, P::vertexPositionSource, P::fragmentLitMainSource, P::fragmentColorTextureSource);
         m_drawSolidColorLitProgram = makeProgram(P::vertexMainColorSource, P::vertexPositionSource, P::fragmentLitMainSource, P::fragmentColorSource);
+        m_drawTexturedLitQuadProgram = makeProgram(P::vertexLitQuadSource, {}, P::fragmentLitQuadSource, {});
     }
     m_light = std::make_unique<Light>(Light{ texture, area, texels, FrameBuffer::getBoundName() });
 }
@@ -367,9 +370,32 @@ void Painter::bindLight(PainterShaderProgram& program) const
                             static_cast<float>(light.texels.top()) / height + (targetHeight - static_cast<float>(area.top())) * scaleY);
     program.setUniformValue(PainterShaderProgram::LIGHT_AREA_UNIFORM, static_cast<float>(area.left()), targetHeight - static_cast<float>(area.bottom() + 1),
                             static_cast<float>(area.right() + 1), targetHeight - static_cast<float>(area.top()));
+    // The same from a target position whose rows count from the top.
+    program.setUniformValue(PainterShaderProgram::LIGHT_COORDS_UNIFORM, scaleX, scaleY,
+                            static_cast<float>(light.texels.left()) / width - static_cast<float>(area.left()) * scaleX,
+                            static_cast<float>(light.texels.top()) / height - static_cast<float>(area.top()) * scaleY);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, light.texture->getId());
     glActiveTexture(GL_TEXTURE0);
+}
+
+bool Painter::withinLight(const CoordsBuffer& coordsBuffer) const
+{
+    // Only a quad's few corners are worth looking at for every draw; its
+    // colour and texturing are the constant ones, which the program leaves out.
+    const VertexArray& vertices = coordsBuffer.getVertices();
+    const size_t count = vertices.size() / 2;
+    if (vertices.size() > 12 || !m_transformMatrix.isIdentity() || coordsBuffer.getColors().size() >= count ||
+        coordsBuffer.getTexturing().size() >= count)
+        return false;
+    const Rect& area = m_light->area;
+    const auto left = static_cast<float>(area.left()), top = static_cast<float>(area.top());
+    const auto right = static_cast<float>(area.right() + 1), bottom = static_cast<float>(area.bottom() + 1);
+    for (size_t i = 0; i + 1 < vertices.size(); i += 2) {
+        if (vertices[i] < left || vertices[i] > right || vertices[i + 1] < top || vertices[i + 1] > bottom)
+            return false;
+    }
+    return true;
 }
 
 void Painter::drawLine(const float* vertices, int count, int width)

@@ -70,7 +70,9 @@ public:
     // the creatures' information drawn on it. Only draws into the target
     // bound now are lit (not those into a frame buffer bound meanwhile: an
     // atlas copying a texture into its layer), and none with a program of
-    // their own.
+    // their own. A textured quad inside the area with no colours or
+    // texturing of its own (the map's stretch) is lit by a program that
+    // leaves the area's test out.
     void setLight(const TexturePtr& texture, const Rect& area, const Rect& texels);
     void clearLight() { m_light.reset(); }
     bool hasLight() const { return m_light != nullptr; }
@@ -125,6 +127,8 @@ private:
     void updateGlClipRect() const;
     // Binds the light on the second unit and gives the lit program its place.
     void bindLight(PainterShaderProgram& program) const;
+    // One textured quad, drawn as it is, that lies inside the light's area.
+    bool withinLight(const CoordsBuffer& coordsBuffer) const;
 
     struct Light
     {
@@ -156,6 +160,7 @@ private:
     PainterShaderProgramPtr m_drawLineProgram;
     PainterShaderProgramPtr m_drawTexturedLitProgram;
     PainterShaderProgramPtr m_drawSolidColorLitProgram;
+    PainterShaderProgramPtr m_drawTexturedLitQuadProgram;
     std::unique_ptr<Light> m_light;
     struct PendingProgram
     {

@@ -39,6 +39,7 @@ void PainterShaderProgram::setupUniforms()
     bindUniformLocation(RESOLUTION_UNIFORM, "u_Resolution");
     bindUniformLocation(LIGHT_MAP_UNIFORM, "u_LightMap");
     bindUniformLocation(LIGHT_AREA_UNIFORM, "u_LightArea");
+    bindUniformLocation(LIGHT_COORDS_UNIFORM, "u_LightCoords");
 
     setUniformValue(TRANSFORM_MATRIX_UNIFORM, m_transformMatrix);
     setUniformValue(PROJECTION_MATRIX_UNIFORM, m_projectionMatrix);

@@ -35,7 +35,8 @@ public:
         TRANSFORM_MATRIX_UNIFORM = 10,
         // The painter's lit programs (past the shader manager's slots).
         LIGHT_MAP_UNIFORM = 20,
-        LIGHT_AREA_UNIFORM = 21
+        LIGHT_AREA_UNIFORM = 21,
+        LIGHT_COORDS_UNIFORM = 22
     };
     enum Attribute : int
     {
@@ -63,6 +64,15 @@ public:
     // position), each first rounded to the window's eight bits, as drawing
     // into the window and then multiplying the light over it rounds them.
     static constexpr std::string_view fragmentLitMainSource = "\n    uniform lowp float u_Opacity;\n    uniform sampler2D u_Tex1;\n    uniform highp vec4 u_LightMap;\n    uniform highp vec4 u_LightArea;\n    lowp vec4 calculatePixel();\n    void main()\n    {\n        highp vec4 color = calculatePixel();\n        highp vec2 at = gl_FragCoord.xy;\n        if (at.x >= u_LightArea.x && at.y >= u_LightArea.y && at.x < u_LightArea.z && at.y < u_LightArea.w) {\n            highp vec3 light = floor(texture2D(u_Tex1, at * u_LightMap.xy + u_LightMap.zw).rgb * 255.0 + 0.5);\n            color.rgb = floor(color.rgb * 255.0 + 0.5) * light / 65025.0;\n        }\n        gl_FragColor = color;\n        gl_FragColor.a *= u_Opacity;\n    }\n";
+    // A textured quad that lies inside the light's area (the map's stretch),
+    // lit: the light's coordinates are interpolated from the vertices'
+    // (target pixels, rows from the top), and no pixel is tested against the
+    // area nor rounded first. The same pixels, a channel one step apart at
+    // most; under a software rasteriser the walk in the dark drawn with the
+    // program above cost 1.4-1.5 times the walk in daylight, with this one
+    // about as much.
+    static constexpr std::string_view vertexLitQuadSource = "\n    attribute highp vec2 a_Vertex;\n    attribute highp vec2 a_TexCoord;\n    uniform highp mat3 u_TransformMatrix;\n    uniform highp mat3 u_ProjectionMatrix;\n    uniform highp mat3 u_TextureMatrix;\n    uniform highp vec4 u_LightCoords;\n    varying highp vec2 v_TexCoord;\n    varying highp vec2 v_LightCoord;\n    void main()\n    {\n        highp vec3 at = u_TransformMatrix * vec3(a_Vertex, 1.0);\n        gl_Position = vec4(u_ProjectionMatrix * at, 1.0);\n        v_TexCoord = (u_TextureMatrix * vec3(a_TexCoord, 1.0)).xy;\n        v_LightCoord = at.xy * u_LightCoords.xy + u_LightCoords.zw;\n    }\n";
+    static constexpr std::string_view fragmentLitQuadSource = "\n    varying highp vec2 v_TexCoord;\n    varying highp vec2 v_LightCoord;\n    uniform lowp vec4 u_Color;\n    uniform lowp float u_Opacity;\n    uniform sampler2D u_Tex0;\n    uniform sampler2D u_Tex1;\n    void main()\n    {\n        lowp vec4 color = texture2D(u_Tex0, v_TexCoord) * u_Color;\n        gl_FragColor = vec4(color.rgb * texture2D(u_Tex1, v_LightCoord).rgb, color.a * u_Opacity);\n    }\n";
     static constexpr std::string_view fragmentTextureSource = "\n    varying mediump vec2 v_TexCoord;\n    uniform lowp vec4 u_Color;\n    uniform sampler2D u_Tex0;\n    lowp vec4 calculatePixel() {\n        return texture2D(u_Tex0, v_TexCoord) * u_Color;\n    }\n";
     static constexpr std::string_view fragmentSolidColorSource = "\n    uniform lowp vec4 u_Color;\n    lowp vec4 calculatePixel() {\n        return u_Color;\n    }\n";
     static constexpr std::string_view fragmentAlphaMaskColorSource = "\n    uniform vec4 u_Color;\n    varying vec2 v_TexCoord;\n    uniform sampler2D u_Tex0;\n    vec4 calculatePixel() {\n        if(texture2D(u_Tex0, v_TexCoord).a > 0.01)\n            return u_Color;\n        return vec4(0,0,0,0);\n    }\n";

@@ -279,19 +279,40 @@ TEST_F(GraphicsOnDisplay, ABoundedActionIsHandedOverOnlyWhenItsKeyChangesAndDraw
 namespace
 {
     // The game screen's dark map in small: a map picture of four colours
-    // stretched into the window, the creatures' information over it (an
-    // atlased picture, an opaque and a translucent bar, the last reaching
-    // past the map) and a light of 4 × 4 texels over the map, which the
-    // light's action either offers to be folded into the map's draw or
-    // draws over it with the multiplying composition. The pixels of the
-    // second frame, when the picture is drawn from the atlas.
-    std::vector<uint8_t> darkMap(bool offered, int& drawnOver)
+    // stretched into the window (or copied texel for texel), the creatures'
+    // information over it (an atlased picture, an opaque and a translucent
+    // bar, the last reaching past the map) and a light of 4 × 4 texels,
+    // which the light's action either offers to be folded into the map's
+    // draw or draws over it with the multiplying composition.
+    struct DarkMap
+    {
+        // The map's frame buffer, its `source` (all of it when empty) drawn over `dest`.
+        Size picture{ 32, 32 };
+        Rect source;
+        bool smooth{ true };
+        bool offered{ true };
+        Rect lightArea{ 4, 4, 56, 56 };
+    };
+
+    // The light's texels at a frame: from the third on, another light.
+    std::vector<uint8_t> lightTexels(uint64_t frame)
+    {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 16; ++i) {
+            const int j = frame < 2 ? i : 15 - i;
+            texels.insert(texels.end(), { static_cast<uint8_t>(40 + j * 13), static_cast<uint8_t>(200 - j * 11), static_cast<uint8_t>(j * 16), 255 });
+        }
+        return texels;
+    }
+
+    // The window's pixels at each of three frames: the first, the same
+    // frame again, and the same map under the other light.
+    std::vector<std::vector<uint8_t>> darkMap(const DarkMap& scene, int& drawnOver)
     {
         const PoolScreen screen;
-        g_atlas.get(DrawPoolType::MAP)->resize(Size(32, 32));
-        std::vector<uint8_t> texels;
-        for (int i = 0; i < 16; ++i)
-            texels.insert(texels.end(), { static_cast<uint8_t>(40 + i * 13), static_cast<uint8_t>(200 - i * 11), static_cast<uint8_t>(i * 16), 255 });
+        g_atlas.get(DrawPoolType::MAP)->resize(scene.picture);
+        g_atlas.get(DrawPoolType::MAP)->setFrameBufferSmooth(scene.smooth);
+        std::vector<uint8_t> texels = lightTexels(0);
         const auto light = std::make_shared<Texture>(std::make_shared<Image>(Size(4, 4), 4, texels.data()));
         light->setSmooth(true);
         const TexturePtr picture = solidTexture(Size(8, 8), { 200, 120, 40, 255 });
@@ -300,35 +321,41 @@ namespace
             light->create();
         }
         const Rect dest(4, 4, 56, 56);
-        std::vector<uint8_t> pixels;
-        for (uint64_t frame = 0; frame < 2; ++frame) {
+        const int w = scene.picture.width(), h = scene.picture.height();
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint64_t frame = 0; frame < 3; ++frame) {
             std::thread worker([&] {
                 g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
-                    g_atlas.preDraw(
-                        DrawPoolType::MAP,
-                        [] {
-                            g_atlas.addFilledRect(Rect(0, 0, 16, 16), Color(250, 30, 30, 255));
-                            g_atlas.addFilledRect(Rect(16, 0, 16, 16), Color(30, 250, 30, 255));
-                            g_atlas.addFilledRect(Rect(0, 16, 16, 16), Color(30, 30, 250, 255));
-                            g_atlas.addFilledRect(Rect(16, 16, 16, 16), Color(240, 240, 240, 255));
-                        },
-                        nullptr, dest, Rect(0, 0, 32, 32), Color::black);
                     g_atlas.addTexturedRect(Rect(10, 30, 8, 8), picture);
                     g_atlas.addFilledRect(Rect(30, 10, 12, 6), Color(255, 255, 120, 255));
                     g_atlas.addFilledRect(Rect(20, 44, 44, 8), Color(0, 90, 255, 100));
+                    g_atlas.preDraw(
+                        DrawPoolType::MAP,
+                        [w, h] {
+                            g_atlas.addFilledRect(Rect(0, 0, w / 2, h / 2), Color(250, 30, 30, 255));
+                            g_atlas.addFilledRect(Rect(w / 2, 0, w - w / 2, h / 2), Color(30, 250, 30, 255));
+                            g_atlas.addFilledRect(Rect(0, h / 2, w / 2, h - h / 2), Color(30, 30, 250, 255));
+                            g_atlas.addFilledRect(Rect(w / 2, h / 2, w - w / 2, h - h / 2), Color(240, 240, 240, 255));
+                        },
+                        nullptr, dest, scene.source.isValid() ? scene.source : Rect(Point(), scene.picture), Color::black);
                 });
                 g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
                     g_atlas.addBoundedAction(
-                        [&light, &drawnOver, dest, offered] {
+                        [&light, &drawnOver, &scene, frame] {
+                            // As the light view does: its texels change where they are drawn.
+                            if (frame == 2) {
+                                light->updatePixels(lightTexels(frame).data());
+                                g_painter->setTexture(nullptr);
+                            }
                             const Rect lightTexels(0, 0, 4, 4);
                             if (g_atlas.isGatheringLight()) {
-                                if (offered)
-                                    g_atlas.offerLight(light, dest, lightTexels);
+                                if (scene.offered)
+                                    g_atlas.offerLight(light, scene.lightArea, lightTexels);
                                 return;
                             }
                             ++drawnOver;
                             CoordsBuffer coords;
-                            coords.addRect(dest, lightTexels);
+                            coords.addRect(scene.lightArea, lightTexels);
                             g_painter->setCompositionMode(Painter::CompositionMode_Multiply);
                             g_painter->setColor(Color::white);
                             g_painter->setTexture(light.get());
@@ -340,36 +367,70 @@ namespace
             });
             worker.join();
             PoolScreen::draw();
-            pixels = screenPixels();
+            frames.push_back(screenPixels());
         }
-        return pixels;
+        return frames;
+    }
+
+    // The most the two pictures' colour channels differ by, and where.
+    int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, std::string& at)
+    {
+        int largest = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const int difference = std::abs(a[i] - b[i]);
+            if (i % 4 == 3 || difference <= largest)
+                continue;
+            largest = difference;
+            at = std::to_string(i / 4 % 64) + ", " + std::to_string(63 - static_cast<int>(i / 4 / 64)) + ", channel " + std::to_string(i % 4);
+        }
+        return largest;
     }
 }
 
-// The light folded into the map's stretch and the creatures' information
-// gives the pixels of the light multiplied over them, and no pass draws it
-// over them; a channel may round one step apart. What the atlas copies into
-// its layer meanwhile is not lit.
+// The light folded into the map gives the pixels of the light multiplied
+// over the map's picture and the creatures' information, and no pass draws
+// it over them: again for the same frame, and for the same map under
+// another light; the map's picture copied texel for texel, stretched from
+// within a larger frame buffer, filtered or not, and under a light placed
+// elsewhere than the map's picture. A channel may round one step apart (the
+// driver rounds the light's texel to eight bits before it blends, or not).
 TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDrawnOverIt)
 {
-    int overFolded = 0, over = 0;
-    const std::vector<uint8_t> folded = darkMap(true, overFolded);
-    const std::vector<uint8_t> drawnOver = darkMap(false, over);
-    EXPECT_EQ(overFolded, 0);
-    EXPECT_EQ(over, 2);
-    ASSERT_EQ(folded.size(), drawnOver.size());
-    // The driver rounds the light's texel to eight bits before it blends, or
-    // not: one step apart at most.
-    for (size_t i = 0; i < folded.size(); ++i) {
-        if (i % 4 == 3)
-            continue;
-        const int x = static_cast<int>(i / 4 % 64), y = 63 - static_cast<int>(i / 4 / 64);
-        const int difference = std::abs(folded[i] - drawnOver[i]);
-        EXPECT_LE(difference, 1) << "at " << x << ", " << y << ", channel " << i % 4;
+    struct Case
+    {
+        const char* what;
+        DarkMap scene;
+        int tolerance;
+    };
+    const Rect dest(4, 4, 56, 56);
+    const Case cases[] = {
+        // The map's frame buffer and source, filtered, offered, the light's area.
+        { "copied texel for texel", { Size(56, 56), Rect(), true, true, dest }, 1 },
+        { "stretched, filtered, from within a larger frame buffer", { Size(40, 40), Rect(4, 4, 32, 32), true, true, dest }, 1 },
+        { "stretched, nearest", { Size(32, 32), Rect(), false, true, dest }, 1 },
+        { "the light placed elsewhere", { Size(32, 32), Rect(), true, true, Rect(8, 6, 44, 50) }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int overFolded = 0, over = 0;
+        DarkMap unfolded = c.scene;
+        unfolded.offered = false;
+        const std::vector<std::vector<uint8_t>> folded = darkMap(c.scene, overFolded);
+        const std::vector<std::vector<uint8_t>> drawnOver = darkMap(unfolded, over);
+        EXPECT_EQ(overFolded, 0);
+        EXPECT_EQ(over, 3);
+        ASSERT_EQ(folded.size(), drawnOver.size());
+        for (size_t frame = 0; frame < folded.size(); ++frame) {
+            std::string at;
+            EXPECT_LE(largestDifference(folded[frame], drawnOver[frame], at), c.tolerance) << "frame " << frame << " at " << at;
+        }
+        // The light is there: the map's white quarter is dimmed, and differently
+        // under the other light; the information's opaque bar is lit too.
+        const size_t white = ((63 - 54) * 64 + 50) * 4, bar = ((63 - 12) * 64 + 36) * 4;
+        EXPECT_LT(folded[0][white], 240);
+        EXPECT_NE(folded[2][white], folded[0][white]);
+        EXPECT_LT(folded[0][bar], 250);
     }
-    // The light is there: the map's white quarter is dimmed.
-    const size_t white = ((63 - 56) * 64 + 50) * 4;
-    EXPECT_LT(folded[white], 240);
 
     // Set over the screen, it does not reach a frame buffer bound meanwhile.
     const PoolScreen screen;
