@@ -2,6 +2,8 @@
 -- the keyboard: the stops take the keyboard in turn, round from the last to
 -- the first, and only the widget that has the keyboard shows the focus
 -- border; a dialog opens with one border at most.
+-- It waits for each key it sends to arrive: about 80 s on a quiet machine.
+-- time limit: 300 s
 local Modules = dofile("/runner/datamodules.lua")
 
 -- The keys sent last, until they are all sent.
