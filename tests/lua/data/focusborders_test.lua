@@ -2,11 +2,31 @@
 -- the keyboard: the stops take the keyboard in turn, round from the last to
 -- the first, and only the widget that has the keyboard shows the focus
 -- border; a dialog opens with one border at most.
+-- It waits for each key it sends to arrive: about 80 s on a quiet machine.
+-- time limit: 300 s
 local Modules = dofile("/runner/datamodules.lua")
 
+-- The keys sent last, until they are all sent.
+local sending
+
+-- Waits until the keys sent last have all gone to the program.
+local function awaitSent()
+  if not sending then return end
+  waitUntil(function() return sending() ~= nil end, 30, "xdotool did not end")
+  expect(sending()).toBe(true)
+  sending = nil
+end
+
 -- Sent to the program's window itself, so that another test's window taking
--- the display's focus meanwhile cannot take the keys.
-local function key(...) expect(Modules.xdotool("key", "--window", "%1", "--delay", "40", ...)).toBe(true) end
+-- the display's focus meanwhile cannot take the keys. Keys go only once the
+-- ones before them are all sent: two sendings at once would mix their keys
+-- (a Shift of one holding down a Tab of the other), and keys still on their
+-- way would land in the next round, or in the next dialog.
+local function key(...)
+  awaitSent()
+  sending = Modules.xdotoolSending("key", "--window", "%1", "--delay", "40", ...)
+  expect(sending).toBeTruthy()
+end
 
 -- The focus border of the client's styles (modules/client/styles.qvui).
 local function showsFocus(widget)
@@ -74,17 +94,14 @@ local function tabRound(window, presses, backwards)
   end
   key(unpack(keys))
   local function reached() return isWithin(Dialogs.focusedIn(window), want) end
-  for _ = 1, 10 do
-    if reached() then break end
-    waitTicks(1)
-  end
-  -- Not one key reached the window (its focus is where it was): the display
-  -- lost them on a busy machine, so they go once more. A window that takes
-  -- some of them and not the rest still fails below.
-  if not reached() and at() == from then key(unpack(keys)) end
+  -- A round back to where it began (a window of one stop) shows nothing to
+  -- wait for but the keys' sending.
+  local moves = want ~= stops[from]
+  if not moves then awaitSent() end
   waitUntil(reached, 20,
     "Tab did not reach " .. want:getId() .. " (the keyboard is on " .. Dialogs.focusedIn(window):getId() .. ")")
   expectOnlyFocused(window, (backwards and "Shift+Tab" or "Tab") .. " to " .. want:getId())
+  return moves
 end
 
 -- Round the whole dialog and back, a stop at a time for a few stops and then
@@ -95,8 +112,16 @@ local function goRound(window)
   local count = #Dialogs.tabStops(window)
   expect(count).toBeGreaterThan(0)
   local step = count > 8 and 5 or 1
-  for _ = 1, math.ceil((count + 1) / step) do tabRound(window, step, false) end
-  for _ = 1, math.ceil((count + 1) / step) do tabRound(window, step, true) end
+  local moved
+  for _ = 1, math.ceil((count + 1) / step) do moved = tabRound(window, step, false) end
+  for _ = 1, math.ceil((count + 1) / step) do moved = tabRound(window, step, true) end
+  -- A round that moved the keyboard had all its presses taken once it
+  -- moved; those of a round back to where it began are given a tick here,
+  -- so that none lands in the dialog opened next.
+  if not moved then
+    waitTicks(1)
+    expectOnlyFocused(window, "the last round")
+  end
 end
 
 describe("every dialog by the keyboard", function()

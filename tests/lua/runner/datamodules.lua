@@ -24,14 +24,42 @@ function Modules.unload(...)
   g_resources.removeSearchPath(Modules.dataDir)
 end
 
--- Types into the program's window as the X server would deliver it; each
--- argument after "--" is one xdotool word.
-function Modules.xdotool(...)
+local function xdotoolArgs(...)
   local title = "data-test-" .. g_platform.getProcessId()
   g_window.setTitle(title)
   local args = { "search", "--sync", "--name", title, "windowfocus", "--sync", "%1" }
   for _, word in ipairs({ ... }) do args[#args + 1] = word end
-  return g_platform.spawnProcess("xdotool", args)
+  return args
+end
+
+-- Types into the program's window as the X server would deliver it; each
+-- argument after "--" is one xdotool word. Answers at once: xdotool goes on
+-- sending while the test waits for what the keys do.
+function Modules.xdotool(...)
+  return g_platform.spawnProcess("xdotool", xdotoolArgs(...))
+end
+
+-- As xdotool, but answers a function that tells how the sending went: nil
+-- while xdotool runs, then true when it succeeded. Once it has ended, every
+-- key it sent is on its way to the program, and none is left to arrive in
+-- the middle of what the test does next. Nil when xdotool could not start.
+local sendings = 0
+function Modules.xdotoolSending(...)
+  sendings = sendings + 1
+  local status = "xdotool-status-" .. sendings
+  g_resources.deleteFile("/" .. status)
+  local script = 'xdotool "$@"; echo $? > "$0.part"; mv "$0.part" "$0"'
+  local args = { "-c", script, Modules.writeDir() .. status }
+  for _, word in ipairs(xdotoolArgs(...)) do args[#args + 1] = word end
+  if not g_platform.spawnProcess("/bin/sh", args) then return nil end
+  local succeeded
+  return function()
+    if succeeded == nil and g_resources.fileExists("/" .. status) then
+      succeeded = g_resources.readFileContents("/" .. status):match("^0%s*$") ~= nil
+      g_resources.deleteFile("/" .. status)
+    end
+    return succeeded
+  end
 end
 
 -- A click on a widget's centre. Its words reach a call whole only as the
