@@ -59,8 +59,8 @@ public:
     static constexpr std::string_view vertexPositionSource = "\n    attribute highp vec2 a_Vertex;\n    uniform highp mat3 u_TransformMatrix;\n    uniform highp mat3 u_ProjectionMatrix;\n    highp vec4 calculatePosition() {\n        return vec4(u_ProjectionMatrix * u_TransformMatrix * vec3(a_Vertex.xy, 1.0), 1.0);\n    }\n";
     // The opacity's product is clamped, as the target's eight bits clamp it
     // anyway: so written the program stays off a software rasteriser's fast
-    // path, which reads a uniform past the first four floats wrongly (the
-    // opacity among them) and would draw a later fill in an earlier colour.
+    // path, which given the opacity beside the colour draws a fill after
+    // the first with a stale colour or no alpha (seen with Mesa 22.3's).
     static constexpr std::string_view fragmentMainSource = "\n    uniform lowp float u_Opacity;\n    lowp vec4 calculatePixel();\n    void main()\n    {\n        gl_FragColor = calculatePixel();\n        gl_FragColor.a = clamp(gl_FragColor.a * u_Opacity, 0.0, 1.0);\n    }\n";
     // The painter's programs lit: inside the light's area, the colour times
     // the light's texel there (sampled on the second unit from the window
