@@ -110,7 +110,7 @@ void FrameBuffer::bind()
     }
     g_painter->setTexture(nullptr);
     g_painter->setColor(m_color);
-    g_painter->drawCoords(m_screenCoordsBuffer, GL_TRIANGLE_STRIP);
+    g_painter->drawCoords(m_screenCoordsBuffer, GL_TRIANGLES);
 }
 
 void FrameBuffer::bindToRedraw(const Rect& area)
@@ -181,7 +181,9 @@ void FrameBuffer::draw()
     // texture is bound now, as the painter knows.
     if (m_smooth && m_texture)
         m_texture->setSmooth(!(m_exactCopy && g_painter->getTransformMatrix().isIdentity()));
-    g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLE_STRIP);
+    // Two triangles that make a rectangle (a strip's would not be taken for
+    // one): a software rasteriser fills it span by span.
+    g_painter->drawCoords(m_coordsBuffer, GL_TRIANGLES);
     g_painter->setCompositionMode(Painter::CompositionMode_Normal);
     if (m_disableBlend)
         glEnable(GL_BLEND);

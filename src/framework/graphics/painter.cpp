@@ -30,6 +30,7 @@ Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
     m_drawTexturedProgram = makeProgram(P::vertexMainColorTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentColorTextureSource);
     m_drawSolidColorProgram = makeProgram(P::vertexMainColorSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentColorSource);
     m_drawReplaceColorProgram = makeProgram(P::vertexMainTexCoordSource, P::vertexPositionSource, P::fragmentMainSource, P::fragmentAlphaMaskColorSource);
+    m_drawCopyProgram = makeProgram(P::vertexMainTexCoordSource, P::vertexPositionSource, P::fragmentCopySource, {});
     m_drawLineProgram = makeProgram(P::vertexStandaloneSource, {}, P::fragmentStandaloneColorSource, {});
     ShaderProgram::release();
     refreshState();
@@ -282,11 +283,17 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
         return;
 
     const bool lit = m_light && !m_shaderProgram && m_light->target == FrameBuffer::getBoundName();
+    const auto vertices = static_cast<size_t>(vertexCount);
+    // A colour word (four bytes) and a texturing weight (a float) a vertex.
+    const bool colored = coordsBuffer.getColors().size() >= vertices;
+    const bool texturing = textured && coordsBuffer.getTexturing().size() >= vertices;
     PainterShaderProgram* program = m_shaderProgram;
     if (!program && lit && textured)
         program = withinLight(coordsBuffer) ? m_drawTexturedLitQuadProgram.get() : m_drawTexturedLitProgram.get();
     else if (!program && lit)
         program = m_drawSolidColorLitProgram.get();
+    else if (!program && textured && !colored && !texturing && m_color.rgba() == Color::white.rgba() && m_opacity == 1.0f)
+        program = m_drawCopyProgram.get();
     else if (!program)
         program = textured ? m_drawTexturedProgram.get() : m_drawSolidColorProgram.get();
     if (!m_pendingPrograms.empty())
@@ -304,10 +311,6 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
 
     using P = PainterShaderProgram;
     glBindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
-    const auto vertices = static_cast<size_t>(vertexCount);
-    // A colour word (four bytes) and a texturing weight (a float) a vertex.
-    const bool colored = coordsBuffer.getColors().size() >= vertices;
-    const bool texturing = textured && coordsBuffer.getTexturing().size() >= vertices;
     const size_t floatBytes = vertexFloats * sizeof(float);
     reserveStream(floatBytes * (textured ? 2 : 1) + vertices * ((colored ? sizeof(uint32_t) : 0) + (texturing ? sizeof(float) : 0)));
     // Without arrays of their own, colour and texturing are the constant 1:

@@ -103,6 +103,7 @@ public:
     PainterShaderProgram* getTexturedProgram() const { return m_drawTexturedProgram.get(); }
     PainterShaderProgram* getSolidColorProgram() const { return m_drawSolidColorProgram.get(); }
     PainterShaderProgram* getReplaceColorProgram() const { return m_drawReplaceColorProgram.get(); }
+    PainterShaderProgram* getCopyProgram() const { return m_drawCopyProgram.get(); }
     // The bytes of the driver's store that the draws' vertex data streams through.
     size_t getStreamCapacity() const { return m_streamCapacity; }
     PainterShaderProgram* getLineProgram() const { return m_drawLineProgram.get(); }
@@ -157,6 +158,7 @@ private:
     PainterShaderProgramPtr m_drawTexturedProgram;
     PainterShaderProgramPtr m_drawSolidColorProgram;
     PainterShaderProgramPtr m_drawReplaceColorProgram;
+    PainterShaderProgramPtr m_drawCopyProgram;
     PainterShaderProgramPtr m_drawLineProgram;
     PainterShaderProgramPtr m_drawTexturedLitProgram;
     PainterShaderProgramPtr m_drawSolidColorLitProgram;

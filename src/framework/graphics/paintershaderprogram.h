@@ -58,7 +58,11 @@ public:
     static constexpr std::string_view fragmentColorTextureSource = "\n    varying mediump vec2 v_TexCoord;\n    varying highp vec4 v_Color;\n    varying highp float v_Texturing;\n    uniform lowp vec4 u_Color;\n    uniform sampler2D u_Tex0;\n    lowp vec4 calculatePixel() {\n        lowp vec4 texel = texture2D(u_Tex0, v_TexCoord);\n        return (v_Texturing > 0.5 ? texel : vec4(1.0)) * v_Color * u_Color;\n    }\n";
     static constexpr std::string_view fragmentColorSource = "\n    varying highp vec4 v_Color;\n    uniform lowp vec4 u_Color;\n    lowp vec4 calculatePixel() {\n        return v_Color * u_Color;\n    }\n";
     static constexpr std::string_view vertexPositionSource = "\n    attribute highp vec2 a_Vertex;\n    uniform highp mat3 u_TransformMatrix;\n    uniform highp mat3 u_ProjectionMatrix;\n    highp vec4 calculatePosition() {\n        return vec4(u_ProjectionMatrix * u_TransformMatrix * vec3(a_Vertex.xy, 1.0), 1.0);\n    }\n";
-    static constexpr std::string_view fragmentMainSource = "\n    uniform lowp float u_Opacity;\n    lowp vec4 calculatePixel();\n    void main()\n    {\n        gl_FragColor = calculatePixel();\n        gl_FragColor.a *= u_Opacity;\n    }\n";
+    // The opacity's product is clamped, as the target's eight bits clamp it
+    // anyway: so written the program stays off a software rasteriser's fast
+    // path, which given the opacity beside the colour draws a fill after
+    // the first with a stale colour or no alpha (seen with Mesa 22.3's).
+    static constexpr std::string_view fragmentMainSource = "\n    uniform lowp float u_Opacity;\n    lowp vec4 calculatePixel();\n    void main()\n    {\n        gl_FragColor = calculatePixel();\n        gl_FragColor.a = clamp(gl_FragColor.a * u_Opacity, 0.0, 1.0);\n    }\n";
     // The painter's programs lit: inside the light's area, the colour times
     // the light's texel there (sampled on the second unit from the window
     // position), each first rounded to the window's eight bits, as drawing
@@ -74,6 +78,10 @@ public:
     static constexpr std::string_view vertexLitQuadSource = "\n    attribute highp vec2 a_Vertex;\n    attribute highp vec2 a_TexCoord;\n    uniform highp mat3 u_TransformMatrix;\n    uniform highp mat3 u_ProjectionMatrix;\n    uniform highp mat3 u_TextureMatrix;\n    uniform highp vec4 u_LightCoords;\n    varying highp vec2 v_TexCoord;\n    varying highp vec2 v_LightCoord;\n    void main()\n    {\n        highp vec3 at = u_TransformMatrix * vec3(a_Vertex, 1.0);\n        gl_Position = vec4(u_ProjectionMatrix * at, 1.0);\n        v_TexCoord = (u_TextureMatrix * vec3(a_TexCoord, 1.0)).xy;\n        v_LightCoord = at.xy * u_LightCoords.xy + u_LightCoords.zw;\n    }\n";
     static constexpr std::string_view fragmentLitQuadSource = "\n    varying highp vec2 v_TexCoord;\n    varying highp vec2 v_LightCoord;\n    uniform lowp vec4 u_Color;\n    uniform lowp float u_Opacity;\n    uniform sampler2D u_Tex0;\n    uniform sampler2D u_Tex1;\n    void main()\n    {\n        lowp vec4 color = texture2D(u_Tex0, v_TexCoord) * u_Color;\n        gl_FragColor = vec4(color.rgb * texture2D(u_Tex1, v_LightCoord).rgb, color.a * u_Opacity);\n    }\n";
     static constexpr std::string_view fragmentTextureSource = "\n    varying mediump vec2 v_TexCoord;\n    uniform lowp vec4 u_Color;\n    uniform sampler2D u_Tex0;\n    lowp vec4 calculatePixel() {\n        return texture2D(u_Tex0, v_TexCoord) * u_Color;\n    }\n";
+    // A texture copied as it is: what the painter's textured program draws
+    // in white at full opacity, in a form a software rasteriser runs on its
+    // fast path (a texel for a pixel, no arithmetic).
+    static constexpr std::string_view fragmentCopySource = "\n    varying mediump vec2 v_TexCoord;\n    uniform sampler2D u_Tex0;\n    void main()\n    {\n        gl_FragColor = texture2D(u_Tex0, v_TexCoord);\n    }\n";
     static constexpr std::string_view fragmentSolidColorSource = "\n    uniform lowp vec4 u_Color;\n    lowp vec4 calculatePixel() {\n        return u_Color;\n    }\n";
     static constexpr std::string_view fragmentAlphaMaskColorSource = "\n    uniform vec4 u_Color;\n    varying vec2 v_TexCoord;\n    uniform sampler2D u_Tex0;\n    vec4 calculatePixel() {\n        if(texture2D(u_Tex0, v_TexCoord).a > 0.01)\n            return u_Color;\n        return vec4(0,0,0,0);\n    }\n";
     static constexpr std::string_view vertexStandaloneSource = "\n    attribute vec2 a_Vertex;\n    uniform mat3 u_TransformMatrix;\n    uniform mat3 u_ProjectionMatrix;\n    void main()\n    {\n        gl_Position = vec4((u_ProjectionMatrix * u_TransformMatrix * vec3(a_Vertex.xy, 1.0)).xy, 1.0, 1.0);\n    }\n";

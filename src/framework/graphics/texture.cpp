@@ -50,9 +50,12 @@ Texture::Texture(const Size& size) : Texture()
         return;
     createId();
     bind();
-    int internalFormat = 0, dataFormat = 0;
-    uploadFormats(4, false, internalFormat, dataFormat);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, m_size.width(), m_size.height(), 0, dataFormat, GL_UNSIGNED_BYTE, nullptr);
+    // Laid out blue, green, red, alpha, as the window's pixels are: a
+    // software rasteriser draws into such a target, and copies from it, on
+    // its fast path (eight bits a channel, a span at a time), and a target
+    // laid out red first it draws into a pixel block at a time. Read back or
+    // sampled, the channels are the same either way.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     setupWrap();
     setupFilters();
 }

@@ -118,6 +118,9 @@ namespace
         painter.drawCoords(solid, GL_TRIANGLES);
         painter.setTexture(texture.get());
         painter.drawCoords(textured, GL_TRIANGLES);
+        painter.setColor(Color(128, 128, 128, 255));
+        painter.drawCoords(textured, GL_TRIANGLES);
+        painter.setColor(Color::white);
         painter.setShaderProgram(painter.getReplaceColorProgram());
         painter.drawCoords(textured, GL_TRIANGLES);
         painter.setShaderProgram(nullptr);
@@ -130,7 +133,7 @@ TEST_F(GraphicsOnDisplay, PainterProgramsCompileAndLinkOnTheDriver)
 {
     ASSERT_TRUE(g_painter);
     drawWithEveryProgram(*g_painter);
-    for (PainterShaderProgram* program : { g_painter->getTexturedProgram(), g_painter->getSolidColorProgram(), g_painter->getReplaceColorProgram(), g_painter->getLineProgram() }) {
+    for (PainterShaderProgram* program : { g_painter->getTexturedProgram(), g_painter->getSolidColorProgram(), g_painter->getReplaceColorProgram(), g_painter->getCopyProgram(), g_painter->getLineProgram() }) {
         EXPECT_TRUE(program->isLinked());
         EXPECT_NE(program->getProgramId(), 0u);
         EXPECT_NE(program->getHash(), 0u);
@@ -147,7 +150,7 @@ TEST_F(GraphicsOnDisplay, PainterProgramsAreCompiledAtTheirFirstDraw)
     {
         const gfxtest::DriverAllocations driver;
         Painter painter;
-        const std::vector<PainterShaderProgram*> programs = { painter.getSolidColorProgram(), painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getLineProgram() };
+        const std::vector<PainterShaderProgram*> programs = { painter.getSolidColorProgram(), painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getCopyProgram(), painter.getLineProgram() };
         std::set<uint64_t> hashes;
         for (PainterShaderProgram* program : programs) {
             EXPECT_FALSE(program->isLinked());
@@ -160,7 +163,7 @@ TEST_F(GraphicsOnDisplay, PainterProgramsAreCompiledAtTheirFirstDraw)
         painter.drawCoords(solid, GL_TRIANGLES);
         EXPECT_EQ(painter.getProgramInUse(), painter.getSolidColorProgram());
         EXPECT_TRUE(painter.getSolidColorProgram()->isLinked());
-        for (PainterShaderProgram* program : { painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getLineProgram() })
+        for (PainterShaderProgram* program : { painter.getTexturedProgram(), painter.getReplaceColorProgram(), painter.getCopyProgram(), painter.getLineProgram() })
             EXPECT_FALSE(program->isLinked()) << "not drawn with yet";
         // The compiler's caches are handed back after the compile, and later compiles still work.
         EXPECT_TRUE(Shader::isCompilerInUse());
@@ -322,6 +325,59 @@ TEST_F(GraphicsOnDisplay, RedQuadInAFrameBufferReadsBackRed)
     EXPECT_EQ(pixelAt(5, 60), (std::array<int, 4>{ 0, 0, 255, 255 }));
     EXPECT_EQ(pixelAt(50, 10), (std::array<int, 4>{ 0, 0, 0, 0 }));
     target->release();
+}
+
+// A frame buffer's picture drawn back stretched, as the map's is into the
+// window: in white at full opacity it is copied texel for texel (the copy
+// program), each channel where it was; in a colour or faded, the textured
+// program still tints and fades it.
+TEST_F(GraphicsOnDisplay, AFrameBufferStretchedBackKeepsItsTexelsAndTakesColourAndOpacity)
+{
+    auto picture = std::make_shared<FrameBuffer>();
+    picture->setSmooth(false);
+    picture->resize(Size(4, 2));
+    picture->bind();
+    glDisable(GL_BLEND);
+    const std::array<int, 4> texels[] = { { 250, 10, 0, 255 }, { 0, 240, 20, 255 }, { 30, 0, 230, 255 }, { 200, 100, 50, 128 } };
+    for (int i = 0; i < 4; ++i)
+        fill(Rect(i, 0, 1, 2), Color(texels[i][0], texels[i][1], texels[i][2], texels[i][3]));
+    glEnable(GL_BLEND);
+    picture->release();
+
+    auto target = std::make_shared<FrameBuffer>();
+    target->resize(Size(12, 6));
+    struct Case
+    {
+        Color color;
+        float opacity;
+        bool copied;
+    };
+    const Case cases[] = { { Color::white, 1.0f, true }, { Color(128, 128, 128, 255), 1.0f, false }, { Color::white, 0.5f, false } };
+    for (const Case& c : cases) {
+        target->bind();
+        g_painter->resetState();
+        g_painter->setAlphaWriting(true);
+        g_painter->setColor(c.color);
+        g_painter->setOpacity(c.opacity);
+        picture->disableBlend();
+        picture->prepare(Rect(0, 0, 12, 6), Rect(0, 0, 4, 2));
+        drawn([&picture] { picture->draw(); });
+        EXPECT_EQ(g_painter->getProgramInUse() == g_painter->getCopyProgram(), c.copied) << c.color.rgba() << " " << c.opacity;
+        // Each texel three pixels wide; the rows read bottom up.
+        for (int i = 0; i < 4; ++i) {
+            const std::array<int, 4>& texel = texels[i];
+            const float tint = c.color.r();
+            const std::array<int, 4> expected = { static_cast<int>(std::lround(texel[0] * tint)), static_cast<int>(std::lround(texel[1] * tint)),
+                                                  static_cast<int>(std::lround(texel[2] * tint)), static_cast<int>(std::lround(texel[3] * c.opacity)) };
+            for (const int x : { 3 * i, 3 * i + 2 }) {
+                const std::array<int, 4> pixel = pixelAt(x, 1);
+                for (size_t k = 0; k < 4; ++k)
+                    EXPECT_NEAR(pixel[k], expected[k], 1) << "texel " << i << " channel " << k << " at " << x << ", colour " << c.color.rgba() << " opacity " << c.opacity;
+            }
+        }
+        target->release();
+    }
+    g_painter->resetState();
 }
 
 // A batch's colour words stream as four normalized bytes a vertex, red in
