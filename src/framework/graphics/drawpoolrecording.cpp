@@ -246,10 +246,10 @@ void DrawPool::addTexturedRectFromAtlas(const Rect& dest, const TexturePtr& text
     // Most such draws are names and pictures joining the batch before them:
     // the rule is asked here rather than past place's call.
     auto& list = m_objects[orderIndex(m_currentDrawOrder)];
-    if (!list.empty()) [[likely]] {
+    if (!list.empty()) {
         DrawObject& last = list.back();
         const BatchJoin join = batchJoin(last, candidate(hash, rgba, true));
-        if (join != BatchJoin::None) [[likely]] {
+        if (join != BatchJoin::None) {
             if (hashGeometry(method, nullptr, hash, rgba))
                 appendToBatch(last, join, drawPiece(color, texture, now.layerTexture, method, NoCoords, hash));
             resetOnlyOnce();
