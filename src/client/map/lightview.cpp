@@ -145,9 +145,9 @@ void LightView::computeLightMap()
     const size_t tiles = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t index = 0; index < tiles; ++index) {
         uint8_t* texel = out + index * 4;
-        texel[0] = baseR;
+        texel[0] = baseB;
         texel[1] = baseG;
-        texel[2] = baseB;
+        texel[2] = baseR;
         texel[3] = 255;
     }
     const int tile = m_tileSize;
@@ -183,9 +183,9 @@ void LightView::computeLightMap()
                     continue;
                 f = std::min(f, 1.0f) * 255;
                 uint8_t* texel = out + index * 4;
-                texel[0] = std::max(texel[0], static_cast<uint8_t>(cr * f));
+                texel[0] = std::max(texel[0], static_cast<uint8_t>(cb * f));
                 texel[1] = std::max(texel[1], static_cast<uint8_t>(cg * f));
-                texel[2] = std::max(texel[2], static_cast<uint8_t>(cb * f));
+                texel[2] = std::max(texel[2], static_cast<uint8_t>(cr * f));
             }
         }
     }
@@ -235,7 +235,7 @@ void LightView::drawOnMainThread(const Rect& dest, const Rect& src, uint16_t til
             } else if (m_texture->getSize() != m_frontSize) {
                 m_texture->setupSize(m_frontSize);
             }
-            m_texture->updatePixels(m_frontPixels.data());
+            m_texture->updatePixels(m_frontPixels.data(), Texture::PixelLayout::BlueFirst);
             // The upload bound the texture behind the painter's back.
             if (g_painter)
                 g_painter->setTexture(nullptr);

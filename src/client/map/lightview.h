@@ -55,7 +55,8 @@ public:
     const std::vector<LightPoint>& getSources() const { return m_sources; }
 
     void draw(const Rect& dest, const Rect& src);
-    // The back buffer's RGBA texels, row by row (what the last change computed).
+    // The back buffer's texels, row by row (what the last change computed):
+    // blue, green, red and alpha, as the light's texture is laid out.
     const std::vector<uint8_t>& getPixels() const { return m_backPixels; }
     // Fills the back buffer from the sources and shades.
     void computeLightMap();

@@ -100,6 +100,7 @@ void DrawPoolManager::terminate()
     Texture::setAtlasGroupLeftListener(nullptr);
     m_screenShader.reset();
     m_screenFrameBuffer.reset();
+    m_litMap.reset();
     for (auto& pool : m_pools) {
         if (pool)
             pool->terminate();
@@ -543,11 +544,26 @@ void DrawPoolManager::drawPool(DrawPoolType type)
         }
     }
     m_unclearedMapArea = Rect();
+    FrameBuffer* picture = frameBuffer.get();
+    // The map's picture lit at its own size is drawn as in daylight; the
+    // creatures' information drawn over it is still lit as it is drawn.
+    if (type == DrawPoolType::MAP && m_lightFolded && !g_painter->getShaderProgram()) {
+        const float opacity = g_painter->getOpacity();
+        g_painter->clearLight();
+        if (m_litMap.prepare(*frameBuffer, m_offeredLight, m_offeredLightArea, m_offeredLightTexels))
+            picture = &m_litMap.frameBuffer();
+        g_painter->resetState();
+        g_painter->setOpacity(opacity);
+        if (picture == frameBuffer.get())
+            g_painter->setLight(m_offeredLight, m_offeredLightArea, m_offeredLightTexels);
+    }
     // Where the picture is transparent it would change no pixel: the map's hole through the interface.
     if (const Rect transparent = pool->getTransparentTargetRect(); transparent.isValid())
-        frameBuffer->drawAround(transparent);
+        picture->drawAround(transparent);
     else
-        frameBuffer->draw();
+        picture->draw();
+    if (picture != frameBuffer.get())
+        g_painter->setLight(m_offeredLight, m_offeredLightArea, m_offeredLightTexels);
     if (const std::function<void()> afterDraw = pool->getAfterDraw())
         afterDraw();
 }

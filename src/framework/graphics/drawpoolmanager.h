@@ -17,6 +17,7 @@
 #include "drawpool.h"
 #include "drawpooltype.h"
 #include "framebuffer.h"
+#include "litpicture.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
 #include "texture.h"
@@ -226,6 +227,7 @@ private:
     TexturePtr m_offeredLight;
     Rect m_offeredLightArea;
     Rect m_offeredLightTexels;
+    LitPicture m_litMap;
     Rect m_changedArea;
     std::array<Placement, PoolCount> m_placements{};
     std::atomic<bool> m_initialized{ false };

@@ -61,6 +61,9 @@ public:
     // Where the picture was placed last (`prepare`), and the pixels there
     // that the part of the picture reaches; empty before it is placed.
     const Rect& getPlacedRect() const { return m_placedRect; }
+    // The part of the picture placed there, and whether it was mirrored.
+    const Rect& getPlacedSource() const { return m_placedSource; }
+    bool isPlacedFlipped() const { return m_placedFlipped; }
     Rect placedAreaOf(const Rect& part) const;
     // The four rectangles that cover a target of `target`'s size but `hole`
     // (within it): above, below, left and right of it; some may be empty.
@@ -70,13 +73,16 @@ public:
 
     // Filtered when drawn scaled; a copy texel for pixel samples the nearest texel.
     void setSmooth(bool enabled);
+    bool isSmooth() const { return m_smooth; }
     void setAutoClear(bool enabled) { m_autoClear = enabled; }
     void disableBlend() { m_disableBlend = true; }
+    void setBlend(bool enabled) { m_disableBlend = !enabled; }
     // Drawn without blending, its quad replaces every pixel it covers.
     bool replacesWhatItCovers() const { return m_disableBlend; }
     void setAutoResetState(bool enabled) { m_resetPainterState = enabled; }
     void setAlphaWriting(bool enabled) { m_alphaWriting = enabled; }
     void setCompositionMode(uint32_t mode) { m_compositionMode = mode; }
+    uint32_t getCompositionMode() const { return m_compositionMode; }
     void setColor(const Color& color) { m_color = color; }
     // What a bind fills it with when it clears.
     const Color& getClearColor() const { return m_color; }

@@ -71,7 +71,8 @@ public:
     // bound now are lit (not those into a frame buffer bound meanwhile: an
     // atlas copying a texture into its layer), and none with a program of
     // their own. A textured quad inside the area with no colours or
-    // texturing of its own (the map's stretch) is lit by a program that
+    // texturing of its own (the map's stretch where the map's picture was
+    // not lit before: a light placed elsewhere) is lit by a program that
     // leaves the area's test out.
     void setLight(const TexturePtr& texture, const Rect& area, const Rect& texels);
     void clearLight() { m_light.reset(); }

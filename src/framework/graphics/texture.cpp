@@ -237,12 +237,13 @@ void Texture::uploadLevel(int level, const Image& image, bool compress) const
     glTexImage2D(GL_TEXTURE_2D, level, internalFormat, image.getWidth(), image.getHeight(), 0, dataFormat, GL_UNSIGNED_BYTE, image.getPixels().data());
 }
 
-void Texture::updatePixels(const uint8_t* pixels)
+void Texture::updatePixels(const uint8_t* pixels, PixelLayout layout)
 {
     markContentChanged();
     bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_size.width(), m_size.height(), 0, layout == PixelLayout::BlueFirst ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
 }
 
 bool Texture::replaceImage(const ImagePtr& image)

@@ -55,7 +55,15 @@ public:
 
     bool setupSize(const Size& size);
     void setupPixels(Image& image, bool buildMipmaps, bool compress);
-    void updatePixels(const uint8_t* pixels);
+    // Width × height pixels of four bytes, red first or blue first. A store
+    // laid out blue first a software rasteriser samples on its fast path
+    // (eight bits a channel, a span at a time); one red first it does not.
+    enum class PixelLayout : uint8_t
+    {
+        RedFirst,
+        BlueFirst
+    };
+    void updatePixels(const uint8_t* pixels, PixelLayout layout = PixelLayout::RedFirst);
     bool replaceImage(const ImagePtr& image);
     void createId();
     void bind() const;

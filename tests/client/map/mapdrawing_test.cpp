@@ -375,12 +375,12 @@ protected:
         m_light.applyAmbientLight({ 0, 215 });
     }
 
-    // The texel of a tile after the map is computed.
+    // The red, green and blue of a tile's texel after the map is computed.
     std::array<int, 3> texel(int x, int y)
     {
         const auto& pixels = m_light.getPixels();
         const size_t at = static_cast<size_t>(y * 10 + x) * 4;
-        return { pixels[at], pixels[at + 1], pixels[at + 2] };
+        return { pixels[at + 2], pixels[at + 1], pixels[at] };
     }
 
     static Point center(int x, int y) { return { x * 32 + 16, y * 32 + 16 }; }

@@ -393,7 +393,14 @@ namespace
 // another light; the map's picture copied texel for texel, stretched from
 // within a larger frame buffer, filtered or not, and under a light placed
 // elsewhere than the map's picture. A channel may round one step apart (the
-// driver rounds the light's texel to eight bits before it blends, or not).
+// driver rounds the light's texel to eight bits before it blends, or not),
+// and a step more where one side takes a software rasteriser's eight-bit
+// fast path and the other its general one.
+// A stretched picture is lit texel by texel before it is stretched: the
+// light of a texel's centre, which a pixel may be up to half a texel (0.8
+// pixels here) away from, and this light's blue changes by up to 5 steps a
+// pixel (64 from one of its texels to the next, 13 pixels apart); filtered,
+// the light of neighbouring texels is mixed as their colours are.
 TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDrawnOverIt)
 {
     struct Case
@@ -406,9 +413,9 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
     const Case cases[] = {
         // The map's frame buffer and source, filtered, offered, the light's area.
         { "copied texel for texel", { Size(56, 56), Rect(), true, true, dest }, 1 },
-        { "stretched, filtered, from within a larger frame buffer", { Size(40, 40), Rect(4, 4, 32, 32), true, true, dest }, 1 },
-        { "stretched, nearest", { Size(32, 32), Rect(), false, true, dest }, 1 },
-        { "the light placed elsewhere", { Size(32, 32), Rect(), true, true, Rect(8, 6, 44, 50) }, 1 },
+        { "stretched, filtered, from within a larger frame buffer", { Size(40, 40), Rect(4, 4, 32, 32), true, true, dest }, 3 },
+        { "stretched, nearest", { Size(32, 32), Rect(), false, true, dest }, 5 },
+        { "the light placed elsewhere", { Size(32, 32), Rect(), true, true, Rect(8, 6, 44, 50) }, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
