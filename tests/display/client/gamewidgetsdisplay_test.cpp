@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <client/base/gamefeatures.h>
@@ -275,6 +277,70 @@ TEST_F(GraphicsOnDisplay, ItemWidgetsShownOneToOneKeepTheirFrameBuffersPixels)
         expectPixels(frame, { { "item 101, blended twice", { 70, 30 }, { 127, 0, 64 } } });
         for (const auto& item : items)
             item->destroy();
+    }
+    g_things.terminate();
+    g_sprites.unload();
+    g_gameFeatures = savedFeatures;
+}
+
+// The game screen's item slot, styled as the game module ships it, 34 × 34
+// with a border of 1, holding an item whose 32 × 32 picture has a colour of
+// its own at each pixel: inside the border the picture is shown 1:1, each
+// pixel its own (scaled to the slot's 34, two rows and columns would be
+// doubled, the outer ring would lie under the border, and the rows and
+// columns whose pixel centres fall on a texel's edge would go either way
+// with the rasteriser's rounding).
+TEST_F(GraphicsOnDisplay, TheGameScreensItemSlotShowsItsItemOneToOneInsideItsBorder)
+{
+    const GameFeatures savedFeatures = g_gameFeatures;
+    g_gameFeatures.storeClientVersion(1098);
+    g_gameFeatures.setFeature(Bsq::GameSpritesU32, true);
+    const auto shade = [](int x, int y) { return uidisplay::Rgb{ x * 8, y * 8, 255 - x * 4 - y * 3 }; };
+    const std::string many = sprite([&](int x, int y) {
+        const uidisplay::Rgb rgb = shade(x, y);
+        return std::string{ static_cast<char>(rgb[0]), static_cast<char>(rgb[1]), static_cast<char>(rgb[2]) };
+    });
+    work->write("things.spr", spritefixtures::writeSpriteFile(1, { many }, true));
+    ASSERT_TRUE(g_sprites.loadSpr("/things"));
+    readItemTypes(100, "");
+    std::ifstream styles(BRISQUEL_SOURCE_DIR "/data/modules/game/gamescreen.qvui");
+    ASSERT_TRUE(styles.good());
+    {
+        const uidisplay::Screen screen;
+        const uidisplay::ToolkitScope toolkit;
+        g_lua.registerClass<UIItem, UIWidget>();
+        // The slot's style alone: the file's others build on the modules' styles.
+        for (const QVMLNodePtr& node : QVMLDocument::parse(styles, "gamescreen.qvui")->children()) {
+            if (node->tag().starts_with("ItemSlot "))
+                g_ui.importStyleFromQVML(node);
+        }
+        const auto slot = std::make_shared<UIItem>();
+        g_ui.getRootWidget()->addChild(slot);
+        slot->setStyle("ItemSlot");
+        ASSERT_EQ(slot->getSize(), Size(34, 34));
+        slot->setRect(Rect(20, 20, 34, 34));
+        slot->setItemId(100);
+        g_dispatcher.poll();
+
+        g_ui.render();
+        uidisplay::Screen::draw();
+        const Image frame = uidisplay::Screen::read();
+        int differing = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                if (uidisplay::at(frame, 21 + x, 21 + y) != shade(x, y) && ++differing <= 3)
+                    ADD_FAILURE() << "the picture's pixel (" << x << ", " << y << ") not at (" << 21 + x << ", " << 21 + y << ")";
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels inside the border not the picture's own, 1:1";
+        const uidisplay::Rgb border{ 0x5a, 0x6b, 0x80 };
+        expectPixels(frame, {
+            { "border, left", { 20, 36 }, border },
+            { "border, right", { 53, 36 }, border },
+            { "border, top", { 36, 20 }, border },
+            { "border, bottom", { 36, 53 }, border },
+        });
+        slot->destroy();
     }
     g_things.terminate();
     g_sprites.unload();
