@@ -192,12 +192,13 @@ private:
     Rect changedWindowArea(const std::array<bool, PoolCount>& ready);
     void rememberPlacements();
     // The light multiplied over the map's picture in the window is folded
-    // into the map's stretch and the creatures' information drawn over it
-    // (Painter::setLight), so the map's pixels are written once instead of
-    // twice, with the same result: when the LIGHT pool's frame is the light's
-    // action alone, which offers its texture, and the creatures' information
-    // draws with the painter's own programs. The map's picture drawn through
-    // a shader of its own is not lit: then the light is drawn over it.
+    // into the map's picture (lit at its own size, `m_litMap`, or else as
+    // it is stretched) and the creatures' information drawn over it
+    // (Painter::setLight), so the window's map pixels are written once
+    // instead of twice: when the LIGHT pool's frame is the light's action
+    // alone, which offers its texture, and the creatures' information draws
+    // with the painter's own programs. The map's picture drawn through a
+    // shader of its own is not lit: then the light is drawn over it.
     bool foldLight();
     // The window's part that the map's picture, drawn now, replaces whole:
     // no clear there shows.

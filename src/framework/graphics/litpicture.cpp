@@ -22,7 +22,7 @@ bool LitPicture::prepare(const FrameBuffer& picture, const TexturePtr& light, co
         m_made = {};
     if (!m_frameBuffer->isValid())
         return false;
-    const Made made{ texture->getId(), texture->getContentVersion(), light->getId(), light->getContentVersion(), picture.getPlacedSource(), texels };
+    const Made made{ texture->getUniqueId(), texture->getContentVersion(), light->getUniqueId(), light->getContentVersion(), picture.getPlacedSource(), texels };
     if (made != m_made) {
         this->light(picture, light, texels);
         m_made = made;

@@ -13,10 +13,11 @@
 // picture is stretched reads two filtered textures a pixel, which a software
 // rasteriser does only on its general path; made here, the lit copy is a
 // texel-for-texel copy and one multiplying draw of the light, over the
-// picture's texels (a third of the pixels of the game map's stretch at
-// 1280 x 800), and the stretch is the plain copy a picture in daylight is.
-// The light at a texel's centre instead of at each pixel's: the same light,
-// filtered a texel earlier. Main thread.
+// picture's texels (under half the pixels of the game map's stretch at
+// 1280 x 800), each of which that rasteriser draws on its fast path, and
+// the stretch is the plain copy a picture in daylight is. The light at a
+// texel's centre instead of at each pixel's: the same light, filtered a
+// texel earlier. Main thread.
 class LitPicture
 {
 public:
@@ -33,6 +34,8 @@ public:
     void reset();
 
 private:
+    // What the lit copy was made from: the textures (by their unique ids,
+    // which a texture made again does not share) at their content versions.
     struct Made
     {
         uint32_t picture{ 0 };
