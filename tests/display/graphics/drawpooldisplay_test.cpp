@@ -305,8 +305,9 @@ namespace
         return texels;
     }
 
-    // The window's pixels at each of three frames: the first, the same
-    // frame again, and the same map under the other light.
+    // The window's pixels at each of five frames: the first, the same frame
+    // again, the same map under the other light, a quarter of the map
+    // changed under that light, and the map in daylight (no light).
     std::vector<std::vector<uint8_t>> darkMap(const DarkMap& scene, int& drawnOver)
     {
         const PoolScreen screen;
@@ -323,7 +324,7 @@ namespace
         const Rect dest(4, 4, 56, 56);
         const int w = scene.picture.width(), h = scene.picture.height();
         std::vector<std::vector<uint8_t>> frames;
-        for (uint64_t frame = 0; frame < 3; ++frame) {
+        for (uint64_t frame = 0; frame < 5; ++frame) {
             std::thread worker([&] {
                 g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
                     g_atlas.addTexturedRect(Rect(10, 30, 8, 8), picture);
@@ -331,8 +332,8 @@ namespace
                     g_atlas.addFilledRect(Rect(20, 44, 44, 8), Color(0, 90, 255, 100));
                     g_atlas.preDraw(
                         DrawPoolType::MAP,
-                        [w, h] {
-                            g_atlas.addFilledRect(Rect(0, 0, w / 2, h / 2), Color(250, 30, 30, 255));
+                        [w, h, frame] {
+                            g_atlas.addFilledRect(Rect(0, 0, w / 2, h / 2), frame < 3 ? Color(250, 30, 30, 255) : Color(250, 30, 200, 255));
                             g_atlas.addFilledRect(Rect(w / 2, 0, w - w / 2, h / 2), Color(30, 250, 30, 255));
                             g_atlas.addFilledRect(Rect(0, h / 2, w / 2, h - h / 2), Color(30, 30, 250, 255));
                             g_atlas.addFilledRect(Rect(w / 2, h / 2, w - w / 2, h - h / 2), Color(240, 240, 240, 255));
@@ -340,6 +341,8 @@ namespace
                         nullptr, dest, scene.source.isValid() ? scene.source : Rect(Point(), scene.picture), Color::black);
                 });
                 g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
+                    if (frame == 4)
+                        return;
                     g_atlas.addBoundedAction(
                         [&light, &drawnOver, &scene, frame] {
                             // As the light view does: its texels change where they are drawn.
@@ -389,8 +392,9 @@ namespace
 
 // The light folded into the map gives the pixels of the light multiplied
 // over the map's picture and the creatures' information, and no pass draws
-// it over them: again for the same frame, and for the same map under
-// another light; the map's picture copied texel for texel, stretched from
+// it over them: again for the same frame, for the same map under another
+// light, for a part of the map drawn again, and then none in daylight;
+// the map's picture copied texel for texel, stretched from
 // within a larger frame buffer, filtered or not, and under a light placed
 // elsewhere than the map's picture. A channel may round one step apart (the
 // driver rounds the light's texel to eight bits before it blends, or not),
@@ -425,7 +429,7 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
         const std::vector<std::vector<uint8_t>> folded = darkMap(c.scene, overFolded);
         const std::vector<std::vector<uint8_t>> drawnOver = darkMap(unfolded, over);
         EXPECT_EQ(overFolded, 0);
-        EXPECT_EQ(over, 3);
+        EXPECT_EQ(over, 4);
         ASSERT_EQ(folded.size(), drawnOver.size());
         for (size_t frame = 0; frame < folded.size(); ++frame) {
             std::string at;
@@ -437,6 +441,8 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
         EXPECT_LT(folded[0][white], 240);
         EXPECT_NE(folded[2][white], folded[0][white]);
         EXPECT_LT(folded[0][bar], 250);
+        // In daylight the map is as drawn.
+        EXPECT_EQ(folded[4][white], 240);
     }
 
     // Set over the screen, it does not reach a frame buffer bound meanwhile.
