@@ -550,7 +550,7 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if (type == DrawPoolType::MAP && m_lightFolded && !g_painter->getShaderProgram()) {
         const float opacity = g_painter->getOpacity();
         g_painter->clearLight();
-        if (m_litMap.prepare(*frameBuffer, m_offeredLight, m_offeredLightArea, m_offeredLightTexels))
+        if (m_litMap.prepare(*frameBuffer, pool->getChangedPart(), m_offeredLight, m_offeredLightArea, m_offeredLightTexels))
             picture = &m_litMap.frameBuffer();
         g_painter->resetState();
         g_painter->setOpacity(opacity);

@@ -4,7 +4,7 @@
 #include "opengl.h"
 #include "painter.h"
 
-bool LitPicture::prepare(const FrameBuffer& picture, const TexturePtr& light, const Rect& area, const Rect& texels)
+bool LitPicture::prepare(const FrameBuffer& picture, const std::optional<Rect>& changed, const TexturePtr& light, const Rect& area, const Rect& texels)
 {
     const TexturePtr& texture = picture.getTexture();
     if (!light || !texture || !texels.isValid() || !picture.canDraw() || picture.isPlacedFlipped() || area != picture.getPlacedRect() ||
@@ -24,14 +24,20 @@ bool LitPicture::prepare(const FrameBuffer& picture, const TexturePtr& light, co
         return false;
     const Made made{ texture->getUniqueId(), texture->getContentVersion(), light->getUniqueId(), light->getContentVersion(), picture.getPlacedSource(), texels };
     if (made != m_made) {
-        this->light(picture, light, texels);
+        // Drawn into once since it was lit, in a part alone, and nothing
+        // else changed: only that part is lit again. A part that is empty
+        // may stand for a draw of an earlier frame, which this did not see.
+        Made same = m_made;
+        same.pictureVersion = made.pictureVersion;
+        const bool partly = changed && changed->isValid() && same == made && made.pictureVersion == m_made.pictureVersion + 1;
+        this->light(picture, light, texels, partly ? *changed : Rect());
         m_made = made;
     }
     m_frameBuffer->prepare(picture.getPlacedRect(), picture.getPlacedSource());
     return true;
 }
 
-void LitPicture::light(const FrameBuffer& picture, const TexturePtr& light, const Rect& texels)
+void LitPicture::light(const FrameBuffer& picture, const TexturePtr& light, const Rect& texels, const Rect& part)
 {
     const Size size = picture.getSize();
     const Rect& source = picture.getPlacedSource();
@@ -39,6 +45,8 @@ void LitPicture::light(const FrameBuffer& picture, const TexturePtr& light, cons
     // reads at its edges.
     const Rect read = source.expanded(1).intersection(Rect(0, 0, size.width(), size.height()));
     m_frameBuffer->bind();
+    if (part.isValid())
+        g_painter->setClipRect(part);
     // The picture's texels as they are, alpha included: nearest, unblended,
     // so each is copied whole.
     const TexturePtr& texture = picture.getTexture();
@@ -62,6 +70,7 @@ void LitPicture::light(const FrameBuffer& picture, const TexturePtr& light, cons
     g_painter->setTexture(light.get());
     g_painter->drawCoords(lit, GL_TRIANGLES);
     g_painter->setCompositionMode(Painter::CompositionMode_Normal);
+    g_painter->setClipRect(Rect());
     m_frameBuffer->release();
 }
 

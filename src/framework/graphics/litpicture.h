@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <framework/core/rect.h>
 
@@ -27,7 +28,9 @@ public:
     // nothing drawn, where the copy could not stand for the picture: a light
     // placed elsewhere than the whole picture, a mirrored placement, or a
     // picture that is not drawn as a plain copy.
-    bool prepare(const FrameBuffer& picture, const TexturePtr& light, const Rect& area, const Rect& texels);
+    // `changed`: the part of the picture its pool drew again in this frame
+    // (none: all of it), lit again alone where nothing else changed.
+    bool prepare(const FrameBuffer& picture, const std::optional<Rect>& changed, const TexturePtr& light, const Rect& area, const Rect& texels);
     // Drawn as the picture would be (`FrameBuffer::draw` or `drawAround`).
     FrameBuffer& frameBuffer() { return *m_frameBuffer; }
     // The copy and its texture go; the next `prepare` makes them again.
@@ -47,7 +50,8 @@ private:
         bool operator==(const Made&) const = default;
     };
 
-    void light(const FrameBuffer& picture, const TexturePtr& light, const Rect& texels);
+    // Within `part` of the picture alone, unless it is empty.
+    void light(const FrameBuffer& picture, const TexturePtr& light, const Rect& texels, const Rect& part);
 
     FrameBufferPtr m_frameBuffer;
     Made m_made;

@@ -305,9 +305,11 @@ namespace
         return texels;
     }
 
-    // The window's pixels at each of five frames: the first, the same frame
-    // again, the same map under the other light, a quarter of the map
-    // changed under that light, and the map in daylight (no light).
+    // The window's pixels at each of seven frames: the first, the same frame
+    // again, the same map under the other light, a square added to the map
+    // under that light, the square moved (the map's part around it alone
+    // drawn again), moved again in daylight (no light), and the same map
+    // under the light again.
     std::vector<std::vector<uint8_t>> darkMap(const DarkMap& scene, int& drawnOver)
     {
         const PoolScreen screen;
@@ -324,7 +326,7 @@ namespace
         const Rect dest(4, 4, 56, 56);
         const int w = scene.picture.width(), h = scene.picture.height();
         std::vector<std::vector<uint8_t>> frames;
-        for (uint64_t frame = 0; frame < 5; ++frame) {
+        for (uint64_t frame = 0; frame < 7; ++frame) {
             std::thread worker([&] {
                 g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
                     g_atlas.addTexturedRect(Rect(10, 30, 8, 8), picture);
@@ -333,15 +335,18 @@ namespace
                     g_atlas.preDraw(
                         DrawPoolType::MAP,
                         [w, h, frame] {
-                            g_atlas.addFilledRect(Rect(0, 0, w / 2, h / 2), frame < 3 ? Color(250, 30, 30, 255) : Color(250, 30, 200, 255));
+                            g_atlas.addFilledRect(Rect(0, 0, w / 2, h / 2), Color(250, 30, 30, 255));
                             g_atlas.addFilledRect(Rect(w / 2, 0, w - w / 2, h / 2), Color(30, 250, 30, 255));
                             g_atlas.addFilledRect(Rect(0, h / 2, w / 2, h - h / 2), Color(30, 30, 250, 255));
                             g_atlas.addFilledRect(Rect(w / 2, h / 2, w - w / 2, h - h / 2), Color(240, 240, 240, 255));
+                            if (frame >= 3)
+                                g_atlas.addFilledRect(Rect(static_cast<int>(std::min<uint64_t>(frame - 2, 3)) * w / 8, h / 8, w / 4, h / 4),
+                                                      Color(250, 30, 200, 255));
                         },
                         nullptr, dest, scene.source.isValid() ? scene.source : Rect(Point(), scene.picture), Color::black);
                 });
                 g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
-                    if (frame == 4)
+                    if (frame == 5)
                         return;
                     g_atlas.addBoundedAction(
                         [&light, &drawnOver, &scene, frame] {
@@ -393,7 +398,8 @@ namespace
 // The light folded into the map gives the pixels of the light multiplied
 // over the map's picture and the creatures' information, and no pass draws
 // it over them: again for the same frame, for the same map under another
-// light, for a part of the map drawn again, and then none in daylight;
+// light, for a part of the map drawn again (and lit again alone), for none
+// in daylight, and for the light again over what the map drew meanwhile;
 // the map's picture copied texel for texel, stretched from
 // within a larger frame buffer, filtered or not, and under a light placed
 // elsewhere than the map's picture. A channel may round one step apart (the
@@ -429,7 +435,7 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
         const std::vector<std::vector<uint8_t>> folded = darkMap(c.scene, overFolded);
         const std::vector<std::vector<uint8_t>> drawnOver = darkMap(unfolded, over);
         EXPECT_EQ(overFolded, 0);
-        EXPECT_EQ(over, 4);
+        EXPECT_EQ(over, 6);
         ASSERT_EQ(folded.size(), drawnOver.size());
         for (size_t frame = 0; frame < folded.size(); ++frame) {
             std::string at;
@@ -442,7 +448,7 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
         EXPECT_NE(folded[2][white], folded[0][white]);
         EXPECT_LT(folded[0][bar], 250);
         // In daylight the map is as drawn.
-        EXPECT_EQ(folded[4][white], 240);
+        EXPECT_EQ(folded[5][white], 240);
     }
 
     // Set over the screen, it does not reach a frame buffer bound meanwhile.
