@@ -200,6 +200,8 @@ bool ResourceManager::setWriteDir(const std::string& writeDir)
         g_logger.error("Unable to set write directory '{}': {}", writeDir, ResourceManager::lastError());
         return false;
     }
+    // Written to from now on, whatever held the user directory.
+    m_writeDirInUse = false;
     if (!m_writeDir.empty())
         removeSearchPath(m_writeDir);
     m_writeDir = writeDir;
@@ -406,6 +408,10 @@ bool ResourceManager::makeDirectories(std::string_view directory) const
 
 bool ResourceManager::writeFile(std::string_view fileName, const void* data, uint32_t size, bool createDirectories) const
 {
+    // A copy that only reads the user directory was told so at its start:
+    // each save it leaves out is no new error.
+    if (m_writeDirInUse)
+        return false;
     const std::string path = normalizePath(fileName);
     if (createDirectories) {
         const size_t slash = path.rfind('/');
@@ -419,7 +425,7 @@ bool ResourceManager::writeFile(std::string_view fileName, const void* data, uin
     const std::string tempName = AtomicFile::tempNameFor(path);
     PHYSFS_File* file = PHYSFS_openWrite(tempName.c_str());
     if (!file) {
-        g_logger.error("{}", ResourceManager::lastError());
+        g_logger.error("Unable to write '{}': {}", path, ResourceManager::lastError());
         return false;
     }
     // The library keeps its last error code until it is read, and a short

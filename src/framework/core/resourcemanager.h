@@ -45,7 +45,8 @@ public:
     const std::filesystem::path& getExecutablePath() const { return m_executablePath; }
     void setUserDirOption(std::string userDir) { m_userDir = std::move(userDir); }
     // Sets up the user directory as the write directory; while another copy of
-    // the program holds it, it is only read (and isWriteDirInUse answers true).
+    // the program holds it, it is only read: a write fails and logs nothing
+    // more (isWriteDirInUse answers true, until setWriteDir sets another).
     bool setupUserWriteDir(const std::string& appWriteDirName);
     bool isWriteDirInUse() const { return m_writeDirInUse; }
     bool setWriteDir(const std::string& writeDir);

@@ -567,9 +567,17 @@ TEST_F(ResourceDirs, UserWriteDirInUseByAnotherCopyIsOnlyRead)
     EXPECT_TRUE(resources.isWriteDirInUse());
     EXPECT_EQ(resources.getWriteDir(), dir.generic_string());
     EXPECT_EQ(resources.readFileContents("/settings.qvml"), "first copy's");
+    // Told so once, at the start: the saves it leaves out log nothing more.
+    std::string errors;
+    g_logger.setOnLog([&errors](Fw::LogLevel level, std::string_view message, int64_t) {
+        if (level >= Fw::LogWarning)
+            errors += std::string(message) + "\n";
+    });
     EXPECT_FALSE(resources.writeFileContents("/settings.qvml", "second copy's"));
     EXPECT_FALSE(resources.writeFileContents("/other.txt", "x"));
     EXPECT_FALSE(resources.deleteFile("/settings.qvml"));
+    g_logger.setOnLog(nullptr);
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(slurp(dir / "settings.qvml"), "first copy's");
     EXPECT_FALSE(fs::exists(dir / "other.txt"));
 
