@@ -236,7 +236,10 @@ void Item::drawLight(const Point& dest, LightView* lightView)
     ThingType* type = getThingType();
     if (!type)
         return;
-    type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, 0, Color::white, false, lightView);
+    // The light pass goes over every item in view; placing one that gives
+    // no light finds nothing.
+    if (type->hasLight())
+        type->draw(dest, 0, m_patternX, m_patternY, m_patternZ, 0, Color::white, false, lightView);
     drawAttachedLightEffect(dest, lightView);
 }
 
