@@ -64,6 +64,7 @@ void LightView::resize(const Size& size, uint16_t tileSize)
     m_shades.assign(tiles, 0);
     m_sources.clear();
     m_backPixels.assign(tiles * 4, 0);
+    m_computedTexels.reset();
 }
 
 void LightView::applyAmbientLight(const Light& light)
@@ -198,21 +199,26 @@ void LightView::draw(const Rect& dest, const Rect& src)
         return;
     // The light map changes only with the lights, the roofs and the camera.
     light->setPublishOnChange(true);
-    light->frameHash().put(drawhash::ofRect(dest));
-    light->frameHash().put(drawhash::ofRect(src));
     // The ambient light and the map's size make the texels as much as the sources do.
     light->frameHash().put(drawhash::ofInt(m_globalColor.rgba()));
     light->frameHash().put(drawhash::ofInt(static_cast<uint64_t>(static_cast<uint32_t>(m_size.width())) << 32 |
                                            static_cast<uint32_t>(m_size.height()) << 16 | m_tileSize));
-    // Everything the texels and their placement come from.
-    const uint64_t content = light->getFrameHash().current;
-    if (light->getFrameHash().changed()) {
+    // Everything the texels come from. The pool's hash of a whole frame adds
+    // where they are placed and the action that draws them, so it is not
+    // the one to tell whether they changed.
+    const uint64_t texels = light->getFrameHash().current;
+    if (!m_computedTexels || *m_computedTexels != texels) {
+        m_computedTexels = texels;
         computeLightMap();
         const std::lock_guard guard(light->getLock());
         m_frontPixels = m_backPixels;
         m_frontSize = m_size;
         m_pixelsReady.store(true, std::memory_order_release);
     }
+    light->frameHash().put(drawhash::ofRect(dest));
+    light->frameHash().put(drawhash::ofRect(src));
+    // The texels and their placement.
+    const uint64_t content = light->getFrameHash().current;
     const uint16_t tileSize = m_tileSize;
     // Drawn only over the map, and alike while what it comes from is: a
     // still picture in the dark is not drawn again.

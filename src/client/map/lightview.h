@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <client/base/light.h>
@@ -72,6 +73,8 @@ private:
     std::vector<uint64_t> m_shades;
     std::vector<LightPoint> m_sources;
     std::vector<uint8_t> m_backPixels;
+    // The hash of what the back buffer was last computed from.
+    std::optional<uint64_t> m_computedTexels;
     // Guarded by the LIGHT pool's lock.
     std::vector<uint8_t> m_frontPixels;
     Size m_frontSize;

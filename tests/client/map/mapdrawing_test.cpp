@@ -474,23 +474,32 @@ TEST_F(LightViewTest, MergingShadingAndTheBrightAmbient)
 
 TEST_F(LightViewTest, TheMapIsRebuiltOnlyWhenTheLightsChange)
 {
-    const auto frame = [&](uint8_t intensity) {
+    const auto frame = [&](uint8_t intensity, const Rect& src) {
         g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
             m_light.resetShade();
             m_light.addLightSource(center(4, 4), { intensity, 215 });
-            m_light.draw(Rect(0, 0, 320, 320), Rect(0, 0, 320, 320));
+            m_light.draw(Rect(0, 0, 320, 320), src);
         });
         g_atlas.get(DrawPoolType::LIGHT)->drawObjects();
     };
-    frame(3);
+    // A texel no source and no ambient light would give: it stays as long
+    // as the map is not computed again.
+    const auto mark = [&] { const_cast<uint8_t&>(m_light.getPixels()[2]) = 7; };
+    const Rect whole(0, 0, 320, 320);
+    frame(3, whole);
     EXPECT_EQ(texel(4, 4)[0], 153);
-    // The same sources again: the ambient light changed unseen, the map stays.
+    mark();
+    frame(3, whole);
+    EXPECT_EQ(texel(0, 0)[0], 7) << "the same lights: not computed again";
+    frame(3, Rect(8, 8, 320, 320));
+    EXPECT_EQ(texel(0, 0)[0], 7) << "the same lights placed elsewhere (a step's offset): the same texels";
     m_light.applyAmbientLight({ 100, 215 });
-    frame(3);
-    EXPECT_EQ(texel(4, 4)[0], 153);
-    frame(4);
-    EXPECT_EQ(texel(4, 4)[0], 204);
+    frame(3, whole);
     EXPECT_EQ(texel(0, 0)[0], 100) << "rebuilt with the ambient light of now";
+    mark();
+    frame(4, whole);
+    EXPECT_EQ(texel(4, 4)[0], 204);
+    EXPECT_EQ(texel(0, 0)[0], 100) << "another source: rebuilt";
 }
 
 TEST_F(MapDrawTest, GhostModeDimsTheNextMapDrawsUntilItEnds)
