@@ -4,6 +4,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <framework/graphics/opengl.h>
@@ -367,14 +368,21 @@ void GraphicalApplication::prepareFrame()
             });
         }));
     }
-    for (const auto& [type, name] : { std::pair{ DrawPoolType::LIGHT, "DrawLight" }, std::pair{ DrawPoolType::FOREGROUND_MAP, "DrawForegroundMap" } }) {
-        if (!m_drawEvents->canDraw(type))
-            continue;
-        tasks.push_back(g_threadPool->submit([this, type = type, name = name] {
-            guarded(name, [this, type, name] {
-                StatsScope scope(DrawStatsKind, name);
-                m_drawEvents->draw(type);
-            });
+    // The light and the texts over the map take less than the map does: one
+    // task draws both, one after the other, and wakes one worker a frame.
+    const bool light = m_drawEvents->canDraw(DrawPoolType::LIGHT);
+    const bool texts = m_drawEvents->canDraw(DrawPoolType::FOREGROUND_MAP);
+    if (light || texts) {
+        tasks.push_back(g_threadPool->submit([this, light, texts] {
+            for (const auto& [type, name, wanted] : { std::tuple{ DrawPoolType::LIGHT, "DrawLight", light },
+                                                      std::tuple{ DrawPoolType::FOREGROUND_MAP, "DrawForegroundMap", texts } }) {
+                if (!wanted)
+                    continue;
+                guarded(name, [this, type = type, name = name] {
+                    StatsScope scope(DrawStatsKind, name);
+                    m_drawEvents->draw(type);
+                });
+            }
         }));
     }
     {
