@@ -52,9 +52,13 @@
 # 80 % of their seconds after the first, which still holds the walk's start),
 # so that the 60-frame target is judged, and that standing still costs at
 # most 0.05 of a core; the dark walk costs at most 1.2 times the daylight
-# walk's CPU a frame at the same size. "GameScreenIdle" is the share of a core idle in the
-# world (milliseconds of CPU a second) against the floor's, held below the
-# 0.35 of a core the release program keeps to in the end-to-end session.
+# walk's CPU a frame at the same size. Where both walks are asked for at a
+# size, they run again one after the other (BENCH_DARK_PAIRS pairs in all,
+# default 3): the machine's load drifts between scenes by as much as the
+# difference judged, so the check takes the median of each pair's ratio.
+# "GameScreenIdle" is the share of a core idle in the world (milliseconds of
+# CPU a second) against the floor's, held below the 0.35 of a core the
+# release program keeps to in the end-to-end session.
 # "GameScreenWalkingVsDriverThreads" is the daylight walk against the floor
 # on the driver's own thread count.
 # The seconds begin a second after the entry into the world.
@@ -87,6 +91,8 @@ walk_corners='{ { x = 1000, y = 1003, z = 7 }, { x = 994, y = 1003, z = 7 }, { x
 still_seconds=6
 # The world light of the dark walk (its intensity; the test world's own is 255).
 dark_light=40
+# The daylight and dark walks at a size, one after the other, as often.
+dark_pairs=${BENCH_DARK_PAIRS:-3}
 # The floor's drawing threads: the program's own choice (SoftwareRasterizer),
 # one a processor up to 4, or the count the environment sets for both.
 processors=$(getconf _NPROCESSORS_ONLN)
@@ -200,7 +206,7 @@ start_world() {
 # The login as a player fills it in and Return on the character list; then,
 # in a scene that walks, the walk after its still seconds.
 scene_world() {
-  local scene=$1-$6 light=$2 options=$3 still=$4 walk=$5 size=$6
+  local scene=$1-$6${7:+-$7} light=$2 options=$3 still=$4 walk=$5 size=$6
   start_world "$scene" "$light"
   mkdir "$work/$scene"
   cp -r "$root/data/." "$work/$scene/"
@@ -275,6 +281,25 @@ for scene in $scenes; do
   esac
   floor_run 6 program "$size"
 done
+# The walks again, daylight then dark, at each size that asked for both;
+# the runs after the first are named "-2", "-3", and so on.
+asked_at() {
+  local scene
+  for scene in $scenes; do
+    case $scene in *@*) ;; *) scene=$scene@1280x800 ;; esac
+    if [ "$scene" = "$1@$2" ]; then return 0; fi
+  done
+  return 1
+}
+for size in $sizes; do
+  if ! asked_at walking "$size" || ! asked_at dark "$size"; then continue; fi
+  for run in $(seq 2 "$dark_pairs"); do
+    scene_world walking 255 bench "$still_seconds" walk "$size" "$run"
+    floor_run 6 program "$size"
+    scene_world dark "$dark_light" bench "$still_seconds" walk "$size" "$run"
+    floor_run 6 program "$size"
+  done
+done
 # A screen of its own, large enough for every window size asked for.
 env -u DISPLAY BRISQUEL_XVFB_SCREEN=1920x1200x24 bash "$root/scripts/with-display.sh" bash "$work/both.sh" || true
 stop_servers
@@ -343,6 +368,20 @@ def played_seconds(scene):
     path = os.path.join(work, scene + ".txt")
     return (seconds(path) if os.path.exists(path) else None), path
 
+def played_runs(scene):
+    """The seconds of each run of a scene, the first run's file named as the
+    scene, the later ones "-2", "-3" and so on; None when it did not run."""
+    first, path = played_seconds(scene)
+    if first is None:
+        return None, path
+    runs, run = [first], 2
+    while True:
+        more, _ = played_seconds("%s-%d" % (scene, run))
+        if more is None:
+            return runs, path
+        runs.append(more)
+        run += 1
+
 def said(path):
     with open(path) as f:
         return "".join("; " + line.strip() for line in f if not line.startswith("fps "))
@@ -358,14 +397,20 @@ def scene(label, name, scene_name, walk, size):
     """The pairs of one scene that moves; none when it was not asked for or measured nothing."""
     floor = floors[size]
     label = "%s at %s" % (label, size)
-    played, path = played_seconds(scene_name + "-" + size)
-    if played is None:
+    runs, path = played_runs(scene_name + "-" + size)
+    if runs is None:
         return []
+    played = [r for run in runs for r in run]
     still = [r for r in played if r["still"]]
     # A walk's first second holds its start.
-    walked = [r for r in played if not r["still"]][1 if walk else 0:]
+    walked_runs = [[r for r in run if not r["still"]][1 if walk else 0:] for run in runs]
+    walked = [r for run in walked_runs for r in run]
     busy = [r for r in walked if r["busy"]]
     game = busy or [r for r in walked if r["moving"]]
+    # Each run's median, over the kind of seconds the pooled figure takes
+    # (None for a run that has none, so that the runs keep their places).
+    run_ms = [statistics.median(r["ms"] for r in rows) if rows else None for rows in
+              ([r for r in run if r["busy"]] if busy else [r for r in run if r["moving"]] for run in walked_runs)]
     if not game:
         print("%s: no busy or moving game seconds measured%s" % (label, said(path)), file=sys.stderr)
         missing.append(name)
@@ -373,8 +418,8 @@ def scene(label, name, scene_name, walk, size):
     print_seconds(label, played)
     kind = "busy" if busy else "moving"
     print("%s, CPU per frame over the %s seconds (spread %s ms):" % (label, kind, spread(game)), each(game))
-    # A picture handed over in the last second may be drawn after the count.
-    undrawn = sum(r.get("changed", 0) for r in played) - sum(r.get("drawn", 0) for r in played)
+    # A picture handed over in a run's last second may be drawn after the count.
+    undrawn = max(sum(r.get("changed", 0) for r in run) - sum(r.get("drawn", 0) for r in run) for run in runs)
     # One handed over at a second's end is drawn at the next one's start.
     late = max(r.get("changed", 0) - r.get("drawn", 0) for r in game)
     checks = []
@@ -382,7 +427,7 @@ def scene(label, name, scene_name, walk, size):
         checks.append({"what": "fewest frames presented in a busy second", "value": min(r["fps"] for r in busy), "at_least": 60})
     checks += [
         {"what": "most of a core in a %s second" % kind, "value": max(r["core"] for r in game), "below": 1.0},
-        {"what": "map pictures changed but never drawn", "value": undrawn, "below": 2},
+        {"what": "map pictures changed but never drawn (the most of a run)", "value": undrawn, "below": 2},
         {"what": "most map pictures changed in a %s second but not drawn within it" % kind, "value": late, "below": 2},
     ]
     if walk:
@@ -391,10 +436,15 @@ def scene(label, name, scene_name, walk, size):
         if still:
             checks.append({"what": "share of a core standing still (median)",
                            "value": statistics.median(r["core"] for r in still), "at_most": 0.05})
-        walk_ms[scene_name, size] = statistics.median(r["ms"] for r in game)
+        walk_ms[scene_name, size] = run_ms
         if scene_name == "dark" and ("walking", size) in walk_ms:
-            checks.append({"what": "CPU per frame walking in the dark against walking in daylight",
-                           "value": round(walk_ms["dark", size] / walk_ms["walking", size], 2), "at_most": 1.2})
+            # Each dark walk against the daylight walk run just before it.
+            ratios = [dark / day for dark, day in zip(walk_ms["dark", size], walk_ms["walking", size]) if dark and day]
+            if ratios:
+                print("%s, CPU per frame against the daylight walk run before it, each pair:" % label,
+                      " ".join("%.2f" % r for r in ratios))
+                checks.append({"what": "CPU per frame walking in the dark against walking in daylight (median of %d pairs)" % len(ratios),
+                               "value": round(statistics.median(ratios), 2), "at_most": 1.2})
     pairs = [entry(name + "/" + size, game, {"target_ratio": 3.0, "checks": checks}),
              entry(name + "_Baseline/" + size, floor, {})]
     if scene_name == "walking" and size == "1280x800" and driver_floor:

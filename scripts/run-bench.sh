@@ -71,13 +71,14 @@ for pair in GameScreenReplay:replay GameScreenWalking:walking GameScreenWalkingD
   fi
 done
 if [ -n "$scenes" ]; then
-  # Each scene takes about 40 s, and the floors a minute beside them.
-  if ! timeout -k 10 "$((limit * 2))" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
+  # Each scene takes about 40 s, and the floors a minute beside them; the
+  # daylight and dark walks run twice more.
+  if ! timeout -k 10 "$((limit * 3))" bash "$(dirname "$0")/bench-game-screen.sh" "$build/brisquel" "$build/bench/brisquel_gamescreen_floor" \
     "$work/gamescreen.json" 25 "$scenes"; then
     # The scenes that measured something are kept; the others fail.
     for pair in "${pairs_asked[@]}"; do
       if ! grep -qs "\"$pair\"" "$work/gamescreen.json"; then
-        echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
+        echo "$pair: FAILED (did not finish within $((limit * 3)) s, or ended with an error)"
         echo "$pair" >>"$work/unfinished"
       fi
     done
