@@ -409,14 +409,16 @@ def scene(label, name, scene_name, walk, size):
     game = busy or [r for r in walked if r["moving"]]
     # Each run's median, over the kind of seconds the pooled figure takes
     # (None for a run that has none, so that the runs keep their places).
-    run_ms = [statistics.median(r["ms"] for r in rows) if rows else None for rows in
-              ([r for r in run if r["busy"]] if busy else [r for r in run if r["moving"]] for run in walked_runs)]
+    kind = "busy" if busy else "moving"
+    run_ms = []
+    for run in walked_runs:
+        rows = [r["ms"] for r in run if r[kind]]
+        run_ms.append(statistics.median(rows) if rows else None)
     if not game:
         print("%s: no busy or moving game seconds measured%s" % (label, said(path)), file=sys.stderr)
         missing.append(name)
         return []
     print_seconds(label, played)
-    kind = "busy" if busy else "moving"
     print("%s, CPU per frame over the %s seconds (spread %s ms):" % (label, kind, spread(game)), each(game))
     # A picture handed over in a run's last second may be drawn after the count.
     undrawn = max(sum(r.get("changed", 0) for r in run) - sum(r.get("drawn", 0) for r in run) for run in runs)

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <future>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 #include <framework/graphics/opengl.h>
@@ -374,15 +373,16 @@ void GraphicalApplication::prepareFrame()
     const bool texts = m_drawEvents->canDraw(DrawPoolType::FOREGROUND_MAP);
     if (light || texts) {
         tasks.push_back(g_threadPool->submit([this, light, texts] {
-            for (const auto& [type, name, wanted] : { std::tuple{ DrawPoolType::LIGHT, "DrawLight", light },
-                                                      std::tuple{ DrawPoolType::FOREGROUND_MAP, "DrawForegroundMap", texts } }) {
-                if (!wanted)
-                    continue;
-                guarded(name, [this, type = type, name = name] {
+            const auto draw = [this](DrawPoolType type, std::string_view name) {
+                guarded(name, [this, type, name] {
                     StatsScope scope(DrawStatsKind, name);
                     m_drawEvents->draw(type);
                 });
-            }
+            };
+            if (light)
+                draw(DrawPoolType::LIGHT, "DrawLight");
+            if (texts)
+                draw(DrawPoolType::FOREGROUND_MAP, "DrawForegroundMap");
         }));
     }
     {
