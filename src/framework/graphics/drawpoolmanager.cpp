@@ -90,6 +90,15 @@ void DrawPoolManager::init(uint16_t spriteSize)
     m_initialized.store(true, std::memory_order_release);
 }
 
+DrawPoolManager::~DrawPoolManager()
+{
+    // A program ended without terminate() (its display went away, and exit()
+    // runs the globals' destructors) still holds textures in globals that go
+    // after this one: their deletion must not reach the atlases gone with it.
+    Texture::setNameDeletedListener(nullptr);
+    Texture::setAtlasGroupLeftListener(nullptr);
+}
+
 void DrawPoolManager::terminate()
 {
     m_initialized.store(false, std::memory_order_release);

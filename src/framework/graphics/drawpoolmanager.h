@@ -31,6 +31,11 @@ class DrawPoolManager
 public:
     static constexpr uint16_t DefaultSpriteSize = 32;
 
+    DrawPoolManager() = default;
+    ~DrawPoolManager();
+    DrawPoolManager(const DrawPoolManager&) = delete;
+    DrawPoolManager& operator=(const DrawPoolManager&) = delete;
+
     void init(uint16_t spriteSize);
     void terminate();
 
