@@ -186,6 +186,48 @@ TEST_F(GraphicsOnDisplay, APoolsFrameBufferGetsItsTextureAtItsFirstDraw)
     EXPECT_EQ(frameBuffer->getSize(), Size(64, 64));
 }
 
+namespace
+{
+    // What the texture listeners were told, in order.
+    std::vector<std::string>& heard()
+    {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+    // A packed texture changes its smoothing and is deleted: each listener is called once.
+    void smoothAndDeleteAPackedTexture()
+    {
+        TexturePtr texture = solidTexture(Size(2, 2), red);
+        texture->create();
+        ASSERT_NE(texture->getId(), 0u);
+        texture->setSmooth(true);
+        texture.reset();
+        g_graphicsDispatcher.poll();
+    }
+}
+
+// A program ended by exit() (its display went away) destroys the draw pools'
+// global before the game data's, whose textures are deleted after it: the
+// pools' end takes the texture listeners back, so that those deletions reach
+// nothing of theirs.
+TEST_F(GraphicsOnDisplay, DrawPoolsThatGoTakeTheTextureListenersBack)
+{
+    heard().clear();
+    auto pools = std::make_unique<DrawPoolManager>();
+    // Listeners of the test's own, in place of those init() sets.
+    Texture::setAtlasGroupLeftListener([](uint32_t, bool) { heard().push_back("atlas group left"); });
+    Texture::setNameDeletedListener([](uint32_t) { heard().push_back("name deleted"); });
+    smoothAndDeleteAPackedTexture();
+    EXPECT_EQ(heard(), (std::vector<std::string>{ "atlas group left", "name deleted" }));
+
+    // The listeners stay unset, as at the process's start.
+    heard().clear();
+    pools.reset();
+    smoothAndDeleteAPackedTexture();
+    EXPECT_EQ(heard(), std::vector<std::string>{});
+}
+
 TEST_F(GraphicsOnDisplay, AnUnchangedCreatureInformationFrameIsNotHandedOverAndItsLastOneStillDraws)
 {
     const PoolScreen screen;

@@ -264,37 +264,78 @@ namespace
 
 // The windowing library ends the process with exit() when its display goes
 // away; the threads are stopped, the log keeps the exit's lines and the
-// settings are saved before the globals go.
+// settings are saved before the globals go. The game data's globals go after
+// the draw pools': the drawn items' textures, deleted then, must not reach the
+// atlases gone with the pools (an optimised build finds their stale pointers).
 TEST_F(ExitPaths, LostDisplayEndsWithoutACrash)
 {
-    const PrivateDisplay display = startPrivateDisplay(work.str());
-    ASSERT_FALSE(display.name.empty());
+    struct Case
+    {
+        const char* what;
+        const char* setup; // run before the window shows
+    };
+    const Case cases[] = {
+        { "no game data", "" },
+        { "items drawn", R"(
+            g_gameConfig.setLastSupportedVersion(1100)
+            g_game.setClientVersion(1100)
+            -- The features of the layout thingdata.py writes.
+            for _, feature in ipairs({ GameFeature.GameSpritesU32, GameFeature.GameEnhancedAnimations, GameFeature.GameIdleAnimations }) do
+                g_game.enableFeature(feature)
+            end
+            assert(g_things.loadDat("/Zerth.dat"), "Zerth.dat")
+            assert(g_sprites.loadSpr("/Zerth.spr"), "Zerth.spr")
+            -- Every item of the files (100 to 167), each in a slot of its own.
+            for id = 100, 167 do
+                local slot = UIItem.create()
+                slot:setSize({ width = 32, height = 32 })
+                slot:setPosition({ x = (id - 100) % 16 * 34, y = math.floor((id - 100) / 16) * 34 })
+                slot:setItemId(id)
+                g_ui.getRootWidget():addChild(slot)
+            end
+        )" },
+    };
+    const ProcessResult things = testsupport::runProcess("/usr/bin/python3", { BRISQUEL_SOURCE_DIR "/tests/support/thingdata.py", work.str() }, work.str());
+    ASSERT_EQ(things.status, 0) << things.output;
 
-    work.write("settings.qvml", "lastFrame: none\n");
-    work.write("init.lua", R"(
-        g_resources.setupUserWriteDir("lost")
-        local settings = g_configs.loadSettings("/settings.qvml")
-        g_window.show()
-        function g_app.onFps()
-            settings:setValue("lastFrame", "seen")
-            g_logger.info("frame")
-        end
-    )");
-    std::vector<std::string> programEnv = env();
-    programEnv.push_back("DISPLAY=" + display.name);
-    const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
-    std::string output;
-    ASSERT_TRUE(testsupport::readUntil(started, output, "frame")) << output;
-    takeAway(display);
+    for (const Case& c : cases) {
+        const PrivateDisplay display = startPrivateDisplay(work.str());
+        ASSERT_FALSE(display.name.empty()) << c.what;
 
-    const ProcessResult result = testsupport::finishProcess(started, 60, output);
-    EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_NE(result.output.find("The program is ending outside its shutdown"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find("device not closed"), std::string::npos) << result.output;
-    expectCleanEnd(result, "lost display");
+        fs::remove_all(userDir());
+        work.write("settings.qvml", "lastFrame: none\n");
+        // A still window draws a frame a second: by the second report, what
+        // the setup shows has been drawn and presented.
+        work.write("init.lua", std::string(R"(
+            g_resources.setupUserWriteDir("lost")
+            local settings = g_configs.loadSettings("/settings.qvml")
+        )") + c.setup + R"(
+            g_window.show()
+            local frames = 0
+            function g_app.onFps()
+                frames = frames + 1
+                settings:setValue("lastFrame", "seen")
+                if frames >= 2 then g_logger.info("frame") end
+            end
+        )");
+        std::vector<std::string> programEnv = env();
+        programEnv.push_back("DISPLAY=" + display.name);
+        const auto started = testsupport::startProcess(Program, args(), work.str(), programEnv);
+        std::string output;
+        // The display goes whatever the wait saw, so that neither process outlives the test.
+        const bool running = testsupport::readUntil(started, output, "frame");
+        takeAway(display);
 
-    const std::string settings = testsupport::readFile(userDir() / "settings.qvml");
-    EXPECT_NE(settings.find("lastFrame"), std::string::npos) << settings;
+        const ProcessResult result = testsupport::finishProcess(started, 60, output);
+        ASSERT_TRUE(running) << c.what << "\n" << result.output;
+        EXPECT_EQ(result.status, 1) << c.what << "\n" << result.output;
+        EXPECT_NE(result.output.find("The program is ending outside its shutdown"), std::string::npos) << c.what << "\n" << result.output;
+        EXPECT_EQ(result.output.find("device not closed"), std::string::npos) << c.what << "\n" << result.output;
+        expectCleanEnd(result, "lost display, " + std::string(c.what));
+
+        const std::string settings = testsupport::readFile(userDir() / "settings.qvml");
+        EXPECT_NE(settings.find("lastFrame"), std::string::npos) << c.what << "\n" << settings;
+    }
 }
 
 // The fatal-error box of a failing init.lua is shown by a child process of
