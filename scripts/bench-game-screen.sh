@@ -154,20 +154,28 @@ end
 -- still screen presents nothing: then the second is read 50 ms late at most.
 -- The first second begins a second after the game did: the entry into it
 -- (the map's first description, the first pictures) is not a second played.
+-- Between the reads the probe sleeps until the next second is due and looks
+-- each millisecond only from then on: a tick of 1 ms all along would wake
+-- the logic loop 1,000 times a second, which standing still costs more than
+-- anything the program does then.
 local dueSwaps, entered
-g_dispatcher.cycleEvent(function()
+local function watch()
   if not g_game.isOnline() then
     if lastCpu then g_app.exit() end
-    return
+    return 50
   end
   local now = g_clock.realMicros() / 1000
   entered = entered or now
-  if now - entered < 1000 or lastWall and now - lastWall < 1000 then return end
+  if now - entered < 1000 then return math.ceil(entered + 1000 - now) end
+  if lastWall and now - lastWall < 1000 then return math.ceil(lastWall + 1000 - now) end
   dueSwaps = dueSwaps or g_window.getSwapCount()
-  if lastWall and g_window.getSwapCount() == dueSwaps and now - lastWall < 1050 then return end
+  if lastWall and g_window.getSwapCount() == dueSwaps and now - lastWall < 1050 then return 1 end
   dueSwaps = nil
   readSecond()
-end, 1)
+  return math.ceil(lastWall + 1000 - g_clock.realMicros() / 1000)
+end
+local function tick() g_dispatcher.scheduleEvent(tick, math.max(1, watch())) end
+tick()
 LUA
 }
 
