@@ -204,9 +204,9 @@ void Application::poll()
     s_exitWatchdog.loopRunning();
     processExitSignal();
     g_clock.update();
-    Connection::poll();
+    const bool received = Connection::poll();
     g_dispatcher.poll();
-    Connection::poll();
+    m_networkPolled = Connection::poll() || received;
     g_clock.update();
 }
 

@@ -77,6 +77,8 @@ protected:
     void setRunning(bool running) { m_running.store(running, std::memory_order_release); }
     void setStopping(bool stopping) { m_stopping.store(stopping, std::memory_order_release); }
     void setTerminated(bool terminated) { m_terminated.store(terminated, std::memory_order_release); }
+    // Whether the last poll ran anything of the network (the polling thread's).
+    bool networkPolled() const { return m_networkPolled; }
 
 private:
     [[noreturn]] void endUnanswered();
@@ -86,6 +88,7 @@ private:
     std::string m_name{ "Brisquel - Moonharbor" };
     std::string m_compactName{ "brisquel" };
     std::string m_startupOptions;
+    bool m_networkPolled{ false };
     std::vector<std::string> m_startupArgs;
     std::atomic<bool> m_running{ false };
     std::atomic<bool> m_terminated{ false };

@@ -319,10 +319,15 @@ void GraphicalApplication::logicLoop()
             stdext::millisleep(HiddenWindowSleepMillis);
             continue;
         }
+        if (networkPolled())
+            m_mapPace.wake();
         const uint32_t turn = m_mainLoopTurns.load(std::memory_order_acquire);
         if (turn != preparedTurn || !(m_isOnline && m_isOnline())) {
             preparedTurn = turn;
-            prepareFrame();
+            const bool mapDue = m_mapPace.due();
+            prepareFrame(mapDue);
+            if (!mapDue)
+                m_mapPace.skipped();
             m_preparedTurn.store(turn, std::memory_order_release);
             m_preparedWakeup.notify();
         }
@@ -330,13 +335,14 @@ void GraphicalApplication::logicLoop()
     }
 }
 
-void GraphicalApplication::prepareFrame()
+void GraphicalApplication::prepareFrame(bool mapDue)
 {
     if (!m_drawEvents)
         return;
 
     const bool online = m_isOnline && m_isOnline();
-    if (online) {
+    mapDue = mapDue || !online;
+    if (online && mapDue) {
         StatsScope scope(DrawStatsKind, "DrawPreload");
         m_drawEvents->preLoad();
     }
@@ -349,13 +355,13 @@ void GraphicalApplication::prepareFrame()
     const bool foregroundWanted = (!g_atlas.isEnabled(DrawPoolType::FOREGROUND) || !g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND))
         && m_drawEvents->canDraw(DrawPoolType::FOREGROUND);
 
-    if (!online && foregroundWanted) {
+    if ((!online || !mapDue) && foregroundWanted) {
         StatsScope scope(DrawStatsKind, "DrawForegroundUI");
         g_ui.render();
-        return;
     }
-    if (!canDrawMap())
+    if (!online || !mapDue || !canDrawMap())
         return;
+    const uint32_t changedBefore = mapPoolsHandedOver();
 
     // A failed pool task ends the application instead of escaping the worker.
     std::vector<std::future<void>> tasks;
@@ -391,6 +397,15 @@ void GraphicalApplication::prepareFrame()
     }
     for (std::future<void>& task : tasks)
         task.wait();
+    m_mapPace.prepared(mapPoolsHandedOver() != changedBefore);
+}
+
+uint32_t GraphicalApplication::mapPoolsHandedOver()
+{
+    uint32_t frames = 0;
+    for (const DrawPoolType type : { DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP, DrawPoolType::CREATURE_INFORMATION })
+        frames += g_atlas.getFrameCounts(type).handedOver;
+    return frames;
 }
 
 bool GraphicalApplication::canDrawMap() const
@@ -443,6 +458,7 @@ void GraphicalApplication::close()
 
 void GraphicalApplication::resize(const Size& size)
 {
+    m_mapPace.wake();
     const float density = usableDensity(g_window.getDisplayDensity());
     g_graphics.setViewportSize(size);
     m_foregroundUnscaled = scaledDown(size, density) == size;
@@ -458,6 +474,7 @@ void GraphicalApplication::resize(const Size& size)
 
 void GraphicalApplication::inputEvent(const InputEvent& event)
 {
+    m_mapPace.wake();
     FlagScope inputScope(m_onInputEvent);
     g_ui.inputEvent(event);
 }

@@ -14,6 +14,7 @@
 #include "application.h"
 #include "applicationdrawevents.h"
 #include "frameratecounter.h"
+#include "mappreparationpace.h"
 
 // The windowed application: the main loop draws and presents frames, the
 // logic loop (one task of the worker pool) runs Lua and prepares them.
@@ -92,8 +93,9 @@ public:
 
 protected:
     // One frame preparation of the logic loop: the draw events' pool tasks
-    // beside the map pool on the calling thread.
-    void prepareFrame();
+    // beside the map pool on the calling thread; without `mapDue`, the
+    // interface's pool alone.
+    void prepareFrame(bool mapDue = true);
     void setDrawEvents(std::shared_ptr<ApplicationDrawEvents> drawEvents) { m_drawEvents = std::move(drawEvents); }
 
 private:
@@ -105,6 +107,8 @@ private:
     // preparation is still under way.
     void awaitLatePreparation();
     void joinLogicLoop();
+    // The frames the map's pools handed over since the start, all together.
+    static uint32_t mapPoolsHandedOver();
     void stopAfterFailure(std::string_view where, std::string_view what);
     template<typename F>
     void guarded(std::string_view where, F&& work);
@@ -134,6 +138,8 @@ private:
     // The turn the logic loop last prepared a frame for, in the game.
     std::atomic<uint32_t> m_preparedTurn{ 0 };
     Wakeup m_preparedWakeup;
+    // Logic thread.
+    MapPreparationPace m_mapPace;
 };
 
 extern GraphicalApplication g_app;

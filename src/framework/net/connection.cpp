@@ -26,7 +26,7 @@ namespace
 
 asio::io_context& Connection::getIoContext() { return s_context.ioContext; }
 
-void Connection::poll()
+bool Connection::poll()
 {
     const bool measured = !g_stats.isPaused();
     const int64_t start = measured ? stdext::micros() : 0;
@@ -41,13 +41,14 @@ void Connection::poll()
     }
     // poll() leaves the context stopped when it ran out of work.
     s_context.ioContext.restart();
-    s_context.ioContext.poll();
+    const bool ran = s_context.ioContext.poll() > 0 || !flushes.empty();
     if (measured) {
         auto sample = std::make_unique<StatSample>();
         sample->duration = static_cast<uint64_t>(stdext::micros() - start);
         sample->name = "PollConnection";
         g_stats.add(PollStatType, std::move(sample));
     }
+    return ran;
 }
 
 void Connection::terminate()

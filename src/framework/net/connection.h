@@ -28,7 +28,8 @@ public:
     Connection();
     ~Connection() override;
 
-    static void poll();
+    // True when it ran anything: a completion, a timer, or bytes written.
+    static bool poll();
     static void terminate();
     static asio::io_context& getIoContext();
 
