@@ -110,6 +110,8 @@ probe_head() {
   cat <<LUA
 local seconds, lastCpu, lastWall, samples, walking, lastMap, lastSwaps = 0, nil, nil, 0, 0, nil, nil
 local stillSeconds, playedSeconds = $2, $3
+-- What the scene does once the still seconds are over (the walk), if anything.
+local afterStill
 LUA
 }
 
@@ -142,6 +144,10 @@ local function readSecond()
   end
   lastCpu, lastWall, samples, walking, lastMap, lastSwaps = cpu, wall, 0, 0, map, swaps
   seconds = seconds + 1
+  if seconds > stillSeconds and afterStill then
+    afterStill()
+    afterStill = nil
+  end
   -- The game ends first (the next tick exits): a creature still walking at
   -- the exit keeps queuing its walk step, which the shutdown would run forever.
   if seconds > stillSeconds + playedSeconds then g_game.forceLogout() end
@@ -234,31 +240,36 @@ g_dispatcher.scheduleEvent(function()
     g_app.exit()
   end
 end, 30000)
--- Once the character list has the characters: the first one enters.
-local entering = false
-g_dispatcher.cycleEvent(function()
+-- Once the character list has the characters: the first one enters. In the
+-- game the watch ends: its wakes would be measured standing still.
+local entering, enterWatch = false, nil
+enterWatch = g_dispatcher.cycleEvent(function()
   if not g_game.isOnline() and not entering and CharacterList.getCount() > 0 then
     entering = true
     CharacterList.enter()
   end
+  if g_game.isOnline() then enterWatch:cancel() end
 end, 20)
 LUA
     if [ "$walk" = walk ]; then
       cat <<LUA
 -- Corner to corner: the next auto-walk goes out as the player reaches a
 -- corner, while its last step is still drawn, so the walk does not stop.
+-- It starts after the still seconds, which its wakes would be measured in.
 local corners, corner = $walk_corners, 1
-g_dispatcher.cycleEvent(function()
-  local player = g_game.isOnline() and seconds > stillSeconds and g_game.getLocalPlayer()
-  if not player then return end
-  local here, target = player:getPosition(), corners[corner]
-  if here.x == target.x and here.y == target.y and here.z == target.z then
-    corner = corner % #corners + 1
-    target = corners[corner]
-    player:stopAutoWalk()
-  end
-  if not player:isAutoWalking() then player:autoWalk(target, false) end
-end, 20)
+afterStill = function()
+  g_dispatcher.cycleEvent(function()
+    local player = g_game.isOnline() and g_game.getLocalPlayer()
+    if not player then return end
+    local here, target = player:getPosition(), corners[corner]
+    if here.x == target.x and here.y == target.y and here.z == target.z then
+      corner = corner % #corners + 1
+      target = corners[corner]
+      player:stopAutoWalk()
+    end
+    if not player:isAutoWalking() then player:autoWalk(target, false) end
+  end, 20)
+end
 LUA
     fi
     probe_seconds
