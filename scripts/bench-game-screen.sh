@@ -84,9 +84,6 @@ stop_servers() {
 trap 'stop_servers; rm -rf "$work"' EXIT
 # The walk's speed on the test world: a step of 250 ms on its ground.
 walk_speed=300
-# The walk's square in the test world: clear of its walls, each corner within
-# the map the player sees from the one before.
-walk_corners='{ { x = 1000, y = 1003, z = 7 }, { x = 994, y = 1003, z = 7 }, { x = 994, y = 1009, z = 7 }, { x = 1000, y = 1009, z = 7 } }'
 # The seconds the walks stand still first.
 still_seconds=6
 # The world light of the dark walk (its intensity; the test world's own is 255).
@@ -252,22 +249,13 @@ enterWatch = g_dispatcher.cycleEvent(function()
 end, 20)
 LUA
     if [ "$walk" = walk ]; then
-      cat <<LUA
--- Corner to corner: the next auto-walk goes out as the player reaches a
--- corner, while its last step is still drawn, so the walk does not stop.
--- It starts after the still seconds, which its wakes would be measured in.
-local corners, corner = $walk_corners, 1
+      corner_walk_lua
+      cat <<'LUA'
+-- The walk starts after the still seconds, which its wakes would be measured in.
 afterStill = function()
   g_dispatcher.cycleEvent(function()
     local player = g_game.isOnline() and g_game.getLocalPlayer()
-    if not player then return end
-    local here, target = player:getPosition(), corners[corner]
-    if here.x == target.x and here.y == target.y and here.z == target.z then
-      corner = corner % #corners + 1
-      target = corners[corner]
-      player:stopAutoWalk()
-    end
-    if not player:isAutoWalking() then player:autoWalk(target, false) end
+    if player then walkCorners(player) end
   end, 20)
 end
 LUA

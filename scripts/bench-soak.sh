@@ -40,8 +40,6 @@ stop_server() {
 trap 'stop_server; rm -rf "$work"' EXIT
 walk_speed=300
 creatures=8
-# Clear of the test world's walls, each corner within the map the player sees from the one before.
-walk_corners='{ { x = 1000, y = 1003, z = 7 }, { x = 994, y = 1003, z = 7 }, { x = 994, y = 1009, z = 7 }, { x = 1000, y = 1009, z = 7 } }'
 
 mkdir "$work/game"
 cp -r "$root/data/." "$work/game/"
@@ -52,6 +50,7 @@ server_pid=$test_world_pid
   echo 'g_window.resize({ width = 1280, height = 800 })'
   echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'
   cat "$work/login.lua"
+  corner_walk_lua
   cat <<LUA
 g_dispatcher.scheduleEvent(function()
   local window = EnterGame.getWindow()
@@ -71,7 +70,7 @@ local function rss()
   file:close()
   return tonumber(text:match("VmRSS:%s*(%d+)")) or 0
 end
-local corners, corner, entering, entered, said = $walk_corners, 1, false, nil, 0
+local entering, entered, said = false, nil, 0
 g_dispatcher.cycleEvent(function()
   if not g_game.isOnline() then
     if entered then g_app.exit() end
@@ -83,13 +82,7 @@ g_dispatcher.cycleEvent(function()
   end
   local player = g_game.getLocalPlayer()
   if not player then return end
-  local here, target = player:getPosition(), corners[corner]
-  if here.x == target.x and here.y == target.y and here.z == target.z then
-    corner = corner % #corners + 1
-    target = corners[corner]
-    player:stopAutoWalk()
-  end
-  if not player:isAutoWalking() then player:autoWalk(target, false) end
+  walkCorners(player)
   entered = entered or g_clock.realMicros() / 1000
 end, 20)
 g_dispatcher.cycleEvent(function()

@@ -27,3 +27,23 @@ start_test_world() {
   python3 "$root/tests/support/thingdata.py" "$user/things/1100" >/dev/null
   python3 "$root/scripts/bench-world-login.py" "$root/tests/support" "$info" "$user/servers.ini" >"$login"
 }
+
+# The walk the benchmarks play there, as Lua: `walkCorners(player)` sends the
+# player round a square of six-tile sides, clear of the world's walls, each
+# corner within the map the player sees from the one before. Called often
+# (every 20 ms), the next auto-walk goes out as the player reaches a corner,
+# while its last step is still drawn, so the walk does not stop.
+corner_walk_lua() {
+  cat <<'LUA'
+local corners, corner = { { x = 1000, y = 1003, z = 7 }, { x = 994, y = 1003, z = 7 }, { x = 994, y = 1009, z = 7 }, { x = 1000, y = 1009, z = 7 } }, 1
+local function walkCorners(player)
+  local here, target = player:getPosition(), corners[corner]
+  if here.x == target.x and here.y == target.y and here.z == target.z then
+    corner = corner % #corners + 1
+    target = corners[corner]
+    player:stopAutoWalk()
+  end
+  if not player:isAutoWalking() then player:autoWalk(target, false) end
+end
+LUA
+}

@@ -341,8 +341,8 @@ void GraphicalApplication::prepareFrame(bool mapDue)
         return;
 
     const bool online = m_isOnline && m_isOnline();
-    mapDue = mapDue || !online;
-    if (online && mapDue) {
+    const bool mapNow = online && mapDue;
+    if (mapNow) {
         StatsScope scope(DrawStatsKind, "DrawPreload");
         m_drawEvents->preLoad();
     }
@@ -355,11 +355,11 @@ void GraphicalApplication::prepareFrame(bool mapDue)
     const bool foregroundWanted = (!g_atlas.isEnabled(DrawPoolType::FOREGROUND) || !g_atlas.hasPendingFrame(DrawPoolType::FOREGROUND))
         && m_drawEvents->canDraw(DrawPoolType::FOREGROUND);
 
-    if ((!online || !mapDue) && foregroundWanted) {
+    if (!mapNow && foregroundWanted) {
         StatsScope scope(DrawStatsKind, "DrawForegroundUI");
         g_ui.render();
     }
-    if (!online || !mapDue || !canDrawMap())
+    if (!mapNow || !canDrawMap())
         return;
     const uint32_t changedBefore = mapPoolsHandedOver();
 
