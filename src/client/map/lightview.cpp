@@ -28,6 +28,29 @@ namespace
     }
 
     void addSource(LightView& view, const Point& point, const Light& light, float brightness) { view.addLightSource(point, light, brightness); }
+
+    // The texels of two light maps of `size` that differ (an empty rectangle
+    // where none does).
+    std::optional<Rect> differingTexels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now, const Size& size)
+    {
+        const size_t width = static_cast<size_t>(std::max(size.width(), 0));
+        const size_t height = static_cast<size_t>(std::max(size.height(), 0));
+        if (before.size() != width * height * 4 || now.size() != before.size())
+            return std::nullopt;
+        Rect changed;
+        for (size_t y = 0; y < height; ++y) {
+            const size_t row = y * width * 4;
+            for (size_t x = 0; x < width; ++x) {
+                const size_t at = row + x * 4;
+                if (std::equal(before.begin() + static_cast<std::ptrdiff_t>(at), before.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               now.begin() + static_cast<std::ptrdiff_t>(at)))
+                    continue;
+                const Rect texel(static_cast<int>(x), static_cast<int>(y), 1, 1);
+                changed = changed.isValid() ? changed.united(texel) : texel;
+            }
+        }
+        return changed;
+    }
 }
 
 LightView::LightView(const Size& size) : m_size(size)
@@ -192,6 +215,13 @@ void LightView::computeLightMap()
     }
 }
 
+TexelArea LightView::texelsUnder(const Rect& source, uint16_t tileSize)
+{
+    const float tile = std::max<float>(1, tileSize);
+    return { static_cast<float>(source.left()) / tile, static_cast<float>(source.top()) / tile, static_cast<float>(source.right() + 1) / tile,
+             static_cast<float>(source.bottom() + 1) / tile };
+}
+
 void LightView::draw(const Rect& dest, const Rect& src)
 {
     DrawPool* light = pool();
@@ -211,6 +241,16 @@ void LightView::draw(const Rect& dest, const Rect& src)
         m_computedTexels = texels;
         computeLightMap();
         const std::lock_guard guard(light->getLock());
+        const std::optional<Rect> change = m_frontSize == m_size ? differingTexels(m_frontPixels, m_backPixels, m_size) : std::nullopt;
+        // Pixels the main thread has not taken yet are the same upload's.
+        if (!m_pixelsReady.load(std::memory_order_acquire))
+            m_frontChange = change;
+        else if (!change || !m_frontChange)
+            m_frontChange.reset();
+        else if (!m_frontChange->isValid())
+            m_frontChange = change;
+        else if (change->isValid())
+            m_frontChange = m_frontChange->united(*change);
         m_frontPixels = m_backPixels;
         m_frontSize = m_size;
         m_pixelsReady.store(true, std::memory_order_release);
@@ -235,11 +275,14 @@ void LightView::drawOnMainThread(const Rect& dest, const Rect& src, uint16_t til
     if (m_pixelsReady.load(std::memory_order_acquire)) {
         const std::lock_guard guard(pool()->getLock());
         if (m_frontSize.isValid() && m_frontPixels.size() == static_cast<size_t>(m_frontSize.width()) * static_cast<size_t>(m_frontSize.height()) * 4) {
+            m_textureChange = m_frontChange;
             if (!m_texture) {
                 m_texture = std::make_shared<Texture>(m_frontSize);
                 m_texture->setSmooth(true);
+                m_textureChange.reset();
             } else if (m_texture->getSize() != m_frontSize) {
                 m_texture->setupSize(m_frontSize);
+                m_textureChange.reset();
             }
             m_texture->updatePixels(m_frontPixels.data(), Texture::PixelLayout::BlueFirst);
             // The upload bound the texture behind the painter's back.
@@ -253,15 +296,15 @@ void LightView::drawOnMainThread(const Rect& dest, const Rect& src, uint16_t til
     if (dest != m_lastDest || src != m_lastSrc) {
         m_lastDest = dest;
         m_lastSrc = src;
-        const int left = src.left() / tileSize;
-        const int top = src.top() / tileSize;
-        m_texels = Rect::fromEdges(left, top, left + src.width() / tileSize - 1, top + src.height() / tileSize - 1);
+        m_texels = texelsUnder(src, tileSize);
         m_coords.clear();
-        m_coords.addRect(dest, m_texels);
+        m_coords.addRect(RectF::fromEdges(static_cast<float>(dest.left()), static_cast<float>(dest.top()), static_cast<float>(dest.right() + 1),
+                                          static_cast<float>(dest.bottom() + 1)),
+                         m_texels.edges());
     }
     // Folded into the map's picture where the window draws it.
     if (g_atlas.isGatheringLight()) {
-        g_atlas.offerLight(m_texture, dest, m_texels);
+        g_atlas.offerLight(m_texture, dest, m_texels, m_textureChange);
         return;
     }
     g_painter->setCompositionMode(Painter::CompositionMode_Multiply);

@@ -11,6 +11,7 @@
 #include <framework/core/rect.h>
 #include <framework/core/size.h>
 #include <framework/graphics/coordsbuffer.h>
+#include <framework/graphics/texelarea.h>
 #include <framework/graphics/texture.h>
 #include <framework/luaengine/luaobject.h>
 
@@ -59,6 +60,14 @@ public:
     // The back buffer's texels, row by row (what the last change computed):
     // blue, green, red and alpha, as the light's texture is laid out.
     const std::vector<uint8_t>& getPixels() const { return m_backPixels; }
+    // The texels handed to the main thread last that differ from those
+    // handed over before them (all of them, or a light map of another size:
+    // none). Under the LIGHT pool's lock, or on the thread that draws it.
+    const std::optional<Rect>& getHandedChange() const { return m_frontChange; }
+    // The texels under a source rectangle of the map's frame buffer: those
+    // of its tiles, and the parts of tiles a walk's offset moves it into, so
+    // the light stays on the tiles it lights while the view moves over them.
+    static TexelArea texelsUnder(const Rect& source, uint16_t tileSize);
     // Fills the back buffer from the sources and shades.
     void computeLightMap();
 
@@ -78,11 +87,15 @@ private:
     // Guarded by the LIGHT pool's lock.
     std::vector<uint8_t> m_frontPixels;
     Size m_frontSize;
+    // The front texels that differ from those uploaded last (none: not known).
+    std::optional<Rect> m_frontChange;
     std::atomic<bool> m_pixelsReady{ false };
     // Main thread only: the texture is made when the first pixels arrive.
     TexturePtr m_texture;
+    // The texels of the texture's content version that differ from the one before.
+    std::optional<Rect> m_textureChange;
     Rect m_lastDest;
     Rect m_lastSrc;
-    Rect m_texels;
+    TexelArea m_texels;
     CoordsBuffer m_coords;
 };

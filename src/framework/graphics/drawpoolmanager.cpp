@@ -559,7 +559,7 @@ void DrawPoolManager::drawPool(DrawPoolType type)
     if (type == DrawPoolType::MAP && m_lightFolded && !g_painter->getShaderProgram()) {
         const float opacity = g_painter->getOpacity();
         g_painter->clearLight();
-        if (m_litMap.prepare(*frameBuffer, pool->getChangedPart(), m_offeredLight, m_offeredLightArea, m_offeredLightTexels))
+        if (m_litMap.prepare(*frameBuffer, pool->getChangedPart(), m_offeredLight, m_offeredLightArea, m_offeredLightTexels, m_offeredLightChange))
             picture = &m_litMap.frameBuffer();
         g_painter->resetState();
         g_painter->setOpacity(opacity);
@@ -593,6 +593,7 @@ Rect DrawPoolManager::mapReplacedArea() const
 bool DrawPoolManager::foldLight()
 {
     m_offeredLight.reset();
+    m_offeredLightChange.reset();
     DrawPool* light = get(DrawPoolType::LIGHT);
     const DrawPool* information = get(DrawPoolType::CREATURE_INFORMATION);
     if (!light || !light->isEnabled() || light->hasFrameBuffer() || !light->drawsOneBoundedAction())
@@ -605,13 +606,14 @@ bool DrawPoolManager::foldLight()
     return m_offeredLight != nullptr;
 }
 
-void DrawPoolManager::offerLight(const TexturePtr& texture, const Rect& area, const Rect& texels)
+void DrawPoolManager::offerLight(const TexturePtr& texture, const Rect& area, const TexelArea& texels, const std::optional<Rect>& changedTexels)
 {
     if (!m_gatheringLight)
         return;
     m_offeredLight = texture;
     m_offeredLightArea = area;
     m_offeredLightTexels = texels;
+    m_offeredLightChange = changedTexels;
 }
 
 void DrawPoolManager::setFrameBufferUsed(DrawPoolType type, bool used)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <framework/core/color.h>
@@ -20,6 +21,7 @@
 #include "litpicture.h"
 #include "matrix3.h"
 #include "paintershaderprogram.h"
+#include "texelarea.h"
 #include "texture.h"
 
 // Owns the five draw pools and is the entry of all 2D drawing. A preparing
@@ -118,9 +120,10 @@ public:
     // `foldLight`): the LIGHT pool's bounded action is run once before the
     // map is drawn, and then offers the texture it multiplies over its bounds
     // here, or draws nothing; it is run again where it draws only when none
-    // was offered.
+    // was offered. `changedTexels`: where the texture's texels differ from
+    // those of its content version before this one (none: not known).
     bool isGatheringLight() const { return m_gatheringLight; }
-    void offerLight(const TexturePtr& texture, const Rect& area, const Rect& texels);
+    void offerLight(const TexturePtr& texture, const Rect& area, const TexelArea& texels, const std::optional<Rect>& changedTexels = std::nullopt);
     // The window's picture was lost (exposed, restored): draw the next frame.
     void markRedraw() { m_redraw = true; }
     // Waits the microseconds given or until a pool hands over a new frame
@@ -232,7 +235,8 @@ private:
     Rect m_unclearedMapArea;
     TexturePtr m_offeredLight;
     Rect m_offeredLightArea;
-    Rect m_offeredLightTexels;
+    TexelArea m_offeredLightTexels;
+    std::optional<Rect> m_offeredLightChange;
     LitPicture m_litMap;
     Rect m_changedArea;
     std::array<Placement, PoolCount> m_placements{};

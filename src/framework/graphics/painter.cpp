@@ -340,7 +340,7 @@ void Painter::drawCoords(const CoordsBuffer& coordsBuffer, uint32_t drawMode)
         glEnableVertexAttribArray(P::TEXCOORD_ATTR);
 }
 
-void Painter::setLight(const TexturePtr& texture, const Rect& area, const Rect& texels)
+void Painter::setLight(const TexturePtr& texture, const Rect& area, const TexelArea& texels)
 {
     if (!texture || !area.isValid() || !texels.isValid() || texture->getWidth() <= 0 || texture->getHeight() <= 0) {
         m_light.reset();
@@ -366,17 +366,17 @@ void Painter::bindLight(PainterShaderProgram& program) const
     // A pixel's centre in the target, its texture coordinates on the light
     // as a quad of the texels over the area gives them; window rows count
     // from the top, the fragment's from the bottom.
-    const float scaleX = static_cast<float>(light.texels.width()) / (static_cast<float>(area.width()) * width);
-    const float scaleY = static_cast<float>(light.texels.height()) / (static_cast<float>(area.height()) * height);
+    const float scaleX = light.texels.width() / (static_cast<float>(area.width()) * width);
+    const float scaleY = light.texels.height() / (static_cast<float>(area.height()) * height);
     program.setUniformValue(PainterShaderProgram::LIGHT_MAP_UNIFORM, scaleX, -scaleY,
-                            static_cast<float>(light.texels.left()) / width - static_cast<float>(area.left()) * scaleX,
-                            static_cast<float>(light.texels.top()) / height + (targetHeight - static_cast<float>(area.top())) * scaleY);
+                            light.texels.left / width - static_cast<float>(area.left()) * scaleX,
+                            light.texels.top / height + (targetHeight - static_cast<float>(area.top())) * scaleY);
     program.setUniformValue(PainterShaderProgram::LIGHT_AREA_UNIFORM, static_cast<float>(area.left()), targetHeight - static_cast<float>(area.bottom() + 1),
                             static_cast<float>(area.right() + 1), targetHeight - static_cast<float>(area.top()));
     // The same from a target position whose rows count from the top.
     program.setUniformValue(PainterShaderProgram::LIGHT_COORDS_UNIFORM, scaleX, scaleY,
-                            static_cast<float>(light.texels.left()) / width - static_cast<float>(area.left()) * scaleX,
-                            static_cast<float>(light.texels.top()) / height - static_cast<float>(area.top()) * scaleY);
+                            light.texels.left / width - static_cast<float>(area.left()) * scaleX,
+                            light.texels.top / height - static_cast<float>(area.top()) * scaleY);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, light.texture->getId());
     glActiveTexture(GL_TEXTURE0);

@@ -16,6 +16,7 @@
 #include "matrix3.h"
 #include "paintershaderprogram.h"
 #include "shader.h"
+#include "texelarea.h"
 #include "texture.h"
 
 // The 2D renderer's GL state: every setter compares with the value it holds
@@ -74,7 +75,7 @@ public:
     // texturing of its own (the map's stretch where the map's picture was
     // not lit before: a light placed elsewhere) is lit by a program that
     // leaves the area's test out.
-    void setLight(const TexturePtr& texture, const Rect& area, const Rect& texels);
+    void setLight(const TexturePtr& texture, const Rect& area, const TexelArea& texels);
     void clearLight() { m_light.reset(); }
     bool hasLight() const { return m_light != nullptr; }
 
@@ -136,7 +137,7 @@ private:
     {
         TexturePtr texture;
         Rect area;
-        Rect texels;
+        TexelArea texels;
         // The GL frame buffer drawn into when the light was set.
         uint32_t target{ 0 };
     };

@@ -15,6 +15,7 @@
 #include <client/game/creature.h>
 #include <client/game/item.h>
 #include <client/game/statictext.h>
+#include <client/map/lightview.h>
 #include <client/map/map.h>
 #include <client/map/tile.h>
 #include <client/things/thingtype.h>
@@ -225,6 +226,9 @@ TEST_F(MapOnDisplay, ASmallWorldLooksAsItsGoldenPicture)
 
     EXPECT_GT(uidisplay::at(shot, 112, 92)[1], 3 * uidisplay::at(shot, 20, 14)[1]) << "the lamp lights its own tile";
     EXPECT_GT(uidisplay::at(shot, 80, 60)[0], dim(255, 40) + 12) << "the creature beside the lamp, lit by it";
+    // The map's source starts half a tile into its frame buffer (the view is
+    // cropped to the widget's shape): the light still lies on its tiles.
+    EXPECT_LE(std::abs(uidisplay::at(shot, 100, 92)[1] - uidisplay::at(shot, 124, 92)[1]), 4) << "the lamp's light centred on its own tile";
 
     const std::string actualPath = BRISQUEL_TEST_BINARY_DIR "/mapview_actual.png";
     testsupport::saveNativePNG(shot, actualPath);
@@ -316,6 +320,73 @@ TEST_F(MapOnDisplay, TheMapShaderTakesThePlacementAndTheWalkSinceItWasSet)
     EXPECT_FLOAT_EQ(uniformOf(*program, ShaderManager::MAP_ZOOM_UNIFORM)[0], 1.0f) << "u_MapZoom: the pool's scale";
     dropWorld(*map);
     g_shaders.clear();
+}
+
+// A walk moves the view over the map's picture a pixel at a time: the lamp's
+// light goes with the ground it lights. Along a row of ground under the
+// lamp's tile row (y 100, x 17 to 95 on screen), moved 8 pixels left, each
+// pixel's green is what the pixel 8 to its right had, to within the light's
+// rounding; a light left where the view was differs there by 10.
+TEST_F(MapOnDisplay, TheLightStaysOnTheGroundItLightsWhileTheViewMoves)
+{
+    const uidisplay::Screen screen;
+    const uidisplay::ToolkitScope toolkit;
+    const auto map = showMap();
+    frame(*map);
+    const Image still = frame(*map);
+    map->movePixels(8, 0);
+    frame(*map);
+    const Image moved = frame(*map);
+    dropWorld(*map);
+
+    int largest = 0;
+    int at = 0;
+    for (int x = 25; x <= 95; ++x) {
+        const int difference = std::abs(uidisplay::at(moved, x - 8, 100)[1] - uidisplay::at(still, x, 100)[1]);
+        if (difference > largest) {
+            largest = difference;
+            at = x;
+        }
+    }
+    EXPECT_LE(largest, 3) << "at x " << at;
+    EXPECT_GT(uidisplay::at(still, 95, 100)[1], uidisplay::at(still, 25, 100)[1] + 20) << "the row crosses the lamp's light";
+}
+
+// The light map of a 10 × 10 view of 32-pixel tiles under a black ambient
+// light, a source of 3 moving along a row.
+TEST_F(MapOnDisplay, TheLightsTexelsHandedOverTellWhichOfThemChanged)
+{
+    const uidisplay::Screen screen;
+    // Held as the map view holds it: its drawing on the main thread needs it alive.
+    const auto light = std::make_shared<LightView>();
+    light->resize(Size(10, 10), 32);
+    light->applyAmbientLight({ 0, 215 });
+    const Rect whole(0, 0, 320, 320);
+    const auto tileCenter = [](int x, int y) { return Point(x * 32 + 16, y * 32 + 16); };
+    // `taken`: the main thread draws the light, taking the texels handed over.
+    const auto frame = [&](const Point& at, bool taken) {
+        g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
+            light->resetShade();
+            light->addLightSource(at, { 3, 215 });
+            light->draw(whole, whole);
+        });
+        if (taken)
+            g_atlas.get(DrawPoolType::LIGHT)->drawObjects();
+    };
+    frame(tileCenter(4, 4), true);
+    EXPECT_FALSE(light->getHandedChange()) << "the first texels: all of them";
+    // A source of 3 lights the texels within 2.95 tiles of it.
+    frame(tileCenter(5, 4), true);
+    EXPECT_EQ(light->getHandedChange(), Rect::fromEdges(2, 2, 7, 6)) << "those the source reaches from either tile";
+    frame(tileCenter(6, 4), false);
+    frame(tileCenter(7, 4), true);
+    EXPECT_EQ(light->getHandedChange(), Rect::fromEdges(3, 2, 9, 6)) << "two changes before the main thread took them: both";
+    light->applyAmbientLight({ 100, 215 });
+    frame(tileCenter(7, 4), true);
+    EXPECT_EQ(light->getHandedChange(), Rect(0, 0, 10, 10)) << "the ambient light of every texel";
+    light->resize(Size(12, 12), 32);
+    frame(tileCenter(7, 4), true);
+    EXPECT_FALSE(light->getHandedChange()) << "a light map of another size";
 }
 
 // The creature's health bar, recorded into its own pool while the floors

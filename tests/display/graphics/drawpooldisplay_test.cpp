@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -336,7 +338,9 @@ namespace
         Rect lightArea{ 4, 4, 56, 56 };
     };
 
-    // The light's texels at a frame: from the third on, another light.
+    // The light's texels at a frame: from the third on, another light, from
+    // the eighth on with texels (1, 1) and (2, 1) greener, and from the tenth
+    // on (2, 2) less green (each by no more than a step between texels).
     std::vector<uint8_t> lightTexels(uint64_t frame)
     {
         std::vector<uint8_t> texels;
@@ -344,14 +348,53 @@ namespace
             const int j = frame < 2 ? i : 15 - i;
             texels.insert(texels.end(), { static_cast<uint8_t>(40 + j * 13), static_cast<uint8_t>(200 - j * 11), static_cast<uint8_t>(j * 16), 255 });
         }
+        if (frame >= 7) {
+            texels[5 * 4 + 1] += 20;
+            texels[6 * 4 + 1] += 20;
+        }
+        if (frame >= 9)
+            texels[10 * 4 + 1] -= 20;
         return texels;
     }
 
-    // The window's pixels at each of seven frames: the first, the same frame
+    // The light's texels changed at a frame (all of them at the third) and
+    // the ones that changed, as the light view tells them.
+    std::optional<Rect> lightChangeAt(uint64_t frame)
+    {
+        if (frame == 7)
+            return Rect(1, 1, 2, 1);
+        if (frame == 9)
+            return Rect(2, 2, 1, 1);
+        return std::nullopt;
+    }
+
+    // How far a walk has moved the map's source into its frame buffer at a
+    // frame, and the light's texels with it (as many texels a pixel as the
+    // light has over the source); at the eleventh the light goes back to
+    // where it was at the start.
+    struct Walk
+    {
+        int source{ 0 };
+        float texels{ 0 };
+    };
+    Walk walkAt(uint64_t frame, const Rect& source)
+    {
+        if (frame < 8 || !source.isValid())
+            return {};
+        const int moved = static_cast<int>(frame) - 6;
+        const float perPixel = 4.0f / static_cast<float>(source.width());
+        return { moved, frame == 10 ? 0 : static_cast<float>(moved) * perPixel };
+    }
+
+    // The window's pixels at each of eleven frames: the first, the same frame
     // again, the same map under the other light, a square added to the map
     // under that light, the square moved (the map's part around it alone
-    // drawn again), moved again in daylight (no light), and the same map
-    // under the light again.
+    // drawn again), moved again in daylight (no light), the same map under
+    // the light again, two texels of the light changed, then (where the
+    // source is a part of the frame buffer) the source walked on with the
+    // light, walked on with the square moved back and another texel of the
+    // light changed, and walked on with the square moved again and the
+    // light moved back.
     std::vector<std::vector<uint8_t>> darkMap(const DarkMap& scene, int& drawnOver)
     {
         const PoolScreen screen;
@@ -368,7 +411,9 @@ namespace
         const Rect dest(4, 4, 56, 56);
         const int w = scene.picture.width(), h = scene.picture.height();
         std::vector<std::vector<uint8_t>> frames;
-        for (uint64_t frame = 0; frame < 7; ++frame) {
+        for (uint64_t frame = 0; frame < 11; ++frame) {
+            const Walk walk = walkAt(frame, scene.source);
+            const Rect source = scene.source.isValid() ? scene.source.translated(Point(walk.source, 0)) : Rect(Point(), scene.picture);
             std::thread worker([&] {
                 g_atlas.preDraw(DrawPoolType::CREATURE_INFORMATION, [&] {
                     g_atlas.addTexturedRect(Rect(10, 30, 8, 8), picture);
@@ -382,30 +427,33 @@ namespace
                             g_atlas.addFilledRect(Rect(0, h / 2, w / 2, h - h / 2), Color(30, 30, 250, 255));
                             g_atlas.addFilledRect(Rect(w / 2, h / 2, w - w / 2, h - h / 2), Color(240, 240, 240, 255));
                             if (frame >= 3)
-                                g_atlas.addFilledRect(Rect(static_cast<int>(std::min<uint64_t>(frame - 2, 3)) * w / 8, h / 8, w / 4, h / 4),
+                                g_atlas.addFilledRect(Rect(static_cast<int>(frame >= 9 ? frame - 8 : std::min<uint64_t>(frame - 2, 3)) * w / 8, h / 8, w / 4, h / 4),
                                                       Color(250, 30, 200, 255));
                         },
-                        nullptr, dest, scene.source.isValid() ? scene.source : Rect(Point(), scene.picture), Color::black);
+                        nullptr, dest, source, Color::black);
                 });
                 g_atlas.preDraw(DrawPoolType::LIGHT, [&] {
                     if (frame == 5)
                         return;
                     g_atlas.addBoundedAction(
-                        [&light, &drawnOver, &scene, frame] {
+                        [&light, &drawnOver, &scene, frame, walk] {
                             // As the light view does: its texels change where they are drawn.
-                            if (frame == 2) {
+                            if (frame == 2 || lightChangeAt(frame)) {
                                 light->updatePixels(lightTexels(frame).data());
                                 g_painter->setTexture(nullptr);
                             }
-                            const Rect lightTexels(0, 0, 4, 4);
+                            const TexelArea lightTexels{ walk.texels, 0, 4 + walk.texels, 4 };
                             if (g_atlas.isGatheringLight()) {
                                 if (scene.offered)
-                                    g_atlas.offerLight(light, scene.lightArea, lightTexels);
+                                    g_atlas.offerLight(light, scene.lightArea, lightTexels, lightChangeAt(frame));
                                 return;
                             }
                             ++drawnOver;
+                            const Rect& area = scene.lightArea;
                             CoordsBuffer coords;
-                            coords.addRect(scene.lightArea, lightTexels);
+                            coords.addRect(RectF::fromEdges(static_cast<float>(area.left()), static_cast<float>(area.top()), static_cast<float>(area.right() + 1),
+                                                            static_cast<float>(area.bottom() + 1)),
+                                           lightTexels.edges());
                             g_painter->setCompositionMode(Painter::CompositionMode_Multiply);
                             g_painter->setColor(Color::white);
                             g_painter->setTexture(light.get());
@@ -477,7 +525,7 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
         const std::vector<std::vector<uint8_t>> folded = darkMap(c.scene, overFolded);
         const std::vector<std::vector<uint8_t>> drawnOver = darkMap(unfolded, over);
         EXPECT_EQ(overFolded, 0);
-        EXPECT_EQ(over, 6);
+        EXPECT_EQ(over, 10);
         ASSERT_EQ(folded.size(), drawnOver.size());
         for (size_t frame = 0; frame < folded.size(); ++frame) {
             std::string at;
@@ -500,7 +548,7 @@ TEST_F(GraphicsOnDisplay, TheLightFoldedIntoTheMapsDrawHasThePixelsOfTheLightDra
     const gfxtest::DriverAllocations driver;
     light->create();
     other->resize(Size(64, 64));
-    g_painter->setLight(light, Rect(0, 0, 64, 64), Rect(0, 0, 4, 4));
+    g_painter->setLight(light, Rect(0, 0, 64, 64), TexelArea::of(Rect(0, 0, 4, 4)));
     other->bind();
     CoordsBuffer quad;
     quad.addRect(Rect(0, 0, 64, 64));
