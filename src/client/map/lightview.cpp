@@ -45,8 +45,7 @@ namespace
                 if (std::equal(before.begin() + static_cast<std::ptrdiff_t>(at), before.begin() + static_cast<std::ptrdiff_t>(at + 4),
                                now.begin() + static_cast<std::ptrdiff_t>(at)))
                     continue;
-                const Rect texel(static_cast<int>(x), static_cast<int>(y), 1, 1);
-                changed = changed.isValid() ? changed.united(texel) : texel;
+                changed = changed.united(Rect(static_cast<int>(x), static_cast<int>(y), 1, 1));
             }
         }
         return changed;
@@ -245,12 +244,10 @@ void LightView::draw(const Rect& dest, const Rect& src)
         // Pixels the main thread has not taken yet are the same upload's.
         if (!m_pixelsReady.load(std::memory_order_acquire))
             m_frontChange = change;
-        else if (!change || !m_frontChange)
-            m_frontChange.reset();
-        else if (!m_frontChange->isValid())
-            m_frontChange = change;
-        else if (change->isValid())
+        else if (change && m_frontChange)
             m_frontChange = m_frontChange->united(*change);
+        else
+            m_frontChange.reset();
         m_frontPixels = m_backPixels;
         m_frontSize = m_size;
         m_pixelsReady.store(true, std::memory_order_release);

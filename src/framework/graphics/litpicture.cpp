@@ -14,13 +14,6 @@ namespace
     constexpr double SameTexel = 1e-3;
     // Past any picture's edge, and far from an int's limits.
     constexpr double Far = std::numeric_limits<int>::max() / 2.0;
-
-    Rect unitedWith(const Rect& part, const Rect& other)
-    {
-        if (!other.isValid())
-            return part;
-        return part.isValid() ? part.united(other) : other;
-    }
 }
 
 LitPicture::Placement LitPicture::Placement::of(const Rect& source, const TexelArea& texels)
@@ -80,7 +73,7 @@ bool LitPicture::prepare(const FrameBuffer& picture, const std::optional<Rect>& 
             if (pictureSteps != 0)
                 part = changed->intersection(Rect(Point(), size));
             if (lightSteps != 0 && lightChanged->isValid())
-                part = unitedWith(part, pictureAreaOf(*lightChanged, size, light->getSize()));
+                part = part.united(pictureAreaOf(*lightChanged, size, light->getSize()));
             // Texels that came out as they were change no pixel.
             if (part.isValid())
                 this->light(picture, light, part);

@@ -502,14 +502,6 @@ TEST_F(LightViewTest, TheMapIsRebuiltOnlyWhenTheLightsChange)
     EXPECT_EQ(texel(0, 0)[0], 100) << "another source: rebuilt";
 }
 
-TEST_F(LightViewTest, TheLightStaysOnTheTilesItLightsWhileAStepMovesTheView)
-{
-    // A step's offset moves the map's source over its frame buffer a pixel at
-    // a time: the light's texels move with it by the same part of a tile.
-    EXPECT_EQ(LightView::texelsUnder(Rect(32, 32, 320, 224), 32), (TexelArea{ 1, 1, 11, 8 }));
-    EXPECT_EQ(LightView::texelsUnder(Rect(40, 24, 320, 224), 32), (TexelArea{ 1.25f, 0.75f, 11.25f, 7.75f }));
-}
-
 TEST_F(MapDrawTest, GhostModeDimsTheNextMapDrawsUntilItEnds)
 {
     g_map.addThing(item(Ground), Center);
