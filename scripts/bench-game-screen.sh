@@ -73,13 +73,14 @@ scenes=${5:-replay walking dark idle walking@1920x1080}
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/bench-world.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-gamescreen-XXXXXX")
-server_pids=()
+# Each scene's world writes its process id into "<scene>-world.pid".
 stop_servers() {
-  for pid in "${server_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+  local file
+  for file in "$work"/*-world.pid; do
+    [ -f "$file" ] || continue
+    kill "$(cat "$file")" 2>/dev/null || true
+    rm -f "$file"
   done
-  server_pids=()
 }
 trap 'stop_servers; rm -rf "$work"' EXIT
 # The walk's speed on the test world: a step of 250 ms on its ground.
@@ -204,26 +205,19 @@ scene_replay() {
   echo "cd \"$work/$run\" && \"$program\" \"--user-dir=$work/$run-user\" 2>&1 | grep --line-buffered -E \"^fps \" >\"$work/$run.txt\"" >>"$work/both.sh"
 }
 
-# A test world of the scene's own at the world light given, and in the user
-# directory what a player adds for it. The login fields' Lua goes to the
-# scene's login.lua.
-start_world() {
-  local scene=$1 light=$2
-  start_test_world "$root" "game screen ($scene)" "$work/$scene-world.json" "$work/$scene-events.log" "$work/$scene-world.out" \
-    "$work/$scene-user" "$work/$scene-login.lua" --speed "$walk_speed" --light "$light"
-  server_pids+=("$test_world_pid")
-}
-
 # The login as a player fills it in and Return on the character list; then,
-# in a scene that walks, the walk after its still seconds.
+# in a scene that walks, the walk after its still seconds. The scene's test
+# world (at the world light given) starts when the scene does, not at the
+# set-up: a world started then would have to outlive every scene before it.
+# Its start (scene-start.sh) puts into the user directory what a player adds
+# for it and the login fields into init.lua, between the probe's head and
+# the rest; the world stops when the scene ends.
 scene_world() {
   local scene=$1-$6${7:+-$7} light=$2 options=$3 still=$4 walk=$5 size=$6
-  start_world "$scene" "$light"
   mkdir "$work/$scene"
   cp -r "$root/data/." "$work/$scene/"
+  if [ "$walk" = walk ]; then probe_head "$options" "$still" "$seconds" "$size"; else probe_head "$options" "$still" 0 "$size"; fi >"$work/$scene-head.lua"
   {
-    if [ "$walk" = walk ]; then probe_head "$options" "$still" "$seconds" "$size"; else probe_head "$options" "$still" 0 "$size"; fi
-    cat "$work/$scene-login.lua"
     cat <<'LUA'
 g_dispatcher.scheduleEvent(function()
   local window = EnterGame.getWindow()
@@ -261,8 +255,23 @@ end
 LUA
     fi
     probe_seconds
-  } >>"$work/$scene/init.lua"
-  echo "cd \"$work/$scene\" && \"$program\" \"--user-dir=$work/$scene-user\" 2>&1 | grep --line-buffered -E \"^(fps|walking:) \" >\"$work/$scene.txt\"" >>"$work/both.sh"
+  } >"$work/$scene-play.lua"
+  cat >"$work/$scene-start.sh" <<SH
+set -euo pipefail
+. "$root/scripts/bench-world.sh"
+start_test_world "$root" "game screen ($scene)" "$work/$scene-world.json" "$work/$scene-events.log" "$work/$scene-world.out" \\
+  "$work/$scene-user" "$work/$scene-login.lua" --speed "$walk_speed" --light "$light"
+echo "\$test_world_pid" >"$work/$scene-world.pid"
+cat "$work/$scene-head.lua" "$work/$scene-login.lua" "$work/$scene-play.lua" >>"$work/$scene/init.lua"
+SH
+  cat >>"$work/both.sh" <<SH
+if bash "$work/$scene-start.sh"; then
+  cd "$work/$scene" && "$program" "--user-dir=$work/$scene-user" 2>&1 | grep --line-buffered -E "^(fps|walking:) " >"$work/$scene.txt"
+else
+  echo "walking: the test world did not start" >"$work/$scene.txt"
+fi
+[ -f "$work/$scene-world.pid" ] && kill "\$(cat "$work/$scene-world.pid")" 2>/dev/null; rm -f "$work/$scene-world.pid"
+SH
 }
 
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}

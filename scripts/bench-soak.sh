@@ -43,8 +43,10 @@ creatures=8
 
 mkdir "$work/game"
 cp -r "$root/data/." "$work/game/"
+# The world outlives the session however long it is asked to be: the login and
+# the way out take a few seconds more, and a forgotten world still ends.
 start_test_world "$root" soak "$work/world.json" "$work/world-events.log" "$work/world.out" "$work/user" "$work/login.lua" \
-  --speed "$walk_speed" --creatures "$creatures"
+  --speed "$walk_speed" --creatures "$creatures" --lifetime "$((seconds + 180))"
 server_pid=$test_world_pid
 {
   echo 'g_window.resize({ width = 1280, height = 800 })'

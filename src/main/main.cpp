@@ -72,6 +72,7 @@ namespace
         return {};
     }
 
+    // Only what this build acts on: each line does what it says.
     void printUsage(const std::string& program)
     {
         std::fputs("Usage: ", stdout);
@@ -82,10 +83,9 @@ namespace
                    "  --help, -h, /?              Show this help message and exit\n"
                    "  --version                   Show the program's version and exit\n"
                    "  --user-dir=<path>           Use <path> for configs/profiles instead of the default user dir\n"
-                   "  --encrypt <password>        Encrypt assets (requires ENABLE_ENCRYPTION == 1 && ENABLE_ENCRYPTION_BUILDER == 1 build)\n"
                    "\n"
-                   "DAT debugging:\n"
-                   "  --dump-dat-to-json=<path|ver> Dump the specified Zerth DAT file or version as JSON (requires FRAMEWORK_EDITOR build)\n"
+                   "DAT debugging (no window; the log goes to standard error):\n"
+                   "  --dump-dat-to-json=<version> Dump data/things/<version>/Zerth.dat of the work dir as JSON\n"
                    "    --dump-dat-output=<path>    Write JSON to file instead of stdout\n"
                    "    --dump-dat-compact          Emit compact (single-line) JSON\n",
                    stdout);
@@ -157,8 +157,13 @@ int main(int argc, char** argv)
     if (!userDir.empty())
         g_resources.setUserDirOption(userDir);
 
-    // The version is the program's own: it needs no work directory, and it
-    // starts no stored update.
+    // Help and the version are the program's own: they need no work
+    // directory, start no stored update and write nothing (no user or crash
+    // report directory is made for them).
+    if (isHelpRequested(args)) {
+        printUsage(args.empty() ? std::string() : args[0]);
+        return 0;
+    }
     if (isVersionRequested(args)) {
         printVersion();
         return 0;
@@ -171,11 +176,6 @@ int main(int argc, char** argv)
     if (!g_resources.discoverWorkDir("init.lua"))
         g_logger.fatal("Unable to find work directory, the application cannot be initialized.");
 
-    // Help writes nothing: no user or crash report directory is made for it.
-    if (isHelpRequested(args)) {
-        printUsage(args.empty() ? std::string() : args[0]);
-        return 0;
-    }
     prepareCrashReports(userDir);
     if (datDump)
         return runDatDumpMode(args);

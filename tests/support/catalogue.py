@@ -17,6 +17,7 @@ from 1281 reads them from a catalogue:
 
 Usage: catalogue.py <output dir>
 """
+import argparse
 import json
 import lzma
 import os
@@ -160,5 +161,11 @@ def write(directory):
     write_files(directory, build().items())
 
 
+def main():
+    parser = argparse.ArgumentParser(prog="catalogue.py", description=__doc__.split("\n\n")[0])
+    parser.add_argument("directory", help="the folder to write the catalogue into (made when missing)")
+    write(parser.parse_args().directory)
+
+
 if __name__ == "__main__":
-    write(sys.argv[1])
+    main()

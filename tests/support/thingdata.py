@@ -20,8 +20,8 @@ asset catalogue).
 
 Usage: thingdata.py <output dir>    (writes <dir>/Zerth.dat and <dir>/Zerth.spr)
 """
+import argparse
 import struct
-import sys
 
 from filewriting import write_files
 
@@ -152,5 +152,11 @@ def write(directory):
     write_files(directory, (("Zerth.dat", dat), ("Zerth.spr", spr)))
 
 
+def main():
+    parser = argparse.ArgumentParser(prog="thingdata.py", description=__doc__.split("\n\n")[0])
+    parser.add_argument("directory", help="the folder to write Zerth.dat and Zerth.spr into (made when missing)")
+    write(parser.parse_args().directory)
+
+
 if __name__ == "__main__":
-    write(sys.argv[1])
+    main()

@@ -52,7 +52,9 @@ Abrupt end: a player saying "#drop", or SIGUSR1 to this process, closes the
 game connection at once without a word (as a killed server would). SIGUSR2
 restarts the world: the connections close and every session key of the login
 answers is forgotten, so that a game login with one is refused.
-A POST to /quit on the login port, or SIGTERM, stops the server.
+A POST to /quit on the login port, or SIGTERM, stops the server; so does
+the end of its lifetime ("--lifetime", 600 seconds unless given), which a
+forgotten server stops at by itself.
 
 Monsters: with "--creatures N" the world keeps N monsters about the player
 (none without it). They stand in the map description when the player enters,
@@ -68,7 +70,7 @@ they never step onto the player. The event log has "monster step",
 "monster appear" and "monster leave" for each.
 
 Usage: worldserver.py <version> <ready file> <event log> [--speed N] [--client-table FILE]
-                      [--data-form files|catalogue] [--creatures N]
+                      [--data-form files|catalogue] [--creatures N] [--lifetime SECONDS]
 """
 import argparse
 import json
@@ -1131,6 +1133,8 @@ def main():
     parser.add_argument("--data-form", default=worldprofile.FILES, choices=(worldprofile.FILES, worldprofile.CATALOGUE))
     parser.add_argument("--light", type=int, default=255, help="the world light's intensity (255 daylight, 40 a night or a cave)")
     parser.add_argument("--creatures", type=int, default=0, help="the monsters the world keeps about the player")
+    parser.add_argument("--lifetime", type=int, default=600,
+                        help="the seconds after which a forgotten world stops itself (default 600)")
     args = parser.parse_args()
     version = args.version
     if version not in worldprofile.SERVED:
@@ -1141,13 +1145,15 @@ def main():
         sys.exit("worldserver: a light from 0 to 255")
     if not 0 <= args.creatures <= MAX_CREATURES:
         sys.exit("worldserver: from 0 to %d creatures" % MAX_CREATURES)
+    if args.lifetime < 1:
+        sys.exit("worldserver: a lifetime of 1 second or more")
     server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light,
                          args.creatures)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGUSR2, lambda *_: threading.Thread(target=server.restart, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())
     # A forgotten server ends on its own.
-    timer = threading.Timer(600, server.stop)
+    timer = threading.Timer(args.lifetime, server.stop)
     timer.daemon = True
     timer.start()
     threading.Thread(target=server.serve_game, daemon=True).start()

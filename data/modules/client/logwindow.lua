@@ -67,6 +67,14 @@ end
 -- The top menu's Log button is on while an error logged since the log was
 -- last opened waits there, so that a failure does not pass unseen.
 local ErrorLevel = 4
+-- A machine without sound says so at every start: the line stays in the
+-- log, but it counts as read, or the button would be on at every start and
+-- a script's first real error would change nothing on screen.
+local NoSoundDeviceLine = "Unable to open audio device; sound is off:"
+
+local function wantsReading(level, message)
+  return level >= ErrorLevel and message:sub(1, #NoSoundDeviceLine) ~= NoSoundDeviceLine
+end
 
 local function logButton()
   local background = Client.getBackground()
@@ -81,7 +89,7 @@ end
 function LogWindow.add(level, message)
   table.insert(lines, string.format("[%s] %s", levelNames[level] or tostring(level), message))
   if #lines > MaxLines then table.remove(lines, 1) end
-  if level >= ErrorLevel and not window then
+  if wantsReading(level, message) and not window then
     local button = logButton()
     if button then button:setOn(true) end
   end

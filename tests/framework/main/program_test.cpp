@@ -20,10 +20,9 @@ namespace
                "  --help, -h, /?              Show this help message and exit\n"
                "  --version                   Show the program's version and exit\n"
                "  --user-dir=<path>           Use <path> for configs/profiles instead of the default user dir\n"
-               "  --encrypt <password>        Encrypt assets (requires ENABLE_ENCRYPTION == 1 && ENABLE_ENCRYPTION_BUILDER == 1 build)\n"
                "\n"
-               "DAT debugging:\n"
-               "  --dump-dat-to-json=<path|ver> Dump the specified Zerth DAT file or version as JSON (requires FRAMEWORK_EDITOR build)\n"
+               "DAT debugging (no window; the log goes to standard error):\n"
+               "  --dump-dat-to-json=<version> Dump data/things/<version>/Zerth.dat of the work dir as JSON\n"
                "    --dump-dat-output=<path>    Write JSON to file instead of stdout\n"
                "    --dump-dat-compact          Emit compact (single-line) JSON\n";
     }
@@ -69,19 +68,32 @@ TEST(ProgramHelp, HelpAndVersionExitWithoutMakingADirectory)
     EXPECT_EQ(version.output.find("Usage: "), std::string::npos) << version.output;
 }
 
-TEST(ProgramHelp, WithoutAWorkDirectoryTheFatalMessageWins)
+// Help is the program's own, as the version is: answered from any folder,
+// one without a work directory too, with only what this build acts on, and
+// without a trace on disk. Without it such a folder still meets the fatal
+// message.
+TEST(ProgramHelp, HelpNeedsNoWorkDirectory)
 {
-    testsupport::TempWorkDir empty;
-    for (const std::vector<std::string>& args : { std::vector<std::string>{}, std::vector<std::string>{ "--help" } }) {
-        const auto result = testsupport::runProcess(Program, args, empty.str());
-        EXPECT_EQ(result.status, 255) << result.output;
-        EXPECT_NE(result.output.find(NoWorkDirMessage), std::string::npos) << result.output;
-        EXPECT_EQ(result.output.find("Usage: "), std::string::npos);
+    testsupport::TempWorkDir elsewhere;
+    const std::vector<std::string> env = { "HOME=" + elsewhere.str() + "/home", "XDG_DATA_HOME=" + elsewhere.str() + "/share" };
+    for (const char* flag : { "--help", "-h", "/?" }) {
+        const auto result = testsupport::runProcess(Program, { flag }, elsewhere.str(), env);
+        EXPECT_EQ(result.status, 0) << flag << "\n" << result.output;
+        EXPECT_EQ(fromUsage(result.output), usageText(Program)) << flag;
+        EXPECT_EQ(result.output.find(NoWorkDirMessage), std::string::npos) << flag << "\n" << result.output;
+        // Nothing a user cannot act on: build switches, or an option no start-up step takes.
+        for (const char* word : { "ENABLE_", "FRAMEWORK_EDITOR", "requires", "--encrypt", "<path|ver>" })
+            EXPECT_EQ(result.output.find(word), std::string::npos) << flag << " names " << word;
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path())) << flag << " left something in the folder";
     }
+    const auto plain = testsupport::runProcess(Program, {}, elsewhere.str(), env);
+    EXPECT_EQ(plain.status, 255) << plain.output;
+    EXPECT_NE(plain.output.find(NoWorkDirMessage), std::string::npos) << plain.output;
+    EXPECT_EQ(plain.output.find("Usage: "), std::string::npos);
 }
 
 // The version is the program's own: it is answered in a directory that holds
-// no work directory, where help still meets the fatal message.
+// no work directory.
 TEST(ProgramHelp, VersionNeedsNoWorkDirectory)
 {
     testsupport::TempWorkDir empty;
