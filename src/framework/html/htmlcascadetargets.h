@@ -8,24 +8,23 @@
 #include <framework/html/cssselector.h>
 #include <framework/html/htmlnode.h>
 
-// The nodes a style sheet may still write below a document root: those with
-// a widget that are not styled yet. A rule's selector is tried only on these,
-// and of them only on those its subject's id, first class or tag names, where
-// a query of the document would try every node of it: in a deep page only
-// the first levels have widgets, however many nodes lie below them.
-// The candidates are those the document's query would find among them (the
-// same single node for an id); the tree, the widgets and the attributes must
+// The nodes a style sheet may still write below a root: those with a widget
+// that are not styled yet. A rule is tried only on these, and of them only
+// on those its subject's id, first class or tag could match, where a query
+// of the document would try all its nodes: in a deep page only the first
+// levels have widgets, however many nodes lie below them. A rule reaches
+// what the document's query finds among them (for an id, the one element the
+// document's id index holds). The tree, the widgets and the attributes must
 // not change while the targets are in use.
 class HtmlCascadeTargets
 {
 public:
     explicit HtmlCascadeTargets(const HtmlNodePtr& root);
 
-    // The nodes below the root that the selector list matches, each once.
+    // The targets that the selector list matches, each once.
     HtmlNodeList select(const std::string& selectors) const;
     // The targets that the selector's subject could match, in document order.
     const HtmlNodeList& candidates(const css::ComplexSelector& selector) const;
-    size_t size() const { return m_nodes.size(); }
 
 private:
     HtmlNodePtr m_root;
