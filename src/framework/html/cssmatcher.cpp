@@ -99,15 +99,6 @@ namespace css
             return !t_queryScope || t_scopeAnswers->contains(node);
         }
 
-        bool wantsTextNodes(const CompoundSelector& compound)
-        {
-            for (const auto& pseudo : compound.pseudos) {
-                if (pseudo == "nodes" || pseudo == "node-all" || pseudo == "all-node")
-                    return true;
-            }
-            return false;
-        }
-
         // Start, its last child, that child's last child, ..., then the earlier children.
         template<typename Visit>
         void walkSubtree(const HtmlNodePtr& start, Visit&& visit)
@@ -296,6 +287,15 @@ namespace css
     }
 
     const HtmlNode* queryScope() { return t_queryScope; }
+
+    bool wantsTextNodes(const CompoundSelector& compound)
+    {
+        for (const auto& pseudo : compound.pseudos) {
+            if (pseudo == "nodes" || pseudo == "node-all" || pseudo == "all-node")
+                return true;
+        }
+        return false;
+    }
 
     bool matchNth(int64_t position, std::string_view formula)
     {
@@ -568,6 +568,15 @@ namespace css
 
     HtmlNodeList querySelectorAll(const HtmlNodePtr& start, std::string_view text)
     {
+        HtmlNodeList candidates;
+        return querySelectorAmong(start, text, [&start, &candidates](const ComplexSelector& selector) -> const HtmlNodeList& {
+            candidates = collectCandidates(start, selector);
+            return candidates;
+        });
+    }
+
+    HtmlNodeList querySelectorAmong(const HtmlNodePtr& start, std::string_view text, CandidateSource candidatesOf)
+    {
         HtmlNodeList result;
         if (!start)
             return result;
@@ -581,7 +590,7 @@ namespace css
             if (selector->empty())
                 continue;
             SelectorMatchMemo memo(selector->size());
-            for (const auto& candidate : collectCandidates(start, *selector)) {
+            for (const auto& candidate : candidatesOf(*selector)) {
                 if (candidate == start || seen.contains(candidate.get()))
                     continue;
                 if (matchSelector(candidate, *selector, 0, memo)) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <absl/functional/function_ref.h>
+
 #include <framework/html/cssselector.h>
 #include <framework/html/cssselectormatchmemo.h>
 #include <framework/html/htmlnode.h>
@@ -21,6 +23,11 @@ namespace css
     };
 
     HtmlNodeList querySelectorAll(const HtmlNodePtr& start, std::string_view text);
+    // The same query with the candidates of each selector of the list given
+    // by the caller (nodes below start) in place of the document's indexes
+    // and walks: for a caller that knows which few nodes it wants answered.
+    using CandidateSource = absl::FunctionRef<const HtmlNodeList&(const ComplexSelector& selector)>;
+    HtmlNodeList querySelectorAmong(const HtmlNodePtr& start, std::string_view text, CandidateSource candidatesOf);
     HtmlNodePtr querySelector(const HtmlNodePtr& start, std::string_view text);
 
     HtmlNodeList collectCandidates(const HtmlNodePtr& start, const ComplexSelector& selector);
@@ -31,6 +38,8 @@ namespace css
     bool anyAncestorMatches(const HtmlNodePtr& node, const ComplexSelector& selector, size_t index, SelectorMatchMemo& memo);
     bool matchCompound(const ComplexSelector& selector, const HtmlNodePtr& node, const CompoundSelector& compound);
     bool matchPseudoClass(const PseudoClassContext& context, std::string_view pseudo);
+    // Whether the compound asks for text nodes too (":nodes" and its synonyms).
+    bool wantsTextNodes(const CompoundSelector& compound);
     // Whether the 1-based position matches an "an+b", "odd", "even" or plain
     // number formula; the arithmetic is 64-bit, so no formula overflows.
     bool matchNth(int64_t position, std::string_view formula);

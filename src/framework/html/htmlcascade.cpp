@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <framework/html/csstables.h>
+#include <framework/html/htmlcascadetargets.h>
 #include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlnode.h>
 #include <framework/html/htmlstyle.h>
@@ -157,6 +158,11 @@ void htmlcascade::applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet)
 
 void htmlcascade::applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, HtmlInheritance& inheritance)
 {
+    applyStyleSheet(root, sheet, inheritance, HtmlCascadeTargets(root.shared_from_this()));
+}
+
+void htmlcascade::applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, HtmlInheritance& inheritance, const HtmlCascadeTargets& targets)
+{
     for (const css::Rule& rule : sheet.rules) {
         const std::string selectors = stdext::join(rule.selectors, ",");
         const bool universal = selectors == "*";
@@ -168,9 +174,7 @@ void htmlcascade::applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, 
         if (universal && stopsInheritance(rule))
             inheritance.giveOut(root);
 
-        for (const HtmlNodePtr& element : root.querySelectorAll(selectors)) {
-            if (!element->getWidget() || element->isStylesApplied())
-                continue;
+        for (const HtmlNodePtr& element : targets.select(selectors)) {
             if (!hasStates) {
                 for (const css::Declaration& declaration : rule.declarations)
                     applyRuleDeclaration(*element, "styles", declaration, universal, inheritance);

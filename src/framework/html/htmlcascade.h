@@ -6,6 +6,7 @@
 
 #include <framework/html/cssstylesheet.h>
 
+class HtmlCascadeTargets;
 class HtmlInheritance;
 class HtmlNode;
 class UIWidget;
@@ -20,6 +21,8 @@ namespace htmlcascade
     void applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet);
     // The same, leaving the inherited values with `inheritance` to give out later.
     void applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, HtmlInheritance& inheritance);
+    // The same on targets found beforehand below that root, for several sheets in a row.
+    void applyStyleSheet(HtmlNode& root, const css::StyleSheet& sheet, HtmlInheritance& inheritance, const HtmlCascadeTargets& targets);
     void applyRuleDeclaration(HtmlNode& element, const std::string& bucket, const css::Declaration& declaration, bool universal,
                               HtmlInheritance& inheritance);
     // Fills the element's attribute styles from old HTML attributes ("width",

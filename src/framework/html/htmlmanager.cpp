@@ -5,6 +5,8 @@
 #include <framework/core/resourcemanager.h>
 #include <framework/html/cssparser.h>
 #include <framework/html/htmlcascade.h>
+#include <framework/html/htmlcascadetargets.h>
+#include <framework/html/htmlelementtext.h>
 #include <framework/html/htmlinheritance.h>
 #include <framework/html/htmllayouttasks.h>
 #include <framework/html/htmlparser.h>
@@ -177,10 +179,12 @@ UIWidgetPtr HtmlManager::processDocument(HtmlDocument& document, const UIWidgetP
                 widget->updateHtmlId();
     }
 
+    // Found once for every sheet: applying sheets changes neither widgets nor the tree.
+    const HtmlCascadeTargets targets(document.root);
     for (const css::StyleSheet& sheet : m_globalStyleSheets)
-        htmlcascade::applyStyleSheet(*document.root, sheet, inheritance);
+        htmlcascade::applyStyleSheet(*document.root, sheet, inheritance, targets);
     for (const css::StyleSheet& sheet : document.styleSheets)
-        htmlcascade::applyStyleSheet(*document.root, sheet, inheritance);
+        htmlcascade::applyStyleSheet(*document.root, sheet, inheritance, targets);
 
     for (const UIWidgetPtr& widget : created) {
         if (widget->isDestroyed() || !widget->getHtmlNode())
@@ -191,7 +195,7 @@ UIWidgetPtr HtmlManager::processDocument(HtmlDocument& document, const UIWidgetP
         std::map<std::string, std::string> attributes;
         for (const auto& [name, value] : element->getAttributes())
             attributes[name] = value;
-        widget->callLuaField("onCreateByHTML", element->getTag(), attributes, moduleName, serializeHtml(*element));
+        widget->callLuaField("onCreateByHTML", element->getTag(), attributes, moduleName, HtmlElementText(*element));
     }
     // Nodes that took no turn above (no widget of this load) take their values now.
     inheritance.receiveBelow(*document.root);

@@ -4,9 +4,9 @@
 
 #include <framework/html/csstables.h>
 #include <framework/html/htmlcascade.h>
+#include <framework/html/htmlelementtext.h>
 #include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlnode.h>
-#include <framework/html/htmlserializer.h>
 #include <framework/html/htmlstyle.h>
 #include <framework/html/htmlwidgetfactory.h>
 #include <framework/html/translateattributename.h>
@@ -99,7 +99,7 @@ void htmlstyleapplication::applyHtmlStyles(const UIWidgetPtr& widget, HtmlNode& 
     const std::string styleName = widget->getStyleName();
     // Copied: a script may change the attributes while it is handed them.
     const std::vector<HtmlAttributes::Entry> attributes(element.getAttributes().begin(), element.getAttributes().end());
-    std::string elementHtml;
+    const HtmlElementText elementHtml(element);
     for (const auto& [name, value] : attributes) {
         std::string translated = name;
         translateAttributeName(styleName, element.getTag(), translated);
@@ -114,8 +114,6 @@ void htmlstyleapplication::applyHtmlStyles(const UIWidgetPtr& widget, HtmlNode& 
             mergeClasses(*widget, value);
             continue;
         }
-        if (elementHtml.empty())
-            elementHtml = serializeHtml(element);
         widget->callLuaField("__applyOrBindHtmlAttribute", translated, value, css::isInheritedProperty(translated), moduleName, elementHtml);
     }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 
 #include <framework/html/cssparser.h>
 #include <framework/html/htmlcascade.h>
+#include <framework/html/htmlcascadetargets.h>
 #include <framework/html/htmlinheritance.h>
 #include <framework/html/htmlparser.h>
 #include <framework/ui/uiwidget.h>
@@ -204,4 +206,79 @@ TEST(HtmlCascade, EachNodeOfADeepDocumentTakesItsInheritedValuesOnce)
     EXPECT_EQ(inTurn.getReceived(), nodes);
     EXPECT_EQ(last->getStyles().at("styles").at("font").value, last->getParent()->getWidget()->getId());
     EXPECT_EQ(last->getChildren()[0]->getStyles().at("styles").at("font").value, last->getWidget()->getId());
+}
+
+TEST(HtmlCascade, RulesReachTheElementsTheDocumentsQueryFindsAmongThoseToStyle)
+{
+    // Widgets on some nodes only, as a page cut at its widget depth has them;
+    // one styled already; two elements share an id; text nodes have widgets.
+    const HtmlNodePtr root = parseHtml("<html><div id=top class=a>t<p class='a b' title=x>one</p><p id=dup>two</p>"
+                                       "<span class=a><b>in</b></span><p id=dup>three</p></div>"
+                                       "<section id=bare><p class=a><b>deep</b></p></section><p id=done class=a></p></html>");
+    std::vector<std::shared_ptr<UIWidget>> widgets;
+    std::vector<HtmlNodePtr> nodes;
+    for (std::vector<HtmlNodePtr> stack{ root }; !stack.empty();) {
+        HtmlNodePtr node = stack.back();
+        stack.pop_back();
+        for (const HtmlNodePtr& child : node->getChildren())
+            stack.push_back(child);
+        nodes.push_back(node);
+    }
+    for (const HtmlNodePtr& node : nodes) {
+        if (node == root || node->getTag() == "html")
+            continue;
+        // The section and all below it stay without widgets.
+        bool bare = false;
+        for (HtmlNodePtr up = node; up; up = up->getParent())
+            bare = bare || up->getAttribute("id") == "bare";
+        if (bare)
+            continue;
+        widgets.push_back(std::make_shared<UIWidget>());
+        node->setWidget(widgets.back());
+    }
+    root->querySelector("#done")->setStylesApplied();
+
+    const HtmlCascadeTargets targets(root);
+    const auto names = [](HtmlNodeList list) {
+        std::vector<const HtmlNode*> out;
+        for (const HtmlNodePtr& node : list)
+            out.push_back(node.get());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> selectors = {
+        "*", "p", "P", "div p", "div > p", "html > *", ".a", "p.a", ".a.b", "span.a", "#dup", "#top", "#bare", "#done",
+        ":nodes", "div :nodes", "b", "section b", "[title]", "[title=x]", "p:first-of-type", "p + p", "p ~ p", ":scope > html",
+        ":not(.a)", ":has(b)", "a, p, #dup", "",
+    };
+    size_t matched = 0;
+    for (const std::string& selector : selectors) {
+        HtmlNodeList expected;
+        for (const HtmlNodePtr& node : root->querySelectorAll(selector))
+            if (node->getWidget() && !node->isStylesApplied())
+                expected.push_back(node);
+        const HtmlNodeList found = targets.select(selector);
+        EXPECT_EQ(names(found), names(expected)) << selector;
+        EXPECT_EQ(found.size(), names(found).size()) << selector << ": listed once";
+        matched += found.size();
+    }
+    EXPECT_GT(matched, 40u) << "the cases match something";
+
+    // The cascade writes what those queries find, and nothing else.
+    for (const HtmlNodePtr& node : nodes)
+        node->editStyles().clear();
+    htmlcascade::applyStyleSheet(*root, css::parse("#dup { width: 1px } .a b { height: 2px } p { x: 3 }"));
+    const auto value = [](const HtmlNodePtr& node, const std::string& property) {
+        const auto bucket = node->getStyles().find("styles");
+        return bucket != node->getStyles().end() && bucket->second.contains(property) ? bucket->second.at(property).value : "-";
+    };
+    const HtmlNodeList dups = root->querySelector("div")->findByTag("p");
+    EXPECT_EQ(value(dups[1], "width"), "-") << "the id index holds the last element of an id";
+    EXPECT_EQ(value(dups[2], "width"), "1px");
+    EXPECT_EQ(value(root->querySelector("span b"), "height"), "2px");
+    EXPECT_EQ(value(root->querySelector("section b"), "height"), "-") << "no widget";
+    EXPECT_EQ(value(dups[0], "x"), "3");
+    EXPECT_EQ(value(root->querySelector("#done"), "x"), "-") << "styled already";
+    for (const HtmlNodePtr& node : nodes)
+        node->setWidget(nullptr);
 }

@@ -17,14 +17,23 @@ end
 -- Every hook call of the probes, in order, as "hook:widget id:details".
 local calls = {}
 local styles = {}
+-- The HTML each probe's onCreateByHTML was handed, by widget id; a test may
+-- ask for probes without that hook, and a hook to run first.
+local createdHtml = {}
+local probesHaveCreateHook = true
+local beforeCreateHook = nil
 UIHtmlProbe = {}
 function UIHtmlProbe.create()
   local widget = UIWidget.create()
   widget.__scriptHtml = function(self, moduleName, text, html)
     calls[#calls + 1] = "script:" .. self:getId() .. ":" .. moduleName .. ":" .. text .. ":" .. html
   end
-  widget.onCreateByHTML = function(self, tag, attributes, moduleName, html)
-    calls[#calls + 1] = "create:" .. self:getId() .. ":" .. tag
+  if probesHaveCreateHook then
+    widget.onCreateByHTML = function(self, tag, attributes, moduleName, html)
+      calls[#calls + 1] = "create:" .. self:getId() .. ":" .. tag
+      createdHtml[self:getId()] = html
+      if beforeCreateHook then beforeCreateHook(self) end
+    end
   end
   widget.__applyOrBindHtmlAttribute = function(self, name, value, inherited, moduleName, html)
     calls[#calls + 1] = "attr:" .. self:getId() .. ":" .. name .. "=" .. value .. ":" .. tostring(inherited) .. ":" .. moduleName .. ":" .. html
@@ -56,7 +65,8 @@ end
 
 local styleFile = "/html-test-styles/html.qvui"
 beforeEach(function()
-  calls, styles = {}, {}
+  calls, styles, createdHtml = {}, {}, {}
+  probesHaveCreateHook, beforeCreateHook = true, nil
   g_resources.makeDir("/html-test-styles")
   g_resources.writeFileContents(styleFile, "UIHTML < UIHtmlProbe\n\ncard < UIHtmlProbe\n\nVerticalScrollBar < UIHtmlProbe\n")
   expect(g_ui.importStyle(styleFile)).toBe(true)
@@ -170,6 +180,20 @@ describe("g_html.load", function()
     expect(#binds).toBe(1)
     expect(binds[1]).toMatch("^attr:bound:%*text=name:false:" .. module .. ":<p ")
     expect(#callsOf("attr:plain:")).toBe(0)
+  end)
+
+  it("hands onCreateByHTML each element's HTML as it stands when the hook is called", function()
+    writeModuleFile("outer.html", [[<html><div id="outer" title='a &amp; "b"'><p id="inner">x &lt; y<b id="bold">z</b></p><img id="pic" src="/i.png"></div></html>]])
+    -- The outer hook runs first and adds to the paragraph: the paragraph's own hook sees that.
+    beforeCreateHook = function(widget)
+      if widget:getId() == "outer" then widget:getChildByIndex(1):append('<i id="late"></i>') end
+    end
+    load("outer.html")
+    expect(createdHtml["outer"]).toBe('<div id="outer" title="a &amp; &quot;b&quot;"><p id="inner">x &lt; y<b id="bold">z</b></p><img id="pic" src="/i.png" /></div>')
+    expect(createdHtml["inner"]).toBe('<p id="inner">x &lt; y<b id="bold">z</b><i id="late" /></p>')
+    expect(createdHtml["bold"]).toBe('<b id="bold">z</b>')
+    expect(createdHtml["pic"]).toBe('<img id="pic" src="/i.png" />')
+    expect(createdHtml["late"]).toBe('<i id="late" />')
   end)
 
   it("keeps each state's declarations in its own sub-style", function()
@@ -358,5 +382,35 @@ describe("a deep page", function()
     local deepest = finished[#finished]
     expect(deepest).toMatch(":color<")
     expect(#finished).toBe(257)
+  end)
+
+  it("loads a hundred thousand nested divs, rules by tag, class, id and ancestor reaching every widget", function()
+    -- Without the creation hook, as the shipped widgets are.
+    probesHaveCreateHook = false
+    local depth = 100000
+    local parts = { "<style>div { height: 5px } .mid div { width: 7px } #mark { width: 9px } section div { width: 1px }</style><html>" }
+    for level = 1, depth do
+      parts[#parts + 1] = level == 100 and '<div class="mid">' or level == 200 and '<div id="mark">' or "<div>"
+    end
+    parts[#parts + 1] = "x"
+    for _ = 1, depth do parts[#parts + 1] = "</div>" end
+    parts[#parts + 1] = "</html>"
+    writeModuleFile("divs.html", table.concat(parts))
+    local id = load("divs.html")
+    expect(#callsOf("finished:")).toBe(257)
+    expect(#callsOf("create:")).toBe(0)
+    local levels = {}
+    local widget = g_html.getRootWidget(id)
+    while widget do
+      levels[#levels + 1] = widget
+      widget = widget:getChildByIndex(1)
+    end
+    expect(#levels).toBe(257)
+    for level, each in ipairs(levels) do
+      local style = styles[each:getId()]
+      expect(style["height"]).toBe("5px")
+      local width = level == 200 and "9px" or level > 100 and "7px" or nil
+      if style["width"] ~= width then fail("level " .. level .. " has the width " .. tostring(style["width"])) end
+    end
   end)
 end)
