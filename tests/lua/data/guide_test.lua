@@ -1,5 +1,6 @@
--- The worked example of data/README.md, taken from the page itself, loads as
--- a module and works as the page says.
+-- The worked examples of data/README.md, taken from the page itself and put
+-- where it says (modules/ of the user directory), load as modules and work
+-- as the page says.
 local Modules = dofile("/runner/datamodules.lua")
 
 local dataRoot = g_resources.getWorkDir() .. "../../data"
