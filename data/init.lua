@@ -19,10 +19,21 @@ g_configs.loadSettings("/settings.qvml")
 
 g_window.setTitle(g_app.getName())
 
--- The modules live in modules/: mounted at the root, each one's descriptor
--- lies one level deep, where discovery looks, and its files are read as
--- "/<module>/..." (pages loaded with g_html.load as "/modules/<module>/...").
+-- The modules live in modules/ of the work directory and of the user
+-- directory. Each folder is mounted at the root: a module's descriptor lies
+-- one level deep, where discovery looks, and its files are read as
+-- "/<module>/..."; its pages, loaded with g_html.load as
+-- "/modules/<module>/...", are found through the work and the user directory
+-- at the root. The user's modules come first, as the user's other files do.
 g_resources.addSearchPath(g_resources.getWorkDir() .. "modules", true)
+local writeDir = g_resources.getWriteDir()
+if writeDir ~= "" then
+  local userModules = writeDir .. (writeDir:sub(-1) == "/" and "" or "/") .. "modules"
+  -- Not there is the usual case; there but not mounted is told.
+  if not g_resources.addSearchPath(userModules, true) and g_resources.getRealDir("/modules") == writeDir then
+    g_logger.error("init.lua: the modules in " .. userModules .. " cannot be read; none of them is loaded")
+  end
+end
 g_modules.discoverModules()
 -- The HTML styles and hooks before any module loads a page; then the client
 -- (it restores the window and shows it), then the screens a player meets:

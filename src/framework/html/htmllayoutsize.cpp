@@ -294,7 +294,9 @@ namespace
             int measuredWidth = 0;
             int measuredHeight = 0;
             htmllayout::measureHtmlContent(widget, measuredWidth, measuredHeight, -1);
-            record(widget, horizontal, horizontal ? measuredWidth : measuredHeight);
+            // The box holds its paddings around the content, as every other
+            // box that follows its content does.
+            record(widget, horizontal, int64_t{ horizontal ? measuredWidth : measuredHeight } + paddings(widget, horizontal));
         };
 
         if (!startGiven && !endGiven) {

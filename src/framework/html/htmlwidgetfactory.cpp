@@ -1,15 +1,34 @@
 #include "htmlwidgetfactory.h"
 
 #include <framework/luaengine/luainterface.h>
+#include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/logger.h>
 #include <framework/ui/uiluavalues.h>
 #include <framework/ui/uimanager.h>
 #include <framework/ui/uiwidget.h>
 
+#include <string_view>
+#include <utility>
+
 namespace
 {
     // Deeper documents are cut here: each level of widgets is one more call.
     constexpr int MaxWidgetDepth = 256;
+
+    // A widget's offsets start at 0 pixels, which would hold an absolute box
+    // of a page at all four sides of its containing block. A page gives only
+    // the offsets it means, as in CSS, where the others are "auto"; an offset
+    // the tag's own widget style gives stays.
+    void leaveOffsetsToThePage(UIWidget& widget, const std::string& styleName)
+    {
+        static constexpr std::pair<Css::Edge, std::string_view> Offsets[] = {
+            { Css::EdgeTop, "top" }, { Css::EdgeRight, "right" }, { Css::EdgeBottom, "bottom" }, { Css::EdgeLeft, "left" }
+        };
+        const QVMLNodePtr style = g_ui.getStyle(styleName);
+        for (const auto& [edge, name] : Offsets)
+            if (!style || !style->get(name))
+                widget.setCssOffset(edge, "auto");
+    }
 
     UIWidgetPtr createAt(const HtmlNodePtr& node, const UIWidgetPtr& parent, uint32_t documentId, const std::string& moduleName,
                          std::vector<UIWidgetPtr>& created, int depth)
@@ -29,6 +48,7 @@ namespace
         if (!widget)
             return nullptr;
         created.push_back(widget);
+        leaveOffsetsToThePage(*widget, styleName);
 
         node->setWidget(widget);
         widget->setHtmlNode(node);

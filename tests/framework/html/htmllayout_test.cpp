@@ -436,9 +436,36 @@ TEST_F(HtmlLayoutTest, AMarginChangePlacesTheBoxesThatReadItAtOnce)
     EXPECT_EQ(box("p2").top(), p2.top() + 4);
 }
 
+// A page gives only the offsets it means: an element's widget starts with
+// all four unset, but for one its tag's widget style gives, while a widget
+// made from a style alone keeps them given, at 0 pixels.
+TEST_F(HtmlLayoutTest, AnElementLeavesTheOffsetsItsStylesDoNotGiveUnset)
+{
+    g_ui.importStylesFromDocument(QVMLDocument::parseText("stamp < UIHTML\n  top: 7px\n", "stamp.qvui", g_ui.getGlobalVariables()));
+    load(R"(<html><div id="plain">text</div><stamp id="stamped"></stamp></html>)");
+    const std::pair<Css::Edge, const char*> edges[] = {
+        { Css::EdgeTop, "top" }, { Css::EdgeRight, "right" }, { Css::EdgeBottom, "bottom" }, { Css::EdgeLeft, "left" }
+    };
+    const UIWidgetPtr plain = m_host->recursiveGetChildById("plain");
+    const UIWidgetPtr stamped = m_host->recursiveGetChildById("stamped");
+    const UIWidgetPtr made = g_ui.createWidget("stamp", m_host);
+    ASSERT_TRUE(plain && stamped && made);
+    for (const auto& [edge, name] : edges) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(plain->getCssOffset(edge).unit, Css::UnitAuto);
+        // The text inside is an element's widget too.
+        EXPECT_EQ(plain->getFirstChild()->getCssOffset(edge).unit, Css::UnitAuto);
+        EXPECT_EQ(stamped->getCssOffset(edge).unit, edge == Css::EdgeTop ? Css::UnitPx : Css::UnitAuto);
+        EXPECT_EQ(made->getCssOffset(edge).unit, Css::UnitPx);
+        EXPECT_EQ(made->getCssOffset(edge).amount, edge == Css::EdgeTop ? 7 : 0);
+    }
+    EXPECT_EQ(stamped->getCssOffset(Css::EdgeTop).amount, 7);
+    made->destroy();
+}
+
 // An explicit size holds where the box passes the window's far edge: the
-// right and bottom offsets are left at their starting 0 pixels, so both
-// offsets of each axis count as given and the left and top ones win.
+// page gives no right or bottom offset, so the box keeps its left, its top
+// and its own size.
 TEST_F(HtmlLayoutTest, AnAbsoluteBoxKeepsItsExplicitSizePastTheWindowEdge)
 {
     g_ui.resize(Size(600, 400));

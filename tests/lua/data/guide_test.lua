@@ -1,14 +1,37 @@
--- The worked example of data/README.md, taken from the page itself, loads as
--- a module and works as the page says.
+-- The worked examples of data/README.md, taken from the page itself and put
+-- where it says (modules/ of the user directory), load as modules and work
+-- as the page says.
 local Modules = dofile("/runner/datamodules.lua")
 
 local dataRoot = g_resources.getWorkDir() .. "../../data"
-local guideDir
 
-local function exampleFiles()
+-- A script author's copy goes into modules/ of the user directory, which
+-- the shipped init.lua mounts at the root in front of the work directory's.
+local userModules = Modules.writeDir() .. "modules"
+local function installInUserDirectory(name, files)
+  g_resources.makeDir("/modules")
+  g_resources.makeDir("/modules/" .. name)
+  for file, text in pairs(files) do
+    expect(g_resources.writeFileContents("/modules/" .. name .. "/" .. file, text)).toBe(true)
+  end
+  expect(g_resources.addSearchPath(userModules, true)).toBe(true)
+  g_modules.discoverModules()
+end
+local function removeUserModules(name)
+  local module = g_modules.getModule(name)
+  if module then module:unload() end
+  g_resources.removeSearchPath(userModules)
+end
+
+local function guidePage()
   expect(g_resources.addSearchPath(dataRoot, true)).toBe(true)
   local page = g_resources.readFileContents("/README.md")
   g_resources.removeSearchPath(dataRoot)
+  return page
+end
+
+local function exampleFiles()
+  local page = guidePage()
   local descriptor = page:match("```\n(Module\n  name: greeter.-)```")
   local ui = page:match("```qvui\n(DialogWindow\n  id: greeterWindow.-)```")
   local script = page:match("```lua\n(Greeter = {}.-)```")
@@ -21,19 +44,10 @@ end
 describe("the guide's worked example", function()
   beforeEach(function()
     Modules.load("client")
-    g_resources.makeDir("/guide")
-    g_resources.makeDir("/guide/greeter")
-    for name, text in pairs(exampleFiles()) do
-      expect(g_resources.writeFileContents("/guide/greeter/" .. name, text)).toBe(true)
-    end
-    guideDir = Modules.writeDir() .. "guide"
-    expect(g_resources.addSearchPath(guideDir, true)).toBe(true)
-    g_modules.discoverModules()
+    installInUserDirectory("greeter", exampleFiles())
   end)
   afterEach(function()
-    local module = g_modules.getModule("greeter")
-    if module then module:unload() end
-    g_resources.removeSearchPath(guideDir)
+    removeUserModules("greeter")
     Modules.unload("client")
   end)
 
@@ -55,49 +69,40 @@ describe("the guide's worked example", function()
   end)
 end)
 
--- The HTML example of the same page: the page and the script copied from it
--- word for word show the panel in the window, and a press counts.
+-- The HTML example of the same page: the descriptor, the page and the script
+-- copied from it word for word show the panel in the window, and a press counts.
 describe("the guide's HTML example", function()
-  local webDir
   local function helloFiles()
-    expect(g_resources.addSearchPath(dataRoot, true)).toBe(true)
-    local page = g_resources.readFileContents("/README.md")
-    g_resources.removeSearchPath(dataRoot)
+    local page = guidePage()
+    local descriptor = page:match("```\n(Module\n  name: hello\n.-)```")
     local html = page:match("```html\n(.-)```")
     local script = page:match("```lua\n(Hello = {}.-)```")
+    expect(descriptor).toBeType("string")
     expect(html).toBeType("string")
     expect(script).toBeType("string")
-    return html, script
+    return { ["hello.qvmod"] = descriptor, ["hello.html"] = html, ["hello.lua"] = script }
   end
 
   beforeEach(function()
-    local html, script = helloFiles()
     -- data/ at the root as the program mounts it: the game's fonts load.
     expect(g_resources.addSearchPath(dataRoot, true)).toBe(true)
     -- The modules init.lua loads: the page shares the background with the
     -- login window and the hidden game screen.
     Modules.load("html", "client", "game", "entergame")
-    g_resources.makeDir("/guideweb")
-    g_resources.makeDir("/guideweb/modules")
-    g_resources.makeDir("/guideweb/modules/hello")
-    expect(g_resources.writeFileContents("/guideweb/modules/hello/hello.html", html)).toBe(true)
-    webDir = Modules.writeDir() .. "guideweb"
-    expect(g_resources.addSearchPath(webDir, true)).toBe(true)
-    assert(loadstring(script, "=guide hello"))()
+    installInUserDirectory("hello", helloFiles())
   end)
   afterEach(function()
-    if Hello and Hello.page then Hello.terminate() end
+    removeUserModules("hello")
     Hello = nil
-    g_resources.removeSearchPath(webDir)
     Modules.unload("html", "client", "game", "entergame")
     g_resources.removeSearchPath(dataRoot)
   end)
 
-  it("shows a 260-pixel panel inside the window at its default size, and a press rewrites the number", function()
+  it("shows a 260-pixel panel that holds its content, inside the window at its default size, and a press rewrites the number", function()
     g_window.resize(Client.DefaultSize)
     waitUntil(function() return g_window.getWidth() == Client.DefaultSize.width end, 10, "the window never took its default size")
     local generation = g_html.getLayoutGeneration()
-    Hello.init()
+    g_modules.ensureModuleLoaded("hello")
     expect(Hello.page).toBeGreaterThan(0)
     waitUntil(function() return g_html.getLayoutGeneration() > generation end, 10, "the page was never laid out")
     waitTicks(1)
@@ -112,6 +117,15 @@ describe("the guide's HTML example", function()
     expect(heading:getFont()).toBe("DejaVuSans_20")
     expect(heading:getFontScale()).toBe(1)
     local button = root:querySelector("#press")
+    -- Placed by its top alone, the panel holds its content and its bottom
+    -- padding and ends there, far above the bottom of the background. The
+    -- measure counts the blocks' margins whole, where the flow lets the
+    -- heading's and the line's meet and sets the button against the line: at
+    -- most those 6 and 6 pixels more.
+    local buttonRect = button:getRect()
+    local contentBottom = buttonRect.y + buttonRect.height + 10
+    expect(rect.y + rect.height >= contentBottom).toBe(true)
+    expect(rect.y + rect.height <= contentBottom + 12).toBe(true)
     local center = button:getCenter()
     expect(center.y < g_window.getHeight()).toBe(true)
     expect(Modules.xdotool("mousemove", "--window", "%1", tostring(center.x), tostring(center.y), "click", "1")).toBe(true)
@@ -127,28 +141,17 @@ end)
 -- The key action of the same page: its module, copied from the page, binds
 -- Ctrl+H, and the key pressed in the window says hello.
 describe("the guide's key example", function()
-  local keyDir
   beforeEach(function()
-    expect(g_resources.addSearchPath(dataRoot, true)).toBe(true)
-    local page = g_resources.readFileContents("/README.md")
-    g_resources.removeSearchPath(dataRoot)
+    local page = guidePage()
     local descriptor = page:match("```\n(Module\n  name: hotkey.-)```")
     local script = page:match("```lua\n(Hotkey = {}.-)```")
     expect(descriptor).toBeType("string")
     expect(script).toBeType("string")
     Modules.load("client", "game")
-    g_resources.makeDir("/guidekey")
-    g_resources.makeDir("/guidekey/hotkey")
-    expect(g_resources.writeFileContents("/guidekey/hotkey/hotkey.qvmod", descriptor)).toBe(true)
-    expect(g_resources.writeFileContents("/guidekey/hotkey/hotkey.lua", script)).toBe(true)
-    keyDir = Modules.writeDir() .. "guidekey"
-    expect(g_resources.addSearchPath(keyDir, true)).toBe(true)
-    g_modules.discoverModules()
+    installInUserDirectory("hotkey", { ["hotkey.qvmod"] = descriptor, ["hotkey.lua"] = script })
   end)
   afterEach(function()
-    local module = g_modules.getModule("hotkey")
-    if module then module:unload() end
-    g_resources.removeSearchPath(keyDir)
+    removeUserModules("hotkey")
     Modules.unload("client", "game")
   end)
 
