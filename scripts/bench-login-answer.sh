@@ -8,8 +8,9 @@
 #
 # The program measures itself: the longest gap of its logic loop (a 10 ms
 # cycle event, from the click on Log in until the list shows and two seconds
-# after) and its peak resident memory (VmHWM) once the list shows. Each
-# login runs in a program of its own, three times; the medians are written
+# after) and its peak resident memory (VmHWM) at that end. Each login runs
+# in a program of its own, three times; a line an answer says the medians,
+# with the time from the click to the list, and the medians are written
 # as two benchmark pairs an answer in Google Benchmark's JSON form for
 # scripts/bench-ratios.py:
 # - "LoginAnswerGap/<characters>": the longest gap in milliseconds against
