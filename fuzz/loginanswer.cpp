@@ -1,5 +1,6 @@
 // The login answer's reading and the exchange log's masking on arbitrary bytes:
-// no crash, and no masked body still holds the value of a sensitive member.
+// no crash, every text a successful reading hands the scripts decodes, and
+// no masked body still holds the value of a sensitive member.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include <framework/http/httpexchangelog.h>
 #include <framework/http/loginanswer.h>
+#include <framework/http/loginanswervalue.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LoginAnswer::Reading reading = LoginAnswer::read(body);
     if (reading.success && !reading.errorMessage.empty())
         std::abort();
+    if (reading.success
+        && !LoginAnswerValue::object({ { "session", reading.session }, { "worlds", reading.worlds }, { "characters", reading.characters } },
+                                     LoginAnswer::MaxDepth))
+        std::abort();
+    // The decoding stands on its own for any text.
+    (void)LoginAnswerValue::decode(body);
     LoginAnswer::failure({ true, 200, "OK", body }, reading.errorMessage);
     LoginAnswer::failure({ true, 404, "", body }, {});
     for (const bool requestSide : { true, false }) {

@@ -95,6 +95,15 @@ if [ -z "$filter" ] || echo GameSoak | grep -Eq -- "$filter"; then
     failed=1
   fi
 fi
+# The long login answers in the program against the same login with a
+# one-character answer, unless a filter leaves them out.
+if [ -z "$filter" ] || echo LoginAnswer | grep -Eq -- "$filter"; then
+  if ! timeout -k 10 "$limit" bash "$(dirname "$0")/bench-login-answer.sh" "$build/brisquel" "$work/loginanswer.json"; then
+    echo "LoginAnswer: FAILED (did not finish within $limit s, or ended with an error)"
+    echo LoginAnswer >>"$work/unfinished"
+    failed=1
+  fi
+fi
 # One report over every pair that finished.
 python3 - "$work" <<'EOF'
 import glob, json, os, sys
@@ -102,6 +111,7 @@ merged = {"benchmarks": []}
 paths = sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*.json")), key=lambda p: int(os.path.basename(p)[:-5]))
 paths += glob.glob(os.path.join(sys.argv[1], "gamescreen.json"))
 paths += glob.glob(os.path.join(sys.argv[1], "soak.json"))
+paths += glob.glob(os.path.join(sys.argv[1], "loginanswer.json"))
 for path in paths:
     try:
         with open(path) as f:

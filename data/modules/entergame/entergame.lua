@@ -142,19 +142,22 @@ local function grouped(number)
   return text
 end
 
+-- The answer comes decoded: JSON null is LoginHttp.null.
+local function isNull(value) return value == nil or value == LoginHttp.null end
+
 local function describe(value)
-  if value == nil or value == Json.null then return "missing" end
+  if isNull(value) then return "missing" end
   if type(value) == "string" then return '"' .. (#value > 40 and value:sub(1, 40) .. "..." or value) .. '"' end
   if type(value) == "table" then return "not a single value" end
   return tostring(value)
 end
 
 local function isList(value)
-  return type(value) == "table" and value ~= Json.null and (next(value) == nil or value[1] ~= nil)
+  return type(value) == "table" and (next(value) == nil or value[1] ~= nil)
 end
 
 local function kindOf(value)
-  if value == nil or value == Json.null then return "missing" end
+  if isNull(value) then return "missing" end
   if type(value) == "table" then return "an object" end
   if type(value) == "boolean" then return "true or false" end
   return "a " .. type(value)
@@ -175,17 +178,13 @@ end
 
 -- The characters of the answer with their worlds, and a note on what was
 -- left out (empty when nothing was); nil and why when the answer does not
--- hold them in a form the game can use. `characterCount` is the answer's own
--- number of characters, of which the texts may hold only the first.
-function EnterGame.readCharacters(worldsText, charactersText, characterCount)
-  local worlds, problem = Json.decode(worldsText)
-  if problem then return nil, "The login server's list of worlds is not valid JSON: " .. problem .. "." end
+-- hold them in a form the game can use. `worlds` and `characters` are the
+-- answer's, decoded; `characterCount` is the answer's own number of
+-- characters, of which the list may hold only the first.
+function EnterGame.readCharacters(worlds, characters, characterCount)
   if not isList(worlds) then
     return nil, "The login server's answer is not valid: its worlds are " .. kindOf(worlds) .. ", not a list."
   end
-  local characters
-  characters, problem = Json.decode(charactersText)
-  if problem then return nil, "The login server's list of characters is not valid JSON: " .. problem .. "." end
   if not isList(characters) then
     return nil, "The login server's answer is not valid: its characters are " .. kindOf(characters) .. ", not a list."
   end
@@ -241,13 +240,15 @@ function EnterGame.readCharacters(worldsText, charactersText, characterCount)
   return list, table.concat(notes, " ")
 end
 
-function EnterGame.loginSuccess(id, sessionText, worldsText, charactersText, characterCount)
+-- After the request id come the answer's JSON texts, which the engine has
+-- decoded already into `answer` (its session, worlds and characters).
+function EnterGame.loginSuccess(id, sessionText, worldsText, charactersText, characterCount, answer)
   if not pending or id ~= pending.id then return end
   local login = pending
   pending = nil
   closeWaitBox()
-  local session = Json.decode(sessionText)
-  local characters, note = EnterGame.readCharacters(worldsText, charactersText, characterCount)
+  local session = answer.session
+  local characters, note = EnterGame.readCharacters(answer.worlds, answer.characters, characterCount)
   if not characters then
     Dialogs.message("Login failed", note, function() EnterGame.show() end)
     return

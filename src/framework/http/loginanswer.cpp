@@ -1,47 +1,37 @@
 #include "loginanswer.h"
 
 #include <cmath>
-#include <algorithm>
 #include <limits>
 #include <unordered_set>
-#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <framework/http/jsonlimits.h>
+#include <framework/http/loginanswerparser.h>
 #include <framework/stdext/logger.h>
 
 namespace
 {
     constexpr std::string_view InvalidJson = "Invalid response received from server (expected JSON).";
 
-    std::optional<nlohmann::json> parseAnswer(std::string_view body)
+    // The answer parsed for what the login takes of it; false when it nests too
+    // deeply or is not JSON.
+    bool parseAnswer(std::string_view body, LoginAnswerParser& parser)
     {
-        if (!JsonLimits::depthWithin(body, LoginAnswer::MaxDepth))
-            return std::nullopt;
-        nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, false, false);
-        if (value.is_discarded())
-            return std::nullopt;
-        return value;
+        return JsonLimits::depthWithin(body, LoginAnswer::MaxDepth) && parser.parse(body);
     }
 
     // Why an answer that does not parse was refused, for the two faults a
     // server makes in otherwise sound JSON; the general text for the rest.
     // The answer's own bytes are never quoted: they may hold a session.
-    std::string unparsedReason(std::string_view body)
+    std::string unparsedReason(std::string_view body, size_t errorByte)
     {
         if (!JsonLimits::depthWithin(body, LoginAnswer::MaxDepth))
             return fmt::format("The login server's answer nests deeper than {} levels.", LoginAnswer::MaxDepth);
-        try {
-            const nlohmann::json parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, true, false);
-            (void)parsed;
-        } catch (const nlohmann::json::parse_error& e) {
-            const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-            if (at < body.size() && static_cast<unsigned char>(body[at]) < 0x20 && body.find_first_of("{[\"") < at)
-                return fmt::format("The login server's answer holds a control character in a text (byte {}): it is not valid JSON.", at + 1);
-        } catch (const std::exception&) {
-        }
+        const size_t at = errorByte > 0 ? errorByte - 1 : 0;
+        if (at < body.size() && static_cast<unsigned char>(body[at]) < 0x20 && body.find_first_of("{[\"") < at)
+            return fmt::format("The login server's answer holds a control character in a text (byte {}): it is not valid JSON.", at + 1);
         return std::string(InvalidJson);
     }
 
@@ -76,40 +66,40 @@ namespace
         return value.is_array() ? "a list" : "an object";
     }
 
-    std::string compact(const nlohmann::json& value)
+    // Worlds or characters that are not a list: their compact text, or an
+    // empty value of their kind when that is too long to be of use.
+    std::string nonListText(const LoginAnswerParser::Member& member)
     {
-        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!member.cut) {
+            std::string text = LoginAnswerParser::compact(member.value);
+            if (text.size() <= LoginAnswer::MaxNonListBytes)
+                return text;
+        }
+        return member.value.is_object() ? "{}" : member.value.is_string() ? "\"\"" : "null";
     }
 
-    // A world's id or a character's world id as the scripts compare them
-    // (as Lua table keys: 1 and 1.0 are one key, 1 and "1" are two); none for
-    // a value that names no world.
-    std::optional<std::string> worldKey(const nlohmann::json& value)
+    std::string charactersText(LoginAnswerParser::List& characters)
     {
-        if (value.is_number())
-            return fmt::format("n{}", value.get<double>());
-        if (value.is_string())
-            return "s" + value.get<std::string>();
-        return std::nullopt;
+        if (!characters.isList)
+            return nonListText(characters.other);
+        characters.text += ']';
+        return std::move(characters.text);
     }
 
-    std::string listText(const std::vector<const nlohmann::json*>& elements)
+    // Only the worlds the kept characters name.
+    std::string worldsText(const LoginAnswerParser::List& worlds, const std::unordered_set<std::string>& named)
     {
+        if (!worlds.isList)
+            return nonListText(worlds.other);
         std::string text = "[";
-        for (const nlohmann::json* element : elements) {
+        for (const auto& [key, world] : worlds.keyed) {
+            if (!named.contains(key))
+                continue;
             if (text.size() > 1)
                 text += ',';
-            text += compact(*element);
+            text += world;
         }
         return text + "]";
-    }
-
-    std::string nonListText(const nlohmann::json& value)
-    {
-        std::string text = compact(value);
-        if (text.size() <= LoginAnswer::MaxNonListBytes)
-            return text;
-        return value.is_object() ? "{}" : value.is_string() ? "\"\"" : "null";
     }
 }
 
@@ -141,77 +131,52 @@ std::string LoginAnswer::statusText(int32_t status, std::string_view reason)
 LoginAnswer::Reading LoginAnswer::read(std::string_view body, size_t maxCharacters)
 {
     Reading reading;
-    const std::optional<nlohmann::json> value = parseAnswer(body);
-    if (!value) {
+    LoginAnswerParser parser(LoginAnswerParser::Scope::Login, maxCharacters, MaxSessionBytes, MaxNonListBytes);
+    if (!parseAnswer(body, parser)) {
         g_logger.warning("Failed to parse json response");
-        reading.errorMessage = unparsedReason(body);
+        reading.errorMessage = unparsedReason(body, parser.errorByte());
         return reading;
     }
-    if (value->is_object() && value->contains("errorCode")) {
-        const std::optional<int32_t> errorCode = answerCode((*value)["errorCode"]);
+    LoginAnswerParser::Answer& answer = parser.answer();
+    if (answer.isObject && answer.errorCode.present) {
+        const std::optional<int32_t> errorCode = answerCode(answer.errorCode.value);
         if (!errorCode) {
             reading.errorMessage = fmt::format("The login server's answer has an errorCode that is not a 32-bit number ({}).",
-                                               kindOf((*value)["errorCode"]));
+                                               kindOf(answer.errorCode.value));
             return reading;
         }
         if (*errorCode != 0) {
-            const auto message = value->find("errorMessage");
-            if (message == value->end())
+            const LoginAnswerParser::Member& message = answer.errorMessage;
+            if (!message.present)
                 reading.errorMessage = "Authenticator token required.";
-            else if (message->is_string())
-                reading.errorMessage = message->get<std::string>();
+            else if (message.value.is_string())
+                reading.errorMessage = message.value.get<std::string>();
             else
                 reading.errorMessage = fmt::format("The login server refused the login (code {}) with an errorMessage that is not a text ({}).",
-                                                   *errorCode, kindOf(*message));
+                                                   *errorCode, kindOf(message.value));
             g_logger.debug("Error code: {}, message: {}", *errorCode, reading.errorMessage);
             return reading;
         }
     }
-    if (!value->is_object() || !value->contains("session") || !value->contains("playdata")) {
+    if (!answer.isObject || !answer.session.present || !answer.hasPlaydata) {
         reading.errorMessage = "Missing session or playdata.";
         return reading;
     }
-    const nlohmann::json& playdata = (*value)["playdata"];
-    if (!playdata.is_object() || !playdata.contains("characters") || !playdata.contains("worlds")) {
+    if (!answer.playdataIsObject || !answer.characters.present || !answer.worlds.present) {
         reading.errorMessage = "Missing characters or worlds.";
         return reading;
     }
-    reading.session = compact((*value)["session"]);
-    if (reading.session.size() > MaxSessionBytes) {
+    if (!answer.session.cut)
+        reading.session = LoginAnswerParser::compact(answer.session.value);
+    if (answer.session.cut || reading.session.size() > MaxSessionBytes) {
         reading.session.clear();
-        reading.errorMessage = fmt::format("The login server's session is too large ({} bytes).", compact((*value)["session"]).size());
+        reading.errorMessage = fmt::format("The login server's session is larger than {} bytes.", MaxSessionBytes);
         return reading;
     }
-    const nlohmann::json& characters = playdata["characters"];
-    const nlohmann::json& worlds = playdata["worlds"];
-    std::unordered_set<std::string> named;
-    if (characters.is_array()) {
-        reading.characterCount = static_cast<int64_t>(characters.size());
-        std::vector<const nlohmann::json*> kept;
-        kept.reserve(std::min(characters.size(), maxCharacters));
-        for (const nlohmann::json& character : characters) {
-            if (kept.size() == maxCharacters)
-                break;
-            kept.push_back(&character);
-            if (const auto found = character.is_object() ? character.find("worldid") : character.end(); found != character.end())
-                if (std::optional<std::string> key = worldKey(*found))
-                    named.insert(std::move(*key));
-        }
-        reading.characters = listText(kept);
-    } else
-        reading.characters = nonListText(characters);
-    if (worlds.is_array()) {
-        std::vector<const nlohmann::json*> kept;
-        for (const nlohmann::json& world : worlds) {
-            const auto id = world.is_object() ? world.find("id") : world.end();
-            if (id == world.end())
-                continue;
-            if (const std::optional<std::string> key = worldKey(*id); key && named.contains(*key))
-                kept.push_back(&world);
-        }
-        reading.worlds = listText(kept);
-    } else
-        reading.worlds = nonListText(worlds);
+    if (answer.characters.isList)
+        reading.characterCount = answer.characters.count;
+    reading.characters = charactersText(answer.characters);
+    reading.worlds = worldsText(answer.worlds, answer.characters.named);
     reading.success = true;
     return reading;
 }
@@ -222,15 +187,13 @@ LoginAnswer::Failure LoginAnswer::failure(const Response& response, const std::s
     if (!response.hasResponse)
         return failure;
     failure.code = response.status;
-    if (const std::optional<nlohmann::json> value = parseAnswer(response.body); value && value->is_object()) {
-        if (failure.message.empty()) {
-            const auto message = value->find("errorMessage");
-            if (message != value->end() && message->is_string())
-                failure.message = message->get<std::string>();
-        }
-        const auto errorCode = value->find("errorCode");
-        if (errorCode != value->end())
-            failure.code = answerCode(*errorCode).value_or(response.status);
+    LoginAnswerParser parser(LoginAnswerParser::Scope::Errors, 0, 0, 0);
+    if (parseAnswer(response.body, parser) && parser.answer().isObject) {
+        const LoginAnswerParser::Answer& answer = parser.answer();
+        if (failure.message.empty() && answer.errorMessage.present && answer.errorMessage.value.is_string())
+            failure.message = answer.errorMessage.value.get<std::string>();
+        if (answer.errorCode.present)
+            failure.code = answerCode(answer.errorCode.value).value_or(response.status);
     }
     if (failure.message.empty())
         failure.message = failure.code == 200 ? std::string(InvalidJson)

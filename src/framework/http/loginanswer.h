@@ -20,8 +20,9 @@ public:
 
     // The three JSON texts of a successful login, or the text of a failure.
     // The characters are the first `maxCharacters` of the answer's list and
-    // the worlds only those that they name, so that what the scripts decode
-    // stays bounded however long the answer's lists are.
+    // the worlds only those that they name, so that what the scripts get
+    // stays bounded however long the answer's lists are; the answer is read
+    // as it is parsed (LoginAnswerParser), never held whole as a parsed value.
     struct Reading
     {
         bool success{ false };

@@ -1,6 +1,7 @@
 #include "loginhttp.h"
 
 #include <future>
+#include <stdexcept>
 
 #include <framework/core/eventdispatcher.h>
 #include <framework/http/httpclient.h>
@@ -18,6 +19,31 @@ namespace
     constexpr const char* InvalidCredentials = "Invalid credentials (they must be UTF-8 text).";
     constexpr const char* ProgramEnding = "The login was cancelled: the program is ending.";
     constexpr const char* Cancelled = "The login was cancelled.";
+    constexpr const char* Failed = "Login request failed.";
+
+    // The arguments of "loginSuccess" after the request id. Each part is given
+    // back as soon as it is in Lua, so that the scripts building their list on
+    // the answer do not meet a second copy of it.
+    struct SuccessArguments
+    {
+        std::string& session;
+        std::string& worlds;
+        std::string& characters;
+        double characterCount;
+        LoginAnswerValue& answer;
+    };
+
+    int luavalue_push(const SuccessArguments& arguments)
+    {
+        for (std::string* text : { &arguments.session, &arguments.worlds, &arguments.characters }) {
+            g_lua.pushString(*text);
+            std::string().swap(*text);
+        }
+        g_lua.pushNumber(arguments.characterCount);
+        arguments.answer.push();
+        arguments.answer.release();
+        return 5;
+    }
 
     // The request's URL, when the script's host and path make one that means
     // just that host and that path: a host holding "/", "@" or "#" would send
@@ -65,12 +91,12 @@ void LoginHttp::httpLogin(const std::string& host, const std::string& path, uint
             g_logger.error("Login request failed: {}", e.what());
             const int32_t requestId = task.requestId;
             g_dispatcher.addEvent([self, requestId] {
-                g_lua.callGlobalField("EnterGame", "loginFailed", requestId, std::string("Login request failed."), -1);
+                g_lua.callGlobalField("EnterGame", "loginFailed", requestId, std::string(Failed), -1);
             });
         }
     });
     if (!started) {
-        const std::string message = PendingLogins::isCancelled() ? ProgramEnding : "Login request failed.";
+        const std::string message = PendingLogins::isCancelled() ? ProgramEnding : Failed;
         g_dispatcher.addEvent([self, requestId, message] {
             g_lua.callGlobalField("EnterGame", "loginFailed", requestId, message, -1);
         });
@@ -194,20 +220,27 @@ LoginAnswer::Response LoginHttp::post(const Task& task, bool secure)
 
 void LoginHttp::httpLoginTask(const Task& task)
 {
-    const LoginAnswer::Response response = post(task, !task.httpOnly);
+    LoginAnswer::Response response = post(task, !task.httpOnly);
     if (response.hasResponse && response.status == 200) {
         LoginAnswer::Reading reading = LoginAnswer::read(response.body);
         if (reading.success) {
+            // What the scripts get is taken out of it.
+            std::string().swap(response.body);
             m_session = std::move(reading.session);
             m_characters = std::move(reading.characters);
             m_worlds = std::move(reading.worlds);
+            std::optional<LoginAnswerValue> answer = LoginAnswerValue::object(
+                { { "session", m_session }, { "worlds", m_worlds }, { "characters", m_characters } }, LoginAnswer::MaxDepth);
+            if (!answer)
+                throw std::runtime_error("the answer's parts did not decode");
+            m_answer = std::move(*answer);
             auto self = std::static_pointer_cast<LoginHttp>(asLuaObject());
             const int32_t requestId = task.requestId;
-            // The answer's own count of characters comes last: the list may hold only the first of them.
+            // The answer's own count of characters: the list may hold only the first of them.
             const double characterCount = static_cast<double>(reading.characterCount);
             g_dispatcher.addEvent([self, requestId, characterCount] {
-                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, self->m_session, self->m_worlds, self->m_characters,
-                                      characterCount);
+                const SuccessArguments arguments{ self->m_session, self->m_worlds, self->m_characters, characterCount, self->m_answer };
+                g_lua.callGlobalField("EnterGame", "loginSuccess", requestId, arguments);
             });
             return;
         }

@@ -9,6 +9,7 @@
 
 #include <framework/http/http.h>
 #include <framework/http/loginanswer.h>
+#include <framework/http/loginanswervalue.h>
 #include <framework/luaengine/luaobject.h>
 
 // The login screen's JSON login: one POST of the credentials, made by the
@@ -16,6 +17,10 @@
 // for plain HTTP, and one event back on the logic thread:
 // "EnterGame".loginSuccess or "EnterGame".loginFailed. A failed TLS attempt
 // is never repeated in plain HTTP, which would expose the password.
+// loginSuccess gets the request id, the JSON texts of the session, the worlds
+// and the characters, the answer's own count of characters, and a table of
+// the three decoded on the login's thread ({ session, worlds, characters },
+// JSON null as LoginHttp.null), so that the scripts parse nothing.
 class LoginHttp : public LuaObject
 {
 public:
@@ -61,6 +66,7 @@ private:
     std::string m_characters;
     std::string m_worlds;
     std::string m_session;
+    LoginAnswerValue m_answer;
     std::string m_errorMessage;
 
     // The request in flight, which cancel() ends; both written under the mutex.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <framework/http/loginanswer.h>
 
 TEST(LoginAnswerTest, RequestBodyIsCompactAndSorted)
@@ -98,5 +100,61 @@ TEST(LoginAnswerTest, LongListsAreCutBeforeTheScriptsSeeThem)
 
     const LoginAnswer::Reading session = LoginAnswer::read(R"({"session":")" + std::string(LoginAnswer::MaxSessionBytes, 's') + R"(","playdata":{"characters":[],"worlds":[]}})");
     EXPECT_FALSE(session.success);
-    EXPECT_EQ(session.errorMessage, "The login server's session is too large (1048578 bytes).");
+    EXPECT_EQ(session.errorMessage, "The login server's session is larger than 1048576 bytes.");
+    // One of many members is refused as well, and the members past the bound are not kept meanwhile.
+    std::string members = "{";
+    for (int i = 0; i < 200000; ++i)
+        members += (i ? "," : "") + fmt::format(R"("k{}":[{}])", i, i);
+    members += "}";
+    const LoginAnswer::Reading many = LoginAnswer::read(R"({"session":)" + members + R"(,"playdata":{"characters":[],"worlds":[]}})");
+    EXPECT_FALSE(many.success);
+    EXPECT_EQ(many.errorMessage, "The login server's session is larger than 1048576 bytes.");
+}
+
+// The answer is read as it is parsed, not built whole first; what it gives is
+// what the whole answer holds: members in any order, a member given twice as
+// its last, the lists' own members only, and what lies elsewhere passed over.
+TEST(LoginAnswerTest, MembersAreTakenAsTheWholeAnswerHoldsThem)
+{
+    struct Case
+    {
+        std::string body;
+        std::string expected; // session|worlds|characters|count, or the error message
+    };
+    const std::string lists = R"("worlds":[{"id":1,"name":"W"},{"id":2}],"characters":[{"worldid":1,"name":"A"}])";
+    const std::vector<Case> cases = {
+        { R"({"session":{"k":1},"playdata":{)" + lists + "}}", R"({"k":1}|[{"id":1,"name":"W"}]|[{"name":"A","worldid":1}]|1)" },
+        // The worlds after the characters, the playdata before the session.
+        { R"({"playdata":{"characters":[{"worldid":1,"name":"A"}],"worlds":[{"id":2},{"name":"W","id":1}]},"session":{"k":1}})",
+          R"({"k":1}|[{"id":1,"name":"W"}]|[{"name":"A","worldid":1}]|1)" },
+        // Given twice: the last counts, whatever the first held.
+        { R"({"session":{"old":1},"playdata":{)" + lists + R"(},"session":{"k":2}})", R"({"k":2}|[{"id":1,"name":"W"}]|[{"name":"A","worldid":1}]|1)" },
+        { R"({"session":{},"playdata":{)" + lists + R"(},"playdata":7})", "Missing characters or worlds." },
+        { R"({"session":{},"playdata":{"characters":5,)" + lists + "}}", R"({}|[{"id":1,"name":"W"}]|[{"name":"A","worldid":1}]|1)" },
+        { R"({"session":{},"playdata":{)" + lists + R"(,"characters":[{"worldid":2,"name":"B"},3]}})", R"({}|[{"id":2}]|[{"name":"B","worldid":2},3]|2)" },
+        { R"({"session":{},"playdata":{"characters":[{"worldid":1,"name":"A","name":"B"}],"worlds":[{"id":1}]}})",
+          R"({}|[{"id":1}]|[{"name":"B","worldid":1}]|1)" },
+        // Members elsewhere are passed over, nested or not; only the top level's errorCode refuses.
+        { R"({"x":[[{"session":1,"playdata":{"characters":[1]}}]],"session":{},"playdata":{"errorCode":9,"more":{"characters":[]},)" + lists + "}}",
+          R"({}|[{"id":1,"name":"W"}]|[{"name":"A","worldid":1}]|1)" },
+        { R"({"session":{},"playdata":{)" + lists + R"(},"errorCode":9,"errorMessage":"no"})", "no" },
+        { R"({"errorCode":[1,[2]],"session":{}})", "The login server's answer has an errorCode that is not a 32-bit number (a list)." },
+        { R"({"errorCode":1,"errorMessage":{"a":[1,2]}})", "The login server refused the login (code 1) with an errorMessage that is not a text (an object)." },
+        // Text is written out compact, in UTF-8, its members sorted.
+        { R"({"session":{"b" : "\u00e9", "a":[ 1 , 2.50 ]},"playdata":{"worlds":[],"characters":[]}})", "{\"a\":[1,2.5],\"b\":\"\xC3\xA9\"}|[]|[]|0" },
+    };
+    for (const Case& c : cases) {
+        const LoginAnswer::Reading reading = LoginAnswer::read(c.body);
+        const std::string got = reading.success ? fmt::format("{}|{}|{}|{}", reading.session, reading.worlds, reading.characters, reading.characterCount)
+                                                : reading.errorMessage;
+        EXPECT_EQ(got, c.expected) << c.body;
+    }
+
+    // A failed login's reading takes only the top level's members too.
+    const LoginAnswer::Failure nested = LoginAnswer::failure({ true, 403, "Forbidden", R"({"playdata":{"errorMessage":"inner","errorCode":5},"errorCode":7})" }, "");
+    EXPECT_EQ(nested.message, "HTTP 7 - Forbidden");
+    EXPECT_EQ(nested.code, 7);
+    const LoginAnswer::Failure top = LoginAnswer::failure({ true, 200, "OK", R"({"errorCode":"x","errorMessage":"Wrong password."})" }, "");
+    EXPECT_EQ(top.message, "Wrong password.");
+    EXPECT_EQ(top.code, 200);
 }

@@ -120,6 +120,25 @@ TEST_F(LoginHttpTest, PlainRequestCarriesTheExactBodyAndHeaders)
     EXPECT_EQ(header("Accept-Encoding"), "gzip, deflate");
 }
 
+// After the three texts come the answer's own count of characters and the
+// three parts decoded, so that the scripts parse nothing; JSON null is the
+// light userdata of address zero, and keeps its place.
+TEST_F(LoginHttpTest, SuccessHandsTheDecodedAnswerAfterItsTexts)
+{
+    run(R"(
+        EnterGame.loginSuccess = function(id, session, worlds, characters, count, answer)
+          local c = answer.characters
+          table.insert(events, table.concat({ 'success', id, count, answer.session.sessionkey, type(answer.session.x),
+            answer.worlds[1].id, #answer.worlds, #c, c[1].name, c[1].level, type(c[2]), c[3] }, '|'))
+        end)");
+    LoopbackServer server;
+    server.on("/login", [](const httplib::Request&, httplib::Response& response) {
+        answer(response, 200, R"({"session":{"sessionkey":"k","x":null},"playdata":{"worlds":[{"id":1},{"id":2}],)"
+                              R"("characters":[{"worldid":1,"name":"A\u00e9","level":8.5},null,"z"]}})");
+    });
+    EXPECT_EQ(login("127.0.0.1", server.port(), true), "success|42|3|k|userdata|1|1|3|A\xC3\xA9|8.5|userdata|z");
+}
+
 // The script's host and path make the address of that host and that path
 // only: a host that would send the credentials elsewhere reaches no server.
 TEST_F(LoginHttpTest, OnlyAHostAndAPathMakeTheAddress)

@@ -50,21 +50,30 @@ describe("the login's pieces", function()
   end)
 
   it("join each character to its world and drop the ones the game could not reach", function()
-    local worlds = '[{"id":0,"name":"Alba","externaladdressprotected":"127.0.0.1","externalportprotected":7172},' ..
-                   '{"id":1,"name":"Bris","externaladdress":"10.0.0.1","externalport":"7173"},' ..
-                   '{"id":2,"name":"Nowhere"}]'
-    local characters = '[{"worldid":0,"name":"Knight","level":8,"vocation":"Knight"},{"worldid":1,"name":"Mage"},' ..
-                       '{"worldid":2,"name":"Lost"},{"worldid":9,"name":"Orphan"},{"worldid":0},"junk"]'
+    -- The answer's lists as the engine hands them, decoded.
+    local worlds = {
+      { id = 0, name = "Alba", externaladdressprotected = "127.0.0.1", externalportprotected = 7172 },
+      { id = 1, name = "Bris", externaladdress = "10.0.0.1", externalport = "7173" },
+      { id = 2, name = "Nowhere" },
+      { id = 3, name = "Void", externaladdressprotected = LoginHttp.null, externalportprotected = 7172 },
+      LoginHttp.null,
+    }
+    local characters = { { worldid = 0, name = "Knight", level = 8, vocation = "Knight" }, { worldid = 1, name = "Mage" },
+                         { worldid = 2, name = "Lost" }, { worldid = 9, name = "Orphan" }, { worldid = 0 }, "junk",
+                         { worldid = 3, name = "Ghost" }, LoginHttp.null }
     local list, note = EnterGame.readCharacters(worlds, characters)
     -- A port given as text is not a port: the character is left out, and the note says why.
     expect(list).toEqual({
       { name = "Knight", worldName = "Alba", worldHost = "127.0.0.1", worldPort = 7172, level = 8, vocation = "Knight" },
     })
-    expect(note).toContain("not valid for 5 characters")
+    expect(note).toContain("not valid for 7 characters")
     expect(note).toContain('the world "Bris" of "Mage": its port is not a whole number from 1 to 65535 ("7173")')
-    local none, problem = EnterGame.readCharacters("{", characters)
+    -- null is missing, as an absent member is.
+    local _, nullHost = EnterGame.readCharacters(worlds, { characters[7] })
+    expect(nullHost).toContain('the world "Void" of "Ghost": its host is not a host name or address (missing)')
+    local none, problem = EnterGame.readCharacters(LoginHttp.null, characters)
     expect(none).toBeNil()
-    expect(problem).toContain("list of worlds is not valid")
+    expect(problem).toContain("its worlds are missing, not a list")
   end)
 
   it("switch on each client version's features from the shared table", function()

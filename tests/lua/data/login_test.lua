@@ -227,6 +227,13 @@ describe("the login window", function()
       { answer(world('2130706433', '7171'), alice), "its host is not a host name or address (2130706433)" },
       { answer(loopbackWorld, '[{"worldid":3,"name":"Alice"}]'), '"Alice" names a world the answer does not list (3)' },
       { answer(loopbackWorld, '[{"worldid":0}]'), "a character has no name" },
+      -- JSON null is missing, as an absent member is.
+      { answer("null", alice), "its worlds are missing, not a list" },
+      { answer(world("null", "7171"), alice), "its host is not a host name or address (missing)" },
+      { answer(loopbackWorld, "[null]"), "a character has no name" },
+      -- An answer that is not whole JSON is refused before the scripts see any of it.
+      { answer(loopbackWorld, alice):sub(1, -3), "Invalid response received from server (expected JSON)." },
+      { answer(loopbackWorld, '[{"worldid":0,"name":"A\tB"}]'), "holds a control character in a text" },
     }
     for _, case in ipairs(cases) do
       loginWith(case[1])
@@ -239,6 +246,14 @@ describe("the login window", function()
     expect(CharacterList.getCount()).toBe(1)
     expect(CharacterList.getWindow():getChildById("status"):getText()).toContain(
       '1 character: "Bob" names a world the answer does not list (9)')
+    CharacterList.back()
+    -- Escapes are read, and of a member given twice the last counts, as a JSON reader takes them.
+    loginWith('{"session":{"sessionkey":"k"},"playdata":{"worlds":"none","characters":5},"playdata":{"worlds":'
+      .. loopbackWorld .. ',"characters":[{"worldid":0,"name":"Caf\\u00e9 \\"Bar\\"","level":7,"level":9}]}}')
+    expect(lastMessage()).toBeNil()
+    expect(CharacterList.getCount()).toBe(1)
+    expect(CharacterList.getWindow():getChildById("characters"):getChildByIndex(1):getText()).toBe(
+      'Caf\xC3\xA9 "Bar"  (Loopback)  Level 9')
   end)
 
   it("lists a hundred thousand characters with a row widget per visible line", function()

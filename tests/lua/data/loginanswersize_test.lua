@@ -19,9 +19,9 @@ describe("a long login answer", function()
     end
     -- What the engine hands the script, measured on its way in.
     loginSuccess = EnterGame.loginSuccess
-    EnterGame.loginSuccess = function(id, session, worlds, characters, count)
-      handed = { worlds = #worlds, characters = #characters, count = count }
-      return loginSuccess(id, session, worlds, characters, count)
+    EnterGame.loginSuccess = function(id, session, worlds, characters, count, answer)
+      handed = { worlds = #worlds, characters = #characters, count = count, answer = answer }
+      return loginSuccess(id, session, worlds, characters, count, answer)
     end
   end)
   afterEach(function()
@@ -68,6 +68,13 @@ describe("a long login answer", function()
     expect(handed.characters).toBe(listed + 1)
     expect(handed.worlds).toBeLessThan(200)
     expect(handed.worlds + handed.characters).toBeLessThan(answerSize / 2)
+    -- Decoded as the texts are: the same characters, and the one world they name.
+    expect(#handed.answer.characters).toBe(EnterGame.MaxCharacters)
+    expect(handed.answer.characters[EnterGame.MaxCharacters]).toEqual({ worldid = 0, name = "Character 100000" })
+    expect(handed.answer.worlds).toEqual({ { id = 0, name = "Loopback", externaladdressprotected = "127.0.0.1",
+                                             externalportprotected = 1 } })
+    expect(handed.answer.session).toEqual({ sessionkey = "k" })
+    handed = nil
     CharacterList.back()
     collectgarbage()
   end)
