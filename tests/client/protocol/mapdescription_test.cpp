@@ -193,6 +193,36 @@ TEST_F(MapDescriptionTest, StepsMoveTheCentreAndReadTheRowOrColumnThatComesIntoV
     }
 }
 
+TEST_F(MapDescriptionTest, AStepWithNoKnownPositionToStepFromIsRefused)
+{
+    // No map read yet, so no centre; with feature 31 the message's own position is not one either.
+    // A step's tiles then have nowhere to go: the message is refused before them, so that their
+    // bytes are not read as messages (a ground's id is a map description's opcode), and the
+    // player, whom no map placed, is not taken anywhere.
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    for (const bool withPosition : { false, true }) {
+        for (const uint8_t opcode : { ServerOpcode::MapMoveNorth, ServerOpcode::MapMoveEast, ServerOpcode::MapMoveSouth, ServerOpcode::MapMoveWest,
+                                      ServerOpcode::FloorChangeUp, ServerOpcode::FloorChangeDown }) {
+            g_map.setCentralPosition({});
+            Wire wire;
+            wire.op(opcode);
+            if (withPosition) {
+                g_game.enableFeature(Bsq::GameMapMovePosition);
+                wire.pos(65535, 65535, 255);
+            }
+            LogCapture log;
+            parse(wire.item(Ground).end(255).op(ServerOpcode::WorldLight).u8(9).u8(1));
+            g_dispatcher.poll();
+            EXPECT_NE(log.text().find("a map step from no known position"), std::string::npos) << int(opcode) << " " << withPosition;
+            EXPECT_FALSE(g_map.getCentralPosition().isValid()) << int(opcode);
+            EXPECT_FALSE(player->getPosition().isValid()) << int(opcode);
+            EXPECT_EQ(tiles(), "") << int(opcode);
+            EXPECT_EQ(events(), "") << int(opcode);
+            g_game.disableFeature(Bsq::GameMapMovePosition);
+        }
+    }
+}
+
 TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
 {
     setConfig("game/map", "underground-floor", uint8_t{ 8 });

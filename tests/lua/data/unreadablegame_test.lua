@@ -4,6 +4,7 @@
 -- player) cannot be read. The player is told on screen, once, and offered
 -- the way back to the character list; an arrow key sends no step (the
 -- world's event log says what it heard); the way back leads to the list.
+-- A world that frames its first message otherwise is told the same way.
 -- time limit: 300 s
 local Modules = dofile("/runner/datamodules.lua")
 local LoopbackGame = dofile("/runner/loopbackgame.lua")
@@ -34,14 +35,16 @@ end
 local loginPort
 
 -- The version's game data where a player puts them, and the world at that
--- version, its key in servers.ini.
-local function startWorld(version)
+-- version, its key in servers.ini. The world speaks the client's choices
+-- from `table` (a feature table in the user directory; nil: the client's own).
+local function startWorld(version, table, ...)
   local dir = Modules.writeDir()
   expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "thingdata.py", dir .. "things/" .. version })).toBe(true)
   g_resources.deleteFile("/world.json")
   g_resources.deleteFile("/events.log")
-  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. "worldserver.py", tostring(version), dir .. "world.json",
-    dir .. "events.log", "--client-table", LoopbackGame.dataDir .. "/modules/gamefeatures.lua", "--wide-counts" })).toBe(true)
+  local arguments = { "-S", support .. "worldserver.py", tostring(version), dir .. "world.json", dir .. "events.log",
+    "--client-table", table and dir .. table or LoopbackGame.dataDir .. "/modules/gamefeatures.lua", ... }
+  expect(g_platform.spawnProcess("/usr/bin/python3", arguments)).toBe(true)
   local ready = LoopbackGame.waitForFile("world.json", "the test world")
   waitUntil(function() return g_resources.fileExists("/things/" .. version .. "/Zerth.spr") end, 30, "no game data were written")
   loginPort = ready:match('"loginPort": (%d+)')
@@ -75,7 +78,7 @@ local function enterUnreadableGame(version)
   return boxes()[#boxes()]
 end
 
-describe("a game whose map the client cannot read", function()
+describe("a game the client cannot read", function()
   beforeEach(function()
     -- After the user directory, as the program mounts it: the player's game data come first.
     assert(g_resources.addSearchPath(LoopbackGame.dataDir, false), "data/ did not mount")
@@ -89,9 +92,41 @@ describe("a game whose map the client cannot read", function()
     g_resources.removeSearchPath(LoopbackGame.dataDir)
   end)
 
+  it("at 1100 from a server that frames its first message otherwise says so once and ends the login", function()
+    -- The world leaves out the first message's size where the client's table has it.
+    local table = g_resources.readFileContents("/modules/gamefeatures.lua")
+    local changed, count = table:gsub("\n%s*{ GameFeature%.GameMessageSizeCheck,[^\n]*", "")
+    expect(count).toBe(1)
+    expect(g_resources.writeFileContents("/sizeless-table.lua", changed)).toBe(true)
+    startWorld(1100, "sizeless-table.lua")
+    field("serverEdit"):setText("http://127.0.0.1")
+    field("portEdit"):setText(loginPort)
+    field("accountEdit"):setText("player@test")
+    field("passwordEdit"):setText("right-pass")
+    field("versionEdit"):setText("1100")
+    expect(EnterGame.doLogin()).toBe(true)
+    waitUntil(function() return CharacterList.getWindow() ~= nil end, 30, "the character list never opened")
+    expect(CharacterList.enter()).toBe(true)
+    waitUntil(function() return #boxes() > 0 end, 30, "the player was never told")
+    local box = boxes()[1]
+    expect(box:getChildById("title"):getText()).toBe(Title)
+    local text = box:getChildById("text"):getText()
+    expect(text).toContain("its first message")
+    expect(text).toContain("version 1100")
+    expect(text).toContain("The connection was closed.")
+    -- Nothing is left to leave: the box only tells.
+    expect(box:getChildById("noButton")).toBeNil()
+    expect(g_game.isLogging()).toBe(false)
+    expect(g_game.isOnline()).toBe(false)
+    -- The list, which looks after the login, says no more of its end, and is ready.
+    waitTicks(2)
+    expect(#boxes()).toBe(1)
+    expect(CharacterList.getWindow():getChildById("status"):getText()).never.toContain("Entering")
+  end)
+
   for _, version in ipairs({ 1405, 1100 }) do
     it("at " .. version .. " tells the player once, sends no step, and leads back to the character list", function()
-      startWorld(version)
+      startWorld(version, nil, "--wide-counts")
       local box = enterUnreadableGame(version)
       expect(g_game.isOnline()).toBe(true)
       expect(GameScreen.getRoot():isVisible()).toBe(true)
