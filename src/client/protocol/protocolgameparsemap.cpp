@@ -33,13 +33,16 @@ namespace
     }
 
     // The centre a step or floor change starts from: in the message with feature 31, else the map's.
-    // Before any map was read there is none: the tiles would have nowhere to go, and their bytes
-    // would be read as messages of their own.
+    // A step moves the map this session read: before its first description there is none to move
+    // (a centre left from an earlier session is not this one's), and no position to step from. The
+    // step is refused then, before its tiles' bytes would be read as messages of their own.
     Position movedCentre(ProtocolGame& protocol, InputMessage& message)
     {
+        if (!protocol.isMapKnown())
+            throw stdext::exception("ProtocolGame: a map step before the session's first map");
         const Position centre = world::on(Bsq::GameMapMovePosition) ? protocol.getPosition(message) : g_map.getCentralPosition();
         if (!centre.isValid())
-            throw stdext::exception("ProtocolGame: a map step from no known position");
+            throw stdext::exception("ProtocolGame: a map step from no position");
         return centre;
     }
 
