@@ -69,8 +69,14 @@ player's map) is gone from the world too. Monsters block the player's steps;
 they never step onto the player. The event log has "monster step",
 "monster appear" and "monster leave" for each.
 
+Mismatch: with "--wide-counts" the world writes item counts in two bytes
+(feature 104) whatever the client's table chose, as a server of another
+feature set does: the coins in the first map description are then unreadable
+to a client that reads a byte.
+
 Usage: worldserver.py <version> <ready file> <event log> [--speed N] [--client-table FILE]
                       [--data-form files|catalogue] [--creatures N] [--lifetime SECONDS]
+                      [--wide-counts]
 """
 import argparse
 import json
@@ -137,6 +143,8 @@ MONSTER_TICK = 0.1
 # the player's map the game screen shows. A monster farther off steps towards the player.
 MONSTER_NEAR = (7, 5)
 MAX_CREATURES = 40
+# The feature of item counts in two bytes, which "--wide-counts" switches on.
+WIDE_COUNTS = 104
 
 # The client's table, read for its choices on the features the world's own
 # table (worldprofile.py) leaves open.
@@ -446,7 +454,7 @@ class Session:
         if self.has(41) and self.version < 1281:
             out += u8(0xFF)
         if count is not None:
-            out += u8(count)
+            out += u16(count) if self.has(104) else u8(count)
         if item_id in (thingdata.BACKPACK, thingdata.BAG):
             # Container data: no quick-loot flags, no container flags word.
             if self.has(83):
@@ -1045,11 +1053,14 @@ def step_millis(speed):
 
 class WorldServer:
     def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES, light=255,
-                 creatures=0):
+                 creatures=0, wide_counts=False):
         self.version = version
         self.creatures = creatures
         self.light = light
         self.features = worldprofile.speaking(version, form, worldprofile.client_table(client_table, version))
+        if wide_counts:
+            # A server that differs from the client: item counts in two bytes.
+            self.features = self.features | {WIDE_COUNTS}
         self.speed = PLAYER_SPEED if speed is None else speed
         self.pace = AUTOWALK_PACE if speed is None else step_millis(speed) / 1000
         self.log = EventLog(log_path)
@@ -1135,6 +1146,8 @@ def main():
     parser.add_argument("--creatures", type=int, default=0, help="the monsters the world keeps about the player")
     parser.add_argument("--lifetime", type=int, default=600,
                         help="the seconds after which a forgotten world stops itself (default 600)")
+    parser.add_argument("--wide-counts", action="store_true",
+                        help="write item counts in two bytes whatever the client's table says (a world the client cannot read)")
     args = parser.parse_args()
     version = args.version
     if version not in worldprofile.SERVED:
@@ -1148,7 +1161,7 @@ def main():
     if args.lifetime < 1:
         sys.exit("worldserver: a lifetime of 1 second or more")
     server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light,
-                         args.creatures)
+                         args.creatures, args.wide_counts)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGUSR2, lambda *_: threading.Thread(target=server.restart, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())

@@ -93,6 +93,9 @@ end
 -- an answer raises no event, so the list looks whether the login still runs.
 local watchEvent
 local WatchMillis = 250
+-- Set when the game module told the player that the login's messages cannot
+-- be read: the end that follows needs no box of its own.
+local endTold = false
 -- The game logins started from this list, so that closing a failed one
 -- never closes the next.
 local loginCount = 0
@@ -111,6 +114,7 @@ local function watchLogin()
     stopWatch()
     if g_game.isOnline() then return end
     CharacterList.setStatus(idleStatus())
+    if endTold then return end
     Dialogs.message("Login failed", "The game server closed the connection without letting you in. If this "
       .. "happens again, check the server's key in " .. LoginServers.UserFile .. ".")
   end, WatchMillis)
@@ -137,6 +141,7 @@ function CharacterList.enter()
   if not ok then return fail(problem) end
   cancelRetry()
   loginCount = loginCount + 1
+  endTold = false
   CharacterList.setStatus("Entering the game as " .. character.name .. " ...")
   ok, problem = pcall(g_game.loginWorld, context.account, context.password, character.worldName, character.worldHost,
     character.worldPort, character.name, "", context.sessionKey, "")
@@ -193,6 +198,7 @@ local handlers = {
     endFailedLogin()
   end,
   onLoginAdvice = function(message) Dialogs.message("For your information", message) end,
+  onUnreadableMessage = function() endTold = true end,
   onLoginWait = function(message, seconds)
     stopWatch()
     CharacterList.setStatus(string.format("%s (trying again in %d s)", message, seconds))

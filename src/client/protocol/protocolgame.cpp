@@ -48,6 +48,29 @@ namespace
         return text;
     }
 
+    // What a message the client cannot read carried, as the player reads it.
+    std::string unreadableSubject(int opcode)
+    {
+        using Opcode = Bsq::ServerOpcode;
+        switch (opcode) {
+            case -1: return "its first message";
+            case Opcode::FloorDescription:
+            case Opcode::MapDescription:
+            case Opcode::MapMoveNorth:
+            case Opcode::MapMoveEast:
+            case Opcode::MapMoveSouth:
+            case Opcode::MapMoveWest:
+            case Opcode::UpdateTile:
+            case Opcode::TileAddThing:
+            case Opcode::TileTransformThing:
+            case Opcode::TileRemoveThing:
+            case Opcode::CreatureMove:
+            case Opcode::FloorChangeUp:
+            case Opcode::FloorChangeDown: return "the map around your character";
+            default: return fmt::format("a message (number {})", opcode);
+        }
+    }
+
     uint8_t autoWalkStep(Bsq::Direction direction)
     {
         switch (direction) {
@@ -104,9 +127,9 @@ void ProtocolGame::onRecv(const InputMessagePtr& message)
             }
         } catch (const std::exception&) {
             // A first message whose frame cannot be trusted ends the session
-            // loudly rather than leaving it waiting without a reader.
+            // rather than leaving it waiting without a reader.
             g_logger.traceError("invalid message size");
-            onError(boost::system::errc::make_error_code(boost::system::errc::protocol_error));
+            endUnreadableSession();
             return;
         }
     }
@@ -365,6 +388,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
             if (!dispatch(static_cast<uint8_t>(opcode), *message)) {
                 logUnhandled(static_cast<uint8_t>(opcode), previousOpcode, *message);
                 message->skipBytes(static_cast<uint16_t>(message->getUnreadSize()));
+                tellUnreadable(opcode);
                 break;
             }
             previousOpcode = opcode;
@@ -373,6 +397,7 @@ void ProtocolGame::parseMessage(const InputMessagePtr& message)
         if (!held)
             hold(); // the log reaches the scripts' log callback
         logParseFailure(*message, opcode, previousOpcode, e.what());
+        tellUnreadable(opcode);
     }
 }
 
@@ -436,6 +461,24 @@ void ProtocolGame::logParseFailure(const InputMessage& message, int opcode, int 
         return;
     file << fmt::format("[EXCEPTION] {} unread bytes at pos: {}, protocol: {}, current: 0x{:02X} ({:d}), prev: 0x{:02X} ({:d}), error: {}\nBytes: {}\n", unread, readPos,
                         protocolVersion, opcode, opcode, previousOpcode, previousOpcode, what, bytes);
+}
+
+void ProtocolGame::tellUnreadable(int opcode)
+{
+    if (std::exchange(m_unreadableTold, true) || !isSessionProtocol())
+        return;
+    g_game.processUnreadableMessage(unreadableSubject(opcode));
+}
+
+void ProtocolGame::endUnreadableSession()
+{
+    // The session's end drops its hold on this protocol, which must outlive this call.
+    const std::shared_ptr<LuaObject> keepAlive = weak_from_this().lock();
+    tellUnreadable(-1);
+    // The player was told why: the end is no lost connection to tell again.
+    if (isSessionProtocol())
+        g_game.disconnect();
+    disconnect();
 }
 
 void ProtocolGame::parseUpdateNeeded(InputMessage& message) { g_game.processUpdateNeeded(message.getString()); }

@@ -263,6 +263,11 @@ private:
     bool dispatch(uint8_t opcode, InputMessage& message);
     void logUnhandled(uint8_t opcode, int previousOpcode, const InputMessage& message);
     void logParseFailure(const InputMessage& message, int opcode, int previousOpcode, std::string_view what);
+    // A message that cannot be read is told to the game once a session,
+    // however many follow (each is still logged): opcode -1 is the first
+    // message's frame, whose failure also ends the session.
+    void tellUnreadable(int opcode);
+    void endUnreadableSession();
 
     void parseUpdateNeeded(InputMessage& message);
     void parseLoginError(InputMessage& message);
@@ -288,6 +293,7 @@ private:
     bool m_extendedOpcodes{ false };
     bool m_gameStarted{ false };
     bool m_mapKnown{ false };
+    bool m_unreadableTold{ false };
     bool m_firstMessage{ false };
     // Set on connect while the login message waits for the server's challenge.
     bool m_awaitingChallenge{ false };

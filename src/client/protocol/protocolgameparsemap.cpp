@@ -7,6 +7,7 @@
 #include <client/game/session/game.h>
 #include <client/map/map.h>
 #include <framework/core/eventdispatcher.h>
+#include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 
 #include "thingrecord.h"
@@ -32,9 +33,17 @@ namespace
     }
 
     // The centre a step or floor change starts from: in the message with feature 31, else the map's.
+    // A step moves the map this session read: before its first description there is none to move
+    // (a centre left from an earlier session is not this one's), and no position to step from. The
+    // step is refused then, before its tiles' bytes would be read as messages of their own.
     Position movedCentre(ProtocolGame& protocol, InputMessage& message)
     {
-        return world::on(Bsq::GameMapMovePosition) ? protocol.getPosition(message) : g_map.getCentralPosition();
+        if (!protocol.isMapKnown())
+            throw stdext::exception("ProtocolGame: a map step before the session's first map");
+        const Position centre = world::on(Bsq::GameMapMovePosition) ? protocol.getPosition(message) : g_map.getCentralPosition();
+        if (!centre.isValid())
+            throw stdext::exception("ProtocolGame: a map step from no position");
+        return centre;
     }
 
     // A floor change: the starting position on its new floor, and the corner of the floors read.

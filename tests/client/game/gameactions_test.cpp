@@ -34,6 +34,7 @@ namespace
 
 // Each action, allowed, makes its one send with its arguments; offline, dead,
 // without a local player or without a connection it sends and raises nothing.
+// A step also needs the player on the map.
 TEST_F(GameActionTest, EachActionSendsOnlyWhileActionsAreAllowed)
 {
     const CreaturePtr rat = creature(77);
@@ -133,6 +134,14 @@ TEST_F(GameActionTest, EachActionSendsOnlyWhileActionsAreAllowed)
     }
 
     g_gameFeatures.storeProtocolVersion(1100);
+    // A player no map has placed yet stands nowhere: no step of it goes out, nor raises anything.
+    EXPECT_FALSE(g_game.walk(Bsq::North));
+    g_game.forceWalk(Bsq::East);
+    g_game.autoWalk({ Bsq::North, Bsq::East }, Here);
+    EXPECT_EQ(sent(), "") << "not placed";
+    EXPECT_EQ(events(), "") << "not placed";
+
+    m_player->setPosition(Here);
     for (const auto& c : cases) {
         c.act();
         EXPECT_EQ(sent(), c.sends);

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         OnlineGameTest::SetUp();
+        // On the map, so that its steps go out.
+        m_player->setPosition(Position(100, 100, 7));
         luafunctions::clearBindingListing();
         luafunctions::registerGameSingletons();
         // The events of the bound table still reach the fixture's recorder.

@@ -78,6 +78,39 @@ TEST_F(DispatcherTest, AnUnhandledOpcodeWarnsWithTheNextBytesAndEndsTheMessage)
     EXPECT_EQ(again.text().find("Unhandled"), std::string::npos);
 }
 
+TEST_F(DispatcherTest, AMessageThatCannotBeReadIsToldOnceASessionInThePlayersWords)
+{
+    run("g_game.onUnreadableMessage = function(what) events = events .. 'unreadable ' .. what .. ';' end");
+    // A map description whose first tile holds thing id 0, and a message of an unhandled opcode.
+    const std::string badMap = bytes({ 100, 100, 0, 100, 0, 7, 0, 0, 0, 0 });
+    const std::string unhandled = bytes({ 227, 1, 2, 3 });
+    const std::string fine = bytes({ 237, 5, 0, 0 });
+    joinSession();
+    LogCapture log;
+    protocol->parseMessage(messageOf(badMap));
+    protocol->parseMessage(messageOf(fine));
+    protocol->parseMessage(messageOf(unhandled));
+    protocol->parseMessage(messageOf(badMap));
+    EXPECT_EQ(global("events"), "start;unreadable the map around your character;error 5 ;");
+    // Each refusal is still logged.
+    EXPECT_EQ(log.count("ProtocolGame parse message exception"), 2) << log.text();
+    EXPECT_EQ(log.count("Unhandled opcode 0xE3"), 1) << log.text();
+
+    // The next session is told again, of what it could not read.
+    leaveSession();
+    protocol = std::make_shared<RecordingProtocolGame>();
+    joinSession();
+    run("events = ''");
+    protocol->parseMessage(messageOf(unhandled));
+    protocol->parseMessage(messageOf(badMap));
+    EXPECT_EQ(global("events"), "start;unreadable a message (number 227);");
+
+    // A protocol that is not the session's tells nobody.
+    run("events = ''");
+    std::make_shared<RecordingProtocolGame>()->parseMessage(messageOf(badMap));
+    EXPECT_EQ(global("events"), "");
+}
+
 TEST_F(DispatcherTest, TheScriptsMayTakeAnOpcodeOrLeaveItWithTheReadPositionRestored)
 {
     joinSession();

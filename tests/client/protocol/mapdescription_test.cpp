@@ -30,6 +30,13 @@ namespace
             }
             return wire;
         }
+        // A first map of the session, all of its tiles empty: from then on the steps move it.
+        void readFirstMap()
+        {
+            parse(Wire().op(ServerOpcode::MapDescription).pos(100, 100, 7).end(71));
+            g_dispatcher.poll();
+            events();
+        }
         static std::string stones(int k)
         {
             std::string out;
@@ -175,6 +182,7 @@ TEST_F(MapDescriptionTest, StepsMoveTheCentreAndReadTheRowOrColumnThatComesIntoV
         { ServerOpcode::MapMoveSouth, { 100, 101, 7 }, { 99, 102, 7 } },
         { ServerOpcode::MapMoveWest, { 99, 100, 7 }, { 98, 99, 7 } },
     };
+    readFirstMap();
     for (const bool withPosition : { false, true }) {
         for (const Case& c : cases) {
             g_map.setCentralPosition(withPosition ? Position(50, 50, 7) : Position(100, 100, 7));
@@ -188,6 +196,54 @@ TEST_F(MapDescriptionTest, StepsMoveTheCentreAndReadTheRowOrColumnThatComesIntoV
             parse(wire);
             EXPECT_EQ(g_map.getCentralPosition(), c.centre) << int(c.opcode);
             EXPECT_EQ(stack(c.tile), "100") << int(c.opcode);
+            g_game.disableFeature(Bsq::GameMapMovePosition);
+        }
+    }
+}
+
+TEST_F(MapDescriptionTest, AStepBeforeTheSessionsFirstMapOrFromNoPositionIsRefused)
+{
+    // Before the session's first map there is nothing to step from, whatever the map's centre (one
+    // left from an earlier session) or the message's own position (feature 31) says; after it, a
+    // position that is none is refused too. The message is refused before the step's tiles, so that
+    // their bytes are not read as messages (a ground's id is a map description's opcode), and the
+    // player, whom no map placed, is not taken anywhere.
+    const LocalPlayerPtr player = g_game.getLocalPlayer();
+    struct Case
+    {
+        bool mapRead, withPosition;
+        Position centre; // the map's, or with feature 31 the message's
+        const char* logged;
+    };
+    const Case cases[] = {
+        { false, false, { 100, 100, 7 }, "a map step before the session's first map" },
+        { false, true, { 100, 100, 7 }, "a map step before the session's first map" },
+        { true, true, { 65535, 65535, 255 }, "a map step from no position" },
+    };
+    for (const Case& c : cases) {
+        if (c.mapRead)
+            readFirstMap();
+        for (const uint8_t opcode : { ServerOpcode::MapMoveNorth, ServerOpcode::MapMoveEast, ServerOpcode::MapMoveSouth, ServerOpcode::MapMoveWest,
+                                      ServerOpcode::FloorChangeUp, ServerOpcode::FloorChangeDown }) {
+            const std::string what = std::to_string(opcode) + " " + c.logged + (c.withPosition ? " (its own position)" : "");
+            const Position centre = c.withPosition ? Position(100, 100, 7) : c.centre;
+            g_map.setCentralPosition(centre);
+            g_dispatcher.poll();
+            const Position before = player->getPosition();
+            Wire wire;
+            wire.op(opcode);
+            if (c.withPosition) {
+                g_game.enableFeature(Bsq::GameMapMovePosition);
+                wire.pos(c.centre.x, c.centre.y, c.centre.z);
+            }
+            LogCapture log;
+            parse(wire.item(Ground).end(255).op(ServerOpcode::WorldLight).u8(9).u8(1));
+            g_dispatcher.poll();
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << what;
+            EXPECT_EQ(g_map.getCentralPosition(), centre) << what;
+            EXPECT_EQ(player->getPosition(), before) << what;
+            EXPECT_EQ(tiles(), "") << what;
+            EXPECT_EQ(events(), "") << what;
             g_game.disableFeature(Bsq::GameMapMovePosition);
         }
     }
@@ -212,6 +268,7 @@ TEST_F(MapDescriptionTest, FloorChangesReadTheFloorsComingIntoViewAndTeleport)
         { ServerOpcode::FloorChangeDown, 9, { { 12, -3 } }, { 99, 199, 10 } },
         { ServerOpcode::FloorChangeDown, 13, {}, { 99, 199, 14 } },
     };
+    readFirstMap();
     for (const bool withPosition : { true, false }) {
         for (const Case& c : cases) {
             g_map.cleanGameState();

@@ -298,6 +298,7 @@ TEST_F(LoginTest, AChallengeInTheGameIsRefusedAndTheSessionGoesOn)
 TEST_F(LoginTest, TheFirstMessageCarriesAFrameFieldThatIsCheckedOrDropped)
 {
     run("events = '' g_game.onConnectionError = function(text, code) events = events .. 'connection error;' end "
+        "g_game.onUnreadableMessage = function(what) events = events .. 'unreadable ' .. what .. ';' end "
         "g_game.onServerError = function(code) events = events .. 'error ' .. code .. ';' end");
     struct Case
     {
@@ -311,8 +312,8 @@ TEST_F(LoginTest, TheFirstMessageCarriesAFrameFieldThatIsCheckedOrDropped)
         // The block framing's first byte is dropped before the opcodes.
         { 1405, {}, {}, { bytes({ 237, 1, 3, 0, 'a', 'b', 'c' }) }, "error 1;" },
         { 1100, { 61 }, {}, { bytes({ 237, 1, 0, 0 }), bytes({ 237, 2, 0, 0 }) }, "error 1;error 2;" },
-        // A size that does not match ends the session.
-        { 1100, { 61 }, uint16_t{ 9 }, { bytes({ 237, 1, 0, 0 }), bytes({ 237, 2, 0, 0 }) }, "connection error;" },
+        // A size that does not match ends the session, told as a message that cannot be read.
+        { 1100, { 61 }, uint16_t{ 9 }, { bytes({ 237, 1, 0, 0 }), bytes({ 237, 2, 0, 0 }) }, "unreadable its first message;" },
     };
     for (const auto& c : cases) {
         useVersion(c.version, { 3, 35 });
@@ -326,6 +327,9 @@ TEST_F(LoginTest, TheFirstMessageCarriesAFrameFieldThatIsCheckedOrDropped)
         ASSERT_TRUE(nettest::pollUntil([&] { return global("events") == c.events; })) << c.version << ": " << global("events");
         if (c.claimedSize) {
             EXPECT_TRUE(server->waitClosed()) << c.version;
+            EXPECT_EQ(g_game.getProtocolGame(), nullptr) << c.version;
+            nettest::pollUntil([] { return false; }, std::chrono::milliseconds(300));
+            EXPECT_EQ(global("events"), c.events) << "told once, and no lost connection besides";
         }
     }
 }

@@ -227,6 +227,9 @@ public:
     void processPingBack();
     void processDeath(uint8_t deathType, uint8_t penalty);
     void processConnectionError(const boost::system::error_code& error);
+    // A message of the server the protocol could not read, once a session:
+    // "onUnreadableMessage" with what it carried, in the player's words.
+    void processUnreadableMessage(const std::string& subject) { raise("onUnreadableMessage", subject); }
     void processGameEnd();
 
     // The highscore reply's records, as the protocol reads them.
@@ -401,7 +404,8 @@ public:
     const UnjustifiedPoints& getUnjustifiedPoints() const { return m_unjustifiedPoints; }
 
     // Walking and the attack and follow targets. Each asks isActionAllowed
-    // first and does nothing without it.
+    // first and does nothing without it; a step also needs the local player
+    // on the map (stepProtocol).
     // False for the invalid direction; any other raises "onWalk" and walks.
     bool walk(Bsq::Direction direction);
     // Sends the step of the direction (nothing for an unknown one), then raises "onForceWalk".
@@ -642,6 +646,10 @@ private:
     std::pair<CreaturePtr, CreaturePtr> makeOutfitWindowCreatures(const Outfit& currentOutfit);
     // The connection an action is sent on, null while no action is allowed.
     ProtocolGameInterface* actionProtocol() const;
+    // The connection a step is sent on: as an action's, and null while the
+    // local player stands nowhere (no map of the session placed it yet), as
+    // no step of such a player means anything to the server or to the map.
+    ProtocolGameInterface* stepProtocol() const;
     // The guarded send of an action.
     template<typename... Params, typename... Args>
     void act(void (ProtocolGameInterface::*send)(Params...), const Args&... args);

@@ -6,9 +6,15 @@
 #include <client/game/session/protocolgameinterface.h>
 #include <framework/stdext/logger.h>
 
+ProtocolGameInterface* Game::stepProtocol() const
+{
+    ProtocolGameInterface* protocol = actionProtocol();
+    return protocol && m_localPlayer->getPosition().isValid() ? protocol : nullptr;
+}
+
 bool Game::walk(Bsq::Direction direction)
 {
-    if (!isActionAllowed() || direction == Bsq::InvalidDirection)
+    if (!stepProtocol() || direction == Bsq::InvalidDirection)
         return false;
     raise("onWalk", direction);
     forceWalk(direction);
@@ -17,7 +23,7 @@ bool Game::walk(Bsq::Direction direction)
 
 void Game::forceWalk(Bsq::Direction direction)
 {
-    ProtocolGameInterface* protocol = actionProtocol();
+    ProtocolGameInterface* protocol = stepProtocol();
     if (!protocol)
         return;
     switch (direction) {
@@ -36,7 +42,7 @@ void Game::forceWalk(Bsq::Direction direction)
 
 void Game::autoWalk(const std::vector<Bsq::Direction>& directions, const Position& startPosition)
 {
-    if (!isActionAllowed() || directions.empty())
+    if (!stepProtocol() || directions.empty())
         return;
     if (directions.size() > LocalPlayer::MaxAutoWalkSteps) {
         g_logger.error("Auto walk path too great");
