@@ -1,5 +1,6 @@
 #include "qvmltext.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -8,17 +9,19 @@ namespace
     constexpr uint64_t Ones = 0x0101010101010101ULL;
     constexpr uint64_t Highs = 0x8080808080808080ULL;
 
-    // Whether none of the eight bytes needs a closer look: each below 0x80,
-    // at or above 0x20 and not 0x7F. White space fails it too and is let
-    // through one byte at a time.
-    bool plainWord(const char* at)
+    // The high bit of each of the eight bytes that needs a closer look: one at
+    // or above 0x80, or a control character that is not white space. With the
+    // high bits cleared first, adding 0x80 - n to a byte sets its high bit
+    // exactly when the byte is at least n, and carries into no other byte.
+    uint64_t bytesToLookAt(const char* at)
     {
         uint64_t word;
         std::memcpy(&word, at, sizeof(word));
-        const uint64_t belowSpace = (word - Ones * 0x20) & ~word & Highs;
-        const uint64_t del = word ^ (Ones * 0x7F);
-        const uint64_t isDel = (del - Ones) & ~del & Highs;
-        return ((word & Highs) | belowSpace | isDel) == 0;
+        const uint64_t low = word & ~Highs;
+        const auto atLeast = [low](uint64_t n) { return (low + (0x80 - n) * Ones) & Highs; };
+        const uint64_t space = atLeast('\t') & ~atLeast('\r' + 1);
+        const uint64_t control = ~atLeast(0x20) & ~space & Highs;
+        return (word & Highs) | control | atLeast(0x7F);
     }
 
     // The length of the UTF-8 sequence of two to four bytes starting there,
@@ -53,9 +56,15 @@ size_t qvmltext::findNonText(std::string_view text)
     const size_t size = text.size();
     size_t at = 0;
     while (at < size) {
-        if (size - at >= 8 && plainWord(text.data() + at)) {
-            at += 8;
-            continue;
+        if (size - at >= 8) {
+            const uint64_t marked = bytesToLookAt(text.data() + at);
+            if (marked == 0) {
+                at += 8;
+                continue;
+            }
+            // The first byte in memory is the word's low end on a little-endian machine.
+            const int skipped = std::endian::native == std::endian::little ? std::countr_zero(marked) : std::countl_zero(marked);
+            at += static_cast<size_t>(skipped) / 8;
         }
         const unsigned char byte = bytes[at];
         if (byte < 0x80) {
