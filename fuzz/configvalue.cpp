@@ -1,5 +1,6 @@
-// Configuration round-trip fuzz target. Invariant: a value and a list entry
-// set on a key read back unchanged after the file is saved and loaded again.
+// Configuration round-trip fuzz target. Invariants: a value and a list entry
+// that are text set on a key read back unchanged after the file is saved and
+// loaded again; those that are not text are not stored; what is saved loads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include <framework/core/config.h>
+#include <framework/qvml/qvmltext.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/nativefilesystem.h>
 
@@ -51,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     Config loaded;
-    if (!loaded.load("fuzz.qvml") || loaded.getValue("value") != value)
+    if (!loaded.load("fuzz.qvml"))
+        std::abort();
+    if (qvmltext::findNonText(value) != std::string::npos) {
+        if (loaded.exists("value") || loaded.exists("list"))
+            std::abort();
+        return 0;
+    }
+    if (loaded.getValue("value") != value)
         std::abort();
     const auto list = loaded.getList("list");
     if (list.size() != 2 || list[0] != value)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <sanitizer/lsan_interface.h>
 
 #include <client/base/const.h>
 #include <client/base/luagamevalues.h>
@@ -89,16 +90,23 @@ namespace
     }
 }
 
+// Set up before the first input. The bindings live as long as the Lua state,
+// referenced only from the Lua heap, which the leak checker does not scan: its
+// check after an input that kept memory (the log's history, say) would report
+// every one of them, so they are made outside it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    __lsan_disable();
+    g_lua.init();
+    // The game's tables and declared classes, as the program has them.
+    luafunctions::registerClient();
+    __lsan_enable();
+    std::atexit([] { g_lua.terminate(); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = [] {
-        g_lua.init();
-        // The game's tables and declared classes, as the program has them.
-        luafunctions::registerClient();
-        std::atexit([] { g_lua.terminate(); });
-        return true;
-    }();
-    (void)started;
     lua_State* L = g_lua.getState();
     Input input(data, size);
     buildValue(input, L);

@@ -4,7 +4,9 @@
 
 #include <client/game/attachedeffect.h>
 #include <client/game/mapinterface.h>
+#include <client/game/refusallog.h>
 #include <client/game/sessioninterface.h>
+#include <framework/core/dispatcherhooks.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpool.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -20,6 +22,16 @@ namespace
     {
         static const std::vector<T> empty;
         return empty;
+    }
+
+    constinit const RefusalLog::MillisSource dispatcherClock = &dispatcherhooks::millis;
+
+    // A server or a script may attach without end past the bound: the
+    // refusals share one log, timed as the dispatcher that says their counts.
+    RefusalLog& refusals()
+    {
+        static RefusalLog log(dispatcherClock);
+        return log;
     }
 }
 
@@ -58,7 +70,7 @@ void AttachableObject::attachEffect(const AttachedEffectPtr& effect)
     if (!effect)
         return;
     if (m_attachedEffects.size() >= MaxAttachedEffects) {
-        g_logger.error("Failed to attach effect {}: the thing already holds {} attached effects.", effect->getId(), MaxAttachedEffects);
+        refusals().refuse("Failed to attach effect {}: the thing already holds {} attached effects.", effect->getId(), MaxAttachedEffects);
         return;
     }
     const auto self = sharedFromThis<AttachableObject>();

@@ -16,12 +16,11 @@
 #include <client/base/position.h>
 #include <client/base/serveropcode.h>
 #include <client/game/declarations.h>
+#include <client/game/refusallog.h>
 #include <client/game/session/protocolgameinterface.h>
 #include <client/protocol/serverhandler.h>
 #include <framework/net/protocol.h>
 #include <framework/stdext/time.h>
-
-#include "refusallog.h"
 
 struct CreatureRecord;
 struct ThingRecord;

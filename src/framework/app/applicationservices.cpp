@@ -1,8 +1,12 @@
 #include "applicationservices.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 #include <type_traits>
+
+#include <fmt/format.h>
 
 #include <framework/app/graphicalapplication.h>
 #include <framework/app/loggerconnection.h>
@@ -50,6 +54,17 @@ namespace
         }
         return absolute.string();
     }
+
+    // The copy that owns the user directory writes its report there under the
+    // usual name; this one, which only reads the directory, writes its own
+    // beside it under a name no other copy takes.
+    void setCrashReportsAside()
+    {
+        CrashHandler::setReportName(fmt::format("crashreport-{}.log", getpid()));
+        const std::string path = CrashHandler::getReportPath();
+        if (!path.empty())
+            g_logger.warning("A crash of this copy is reported in '{}', beside the other copy's report", path);
+    }
 }
 
 void connectApplicationServices()
@@ -69,6 +84,7 @@ void connectApplicationServices()
     hooks.organizationName = [] { return g_app.getOrganizationName(); };
     hooks.compactName = [] { return g_app.getCompactName(); };
     hooks.downloads = g_http.getDownloadTable();
+    hooks.userDirInUse = [](const std::string&) { setCrashReportsAside(); };
     g_resources.setHooks(std::move(hooks));
 
     CryptKeySource keySource = CryptKeySource::linuxDefaults();

@@ -3,6 +3,7 @@
 #include <framework/qvml/qvmldocument.h>
 #include <framework/qvml/qvmlemitter.h>
 #include <framework/qvml/qvmlnode.h>
+#include <framework/qvml/qvmltext.h>
 #include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/nativefilesystem.h>
@@ -105,13 +106,17 @@ void Config::setValue(const std::string& key, const std::string& value)
         remove(key);
         return;
     }
-    if (!m_document || !acceptsKey(key))
+    if (!m_document || !acceptsKey(key) || !acceptsText(key, value))
         return;
     m_document->addChild(QVMLNode::create(key, storedText(value)));
 }
 
 void Config::setList(const std::string& key, const std::vector<std::string>& list)
 {
+    for (const auto& entry : list) {
+        if (!acceptsText(key, entry))
+            return;
+    }
     remove(key);
     if (list.empty() || !m_document || !acceptsKey(key))
         return;
@@ -164,7 +169,7 @@ void Config::setNode(const std::string& key, const QVMLNodePtr& node)
 
 void Config::mergeNode(const std::string& key, const QVMLNodePtr& node)
 {
-    if (!node || !m_document || !acceptsKey(key))
+    if (!node || !m_document || !acceptsKey(key) || !acceptsText(key, node->emit()))
         return;
     auto copy = node->clone();
     copy->setTag(key);
@@ -204,10 +209,20 @@ bool Config::acceptsKey(const std::string& key) const
 {
     const bool readable = !key.empty() && !isBlank(key.front()) && !isBlank(key.back())
         && key.find_first_of(":\n\r") == std::string::npos && key.front() != '-' && key.front() != '#'
-        && !key.starts_with("//");
+        && !key.starts_with("//") && qvmltext::findNonText(key) == std::string::npos;
     if (!readable)
         g_logger.error("Configuration key '{}' cannot be stored in '{}'", key, m_fileName);
     return readable;
+}
+
+// The reader refuses a whole file that is not text: what could not be read
+// back is never stored.
+bool Config::acceptsText(const std::string& key, std::string_view text) const
+{
+    if (qvmltext::findNonText(text) == std::string_view::npos)
+        return true;
+    g_logger.error("The value of configuration key '{}' is not text and cannot be stored in '{}'", key, m_fileName);
+    return false;
 }
 
 void Config::setFileSystem(const FileSystem* files)

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <framework/luaengine/luaobject.h>
@@ -43,6 +44,7 @@ public:
 
 private:
     bool acceptsKey(const std::string& key) const;
+    bool acceptsText(const std::string& key, std::string_view text) const;
 
     std::string m_fileName;
     QVMLDocumentPtr m_document;

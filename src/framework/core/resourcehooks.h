@@ -26,6 +26,10 @@ struct ResourceHooks
     std::function<std::string(std::string_view)> sha256;
     // Finished HTTP downloads; none when null. To be connected to g_http.
     std::shared_ptr<DownloadTable> downloads;
+    // Told of a user directory found in use by another copy of the program,
+    // which this one only reads; null does nothing. The application moves
+    // this copy's crash report out of the other's way.
+    std::function<void(const std::string& directory)> userDirInUse;
 
     static ResourceHooks defaults();
 };

@@ -185,6 +185,8 @@ bool ResourceManager::claimUserWriteDir(const std::string& directory)
     g_logger.error("The user directory '{}' is in use by another copy of the program: this one reads it but writes nothing "
                    "there, and keeps none of its settings",
                    directory);
+    if (m_hooks.userDirInUse)
+        m_hooks.userDirInUse(directory);
     PHYSFS_setWriteDir(nullptr);
     if (!m_writeDir.empty())
         removeSearchPath(m_writeDir);

@@ -26,7 +26,7 @@ namespace
 {
     constexpr int handledSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
     constexpr int maxFrames = 128;
-    constexpr const char* reportFileName = "crashreport.log";
+    constexpr const char* defaultReportName = "crashreport.log";
 
     // Prepared outside the handler; the handler only reads them. Plain arrays
     // in static storage have no destructor, so a crash late in the exit of
@@ -45,6 +45,7 @@ namespace
         std::mutex mutex;
         CrashHandler::ApplicationInfo applicationInfo;
         std::string reportDirectory;
+        std::string reportName = defaultReportName;
         bool installed = false;
     };
 
@@ -61,14 +62,15 @@ namespace
     // passes through a write whose result is checked.
     int symbolPipe[2] = { -1, -1 };
 
-    std::string reportPathIn(const std::string& directory)
+    std::string reportPathOf(const PreparationState& state)
     {
+        const std::string& directory = state.reportDirectory;
         if (directory.empty())
             return {};
         std::string path = directory;
         if (path.back() != '/')
             path.push_back('/');
-        path += reportFileName;
+        path += state.reportName;
         return path.size() < sizeof(PreparedReport::path) ? path : std::string();
     }
 
@@ -84,7 +86,7 @@ namespace
             BuildInfo::getType(), info.buildRevision, info.buildCommit);
         next.headerSize = std::min(header.size(), sizeof(next.header));
         std::memcpy(next.header, header.data(), next.headerSize);
-        const std::string path = reportPathIn(state.reportDirectory);
+        const std::string path = reportPathOf(state);
         std::memcpy(next.path, path.c_str(), path.size() + 1);
         const time_t now = time(nullptr);
         tm local {};
@@ -481,11 +483,19 @@ void CrashHandler::setReportDirectory(const std::string& directory)
     prepare(state);
 }
 
+void CrashHandler::setReportName(const std::string& name)
+{
+    PreparationState& state = preparation();
+    std::lock_guard lock(state.mutex);
+    state.reportName = name.empty() ? defaultReportName : name;
+    prepare(state);
+}
+
 std::string CrashHandler::getReportPath()
 {
     PreparationState& state = preparation();
     std::lock_guard lock(state.mutex);
-    return reportPathIn(state.reportDirectory);
+    return reportPathOf(state);
 }
 
 void installCrashHandler() { CrashHandler::install(); }

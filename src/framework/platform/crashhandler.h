@@ -27,6 +27,9 @@ public:
     // The directory must exist; the report is written nowhere else. An empty
     // directory (or one too long for a path) means no report file at all.
     static void setReportDirectory(const std::string& directory);
+    // The report's file name in that directory ("crashreport.log" unless
+    // given; an empty name restores it).
+    static void setReportName(const std::string& name);
     // Empty while there is no report directory.
     static std::string getReportPath();
 };

@@ -73,6 +73,7 @@ std::atomic<bool> QVMLParser::s_resolveWhileParsing{ true };
 
 void QVMLParser::parse(const QVMLVariables& variables)
 {
+    refuseNonText();
     if (s_resolveWhileParsing.load(std::memory_order_relaxed)) {
         m_topLevel.emplace(variables, *m_document);
         do {
@@ -92,6 +93,21 @@ void QVMLParser::parse(const QVMLVariables& variables)
     } while (!m_eof);
     processVariables(m_document, variables, m_document.get());
     m_document->m_arena = std::move(m_arena);
+}
+
+// Bytes that are not the markup's text (binary noise, a file in another
+// encoding) would be read as keys and written back: the file is refused whole,
+// as any that breaks the markup's rules.
+void QVMLParser::refuseNonText()
+{
+    const size_t at = qvmltext::findNonText(m_text);
+    if (at == std::string_view::npos)
+        return;
+    m_currentLine = 1 + static_cast<int>(std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    const auto byte = static_cast<unsigned char>(m_text[at]);
+    if (byte < 0x80)
+        fail(fmt::format("not text: a control character (0x{:02X})", byte));
+    fail("not text: bytes that are not UTF-8");
 }
 
 void QVMLParser::restart()

@@ -32,6 +32,7 @@ public:
     static void setResolveWhileParsing(bool enabled) { s_resolveWhileParsing.store(enabled, std::memory_order_relaxed); }
 
 private:
+    void refuseNonText();
     std::string_view readNextLine();
     int lineDepth(std::string_view line, bool multiLine) const;
     int indentDepth(std::string_view line, size_t blankPrefix, bool multiLine) const;

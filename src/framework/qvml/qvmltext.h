@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,4 +34,11 @@ namespace qvmltext
     }
 
     inline std::string trimUnquote(std::string_view text) { return std::string(unquote(trim(text))); }
+
+    // The markup is UTF-8 text whose only control characters are the white
+    // space above. Answers where the first byte that is not such text lies (a
+    // control character, or a byte that begins no UTF-8 sequence: overlong
+    // forms, surrogates and code points past U+10FFFF included), npos when
+    // there is none.
+    size_t findNonText(std::string_view text);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include <framework/stdext/logger.h>
 #include <framework/stdext/numbers.h>
 #include <framework/stdext/string.h>
 
@@ -84,9 +85,23 @@ std::optional<int32_t> uistylevalues::wholeInteger(std::string_view text)
     return static_cast<int32_t>(value);
 }
 
-int32_t uistylevalues::clampLength(int64_t length) { return static_cast<int32_t>(std::clamp<int64_t>(length, -MaxLength, MaxLength)); }
+namespace
+{
+    // A style's length past the bound is no length a layout can place: it is
+    // said, with the text that gave it, and the bound taken.
+    template<typename Shown>
+    int32_t clampShown(int64_t length, const Shown& shown)
+    {
+        const int64_t clamped = std::clamp<int64_t>(length, -uistylevalues::MaxLength, uistylevalues::MaxLength);
+        if (clamped != length)
+            g_logger.warning("Style length '{}' is beyond {} pixels either way: {} is used", shown, uistylevalues::MaxLength, clamped);
+        return static_cast<int32_t>(clamped);
+    }
+}
 
-int32_t uistylevalues::lenientLength(std::string_view text) { return clampLength(stdext::toRoundedInteger(text)); }
+int32_t uistylevalues::clampLength(int64_t length) { return clampShown(length, length); }
+
+int32_t uistylevalues::lenientLength(std::string_view text) { return clampShown(stdext::toRoundedInteger(text), text); }
 
 int32_t uistylevalues::gapLength(std::string_view text)
 {

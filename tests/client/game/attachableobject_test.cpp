@@ -6,9 +6,11 @@
 #include <client/game/attachableobject.h>
 #include <client/game/attachedeffect.h>
 #include <client/game/item.h>
+#include <client/game/refusallog.h>
 #include <framework/ui/uiwidget.h>
 
 #include "attachmenttestsupport.h"
+#include "framework/core/fakeclock.h"
 
 // Attaching and detaching effects, particles and widgets on a thing, with
 // the events scripts see on the effects and widgets.
@@ -174,6 +176,38 @@ TEST_F(AttachableObjectTest, AThingHoldsABoundedNumberOfEffects)
     m_owner->attachEffect(AttachedEffect::create(1, ThingCategoryEffect));
     EXPECT_EQ(m_owner->getAttachedEffects().size(), AttachableObject::MaxAttachedEffects);
     poll();
+}
+
+TEST_F(AttachableObjectTest, AFloodPastTheBoundLogsAFewLinesAndItsCountWhenItsSecondIsOver)
+{
+    FakeClock clock;
+    clock.set(50'000);
+    for (size_t i = 0; i < AttachableObject::MaxAttachedEffects; ++i)
+        m_owner->attachEffect(AttachedEffect::create(1, ThingCategoryEffect));
+    poll();
+    const auto extra = AttachedEffect::create(1, ThingCategoryEffect);
+    extra->setId(7);
+    constexpr int Flood = 100'000;
+    {
+        LogCapture log;
+        for (int i = 0; i < Flood; ++i)
+            m_owner->attachEffect(extra);
+        poll();
+        clock.advance(999);
+        poll();
+        EXPECT_EQ(log.count("Failed to attach effect 7"), RefusalLog::LinesPerSecond) << log.text();
+        EXPECT_EQ(log.count("left out"), 0) << "the second is not over";
+    }
+    // No more attachments come: the second's end says how many went unlogged.
+    LogCapture log;
+    clock.advance(1);
+    poll();
+    EXPECT_EQ(log.count(fmt::format("{} more like \"Failed to attach effect 7: the thing already holds 255 attached effects.\" left out",
+                                    Flood - RefusalLog::LinesPerSecond)),
+              1)
+        << log.text();
+    EXPECT_EQ(log.count("\n"), 1) << log.text();
+    EXPECT_EQ(m_owner->getAttachedEffects().size(), AttachableObject::MaxAttachedEffects);
 }
 
 TEST_F(AttachableObjectTest, WidgetsAttachOnceAndLeaveWithTheirEvents)

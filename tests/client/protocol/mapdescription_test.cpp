@@ -407,6 +407,41 @@ TEST_F(MapDescriptionTest, RepeatedRefusalsAreLoggedAFewTimesASecondWithTheCount
     protocol->setSteadyMillisSource(nullptr);
 }
 
+TEST_F(MapDescriptionTest, ABurstOfRefusalsThatStopsInsideItsSecondSaysItsCountWhenTheSecondIsOver)
+{
+    // The session and the dispatcher on the test's clock.
+    protocol->setSteadyMillisSource(&dispatcherhooks::millis);
+    m_clock.set(20'000);
+    Wire wire;
+    for (int i = 0; i < 1000; ++i)
+        wire.op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(EffectCount + 3);
+    {
+        LogCapture log;
+        parse(wire.op(ServerOpcode::WorldLight).u8(3).u8(4));
+        m_clock.advance(400);
+        g_dispatcher.poll();
+        EXPECT_EQ(log.count("invalid effect id"), RefusalLog::LinesPerSecond) << log.text();
+        EXPECT_EQ(log.count("left out"), 0) << log.text();
+    }
+    // Nothing more comes from the server: the end of the second says it.
+    {
+        LogCapture log;
+        m_clock.advance(600);
+        g_dispatcher.poll();
+        EXPECT_EQ(log.count(fmt::format("{} more like \"invalid effect id {}\" left out", 1000 - RefusalLog::LinesPerSecond, EffectCount + 3)), 1)
+            << log.text();
+        EXPECT_EQ(log.count("left out"), 1) << log.text();
+    }
+    // Said once: the next refusal starts a second of its own, with no count.
+    LogCapture later;
+    m_clock.advance(5000);
+    parse(Wire().op(ServerOpcode::MagicEffect).pos(100, 100, 7).u8(EffectCount + 3));
+    g_dispatcher.poll();
+    EXPECT_EQ(later.count("invalid effect id"), 1) << later.text();
+    EXPECT_EQ(later.count("left out"), 0) << later.text();
+    protocol->setSteadyMillisSource(nullptr);
+}
+
 TEST_F(MapDescriptionTest, TileChangesAddTransformRemoveAndMove)
 {
     parse(Wire().op(ServerOpcode::UpdateTile).pos(100, 100, 7).item(Ground).item(Stone).end());

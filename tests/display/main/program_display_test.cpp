@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <framework/platform/buildinfo.h>
+#include <framework/stdext/directorylock.h>
 
 #include "support/processrunner.h"
 #include "support/programpath.h"
@@ -138,6 +140,43 @@ TEST(ProgramCrash, CrashWhileTerminatingWritesTheReportIntoTheUserDirectory)
         EXPECT_TRUE(std::filesystem::remove(path)) << test.name;
     }
     EXPECT_FALSE(std::filesystem::exists(work.path() / "crashreport.log"));
+}
+
+// A second copy on a user directory in use writes its report beside the first
+// copy's, under a name of its own, and says where at its start and at the crash.
+TEST(ProgramCrash, ASecondCopyOnAUserDirectoryInUseReportsBesideTheFirstCopysReport)
+{
+    testsupport::TempWorkDir work;
+    work.write("init.lua", "g_resources.setupUserWriteDir('profile')\n" + CrashOnTerminate);
+    const std::filesystem::path userDir = work.path() / "user";
+    std::filesystem::create_directories(userDir);
+    const std::string firstReport = "== application crashed\nthe first copy's report\n";
+    std::ofstream(userDir / "crashreport.log", std::ios::binary) << firstReport;
+    // The first copy (a lock held here stands for another process's).
+    DirectoryLock first;
+    ASSERT_EQ(first.take(userDir.string()), DirectoryLock::Result::Taken);
+
+    const auto result = testsupport::runProcess(Program, { "--user-dir=" + userDir.string() }, work.str(),
+                                                { "HOME=" + work.str(), crashingEnv() });
+    EXPECT_EQ(result.signal, SIGSEGV) << result.output;
+    const std::smatch found = [&] {
+        std::smatch match;
+        std::regex_search(result.output, match, std::regex("Crash report saved to file (\\S+)\n"));
+        return match;
+    }();
+    ASSERT_FALSE(found.empty()) << result.output;
+    const std::filesystem::path report = found[1].str();
+    EXPECT_EQ(report.parent_path(), userDir) << result.output;
+    EXPECT_TRUE(std::regex_match(report.filename().string(), std::regex("crashreport-[0-9]+\\.log"))) << report;
+    EXPECT_NE(result.output.find("is in use by another copy of the program"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("A crash of this copy is reported in '" + report.string() + "'"), std::string::npos) << result.output;
+
+    std::ifstream in(report, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("== application crashed\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nexception: SIGSEGV (signal 11)"), std::string::npos) << text;
+    std::ifstream firstIn(userDir / "crashreport.log", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(firstIn)), std::istreambuf_iterator<char>()), firstReport);
 }
 
 TEST(ProgramCrash, UserDirectoryThatCannotBeCreatedGetsNoReportAnywhere)

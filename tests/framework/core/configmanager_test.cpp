@@ -1,4 +1,8 @@
+#include <filesystem>
+#include <random>
+
 #include <framework/core/configmanager.h>
+#include <framework/qvml/qvmlnode.h>
 #include <framework/stdext/nativefilesystem.h>
 
 #include "configtestsupport.h"
@@ -131,6 +135,71 @@ TEST_F(ConfigManagerTest, SettingsThatFailToLoadAreWrittenAtTerminate)
     ASSERT_TRUE(reread.load(path("settings.qvml")));
     EXPECT_EQ(reread.getValue("second"), "run");
     next.terminate();
+}
+
+// A settings file of bytes that are not text is kept aside whole, and the
+// settings written at exit are only the program's own.
+TEST_F(ConfigManagerTest, SettingsFilesThatAreNotTextAreKeptAsideAndNotWrittenBack)
+{
+    using namespace std::string_literals;
+    std::string noise(4096, '\0');
+    std::mt19937 random(126);
+    for (char& byte : noise)
+        byte = static_cast<char>(random() & 0xFF);
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        { "NUL bytes", std::string(2000, '\0') },
+        { "random bytes", noise },
+        { "a key that is not UTF-8", "volume: 3\ncaf\xe9: 1\n" },
+        { "a value that is not UTF-8", "volume: 3\nname: caf\xe9\n" },
+        { "a control character in a key", "volume: 3\nna\x01me: x\n" },
+    };
+    for (const auto& c : cases) {
+        write("settings.qvml", c.text);
+        ConfigManager configs;
+        configs.init();
+        {
+            LogCapture log;
+            EXPECT_EQ(configs.loadSettings(path("settings.qvml")), nullptr) << c.name;
+            EXPECT_EQ(log.count("Unable to parse configuration file '"), 1u) << c.name << "\n" << log.text();
+            EXPECT_EQ(log.count("not text"), 1u) << c.name << "\n" << log.text();
+            EXPECT_EQ(log.count("Kept the unparsable configuration file"), 1u) << c.name << "\n" << log.text();
+        }
+        configs.getSettings()->setValue("volume", "9");
+        configs.terminate();
+        EXPECT_EQ(read("settings.qvml.unparsable"), c.text) << c.name;
+        EXPECT_EQ(read("settings.qvml"), "volume: 9\n") << c.name;
+        std::filesystem::remove(path("settings.qvml.unparsable"));
+    }
+}
+
+// What the reader would refuse is never stored, so a save stays readable.
+TEST_F(ConfigManagerTest, KeysAndValuesThatAreNotTextAreNotStored)
+{
+    using namespace std::string_literals;
+    manager.init();
+    ASSERT_EQ(manager.loadSettings(path("settings.qvml")), nullptr);
+    const auto settings = manager.getSettings();
+    settings->setValue("name", "caf\xc3\xa9");
+    LogCapture log;
+    for (const std::string& bad : { "caf\xe9"s, "a\0b"s, "bell\a"s }) {
+        settings->setValue(bad, "x");
+        settings->setValue("name", bad);
+        settings->setList("list", { "fine", bad });
+        auto tree = QVMLNode::create("t", true);
+        tree->addChild(QVMLNode::create("inner", bad));
+        settings->setNode("tree", tree);
+    }
+    EXPECT_EQ(log.count("cannot be stored"), 12u) << log.text();
+    manager.terminate();
+    Config reread;
+    ASSERT_TRUE(reread.load(path("settings.qvml")));
+    EXPECT_EQ(reread.getValue("name"), "caf\xc3\xa9");
+    EXPECT_FALSE(reread.exists("list"));
+    EXPECT_FALSE(reread.exists("tree"));
 }
 
 namespace

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -72,6 +75,50 @@ TEST(QvmlParser, Errors)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseError(c.text), c.error) << c.text;
+}
+
+// Bytes that are not UTF-8 text, or control characters other than white
+// space, anywhere in a file: the whole file is refused at their line.
+TEST(QvmlParser, TextThatIsNotTheMarkupsIsRefused)
+{
+    using namespace std::string_literals;
+    struct ErrorCase { std::string text; const char* error; };
+    const ErrorCase cases[] = {
+        { std::string(2000, '\0'), "at line 1: not text: a control character (0x00)" },
+        { "a: 1\nkey\0: 2\n"s, "at line 2: not text: a control character (0x00)" },
+        { "a: 1\n\x01\x02" "b: 2", "at line 2: not text: a control character (0x01)" },
+        { "a: value\x7f", "at line 1: not text: a control character (0x7F)" },
+        { "a: |\n  first\n  \x1b[0m\n", "at line 3: not text: a control character (0x1B)" },
+        { "a: 1\n// a comment \x03\n", "at line 2: not text: a control character (0x03)" },
+        { "caf\xe9: 1", "at line 1: not text: bytes that are not UTF-8" },
+        { "a: 1\nb: \xc0\xaf", "at line 2: not text: bytes that are not UTF-8" },          // overlong '/'
+        { "a: \xed\xa0\x80", "at line 1: not text: bytes that are not UTF-8" },            // a surrogate
+        { "a: \xf4\x90\x80\x80", "at line 1: not text: bytes that are not UTF-8" },        // past U+10FFFF
+        { "a: twelve bytes \xe2\x82", "at line 1: not text: bytes that are not UTF-8" },    // cut short
+        { "a: \x80", "at line 1: not text: bytes that are not UTF-8" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseError(c.text), std::string("QVML error in 'test.qvml' ") + c.error) << testing::PrintToString(c.text);
+
+    // White space of every kind and UTF-8 of every length are text, past the
+    // eight-byte steps of the scan too.
+    const auto doc = parse("# start\nname: caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9d\x84\x9e\n\vtabbed:\tvalue\f\r\nlong: abcdefgh\xc3\xa9" "abcdefg\xe2\x9c\x93\n");
+    EXPECT_EQ(doc->valueAt("name"), "caf\xc3\xa9 \xe2\x9c\x93 \xf0\x9d\x84\x9e");
+    EXPECT_EQ(doc->valueAt("tabbed"), "value");
+    EXPECT_EQ(doc->valueAt("long"), "abcdefgh\xc3\xa9" "abcdefg\xe2\x9c\x93");
+
+    // Every markup file the program ships is text.
+    int shipped = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(BRISQUEL_SOURCE_DIR) / "data")) {
+        if (!entry.is_regular_file() || !entry.path().extension().string().starts_with(".qv"))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        qvmltest::LogCapture log; // undefined style variables are only logged
+        EXPECT_NO_THROW(QVMLDocument::parseText(text, entry.path().string())) << entry.path();
+        ++shipped;
+    }
+    EXPECT_GT(shipped, 0);
 }
 
 TEST(QvmlParser, StreamInput)

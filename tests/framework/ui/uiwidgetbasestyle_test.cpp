@@ -535,9 +535,14 @@ TEST_F(UITest, HugeStyleLengthsAreClampedSoTheGeometryCanAddThem)
     parent->setLayout(std::make_shared<UIAnchorLayout>(parent));
     const auto child = make({}, parent);
     const std::string huge(100, '7');
+    LogCapture log;
     child->applyStyle(styleOf("anchors.fill: parent\nmargin: " + huge + " -" + huge + "\npadding: " + huge + "\nborder-width: " + huge +
                               "\nx: 2147483647\nmin-width: " + huge));
     poll();
+    // Each is said, with the text it came from.
+    EXPECT_EQ(log.count("Style length '2147483647' is beyond 1048576 pixels either way: 1048576 is used"), 1) << log.text();
+    EXPECT_EQ(log.count("Style length '-" + huge + "' is beyond 1048576 pixels either way: -1048576 is used"), 1) << log.text();
+    EXPECT_GE(log.count("Style length '" + huge + "' is beyond 1048576 pixels either way: 1048576 is used"), 3) << log.text();
     expectMargins(*child, uistylevalues::MaxLength, -uistylevalues::MaxLength, uistylevalues::MaxLength, -uistylevalues::MaxLength);
     EXPECT_EQ(child->getPaddingTop(), uistylevalues::MaxLength);
     EXPECT_EQ(child->getMinWidth(), uistylevalues::MaxLength);
