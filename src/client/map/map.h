@@ -362,7 +362,19 @@ private:
     MapSoundInterface* m_sounds = nullptr;
     MapModelLink m_link{ *this };
     // Positions whose plain static texts go at the next draw-dispatcher poll.
-    std::vector<Position> m_pendingTextCleanups;
+    absl::flat_hash_set<Position, PositionHasher> m_pendingTextCleanups;
+    // Where a static text was added and may still be shown: only a cleaned
+    // tile among them waits for the cleanup above, for a description cleans
+    // thousands of tiles that hold none, and a burst of them would wait in
+    // memory until the next frame. The draw dispatcher tells which are still
+    // shown once the places pass the check point (those added meanwhile are
+    // kept beside them).
+    static constexpr size_t TextPlacesCheck = 4 * MaxTexts;
+    void noteTextPlace(const Position& position);
+    absl::flat_hash_set<Position, PositionHasher> m_textPlaces;
+    absl::flat_hash_set<Position, PositionHasher> m_textPlacesSinceCheck;
+    size_t m_textPlacesCheckAt = TextPlacesCheck;
+    bool m_textPlacesChecking = false;
     float m_ghostOpacity{ 1.0f };
 };
 
