@@ -10,16 +10,20 @@ namespace
     constexpr uint32_t capacityOf(int bits) { return 1u << bits; }
 
     // The narrowest index that holds `entries` palette entries, with room for
-    // a quarter more when `withRoom`; 0 when none does (more than 256).
+    // a third more when `withRoom`; -1 when none does (more than 256).
     int bitsFor(size_t entries, bool withRoom)
     {
-        for (const int bits : { 0, 1, 2, 4, 8 }) {
+        for (int bits = 0; bits <= 8; ++bits) {
             const size_t capacity = capacityOf(bits);
             if (entries <= (withRoom && bits < 8 ? capacity * 3 / 4 : capacity))
                 return bits;
         }
         return -1;
     }
+
+    // Bytes of TileCount indices of the width; one more, so that an index
+    // that crosses into the next byte is read two bytes at a time.
+    size_t cellBytes(int bits) { return bits == 0 ? 0 : static_cast<size_t>(MinimapBlock::TileCount) * bits / 8 + 1; }
 
     uint32_t keyOf(const uint8_t* record) { return record[0] | static_cast<uint32_t>(record[1]) << 8 | static_cast<uint32_t>(record[2]) << 16; }
 }
@@ -38,15 +42,19 @@ uint32_t MinimapBlock::cellAt(int i) const
     if (m_bits == 0)
         return 0;
     const uint32_t bit = static_cast<uint32_t>(i) * m_bits;
-    return (m_cells[bit >> 3] >> (bit & 7)) & (capacityOf(m_bits) - 1);
+    const uint32_t pair = m_cells[bit >> 3] | static_cast<uint32_t>(m_cells[(bit >> 3) + 1]) << 8;
+    return (pair >> (bit & 7)) & (capacityOf(m_bits) - 1);
 }
 
 void MinimapBlock::setCell(int i, uint32_t value)
 {
     const uint32_t bit = static_cast<uint32_t>(i) * m_bits;
     const uint32_t mask = (capacityOf(m_bits) - 1) << (bit & 7);
-    uint8_t& cell = m_cells[bit >> 3];
-    cell = static_cast<uint8_t>((cell & ~mask) | (value << (bit & 7)));
+    uint8_t* cells = m_cells.data() + (bit >> 3);
+    const uint32_t pair = (cells[0] | static_cast<uint32_t>(cells[1]) << 8) & ~mask;
+    const uint32_t stored = pair | (value << (bit & 7));
+    cells[0] = static_cast<uint8_t>(stored);
+    cells[1] = static_cast<uint8_t>(stored >> 8);
 }
 
 void MinimapBlock::updateTile(int x, int y, const MinimapTile& tile)
@@ -119,7 +127,7 @@ void MinimapBlock::makeRoomInPalette()
 void MinimapBlock::setBits(int bits, const std::vector<uint16_t>& indices)
 {
     m_bits = static_cast<uint8_t>(bits);
-    std::vector<uint8_t>(static_cast<size_t>(TileCount) * bits / 8).swap(m_cells);
+    std::vector<uint8_t>(cellBytes(bits)).swap(m_cells);
     if (bits > 0)
         for (int i = 0; i < TileCount; ++i)
             setCell(i, indices[i]);

@@ -12,7 +12,7 @@
 // only when a colour in it changed.
 //
 // The records are kept as a palette of the distinct ones and, per tile, its
-// index in the palette in 0, 1, 2, 4 or 8 bits: explored land has a few
+// index in the palette in 0 to 8 bits: explored land has a few
 // kinds of tile to a block, a block seen in passing mostly empty records, so
 // a whole world of blocks fits in a fraction of three bytes a tile. A block
 // of more than 256 distinct records keeps them as they are.
