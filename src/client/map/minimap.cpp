@@ -32,6 +32,7 @@ namespace
     constexpr uint32_t CompressedBound = 12304;
     constexpr uint16_t EndMarkerXY = 65535;
     constexpr uint8_t EndMarkerZ = 255;
+    constexpr uint16_t PackedRecordLimit = 1024;
 
     // The part of the map area that does not fit the screen rectangle, split
     // evenly on both sides.
@@ -440,7 +441,9 @@ void Minimap::readQvmm(FileStream& stream)
             g_logger.warning("QVMM minimap '{}': stopped at {}, past the limit of {} blocks", stream.name(), pos.toString(), MaxBlocks);
             return;
         }
-        block->readRecords(inflated.data());
+        // Records that compress to over a kilobyte change too often for a
+        // palette to be worth its reading: they stay as they are.
+        block->readRecords(inflated.data(), length <= PackedRecordLimit);
         block->markDirty();
         block->justSaw();
     }

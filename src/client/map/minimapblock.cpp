@@ -8,6 +8,9 @@
 namespace
 {
     constexpr uint32_t capacityOf(int bits) { return 1u << bits; }
+    // Past this many kinds of record a block keeps them as they are: seven
+    // bits a tile and the palette would be over a third of the records.
+    constexpr size_t RawPast = 128;
 
     // The narrowest index that holds `entries` palette entries, with room for
     // a third more when `withRoom`; -1 when none does (more than 256).
@@ -103,7 +106,7 @@ void MinimapBlock::makeRoomInPalette()
     // Records changed since the palette was made leave entries no tile uses.
     constexpr uint16_t Unused = 0xFFFF;
     std::vector<uint16_t> renumbered(m_palette.size(), Unused);
-    std::vector<uint16_t> indices(TileCount);
+    std::array<uint8_t, TileCount> indices;
     std::vector<MinimapTile> kept;
     for (int i = 0; i < TileCount; ++i) {
         uint16_t& number = renumbered[cellAt(i)];
@@ -111,10 +114,10 @@ void MinimapBlock::makeRoomInPalette()
             number = static_cast<uint16_t>(kept.size());
             kept.push_back(m_palette[cellAt(i)]);
         }
-        indices[i] = number;
+        indices[i] = static_cast<uint8_t>(number);
     }
     // The one about to be added counts too.
-    const int bits = bitsFor(kept.size() + 1, true);
+    const int bits = kept.size() + 1 > RawPast ? -1 : bitsFor(kept.size() + 1, true);
     m_palette = std::move(kept);
     if (bits < 0) {
         setBits(8, indices);
@@ -124,13 +127,30 @@ void MinimapBlock::makeRoomInPalette()
     setBits(bits, indices);
 }
 
-void MinimapBlock::setBits(int bits, const std::vector<uint16_t>& indices)
+void MinimapBlock::setBits(int bits, const std::array<uint8_t, TileCount>& indices)
 {
     m_bits = static_cast<uint8_t>(bits);
-    std::vector<uint8_t>(cellBytes(bits)).swap(m_cells);
-    if (bits > 0)
-        for (int i = 0; i < TileCount; ++i)
-            setCell(i, indices[i]);
+    std::vector<uint8_t> cells(cellBytes(bits));
+    if (bits == 8) {
+        std::memcpy(cells.data(), indices.data(), TileCount);
+    } else if (bits > 0) {
+        // Low bits first, as cellAt reads them.
+        uint32_t pending = 0;
+        int held = 0;
+        size_t out = 0;
+        for (const uint8_t index : indices) {
+            pending |= static_cast<uint32_t>(index) << held;
+            held += bits;
+            if (held >= 8) {
+                cells[out++] = static_cast<uint8_t>(pending);
+                pending >>= 8;
+                held -= 8;
+            }
+        }
+        if (held > 0)
+            cells[out] = static_cast<uint8_t>(pending);
+    }
+    m_cells.swap(cells);
     m_lastIndex = 0;
 }
 
@@ -143,47 +163,67 @@ void MinimapBlock::keepRecordsAsTheyAre()
     m_raw = true;
 }
 
-void MinimapBlock::readRecords(const uint8_t* bytes)
+void MinimapBlock::readRecords(const uint8_t* bytes, bool pack)
 {
+    if (!pack) {
+        keepRecordsAsRead(bytes);
+        return;
+    }
     // A small open table of the records met so far: a file's block has runs
     // of the same record, and only the first of each run is looked up.
     constexpr size_t TableSize = 512;
     constexpr uint32_t Empty = 0xFFFFFFFF;
     std::array<uint32_t, TableSize> keys;
     keys.fill(Empty);
-    std::array<uint16_t, TableSize> numbers{};
+    std::array<uint8_t, TableSize> numbers{};
     std::vector<MinimapTile> palette;
-    std::vector<uint16_t> indices(TileCount);
-    uint32_t lastKey = Empty;
-    uint16_t last = 0;
-    for (int i = 0; i < TileCount; ++i) {
+    std::array<uint8_t, TileCount> indices;
+    for (int i = 0; i < TileCount;) {
         const uint8_t* record = bytes + static_cast<size_t>(i) * sizeof(MinimapTile);
         const uint32_t key = keyOf(record);
-        if (key != lastKey) {
-            size_t slot = (key * 2654435761u) >> 23;
-            while (keys[slot] != Empty && keys[slot] != key)
-                slot = (slot + 1) % TableSize;
-            if (keys[slot] == Empty) {
-                if (palette.size() == capacityOf(8)) {
-                    // More kinds than an index of eight bits tells apart.
-                    std::vector<uint8_t>(bytes, bytes + RecordBytes).swap(m_cells);
-                    std::vector<MinimapTile>().swap(m_palette);
-                    m_raw = true;
-                    m_mustUpdate = true;
-                    return;
-                }
-                keys[slot] = key;
-                numbers[slot] = static_cast<uint16_t>(palette.size());
-                palette.push_back({ record[0], record[1], record[2] });
+        size_t slot = (key * 2654435761u) >> 23;
+        while (keys[slot] != Empty && keys[slot] != key)
+            slot = (slot + 1) % TableSize;
+        if (keys[slot] == Empty) {
+            if (palette.size() == RawPast) {
+                // Too many kinds for an index to save much.
+                keepRecordsAsRead(bytes);
+                return;
             }
-            lastKey = key;
-            last = numbers[slot];
+            keys[slot] = key;
+            numbers[slot] = static_cast<uint8_t>(palette.size());
+            palette.push_back({ record[0], record[1], record[2] });
         }
-        indices[i] = last;
+        // The run goes on while the bytes repeat those three before them:
+        // sixteen at a time (five records), then one record at a time.
+        int end = i + 1;
+        while (static_cast<size_t>(end) * sizeof(MinimapTile) + 16 <= RecordBytes) {
+            const uint8_t* at = bytes + static_cast<size_t>(end) * sizeof(MinimapTile);
+            uint64_t here[2], before[2];
+            std::memcpy(here, at, 16);
+            std::memcpy(before, at - 3, 16);
+            if (here[0] != before[0] || here[1] != before[1])
+                break;
+            end += 5;
+        }
+        while (end < TileCount && keyOf(bytes + static_cast<size_t>(end) * sizeof(MinimapTile)) == key)
+            ++end;
+        std::memset(indices.data() + i, numbers[slot], static_cast<size_t>(end - i));
+        i = end;
     }
     m_raw = false;
     m_palette = std::move(palette);
     setBits(bitsFor(m_palette.size(), false), indices);
+    m_mustUpdate = true;
+}
+
+void MinimapBlock::keepRecordsAsRead(const uint8_t* bytes)
+{
+    if (!m_raw || m_cells.size() != RecordBytes)
+        std::vector<uint8_t>(RecordBytes).swap(m_cells);
+    std::memcpy(m_cells.data(), bytes, RecordBytes);
+    std::vector<MinimapTile>().swap(m_palette);
+    m_raw = true;
     m_mustUpdate = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,9 @@ public:
     MinimapTile getTile(int x, int y) const { return recordAt(index(x, y)); }
     // Stores a record; a new colour marks the texture out of date.
     void updateTile(int x, int y, const MinimapTile& tile);
-    // All records at once, from and to RecordBytes bytes.
-    void readRecords(const uint8_t* bytes);
+    // All records at once, from and to RecordBytes bytes; kept as they are
+    // unless `pack`.
+    void readRecords(const uint8_t* bytes, bool pack = true);
     void writeRecords(uint8_t* bytes) const;
 
     // Rebuilds the texture when a colour changed since the last build. The
@@ -76,8 +78,9 @@ private:
     // Drops palette entries no tile uses; widens the indices when that leaves
     // the palette more than three quarters full.
     void makeRoomInPalette();
-    void setBits(int bits, const std::vector<uint16_t>& indices);
+    void setBits(int bits, const std::array<uint8_t, TileCount>& indices);
     void keepRecordsAsTheyAre();
+    void keepRecordsAsRead(const uint8_t* bytes);
 
     std::vector<MinimapTile> m_palette{ MinimapTile{} };
     // The tiles' palette indices, m_bits each, or the records as they are.
