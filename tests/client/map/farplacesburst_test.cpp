@@ -201,6 +201,8 @@ TEST_F(FarPlacesBurstTest, ABurstOfFarPlacesKeepsTheMapAndTheMinimapBoundedWhile
             g_clock.update();
             if (!received)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // What the turn's reading left for the frame, before the frame takes it.
+            most.textCleanups = std::max(most.textCleanups, g_map.getTextCleanupsWaiting());
             const Position centre = g_map.getCentralPosition();
             g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] { g_minimap.draw(shown, centre, 1.0f, Color::black); });
             g_drawDispatcher.poll();
@@ -211,7 +213,6 @@ TEST_F(FarPlacesBurstTest, ABurstOfFarPlacesKeepsTheMapAndTheMinimapBoundedWhile
             if (centre.isValid() && centre != home)
                 ++most.turnsAway;
             most.mapBlocks = std::max(most.mapBlocks, g_map.getBlockCount());
-            most.textCleanups = std::max(most.textCleanups, g_map.getTextCleanupsWaiting());
             most.minimapBlocks = std::max(most.minimapBlocks, g_minimap.getBlockCount());
             most.recordBytes = std::max(most.recordBytes, g_minimap.getRecordBytes());
             most.pictures = std::max(most.pictures, g_minimap.getPictureCount());
