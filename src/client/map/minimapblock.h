@@ -13,10 +13,11 @@
 // only when a colour in it changed.
 //
 // The records are kept as a palette of the distinct ones and, per tile, its
-// index in the palette in 0 to 8 bits: explored land has a few
+// index in the palette in as few bits as they need: explored land has a few
 // kinds of tile to a block, a block seen in passing mostly empty records, so
 // a whole world of blocks fits in a fraction of three bytes a tile. A block
-// of more than 256 distinct records keeps them as they are.
+// of more than 128 distinct records keeps them as they are, and so does one
+// read whole that asks not to be packed.
 class MinimapBlock
 {
 public:
