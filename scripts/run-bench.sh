@@ -104,6 +104,15 @@ if [ -z "$filter" ] || echo LoginAnswer | grep -Eq -- "$filter"; then
     failed=1
   fi
 fi
+# A burst of far places from the world, against the same session without
+# one, unless a filter leaves it out.
+if [ -z "$filter" ] || echo FarBurst | grep -Eq -- "$filter"; then
+  if ! timeout -k 10 "$((limit * 2))" bash "$(dirname "$0")/bench-far-burst.sh" "$build/brisquel" "$work/farburst.json"; then
+    echo "FarBurst: FAILED (did not finish within $((limit * 2)) s, or ended with an error)"
+    echo FarBurst >>"$work/unfinished"
+    failed=1
+  fi
+fi
 # One report over every pair that finished.
 python3 - "$work" <<'EOF'
 import glob, json, os, sys
@@ -112,6 +121,7 @@ paths = sorted(glob.glob(os.path.join(sys.argv[1], "[0-9]*.json")), key=lambda p
 paths += glob.glob(os.path.join(sys.argv[1], "gamescreen.json"))
 paths += glob.glob(os.path.join(sys.argv[1], "soak.json"))
 paths += glob.glob(os.path.join(sys.argv[1], "loginanswer.json"))
+paths += glob.glob(os.path.join(sys.argv[1], "farburst.json"))
 for path in paths:
     try:
         with open(path) as f:

@@ -74,9 +74,16 @@ Mismatch: with "--wide-counts" the world writes item counts in two bytes
 feature set does: the coins in the first map description are then unreadable
 to a client that reads a byte.
 
+Far places: with "--burst N", right after the player enters the world sends
+N map descriptions (server message 100) of places 256 tiles apart, in rows of
+250 places from (128, 128) and round again, all in one write; then the
+player's own place again. Each far place has, on every floor from 7 up to 0,
+a ground (that of (0, 0)) on the first and on the last tile of that floor's
+part of the description. The event log has "burst" with the count and the bytes sent.
+
 Usage: worldserver.py <version> <ready file> <event log> [--speed N] [--client-table FILE]
                       [--data-form files|catalogue] [--creatures N] [--lifetime SECONDS]
-                      [--wide-counts]
+                      [--wide-counts] [--burst N]
 """
 import argparse
 import json
@@ -145,6 +152,9 @@ MONSTER_NEAR = (7, 5)
 MAX_CREATURES = 40
 # The feature of item counts in two bytes, which "--wide-counts" switches on.
 WIDE_COUNTS = 104
+# Far places of a burst: their distance, how many go in a row, and the first.
+FAR_APART, FAR_ROW, FAR_FIRST = 256, 250, (128, 128)
+MAX_BURST = 10 ** 6
 
 # The client's table, read for its choices on the features the world's own
 # table (worldprofile.py) leaves open.
@@ -172,6 +182,27 @@ def position(p): return u16(p[0]) + u16(p[1]) + u8(p[2])
 def double(value, precision=3):
     """The protocol's double: a precision byte and a u32 of value * 10^p + 2^31."""
     return u8(precision) + u32(int(round(value * 10 ** precision)) + 0x7FFFFFFF)
+
+
+def xtea_lanes(data, key):
+    """XTEA of each 8-byte block (as gameservice.xtea_blocks enciphers), all
+    blocks at once: each word in a 64-bit lane of one large integer, masked
+    to 32 bits wherever a carry or a shift would reach the next lane."""
+    n = len(data) // 8
+    words = struct.unpack("<%dI" % (2 * n), data)
+    lanes = lambda values: int.from_bytes(struct.pack("<%dQ" % n, *values), "little")
+    v0, v1 = lanes(words[0::2]), lanes(words[1::2])
+    ones = lanes([1] * n)
+    mask = ones * 0xFFFFFFFF
+    total = 0
+    for _ in range(32):
+        v0 = (v0 + (((((v1 << 4) & mask) ^ (v1 >> 5 & mask)) + v1) ^ (((total + key[total & 3]) & 0xFFFFFFFF) * ones))) & mask
+        total = (total + gameservice.DELTA) & 0xFFFFFFFF
+        v1 = (v1 + (((((v0 << 4) & mask) ^ (v0 >> 5 & mask)) + v0) ^ (((total + key[(total >> 11) & 3]) & 0xFFFFFFFF) * ones))) & mask
+    out = [0] * (2 * n)
+    out[0::2] = struct.unpack("<%dQ" % n, v0.to_bytes(8 * n, "little"))
+    out[1::2] = struct.unpack("<%dQ" % n, v1.to_bytes(8 * n, "little"))
+    return struct.pack("<%dI" % (2 * n), *out)
 
 
 class Reader:
@@ -234,27 +265,45 @@ class Framing:
         return data[:-1].decode("latin-1")
 
     def send(self, body):
+        self.send_many([body])
+
+    def send_many(self, bodies):
+        """The bodies framed one by one, enciphered together (each 8-byte
+        block on its own) and sent in one write."""
+        with self.lock:
+            plain = [self.plain(body) for body in bodies]
+            if self.xtea:
+                whole = xtea_lanes(b"".join(plain), self.xtea)
+                cut, at = [], 0
+                for part in plain:
+                    cut.append(whole[at:at + len(part)])
+                    at += len(part)
+                plain = cut
+            frames = []
+            for payload in plain:
+                if self.version >= 1405:
+                    frames.append(u16(len(payload) // 8) + u32(self.sent_number & 0x7FFFFFFF) + payload)
+                    self.sent_number += 1
+                else:
+                    frames.append(u16(len(payload) + 4) + u32(zlib.adler32(payload)) + payload)
+            # Numbered and sent under one lock: frames leave in the order of their numbers.
+            self.sock.sendall(b"".join(frames))
+            return sum(len(frame) for frame in frames)
+
+    def plain(self, body):
+        """A body as its frame holds it before enciphering."""
         if self.version >= 1405:
             # The first message is not enciphered: the byte the client drops
             # from it is its padding count (the challenge needs no padding).
             pad = (8 - (1 + len(body)) % 8) % 8
-            inner = u8(pad) + body + b"\0" * pad
-            if self.xtea:
-                inner = gameservice.xtea_blocks(inner, self.xtea, False)
-            frame = u16(len(inner) // 8) + u32(self.sent_number & 0x7FFFFFFF) + inner
-            self.sent_number += 1
-        else:
-            if self.first and 61 in self.features:
-                body = u16(len(body)) + body
-            payload = body
-            if self.xtea:
-                payload = u16(len(body)) + body
-                payload += b"\0" * ((8 - len(payload) % 8) % 8)
-                payload = gameservice.xtea_blocks(payload, self.xtea, False)
-            frame = u16(len(payload) + 4) + u32(zlib.adler32(payload)) + payload
+            return u8(pad) + body + b"\0" * pad
+        if self.first and 61 in self.features:
+            body = u16(len(body)) + body
         self.first = False
-        with self.lock:
-            self.sock.sendall(frame)
+        if not self.xtea:
+            return body
+        payload = u16(len(body)) + body
+        return payload + b"\0" * ((8 - len(payload) % 8) % 8)
 
     def receive(self):
         head = struct.unpack("<H", self.read_exact(2))[0]
@@ -516,6 +565,22 @@ class Session:
             out += u8(skip) + u8(0xFF)
         return out
 
+    def far_places(self, count):
+        """The burst of far places (see the module's text), in one write."""
+        width, height = LEFT + RIGHT + 1, TOP + BOTTOM + 1
+        ground = (u16(0) if self.has(13) else b"") + self.item(thingdata.ground_id(0, 0), None)
+        # Floors 7 to 0, each: its first tile, its other tiles empty, its last tile.
+        tiles = (ground + u8(width * height - 2) + u8(0xFF) + ground + u8(0) + u8(0xFF)) * (SEA_FLOOR + 1)
+        bodies = []
+        for k in range(count):
+            place = k % (FAR_ROW * FAR_ROW)
+            x = FAR_FIRST[0] + FAR_APART * (place % FAR_ROW)
+            y = FAR_FIRST[1] + FAR_APART * (place // FAR_ROW)
+            bodies.append(u8(100) + position((x, y, SEA_FLOOR)) + tiles)
+        bodies.append(self.map_description())
+        sent = self.framing.send_many(bodies)
+        self.log.write("burst", descriptions=count, bytes=sent)
+
     def map_description(self):
         x, y, z = self.world.player
         return u8(100) + position(self.world.player) + self.block(x - LEFT, y - TOP, z, LEFT + RIGHT + 1,
@@ -701,6 +766,9 @@ class Session:
         self.send(self.states(), "states")
         self.send(u8(120) + u8(BACK_SLOT) + self.item(thingdata.BACKPACK, None), "inventory")
         self.log.write("entered", position=list(self.world.player))
+        if self.server.burst:
+            with self.lock:
+                self.far_places(self.server.burst)
         return True
 
     # -- in the world ----------------------------------------------------------
@@ -1053,9 +1121,10 @@ def step_millis(speed):
 
 class WorldServer:
     def __init__(self, version, log_path, speed=None, client_table=CLIENT_TABLE, form=worldprofile.FILES, light=255,
-                 creatures=0, wide_counts=False):
+                 creatures=0, wide_counts=False, burst=0):
         self.version = version
         self.creatures = creatures
+        self.burst = burst
         self.light = light
         self.features = worldprofile.speaking(version, form, worldprofile.client_table(client_table, version))
         if wide_counts:
@@ -1148,6 +1217,7 @@ def main():
                         help="the seconds after which a forgotten world stops itself (default 600)")
     parser.add_argument("--wide-counts", action="store_true",
                         help="write item counts in two bytes whatever the client's table says (a world the client cannot read)")
+    parser.add_argument("--burst", type=int, default=0, help="far places described in one write after entering")
     args = parser.parse_args()
     version = args.version
     if version not in worldprofile.SERVED:
@@ -1160,8 +1230,10 @@ def main():
         sys.exit("worldserver: from 0 to %d creatures" % MAX_CREATURES)
     if args.lifetime < 1:
         sys.exit("worldserver: a lifetime of 1 second or more")
+    if not 0 <= args.burst <= MAX_BURST:
+        sys.exit("worldserver: a burst of 0 to %d far places" % MAX_BURST)
     server = WorldServer(version, args.log, args.speed, args.client_table, args.data_form, args.light,
-                         args.creatures, args.wide_counts)
+                         args.creatures, args.wide_counts, args.burst)
     signal.signal(signal.SIGUSR1, lambda *_: threading.Thread(target=server.drop_all, daemon=True).start())
     signal.signal(signal.SIGUSR2, lambda *_: threading.Thread(target=server.restart, daemon=True).start())
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.stop, daemon=True).start())

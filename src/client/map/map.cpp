@@ -258,21 +258,45 @@ void Map::cleanTile(const Position& position)
 
 void Map::queueStaticTextCleanup(const Position& position)
 {
+    // No text was put there since the shown ones were last told.
+    if (!m_textPlaces.contains(position))
+        return;
     // One task per batch of cleaned tiles, however many the server cleans before the next poll.
     const bool post = m_pendingTextCleanups.empty();
-    m_pendingTextCleanups.push_back(position);
+    m_pendingTextCleanups.insert(position);
     if (!post)
         return;
     g_drawDispatcher.addEvent([this] {
-        std::vector<Position> positions;
+        absl::flat_hash_set<Position, PositionHasher> positions;
         positions.swap(m_pendingTextCleanups);
-        std::erase_if(m_staticTexts, [&](const StaticTextPtr& text) {
-            return text->getMessageMode() == 0 && std::ranges::find(positions, text->getPosition()) != positions.end();
+        std::erase_if(m_staticTexts, [&](const StaticTextPtr& text) { return text->getMessageMode() == 0 && positions.contains(text->getPosition()); });
+    });
+}
+
+void Map::noteTextPlace(const Position& position)
+{
+    m_textPlaces.insert(position);
+    if (m_textPlacesChecking) {
+        m_textPlacesSinceCheck.insert(position);
+        return;
+    }
+    if (m_textPlaces.size() <= m_textPlacesCheckAt)
+        return;
+    // The draw dispatcher runs the additions posted before in order: it
+    // answers with every text placed so far that is still there.
+    m_textPlacesChecking = true;
+    g_drawDispatcher.addEvent([this] {
+        absl::flat_hash_set<Position, PositionHasher> shown;
+        for (const StaticTextPtr& text : m_staticTexts)
+            shown.insert(text->getPosition());
+        g_dispatcher.addEvent([this, shown = std::move(shown)]() mutable {
+            shown.insert(m_textPlacesSinceCheck.begin(), m_textPlacesSinceCheck.end());
+            m_textPlaces = std::move(shown);
+            m_textPlacesSinceCheck.clear();
+            m_textPlacesChecking = false;
+            // Each check waits for as many new places as are left: each costs a constant share.
+            m_textPlacesCheckAt = std::max(TextPlacesCheck, 2 * m_textPlaces.size());
         });
-        // The room back for the next batch, unless the cleanup started one.
-        positions.clear();
-        if (m_pendingTextCleanups.empty())
-            m_pendingTextCleanups.swap(positions);
     });
 }
 

@@ -222,6 +222,11 @@ public:
     bool removeAnimatedText(const AnimatedTextPtr& text);
     void cleanTexts();
     const std::vector<StaticTextPtr>& getStaticTexts() const { return m_staticTexts; }
+    // Cleaned places whose plain static texts the draw dispatcher is still to
+    // drop, and the places a static text may be shown at.
+    size_t getTextCleanupsWaiting() const { return m_pendingTextCleanups.size(); }
+    size_t getTextPlaceCount() const { return m_textPlaces.size(); }
+    static constexpr size_t TextPlacesCheck = 4 * MaxTexts;
     const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
 
     // Widgets attached to tiles and things.
@@ -362,7 +367,18 @@ private:
     MapSoundInterface* m_sounds = nullptr;
     MapModelLink m_link{ *this };
     // Positions whose plain static texts go at the next draw-dispatcher poll.
-    std::vector<Position> m_pendingTextCleanups;
+    absl::flat_hash_set<Position, PositionHasher> m_pendingTextCleanups;
+    // Where a static text was added and may still be shown: only a cleaned
+    // tile among them waits for the cleanup above, for a description cleans
+    // thousands of tiles that hold none, and a burst of them would wait in
+    // memory until the next frame. The draw dispatcher tells which are still
+    // shown once the places pass the check point (TextPlacesCheck; those
+    // added meanwhile are kept beside them).
+    void noteTextPlace(const Position& position);
+    absl::flat_hash_set<Position, PositionHasher> m_textPlaces;
+    absl::flat_hash_set<Position, PositionHasher> m_textPlacesSinceCheck;
+    size_t m_textPlacesCheckAt = TextPlacesCheck;
+    bool m_textPlacesChecking = false;
     float m_ghostOpacity{ 1.0f };
 };
 

@@ -59,6 +59,7 @@ void Map::addStaticText(const StaticTextPtr& text, const Position& position)
 {
     if (!g_app.isDrawingTexts() || !text)
         return;
+    noteTextPlace(position);
     // Plain names: clang 14 cannot capture a structured binding in a lambda.
     const auto pushed = m_pendingStaticTexts.push(text, position);
     letGo(pushed.second);

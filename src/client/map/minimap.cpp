@@ -10,6 +10,7 @@
 #include <client/base/gameconfig.h>
 #include <client/map/tile.h>
 #include <client/map/initorder.h>
+#include <framework/core/clock.h>
 #include <framework/core/resourcemanager.h>
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/image.h>
@@ -26,11 +27,12 @@ namespace
 {
     const MinimapTile EmptyTile{};
 
-    constexpr uint32_t BlockBytes = MinimapBlock::TileCount * sizeof(MinimapTile);
+    constexpr uint32_t BlockBytes = MinimapBlock::RecordBytes;
     // zlib's worst case for one block's bytes: a larger record cannot be ours.
     constexpr uint32_t CompressedBound = 12304;
     constexpr uint16_t EndMarkerXY = 65535;
     constexpr uint8_t EndMarkerZ = 255;
+    constexpr uint16_t PackedRecordLimit = 1024;
 
     // The part of the map area that does not fit the screen rectangle, split
     // evenly on both sides.
@@ -55,12 +57,30 @@ void Minimap::init()
 
 void Minimap::clean()
 {
-    std::scoped_lock lock(m_lock);
-    for (auto& floor : m_floors)
-        floor.clear();
-    m_lastBlock = nullptr;
-    m_blockCount = 0;
-    m_toldFull = false;
+    std::vector<MinimapBlockPtr> pictured;
+    {
+        std::scoped_lock lock(m_lock);
+        for (auto& floor : m_floors)
+            floor.clear();
+        m_lastBlock = nullptr;
+        m_blockCount = 0;
+        m_toldFull = false;
+        pictured.swap(m_pictured);
+    }
+    // A block a caller still holds keeps no texture it would never draw again.
+    for (const MinimapBlockPtr& block : pictured) {
+        block->dropPicture();
+        block->setListedPictured(false);
+    }
+}
+
+size_t Minimap::getRecordBytes() const
+{
+    size_t bytes = 0;
+    for (const FloorTable& floor : m_floors)
+        for (const auto& [key, block] : floor)
+            bytes += block->heldBytes();
+    return bytes;
 }
 
 void Minimap::updateTile(const Position& pos, const MinimapTile& tile)
@@ -100,7 +120,7 @@ MinimapBlockPtr Minimap::findBlock(const Position& pos) const
     return it == floor.end() ? nullptr : it->second;
 }
 
-const MinimapTile& Minimap::getTile(const Position& pos)
+MinimapTile Minimap::getTile(const Position& pos)
 {
     if (!inGrid(pos))
         return EmptyTile;
@@ -173,6 +193,7 @@ void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scal
 
     const double scaled = heldScale(scale);
     const double blockSize = scaled * MinimapBlock::Size;
+    const int64_t now = g_clock.millis();
     if (blockSize > 1.0 && mapCenter.isValid()) {
         const Rect mapRect = calcMapRect(screenRect, mapCenter, scale);
         const Point overhang = overhangOf(screenRect, mapRect, scaled);
@@ -192,16 +213,39 @@ void Minimap::draw(const Rect& screenRect, const Position& mapCenter, float scal
                 if (blockX < 0)
                     continue;
                 const Position blockPos(blockX, blockY, mapCenter.z);
-                if (!hasBlock(blockPos))
+                // Drawing never creates a block; the tables change on this thread only.
+                const MinimapBlockPtr block = findBlock(blockPos);
+                if (!block)
                     continue;
-                MinimapBlock* block = getBlock(blockPos);
                 block->update();
-                if (const TexturePtr& texture = block->getTexture())
+                block->setDrawnAt(now);
+                if (const TexturePtr& texture = block->getTexture()) {
+                    if (!block->isListedPictured()) {
+                        block->setListedPictured(true);
+                        m_pictured.push_back(block);
+                    }
                     g_atlas.addTexturedRect(Rect(x, y, drawn, drawn), texture, Rect(0, 0, MinimapBlock::Size, MinimapBlock::Size), Color::white);
+                }
             }
         }
     }
     g_atlas.setClipRect(oldClip);
+    dropUndrawnPictures(now);
+}
+
+void Minimap::dropUndrawnPictures(int64_t now)
+{
+    if (now - m_picturesLookedAt < PictureKeepMillis / 10 && now >= m_picturesLookedAt)
+        return;
+    m_picturesLookedAt = now;
+    std::erase_if(m_pictured, [now](const MinimapBlockPtr& block) {
+        // A texture emptied by its rebuild leaves the list too.
+        if (block->getTexture() && now - block->getDrawnAt() < PictureKeepMillis && now >= block->getDrawnAt())
+            return false;
+        block->dropPicture();
+        block->setListedPictured(false);
+        return true;
+    });
 }
 
 Point Minimap::getTilePoint(const Position& pos, const Rect& screenRect, const Position& mapCenter, float scale)
@@ -280,11 +324,12 @@ bool Minimap::loadImage(const std::string& fileName, const Position& topLeft, fl
                 MinimapBlock* block = getBlockLocked(pos);
                 if (!block)
                     continue;
-                MinimapTile& tile = block->getTile(pos.x, pos.y);
+                MinimapTile tile = block->getTile(pos.x, pos.y);
                 if (tile.hasFlag(MinimapTileWasSeen))
                     continue;
                 tile.color = index;
                 tile.flags = 0;
+                block->updateTile(pos.x, pos.y, tile);
                 block->markDirty();
             }
         }
@@ -308,6 +353,7 @@ void Minimap::writeQvmm(FileStream& stream)
     stream.seek(start);
 
     std::vector<uint8_t> compressed(CompressedBound);
+    std::vector<uint8_t> records(BlockBytes);
     for (size_t z = 0; z < m_floors.size(); ++z) {
         for (const auto& [key, block] : m_floors[z]) {
             if (!block->wasSeen())
@@ -315,8 +361,9 @@ void Minimap::writeQvmm(FileStream& stream)
             stream.addU16(static_cast<uint16_t>(key % 1024 * MinimapBlock::Size));
             stream.addU16(static_cast<uint16_t>(key / 1024 * MinimapBlock::Size));
             stream.addU8(static_cast<uint8_t>(z));
+            block->writeRecords(records.data());
             uLongf length = CompressedBound;
-            compress2(compressed.data(), &length, reinterpret_cast<const Bytef*>(block->getTiles().data()), BlockBytes, 3);
+            compress2(compressed.data(), &length, records.data(), BlockBytes, 3);
             stream.addU16(static_cast<uint16_t>(length));
             stream.write(compressed.data(), static_cast<uint32_t>(length));
         }
@@ -394,7 +441,9 @@ void Minimap::readQvmm(FileStream& stream)
             g_logger.warning("QVMM minimap '{}': stopped at {}, past the limit of {} blocks", stream.name(), pos.toString(), MaxBlocks);
             return;
         }
-        std::memcpy(block->getTiles().data(), inflated.data(), BlockBytes);
+        // Records that compress to over a kilobyte change too often for a
+        // palette to be worth its reading: they stay as they are.
+        block->readRecords(inflated.data(), length <= PackedRecordLimit);
         block->markDirty();
         block->justSaw();
     }

@@ -28,10 +28,13 @@ public:
     void terminate() { clean(); }
     void clean();
 
-    // Blocks the minimap holds at most (200 MB of records: a 2048 × 2048
-    // world on 16 floors): a file or a server that names more is not followed
-    // past it, for a block's 12 kB come from a few bytes of a file.
+    // Blocks the minimap holds at most (a 2048 × 2048 world on 16 floors): a
+    // file or a server that names more is not followed past it, for a block
+    // comes from a few bytes of a file or a message.
     static constexpr size_t MaxBlocks = 16384;
+    // A block keeps its texture while it was drawn within this time: the
+    // blocks shown, not every block ever shown, hold one.
+    static constexpr int64_t PictureKeepMillis = 1000;
 
     // Stores a record for the position (its block is created when missing,
     // and while there is room for it) and marks the block seen.
@@ -40,15 +43,18 @@ public:
     void updateTile(const Position& position, const TilePtr& tile) override;
     uint8_t getColor(const Position& position) override;
 
-    // The empty record where nothing is known; never creates a block. Logic
-    // thread only: the reference is read after the lock is released.
-    const MinimapTile& getTile(const Position& pos);
+    // The empty record where nothing is known; never creates a block.
+    MinimapTile getTile(const Position& pos);
     // The block is kept alive by the caller while it uses the record.
     std::pair<MinimapBlockPtr, MinimapTile> getTileWithBlock(const Position& pos);
     bool hasBlock(const Position& pos) const;
     // Null when the block is missing and MaxBlocks are held.
     MinimapBlock* getBlock(const Position& pos);
     size_t getBlockCount() const { return m_blockCount; }
+    // The blocks that hold a texture now.
+    size_t getPictureCount() const { return m_pictured.size(); }
+    // The bytes the blocks hold for their records.
+    size_t getRecordBytes() const;
 
     void draw(const Rect& screenRect, const Position& mapCenter, float scale, const Color& color);
     static Rect calcMapRect(const Rect& screenRect, const Position& mapCenter, float scale);
@@ -89,7 +95,14 @@ private:
         return block;
     }
 
+    // Textures of the blocks not drawn within PictureKeepMillis go, a look
+    // at most every tenth of that.
+    void dropUndrawnPictures(int64_t now);
+
     std::vector<FloorTable> m_floors;
+    // The blocks that hold a texture, and when they were last looked over.
+    std::vector<MinimapBlockPtr> m_pictured;
+    int64_t m_picturesLookedAt = 0;
     // The block the last record went to, under the lock: the map tells its
     // tiles row by row, many to a block. Only clean drops blocks.
     MinimapBlock* m_lastBlock = nullptr;

@@ -29,7 +29,7 @@ asio::io_context& Connection::getIoContext() { return s_context.ioContext; }
 bool Connection::poll()
 {
     const bool measured = !g_stats.isPaused();
-    const int64_t start = measured ? stdext::micros() : 0;
+    const int64_t start = stdext::micros();
     // Each connection's bytes since the last poll leave first, in one write.
     // Flushed here rather than from a posted handler, the poll runs the
     // network once instead of again for the handler and its completion.
@@ -41,7 +41,12 @@ bool Connection::poll()
     }
     // poll() leaves the context stopped when it ran out of work.
     s_context.ioContext.restart();
-    const bool ran = s_context.ioContext.poll() > 0 || !flushes.empty();
+    bool ran = !flushes.empty();
+    while (s_context.ioContext.poll_one() > 0) {
+        ran = true;
+        if (stdext::micros() - start >= PollBudget.count())
+            break;
+    }
     if (measured) {
         auto sample = std::make_unique<StatSample>();
         sample->duration = static_cast<uint64_t>(stdext::micros() - start);

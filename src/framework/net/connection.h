@@ -29,7 +29,13 @@ public:
     ~Connection() override;
 
     // True when it ran anything: a completion, a timer, or bytes written.
+    // Runs the ready handlers until none is left or PollBudget has passed:
+    // a server that sends faster than the messages are read (a burst of
+    // thousands of descriptions sits whole in the socket) would otherwise
+    // hold the logic loop, its frames and its dispatcher, for seconds. What
+    // is left is ready for the next poll.
     static bool poll();
+    static constexpr std::chrono::microseconds PollBudget{ 20000 };
     static void terminate();
     static asio::io_context& getIoContext();
 

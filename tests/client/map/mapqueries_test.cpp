@@ -211,6 +211,65 @@ TEST_F(MapQueryTest, StaticTextsMergeBySpeakerAndMode)
     EXPECT_TRUE(g_map.getStaticTexts().empty());
 }
 
+TEST_F(MapQueryTest, CleanedTilesWaitForTheTextCleanupOnlyWhereATextWasPut)
+{
+    const auto put = [](const Position& p, uint8_t mode) {
+        auto text = std::make_shared<StaticText>();
+        if (mode == 0)
+            text->setText("label");
+        else
+            text->addMessage("Ann", mode, "hello");
+        g_map.addStaticText(text, p);
+    };
+    put(Center, 0);
+    put(Center.translated(1, 0), 1);
+    put(Center.translated(2, 0), 0);
+    g_drawDispatcher.poll();
+    ASSERT_EQ(g_map.getStaticTexts().size(), 3u);
+
+    // Far places described again and again, as a burst of them cleans every tile of their areas.
+    for (int place = 0; place < 200; ++place)
+        for (int x = 0; x < 18; ++x)
+            for (int y = 0; y < 14; ++y)
+                g_map.cleanTile({ 2000 + place * 256 + x, 2000 + y, 7 });
+    EXPECT_EQ(g_map.getTextCleanupsWaiting(), 0u);
+
+    // A cleaned place that has texts: only its plain one goes, and only once the draw dispatcher runs.
+    for (int i = 0; i < 3; ++i)
+        for (const Position p : { Center, Center.translated(1, 0) })
+            g_map.cleanTile(p);
+    EXPECT_EQ(g_map.getTextCleanupsWaiting(), 2u);
+    EXPECT_EQ(g_map.getStaticTexts().size(), 3u);
+    g_drawDispatcher.poll();
+    EXPECT_EQ(g_map.getTextCleanupsWaiting(), 0u);
+    ASSERT_EQ(g_map.getStaticTexts().size(), 2u);
+    EXPECT_EQ(g_map.getStaticTexts()[0]->getPosition(), Center.translated(1, 0));
+
+    // A text waiting to be placed when its tile is cleaned is one the cleanup may find.
+    put(Center.translated(3, 0), 0);
+    g_map.cleanTile(Center.translated(3, 0));
+    EXPECT_EQ(g_map.getTextCleanupsWaiting(), 1u);
+    g_drawDispatcher.poll();
+    EXPECT_EQ(g_map.getStaticTexts().size(), 2u);
+
+    // Many places with texts that are no longer shown: once past the check
+    // point the draw dispatcher tells the ones still shown, and the others
+    // are forgotten.
+    for (int i = 0; i < static_cast<int>(Map::TextPlacesCheck) + 1; ++i)
+        put({ 3000 + i, 3000, 7 }, 0);
+    g_drawDispatcher.poll();
+    g_dispatcher.poll();
+    EXPECT_EQ(g_map.getStaticTexts().size(), Map::MaxTexts);
+    // The ones shown when it looked, with those put while it looked.
+    EXPECT_LE(g_map.getTextPlaceCount(), Map::MaxTexts + 16);
+    g_map.cleanTile({ 3000, 3000, 7 });
+    EXPECT_EQ(g_map.getTextCleanupsWaiting(), 0u) << "its text made room for the later ones";
+    g_map.cleanTile({ 3000 + static_cast<int>(Map::TextPlacesCheck), 3000, 7 });
+    EXPECT_EQ(g_map.getTextCleanupsWaiting(), 1u) << "the last text is still shown";
+    g_drawDispatcher.poll();
+    g_map.cleanTexts();
+}
+
 TEST_F(MapQueryTest, AnimatedTextsStackByTheAgeOfThePreviousOne)
 {
     setConfig("game/render", "animated-text-duration", uint16_t{ 1000 });

@@ -14,9 +14,11 @@
 #include <client/map/minimap.h>
 #include <client/map/tile.h>
 #include <client/things/thingtypemanager.h>
+#include <framework/graphics/drawpoolmanager.h>
 #include <framework/graphics/image.h>
 
 #include "client/things/datfixture.h"
+#include "framework/core/fakeclock.h"
 #include "support/lastlogmessage.h"
 #include "support/tempworkdir.h"
 
@@ -346,4 +348,143 @@ TEST_F(MinimapFixture, AColourFactorOfNoNumberIsOneAndAHugeOneKeepsTheLowBits)
         ASSERT_TRUE(target.loadImage(path, { 100, 100, 7 }, c.factor)) << c.factor;
         EXPECT_EQ(target.getTile({ 100, 100, 7 }).color, c.color) << c.factor;
     }
+}
+
+namespace
+{
+    // Record number k of a block with many kinds of tile: all differ for k below 4096.
+    MinimapTile kindRecord(int k) { return { static_cast<uint8_t>(MinimapTileWasSeen | (k & 6)), static_cast<uint8_t>(k % 200 + 1), static_cast<uint8_t>(k / 200 + 1) }; }
+    const MinimapTile NoTileRecord{ MinimapTileNotPathable | MinimapTileNotWalkable, MinimapTile::NoColor, 10 };
+}
+
+TEST(MinimapBlock, RecordsReadBackAsWrittenInTheRoomTheirKindsNeed)
+{
+    struct Case
+    {
+        const char* name;
+        // Writes round r of the block's records; false for a tile left as it is.
+        bool (*record)(int round, int tile, MinimapTile& out);
+        int rounds;
+        size_t mostBytes;
+    };
+    const Case cases[] = {
+        { "nothing written", [](int, int, MinimapTile&) { return false; }, 1, 200 },
+        { "seen in passing: an area's tiles cleaned, two grounds", [](int, int tile, MinimapTile& out) {
+             const int x = tile % 64, y = tile / 64;
+             if (x >= 18 || y >= 14)
+                 return false;
+             out = (tile == 0 || tile == 13 * 64 + 17) ? MinimapTile{ MinimapTileWasSeen, 121, 15 } : NoTileRecord;
+             return true;
+         }, 1, 1300 },
+        { "explored land: runs of 12 kinds", [](int, int tile, MinimapTile& out) {
+             out = kindRecord(tile / 37 % 12);
+             return tile < 3000;
+         }, 1, 2400 },
+        { "every record different", [](int, int tile, MinimapTile& out) {
+             out = kindRecord(tile);
+             return true;
+         }, 1, 12600 },
+        { "one kind everywhere, another each round", [](int round, int, MinimapTile& out) {
+             out = kindRecord(round);
+             return true;
+         }, 300, 1300 },
+        { "a changing part among lasting ground", [](int round, int tile, MinimapTile& out) {
+             out = tile % 16 == 0 ? kindRecord(100 + round % 250) : kindRecord(tile / 512);
+             return true;
+         }, 500, 3000 },
+    };
+    for (const Case& c : cases) {
+        MinimapBlock block;
+        std::vector<MinimapTile> expected(MinimapBlock::TileCount);
+        for (int round = 0; round < c.rounds; ++round)
+            for (int tile = 0; tile < MinimapBlock::TileCount; ++tile) {
+                MinimapTile record;
+                if (!c.record(round, tile, record))
+                    continue;
+                // Map coordinates: only the place in the block counts.
+                block.updateTile(640 + tile % 64, 1280 + tile / 64, record);
+                expected[tile] = record;
+            }
+        bool same = true;
+        for (int tile = 0; tile < MinimapBlock::TileCount; ++tile)
+            same = same && block.getTile(tile % 64, tile / 64) == expected[tile];
+        EXPECT_TRUE(same) << c.name;
+        EXPECT_LE(block.heldBytes(), c.mostBytes) << c.name << ", " << block.bitsPerTile() << " bits a tile";
+
+        // As a file holds them, and back into a fresh block in the same room.
+        std::vector<uint8_t> bytes(MinimapBlock::RecordBytes);
+        block.writeRecords(bytes.data());
+        for (int tile = 0; tile < MinimapBlock::TileCount; ++tile)
+            same = same && MinimapTile{ bytes[tile * 3], bytes[tile * 3 + 1], bytes[tile * 3 + 2] } == expected[tile];
+        EXPECT_TRUE(same) << c.name << ": written";
+        MinimapBlock read;
+        read.readRecords(bytes.data());
+        for (int tile = 0; tile < MinimapBlock::TileCount; ++tile)
+            same = same && read.getTile(tile % 64, tile / 64) == expected[tile];
+        EXPECT_TRUE(same) << c.name << ": read";
+        EXPECT_LE(read.heldBytes(), c.mostBytes) << c.name << ": read";
+        EXPECT_TRUE(read.mustUpdate()) << c.name;
+    }
+}
+
+TEST_F(MinimapFixture, AMinimapAtItsCapHoldsWhatItsBlocksNeed)
+{
+    // A burst of far places: each leaves a few records in blocks of its own
+    // on every floor above ground, until no more blocks are made.
+    for (int place = 0; place < 2100; ++place)
+        for (int floor = 0; floor <= 7; ++floor) {
+            const int x = 128 + place % 250 * 256 + (7 - floor), y = 128 + place / 250 * 256 + (7 - floor);
+            for (int i = 0; i < 14; ++i)
+                minimap.updateTile({ x, y + i, static_cast<uint8_t>(floor) }, i % 13 == 0 ? MinimapTile{ MinimapTileWasSeen, 121, 15 } : NoTileRecord);
+        }
+    EXPECT_EQ(minimap.getBlockCount(), Minimap::MaxBlocks);
+    // A kilobyte a block at the cap, where three bytes a tile were 200 MB.
+    EXPECT_LE(minimap.getRecordBytes(), Minimap::MaxBlocks * 1300);
+    EXPECT_EQ(minimap.getTile({ 128 + 7, 128 + 7, 0 }), (MinimapTile{ MinimapTileWasSeen, 121, 15 }));
+    EXPECT_EQ(minimap.getTile({ 128 + 7, 128 + 8, 0 }), NoTileRecord);
+}
+
+TEST_F(MinimapFixture, OnlyBlocksDrawnWithinASecondKeepATexture)
+{
+    FakeClock clock;
+    clock.set(5000);
+    g_atlas.init(0);
+    // Three blocks of colour in a row on floor 7, one far from them, one of no colour.
+    for (const Position corner : { Position(0, 0, 7), Position(64, 0, 7), Position(128, 0, 7), Position(6400, 0, 7) })
+        for (int i = 0; i < 64; ++i)
+            minimap.updateTile(corner.translated(i, i), { MinimapTileWasSeen, 30, 10 });
+    minimap.updateTile({ 6464, 0, 7 }, NoTileRecord);
+    // A 128-pixel square at one pixel a tile: the blocks of the two below the centre's row.
+    const auto draw = [&](const Position& centre) {
+        g_atlas.preDraw(DrawPoolType::FOREGROUND, [&] { minimap.draw(Rect(0, 0, 128, 128), centre, 1.0f, Color::black); });
+    };
+    const auto pictured = [&](const Position& pos) { return minimap.getTileWithBlock(pos).first->getTexture() != nullptr; };
+
+    draw({ 64, 32, 7 });
+    EXPECT_EQ(minimap.getPictureCount(), 2u);
+    EXPECT_TRUE(pictured({ 0, 0, 7 }));
+    EXPECT_TRUE(pictured({ 64, 0, 7 }));
+    EXPECT_FALSE(pictured({ 128, 0, 7 })) << "not drawn, no texture made";
+
+    // Drawn elsewhere for over a second: the first two let their textures go.
+    clock.advance(600);
+    draw({ 6464, 32, 7 });
+    EXPECT_EQ(minimap.getPictureCount(), 3u) << "the far block and the two drawn 0.6 s ago";
+    clock.advance(600);
+    draw({ 6464, 32, 7 });
+    EXPECT_EQ(minimap.getPictureCount(), 1u);
+    EXPECT_FALSE(pictured({ 0, 0, 7 }));
+    EXPECT_TRUE(pictured({ 6400, 0, 7 }));
+    EXPECT_FALSE(pictured({ 6464, 0, 7 })) << "no colour: no texture";
+
+    // Drawn again, the texture is made again.
+    clock.advance(50);
+    draw({ 128, 32, 7 });
+    EXPECT_TRUE(pictured({ 64, 0, 7 }));
+    EXPECT_TRUE(pictured({ 128, 0, 7 }));
+    EXPECT_EQ(minimap.getPictureCount(), 3u);
+
+    minimap.clean();
+    EXPECT_EQ(minimap.getPictureCount(), 0u);
+    g_atlas.terminate();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <framework/net/connection.h>
 
@@ -187,4 +189,29 @@ TEST(NetConnection, AWriteThePeerNeverTakesTimesOutOnce)
     ASSERT_EQ(events.errors.size(), 1u);
     EXPECT_EQ(events.errors[0], asio::error::timed_out);
     EXPECT_FALSE(connection->isConnected());
+}
+
+TEST(NetConnection, APollStopsAfterItsBudgetAndTheNextGoesOnInOrder)
+{
+    // Handlers of a millisecond or more each, ready all at once, as the
+    // reads of a burst that sits whole in the socket are.
+    constexpr int Ready = 200;
+    std::vector<int> ran;
+    for (int i = 0; i < Ready; ++i)
+        asio::post(Connection::getIoContext(), [&ran, i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ran.push_back(i);
+        });
+    EXPECT_TRUE(Connection::poll());
+    const size_t first = ran.size();
+    EXPECT_GE(first, 1u);
+    EXPECT_LE(first, static_cast<size_t>(Connection::PollBudget / std::chrono::milliseconds(1)) + 1) << "one poll took them all";
+    int polls = 1;
+    while (ran.size() < Ready && polls < 10 * Ready) {
+        Connection::poll();
+        ++polls;
+    }
+    ASSERT_EQ(ran.size(), static_cast<size_t>(Ready));
+    EXPECT_TRUE(std::is_sorted(ran.begin(), ran.end()));
+    EXPECT_GE(polls, Ready / static_cast<int>(first));
 }
