@@ -6,8 +6,6 @@
 #include <framework/qvml/qvmlnode.h>
 
 #include "thingframe.h"
-#include "uieffect.h"
-#include "uimissile.h"
 
 template<typename Kind>
 UIPlainThingWidget<Kind>::UIPlainThingWidget()

@@ -7,13 +7,30 @@
 #include <string>
 
 #include <client/base/direction.h>
+#include <client/game/declarations.h>
 #include <client/widgets/uithingwidget.h>
 
-// One effect or missile in the interface, made from its id or handed in, and
-// drawn as it is, scaled into the padding rectangle. The kind names the class
-// of the thing and the style's names of its id and visibility; a kind whose
-// things face a direction also has the "direction" style, and a thing made
-// from an id faces South.
+// The two kinds, side by side: the thing shown and its style's names.
+struct EffectWidgetKind
+{
+    using Shown = Effect;
+    static constexpr std::string_view idTag = "effect-id";
+    static constexpr std::string_view visibleTag = "effect-visible";
+    static constexpr bool facesDirection = false;
+};
+
+struct MissileWidgetKind
+{
+    using Shown = Missile;
+    static constexpr std::string_view idTag = "missile-id";
+    static constexpr std::string_view visibleTag = "missile-visible";
+    static constexpr bool facesDirection = true;
+};
+
+// One effect or missile in the interface (UIEffect, UIMissile), made from its
+// id or handed in, and drawn as it is, scaled into the padding rectangle. A
+// kind whose things face a direction also has the "direction" style, and a
+// thing made from an id faces South.
 template<typename Kind>
 class UIPlainThingWidget : public UIThingWidget
 {
