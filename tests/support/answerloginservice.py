@@ -7,47 +7,23 @@ Writes the port it listens on into the port file, reads the answer file
 anew for each login (so a test can change it between logins), and stops on
 a POST to /quit or after a minute and a half, whichever comes first.
 """
-import os
 import sys
-import threading
-from http.server import BaseHTTPRequestHandler, HTTPServer
+
+import servicesupport
 
 ANSWER_FILE = None
 
 
-class Handler(BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def do_POST(self):
-        length = min(int(self.headers.get("Content-Length") or 0), 65536)
-        self.rfile.read(length)
-        if self.path == "/quit":
-            self.answer(b"{}")
-            threading.Thread(target=self.server.shutdown).start()
-            return
+class Handler(servicesupport.LoginServiceHandler):
+    def login(self, body):
         with open(ANSWER_FILE, "rb") as answer:
-            self.answer(answer.read())
-
-    def answer(self, data):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
+            self.answer_bytes(answer.read())
 
 
 def main():
     global ANSWER_FILE
     port_file, ANSWER_FILE = sys.argv[1:3]
-    server = HTTPServer(("127.0.0.1", 0), Handler)
-    timer = threading.Timer(90, server.shutdown)
-    timer.daemon = True
-    timer.start()
-    with open(port_file + ".tmp", "w") as out:
-        out.write(str(server.server_address[1]))
-    os.replace(port_file + ".tmp", port_file)
-    server.serve_forever()
+    servicesupport.serve(Handler, port_file)
 
 
 if __name__ == "__main__":

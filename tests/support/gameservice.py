@@ -23,6 +23,8 @@ import threading
 import time
 import zlib
 
+import servicesupport
+
 DELTA = 0x9E3779B9
 MASK = 0xFFFFFFFF
 CONTAINER_OPEN = 0x6E
@@ -118,13 +120,7 @@ class Session:
         self.lock = threading.Lock()
 
     def read_exact(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.sock.recv(count - len(data))
-            if not chunk:
-                raise ConnectionError("closed")
-            data += chunk
-        return data
+        return servicesupport.read_exact(self.sock, count, "closed")
 
     def send(self, body):
         if self.first:

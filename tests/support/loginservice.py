@@ -7,10 +7,9 @@ after a minute and a half, whichever comes first. A second argument is the
 game world's port (7172 without it).
 """
 import json
-import os
 import sys
-import threading
-from http.server import BaseHTTPRequestHandler, HTTPServer
+
+import servicesupport
 
 ACCOUNT, PASSWORD = "player@test", "right-pass"
 ANSWER = {
@@ -24,17 +23,8 @@ ANSWER = {
 }
 
 
-class Handler(BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def do_POST(self):
-        length = min(int(self.headers.get("Content-Length") or 0), 65536)
-        body = self.rfile.read(length)
-        if self.path == "/quit":
-            self.answer({})
-            threading.Thread(target=self.server.shutdown).start()
-            return
+class Handler(servicesupport.LoginServiceHandler):
+    def login(self, body):
         try:
             request = json.loads(body)
         except ValueError:
@@ -44,26 +34,11 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.answer({"errorCode": 3, "errorMessage": "Account name or password is not correct."})
 
-    def answer(self, value):
-        data = json.dumps(value).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-
 
 def main():
     if len(sys.argv) > 2:
         ANSWER["playdata"]["worlds"][0]["externalportprotected"] = int(sys.argv[2])
-    server = HTTPServer(("127.0.0.1", 0), Handler)
-    timer = threading.Timer(90, server.shutdown)
-    timer.daemon = True
-    timer.start()
-    with open(sys.argv[1] + ".tmp", "w") as out:
-        out.write(str(server.server_address[1]))
-    os.replace(sys.argv[1] + ".tmp", sys.argv[1])
-    server.serve_forever()
+    servicesupport.serve(Handler, sys.argv[1])
 
 
 if __name__ == "__main__":

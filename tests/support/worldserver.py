@@ -98,10 +98,11 @@ import sys
 import threading
 import time
 import zlib
-from http.server import BaseHTTPRequestHandler, HTTPServer
+from http.server import HTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gameservice  # noqa: E402  (its RSA key maker and XTEA)
+import servicesupport  # noqa: E402
 import thingdata  # noqa: E402
 import worldprofile  # noqa: E402
 
@@ -248,13 +249,7 @@ class Framing:
         self.lock = threading.Lock()
 
     def read_exact(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.sock.recv(count - len(data))
-            if not chunk:
-                raise ConnectionError("the client closed the connection")
-            data += chunk
-        return data
+        return servicesupport.read_exact(self.sock, count, "the client closed the connection")
 
     def read_line(self, limit=64):
         data = b""
@@ -1067,18 +1062,12 @@ class Session:
             pass
 
 
-class LoginHandler(BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+class LoginHandler(servicesupport.LoginServiceHandler):
+    def quit(self):
+        self.server.world.stop()
 
-    def do_POST(self):
-        length = min(int(self.headers.get("Content-Length") or 0), 65536)
-        body = self.rfile.read(length)
+    def login(self, body):
         server = self.server.world
-        if self.path == "/quit":
-            self.answer({})
-            threading.Thread(target=server.stop, daemon=True).start()
-            return
         try:
             request = json.loads(body)
         except ValueError:
@@ -1101,14 +1090,6 @@ class LoginHandler(BaseHTTPRequestHandler):
                                for name in CHARACTERS],
             },
         })
-
-    def answer(self, value):
-        data = json.dumps(value).encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
 
 
 def step_millis(speed):

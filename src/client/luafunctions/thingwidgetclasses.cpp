@@ -1,4 +1,5 @@
 #include <memory>
+#include <string_view>
 
 #include <client/game/creature.h>
 #include <client/game/effect.h>
@@ -11,6 +12,24 @@
 #include <client/widgets/uiitem.h>
 #include <client/widgets/uimissile.h>
 #include <client/widgets/uisprite.h>
+
+namespace
+{
+    // A member the effect and missile widgets share, bound so that Lua reads
+    // the object as the widget's own class: a message about a wrong object
+    // names that class.
+    template<typename Widget, typename C, typename R, typename... A>
+    void bindAs(std::string_view name, R (C::*member)(A...))
+    {
+        luafunctions::bindMemberMethod<Widget>(name, static_cast<R (Widget::*)(A...)>(member));
+    }
+
+    template<typename Widget, typename C, typename R, typename... A>
+    void bindAs(std::string_view name, R (C::*member)(A...) const)
+    {
+        luafunctions::bindMemberMethod<Widget>(name, static_cast<R (Widget::*)(A...) const>(member));
+    }
+}
 
 // UIItem, UIEffect, UIMissile, UISprite and UICreature.
 [[gnu::cold]] void luafunctions::registerThingWidgetClasses()
@@ -40,29 +59,29 @@
 
     declareClassOf<UIEffect, UIWidget>();
     bindStaticLambda<UIEffect>("create", [] { return std::make_shared<UIEffect>(); });
-    bindMemberMethod<UIEffect>("setEffectId", &UIEffect::setEffectId);
-    bindMemberMethod<UIEffect>("setEffectVisible", &UIEffect::setEffectVisible);
-    bindMemberMethod<UIEffect>("setEffect", &UIEffect::setEffect);
-    bindMemberMethod<UIEffect>("setVirtual", &UIEffect::setVirtual);
-    bindMemberMethod<UIEffect>("clearEffect", &UIEffect::clearEffect);
-    bindMemberMethod<UIEffect>("getEffectId", &UIEffect::getEffectId);
-    bindMemberMethod<UIEffect>("getEffect", &UIEffect::getEffect);
-    bindMemberMethod<UIEffect>("isVirtual", &UIEffect::isVirtual);
-    bindMemberMethod<UIEffect>("isEffectVisible", &UIEffect::isEffectVisible);
+    bindAs<UIEffect>("setEffectId", &UIEffect::setThingId);
+    bindAs<UIEffect>("setEffectVisible", &UIEffect::setThingVisible);
+    bindAs<UIEffect>("setEffect", &UIEffect::setThing);
+    bindAs<UIEffect>("setVirtual", &UIEffect::setVirtual);
+    bindAs<UIEffect>("clearEffect", &UIEffect::clearThing);
+    bindAs<UIEffect>("getEffectId", &UIEffect::getThingId);
+    bindAs<UIEffect>("getEffect", &UIEffect::getThing);
+    bindAs<UIEffect>("isVirtual", &UIEffect::isVirtual);
+    bindAs<UIEffect>("isEffectVisible", &UIEffect::isThingVisible);
 
     declareClassOf<UIMissile, UIWidget>();
     bindStaticLambda<UIMissile>("create", [] { return std::make_shared<UIMissile>(); });
-    bindMemberMethod<UIMissile>("setMissileId", &UIMissile::setMissileId);
-    bindMemberMethod<UIMissile>("setMissileVisible", &UIMissile::setMissileVisible);
-    bindMemberMethod<UIMissile>("setMissile", &UIMissile::setMissile);
-    bindMemberMethod<UIMissile>("setVirtual", &UIMissile::setVirtual);
-    bindMemberMethod<UIMissile>("clearMissile", &UIMissile::clearMissile);
-    bindMemberMethod<UIMissile>("getMissileId", &UIMissile::getMissileId);
-    bindMemberMethod<UIMissile>("getMissile", &UIMissile::getMissile);
-    bindMemberMethod<UIMissile>("isVirtual", &UIMissile::isVirtual);
-    bindMemberMethod<UIMissile>("isMissileVisible", &UIMissile::isMissileVisible);
-    bindMemberMethod<UIMissile>("setDirection", &UIMissile::setDirection);
-    bindMemberMethod<UIMissile>("getDirection", &UIMissile::getDirection);
+    bindAs<UIMissile>("setMissileId", &UIMissile::setThingId);
+    bindAs<UIMissile>("setMissileVisible", &UIMissile::setThingVisible);
+    bindAs<UIMissile>("setMissile", &UIMissile::setThing);
+    bindAs<UIMissile>("setVirtual", &UIMissile::setVirtual);
+    bindAs<UIMissile>("clearMissile", &UIMissile::clearThing);
+    bindAs<UIMissile>("getMissileId", &UIMissile::getThingId);
+    bindAs<UIMissile>("getMissile", &UIMissile::getThing);
+    bindAs<UIMissile>("isVirtual", &UIMissile::isVirtual);
+    bindAs<UIMissile>("isMissileVisible", &UIMissile::isThingVisible);
+    bindAs<UIMissile>("setDirection", &UIMissile::setDirection);
+    bindAs<UIMissile>("getDirection", &UIMissile::getDirection);
 
     declareClassOf<UISprite, UIWidget>();
     bindStaticLambda<UISprite>("create", [] { return std::make_shared<UISprite>(); });

@@ -22,15 +22,6 @@ namespace
     // A sub-offer in this state is on sale for a while.
     constexpr uint8_t TimedOfferState = 2;
 
-    enum OfferType : uint8_t
-    {
-        IconOffer = 0,
-        MountOffer = 1,
-        OutfitOffer = 2,
-        ItemOffer = 3,
-        OutfitsBySexOffer = 4,
-    };
-
     std::vector<std::string> readStrings(InputMessage& message, size_t count)
     {
         std::vector<std::string> texts;

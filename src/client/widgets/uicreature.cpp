@@ -6,14 +6,7 @@
 #include <framework/graphics/drawpoolmanager.h>
 #include <framework/qvml/qvmlnode.h>
 
-void UICreature::setShader(const std::string& name)
-{
-    m_shaderName = name;
-    if (m_creature)
-        m_creature->setShader(name);
-}
-
-bool UICreature::hasShader() const { return m_creature && m_creature->hasShader(); }
+Thing* UICreature::shownThing() const { return m_creature.get(); }
 
 void UICreature::setCreature(const CreaturePtr& creature)
 {

@@ -8,19 +8,15 @@
 #include <client/base/direction.h>
 #include <client/base/outfit.h>
 #include <client/game/declarations.h>
-#include <framework/ui/uiwidget.h>
+#include <client/widgets/uithingwidget.h>
 
 // A creature's outfit in a chosen direction: of a creature handed in, or of
 // one the widget makes for itself from an outfit. The widget's outfit is
 // put back on the creature at every frame.
-class UICreature : public UIWidget
+class UICreature : public UIThingWidget
 {
 public:
     void drawSelf(DrawPoolType type) override;
-    // Draws what it shows on its own: recorded every frame.
-    bool replaysDrawing() const override { return false; }
-    void setShader(const std::string& name) override;
-    bool hasShader() const override;
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
     bool isStyleProperty(std::string_view tag) const override;
 
@@ -37,11 +33,13 @@ public:
     bool isCentered() const { return m_centered; }
     const Outfit& getOutfit() const { return m_outfit; }
 
+protected:
+    Thing* shownThing() const override;
+
 private:
     // The held creature's outfit, making the creature first when there is none.
     Outfit currentOutfit();
 
-    std::string m_shaderName;
     CreaturePtr m_creature;
     uint8_t m_creatureSize{ 0 };
     Bsq::Direction m_direction{ Bsq::South };

@@ -40,14 +40,7 @@ std::string UIItem::durationText(uint32_t seconds)
 
 UIItem::UIItem() { setDraggable(true); }
 
-void UIItem::setShader(const std::string& name)
-{
-    m_shaderName = name;
-    if (m_item)
-        m_item->setShader(name);
-}
-
-bool UIItem::hasShader() const { return m_item && m_item->hasShader(); }
+Thing* UIItem::shownThing() const { return m_item.get(); }
 
 bool UIItem::isStyleProperty(std::string_view tag) const
 {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include <client/game/declarations.h>
-#include <framework/ui/uiwidget.h>
+#include <client/widgets/uithingwidget.h>
 
 // One item in the interface (slots, loot, offers): drawn scaled into the
 // padding rectangle with its count, remaining time and charges over it.
 // Scripts hear "onItemChange" whenever the item or its count is set.
-class UIItem : public UIWidget
+class UIItem : public UIThingWidget
 {
 public:
     // "999", "1,234", "12K".
@@ -22,10 +22,6 @@ public:
     UIItem();
 
     void drawSelf(DrawPoolType type) override;
-    // Draws what it shows on its own: recorded every frame.
-    bool replaysDrawing() const override { return false; }
-    void setShader(const std::string& name) override;
-    bool hasShader() const override;
     void onStyleApply(const std::string& styleName, const QVMLNodePtr& styleNode) override;
     bool isStyleProperty(std::string_view tag) const override;
 
@@ -51,12 +47,14 @@ public:
     bool isItemVisible() const { return m_itemVisible; }
     uint8_t getFlipDirection() const { return m_flipDirection; }
 
+protected:
+    Thing* shownThing() const override;
+
 private:
     void drawTexts();
     // The count drawn over the item, 0 when none is.
     int32_t shownCount() const;
 
-    std::string m_shaderName;
     ItemPtr m_item;
     int32_t m_itemId{ 0 };
     bool m_virtual{ false };

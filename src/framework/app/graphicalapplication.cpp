@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <future>
 #include <limits>
 #include <vector>
@@ -18,8 +19,8 @@
 #include <framework/graphics/fontmanager.h>
 #include <framework/graphics/garbagecollection.h>
 #include <framework/graphics/graphics.h>
-#include <framework/graphics/image.h>
 #include <framework/graphics/particlemanager.h>
+#include <framework/graphics/screenshot.h>
 #include <framework/graphics/shader.h>
 #include <framework/graphics/texturemanager.h>
 #include <framework/html/htmlmanager.h>
@@ -29,7 +30,6 @@
 #include <framework/platform/mouse.h>
 #include <framework/platform/platformwindow.h>
 #include <framework/sound/soundmanager.h>
-#include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 #include <framework/stdext/statsscope.h>
 #include <framework/stdext/thread.h>
@@ -527,19 +527,6 @@ void GraphicalApplication::doScreenshot(std::string fileName)
             g_logger.error("Can't do screenshot: {}", "no viewport");
             return;
         }
-        auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
-
-        g_threadPool->detach([pixels, width, height, fileName] {
-            try {
-                Image image(Size(width, height), 4, pixels->data());
-                image.flipVertically();
-                image.setOpaque();
-                image.savePNG(fileName);
-            } catch (const stdext::exception& e) {
-                g_logger.error("Can't do screenshot: {}", e.what());
-            }
-        });
+        screenshot::save(Rect(0, 0, width, height), fileName, "screenshot");
     });
 }

@@ -6,12 +6,11 @@
 #include "framebufferfunctions.h"
 
 #include <framework/core/eventdispatcher.h>
-#include <framework/core/threadpool.h>
-#include <framework/stdext/exception.h>
 #include <framework/stdext/logger.h>
 
 #include "image.h"
 #include "painter.h"
+#include "screenshot.h"
 
 namespace
 {
@@ -293,20 +292,8 @@ void FrameBuffer::doScreenshot(std::string fileName, uint16_t x, uint16_t y)
             g_logger.error("Can't do map screenshot: {}", "nothing to read");
             return;
         }
-        auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
         internalBind();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x / 3, static_cast<int>(y / 1.5), width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+        screenshot::save(Rect(x / 3, static_cast<int>(y / 1.5), width, height), fileName, "map screenshot");
         internalRelease();
-        g_threadPool->detach([pixels, width, height, fileName] {
-            try {
-                Image image(Size(width, height), 4, pixels->data());
-                image.flipVertically();
-                image.setOpaque();
-                image.savePNG(fileName);
-            } catch (const stdext::exception& e) {
-                g_logger.error("Can't do map screenshot: {}", e.what());
-            }
-        });
     });
 }

@@ -27,33 +27,28 @@
 #include "client/game/attachmenttestsupport.h"
 #include "client/things/datfixture.h"
 #include "goldenlist.h"
+#include "goldenmembers.h"
 
 // The game classes as the client registers them, called from Lua on objects
 // of the model's test data.
-class GameClassesTest : public AttachmentTest
+class GameClassesTest : public GoldenMembersTest<AttachmentTest>
 {
 protected:
     void SetUp() override
     {
-        AttachmentTest::SetUp();
+        GoldenMembersTest::SetUp();
         // Texts lay themselves out on the draw dispatcher.
         g_drawDispatcher.init();
-        luafunctions::clearBindingListing();
-        luafunctions::registerClient();
-        for (const auto& row : goldenlist::read()) {
-            if (row.bound && !row.isDeclaration() && row.columns[2] == "member" && s_classes.contains(row.columns[0]))
-                m_members.push_back(row);
-        }
-        ASSERT_FALSE(m_members.empty());
     }
     void TearDown() override
     {
         // The test's objects go while the dispatcher their destructors reach is there.
         run("target, other, object, bag, owner, effect = nil collectgarbage() collectgarbage()");
-        luafunctions::clearBindingListing();
-        AttachmentTest::TearDown();
+        GoldenMembersTest::TearDown();
         g_drawDispatcher.poll();
     }
+
+    bool callsMembersOf(const std::string& className) const override { return s_classes.contains(className); }
 
     // A live object of the class, for a call that must reach its member.
     static LuaObjectPtr objectOf(const std::string& name)
@@ -105,7 +100,6 @@ protected:
     static inline const std::set<std::string> s_classes = { "Container", "AttachableObject", "Thing", "Creature", "ThingType", "Item",
                                                            "Effect", "Missile", "AttachedEffect", "Paperdoll", "StaticText", "AnimatedText",
                                                            "Player", "Npc", "Monster", "LocalPlayer" };
-    std::vector<goldenlist::Row> m_members;
 };
 
 TEST_F(GameClassesTest, AMemberCallWithoutItsObjectWarnsOnceAndAnswersTheDefault)

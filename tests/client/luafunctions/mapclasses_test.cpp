@@ -15,31 +15,26 @@
 
 #include "client/map/maptestsupport.h"
 #include "goldenlist.h"
+#include "goldenmembers.h"
 
 // Tiles and the map widgets as the client registers them, called from Lua
 // on the small test map.
-class MapClassesTest : public MapTest
+class MapClassesTest : public GoldenMembersTest<MapTest>
 {
 protected:
     void SetUp() override
     {
-        MapTest::SetUp();
+        GoldenMembersTest::SetUp();
         g_resources.init(nullptr);
-        luafunctions::clearBindingListing();
-        luafunctions::registerClient();
-        for (const auto& row : goldenlist::read()) {
-            if (row.bound && !row.isDeclaration() && row.columns[2] == "member" && s_classes.contains(row.columns[0]))
-                m_members.push_back(row);
-        }
-        ASSERT_FALSE(m_members.empty());
     }
     void TearDown() override
     {
         run("target, other, tile, map, creature, far = nil collectgarbage() collectgarbage()");
-        luafunctions::clearBindingListing();
         g_resources.terminate();
-        MapTest::TearDown();
+        GoldenMembersTest::TearDown();
     }
+
+    bool callsMembersOf(const std::string& className) const override { return s_classes.contains(className); }
 
     template<typename T>
     static void expose(const std::string& name, const std::shared_ptr<T>& object)
@@ -84,7 +79,6 @@ protected:
 
     static inline const std::set<std::string> s_valueTypes = { "Position", "Color", "TSize<int>", "TPoint<int>", "TRect<int>" };
     static inline const std::set<std::string> s_classes = { "Tile", "UIMap", "UIMinimap" };
-    std::vector<goldenlist::Row> m_members;
 };
 
 TEST_F(MapClassesTest, AMemberCallWithoutItsObjectWarnsOnceAndAnswersTheDefault)

@@ -22,31 +22,26 @@
 #include "client/game/attachmenttestsupport.h"
 #include "framework/core/fakeclock.h"
 #include "goldenlist.h"
+#include "goldenmembers.h"
 
 // The item, effect, missile, sprite, creature, progress and graph widgets as
 // the client registers them, called from Lua.
-class WidgetClassesTest : public AttachmentTest
+class WidgetClassesTest : public GoldenMembersTest<AttachmentTest>
 {
 protected:
     void SetUp() override
     {
-        AttachmentTest::SetUp();
+        GoldenMembersTest::SetUp();
         g_drawDispatcher.init();
-        luafunctions::clearBindingListing();
-        luafunctions::registerClient();
-        for (const auto& row : goldenlist::read()) {
-            if (row.bound && !row.isDeclaration() && row.columns[2] == "member" && makers().contains(row.columns[0]))
-                m_members.push_back(row);
-        }
-        ASSERT_FALSE(m_members.empty());
     }
     void TearDown() override
     {
         run("target, other, graph, progress = nil collectgarbage() collectgarbage()");
-        luafunctions::clearBindingListing();
-        AttachmentTest::TearDown();
+        GoldenMembersTest::TearDown();
         g_drawDispatcher.poll();
     }
+
+    bool callsMembersOf(const std::string& className) const override { return makers().contains(className); }
 
     static const std::map<std::string, std::function<UIWidgetPtr()>>& makers()
     {
@@ -75,7 +70,6 @@ protected:
     }
 
     static inline const std::set<std::string> s_valueTypes = { "Color", "Outfit" };
-    std::vector<goldenlist::Row> m_members;
 };
 
 TEST_F(WidgetClassesTest, AMemberCallWithoutItsWidgetWarnsOnceAndAnswersTheDefault)

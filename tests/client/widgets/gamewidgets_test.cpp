@@ -97,23 +97,23 @@ TEST_F(GameWidgetsTest, AnItemCountInAStyleCountsOnlyAfterTheItemId)
 TEST_F(GameWidgetsTest, EffectsAndMissilesFromIdsAndTheMissilesDirection)
 {
     const auto effect = std::make_shared<UIEffect>();
-    effect->setEffectId(1);
-    ASSERT_TRUE(effect->getEffect());
-    EXPECT_EQ(effect->getEffectId(), 1);
-    effect->clearEffect();
-    EXPECT_FALSE(effect->getEffect());
+    effect->setThingId(1);
+    ASSERT_TRUE(effect->getThing());
+    EXPECT_EQ(effect->getThingId(), 1);
+    effect->clearThing();
+    EXPECT_FALSE(effect->getThing());
 
     const auto missile = std::make_shared<UIMissile>();
     EXPECT_EQ(missile->getDirection(), Bsq::InvalidDirection);
     missile->setDirection(Bsq::North);
     EXPECT_EQ(missile->getDirection(), Bsq::InvalidDirection) << "nothing kept without a missile";
     missile->applyStyle(style({ { "missile-id", "1" } }));
-    ASSERT_TRUE(missile->getMissile());
+    ASSERT_TRUE(missile->getThing());
     EXPECT_EQ(missile->getDirection(), Bsq::South);
     missile->setDirection(Bsq::West);
-    EXPECT_EQ(missile->getMissile()->getDirection(), Bsq::West);
-    missile->setMissileId(0);
-    EXPECT_FALSE(missile->getMissile());
+    EXPECT_EQ(missile->getThing()->getDirection(), Bsq::West);
+    missile->setThingId(0);
+    EXPECT_FALSE(missile->getThing());
 }
 
 TEST_F(GameWidgetsTest, TheCreatureWidgetsDirectionReachesTheCreatureWithTheNextOutfit)

@@ -127,6 +127,9 @@ describe("UIEffect and UIMissile", function()
     expect(UIEffect.isVirtual(item)).toBe(false)
     UIEffect.setVirtual(item, false)
     expect(item:isVirtual()).toBe(true)
+    -- A value that is no object at all is refused in the widget's own name.
+    expect(function() UIEffect.setEffectId(7, 1) end).toThrow("'class std::shared_ptr<class UIEffect>'")
+    expect(function() UIMissile.getDirection("x") end).toThrow("'class std::shared_ptr<class UIMissile>'")
   end)
 end)
 

@@ -21,8 +21,9 @@ end
 -- further arguments after it; answers the port once it is written.
 function LoopbackGame.spawnService(script, portFile, ...)
   g_resources.deleteFile("/" .. portFile)
-  -- -S: the services need no site packages, and looking for them can take long here.
-  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", support .. script, Modules.writeDir() .. portFile, ... })).toBe(true)
+  -- -S: the services need no site packages, and looking for them can take long here;
+  -- -B: their shared module's compiled form is not written into the repository.
+  expect(g_platform.spawnProcess("/usr/bin/python3", { "-S", "-B", support .. script, Modules.writeDir() .. portFile, ... })).toBe(true)
   return LoopbackGame.waitForFile(portFile, script)
 end
 

@@ -16,6 +16,62 @@ namespace
 
     // The state of a sub-offer on sale for a while.
     constexpr uint8_t SubOfferStateTimed = 2;
+
+    // What an offer's type adds, under the names each record gives it.
+    void setMountFields(const StoreOffer& offer) { set("mountId", offer.mountId); }
+    void setMountFields(const StoreHomeOffer& offer) { set("mountClientId", offer.mountClientId); }
+    void setItemFields(const StoreOffer& offer) { set("itemId", offer.itemId); }
+    void setItemFields(const StoreHomeOffer& offer) { set("itemType", offer.itemType); }
+
+    void setOutfitColours(const StoreOffer& offer)
+    {
+        set("outfitHead", offer.outfitHead);
+        set("outfitBody", offer.outfitBody);
+        set("outfitLegs", offer.outfitLegs);
+        set("outfitFeet", offer.outfitFeet);
+    }
+
+    void setOutfitFields(const StoreOffer& offer)
+    {
+        set("outfitId", offer.outfitId);
+        setOutfitColours(offer);
+    }
+
+    void setOutfitFields(const StoreHomeOffer& offer)
+    {
+        set("sexId", offer.sexId);
+        newRecord(4);
+        set("lookHead", offer.lookHead);
+        set("lookBody", offer.lookBody);
+        set("lookLegs", offer.lookLegs);
+        set("lookFeet", offer.lookFeet);
+        store("outfit");
+    }
+
+    void setOutfitsBySexFields(const StoreOffer& offer)
+    {
+        set("sex", offer.sex);
+        set("maleOutfitId", offer.maleOutfitId);
+        set("femaleOutfitId", offer.femaleOutfitId);
+        setOutfitColours(offer);
+    }
+
+    void setOutfitsBySexFields(const StoreHomeOffer&) {}
+
+    // The offer's type and the fields it decides.
+    template<typename Offer>
+    void setTypeAndItsFields(const Offer& offer)
+    {
+        set("type", offer.type);
+        switch (offer.type) {
+            case IconOffer: set("icon", offer.icon); break;
+            case MountOffer: setMountFields(offer); break;
+            case OutfitOffer: setOutfitFields(offer); break;
+            case ItemOffer: setItemFields(offer); break;
+            case OutfitsBySexOffer: setOutfitsBySexFields(offer); break;
+            default: break;
+        }
+    }
 }
 
 int luavalue_push(const StoreCategory& category)
@@ -78,34 +134,7 @@ int luavalue_push(const StoreOffer& offer)
     } else {
         set("configurable", offer.configurable);
     }
-    set("type", offer.type);
-    switch (offer.type) {
-        case 0:
-            set("icon", offer.icon);
-            break;
-        case 1:
-            set("mountId", offer.mountId);
-            break;
-        case 2:
-            set("outfitId", offer.outfitId);
-            break;
-        case 3:
-            set("itemId", offer.itemId);
-            break;
-        case 4:
-            set("sex", offer.sex);
-            set("maleOutfitId", offer.maleOutfitId);
-            set("femaleOutfitId", offer.femaleOutfitId);
-            break;
-        default:
-            break;
-    }
-    if (offer.type == 2 || offer.type == 4) {
-        set("outfitHead", offer.outfitHead);
-        set("outfitBody", offer.outfitBody);
-        set("outfitLegs", offer.outfitLegs);
-        set("outfitFeet", offer.outfitFeet);
-    }
+    setTypeAndItsFields(offer);
     set("tryOnType", offer.tryOnType);
     set("collection", offer.collection);
     set("popularityScore", offer.popularityScore);
@@ -125,29 +154,7 @@ int luavalue_push(const StoreHomeOffer& offer)
     set("coinType", offer.coinType);
     set("disabledReasonIndex", offer.disabledReasonIndex);
     set("unknownByte2", offer.unknownByte2);
-    set("type", offer.type);
-    switch (offer.type) {
-        case 0:
-            set("icon", offer.icon);
-            break;
-        case 1:
-            set("mountClientId", offer.mountClientId);
-            break;
-        case 2:
-            set("sexId", offer.sexId);
-            newRecord(4);
-            set("lookHead", offer.lookHead);
-            set("lookBody", offer.lookBody);
-            set("lookLegs", offer.lookLegs);
-            set("lookFeet", offer.lookFeet);
-            store("outfit");
-            break;
-        case 3:
-            set("itemType", offer.itemType);
-            break;
-        default:
-            break;
-    }
+    setTypeAndItsFields(offer);
     set("tryOnType", offer.tryOnType);
     set("collection", offer.collection);
     set("popularityScore", offer.popularityScore);

@@ -33,6 +33,18 @@ struct StoreSubOffer
     std::string parent;
 };
 
+// What an offer sells, which decides the fields that follow its type; the
+// server may send other types, which carry none.
+enum StoreOfferType : uint8_t
+{
+    IconOffer = 0,
+    MountOffer = 1,
+    OutfitOffer = 2,
+    ItemOffer = 3,
+    // A male and a female outfit, with one set of colours.
+    OutfitsBySexOffer = 4,
+};
+
 // An offer of a store page.
 struct StoreOffer
 {
@@ -45,7 +57,7 @@ struct StoreOffer
     uint32_t basePrice{ 0 };
     bool disabled{ false };
     std::string reasonIdDisable;
-    // 0 an icon, 1 a mount, 2 an outfit, 3 an item, 4 outfits by sex.
+    // A StoreOfferType.
     uint8_t type{ 0 };
     std::string icon;
     uint16_t mountId{ 0 };
@@ -77,6 +89,7 @@ struct StoreHomeOffer
     uint8_t coinType{ 0 };
     uint16_t disabledReasonIndex{ 0 };
     uint8_t unknownByte2{ 0 };
+    // A StoreOfferType; outfits by sex carry nothing on the home page.
     uint8_t type{ 0 };
     std::string icon;
     uint16_t mountClientId{ 0 };
