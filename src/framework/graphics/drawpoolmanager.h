@@ -26,8 +26,9 @@
 
 // Owns the five draw pools and is the entry of all 2D drawing. A preparing
 // thread selects a pool for itself (preDraw does it) and records through the
-// primitives, which always reach the calling thread's pool; the main thread
-// draws the pools in the order of their types.
+// primitives, which always reach the calling thread's pool
+// (drawpoolmanagerrecording.cpp); the main thread draws the pools in the
+// order of its window pass (drawpoolmanagerdrawing.cpp).
 class DrawPoolManager
 {
 public:
@@ -53,6 +54,7 @@ public:
     DrawPool* get(DrawPoolType type) const { return type < DrawPoolType::LAST ? m_pools[index(type)].get() : nullptr; }
     bool isDrawingShader() const;
 
+    // The preparing threads (drawpoolmanagerrecording.cpp).
     // Prepares one pool's frame on the calling thread: f and beforeRelease
     // record it; a frame-buffer pool's picture goes to dest (whole when invalid).
     void preDraw(DrawPoolType type, const std::function<void()>& f, const std::function<void()>& beforeRelease = nullptr,
@@ -105,6 +107,7 @@ public:
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     void flush();
 
+    // The main thread's frame (drawpoolmanagerdrawing.cpp).
     // Main thread, once a frame: takes every pool's new frame, so that the
     // preparing threads may prepare the next ones while these are drawn.
     // `draw` takes them itself when this was not called before it.
@@ -135,7 +138,7 @@ public:
     // DrawPool::setFrameBufferUsed); a change asks for a repaint.
     void setFrameBufferUsed(DrawPoolType type, bool used);
 
-    // Any thread.
+    // Any thread (drawpoolmanager.cpp).
     void repaint(DrawPoolType type);
     // Reads and clears a repaint request that no preparation has taken yet.
     bool takeRepaint(DrawPoolType type);

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The five pools through which the logic thread hands frames to the main
-// thread; the values are also the order in which they are drawn.
+// thread. The values only index the pools: the order in which the window
+// is drawn is the manager's window pass (drawpoolmanagerdrawing.cpp).
 enum class DrawPoolType : uint8_t
 {
     MAP = 0,

@@ -100,83 +100,92 @@ public:
     UIWidget();
     ~UIWidget() override;
 
-    UIWidgetPtr selfPtr();
+    UIWidgetPtr selfPtr() { return sharedFromThis<UIWidget>(); }
 
     // Identity and life cycle.
     void destroy();
-    bool isDestroyed() const;
+    bool isDestroyed() const { return hasProp(PropDestroyed); }
     void setId(const std::string& id);
-    const std::string& getId() const;
-    const std::string& getSource() const;
+    const std::string& getId() const { return m_id; }
+    const std::string& getSource() const { return m_source; }
     void setParent(const UIWidgetPtr& parent);
-    UIWidgetPtr getParent() const;
+    UIWidgetPtr getParent() const { return m_parent; }
 
     // Flags.
     void setEnabled(bool enabled);
     void setVisible(bool visible);
-    void setOn(bool on);
+    void setOn(bool on) { setState(Fw::OnState, on); }
     void setChecked(bool checked);
     void setFocusable(bool focusable);
-    void setPhantom(bool phantom);
-    void setDraggable(bool draggable);
+    void setPhantom(bool phantom) { setProp(PropPhantom, phantom); }
+    void setDraggable(bool draggable) { setProp(PropDraggable, draggable); }
     void setFixedSize(bool fixed);
-    void setClipping(bool clipping);
-    void setLastFocusReason(Fw::FocusReason reason);
-    void setAutoFocusPolicy(Fw::AutoFocusPolicy policy);
+    void setClipping(bool clipping) { setProp(PropClipping, clipping); }
+    void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
+    void setAutoFocusPolicy(Fw::AutoFocusPolicy policy) { m_autoFocusPolicy = policy; }
     void setVirtualOffset(const Point& offset);
-    void show();
-    void hide();
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
 
-    bool isExplicitlyEnabled() const;
-    bool isExplicitlyVisible() const;
-    bool isFocusable() const;
-    bool isPhantom() const;
-    bool isDraggable() const;
-    bool isFixedSize() const;
-    bool isClipping() const;
-    Fw::FocusReason getLastFocusReason() const;
-    Fw::AutoFocusPolicy getAutoFocusPolicy() const;
-    const Point& getVirtualOffset() const;
-    const Point& getLastClickPosition() const;
-    uint16_t getAutoRepeatDelay() const;
+    bool isExplicitlyEnabled() const { return hasProp(PropEnabled); }
+    bool isExplicitlyVisible() const { return hasProp(PropVisible); }
+    bool isFocusable() const { return hasProp(PropFocusable); }
+    bool isPhantom() const { return hasProp(PropPhantom); }
+    bool isDraggable() const { return hasProp(PropDraggable); }
+    bool isFixedSize() const { return hasProp(PropFixedSize); }
+    bool isClipping() const
+    {
+        return hasProp(PropClipping) || (isOnHtml() && (m_overflow == Css::OverflowScroll || m_overflow == Css::OverflowClip));
+    }
+    Fw::FocusReason getLastFocusReason() const { return m_lastFocusReason; }
+    Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
+    const Point& getVirtualOffset() const { return m_virtualOffset; }
+    const Point& getLastClickPosition() const { return m_lastClickPosition; }
+    uint16_t getAutoRepeatDelay() const { return m_autoRepeatDelay; }
     // Scripts pass any int: the delay keeps its low 16 bits.
-    void setAutoRepeatDelay(int delay);
+    void setAutoRepeatDelay(int delay) { m_autoRepeatDelay = static_cast<uint16_t>(delay); }
 
     // Sounds by event kind.
-    void setClickSound(int32_t soundId);
+    void setClickSound(int32_t soundId) { addSound(SoundClick, soundId); }
     void addSound(int32_t kind, int32_t soundId);
     void removeSound(int32_t kind);
     int32_t getSound(int32_t kind) const;
 
     // States (the state set) and properties (the flag word).
-    bool hasState(int32_t state) const;
+    bool hasState(int32_t state) const { return state != Fw::InvalidState && (m_states & static_cast<uint32_t>(state)) != 0; }
     bool setState(int32_t state, bool on);
     void updateState(int32_t state, bool value = false);
     void updateStates();
     // How many times a state was read from a parent to work out a child's:
     // the work of keeping the inherited states, which grows with the tree.
-    static uint64_t getParentStateReads();
+    static uint64_t getParentStateReads() { return s_parentStateReads; }
     void updateChildrenIndexStates();
     void updateStyle();
-    void setProp(uint64_t flags, bool on);
-    bool hasProp(uint64_t flags) const;
-    uint32_t getStates() const;
+    void setProp(uint64_t flags, bool on)
+    {
+        const uint64_t props = on ? (m_props | flags) : (m_props & ~flags);
+        if (((props ^ m_props) & DrawnProps) != 0)
+            lookChanged();
+        m_props = props;
+    }
+    bool hasProp(uint64_t flags) const { return (m_props & flags) != 0; }
+    uint32_t getStates() const { return m_states; }
 
-    bool isActive() const;
-    bool isFocused() const;
-    bool isPressed() const;
-    bool isDisabled() const;
-    bool isEnabled() const;
-    bool isChecked() const;
-    bool isOn() const;
-    bool isFirst() const;
-    bool isMiddle() const;
-    bool isLast() const;
-    bool isAlternate() const;
-    bool isDragging() const;
-    bool isHidden() const;
-    bool isVisible() const;
-    bool isHovered(bool includeChildren = false) const;
+    bool isActive() const { return hasState(Fw::ActiveState); }
+    bool isFocused() const { return hasState(Fw::FocusState); }
+    bool isPressed() const { return hasState(Fw::PressedState); }
+    bool isDisabled() const { return hasState(Fw::DisabledState); }
+    bool isEnabled() const { return !hasState(Fw::DisabledState); }
+    bool isChecked() const { return hasState(Fw::CheckedState); }
+    bool isOn() const { return hasState(Fw::OnState); }
+    bool isFirst() const { return hasState(Fw::FirstState); }
+    bool isMiddle() const { return hasState(Fw::MiddleState); }
+    bool isLast() const { return hasState(Fw::LastState); }
+    bool isAlternate() const { return hasState(Fw::AlternateState); }
+    bool isDragging() const { return hasState(Fw::DraggingState); }
+    bool isHidden() const { return hasState(Fw::HiddenState); }
+    bool isVisible() const { return !hasState(Fw::HiddenState); }
+    bool isHovered(bool includeChildren = false) const { return hasState(Fw::HoverState) || (includeChildren && isChildHovered()); }
 
     // The tree and focus.
     void addChild(const UIWidgetPtr& child);
@@ -207,26 +216,26 @@ public:
     void hideChildren();
     void showChildren();
 
-    const UIWidgetList& getChildren() const;
-    int32_t getChildCount() const;
+    const UIWidgetList& getChildren() const { return m_children; }
+    int32_t getChildCount() const { return static_cast<int32_t>(m_children.size()); }
     // With a child: its index when this widget holds it, else -1; with none: this widget's own index.
     int32_t getChildIndex(const UIWidgetPtr& child = nullptr) const;
-    UIWidgetPtr getFocusedChild() const;
-    const UIWidgetList& getLockedChildren() const;
+    UIWidgetPtr getFocusedChild() const { return m_focusedChild; }
+    const UIWidgetList& getLockedChildren() const { return m_lockedChildren; }
 
     // Geometry.
     bool setRect(const Rect& rect);
-    void resize(int width, int height);
-    void setSize(const Size& size);
+    void resize(int width, int height) { setRect(Rect(m_rect.topLeft(), Size(width, height))); }
+    void setSize(const Size& size) { setRect(Rect(m_rect.topLeft(), size)); }
     void bindRectToParent();
-    const Rect& getRect() const;
-    int getX() const;
-    int getY() const;
-    int getWidth() const;
-    int getHeight() const;
-    Size getSize() const;
-    Point getPosition() const;
-    bool containsPoint(const Point& point) const;
+    const Rect& getRect() const { return m_rect; }
+    int getX() const { return m_rect.x(); }
+    int getY() const { return m_rect.y(); }
+    int getWidth() const { return m_rect.width(); }
+    int getHeight() const { return m_rect.height(); }
+    Size getSize() const { return m_rect.size(); }
+    Point getPosition() const { return m_rect.topLeft(); }
+    bool containsPoint(const Point& point) const { return m_rect.contains(point); }
 
     void setMinWidth(int width);
     void setMaxWidth(int width);
@@ -234,10 +243,10 @@ public:
     void setMaxHeight(int height);
     void setMinSize(const Size& size);
     void setMaxSize(const Size& size);
-    int getMinWidth() const;
-    int getMaxWidth() const;
-    int getMinHeight() const;
-    int getMaxHeight() const;
+    int getMinWidth() const { return m_minSize.width(); }
+    int getMaxWidth() const { return m_maxSize.width(); }
+    int getMinHeight() const { return m_minSize.height(); }
+    int getMaxHeight() const { return m_maxSize.height(); }
 
     void setMarginTop(int margin);
     void setMarginRight(int margin);
@@ -247,21 +256,21 @@ public:
     void setPaddingRight(int padding);
     void setPaddingBottom(int padding);
     void setPaddingLeft(int padding);
-    int getMarginTop() const;
-    int getMarginRight() const;
-    int getMarginBottom() const;
-    int getMarginLeft() const;
-    int getPaddingTop() const;
-    int getPaddingRight() const;
-    int getPaddingBottom() const;
-    int getPaddingLeft() const;
+    int getMarginTop() const { return m_margin.top; }
+    int getMarginRight() const { return m_margin.right; }
+    int getMarginBottom() const { return m_margin.bottom; }
+    int getMarginLeft() const { return m_margin.left; }
+    int getPaddingTop() const { return m_padding.top; }
+    int getPaddingRight() const { return m_padding.right; }
+    int getPaddingBottom() const { return m_padding.bottom; }
+    int getPaddingLeft() const { return m_padding.left; }
 
     void setTextAlign(Fw::AlignmentFlag align);
-    Fw::AlignmentFlag getTextAlign() const;
+    Fw::AlignmentFlag getTextAlign() const { return m_textAlign; }
 
     // Layouts.
     void setLayout(const UILayoutPtr& layout);
-    UILayoutPtr getLayout() const;
+    UILayoutPtr getLayout() const { return m_layout; }
     void updateLayout();
     void updateParentLayout();
     // updateParentLayout after a change of this widget's margins.
@@ -282,7 +291,7 @@ public:
     void setSharedStyleFromNode(const QVMLNodePtr& styleNode);
     void mergeStyle(const QVMLNodePtr& styleNode);
     QVMLNodePtr getStyle();
-    QVMLNodePtr getStateStyle() const;
+    QVMLNodePtr getStateStyle() const { return m_stateStyle; }
     std::string getStyleName() const;
     // Whether one of the widget's style passes reads the property; a class
     // with properties of its own adds them (the UI file check asks).
@@ -292,20 +301,20 @@ public:
     Rect getPaddingRect() const;
     Rect getMarginRect() const;
     Rect getChildrenRect() const;
-    bool containsMarginPoint(const Point& point) const;
-    bool containsPaddingPoint(const Point& point) const;
+    bool containsMarginPoint(const Point& point) const { return getMarginRect().contains(point); }
+    bool containsPaddingPoint(const Point& point) const { return getPaddingRect().contains(point); }
     bool hasChild(const UIWidgetPtr& child) const;
     bool isChildLocked(const UIWidgetPtr& child) const;
     UIWidgetPtr getRootParent();
     UIWidgetPtr getChildAfter(const UIWidgetPtr& relativeChild) const;
     UIWidgetPtr getChildBefore(const UIWidgetPtr& relativeChild) const;
     UIWidgetPtr getChildByIndex(int32_t index) const;
-    UIWidgetPtr getLastChild() const;
+    UIWidgetPtr getLastChild() const { return getChildByIndex(-1); }
     UIWidgetPtr getChildById(std::string_view childId) const;
     UIWidgetPtr getHoveredChild() const;
-    bool isChildHovered() const;
+    bool isChildHovered() const { return getHoveredChild() != nullptr; }
     UIAnchorLayoutPtr getAnchoredLayout() const;
-    bool hasAnchoredLayout() const;
+    bool hasAnchoredLayout() const { return getAnchoredLayout() != nullptr; }
     bool isAnchored() const;
     std::vector<Fw::AnchorEdge> getAnchors() const;
     Fw::AnchorEdge getAnchorType(Fw::AnchorEdge anchoredEdge) const;
@@ -327,25 +336,29 @@ public:
 
     // HTML documents: the node the widget was made for, its document and the
     // DOM-like operations over it (uiwidgethtml.cpp).
-    bool isOnHtml() const;
-    const std::shared_ptr<HtmlNode>& getHtmlNode() const;
-    void setHtmlNode(std::shared_ptr<HtmlNode> node);
-    uint32_t getHtmlDocumentId() const;
-    void setHtmlDocumentId(uint32_t id);
-    std::string getHtmlId() const;
-    void setHtmlId(std::string id);
-    bool isHtmlFlow() const;
+    bool isOnHtml() const { return m_htmlNode != nullptr; }
+    const std::shared_ptr<HtmlNode>& getHtmlNode() const { return m_htmlNode; }
+    void setHtmlNode(std::shared_ptr<HtmlNode> node)
+    {
+        lookChanged();
+        m_htmlNode = std::move(node);
+    }
+    uint32_t getHtmlDocumentId() const { return m_htmlDocumentId; }
+    void setHtmlDocumentId(uint32_t id) { m_htmlDocumentId = id; }
+    std::string getHtmlId() const { return m_htmlId; }
+    void setHtmlId(std::string id) { m_htmlId = std::move(id); }
+    bool isHtmlFlow() const { return m_htmlFlow; }
     void setHtmlFlow(bool flow);
-    bool isFlexLayoutRunning() const;
-    void setFlexLayoutRunning(bool running);
-    const Size& getHtmlTextSize() const;
-    void setHtmlTextSize(const Size& size);
-    Fw::AlignmentFlag getPlacement() const;
+    bool isFlexLayoutRunning() const { return m_flexLayoutRunning; }
+    void setFlexLayoutRunning(bool running) { m_flexLayoutRunning = running; }
+    const Size& getHtmlTextSize() const { return m_htmlTextSize; }
+    void setHtmlTextSize(const Size& size) { m_htmlTextSize = size; }
+    Fw::AlignmentFlag getPlacement() const { return m_placement; }
     void setPlacement(std::string word);
     void updateHtmlId();
     UIWidgetPtr insert(int32_t index, const std::string& html);
     UIWidgetPtr append(const std::string& html);
-    UIWidgetPtr prepend(const std::string& html);
+    UIWidgetPtr prepend(const std::string& html) { return insert(1, html); }
     UIWidgetPtr html(const std::string& html);
     int32_t remove(const std::string& selector);
     UIWidgetPtr querySelector(const std::string& selector);
@@ -368,36 +381,36 @@ public:
     // Deferred moves, shaders, update suspension and event sounds.
     void move(int x, int y);
     virtual void setShader(const std::string& name);
-    const PainterShaderProgramPtr& getShader() const;
+    const PainterShaderProgramPtr& getShader() const { return m_shader; }
     // The name the current shader was asked for; empty without one.
-    const std::string& getShaderName() const;
+    const std::string& getShaderName() const { return m_shaderName; }
     void disableUpdateTemporarily();
     void playSound(int32_t kind);
 
     // Appearance properties; each setter makes the follow-up work its value needs.
-    void setX(int x);
-    void setY(int y);
-    void setPosition(const Point& position);
-    void setWidth(const std::string& length);
-    void setHeight(const std::string& length);
+    void setX(int x) { move(x, m_rect.top()); }
+    void setY(int y) { move(m_rect.left(), y); }
+    void setPosition(const Point& position) { move(position.x, position.y); }
+    void setWidth(const std::string& length) { setCssDimension(true, length); }
+    void setHeight(const std::string& length) { setCssDimension(false, length); }
     void setMarginTopAuto();
     void setMarginRightAuto();
     void setMarginBottomAuto();
     void setMarginLeftAuto();
-    bool isMarginTopAuto() const;
-    bool isMarginRightAuto() const;
-    bool isMarginBottomAuto() const;
-    bool isMarginLeftAuto() const;
+    bool isMarginTopAuto() const { return m_autoMargin.top != 0; }
+    bool isMarginRightAuto() const { return m_autoMargin.right != 0; }
+    bool isMarginBottomAuto() const { return m_autoMargin.bottom != 0; }
+    bool isMarginLeftAuto() const { return m_autoMargin.left != 0; }
     void setBackgroundDrawOrder(uint8_t order);
     void setBorderDrawOrder(uint8_t order);
     void setIconDrawOrder(uint8_t order);
     void setImageDrawOrder(uint8_t order);
     void setTextDrawOrder(uint8_t order);
-    uint8_t getBackgroundDrawOrder() const;
-    uint8_t getBorderDrawOrder() const;
-    uint8_t getIconDrawOrder() const;
-    uint8_t getImageDrawOrder() const;
-    uint8_t getTextDrawOrder() const;
+    uint8_t getBackgroundDrawOrder() const { return m_drawOrders[0]; }
+    uint8_t getBorderDrawOrder() const { return m_drawOrders[1]; }
+    uint8_t getIconDrawOrder() const { return m_drawOrders[2]; }
+    uint8_t getImageDrawOrder() const { return m_drawOrders[3]; }
+    uint8_t getTextDrawOrder() const { return m_drawOrders[4]; }
     void setBorderWidth(int width);
     void setBorderWidthTop(int width);
     void setBorderWidthRight(int width);
@@ -408,14 +421,14 @@ public:
     void setBorderColorRight(const Color& color);
     void setBorderColorBottom(const Color& color);
     void setBorderColorLeft(const Color& color);
-    int getBorderTopWidth() const;
-    int getBorderRightWidth() const;
-    int getBorderBottomWidth() const;
-    int getBorderLeftWidth() const;
-    const Color& getBorderTopColor() const;
-    const Color& getBorderRightColor() const;
-    const Color& getBorderBottomColor() const;
-    const Color& getBorderLeftColor() const;
+    int getBorderTopWidth() const { return m_borderWidth.top; }
+    int getBorderRightWidth() const { return m_borderWidth.right; }
+    int getBorderBottomWidth() const { return m_borderWidth.bottom; }
+    int getBorderLeftWidth() const { return m_borderWidth.left; }
+    const Color& getBorderTopColor() const { return m_borderColors[0]; }
+    const Color& getBorderRightColor() const { return m_borderColors[1]; }
+    const Color& getBorderBottomColor() const { return m_borderColors[2]; }
+    const Color& getBorderLeftColor() const { return m_borderColors[3]; }
     void setBackgroundColor(const Color& color);
     void setBackgroundOffsetX(int x);
     void setBackgroundOffsetY(int y);
@@ -424,8 +437,8 @@ public:
     void setBackgroundHeight(int height);
     void setBackgroundSize(const Size& size);
     void setBackgroundRect(const Rect& rect);
-    const Color& getBackgroundColor() const;
-    const Rect& getBackgroundRect() const;
+    const Color& getBackgroundColor() const { return m_backgroundColor; }
+    const Rect& getBackgroundRect() const { return m_backgroundRect; }
     void setIconColor(const Color& color);
     void setIconOffsetX(int x);
     void setIconOffsetY(int y);
@@ -436,11 +449,11 @@ public:
     void setIconRect(const Rect& rect);
     void setIconClip(const Rect& rect);
     void setIconAlign(Fw::AlignmentFlag align);
-    const Color& getIconColor() const;
-    const Point& getIconOffset() const;
-    const Rect& getIconRect() const;
-    const Rect& getIconClip() const;
-    Fw::AlignmentFlag getIconAlign() const;
+    const Color& getIconColor() const { return m_iconColor; }
+    const Point& getIconOffset() const { return m_iconOffset; }
+    const Rect& getIconRect() const { return m_iconRect; }
+    const Rect& getIconClip() const { return m_iconClip; }
+    Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
     void setImageClip(const Rect& rect);
     void setImageOffsetX(int x);
     void setImageOffsetY(int y);
@@ -452,31 +465,31 @@ public:
     void setImageColor(const Color& color);
     void setImageFixedRatio(bool fixedRatio);
     void setImageRepeated(bool repeated);
-    void setImageSmooth(bool smooth);
-    void setImageAutoResize(bool autoResize);
-    void setImageIndividualAnimation(bool individual);
+    void setImageSmooth(bool smooth) { setProp(PropImageSmooth, smooth); }
+    void setImageAutoResize(bool autoResize) { setProp(PropImageAutoResize, autoResize); }
+    void setImageIndividualAnimation(bool individual) { setProp(PropImageIndividualAnimation, individual); }
     void setImageBorderTop(int border);
     void setImageBorderRight(int border);
     void setImageBorderBottom(int border);
     void setImageBorderLeft(int border);
     void setImageBorder(int border);
     void setImageBordered();
-    const Rect& getImageClip() const;
-    const Rect& getImageRect() const;
-    const Color& getImageColor() const;
+    const Rect& getImageClip() const { return m_imageClip; }
+    const Rect& getImageRect() const { return m_imageRect; }
+    const Color& getImageColor() const { return m_imageColor; }
     // The drawing rectangle the image computed last; empty until its next draw.
-    const Rect& getImageCachedRect() const;
-    void setImageCachedRect(const Rect& rect);
-    int getImageBorderTop() const;
-    int getImageBorderRight() const;
-    int getImageBorderBottom() const;
-    int getImageBorderLeft() const;
-    bool isImageBordered() const;
-    bool isImageFixedRatio() const;
-    bool isImageRepeated() const;
-    bool isImageSmooth() const;
-    bool isImageAutoResize() const;
-    bool isImageIndividualAnimation() const;
+    const Rect& getImageCachedRect() const { return m_imageCachedRect; }
+    void setImageCachedRect(const Rect& rect) { m_imageCachedRect = rect; }
+    int getImageBorderTop() const { return m_imageBorder.top; }
+    int getImageBorderRight() const { return m_imageBorder.right; }
+    int getImageBorderBottom() const { return m_imageBorder.bottom; }
+    int getImageBorderLeft() const { return m_imageBorder.left; }
+    bool isImageBordered() const { return hasProp(PropImageBordered); }
+    bool isImageFixedRatio() const { return hasProp(PropImageFixedRatio); }
+    bool isImageRepeated() const { return hasProp(PropImageRepeated); }
+    bool isImageSmooth() const { return hasProp(PropImageSmooth); }
+    bool isImageAutoResize() const { return hasProp(PropImageAutoResize); }
+    bool isImageIndividualAnimation() const { return hasProp(PropImageIndividualAnimation); }
     void setTextOffset(const Point& offset);
     void setTextWrap(bool wrap);
     void setTextAutoResize(bool autoResize);
@@ -485,19 +498,19 @@ public:
     void setFontScale(float scale);
     void setTextOverflowLength(uint16_t length);
     void setTextOverflowCharacter(const std::string& text);
-    const Point& getTextOffset() const;
-    bool isTextWrap() const;
-    bool isTextHorizontalAutoResize() const;
-    bool isTextVerticalAutoResize() const;
-    float getFontScale() const;
-    uint16_t getTextOverflowLength() const;
-    const std::string& getTextOverflowCharacter() const;
+    const Point& getTextOffset() const { return m_textOffset; }
+    bool isTextWrap() const { return hasProp(PropTextWrap); }
+    bool isTextHorizontalAutoResize() const { return hasProp(PropTextHorizontalAutoResize); }
+    bool isTextVerticalAutoResize() const { return hasProp(PropTextVerticalAutoResize); }
+    float getFontScale() const { return m_fontScale; }
+    uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
+    const std::string& getTextOverflowCharacter() const { return m_textOverflowCharacter; }
     void setColor(const Color& color);
     void setOpacity(float opacity);
     void setRotation(float degrees);
-    const Color& getColor() const;
-    float getOpacity() const;
-    float getRotation() const;
+    const Color& getColor() const { return m_color; }
+    float getOpacity() const { return m_opacity; }
+    float getRotation() const { return m_rotation; }
 
     // CSS inputs of the HTML and flex placement.
     void setDisplay(Css::DisplayType display);
@@ -527,32 +540,32 @@ public:
     // Only widgets of a markup document take part in its layout pass.
     void scheduleHtmlTask(uint64_t pendingBit);
     const Css::FlexStyle& captureFlexStyle();
-    Css::DisplayType getDisplay() const;
-    Css::OverflowMode getOverflow() const;
-    Css::PositionType getPositionType() const;
-    uint8_t getFloat() const;
-    uint8_t getClear() const;
-    uint8_t getJustifyItems() const;
-    uint8_t getFlexDirection() const;
-    uint8_t getFlexWrap() const;
-    uint8_t getJustifyContent() const;
-    uint8_t getAlignItems() const;
-    uint8_t getAlignContent() const;
-    int getRowGap() const;
-    int getColumnGap() const;
-    int getOrder() const;
-    float getFlexGrow() const;
-    float getFlexShrink() const;
-    const Css::FlexBasis& getFlexBasis() const;
-    uint8_t getAlignSelf() const;
-    const Css::Length& getCssWidth() const;
-    const Css::Length& getCssHeight() const;
-    const Css::Length& getCssLineHeight() const;
-    const Css::Length& getCssOffset(Css::Edge edge) const;
+    Css::DisplayType getDisplay() const { return m_display; }
+    Css::OverflowMode getOverflow() const { return m_overflow; }
+    Css::PositionType getPositionType() const { return m_positionType; }
+    uint8_t getFloat() const { return m_css.floatKind; }
+    uint8_t getClear() const { return m_css.clear; }
+    uint8_t getJustifyItems() const { return m_css.justifyItems; }
+    uint8_t getFlexDirection() const { return m_css.direction; }
+    uint8_t getFlexWrap() const { return m_css.wrap; }
+    uint8_t getJustifyContent() const { return m_css.justifyContent; }
+    uint8_t getAlignItems() const { return m_css.alignItems; }
+    uint8_t getAlignContent() const { return m_css.alignContent; }
+    int getRowGap() const { return m_css.rowGap; }
+    int getColumnGap() const { return m_css.columnGap; }
+    int getOrder() const { return m_css.order; }
+    float getFlexGrow() const { return m_css.grow; }
+    float getFlexShrink() const { return m_css.shrink; }
+    const Css::FlexBasis& getFlexBasis() const { return m_css.basis; }
+    uint8_t getAlignSelf() const { return m_css.alignSelf; }
+    const Css::Length& getCssWidth() const { return m_cssWidth; }
+    const Css::Length& getCssHeight() const { return m_cssHeight; }
+    const Css::Length& getCssLineHeight() const { return m_cssLineHeight; }
+    const Css::Length& getCssOffset(Css::Edge edge) const { return m_cssOffsets[edge]; }
 
     // Flex placement: a container's pass is not entered twice, and it sets the
     // CSS length records for the time of one measurement.
-    void setCssLength(bool width, const Css::Length& length);
+    void setCssLength(bool width, const Css::Length& length) { (width ? m_cssWidth : m_cssHeight) = length; }
     void markCssLengthDirty(bool width);
 
     // Normal-flow measurements of the markup layout: the flow flag (cleared on
@@ -591,10 +604,10 @@ public:
     virtual bool onDoubleClick(const Point& mousePos);
     virtual void onTextHoverChange(std::string_view text, bool hovered);
     virtual void updateText();
-    virtual bool isTextEdit() const;
+    virtual bool isTextEdit() const { return false; }
     virtual void onTextChange(std::string_view text, std::string_view oldText);
     virtual void onFontChange(std::string_view font);
-    virtual void parseCustomStyle(const QVMLNodePtr&);
+    virtual void parseCustomStyle(const QVMLNodePtr&) {}
 
     // Input propagation: keys down the focus chain, the deepest focused widget
     // first; mouse walks collect the widgets under a point, deepest first.
@@ -614,19 +627,19 @@ public:
     virtual void drawChildren(const Rect& visibleRect, DrawPoolType type);
     // Whether the widget draws only what its look holds (UIDrawLook), so that
     // its recording may be kept: a subclass that draws on its own answers false.
-    virtual bool replaysDrawing() const;
+    virtual bool replaysDrawing() const { return true; }
     void captureDrawLook(UIDrawLook& look) const;
     bool hasDrawLook(const UIDrawLook& look) const;
     // Whether `child` is drawn when this widget is seen inside
     // `visibleRect`, and the part of it seen then.
     bool childDrawRect(const UIWidget& child, const Rect& visibleRect, Rect& childVisible) const;
-    UIDrawRecording* drawRecording() const;
+    UIDrawRecording* drawRecording() const { return m_drawRecording.get(); }
     // Whatever changes what the widget draws calls this: its kept recording,
     // and those of its ancestors, are recorded again at the next frame.
     void lookChanged();
     // Sets the draw order of part 0 to 4 (background, border, icon, image, text).
     void setPartDrawOrder(size_t part, uint8_t order);
-    bool isDrawStale() const;
+    bool isDrawStale() const { return m_drawStale; }
 
     // The widget's own layers, each recorded into the current pool at its draw order.
     void drawBackground(const Rect& screenCoords);
@@ -639,77 +652,77 @@ public:
     void parseImageStyle(const QVMLNodePtr& styleNode);
     // Base64 data is decoded and loaded from memory; an empty source removes the image.
     void setImageSource(const std::string& source, bool base64 = false);
-    const std::string& getImageSource() const;
-    const TexturePtr& getImageTexture() const;
+    const std::string& getImageSource() const { return m_imageSource; }
+    const TexturePtr& getImageTexture() const { return m_imageTexture; }
     // A texture made by the program (no source file); null removes the image.
     void setImageTexture(const TexturePtr& texture);
     // Loaded at the next dispatcher turn; an empty path removes the icon.
     void setIcon(const std::string& path);
-    const TexturePtr& getIconTexture() const;
+    const TexturePtr& getIconTexture() const { return m_iconTexture; }
     // How many times the image quads were built (they are kept while nothing changes).
-    uint32_t getImageCoordsBuilds() const;
+    uint32_t getImageCoordsBuilds() const { return m_imageCoordsBuilds; }
 
     // The position at which the next widget made from markup for this parent
     // is inserted; -1 appends.
-    void setInsertionIndex(int32_t index);
-    int32_t getInsertionIndex() const;
+    void setInsertionIndex(int32_t index) { m_insertionIndex = index; }
+    int32_t getInsertionIndex() const { return m_insertionIndex; }
 
     // Script accessors: the small reads and rules the bindings reach (uiwidgetaccessors.cpp).
-    void setDisabled(bool disabled);
-    void disable();
-    void enable();
-    void rotate(float degrees);
+    void setDisabled(bool disabled) { setEnabled(!disabled); }
+    void disable() { setEnabled(false); }
+    void enable() { setEnabled(true); }
+    void rotate(float degrees) { setRotation(degrees); }
     void setConditionIf(bool condition);
-    bool isEffectivelyVisible() const;
-    bool isFirstOnStyle() const;
-    bool hasChildren() const;
+    bool isEffectivelyVisible() const { return isVisible() || m_display != Css::DisplayNone; }
+    bool isFirstOnStyle() const { return hasProp(PropFirstOnStyle); }
+    bool hasChildren() const { return !m_children.empty(); }
     bool intersects(const Rect& other) const;
     bool intersectsMargin(const Rect& other) const;
     bool intersectsPadding(const Rect& other) const;
-    UIWidgetList getReverseChildren() const;
-    UIWidgetPtr getFirstChild() const;
+    UIWidgetList getReverseChildren() const { return { m_children.rbegin(), m_children.rend() }; }
+    UIWidgetPtr getFirstChild() const { return getChildByIndex(1); }
     void setMargin(int margin);
     void setMarginHorizontal(int margin);
     void setMarginVertical(int margin);
     void setPadding(int padding);
     void setPaddingHorizontal(int padding);
     void setPaddingVertical(int padding);
-    void setTop(int offset);
-    void setRight(int offset);
-    void setBottom(int offset);
-    void setLeft(int offset);
+    void setTop(int offset) { setPixelOffset(Css::EdgeTop, offset); }
+    void setRight(int offset) { setPixelOffset(Css::EdgeRight, offset); }
+    void setBottom(int offset) { setPixelOffset(Css::EdgeBottom, offset); }
+    void setLeft(int offset) { setPixelOffset(Css::EdgeLeft, offset); }
     Point getCenter() const;
-    const Size& getMinSize() const;
-    const Size& getMaxSize() const;
-    int getBackgroundOffsetX() const;
-    int getBackgroundOffsetY() const;
-    Point getBackgroundOffset() const;
-    int getBackgroundWidth() const;
-    int getBackgroundHeight() const;
-    Size getBackgroundSize() const;
-    int getIconOffsetX() const;
-    int getIconOffsetY() const;
-    int getIconWidth() const;
-    int getIconHeight() const;
-    Size getIconSize() const;
-    int getImageOffsetX() const;
-    int getImageOffsetY() const;
-    Point getImageOffset() const;
-    int getImageWidth() const;
-    int getImageHeight() const;
-    Size getImageSize() const;
+    const Size& getMinSize() const { return m_minSize; }
+    const Size& getMaxSize() const { return m_maxSize; }
+    int getBackgroundOffsetX() const { return m_backgroundRect.x(); }
+    int getBackgroundOffsetY() const { return m_backgroundRect.y(); }
+    Point getBackgroundOffset() const { return m_backgroundRect.topLeft(); }
+    int getBackgroundWidth() const { return m_backgroundRect.width(); }
+    int getBackgroundHeight() const { return m_backgroundRect.height(); }
+    Size getBackgroundSize() const { return m_backgroundRect.size(); }
+    int getIconOffsetX() const { return m_iconOffset.x; }
+    int getIconOffsetY() const { return m_iconOffset.y; }
+    int getIconWidth() const { return m_iconRect.width(); }
+    int getIconHeight() const { return m_iconRect.height(); }
+    Size getIconSize() const { return m_iconRect.size(); }
+    int getImageOffsetX() const { return m_imageRect.x(); }
+    int getImageOffsetY() const { return m_imageRect.y(); }
+    Point getImageOffset() const { return m_imageRect.topLeft(); }
+    int getImageWidth() const { return m_imageRect.width(); }
+    int getImageHeight() const { return m_imageRect.height(); }
+    Size getImageSize() const { return m_imageRect.size(); }
     // Text: the text as set, the drawn text after the overflow cut and
     // wrapping, the font, colour spans and clickable text events.
     void setText(std::string_view text, bool dontFireEvent = false);
-    void clearText();
-    const std::string& getText() const;
-    const std::string& getDrawText() const;
+    void clearText() { setText({}); }
+    const std::string& getText() const { return m_text; }
+    const std::string& getDrawText() const { return m_drawText; }
     void setColoredText(std::string_view text, bool dontFireEvent = false);
-    const Size& getTextSize() const;
+    const Size& getTextSize() const { return m_textSize; }
     void resizeToText();
     // The name under which the font manager knows the font; empty without a font.
     std::string getFont() const;
-    const BitmapFontPtr& getFontPtr() const;
+    const BitmapFontPtr& getFontPtr() const { return m_font; }
     void setFont(const std::string& fontName);
     void setTTFFont(const std::string& file, int size, int strokeWidth = 0, const Color& strokeColor = Color::black);
     // A font size given in pixels: the widget's TrueType face at that size,
@@ -717,25 +730,25 @@ public:
     // is scaled instead, as a bare number scales it (tenths).
     void setFontPixelSize(int size);
     void setStroke(int width, const Color& color);
-    int getStrokeWidth() const;
-    const Color& getStrokeColor() const;
-    const std::string& getTTFFile() const;
-    int getTTFSize() const;
-    void setTextOnlyUpperCase(bool upperCase);
-    bool isTextOnlyUpperCase() const;
-    const Size& getNaturalTextSize() const;
+    int getStrokeWidth() const { return m_strokeWidth; }
+    const Color& getStrokeColor() const { return m_strokeColor; }
+    const std::string& getTTFFile() const { return m_ttfFile; }
+    int getTTFSize() const { return m_ttfSize; }
+    void setTextOnlyUpperCase(bool upperCase) { setProp(PropTextOnlyUpperCase, upperCase); }
+    bool isTextOnlyUpperCase() const { return hasProp(PropTextOnlyUpperCase); }
+    const Size& getNaturalTextSize() const { return m_naturalTextSize; }
     void updateNaturalTextSize();
     // The options record the wrapper uses: a markup text node takes its parent's.
     TextLayoutOptions& getTextLayoutOptions();
-    TextLayoutOptions& getOwnTextLayoutOptions();
-    const std::vector<Point>& getGlyphPositions() const;
-    const std::vector<TextColorSpan>& getColorSpans() const;
-    const std::vector<TextColorSpan>& getDrawnColorSpans() const;
-    const Color& getTextDefaultColor() const;
-    const std::vector<TextEvent>& getTextEvents() const;
-    const std::vector<TextEventArea>& getTextEventAreas() const;
-    const std::vector<Rect>& getGlyphRects() const;
-    const std::shared_ptr<CoordsBuffer>& getTextEventUnderline() const;
+    TextLayoutOptions& getOwnTextLayoutOptions() { return m_textLayoutOptions; }
+    const std::vector<Point>& getGlyphPositions() const { return m_glyphsPositions; }
+    const std::vector<TextColorSpan>& getColorSpans() const { return m_colorSpans; }
+    const std::vector<TextColorSpan>& getDrawnColorSpans() const { return m_drawnColorSpans; }
+    const Color& getTextDefaultColor() const { return m_textDefaultColor; }
+    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
+    const std::vector<TextEventArea>& getTextEventAreas() const { return m_textEventAreas; }
+    const std::vector<Rect>& getGlyphRects() const { return m_glyphRects; }
+    const std::shared_ptr<CoordsBuffer>& getTextEventUnderline() const { return m_textEventUnderline; }
     // The event text under the point; empty when no text event is there.
     std::string getTextByPos(const Point& point) const;
     void parseTextEvents();
@@ -744,13 +757,13 @@ public:
     void parseTextStyle(const QVMLNodePtr& styleNode);
 
     // Event listeners (Fw::TextEventListener bits 1 and 2: clicks and hovers over text events).
-    bool hasEventListener(uint8_t type) const;
+    bool hasEventListener(uint8_t type) const { return (m_textEventListeners & type) != 0; }
     void setEventListener(uint8_t type);
     void removeEventListener(uint8_t type);
 
     // Script queries: whether a shader program is in use, and the size of the
     // loaded image texture (0 without one).
-    virtual bool hasShader() const;
+    virtual bool hasShader() const { return m_shader != nullptr; }
     int getImageTextureWidth() const;
     int getImageTextureHeight() const;
 
@@ -770,13 +783,13 @@ protected:
     // The text state a text edit lays out and records itself (uitextedit*.cpp):
     // it keeps the drawn text, glyph positions, text size, drawn colour spans
     // and coordinate buffers of this widget in step with its own layout.
-    void setFontObject(const BitmapFontPtr& font);
-    std::string& drawTextState();
-    std::vector<Point>& glyphPositionsState();
-    Size& textSizeState();
-    std::vector<TextColorSpan>& drawnColorSpansState();
-    const std::shared_ptr<CoordsBuffer>& textCoordsState() const;
-    std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>>& coloredTextCoordsState();
+    void setFontObject(const BitmapFontPtr& font) { m_font = font; }
+    std::string& drawTextState() { return m_drawText; }
+    std::vector<Point>& glyphPositionsState() { return m_glyphsPositions; }
+    Size& textSizeState() { return m_textSize; }
+    std::vector<TextColorSpan>& drawnColorSpansState() { return m_drawnColorSpans; }
+    const std::shared_ptr<CoordsBuffer>& textCoordsState() const { return m_textCoords; }
+    std::vector<std::pair<Color, std::shared_ptr<CoordsBuffer>>>& coloredTextCoordsState() { return m_coloredTextCoords; }
 
 private:
     struct Sides
@@ -788,7 +801,7 @@ private:
     };
 
     // The owning pointer from a const member; empty while no owner exists.
-    UIWidgetPtr selfConst() const;
+    UIWidgetPtr selfConst() const { return std::static_pointer_cast<UIWidget>(std::const_pointer_cast<LuaObject>(weak_from_this().lock())); }
     bool computeState(int32_t state) const;
     bool inheritedState(int32_t state, bool parentValue) const;
     // Logic thread only, as the widgets are.
@@ -796,7 +809,7 @@ private:
     // Stores a recomputed state and reacts to its change.
     void storeState(int32_t state, bool value);
     Rect clampToLimits(const Rect& rect) const;
-    void applyLimits();
+    void applyLimits() { setRect(m_rect); }
     // Also cuts the flow walks summarised from that position on.
     void renumberChildren(size_t from);
     // The child's position in the children, -1 when this widget does not hold it.
@@ -1036,13 +1049,3 @@ private:
     bool replaysRecording() const;
     bool keepsRecording(const DrawPool& pool) const;
 };
-
-// The inline bodies, by concern.
-#include "uiwidgetstates-inl.h"
-#include "uiwidgettree-inl.h"
-#include "uiwidgetgeometry-inl.h"
-#include "uiwidgetproperties-inl.h"
-#include "uiwidgethtml-inl.h"
-#include "uiwidgetdraw-inl.h"
-#include "uiwidgetaccessors-inl.h"
-#include "uiwidgettext-inl.h"
