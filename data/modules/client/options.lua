@@ -163,7 +163,7 @@ local function addVolumeRows()
   local above = "soundTitle"
   for _, volume in ipairs(Options.volumeKeys) do
     g_ui.loadUIFromString(string.format(
-      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 4\n",
+      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 5\n",
       volume.key, volume.label, above), dialog)
     g_ui.loadUIFromString(string.format(
       "OptionEdit\n  id: %sEdit\n  anchors.top: %sLabel.top\n  max-length: 3\n",
