@@ -93,7 +93,7 @@ local function showSmoothing(mode)
   for other = 0, #Options.smoothingModes do
     local row = smoothingRow(other)
     row:setChecked(other == mode)
-    row:getChildById("mark"):setChecked(other == mode)
+    row:getChildById("mark"):getChildById("dot"):setVisible(other == mode)
   end
   -- The choice's keyboard stop is the chosen row.
   smoothingRow(mode):focus()

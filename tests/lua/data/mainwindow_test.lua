@@ -101,7 +101,9 @@ describe("the client's main window", function()
       local names = {}
       for mode = 0, 2 do
         local row = choice:getChildById("smoothing" .. mode)
-        if row:getChildById("mark"):isChecked() then names[#names + 1] = row:getText() end
+        local dot = row:getChildById("mark"):getChildById("dot")
+        expect(dot:isVisible()).toBe(row:isChecked())
+        if row:isChecked() then names[#names + 1] = row:getText() end
       end
       return table.concat(names, ", ")
     end
