@@ -155,9 +155,6 @@ function Console.scrollTabs(step)
   layTabs()
 end
 
--- The index of the tab at the bar's left end.
-function Console.getFirstShownTab() return firstShown end
-
 function Console.selectTab(name)
   local tab = tabs[name]
   if not tab then return false end
