@@ -1,7 +1,8 @@
 -- What a player does in the test world (tests/support/worldserver.py), each
--- in a few seconds, with real keys and clicks from the X server: the world
--- writes down what the client sends, which is what each test reads. The
--- end-to-end sessions play these too, in minutes; these show a fault at once.
+-- in a fresh world and in seconds, with real keys and clicks from the X
+-- server: the world writes down what the client sends, which is what each
+-- test reads. The end-to-end sessions play these too, in minutes; these
+-- show a fault at once.
 -- time limit: 300 s
 local Modules = dofile("/runner/datamodules.lua")
 local TestWorld = dofile("/runner/testworld.lua")
@@ -24,9 +25,9 @@ local function tilePoint(dx, dy)
   local at = here()
   local map = GameScreen.getMap()
   local corner = map:getTilePoint({ x = at.x + dx, y = at.y + dy, z = at.z })
-  local next = map:getTilePoint({ x = at.x + dx + 1, y = at.y + dy + 1, z = at.z })
-  expect(corner.x > 0 and corner.y > 0 and next.x > corner.x).toBe(true)
-  return { x = math.floor((corner.x + next.x) / 2), y = math.floor((corner.y + next.y) / 2) }
+  local beyond = map:getTilePoint({ x = at.x + dx + 1, y = at.y + dy + 1, z = at.z })
+  expect(corner.x > 0 and corner.y > 0 and beyond.x > corner.x).toBe(true)
+  return { x = math.floor((corner.x + beyond.x) / 2), y = math.floor((corner.y + beyond.y) / 2) }
 end
 
 -- xdotool's words to move the mouse to the point, then the words given.
