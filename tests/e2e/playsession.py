@@ -13,7 +13,8 @@ player's pace) and a turning key (one turn), resize the window standing still
 console's line with the keys that otherwise walk (no step taken), drag
 part of the coins (drawn under the mouse, asked how many) and then click a
 tile to walk there, click the minimap and walk to the tile clicked, see the
-minimap drawn, look through the right click's menu, open a bag in a bag in a
+minimap drawn, look through the right click's menu, close the menu with a click
+on the map (which does nothing else), open a bag in a bag in a
 window of its own and go up, a private message and a conversation begun, log
 out and in again, a wrong password (and the box that says so) and then the
 right one, a character the game server refuses and then one it takes, the
@@ -70,8 +71,10 @@ MINIMAP_TILE_PIXELS, MINIMAP_CLICK_TILES = 4, 3
 MINIMAP_EAST_OF = 1004
 # How many of the coins the player moves when asked.
 PART_OF_STACK = 4
-# The menu of actions (data/modules/game/gamescreen.qvui): a two-pixel padding, entries 18 pixels high.
+# The menu of actions (data/modules/game/gamescreen.qvui): a two-pixel padding, entries 18 pixels high,
+# its background and an entry's under the mouse.
 MENU_PADDING, MENU_ENTRY = 2, 18
+MENU_COLOUR, MENU_HOVER = (0x22, 0x2d, 0x39), (0x3b, 0x5a, 0x80)
 # The right panel below the minimap: the bars, then the inventory (146 high), then the container windows; a window's "up" stands left of its close mark,
 # on the title row above its first slot.
 INVENTORY_TOP = TOP_MENU + PANEL_PADDING + MINIMAP_HEIGHT + 6 + 14 + 3 + 14 + 6
@@ -867,6 +870,35 @@ class Play:
             raise Failure("\"Look\" in the menu of the tile east of the player looked at %s, not %s" %
                           (tuple(look["position"]), (x + 1, y, z)))
 
+    def menu_closed_by_click(self):
+        """A right click on the tile east of the player opens the menu; a left click on another tile closes
+        it and does nothing else: the test world hears no walk, nor anything else the player could do."""
+        start = self.player_position()
+        corner = self.tile_point(1, 0)
+        self.click(*corner, button="3")
+        time.sleep(0.6)
+        # The menu's first entry left of its text, in the menu's colour or (chosen) the hover colour.
+        entry = (corner[0] + 6, corner[1] + 1 + MENU_PADDING + MENU_ENTRY / 2)
+        if self.screenshot().pixel(*entry) not in (MENU_COLOUR, MENU_HOVER):
+            raise Failure("a right click on the tile east of the player opened no menu")
+        since = self.mark()
+        self.click(*self.tile_point(-2, 2))
+        # Longer than a step, for anything the click sent to arrive.
+        time.sleep(2)
+        acts = ("walk", "autowalk", "blocked", "stop", "turn", "look", "use", "use with", "move")
+        heard = [e["ev"] for e in self.new_events()[since:] if e["ev"] in acts]
+        shown = self.screenshot("menu-closed").pixel(*entry)
+        problems = []
+        if heard:
+            problems.append("the left click on the map that closed the menu also reached the server: %s" %
+                            ", ".join(heard))
+        if shown in (MENU_COLOUR, MENU_HOVER):
+            problems.append("the left click on the map left the menu open")
+        if self.player_position() != start:
+            problems.append("the player walked from %s to %s" % (start, self.player_position()))
+        if problems:
+            raise Failure("; ".join(problems))
+
     def containers_area(self):
         width, height = self.size
         return (width - RIGHT_PANEL + 1, CONTAINERS_TOP, width, height)
@@ -1230,6 +1262,7 @@ class Play:
         self.step("click the minimap", self.minimap)
         self.step("the minimap: explored only, the player marked", self.minimap_drawn)
         self.step("the menu's look", self.menu_look)
+        self.step("a click on the map closes the menu, no more", self.menu_closed_by_click)
         self.step("a bag in a bag, its own window, then up", self.containers)
         self.step("a private message, a conversation begun", self.private_messages)
         if not self.step("log out and in again", self.logout_login):

@@ -61,14 +61,14 @@ finish() {
   pid=
 }
 
-# The options dialog (340 × 460) in the middle of the window: its Fullscreen
+# The options dialog (370 × 460) in the middle of the window: its Fullscreen
 # box, then Return accepts.
 toggleFullscreen() {
   local size w h
   size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   w=${size%x*}; h=${size#*x}
   click 58 15
-  click $(( (w - 340) / 2 + 197 )) $(( (h - 460) / 2 + 75 ))
+  click $(( (w - 370) / 2 + 197 )) $(( (h - 460) / 2 + 75 ))
   xdotool key Return
   sleep 2
 }

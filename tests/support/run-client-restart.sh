@@ -62,7 +62,7 @@ xdotool type --delay 100 42
 xdotool key Return
 sleep 1
 click 262 15  # Keys
-# The window (410 × 440) sits in the middle; the first key field of its first row.
+# The window (410 × 460) sits in the middle; the first key field of its first row.
 click 460 202
 xdotool key --delay 100 w
 xdotool key Return

@@ -85,10 +85,38 @@ end
 
 function Options.getDialog() return dialog end
 
--- The smoothing button shows the mode chosen; each press takes the next.
+-- The smoothing choice: a row for each mode, the chosen one marked.
+local function smoothingRow(mode) return dialog:getChildById("smoothingChoice"):getChildByIndex(mode + 1) end
+
 local function showSmoothing(mode)
   chosenSmoothing = mode
-  dialog:getChildById("smoothingButton"):setText(Options.smoothingModes[mode])
+  for other = 0, #Options.smoothingModes do
+    local row = smoothingRow(other)
+    row:setChecked(other == mode)
+    row:getChildById("mark"):getChildById("dot"):setVisible(other == mode)
+  end
+  -- The choice's keyboard stop is the chosen row.
+  smoothingRow(mode):focus()
+end
+
+local function addSmoothingRows()
+  local choice = dialog:getChildById("smoothingChoice")
+  choice.tabGroup = true
+  for mode = 0, #Options.smoothingModes do
+    local row = g_ui.createWidget("OptionChoice", choice)
+    row:setId("smoothing" .. mode)
+    row:setText(Options.smoothingModes[mode])
+    row.onClick = function()
+      showSmoothing(mode)
+      return true
+    end
+  end
+  choice.onKeyPress = function(_, code, modifiers)
+    if modifiers ~= Modifiers.None or (code ~= Keys.Up and code ~= Keys.Down) then return false end
+    local mode = chosenSmoothing + (code == Keys.Up and -1 or 1)
+    if mode >= 0 and mode <= #Options.smoothingModes then showSmoothing(mode) end
+    return true
+  end
 end
 
 function Options.close()
@@ -135,7 +163,7 @@ local function addVolumeRows()
   local above = "soundTitle"
   for _, volume in ipairs(Options.volumeKeys) do
     g_ui.loadUIFromString(string.format(
-      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 6\n",
+      "OptionLabel\n  id: %sLabel\n  text: %s\n  anchors.top: %s.bottom\n  margin-top: 5\n",
       volume.key, volume.label, above), dialog)
     g_ui.loadUIFromString(string.format(
       "OptionEdit\n  id: %sEdit\n  anchors.top: %sLabel.top\n  max-length: 3\n",
@@ -161,11 +189,8 @@ function Options.open()
   end
   dialog:getChildById("vsyncBox"):setChecked(values.vsync)
   dialog:getChildById("fullscreenBox"):setChecked(values.fullscreen)
+  addSmoothingRows()
   showSmoothing(values.antiAliasingMode)
-  dialog:getChildById("smoothingButton").onClick = function()
-    showSmoothing((chosenSmoothing + 1) % 3)
-    return true
-  end
   dialog:getChildById("classicBox"):setChecked(values.classicControl)
   local fps = dialog:getChildById("fpsEdit")
   fps:setText(tostring(values.frameRateLimit))

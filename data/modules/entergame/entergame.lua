@@ -293,10 +293,14 @@ function EnterGame.hideForGame()
   GameEvents.connect("onGameEnd", onGameEnd)
 end
 
+-- The keyboard goes to the password when the account is remembered and the
+-- password is not.
 function EnterGame.show()
   if not window then return end
   EnterGame.updateServerKey()
-  Dialogs.bringUp(window, field("accountEdit"))
+  local password = field("passwordEdit")
+  local ready = field("accountEdit"):getText() ~= "" and password:getText() == ""
+  Dialogs.bringUp(window, ready and password or field("accountEdit"))
 end
 
 function EnterGame.init()

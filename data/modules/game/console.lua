@@ -15,11 +15,15 @@ Console.MaxTabs = 40
 Console.TabCloseRoom = 6 + 16 + 4
 -- Closes the current tab from the console's line.
 Console.CloseTabKey = "Ctrl+E"
+-- What an arrow at an end of the tab bar takes of it: its width and a gap.
+Console.TabArrowRoom = 16
 
 local panel
 local tabs = {}      -- name → { name, channelId, private, lines, button }
 local tabOrder = {}
 local current
+-- The tab at the bar's left end while the tabs do not all fit.
+local firstShown = 1
 
 local modeColors = {
   [MessageModes.Say] = "#f0f000", [MessageModes.Whisper] = "#f0f000", [MessageModes.Yell] = "#f0f000",
@@ -60,6 +64,97 @@ local function refreshSoon()
   end)
 end
 
+local function indexOf(tab)
+  for i, other in ipairs(tabOrder) do
+    if other == tab then return i end
+  end
+  return nil
+end
+
+-- The tab bar, as wide as the console. When the tabs do not fit, an arrow
+-- shows at each end of the bar and moves it a tab at a time (the wheel
+-- over the bar too), and the tab chosen, by a click or a key, comes into
+-- view whole. An arrow is marked while a tab with unread lines lies beyond
+-- it.
+local function tabLengths()
+  local lengths = {}
+  for i, tab in ipairs(tabOrder) do
+    lengths[i] = tab.button and tab.button:getWidth() + tab.button:getMarginLeft() or 0
+  end
+  return lengths
+end
+
+-- Whether the tabs scroll, and the part of the bar they show in.
+local function barWidths(lengths)
+  local room = panel:getPaddingRect().width
+  local total = 0
+  for _, length in ipairs(lengths) do total = total + length end
+  local scrolls = total > room
+  return scrolls, scrolls and room - 2 * Console.TabArrowRoom or room
+end
+
+-- The first tab from which the rest fit in `shown`: the bar scrolls no further.
+local function lastFirst(lengths, shown)
+  local first, rest = #lengths, lengths[#lengths] or 0
+  while first > 1 and rest + lengths[first - 1] <= shown do
+    first = first - 1
+    rest = rest + lengths[first]
+  end
+  return math.max(first, 1)
+end
+
+local function layTabs()
+  if not panel then return end
+  local bar = panel:getChildById("tabs")
+  local back, forward = panel:getChildById("tabsBack"), panel:getChildById("tabsForward")
+  local lengths = tabLengths()
+  local scrolls, shown = barWidths(lengths)
+  local last = lastFirst(lengths, shown)
+  firstShown = scrolls and math.max(1, math.min(firstShown, last)) or 1
+  local room = scrolls and Console.TabArrowRoom or 0
+  bar:setMarginLeft(room)
+  bar:setMarginRight(room)
+  back:setVisible(scrolls)
+  forward:setVisible(scrolls)
+  back:setEnabled(firstShown > 1)
+  forward:setEnabled(firstShown < last)
+  local offset, unreadBefore, unreadAfter = 0, false, false
+  for i = 1, firstShown - 1 do
+    offset = offset + lengths[i]
+    unreadBefore = unreadBefore or tabOrder[i].unread == true
+  end
+  local right = offset
+  for i = firstShown, #tabOrder do
+    right = right + lengths[i]
+    if right - offset > shown and tabOrder[i].unread then unreadAfter = true end
+  end
+  back:setOn(unreadBefore)
+  forward:setOn(unreadAfter)
+  bar:setVirtualOffset({ x = offset, y = 0 })
+end
+
+-- Moves the bar so that the tab shows whole.
+local function bringIntoView(tab)
+  local at = panel and indexOf(tab)
+  if not at then return end
+  local lengths = tabLengths()
+  local _, shown = barWidths(lengths)
+  if at < firstShown then firstShown = at end
+  local width = 0
+  for i = firstShown, at do width = width + lengths[i] end
+  while width > shown and firstShown < at do
+    width = width - lengths[firstShown]
+    firstShown = firstShown + 1
+  end
+  layTabs()
+end
+
+-- Moves the bar `step` tabs on (back when negative).
+function Console.scrollTabs(step)
+  firstShown = math.max(1, firstShown + step)
+  layTabs()
+end
+
 function Console.selectTab(name)
   local tab = tabs[name]
   if not tab then return false end
@@ -70,8 +165,17 @@ function Console.selectTab(name)
     tab.button:setChecked(true)
     tab.button:setOn(false)
   end
+  bringIntoView(tab)
   refresh()
   return true
+end
+
+-- Chooses the tab `step` places after the current one (before it when
+-- negative), round from the last to the first.
+function Console.selectNextTab(step)
+  if #tabOrder == 0 then return false end
+  local at = indexOf(current) or 1
+  return Console.selectTab(tabOrder[(at - 1 + step) % #tabOrder + 1].name)
 end
 
 -- Opens a tab (or answers the open one). `channelId` for a channel,
@@ -105,7 +209,7 @@ function Console.addTab(name, channelId, private)
       end
     end
   end
-  if not current then Console.selectTab(name) end
+  if not current then Console.selectTab(name) else layTabs() end
   return tab
 end
 
@@ -126,6 +230,8 @@ function Console.removeTab(name)
   if current == tab then
     current = nil
     Console.selectTab(Console.DefaultTab)
+  else
+    layTabs()
   end
   return true
 end
@@ -146,10 +252,11 @@ function Console.addLine(tabName, text)
   while #tab.lines > Console.MaxLines do table.remove(tab.lines, 1) end
   if tab == current then
     refreshSoon()
-  else
+  elseif not tab.unread then
     -- Marked until the player looks at it.
     tab.unread = true
     if tab.button then tab.button:setOn(true) end
+    layTabs()
   end
 end
 
@@ -259,7 +366,7 @@ function Console.reset()
   for _, tab in ipairs(tabOrder) do
     if tab.button then tab.button:destroy() end
   end
-  tabs, tabOrder, current = {}, {}, nil
+  tabs, tabOrder, current, firstShown = {}, {}, nil, 1
   Console.addTab(Console.DefaultTab)
   Console.addTab(Console.ServerLogTab)
   Console.selectTab(Console.DefaultTab)
@@ -278,6 +385,13 @@ function Console.init(consolePanel)
   panel = consolePanel
   Console.reset()
   for name, handler in pairs(handlers) do GameEvents.connect(name, handler) end
+  panel.onGeometryChange = layTabs
+  panel:getChildById("tabsBack").onClick = function() Console.scrollTabs(-1) return true end
+  panel:getChildById("tabsForward").onClick = function() Console.scrollTabs(1) return true end
+  panel:getChildById("tabs").onMouseWheel = function(_, _, direction)
+    Console.scrollTabs(direction == 1 and -1 or 1)
+    return true
+  end
   panel:getChildById("channelsButton").onClick = function()
     if g_game.isOnline() and not GameScreen.refuseInReplay() then g_game.requestChannels() end
     return true

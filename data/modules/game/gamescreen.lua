@@ -112,7 +112,8 @@ local function walkKey(code, direction, repeated)
 end
 
 -- Does what a bound key asks; answers whether the key was one. A turning or
--- logout key acts once a press, not on its repeats.
+-- logout key acts once a press, not on its repeats; a held tab key goes on
+-- through the console's tabs.
 function GameScreen.perform(action, code, ticks)
   local repeated = (ticks or 0) > 0
   if walkDirections[action] then
@@ -125,6 +126,8 @@ function GameScreen.perform(action, code, ticks)
     if not repeated then g_game.turn(turnDirections[action]) end
   elseif action == "logout" then
     if not repeated then GameScreen.logout() end
+  elseif action == "nextTab" or action == "previousTab" then
+    Console.selectNextTab(action == "nextTab" and 1 or -1)
   else
     return false
   end

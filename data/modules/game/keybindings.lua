@@ -20,6 +20,8 @@ KeyBindings.actions = {
   { id = "turnSouth", label = "Turn south", keys = { "Ctrl+Down", "Ctrl+Numpad2" } },
   { id = "turnWest", label = "Turn west", keys = { "Ctrl+Left", "Ctrl+Numpad4" } },
   { id = "logout", label = "Log out", keys = { "Ctrl+Q", "" } },
+  { id = "nextTab", label = "Next console tab", keys = { "Ctrl+PageDown", "" } },
+  { id = "previousTab", label = "Previous console tab", keys = { "Ctrl+PageUp", "" } },
 }
 
 local byId = {}
@@ -216,13 +218,14 @@ local function fieldWith(combo, except)
 end
 
 -- A key is bound once: taken by a field, it leaves the field that had it,
--- and the hint line says so.
+-- and the hint line names both actions.
 function KeyBindings.capture(field, combo)
   local hint = window:getChildById("hint")
   local other, action = fieldWith(combo, field)
   if other then
     other:setText("")
-    hint:setText(string.format("%s was the key of %s; it is now this one's.", combo, action.label))
+    hint:setText(string.format("%s was the key of %s; it is now the key of %s.", combo, action.label,
+      field.actionLabel))
     hint:setColor("#ffd070")
   else
     hint:setText(KeyBindings.HintText)
@@ -273,6 +276,7 @@ function KeyBindings.open()
     for index = 1, 2 do
       local field = row:getChildById("key" .. index)
       field:setId(action.id .. "Key" .. index)
+      field.actionLabel = action.label
       field:setText(KeyBindings.get(action.id, index))
       captureField(field)
     end
@@ -287,7 +291,8 @@ function KeyBindings.open()
   end
   Dialogs.bindKeys(window, KeyBindings.accept, KeyBindings.close)
   window:raise()
-  window:focus()
-  window:recursiveGetChildById(KeyBindings.actions[1].id .. "Key1"):focus()
+  -- The keyboard on the first action's key, through every widget between:
+  -- a field focused in its row alone leaves the window on its last button.
+  Dialogs.focusWidget(window, window:recursiveGetChildById(KeyBindings.actions[1].id .. "Key1"))
   return window
 end

@@ -1,12 +1,16 @@
 -- A menu of actions at the mouse. A click on an entry (or Return on the
--- chosen one) runs it and closes the menu; a click anywhere else, Escape or
--- another right click closes it and does nothing. Up and Down choose.
+-- chosen one) runs it and closes the menu. A press of any button anywhere
+-- else (on the map, a slot or a window) closes it, and that press and its
+-- release do nothing more: a left click walks nowhere and a right click
+-- opens no other menu. Escape closes it too. Up and Down choose.
 PopupMenu = {}
 
 -- The gap between the menu and the window's edges.
 PopupMenu.EdgeGap = 2
 
-local catcher -- fills the background: the press outside the menu lands on it
+-- Fills the background: the press outside the menu lands on it. It stays
+-- until that press's release, which it takes too.
+local catcher
 local menu
 local entries = {}
 
@@ -22,6 +26,15 @@ end
 function PopupMenu.close()
   if catcher and not catcher:isDestroyed() then catcher:destroy() end
   catcher, menu, entries = nil, nil, {}
+end
+
+-- Whether a press beside the menu closed it and its release is still to come.
+function PopupMenu.isClosing() return catcher ~= nil and menu == nil end
+
+-- The menu goes at the press; the catcher waits for the release.
+local function closeByPress()
+  if menu and not menu:isDestroyed() then menu:destroy() end
+  menu, entries = nil, {}
 end
 
 -- Runs the entry at `index` after the menu has closed, so that what it opens
@@ -65,7 +78,11 @@ function PopupMenu.open(list, mousePos)
   local background = Client.getBackground()
   catcher = g_ui.createWidget("PopupMenuCatcher", background)
   catcher.onMousePress = function()
-    PopupMenu.close()
+    closeByPress()
+    return true
+  end
+  catcher.onMouseRelease = function()
+    if PopupMenu.isClosing() then PopupMenu.close() end
     return true
   end
   menu = g_ui.createWidget("PopupMenu", catcher)

@@ -28,6 +28,9 @@ describe("the console under a flood of talk", function()
     local changes = 0
     messages.onTextChange = function() changes = changes + 1 end
     for i = 1, 1000 do Console.onTalk("Rat", 0, MessageModes.Say, "squeak " .. i, 0, nil) end
+    -- The console lays the area out in an event of its own: that comes
+    -- first, then a tick in which no other layout may follow.
+    waitUntil(function() return changes > 0 end, 10, "the message area was never laid out")
     waitTicks(1)
     messages.onTextChange = nil
     expect(changes).toBe(1)

@@ -124,4 +124,34 @@ describe("the login window", function()
     expect(#Dialogs.getMessageBoxes()).toBe(0)
     g_http.post("http://127.0.0.1:" .. port .. "/quit", "x", 2, false)
   end)
+
+  it("opens at a later start on the field the player fills first: the password when only the account is kept", function()
+    -- account kept, password kept, the field with the keyboard
+    local cases = {
+      { "player@test", nil, "passwordEdit" },
+      { "player@test", "right-pass", "accountEdit" },
+      { "", nil, "accountEdit" },
+    }
+    for _, case in ipairs(cases) do
+      Settings.set("account", case[1])
+      Settings.set("rememberPassword", case[2] ~= nil)
+      Settings.set("encryptedPassword", case[2] and g_crypt.encrypt(case[2], true) or nil)
+      Settings.save()
+      Modules.unload("client", "entergame")
+      Modules.load("client", "entergame")
+      expect(field("accountEdit"):getText()).toBe(case[1])
+      expect(Dialogs.focusedIn(EnterGame.getWindow()):getId()).toBe(case[3])
+    end
+    -- The player types the password straight away.
+    Settings.set("account", "player@test")
+    Settings.save()
+    Modules.unload("client", "entergame")
+    Modules.load("client", "entergame")
+    waitTicks(1)
+    expect(Modules.xdotool("type", "--delay", "30", "secret")).toBe(true)
+    waitUntil(function() return field("passwordEdit"):getText() == "secret" end, 20, "typing never reached the password")
+    expect(field("accountEdit"):getText()).toBe("player@test")
+    Settings.set("account", nil)
+    Settings.save()
+  end)
 end)

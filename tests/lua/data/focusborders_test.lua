@@ -49,17 +49,29 @@ local function bordered()
   return found
 end
 
--- The fields, buttons and boxes show the keyboard by their border (a list's
--- rows show it by their colour).
+-- The fields, buttons, boxes and a choice's modes show the keyboard by
+-- their border; a list shows it by its own border (and the row by its colour).
 local function bordersFocus(widget)
   local style = widget:getStyleName()
   return style:find("Button$") ~= nil or style:find("Edit$") ~= nil or style:find("CheckBox$") ~= nil
+    or style:find("Choice$") ~= nil
+end
+
+-- The widget that should show the keyboard's border, or nil.
+local function showingKeyboard(window)
+  local focused = Dialogs.focusedIn(window)
+  if focused == window then return nil end
+  if bordersFocus(focused) then return focused end
+  local list = focused:getParent()
+  if list and list.tabGroup then return list end
+  return nil
 end
 
 local function expectOnlyFocused(window, what)
   local focused = Dialogs.focusedIn(window)
   local shown = bordered()
-  local want = focused ~= window and bordersFocus(focused) and { focused:getId() } or {}
+  local showing = showingKeyboard(window)
+  local want = showing and { showing:getId() } or {}
   if table.concat(shown, ", ") ~= table.concat(want, ", ") then
     fail(what .. ": the keyboard is on " .. focused:getId() .. ", the focus border on " .. table.concat(shown, ", "))
   end
@@ -140,13 +152,31 @@ describe("every dialog by the keyboard", function()
 
   it("the log window", function() goRound(LogWindow.open() or LogWindow.getWindow()) end)
 
-  it("the key bindings, which open with one border", function() goRound(KeyBindings.open()) end)
+  it("the key bindings, which open with the keyboard on the first key", function()
+    local window = KeyBindings.open()
+    expect(Dialogs.focusedIn(window):getId()).toBe(KeyBindings.actions[1].id .. "Key1")
+    goRound(window)
+  end)
 
   it("the character list and the channel list", function()
     goRound(CharacterList.show({ { name = "Alice", worldName = "Loopback" }, { name = "Bruno", worldName = "Loopback" } }, {}))
     CharacterList.close()
     goRound(ChannelList.show({ { 1, "Trade" }, { 2, "Help" } }))
     ChannelList.close()
+  end)
+
+  it("the recordings, the count dialog and the login's wait box", function()
+    g_resources.makeDir("/records")
+    for _, name in ipairs({ "first-1100.rec", "second-1100.rec" }) do
+      expect(g_resources.writeFileContents("/records/" .. name, "not played here")).toBe(true)
+    end
+    goRound(Replays.open())
+    Replays.close()
+    goRound(CountDialog.open(10, function() end))
+    CountDialog.close()
+    EnterGame.showWait("Connecting to 127.0.0.1 ...")
+    goRound(EnterGame.getWaitBox())
+    EnterGame.cancelLogin()
   end)
 
   it("a message box and a question", function()

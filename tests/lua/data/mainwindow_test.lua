@@ -48,7 +48,7 @@ describe("the client's main window", function()
     expect(Modules.xdotool("type", "--delay", "40", "7x5")).toBe(true)
     waitUntil(function() return fps:getText() == "75" end, 15, "typing never reached the frame rate field")
     local own = dialog:getChildById("battleSoundOwnBattleEdit")
-    -- Tab passes the smoothing button and the right click's box on the way.
+    -- Tab passes the smoothing choice and the right click's box on the way.
     expect(Modules.xdotool("key", "--delay", "40", "Tab", "Tab", "Tab", "End", "BackSpace", "BackSpace", "BackSpace")).toBe(true)
     waitUntil(function() return own:getText() == "" end, 15, "Tab and Backspace never emptied the volume field")
     expect(Modules.xdotool("type", "--delay", "40", "40")).toBe(true)
@@ -91,22 +91,41 @@ describe("the client's main window", function()
     expect(Options.getDialog()).toBeNil()
   end)
 
-  it("offers the map's three smoothing modes, smooth at first, and keeps the one Ok saved", function()
+  it("offers the map's three smoothing modes as one choice, smooth at first, and keeps the one Ok saved", function()
     local heard = {}
     local listener = function(values) heard[#heard + 1] = values.antiAliasingMode end
     Options.addListener(listener)
     local dialog = Options.open()
-    local button = dialog:getChildById("smoothingButton")
-    expect(button:getText()).toBe("Smooth")
-    waitTicks(1)
-    expect(Modules.xdotool(Modules.clickArgs(button))).toBe(true)
-    waitUntil(function() return button:getText() ~= "Smooth" end, 15, "the click never reached the smoothing button")
-    local seen = { button:getText() }
-    for _ = 1, 3 do
-      button.onClick(button)
-      seen[#seen + 1] = button:getText()
+    local choice = dialog:getChildById("smoothingChoice")
+    local function marked()
+      local names = {}
+      for mode = 0, 2 do
+        local row = choice:getChildById("smoothing" .. mode)
+        local dot = row:getChildById("mark"):getChildById("dot")
+        expect(dot:isVisible()).toBe(row:isChecked())
+        if row:isChecked() then names[#names + 1] = row:getText() end
+      end
+      return table.concat(names, ", ")
     end
-    expect(seen).toEqual({ "Smooth, double scale", "None", "Smooth", "Smooth, double scale" })
+    expect(choice:getChildCount()).toBe(3)
+    expect(marked()).toBe("Smooth")
+    waitTicks(1)
+    -- Each mode's name stands whole inside its row, clear of the row's edge.
+    for mode = 0, 2 do
+      local row = choice:getChildById("smoothing" .. mode)
+      expect(row:getText()).toBe(Options.smoothingModes[mode])
+      expect(row:getTextSize().width + 22 + 6).toBeLessThan(row:getWidth())
+      expect(row:getRect().x + row:getWidth() <= dialog:getPaddingRect().x + dialog:getPaddingRect().width).toBe(true)
+    end
+    -- A click marks the mode clicked, and that one alone.
+    local double = choice:getChildById("smoothing2")
+    expect(Modules.xdotool(Modules.clickArgs(double))).toBe(true)
+    waitUntil(function() return marked() == "Smooth, double scale" end, 15, "the click never chose a mode: " .. marked())
+    -- Up and Down move the choice, and stop at its ends.
+    expect(Modules.xdotool("key", "--delay", "60", "Up", "Up", "Up", "Down")).toBe(true)
+    waitUntil(function() return marked() == "Smooth" end, 15, "Up and Down left the choice on " .. marked())
+    choice:getChildById("smoothing2").onClick(choice:getChildById("smoothing2"))
+    expect(marked()).toBe("Smooth, double scale")
     expect(Options.accept()).toBe(true)
     Options.removeListener(listener)
     expect(heard).toEqual({ 2 })
@@ -114,8 +133,10 @@ describe("the client's main window", function()
 
     -- Cancel drops a choice.
     dialog = Options.open()
-    expect(dialog:getChildById("smoothingButton"):getText()).toBe("Smooth, double scale")
-    dialog:getChildById("smoothingButton").onClick(dialog:getChildById("smoothingButton"))
+    choice = dialog:getChildById("smoothingChoice")
+    expect(marked()).toBe("Smooth, double scale")
+    choice:getChildById("smoothing0").onClick(choice:getChildById("smoothing0"))
+    expect(marked()).toBe("None")
     Options.close()
     expect(Options.current().antiAliasingMode).toBe(2)
   end)
