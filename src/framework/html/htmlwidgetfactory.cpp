@@ -30,14 +30,25 @@ namespace
                 widget.setCssOffset(edge, "auto");
     }
 
-    UIWidgetPtr createAt(const HtmlNodePtr& node, const UIWidgetPtr& parent, uint32_t documentId, const std::string& moduleName,
-                         std::vector<UIWidgetPtr>& created, int depth)
+    // One page's walk: what it made, and at how many places it stopped at the
+    // depth limit (told once for the page, not once for each: a page may hold
+    // any number of them).
+    struct Creation
+    {
+        uint32_t documentId;
+        const std::string& moduleName;
+        std::vector<UIWidgetPtr>& created;
+        size_t cutElements = 0;
+    };
+
+    UIWidgetPtr createAt(const HtmlNodePtr& node, const UIWidgetPtr& parent, Creation& creation, int depth)
     {
         using namespace htmlwidgetfactory;
+        const std::string& moduleName = creation.moduleName;
         if (node->getType() == HtmlNodeType::Comment || node->getType() == HtmlNodeType::Doctype || !shouldCreateWidget(*node, parent, moduleName))
             return nullptr;
         if (depth > MaxWidgetDepth) {
-            g_logger.warning("[{}] HTML nested deeper than {} elements: the rest gets no widgets", moduleName, MaxWidgetDepth);
+            ++creation.cutElements;
             return nullptr;
         }
 
@@ -47,12 +58,12 @@ namespace
         const UIWidgetPtr widget = g_ui.createWidget(styleName, parent);
         if (!widget)
             return nullptr;
-        created.push_back(widget);
+        creation.created.push_back(widget);
         leaveOffsetsToThePage(*widget, styleName);
 
         node->setWidget(widget);
         widget->setHtmlNode(node);
-        widget->setHtmlDocumentId(documentId);
+        widget->setHtmlDocumentId(creation.documentId);
         widget->updateHtmlId();
 
         if (node->getType() == HtmlNodeType::Text) {
@@ -66,7 +77,7 @@ namespace
         // The list is copied: a child handed to the scripts may change it.
         const HtmlNodeList children = node->getChildren();
         for (const HtmlNodePtr& child : children)
-            createAt(child, widget, documentId, moduleName, created, depth + 1);
+            createAt(child, widget, creation, depth + 1);
         return widget;
     }
 }
@@ -117,7 +128,12 @@ std::string htmlwidgetfactory::htmlTagToStyleName(const HtmlNode& node)
 UIWidgetPtr htmlwidgetfactory::createHtmlWidget(const HtmlNodePtr& node, const UIWidgetPtr& parent, uint32_t documentId,
                                                 const std::string& moduleName, std::vector<UIWidgetPtr>& created)
 {
-    return createAt(node, parent, documentId, moduleName, created, 0);
+    Creation creation{ documentId, moduleName, created };
+    UIWidgetPtr widget = createAt(node, parent, creation, 0);
+    if (creation.cutElements > 0)
+        g_logger.warning("[{}] HTML nested deeper than {} elements: what lies below that depth gets no widgets ({} {})",
+                         moduleName, MaxWidgetDepth, creation.cutElements, creation.cutElements == 1 ? "place" : "places");
+    return widget;
 }
 
 bool htmlwidgetfactory::shouldCreateWidget(HtmlNode& node, const UIWidgetPtr& parent, const std::string& moduleName)

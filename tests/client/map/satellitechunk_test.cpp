@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <lzma.h>
@@ -271,16 +272,19 @@ namespace
             SatelliteMapTest::SetUp();
             g_atlas.init(0);
             g_dispatcher.init();
-            g_threadPool = std::make_unique<ThreadPool>(1);
+            // One worker of its own; the program's pool comes back afterwards,
+            // for the tests that run after this one in the same process.
+            m_programPool = std::exchange(g_threadPool, std::make_unique<ThreadPool>(1));
         }
         void TearDown() override
         {
             g_threadPool->waitForTasks();
-            g_threadPool.reset();
+            g_threadPool = std::move(m_programPool);
             g_dispatcher.poll();
             SatelliteMapTest::TearDown();
             g_atlas.terminate();
         }
+        std::unique_ptr<ThreadPool> m_programPool;
         // One frame's textured quads.
         std::vector<Rect> frame(float scale)
         {

@@ -371,6 +371,22 @@ describe("a page on screen", function()
 end)
 
 describe("a deep page", function()
+  it("tells once for the page where it stops making widgets, however many elements lie below", function()
+    probesHaveCreateHook = false
+    local parts = { "<html>" }
+    for _ = 1, 257 do parts[#parts + 1] = "<div>" end
+    for _ = 1, 1000 do parts[#parts + 1] = "<p>x</p>" end
+    for _ = 1, 257 do parts[#parts + 1] = "</div>" end
+    parts[#parts + 1] = "</html>"
+    writeModuleFile("cut.html", table.concat(parts))
+    local lines = captureLog(function() return load("cut.html") end)
+    local told = {}
+    for _, line in ipairs(lines) do
+      if line.text:find("nested deeper than", 1, true) then told[#told + 1] = line.text end
+    end
+    expect(told).toEqual({ "[" .. module .. "] HTML nested deeper than 256 elements: what lies below that depth gets no widgets (1000 places)" })
+  end)
+
   it("loads ten thousand nested tables, each cell's colour reaching the deepest widget", function()
     local parts = { "<style>td { color: red }</style><html>" }
     for _ = 1, 10000 do parts[#parts + 1] = "<table><tr><td>" end
