@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <lzma.h>
@@ -271,12 +273,13 @@ namespace
             SatelliteMapTest::SetUp();
             g_atlas.init(0);
             g_dispatcher.init();
-            g_threadPool = std::make_unique<ThreadPool>(1);
+            m_programPool = std::exchange(g_threadPool, std::make_unique<ThreadPool>(1));
         }
         void TearDown() override
         {
             g_threadPool->waitForTasks();
-            g_threadPool.reset();
+            // The tests after this one in the process find the program's pool again.
+            g_threadPool = std::move(m_programPool);
             g_dispatcher.poll();
             SatelliteMapTest::TearDown();
             g_atlas.terminate();
@@ -300,6 +303,9 @@ namespace
         static inline const Rect Screen{ 0, 0, 200, 200 };
         static inline const Position Center{ 32008, 32008, 7 };
         std::string picture = chunkFile(bmp(512, 512, 24, false, std::vector<uint32_t>(512 * 512, 0xFF336699)));
+
+    private:
+        std::unique_ptr<ThreadPool> m_programPool;
     };
 }
 
