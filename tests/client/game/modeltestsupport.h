@@ -47,7 +47,7 @@ public:
             widget->destroy();
         return true;
     }
-    void notifyTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
+    void tellMinimapOfDescribedTile() override {}
     void onThingTypeChanged(const Position&) override {}
     void requestViewsRefresh() override {}
     void resetAwareRange() override {}
