@@ -8,7 +8,7 @@
 // overrides only what it watches.
 struct QuietMapView : MapViewInterface
 {
-    void onTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
+    void onTileUpdate(const Position&, const ThingPtr&, TileUpdateKind) override {}
     void onMapCenterChange(const Position&, const Position&) override {}
     void followCreature(const CreaturePtr&) override {}
     void refreshLight() override {}

@@ -195,8 +195,10 @@ void Creature::updateWalkingTile()
         g_mapInterface->removeWalkingCreature(m_walkingTile, self);
     if (chosen) {
         g_mapInterface->addWalkingCreature(chosen, self);
+        // The camera's creature changed tiles: the minimap takes the tile a
+        // description still holds back (nothing else of the map changes).
         if (m_cameraFollowing)
-            g_mapInterface->notifyTileUpdate(position, self, 2);
+            g_mapInterface->tellMinimapOfDescribedTile();
     }
     m_walkingTile = chosen;
 }

@@ -19,8 +19,6 @@ namespace
     constexpr uint8_t MaxAutoWalkRetries = 3;
     constexpr int32_t RetryDelayMillis = 200;
     constexpr int32_t SearchRetryStepMillis = 100;
-    // The tile-update operation that tells the map a creature's tile changed.
-    constexpr uint8_t TileUpdateCreatureMoved = 2;
 
     void cancel(ScheduledEventPtr& event)
     {
@@ -127,9 +125,10 @@ void LocalPlayer::onWalking()
     for (const CreaturePtr& creature : g_mapInterface->getWalkingCreatures(tile)) {
         if (creature.get() == this || creature->getPosition() != predicted || creature->isPassable())
             continue;
-        const LocalPlayerPtr self = std::static_pointer_cast<LocalPlayer>(shared_from_this());
         cancelWalk();
-        g_mapInterface->notifyTileUpdate(getPosition(), self, TileUpdateCreatureMoved);
+        // The minimap takes the tile a description still holds back
+        // (nothing else of the map changes with a cancelled step).
+        g_mapInterface->tellMinimapOfDescribedTile();
         return;
     }
 }

@@ -52,7 +52,10 @@ public:
     // Also destroys the widget; false when it was not attached.
     virtual bool removeAttachedWidgetFromObject(const UIWidgetPtr& widget) = 0;
 
-    virtual void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) = 0;
+    // The minimap takes the tile a map description still holds back for it,
+    // as at every change of the map. Nothing else: the views and the minimap
+    // keep nothing of walking creatures.
+    virtual void tellMinimapOfDescribedTile() = 0;
     // A thing on the tile at the position took another type in place.
     virtual void onThingTypeChanged(const Position& position) = 0;
     // Every map view redraws at once.

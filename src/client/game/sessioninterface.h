@@ -14,8 +14,9 @@
 // The session as the model sees it: the few actions the things and the
 // local player start, the containers it holds open, and the drawing factors
 // the scripts tune. The session sits above the model and implements this;
-// the model reaches it through g_sessionInterface, which g_game sets when it
-// is built.
+// the model reaches it through g_sessionInterface, which a game's start
+// (Game::init, run by the client's start) points at that game and its stop
+// clears, as the map's start and stop do with g_mapInterface.
 class SessionInterface
 {
 public:
@@ -40,5 +41,5 @@ public:
     virtual UIWidgetPtr getMapWidget() = 0;
 };
 
-// Null until g_game is built.
+// Null while no game is started.
 extern constinit SessionInterface* g_sessionInterface;

@@ -37,6 +37,10 @@ Map g_map BRISQUEL_INIT_ORDER(InitOrder::Map);
 namespace
 {
     const std::vector<MissilePtr> NoMissiles;
+
+    // An item runs no script as it appears unless tile events are on: the
+    // views, the minimap and the sounds then only read the tile.
+    bool addsQuietly(const ThingPtr& thing) { return thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled(); }
 }
 
 void Map::init()
@@ -249,7 +253,7 @@ void Map::cleanTile(const Position& position)
                     keepDroppedTile(std::move(tile));
                 }
             }
-            notifyTileUpdate(position, nullptr, 2);
+            notifyTileUpdate(position, nullptr, TileUpdateKind::Cleaned);
         }
     }
     queueStaticTextCleanup(position);
@@ -306,21 +310,6 @@ void Map::tellSounds(const Position& position) const
         m_sounds->onPositionChange(position);
 }
 
-void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
-{
-    tellMinimapOfDescribedTile();
-    // An item that tells nobody: the way a description takes for thousands,
-    // apart from the rest, which needs more of the call's frame.
-    if (thing && thing->isItem() && thing->getClientId() != 0 && !g_game.isTileThingLuaCallbackEnabled() && !hasTileListeners()) {
-        if (const TilePtr& tile = createTile(position)) {
-            tile->addItem(std::move(thing), stackPos);
-            tellSounds(position);
-        }
-        return;
-    }
-    addThingAnyWay(std::move(thing), position, stackPos);
-}
-
 Map::HeldItem Map::addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos)
 {
     HeldItem held;
@@ -331,34 +320,63 @@ Map::HeldItem Map::addItemTold(Tile& tile, ThingPtr&& item, int16_t stackPos)
     return held;
 }
 
-void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos)
+void Map::addQuietItem(ThingPtr&& item, const Position& position, int16_t stackPos, Tile*& tile, MinimapRecord record)
+{
+    if (item->getClientId() == 0)
+        return;
+    if (!tile) {
+        const TilePtr& made = createTile(position);
+        if (!made)
+            return;
+        tile = made.get();
+    }
+    if (!hasTileListeners()) {
+        tile->addItem(std::move(item), stackPos);
+    } else {
+        const HeldItem held = addItemTold(*tile, std::move(item), stackPos);
+        for (MapViewInterface* view : m_mapViews)
+            view->onTileUpdate(position, held.thing(), TileUpdateKind::Added);
+        if (m_minimap) {
+            // A description's things come one after another: the minimap
+            // takes the whole tile once, not one record per thing.
+            if (record == MinimapRecord::WhenTileIsWhole)
+                waitWithDescribedTile(position);
+            else
+                m_minimap->updateTile(position, getTile(position));
+        }
+    }
+    tellSounds(position);
+}
+
+void Map::addThing(ThingPtr thing, const Position& position, int16_t stackPos)
+{
+    tellMinimapOfDescribedTile();
+    if (addsQuietly(thing)) {
+        Tile* tile = nullptr;
+        addQuietItem(std::move(thing), position, stackPos, tile, MinimapRecord::AtOnce);
+        return;
+    }
+    addThingThatMayRunScripts(std::move(thing), position, stackPos);
+}
+
+void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile)
+{
+    // The tile described before is whole once the things of another come.
+    if (m_describedTileWaiting && m_describedTile != position)
+        tellMinimapOfWaitingTile();
+    if (addsQuietly(thing)) {
+        addQuietItem(std::move(thing), position, stackPos, tile, MinimapRecord::WhenTileIsWhole);
+        return;
+    }
+    // What a creature's appearance or a tile event runs may change the map.
+    tile = nullptr;
+    addThing(std::move(thing), position, stackPos);
+}
+
+void Map::addThingThatMayRunScripts(ThingPtr&& thing, const Position& position, int16_t stackPos)
 {
     if (!thing)
         return;
-    if (thing->isItem()) {
-        if (thing->getClientId() == 0)
-            return;
-        const TilePtr& tile = createTile(position);
-        if (!tile)
-            return;
-        // An item runs no script as it appears: with no tile event and no
-        // view to tell, nothing needs it here afterwards.
-        if (!g_game.isTileThingLuaCallbackEnabled()) {
-            // The views and the minimap only read the tile: no script runs here.
-            if (!hasTileListeners()) {
-                tile->addItem(std::move(thing), stackPos);
-            } else {
-                const HeldItem held = addItemTold(*tile, std::move(thing), stackPos);
-                tellTileUpdate(position, held.thing(), 0);
-            }
-        } else {
-            // The tile keeps itself alive through anything that may run a script.
-            tile->addThing(thing, stackPos);
-            notifyTileUpdate(position, thing, 0);
-        }
-        tellSounds(position);
-        return;
-    }
     if (thing->isMissile()) {
         if (!position.isValid() || position.z >= m_floors.size())
             return;
@@ -367,46 +385,18 @@ void Map::addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t sta
         thing->onAppear();
         return;
     }
+    if (thing->isItem() && thing->getClientId() == 0)
+        return;
     const TilePtr& tile = createTile(position);
     if (!tile)
         return;
     if (!m_floatingEffect && thing->isEffect() && !tile->getGround())
         return;
+    // The tile keeps itself alive through anything that may run a script.
     tile->addThing(thing, stackPos);
-    notifyTileUpdate(position, thing, 0);
-}
-
-void Map::addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile)
-{
-    if (m_describedTileWaiting && m_describedTile != position)
-        tellMinimapOfWaitingTile();
-    // addThing's way for an item that runs no script, with the tile kept.
-    if (thing && thing->isItem() && !g_game.isTileThingLuaCallbackEnabled()) {
-        if (thing->getClientId() == 0)
-            return;
-        if (!tile) {
-            const TilePtr& made = createTile(position);
-            if (!made)
-                return;
-            tile = made.get();
-        }
-        if (!hasTileListeners()) {
-            tile->addItem(std::move(thing), stackPos);
-        } else {
-            const HeldItem held = addItemTold(*tile, std::move(thing), stackPos);
-            for (MapViewInterface* view : m_mapViews)
-                view->onTileUpdate(position, held.thing(), 0);
-            // The tile's things come one after another: the minimap takes
-            // the whole tile once, not one record per thing.
-            if (m_minimap)
-                waitWithDescribedTile(position);
-        }
+    notifyTileUpdate(position, thing, TileUpdateKind::Added);
+    if (thing->isItem())
         tellSounds(position);
-        return;
-    }
-    // What a creature's appearance or a tile event runs may change the map.
-    tile = nullptr;
-    addThing(std::move(thing), position, stackPos);
 }
 
 void Map::waitWithDescribedTile(const Position& position)
@@ -445,7 +435,7 @@ bool Map::removeThing(const ThingPtr& thing)
     const TilePtr tile = getTile(thing->getPosition());
     if (!tile || !tile->removeThing(thing))
         return false;
-    notifyTileUpdate(thing->getPosition(), thing, 1);
+    notifyTileUpdate(thing->getPosition(), thing, TileUpdateKind::Removed);
     if (thing->isItem())
         tellSounds(thing->getPosition());
     return true;
@@ -518,13 +508,15 @@ void Map::setLight(const Light& light)
         view->refreshLight();
 }
 
-void Map::tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
+void Map::tellTileUpdate(const Position& position, const ThingPtr& thing, TileUpdateKind kind)
 {
     tellMinimapOfDescribedTile();
     if (!position.isValid())
         return;
     for (MapViewInterface* view : m_mapViews)
         view->onTileUpdate(position, thing, kind);
+    // The minimap's record is made of the tile's items: only an item added
+    // or removed changes it.
     if (thing && thing->isItem() && m_minimap)
         m_minimap->updateTile(position, getTile(position));
 }

@@ -28,6 +28,7 @@
 #include "mapmodellink.h"
 #include "maptextqueue.h"
 #include "mapviewframe.h"
+#include "tileupdatekind.h"
 
 class MapViewInterface;
 class MinimapInterface;
@@ -129,8 +130,9 @@ public:
     void addThing(ThingPtr thing, const Position& position, int16_t stackPos = -1);
     // addThing for the things of one tile's description, one after another
     // at the position. `tile` keeps the tile the items before went to while
-    // adding them ran no script and told no view: the next item then goes
-    // there without a lookup. It starts null.
+    // adding them ran no script: the next item then goes there without a
+    // lookup. It starts null. The minimap takes the tile once its things are
+    // all there, not at each item as with addThing.
     void addDescribedThing(ThingPtr&& thing, const Position& position, int16_t stackPos, Tile*& tile);
     bool removeThing(const ThingPtr& thing);
     bool removeThingByPos(const Position& position, int16_t stackPos);
@@ -182,12 +184,20 @@ public:
     float getGhostOpacity() const { return m_ghostOpacity; }
 
     // Inline: every described thing and cleaned tile calls it, most often with no view or minimap to tell.
-    void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
+    void notifyTileUpdate(const Position& position, const ThingPtr& thing, TileUpdateKind kind)
     {
         if (hasTileListeners())
             tellTileUpdate(position, thing, kind);
     }
     bool hasTileListeners() const { return !m_mapViews.empty() || m_minimap; }
+    // The minimap takes the record of a described tile once its things are
+    // all there; until then the tile waits here (see addDescribedThing), and
+    // any other change of the map tells it first.
+    void tellMinimapOfDescribedTile()
+    {
+        if (m_describedTileWaiting)
+            tellMinimapOfWaitingTile();
+    }
     void refreshOverlays();
 
     // Spectators, sight and coverage.
@@ -248,8 +258,22 @@ private:
         m_lastSlot = &NoTile;
     }
     const TilePtr& makeTile(const Position& position);
-    // addThing for any thing, telling whom it must.
-    void addThingAnyWay(ThingPtr&& thing, const Position& position, int16_t stackPos);
+    // When the minimap hears of an item added: at once, or, for the things
+    // of a tile's description, once the tile is whole.
+    enum class MinimapRecord
+    {
+        AtOnce,
+        WhenTileIsWhole
+    };
+    // The one way of an item that runs no script as it appears (no tile
+    // events), for addThing and addDescribedThing: nothing without a client
+    // id; to `tile`, or when it is null to the tile at the position, made if
+    // need be and kept in `tile`; the views, the minimap and the sounds told.
+    // In map.cpp, inline there: a description adds thousands.
+    [[gnu::always_inline]] inline void addQuietItem(ThingPtr&& item, const Position& position, int16_t stackPos, Tile*& tile, MinimapRecord record);
+    // addThing for everything else, whose appearance may run a script
+    // (missiles, creatures, effects, items with tile events), telling whom it must.
+    void addThingThatMayRunScripts(ThingPtr&& thing, const Position& position, int16_t stackPos);
     // An item added to a tile, for the views and the minimap to be told of:
     // the stack's own pointer, without a count that would be taken and given
     // back for every thing a description adds. They only read the tile and
@@ -295,13 +319,6 @@ private:
     // The aware range of tiles: four times wider with feature 125.
     MapAwareRange tileAwareRange() const;
     bool isFarTile(const Position& position, const MapAwareRange& range) const;
-    // The minimap takes the record of a described tile once its things are
-    // all there; until then the tile waits here (see addDescribedThing).
-    void tellMinimapOfDescribedTile()
-    {
-        if (m_describedTileWaiting)
-            tellMinimapOfWaitingTile();
-    }
     void tellMinimapOfWaitingTile();
     void waitWithDescribedTile(const Position& position);
     void collectSpectators(const TilePtr& tile, std::vector<CreaturePtr>& out, absl::flat_hash_set<uint32_t>& seen) const;
@@ -320,7 +337,7 @@ private:
     void forgetCreaturesOffMap(const CreaturePtr& added);
     void tellSounds(const Position& position) const;
     // The views and the minimap told of a tile change.
-    void tellTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind);
+    void tellTileUpdate(const Position& position, const ThingPtr& thing, TileUpdateKind kind);
 
     std::vector<MapFloor> m_floors;
     // The described tile the minimap is still to be told of, and whether the

@@ -183,7 +183,7 @@ bool Map::dropTilesWhere(const Predicate& drop)
     for (const TilePtr& tile : dropped) {
         if (!tile->isEmpty())
             tile->clean();
-        notifyTileUpdate(tile->getPosition(), nullptr, 2);
+        notifyTileUpdate(tile->getPosition(), nullptr, TileUpdateKind::Cleaned);
     }
     return !dropped.empty();
 }

@@ -17,7 +17,7 @@ void MapModelLink::findPathAsync(const Position& from, const Position& to, std::
 bool MapModelLink::isWidgetAttached(const UIWidgetPtr& widget) { return m_map.isAttachedWidget(widget); }
 void MapModelLink::addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) { m_map.registerAttachedWidget(widget, owner); }
 bool MapModelLink::removeAttachedWidgetFromObject(const UIWidgetPtr& widget) { return m_map.unregisterAttachedWidget(widget); }
-void MapModelLink::notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) { m_map.notifyTileUpdate(position, thing, operation); }
+void MapModelLink::tellMinimapOfDescribedTile() { m_map.tellMinimapOfDescribedTile(); }
 // The tile's ground and its speed are read from the types of its things; it
 // keeps their priorities.
 void MapModelLink::onThingTypeChanged(const Position& position)

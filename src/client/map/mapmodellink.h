@@ -22,7 +22,7 @@ public:
     bool isWidgetAttached(const UIWidgetPtr& widget) override;
     void addAttachedWidgetToObject(const UIWidgetPtr& widget, const std::shared_ptr<LuaObject>& owner) override;
     bool removeAttachedWidgetFromObject(const UIWidgetPtr& widget) override;
-    void notifyTileUpdate(const Position& position, const ThingPtr& thing, uint8_t operation) override;
+    void tellMinimapOfDescribedTile() override;
     void onThingTypeChanged(const Position& position) override;
     void requestViewsRefresh() override;
     void resetAwareRange() override;

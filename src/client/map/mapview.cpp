@@ -288,23 +288,26 @@ void MapView::refreshAmbientLight()
     m_lightView->setEnabled(isDrawingLights());
 }
 
-void MapView::onTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind)
+void MapView::onTileUpdate(const Position& position, const ThingPtr& thing, TileUpdateKind kind)
 {
-    if (thing) {
-        // Only a removal asks the type: a description adds thousands of things.
-        if (kind == 1) {
-            const ThingType* type = thing->getThingType();
-            if (type && type->isOpaque())
-                m_resetCoveredCache = true;
-        }
-        return;
-    }
-    if (kind == 2) {
+    switch (kind) {
+    case TileUpdateKind::Added:
+        // Nothing to do: a description adds thousands of things, each to a
+        // tile it cleaned first, which rebuilds the lists.
+        break;
+    case TileUpdateKind::Removed:
+        // What an opaque thing covered may show now: coverage is worked out again.
+        if (const ThingType* type = thing->getThingType(); type && type->isOpaque())
+            m_resetCoveredCache = true;
+        break;
+    case TileUpdateKind::Cleaned:
+        // The tile may have left the map: the lists are built again.
         if (m_highlightedTile && m_highlightedTile->getPosition() == position) {
             m_highlightedTile->unselect();
             m_highlightedTile.reset();
         }
         m_updateVisibleTiles = true;
+        break;
     }
 }
 

@@ -77,7 +77,7 @@ public:
     ~MapView() override;
 
     // MapViewInterface.
-    void onTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind) override;
+    void onTileUpdate(const Position& position, const ThingPtr& thing, TileUpdateKind kind) override;
     void onMapCenterChange(const Position& newCenter, const Position& oldCenter) override;
     void followCreature(const CreaturePtr& creature) override;
     void refreshLight() override { refreshAmbientLight(); }

@@ -5,6 +5,8 @@
 #include <client/base/position.h>
 #include <client/game/declarations.h>
 
+#include "tileupdatekind.h"
+
 // What the map tells a map view. The views register with the map and hear
 // of every tile change, the centre moving and the world light.
 class MapViewInterface
@@ -12,8 +14,8 @@ class MapViewInterface
 public:
     virtual ~MapViewInterface() = default;
 
-    // kind 0: a thing was added, 1: removed, 2: the tile was cleaned or dropped.
-    virtual void onTileUpdate(const Position& position, const ThingPtr& thing, uint8_t kind) = 0;
+    // Each change of a tile as it happens; the kind says whether it carries a thing.
+    virtual void onTileUpdate(const Position& position, const ThingPtr& thing, TileUpdateKind kind) = 0;
     virtual void onMapCenterChange(const Position& newCenter, const Position& oldCenter) = 0;
     virtual void followCreature(const CreaturePtr& creature) = 0;
     virtual void refreshLight() = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <client/game/creature.h>
+#include <client/game/session/game.h>
 #include <framework/core/eventdispatcher.h>
 
 #include "creaturetypes.h"
@@ -22,6 +23,8 @@ protected:
     void SetUp() override
     {
         LuaCallTest::SetUp();
+        // The session the model reaches, started as the client starts it.
+        g_game.init();
         g_dispatcher.init();
         g_lua.registerClass("Creature");
         for (const char* kind : { "Player", "Monster", "Npc" })
@@ -45,6 +48,7 @@ protected:
             m_clock.advance(100000);
             g_dispatcher.poll();
         }
+        g_game.terminate();
         LuaCallTest::TearDown();
     }
 

@@ -122,6 +122,26 @@ TEST_F(CreatureWalkingTest, AStepWalksPixelByPixelFromTheOldTileAndEnds)
     EXPECT_EQ(creature->getDirection(), Bsq::East);
 }
 
+TEST_F(CreatureWalkingTest, OnlyTheCamerasCreatureChangingTilesHasTheMinimapTakeTheTileADescriptionHoldsBack)
+{
+    m_map.addTile(Here, 150);
+    m_map.addTile(South, 150);
+    for (const bool followed : { false, true }) {
+        const auto creature = make();
+        creature->setPosition(Here);
+        creature->setSpeed(220);
+        creature->setCameraFollowing(followed);
+        m_map.minimapTellings = 0;
+        // The step is drawn from the tile it comes from, then from the one
+        // it goes to; its end draws it on no walking tile.
+        creature->walk(South, Here);
+        EXPECT_EQ(m_map.minimapTellings, followed ? 1 : 0) << followed;
+        advance(700);
+        EXPECT_FALSE(creature->isWalking()) << followed;
+        EXPECT_EQ(m_map.minimapTellings, followed ? 2 : 0) << followed;
+    }
+}
+
 TEST_F(CreatureWalkingTest, WalkedPixelsNeverGoBackWhenTheStepGrowsLonger)
 {
     const auto creature = make();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <client/game/session/game.h>
+#include <client/game/sessioninterface.h>
 
 TEST(Game, StartUpModesAndFlags)
 {
@@ -59,4 +60,37 @@ TEST(Game, SettersOfTheStartUpValues)
     game.setPingDelay(250);
     EXPECT_EQ(game.getCustomOs(), 11);
     EXPECT_EQ(game.getPingDelay(), 250);
+}
+
+// The model reaches the game whose start ran last, as it reaches the map
+// whose start ran last, until that game stops or goes: building, stopping
+// or dropping another game changes nothing of it.
+TEST(Game, TheModelReachesAGameFromItsStartToItsStop)
+{
+    const auto reached = [](const Game& game) { return g_sessionInterface && &g_sessionInterface->getContainers() == &game.getContainers(); };
+    g_game.init();
+    ASSERT_TRUE(reached(g_game));
+    {
+        Game other;
+        EXPECT_TRUE(reached(g_game)) << "another game built";
+        other.terminate();
+        EXPECT_TRUE(reached(g_game)) << "another game stopped before it started";
+    }
+    EXPECT_TRUE(reached(g_game)) << "another game dropped";
+
+    {
+        Game other;
+        other.init();
+        EXPECT_TRUE(reached(other)) << "another game started";
+        other.terminate();
+        EXPECT_EQ(g_sessionInterface, nullptr) << "its stop leaves the model no game, not a stopped one";
+        g_game.init();
+        EXPECT_TRUE(reached(g_game));
+        other.init();
+    }
+    EXPECT_EQ(g_sessionInterface, nullptr) << "a started game dropped leaves the model no game";
+
+    g_game.init();
+    g_game.terminate();
+    EXPECT_EQ(g_sessionInterface, nullptr);
 }

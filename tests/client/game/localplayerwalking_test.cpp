@@ -261,6 +261,7 @@ TEST_F(LocalPlayerWalkingTest, ABlockingCreatureOnThePredictedTileCancelsThePreW
     EXPECT_FALSE(m_player->isPreWalking());
     EXPECT_EQ(m_player->getPosition(), Here);
     EXPECT_EQ(events(), "onCancelWalk 1|8");
+    EXPECT_EQ(m_tiles.minimapTellings, 1);
 }
 
 TEST_F(LocalPlayerWalkingTest, TheFollowedPlayersStepsStretchWithThePendingPredictions)

@@ -18,6 +18,8 @@ public:
     std::vector<StaticTextPtr> removedStaticTexts;
     std::vector<AnimatedTextPtr> removedAnimatedTexts;
     Position centre{ 100, 100, 7 };
+    // How often the model had the minimap take the tile a description holds back.
+    int minimapTellings = 0;
 
     bool removeThing(const ThingPtr& thing) override
     {
@@ -35,6 +37,7 @@ public:
         return true;
     }
     Position getCentralPosition() override { return centre; }
+    void tellMinimapOfDescribedTile() override { ++minimapTellings; }
 
 private:
     MapInterface* m_previous;

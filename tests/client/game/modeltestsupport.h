@@ -14,6 +14,7 @@
 #include <client/game/container.h>
 #include <client/game/item.h>
 #include <client/game/mapinterface.h>
+#include <client/game/session/game.h>
 #include <client/game/thing.h>
 #include <client/things/thingtypemanager.h>
 #include <framework/core/clock.h>
@@ -47,7 +48,7 @@ public:
             widget->destroy();
         return true;
     }
-    void notifyTileUpdate(const Position&, const ThingPtr&, uint8_t) override {}
+    void tellMinimapOfDescribedTile() override {}
     void onThingTypeChanged(const Position&) override {}
     void requestViewsRefresh() override {}
     void resetAwareRange() override {}
@@ -110,6 +111,8 @@ protected:
         FileStream stream("model.dat", thingData());
         g_things.readDat(stream);
         g_mapInterface = &m_map;
+        // The session the model reaches, started as the client starts it.
+        g_game.init();
         g_dispatcher.init();
         setMillis(1'000'000);
         g_lua.registerClass<AttachableObject>();
@@ -128,6 +131,7 @@ protected:
         advance(100'000'000);
         g_dispatcher.poll();
         g_dispatcher.poll();
+        g_game.terminate();
         g_mapInterface = nullptr;
         g_things.terminate();
         g_gameFeatures = m_savedFeatures;

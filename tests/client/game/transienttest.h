@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <client/game/session/game.h>
 #include <framework/app/graphicalapplication.h>
 #include <framework/core/eventdispatcher.h>
 #include <framework/graphics/drawpoolmanager.h>
@@ -19,6 +20,8 @@ class TransientTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The session the model reaches (the effects' and missiles' opacity), started as the client starts it.
+        g_game.init();
         g_dispatcher.init();
         g_drawDispatcher.init();
         m_optimized = g_app.isOptimized();
@@ -33,6 +36,7 @@ protected:
             g_dispatcher.poll();
             g_drawDispatcher.poll();
         }
+        g_game.terminate();
     }
 
     // Moves the clock and runs what fell due on the logic dispatcher; the

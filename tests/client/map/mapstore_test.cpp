@@ -14,12 +14,25 @@
 
 namespace
 {
+    std::string kindName(TileUpdateKind kind)
+    {
+        switch (kind) {
+        case TileUpdateKind::Added:
+            return "added";
+        case TileUpdateKind::Removed:
+            return "removed";
+        case TileUpdateKind::Cleaned:
+            return "cleaned";
+        }
+        return "kind " + std::to_string(static_cast<int>(kind));
+    }
+
     // Writes what the map tells its views, the minimap and the sounds.
     struct Listener : QuietMapView, MinimapInterface, MapSoundInterface
     {
-        void onTileUpdate(const Position& p, const ThingPtr& thing, uint8_t kind) override
+        void onTileUpdate(const Position& p, const ThingPtr& thing, TileUpdateKind kind) override
         {
-            log += "tile " + p.toString() + " " + std::to_string(kind) + (thing ? "" : " none") + ";";
+            log += "tile " + p.toString() + " " + kindName(kind) + (thing ? "" : " none") + ";";
         }
         void onMapCenterChange(const Position& p, const Position&) override { log += "centre " + p.toString() + ";"; }
         void followCreature(const CreaturePtr&) override { log += "unfollow;"; }
@@ -80,10 +93,10 @@ TEST_F(MapStoreTest, ThingsReachTilesAndTellViewsMinimapAndSounds)
 {
     const auto coin = item(Coin);
     g_map.addThing(coin, Center);
-    EXPECT_EQ(m_listener.take(), "tile 100,100,7 0;minimap 100,100,7;sound 100,100,7;");
+    EXPECT_EQ(m_listener.take(), "tile 100,100,7 added;minimap 100,100,7;sound 100,100,7;");
     EXPECT_EQ(g_map.getThing(Center, 0), coin);
     EXPECT_TRUE(g_map.removeThing(coin));
-    EXPECT_EQ(m_listener.take(), "tile 100,100,7 1;minimap 100,100,7;sound 100,100,7;");
+    EXPECT_EQ(m_listener.take(), "tile 100,100,7 removed;minimap 100,100,7;sound 100,100,7;");
     EXPECT_FALSE(g_map.removeThing(coin));
 
     g_map.addThing(item(0), Center.translated(1, 0));
@@ -131,7 +144,7 @@ TEST_F(MapStoreTest, ADescribedTileTellsTheMinimapOnceWhenItsThingsAreAllThere)
     const Position east = Center.translated(1, 0), west = Center.translated(-1, 0);
     describe(Center, { Ground, Border, Coin });
     // The views hear of every thing; the minimap waits for the tile's end.
-    EXPECT_EQ(m_listener.take(), "sound 100,100,7;tile 100,100,7 0;sound 100,100,7;tile 100,100,7 0;sound 100,100,7;tile 100,100,7 0;sound 100,100,7;");
+    EXPECT_EQ(m_listener.take(), "sound 100,100,7;tile 100,100,7 added;sound 100,100,7;tile 100,100,7 added;sound 100,100,7;tile 100,100,7 added;sound 100,100,7;");
     EXPECT_EQ(records.log, "");
     // The next tile's cleaning ends it (the empty slot there is told as before).
     describe(east, { Ground, Coin });
@@ -141,6 +154,26 @@ TEST_F(MapStoreTest, ADescribedTileTellsTheMinimapOnceWhenItsThingsAreAllThere)
     EXPECT_EQ(std::exchange(records.log, {}), "101,100,7 2;");
     g_dispatcher.poll();
     EXPECT_EQ(records.log, "");
+
+    // More things of the same tile keep it waiting; a thing of another, even
+    // one not cleaned first, ends it.
+    Tile* centre = nullptr;
+    g_map.addDescribedThing(item(Coin), Center, 3, centre);
+    g_map.addDescribedThing(item(Coin), Center, 4, centre);
+    EXPECT_EQ(records.log, "");
+    Tile* next = nullptr;
+    g_map.addDescribedThing(item(Coin), east, 2, next);
+    EXPECT_EQ(std::exchange(records.log, {}), "100,100,7 5;");
+    g_dispatcher.poll();
+    EXPECT_EQ(std::exchange(records.log, {}), "101,100,7 3;");
+
+    // The model asks for the waiting tile as the camera's creature changes
+    // tiles: it is told, and nothing else is.
+    g_map.addDescribedThing(item(Coin), east, 3, next);
+    m_listener.take();
+    g_mapInterface->tellMinimapOfDescribedTile();
+    EXPECT_EQ(std::exchange(records.log, {}), "101,100,7 4;");
+    EXPECT_EQ(m_listener.take(), "");
 
     // Any other change of the map first tells the waiting tile.
     describe(west, { Ground });
@@ -155,14 +188,82 @@ TEST_F(MapStoreTest, ADescribedTileTellsTheMinimapOnceWhenItsThingsAreAllThere)
     g_map.setMinimap(&m_listener);
 }
 
+// Each way an item reaches a tile: a single addition tells the minimap at
+// once, a tile's description once the tile is whole, keeping the tile for
+// its next thing. With tile events on, the tile's event runs and both tell
+// as a single addition does, keeping no tile: a script may change the map.
+TEST_F(MapStoreTest, EachWayOfAnItemTellsTheViewsTheMinimapAndTheSounds)
+{
+    run("added = 0 function Tile.onAddThing(tile, thing) added = added + 1 end");
+    struct Case
+    {
+        const char* name;
+        bool described;
+        bool tileEvents;
+        // What the listeners hear as the item is added, and when the logic dispatcher runs its tasks.
+        const char* told;
+        const char* toldAfter;
+        bool tileKept;
+    };
+    const char* atOnce = "tile 100,100,7 added;minimap 100,100,7;sound 100,100,7;";
+    const Case cases[] = {
+        { "added", false, false, atOnce, "", false },
+        { "described", true, false, "tile 100,100,7 added;sound 100,100,7;", "minimap 100,100,7;", true },
+        { "added with tile events", false, true, atOnce, "", false },
+        { "described with tile events", true, true, atOnce, "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game.enableTileThingLuaCallback(c.tileEvents);
+        run("added = 0");
+        Tile* kept = nullptr;
+        const auto add = [&](ItemPtr thing, const Position& p) {
+            if (c.described)
+                g_map.addDescribedThing(std::move(thing), p, -1, kept);
+            else
+                g_map.addThing(std::move(thing), p);
+        };
+        // An item without a client id, and one outside the map: nothing is made or told.
+        add(item(0), Center);
+        add(item(Coin), { 65535, 100, 7 });
+        EXPECT_EQ(g_map.getTile(Center), nullptr);
+        EXPECT_EQ(kept, nullptr);
+        EXPECT_EQ(m_listener.take(), "");
+
+        add(item(Coin), Center);
+        EXPECT_EQ(m_listener.take(), c.told);
+        g_dispatcher.poll();
+        EXPECT_EQ(m_listener.take(), c.toldAfter);
+        ASSERT_NE(g_map.getTile(Center), nullptr);
+        EXPECT_EQ(stack(g_map.getTile(Center)), "104");
+        EXPECT_EQ(kept, c.tileKept ? g_map.getTile(Center).get() : nullptr);
+        EXPECT_EQ(global("added"), c.tileEvents ? "1" : "0");
+
+        // An item without a client id changes nothing, the tile kept or not.
+        add(item(0), Center);
+        EXPECT_EQ(m_listener.take(), "");
+        EXPECT_EQ(stack(g_map.getTile(Center)), "104");
+        EXPECT_EQ(kept, c.tileKept ? g_map.getTile(Center).get() : nullptr);
+        // What a creature's appearance runs may change the map: the tile is
+        // looked up again for the next thing described.
+        if (c.described) {
+            g_map.addDescribedThing(creature(7), Center, -1, kept);
+            EXPECT_EQ(kept, nullptr);
+        }
+
+        g_map.cleanTile(Center);
+        m_listener.take();
+    }
+}
+
 TEST_F(MapStoreTest, TheViewsAreToldOfTheItemAddedEvenWhenTheFullStackTrimsIt)
 {
     // Writes the id of each thing a view is told was added, read as it is told.
     struct Added : QuietMapView
     {
-        void onTileUpdate(const Position&, const ThingPtr& thing, uint8_t kind) override
+        void onTileUpdate(const Position&, const ThingPtr& thing, TileUpdateKind kind) override
         {
-            if (kind == 0)
+            if (kind == TileUpdateKind::Added)
                 log += (thing ? std::to_string(thing->getId()) : "none") + ";";
         }
         std::string log;
@@ -201,7 +302,7 @@ TEST_F(MapStoreTest, CleanTileDropsEmptyTilesAndBatchesTheTextCleanup)
     g_map.cleanTile(Center);
     EXPECT_EQ(g_map.getTile(Center), nullptr);
     // The tile empties itself: the views hear of the cleaning only.
-    EXPECT_EQ(m_listener.take(), "tile 100,100,7 2 none;sound 100,100,7;");
+    EXPECT_EQ(m_listener.take(), "tile 100,100,7 cleaned none;sound 100,100,7;");
     // A slot without a tile in an existing block tells the minimap.
     g_map.cleanTile(Center);
     EXPECT_EQ(m_listener.take(), "minimap 100,100,7 none;sound 100,100,7;");

@@ -303,6 +303,29 @@ TEST_F(MapViewTest, FloorsFadeOverTheFadingTime)
     EXPECT_FLOAT_EQ(view->getFadeLevel(5), 1.0f);
 }
 
+TEST_F(MapViewTest, ACleanedTileLosesTheHighlightWhileThingsComingAndGoingKeepIt)
+{
+    for (const Position& at : { Center, Center.translated(1, 0) })
+        g_map.addThing(item(Ground), at);
+    const MapViewPtr view = registered(makeView());
+    view->setDrawHighlightTarget(true);
+    view->refreshCursor(Center);
+    const TilePtr tile = g_map.getTile(Center);
+    ASSERT_EQ(view->getHighlightedTile(), tile);
+    ASSERT_TRUE(tile->isSelected());
+
+    const ItemPtr coin = item(Coin);
+    g_map.addThing(coin, Center);
+    g_map.removeThing(coin);
+    g_map.cleanTile(Center.translated(1, 0));
+    EXPECT_EQ(view->getHighlightedTile(), tile);
+    EXPECT_TRUE(tile->isSelected());
+
+    g_map.cleanTile(Center);
+    EXPECT_EQ(view->getHighlightedTile(), nullptr);
+    EXPECT_FALSE(tile->isSelected());
+}
+
 TEST_F(MapViewTest, RemovingAnOpaqueThingResetsTheCoverageCaches)
 {
     // Covered completely by four full grounds up and to the north-west.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -272,19 +273,17 @@ namespace
             SatelliteMapTest::SetUp();
             g_atlas.init(0);
             g_dispatcher.init();
-            // One worker of its own; the program's pool comes back afterwards,
-            // for the tests that run after this one in the same process.
             m_programPool = std::exchange(g_threadPool, std::make_unique<ThreadPool>(1));
         }
         void TearDown() override
         {
             g_threadPool->waitForTasks();
+            // The tests after this one in the process find the program's pool again.
             g_threadPool = std::move(m_programPool);
             g_dispatcher.poll();
             SatelliteMapTest::TearDown();
             g_atlas.terminate();
         }
-        std::unique_ptr<ThreadPool> m_programPool;
         // One frame's textured quads.
         std::vector<Rect> frame(float scale)
         {
@@ -304,6 +303,9 @@ namespace
         static inline const Rect Screen{ 0, 0, 200, 200 };
         static inline const Position Center{ 32008, 32008, 7 };
         std::string picture = chunkFile(bmp(512, 512, 24, false, std::vector<uint32_t>(512 * 512, 0xFF336699)));
+
+    private:
+        std::unique_ptr<ThreadPool> m_programPool;
     };
 }
 

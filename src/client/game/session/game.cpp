@@ -49,22 +49,25 @@ namespace
     }
 }
 
-Game::Game()
-{
-    if (!g_sessionInterface)
-        g_sessionInterface = &m_modelLink;
-}
+Game::~Game() { unplugModelLink(); }
 
-Game::~Game()
+void Game::init()
 {
-    if (g_sessionInterface == &m_modelLink)
-        g_sessionInterface = nullptr;
+    resetSessionState();
+    g_sessionInterface = &m_modelLink;
 }
 
 void Game::terminate()
 {
     resetSessionState();
     m_protocolGame.reset();
+    unplugModelLink();
+}
+
+void Game::unplugModelLink()
+{
+    if (g_sessionInterface == &m_modelLink)
+        g_sessionInterface = nullptr;
 }
 
 void Game::resetSessionState()

@@ -65,10 +65,7 @@ struct PartyMemberName;
 class Game
 {
 public:
-    // The first game built, g_game, is the session the model reaches
-    // (g_sessionInterface) for as long as it lives, in the program and in
-    // every test alike.
-    Game();
+    Game() = default;
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -183,7 +180,10 @@ public:
     using ProtocolGameFactory = std::function<ProtocolGameInterfacePtr()>;
     void setProtocolGameFactory(ProtocolGameFactory factory) { m_makeProtocolGame = std::move(factory); }
 
-    void init() { resetSessionState(); }
+    // The start points the model's link to the session (g_sessionInterface)
+    // at this game, as Map::init points the map's; terminate, or the
+    // destruction, takes it away again while it is this game's.
+    void init();
     // Drops the connection without closing it.
     void terminate();
 
@@ -643,6 +643,7 @@ public:
 
 private:
     void resetSessionState();
+    void unplugModelLink();
     std::pair<CreaturePtr, CreaturePtr> makeOutfitWindowCreatures(const Outfit& currentOutfit);
     // The connection an action is sent on, null while no action is allowed.
     ProtocolGameInterface* actionProtocol() const;
