@@ -34,7 +34,10 @@ decide at the version and the client switches otherwise fails the session;
 the features left open are listed with the client's choice.
 
 Usage: playsession.py <program> <data dir> <output dir> <version> [files|catalogue]
-Every wait is bounded; the processes it starts are ended on the way out.
+A step waits for what it expects to happen (an event in the test world's log,
+a box in the client's log, a picture on the screen), not for a fixed time;
+only what must not happen is given a fixed time to show. Every wait is
+bounded; the processes it starts are ended on the way out.
 Each failure says what a player would have seen.
 """
 import configparser
