@@ -36,16 +36,28 @@ $(BUILD)/asan/build.ninja: | deps
 	cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_TESTS=ON -DBRISQUEL_WERROR=ON -DBRISQUEL_UNITY=ON
 
-# The fuzz targets and the ThreadSanitizer tests run first, so that the
-# closing lines are those of the main suite. The main suite renders with
-# Mesa's non-JIT software driver: the JIT one registers its code's unwind
-# tables while AddressSanitizer unwinds, which can deadlock, and its
-# allocations from JIT frames cannot be told apart in leak reports.
-test: deps $(BUILD)/asan/build.ninja
+# The fuzz targets run first. The ThreadSanitizer build compiles beside the
+# main suite at idle priority: it takes only the processor time the suite's
+# tests leave (they wait on windows, servers and keys for much of theirs),
+# and none from them. Its tests run after the suite and say nothing unless
+# they fail, so that the closing lines are those of the main suite. The main
+# suite renders with Mesa's non-JIT software driver: the JIT one registers
+# its code's unwind tables while AddressSanitizer unwinds, which can
+# deadlock, and its allocations from JIT frames cannot be told apart in leak
+# reports.
+TSAN_BUILD_LOG := $(BUILD)/tsan/make-test-build.log
+TSAN_TEST_LOG := $(BUILD)/tsan/make-test-tests.log
+test: deps $(BUILD)/asan/build.ninja $(BUILD)/tsan/build.ninja
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	@FUZZ_SEED=$(FUZZ_SEED) bash scripts/run-fuzzers.sh $(BUILD)/asan $(FUZZ_SECONDS) $(JOBS)
-	@$(MAKE) --no-print-directory tsan
-	@GALLIUM_DRIVER=softpipe bash scripts/with-display.sh ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300
+	@echo "tsan: the ThreadSanitizer build compiles beside the main suite ($(TSAN_BUILD_LOG)); its tests run after it"
+	@chrt --idle 0 cmake --build $(BUILD)/tsan -j $(JOBS) --target concurrency_tests brisquel >$(TSAN_BUILD_LOG) 2>&1 & tsan=$$!; \
+	status=0; GALLIUM_DRIVER=softpipe bash scripts/with-display.sh \
+	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS) --timeout 300 || status=$$?; \
+	if ! wait $$tsan; then tail -n 60 $(TSAN_BUILD_LOG); echo "tsan: the build FAILED ($(TSAN_BUILD_LOG))"; exit 1; fi; \
+	if ! ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure -j $(JOBS) --timeout 300 >$(TSAN_TEST_LOG) 2>&1; then \
+	  cat $(TSAN_TEST_LOG); echo "tsan: the tests FAILED"; exit 1; fi; \
+	exit $$status
 
 # The optimised sanitizer builds keep only line tables and function names:
 # enough for their reports' stacks, at a third less compile time than full
@@ -63,7 +75,7 @@ $(BUILD)/tsan/build.ninja: | deps
 # program, under ThreadSanitizer.
 tsan: deps $(BUILD)/tsan/build.ninja
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target concurrency_tests brisquel
-	ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure --timeout 300
+	ctest --test-dir $(BUILD)/tsan -L tsan --output-on-failure -j $(JOBS) --timeout 300
 
 $(BUILD)/fuzz/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES) \

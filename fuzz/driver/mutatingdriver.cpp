@@ -3,7 +3,9 @@
 // the time is up. It takes the libFuzzer flags the scripts pass
 // (-max_total_time=, -timeout=, -artifact_prefix=, -seed=; others are
 // ignored) and, like libFuzzer, writes the input that crashed, failed a check
-// or timed out to <artifact_prefix>crash before the process dies.
+// or timed out to <artifact_prefix>crash before the process dies. The
+// program holds every target: it runs the one its name names (fuzz_<name>,
+// a link to it).
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -25,13 +27,15 @@
 #include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzztargets.h"
 
 namespace
 {
     using Input = std::vector<uint8_t>;
     constexpr size_t MaxInputSize = 4096;
+
+    // The target the program runs: the one its name names.
+    const FuzzTarget* g_target = nullptr;
 
     // What the death callback and the alarm handler write: set before each run.
     std::string g_artifactPath = "crash";
@@ -163,7 +167,7 @@ namespace
         // that size lets the sanitizer see any such read.
         const std::unique_ptr<uint8_t[]> copy(new uint8_t[std::max<size_t>(input.size(), 1)]);
         std::copy(input.begin(), input.end(), copy.get());
-        LLVMFuzzerTestOneInput(copy.get(), input.size());
+        g_target->run(copy.get(), input.size());
         ::alarm(0);
         g_current = nullptr;
     }
@@ -175,10 +179,32 @@ namespace
         value = std::string(argument.substr(name.size()));
         return true;
     }
+
+    const FuzzTarget* targetNamed(std::string_view program)
+    {
+        const size_t slash = program.rfind('/');
+        if (slash != std::string_view::npos)
+            program.remove_prefix(slash + 1);
+        constexpr std::string_view prefix = "fuzz_";
+        if (program.substr(0, prefix.size()) == prefix)
+            program.remove_prefix(prefix.size());
+        for (size_t i = 0; i < g_fuzzTargetCount; ++i)
+            if (program == g_fuzzTargets[i].name)
+                return &g_fuzzTargets[i];
+        return nullptr;
+    }
 }
 
 int main(int argc, char** argv)
 {
+    g_target = targetNamed(argc > 0 ? argv[0] : "");
+    if (!g_target) {
+        std::fprintf(stderr, "fuzz driver: run me as fuzz_<target>, one of:");
+        for (size_t i = 0; i < g_fuzzTargetCount; ++i)
+            std::fprintf(stderr, " %s", g_fuzzTargets[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     long maxTotalTime = 0;
     unsigned timeout = 30;
     uint64_t seed = std::random_device()();
@@ -202,8 +228,8 @@ int main(int argc, char** argv)
     std::signal(SIGALRM, onTimeout);
     std::signal(SIGABRT, onAbort);
     __sanitizer_set_death_callback(writeCurrentInput);
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    if (g_target->initialize)
+        g_target->initialize(&argc, &argv);
 
     const std::vector<Input> corpus = readCorpus(inputs);
     std::fprintf(stderr, "fuzz driver: %zu inputs, seed %llu\n", corpus.size(), static_cast<unsigned long long>(seed));

@@ -35,7 +35,10 @@ decide at the version and the client switches otherwise fails the session;
 the features left open are listed with the client's choice.
 
 Usage: playsession.py <program> <data dir> <output dir> <version> [files|catalogue]
-Every wait is bounded; the processes it starts are ended on the way out.
+A step waits for what it expects to happen (an event in the test world's log,
+a box in the client's log, a picture on the screen), not for a fixed time;
+only what must not happen is given a fixed time to show. Every wait is
+bounded; the processes it starts are ended on the way out.
 Each failure says what a player would have seen.
 """
 import configparser
@@ -69,12 +72,22 @@ MINIMAP_HEIGHT, PANEL_PADDING = 120, 6
 MINIMAP_TILE_PIXELS, MINIMAP_CLICK_TILES = 4, 3
 # Where the minimap, 44 tiles across, reaches past what the player has seen east (x 1024 on).
 MINIMAP_EAST_OF = 1004
-# How many of the coins the player moves when asked.
+# How soon after the player's last step the minimap shows where the player is.
+MINIMAP_SECONDS = 1.5
+# How many of the coins the player moves when asked, and how soon the coins
+# dragged are drawn under the mouse.
 PART_OF_STACK = 4
-# The menu of actions (data/modules/game/gamescreen.qvui): a two-pixel padding, entries 18 pixels high,
-# its background and an entry's under the mouse.
+CARRIED_SECONDS = 2
+# The menu of actions (data/modules/game/gamescreen.qvui): a two-pixel padding, entries 18 pixels high, its
+# background and that of the entry chosen.
 MENU_PADDING, MENU_ENTRY = 2, 18
-MENU_COLOUR, MENU_HOVER = (0x22, 0x2d, 0x39), (0x3b, 0x5a, 0x80)
+MENU_BACKGROUND, MENU_CHOSEN = (0x22, 0x2d, 0x39), (0x3b, 0x5a, 0x80)
+# The dialogs (data/modules/client/styles.qvui), in the middle of the window: their background; the
+# character list and the recordings (entergame/characterlist.qvui) and the chosen row's background; the
+# question how many of a stack to move (game/gamescreen.qvui).
+DIALOG_BACKGROUND = (0x26, 0x30, 0x3b)
+LIST_WINDOW, LIST_CHOSEN = (360, 320), (0x3b, 0x5a, 0x80)
+COUNT_DIALOG = (240, 120)
 # The right panel below the minimap: the bars, then the inventory (146 high), then the container windows; a window's "up" stands left of its close mark,
 # on the title row above its first slot.
 INVENTORY_TOP = TOP_MENU + PANEL_PADDING + MINIMAP_HEIGHT + 6 + 14 + 3 + 14 + 6
@@ -84,6 +97,8 @@ UP_BUTTON_FROM_RIGHT, UP_BUTTON_ABOVE_SLOT = PANEL_PADDING + 3 + 16 + 2 + 12, 12
 # chosen tab's background and the text colour of a tab with unread lines.
 CONSOLE_PADDING, TAB_WIDTH, TAB_HEIGHT, TAB_GAP = 3, 90, 20, 2
 TAB_CHECKED, TAB_UNREAD = (0x5b, 0x7a, 0xa0), (0xff, 0xa0, 0x40)
+# How soon a tab shows what the player did to it.
+TAB_SECONDS = 3
 # What the player reads, whole.
 CONNECTION_LOST = "The connection to the game server was lost. Choose a character to log in again."
 SESSION_EXPIRED = "Your session has expired (the game server said: %s). Log in again to choose a character."
@@ -109,8 +124,17 @@ NAMES = ["north", "east", "south", "west", "north-east", "south-east", "south-we
 # a message waits in the queues for a moment).
 HOLD_SECONDS = 3
 STEP_JITTER = 0.05
-# Window sizes a player resizes to (the smallest the program allows first).
+# A straight step of the player in the test world, and how long after a step's
+# time the client may still be on it (a frame or two of a loaded machine)
+# before it takes the next key.
+PACE = worldserver.step_millis(worldserver.PLAYER_SPEED) / 1000
+STEP_SETTLE = 0.1
+# How long a right picture of the map is watched for a change before it counts.
+STAY = 0.3
+# Window sizes a player resizes to (the smallest the program allows first), and
+# how soon after a resize the map fills its panel.
 RESIZES = ((640, 480), (1200, 950))
+RESIZE_SECONDS = 1.5
 # The top menu's Exit button: 96 x 22 pixels, 6 from the right, 4 from the top.
 EXIT_FROM_RIGHT, EXIT_Y = 54, 15
 # A close logged in ends the program this soon (a signal's grace period is 10 s).
@@ -120,6 +144,10 @@ QUIT_WAIT = 8
 FORM_NAMES = {worldprofile.FILES: "thing-data and sprite files", worldprofile.CATALOGUE: "an asset catalogue"}
 # The game data's form: thing-data files where a catalogue could stand.
 DATA_FORM_FEATURE = 100
+
+
+# What a step asks of the steps before it (Play.steps).
+GO_ON, STOP = "go on", "stop"
 
 
 class Failure(Exception):
@@ -216,9 +244,7 @@ class Play:
             raise Failure("no window of the program appeared within a minute")
         # The whole window on the screen: at the top-left corner, then the size.
         self.xdotool("windowmove", self.window, "0", "0")
-        self.xdotool("windowsize", self.window, str(WINDOW_SIZE[0]), str(WINDOW_SIZE[1]))
-        time.sleep(2)
-        self.size = self.geometry()
+        self.resize_window(WINDOW_SIZE)
 
     def stop(self):
         if self.client and self.client.poll() is None:
@@ -251,6 +277,17 @@ class Play:
         width, height = size.split("x")
         return int(width), int(height)
 
+    def resize_window(self, size, seconds=10):
+        """Resizes the window and waits until the X server has it at that size (or at the size it
+        settled at, when it keeps another); self.size is the window's size then."""
+        self.xdotool("windowsize", self.window, str(size[0]), str(size[1]))
+        deadline = time.monotonic() + seconds
+        while True:
+            self.size = self.geometry()
+            if self.size == tuple(size) or time.monotonic() > deadline:
+                return self.size
+            time.sleep(0.1)
+
     def key(self, *names, delay=80):
         self.xdotool("key", "--window", self.window, "--delay", str(delay), *names)
 
@@ -270,7 +307,6 @@ class Play:
         for name in modifiers:
             chord += ["keyup", name]
         self.xdotool(*chord)
-        time.sleep(0.3)
 
     def drag(self, start, end, before_release=None):
         self.xdotool("mousemove", "--window", self.window, str(int(start[0])), str(int(start[1])))
@@ -281,11 +317,9 @@ class Play:
             y = start[1] + (end[1] - start[1]) * step / 8
             self.xdotool("mousemove", "--window", self.window, str(int(x)), str(int(y)))
             time.sleep(0.05)
-        time.sleep(0.2)
         if before_release:
             before_release()
         self.xdotool("mouseup", "1")
-        time.sleep(0.5)
 
     def screenshot(self, name=None):
         """The window's pixels."""
@@ -295,8 +329,48 @@ class Play:
         shot = Shot(raw)
         self.shots += 1
         if name:
-            write_png(os.path.join(self.out, "%02d-%s.png" % (self.shots, name)), shot)
+            self.keep(shot, name)
         return shot
+
+    def keep(self, shot, name):
+        """Writes the shot beside the logs, for whoever reads a failure."""
+        write_png(os.path.join(self.out, "%02d-%s.png" % (self.shots, name)), shot)
+
+    def wait_screen(self, test, seconds, what, name=None):
+        """Screenshots until `test(shot)` holds and answers that shot; after `seconds` fails with `what`
+        (the last shot kept as `name`), or with `what` None answers None."""
+        deadline = time.monotonic() + seconds
+        while True:
+            shot = self.screenshot()
+            if test(shot):
+                return shot
+            if time.monotonic() > deadline:
+                if what is None:
+                    return None
+                if name:
+                    self.keep(shot, name)
+                raise Failure(what)
+            time.sleep(0.1)
+
+    def middle_box(self, size, inset=12):
+        """The inside of a window of that size in the middle of the program's window, as the dialogs
+        stand (anchored to its centre)."""
+        width, height = self.size
+        left, top = (width - size[0]) // 2 + inset, (height - size[1]) // 2 + inset
+        return (left, top, left + size[0] - 2 * inset, top + size[1] - 2 * inset)
+
+    def dialog_shown(self, shot, size):
+        """Whether a dialog of that size stands in the middle of the window."""
+        left, top, right, bottom = self.middle_box(size)
+        sampled = ((right - left + 1) // 2) * ((bottom - top + 1) // 2)
+        return self.count_colour(shot, DIALOG_BACKGROUND, (left, top, right, bottom)) > sampled / 2
+
+    def list_shown(self, shot):
+        """Whether a list window (the characters, the recordings) stands in the middle, a row chosen."""
+        return self.count_colour(shot, LIST_CHOSEN, self.middle_box(LIST_WINDOW, 0)) > 300
+
+    def wait_character_list(self, what):
+        self.wait_screen(self.list_shown, 10, "%s: the character list did not come up" % what, "no-list")
 
     # -- the server's event log --------------------------------------------------
 
@@ -325,6 +399,31 @@ class Play:
                     return None
                 raise Failure(what)
             time.sleep(0.1)
+
+    def step_ended(self, event):
+        """Waits until the step the event reports is over in the client as well."""
+        left = event["t"] + PACE + STEP_SETTLE - time.monotonic()
+        if left > 0:
+            time.sleep(left)
+
+    def steps_ended(self):
+        """Waits until the player's last step so far is over in the client as well."""
+        for event in reversed(self.new_events()):
+            if event["ev"] in ("walk", "blocked"):
+                self.step_ended(event)
+                return
+
+    def wait_walk_ended(self, since, seconds=5):
+        """Waits until the player has stopped walking: no step for two step times (at most `seconds`)."""
+        deadline = time.monotonic() + seconds
+        last = time.monotonic()
+        while time.monotonic() < deadline:
+            steps = self.events_since(since, "walk")
+            if steps:
+                last = max(last, steps[-1]["t"])
+            if time.monotonic() - last > 2 * PACE:
+                return
+            time.sleep(0.05)
 
     def events_since(self, since, kind):
         return [e for e in self.new_events()[since:] if e["ev"] == kind]
@@ -358,26 +457,36 @@ class Play:
     def account_field(self):
         """The middle of the login window's first text field, found as a player's eye finds it: down the
         window's middle, the first field (a dark box in a lighter frame) below the window's top edge.
-        Like a player, it waits for the window to be drawn: a loaded machine can take seconds."""
-        width, height = self.size
-        x = width // 2
+        Like a player, it waits for the window to be drawn, and to stand still (a loaded machine can
+        take seconds, and a resized window lays itself out anew)."""
         deadline = time.monotonic() + 30
+        last = None
         while True:
             shot = self.screenshot()
-            top = None
-            for y in range(TOP_MENU + 2, height):
-                r, g, b = shot.pixel(x, y)
-                if top is None:
-                    if min(r, g, b) > 120:  # the window's light border
-                        top = y
-                elif max(r, g, b) < 30:  # inside a field
-                    end = y
-                    while end + 1 < height and max(shot.pixel(x, end + 1)) < 30:
-                        end += 1
-                    return x, (y + end) / 2
+            # The character list's rows are dark boxes too: the login window stands there alone.
+            found = None if self.list_shown(shot) else self.first_field(shot)
+            if found is not None and found == last:
+                return found
             if time.monotonic() > deadline:
                 raise Failure("no login window with a text field stands in the middle of the screen")
-            time.sleep(0.5)
+            last = found
+            time.sleep(0.1)
+
+    def first_field(self, shot):
+        width, height = self.size
+        x = width // 2
+        top = None
+        for y in range(TOP_MENU + 2, min(height, shot.height)):
+            r, g, b = shot.pixel(x, y)
+            if top is None:
+                if min(r, g, b) > 120:  # the window's light border
+                    top = y
+            elif max(r, g, b) < 30:  # inside a field
+                end = y
+                while end + 1 < min(height, shot.height) and max(shot.pixel(x, end + 1)) < 30:
+                    end += 1
+                return x, (y + end) / 2
+        return None
 
     def login_http(self, password, accepted, what, every_field=True):
         since = self.mark()
@@ -386,7 +495,8 @@ class Play:
                                 "%s: pressing Return in the login window sent no login to the login server" % what)
         if event["accepted"] != accepted:
             raise Failure("%s: the login server %s the login" % (what, "refused" if accepted else "accepted"))
-        time.sleep(1.5)
+        if accepted:
+            self.wait_character_list(what)
 
     def enter_world(self, what):
         """Return on the character list; answers once the server has the player in."""
@@ -445,7 +555,7 @@ class Play:
             if view:
                 self.view = view
                 return view
-            time.sleep(0.5)
+            time.sleep(0.1)
         self.screenshot("no-map")
         raise Failure("%s: the game screen showed no map (no ground drawn) within 15 s" % what)
 
@@ -475,17 +585,19 @@ class Play:
             corner = shot.pixel(cx - pitch / 2 + 3, cy - pitch / 2 + 3)
             return thingdata.ground_of_colour(corner), corner, shot.pixel(cx, cy)
 
-        # A step's walk takes most of a second; a slow (sanitised, software-drawn)
-        # build may present only a frame or two of it, so the picture is awaited,
-        # then seen to stay: a view left behind the player stays wrong.
+        # A slow (sanitised, software-drawn) build may present only a frame or two
+        # of a step, so the picture is awaited, then seen to stay once the last
+        # step is over: a view left behind the player stays wrong.
         deadline = time.monotonic() + 5
         while True:
             drawn, corner, middle = drawn_now()
             if (drawn == expected and middle == thingdata.PLAYER_COLOUR) or time.monotonic() > deadline:
                 break
-            time.sleep(0.2)
+            time.sleep(0.1)
         if drawn == expected and middle == thingdata.PLAYER_COLOUR:
-            time.sleep(0.8)
+            seen = time.monotonic()
+            self.steps_ended()
+            time.sleep(max(0.0, seen + STAY - time.monotonic()))
             drawn, corner, middle = drawn_now()
         cx, cy = self.centre()
         problems = []
@@ -544,6 +656,7 @@ class Play:
         if event["ev"] != kind:
             raise Failure("walking %s from %s was %s by the server" %
                           (NAMES[direction], before, "taken" if blocked else "refused"))
+        return event
 
     def eight_steps(self):
         problems = []
@@ -565,44 +678,46 @@ class Play:
             raise Failure("the player is not on the wall's row (at %s)" % (self.player_position(),))
         wall_x = min(wx for wx, wy in worldserver.WALLS if wy == y)
         for _ in range(x - wall_x - 1):
-            self.walk(worldserver.WEST)
-            time.sleep(0.4)
+            self.step_ended(self.walk(worldserver.WEST))
         self.walk(worldserver.WEST, blocked=True)
-        time.sleep(1)
         self.check_centred("after walking into the wall (the server refused the step)")
         for _ in range(x - wall_x - 1):
-            self.walk(worldserver.EAST)
-            time.sleep(0.4)
+            self.step_ended(self.walk(worldserver.EAST))
 
     def held_walk(self):
         """Up held down for HOLD_SECONDS walks at the player's pace: the test world counts the steps and
-        times them; then the player walks back, a key press a step."""
-        pace = worldserver.step_millis(worldserver.PLAYER_SPEED) / 1000
+        times them; then the player walks back, a key press a step. The pace is judged first, so that a
+        walk too fast is named as such whatever the walk back then meets."""
+        pace = PACE
         start = self.player_position()
         since = self.mark()
         self.xdotool("keydown", "--window", self.window, KEYS[worldserver.NORTH])
         time.sleep(HOLD_SECONDS)
         self.xdotool("keyup", "--window", self.window, KEYS[worldserver.NORTH])
-        time.sleep(1.5)
+        self.wait_walk_ended(since)
         steps = [e for e in self.events_since(since, "walk") if e["source"] == "key"]
-        taken = start[1] - self.player_position()[1]
-        for _ in range(taken):
-            self.walk(worldserver.SOUTH)
-            time.sleep(pace + 0.1)
+        problems = []
         most = int(HOLD_SECONDS / pace) + 1
         if len(steps) > most:
-            raise Failure("holding %s for %d s walked %d tiles; a step of the player takes %d ms, so at most %d" %
-                          (KEYS[worldserver.NORTH], HOLD_SECONDS, len(steps), pace * 1000, most))
+            problems.append("holding %s for %d s walked %d tiles; a step of the player takes %d ms, so at most %d" %
+                            (KEYS[worldserver.NORTH], HOLD_SECONDS, len(steps), pace * 1000, most))
         if len(steps) < HOLD_SECONDS / (2 * pace):
-            raise Failure("holding %s for %d s walked only %d tiles: the walk stops while the key is held" %
-                          (KEYS[worldserver.NORTH], HOLD_SECONDS, len(steps)))
+            problems.append("holding %s for %d s walked only %d tiles: the walk stops while the key is held" %
+                            (KEYS[worldserver.NORTH], HOLD_SECONDS, len(steps)))
         gaps = [b["t"] - a["t"] for a, b in zip(steps, steps[1:])]
         if gaps and min(gaps) < pace - STEP_JITTER:
-            raise Failure("holding %s, a step came %d ms after the one before; the player's step takes %d ms" %
-                          (KEYS[worldserver.NORTH], min(gaps) * 1000, pace * 1000))
-        if self.player_position() != start:
-            raise Failure("walking back down did not bring the player back to %s (at %s)" %
-                          (start, self.player_position()))
+            problems.append("holding %s, a step came %d ms after the one before; the player's step takes %d ms" %
+                            (KEYS[worldserver.NORTH], min(gaps) * 1000, pace * 1000))
+        try:
+            for _ in range(start[1] - self.player_position()[1]):
+                self.step_ended(self.walk(worldserver.SOUTH))
+            if self.player_position() != start:
+                problems.append("walking back down did not bring the player back to %s (at %s)" %
+                                (start, self.player_position()))
+        except Failure as failure:
+            problems.append("walking back down: %s" % failure)
+        if problems:
+            raise Failure("; ".join(problems))
         # A turning key held turns once.
         since = self.mark()
         self.xdotool("keydown", "--window", self.window, "ctrl", "keydown", "--window", self.window, "Left")
@@ -619,30 +734,41 @@ class Play:
         15 by 11 tiles as large as the panel holds, in its middle), the player on the middle tile."""
         problems = []
         for size in RESIZES + (WINDOW_SIZE,):
-            self.xdotool("windowsize", self.window, str(size[0]), str(size[1]))
-            time.sleep(1.5)
-            self.size = self.geometry()
-            shot = self.screenshot("resized-%dx%d" % self.size)
-            left, top, right, bottom = self.map_area()
-            width, height = right - left, bottom - top
-            want = (min(width, height * 15 / 11), min(height, width * 11 / 15))
-            view = self.find_view(shot)
-            if view is None:
-                problems.append("at %dx%d the map shows no ground" % self.size)
-                continue
-            self.view = view
-            box = view[0]
-            got = (box[2] - box[0], box[3] - box[1])
-            cx, cy = self.centre()
-            off = (cx - (left + right) / 2, cy - (top + bottom) / 2)
-            if abs(got[0] - want[0]) > 6 or abs(got[1] - want[1]) > 6 or max(abs(off[0]), abs(off[1])) > 6:
-                problems.append("at %dx%d the map is drawn %dx%d, %d, %d from the middle of its %dx%d panel "
-                                "(it fills %dx%d there)" % (self.size + got + off + (width, height) + want))
-            elif shot.pixel(cx, cy) != thingdata.PLAYER_COLOUR:
-                problems.append("at %dx%d the player is not in the middle of the map" % self.size)
+            # What the window shows RESIZE_SECONDS after the resize at the latest.
+            deadline = time.monotonic() + RESIZE_SECONDS
+            self.resize_window(size)
+            while True:
+                shot = self.screenshot()
+                problem = self.fills_panel(shot)
+                if problem is None or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            self.keep(shot, "resized-%dx%d" % self.size)
+            if problem:
+                problems.append(problem)
         if problems:
             raise Failure("; ".join(problems))
         self.check_centred("after resizing the window back")
+
+    def fills_panel(self, shot):
+        """None when the map fills its panel with the player in the middle, else what the shot shows."""
+        left, top, right, bottom = self.map_area()
+        width, height = right - left, bottom - top
+        want = (min(width, height * 15 / 11), min(height, width * 11 / 15))
+        view = self.find_view(shot) if (shot.width, shot.height) == self.size else None
+        if view is None:
+            return "at %dx%d the map shows no ground" % self.size
+        self.view = view
+        box = view[0]
+        got = (box[2] - box[0], box[3] - box[1])
+        cx, cy = self.centre()
+        off = (cx - (left + right) / 2, cy - (top + bottom) / 2)
+        if abs(got[0] - want[0]) > 6 or abs(got[1] - want[1]) > 6 or max(abs(off[0]), abs(off[1])) > 6:
+            return ("at %dx%d the map is drawn %dx%d, %d, %d from the middle of its %dx%d panel "
+                    "(it fills %dx%d there)" % (self.size + got + off + (width, height) + want))
+        if shot.pixel(cx, cy) != thingdata.PLAYER_COLOUR:
+            return "at %dx%d the player is not in the middle of the map" % self.size
+        return None
 
     def console_edit(self):
         """Typing in the console's line, moving the caret and mending a letter: the line holds what
@@ -674,19 +800,22 @@ class Play:
         ends with status 0 well within the signal's grace period."""
         width, _ = self.size
         since = self.mark()
+        lines = self.log_lines()
         self.click(width - EXIT_FROM_RIGHT, EXIT_Y)
-        time.sleep(1)
+        self.box_since(lines, "Quit")
         if self.client.poll() is not None:
             raise Failure("the Exit button ended the program at once, logged in (status %d)" % self.client.returncode)
         self.screenshot("quit-question")
         self.key("Escape")
+        # A logout would reach the server well within a second.
         time.sleep(1)
         if self.events_since(since, "logout") or self.events_since(since, "closed"):
             raise Failure("the Exit button and Escape on its question left the game")
         if self.version == 1100:
             how = "the window's close button and Return on its question"
+            lines = self.log_lines()
             close_window(self.window)
-            time.sleep(1)
+            self.box_since(lines, "Quit")
             self.key("Return")
         else:
             how = "SIGTERM"
@@ -724,13 +853,13 @@ class Play:
         # input line: pixels there change (the input line itself is emptied).
         deadline = time.monotonic() + 5
         while True:
-            time.sleep(0.5)
+            time.sleep(0.1)
             after = self.screenshot()
             changed = sum(1 for y in range(top + 25, bottom - 30, 2) for x in range(left + 4, right - 4, 2)
                           if before.pixel(x, y) != after.pixel(x, y))
             if changed >= 20 or time.monotonic() > deadline:
                 break
-        self.screenshot("said")
+        self.keep(after, "said")
         if changed < 20:
             raise Failure("the echoed words did not appear in the console (%d pixels changed)" % changed)
 
@@ -742,9 +871,11 @@ class Play:
         target = self.tile_point(target_tile[0] - position[0], target_tile[1] - position[1])
         since = self.mark()
         carried = []
-        self.drag(source, target, lambda: carried.append(self.colour_near(target, thingdata.COIN_COLOUR)))
+        self.drag(source, target, lambda: carried.append(self.wait_screen(
+            lambda shot: self.colour_near(shot, target, thingdata.COIN_COLOUR), CARRIED_SECONDS, None)))
         # A stack asks how many: the player takes part of it.
-        time.sleep(0.8)
+        self.wait_screen(lambda shot: self.dialog_shown(shot, COUNT_DIALOG), 5,
+                         "dropping the coins on another tile asked nothing (no dialog came up)", "no-count")
         self.type(str(PART_OF_STACK))
         self.key("Return")
         moved = self.wait_event(since, lambda e: e["ev"] == "move", 5, None)
@@ -762,7 +893,6 @@ class Play:
             problems.append("while the coins were dragged, nothing of them was drawn under the mouse")
         if problems:
             raise Failure("; ".join(problems))
-        time.sleep(0.8)
         goal = (position[0] + 2, position[1] - 2, position[2])
         since = self.mark()
         self.click(*self.tile_point(2, -2))
@@ -771,12 +901,10 @@ class Play:
             heard = [e["ev"] for e in self.events[since:] if e["ev"] in ("walk", "autowalk", "blocked")]
             raise Failure("after dragging the coins, a click on a tile two steps north-east did not walk there "
                           "(the server heard: %s)" % (", ".join(heard) or "nothing"))
-        time.sleep(1)
         self.check_centred("after walking to the clicked tile")
 
-    def colour_near(self, point, colour, reach=6):
+    def colour_near(self, shot, point, colour, reach=6):
         """Whether pixels of that colour lie within `reach` pixels of the point."""
-        shot = self.screenshot()
         return any(shot.pixel(x, y) == colour for y in range(int(point[1]) - reach, int(point[1]) + reach + 1)
                    for x in range(int(point[0]) - reach, int(point[0]) + reach + 1))
 
@@ -807,7 +935,8 @@ class Play:
         if reached is None:
             raise Failure("a click on the minimap %d tiles west of the player, on %s, walked the player to %s" %
                           (MINIMAP_CLICK_TILES, goal, self.player_position()))
-        time.sleep(1)
+        # Another step would come within two steps' time.
+        time.sleep(max(0.0, reached["t"] + 2 * max(PACE, worldserver.AUTOWALK_PACE) - time.monotonic()))
         if self.player_position() != goal:
             raise Failure("after reaching %s, the tile clicked on the minimap, the player walked on to %s" %
                           (goal, self.player_position()))
@@ -824,7 +953,7 @@ class Play:
                 return True
             if time.monotonic() > deadline:
                 return False
-            time.sleep(0.3)
+            time.sleep(0.1)
 
     def told_whole(self, title, text, since_line=0, seconds=5):
         """Whether a box with that title put exactly that text before the player (after the log's line
@@ -840,7 +969,23 @@ class Play:
                 return True, shown
             if time.monotonic() > deadline:
                 return False, shown
-            time.sleep(0.3)
+            time.sleep(0.1)
+
+    def box_since(self, since_line, title, seconds=5):
+        """The text of the first box with that title shown after the log's line `since_line`, once it is
+        shown; None when none comes within `seconds`."""
+        deadline = time.monotonic() + seconds
+        wanted = "Message box \"%s\": " % title
+        while True:
+            self.client_log.flush()
+            with open(os.path.join(self.out, "client.log"), errors="replace") as log:
+                lines = log.read().splitlines()[since_line:]
+            for line in lines:
+                if wanted in line:
+                    return line.split(wanted, 1)[1]
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.1)
 
     def log_lines(self):
         self.client_log.flush()
@@ -853,8 +998,13 @@ class Play:
         """A right click at the point, then a click on the menu's entry `index` (from 0): the menu opens
         with its corner at the mouse, one entry of MENU_ENTRY pixels a row."""
         self.click(*point, button=button)
-        time.sleep(0.6)
-        self.click(point[0] + 20, point[1] + MENU_PADDING + MENU_ENTRY * index + MENU_ENTRY / 2)
+        x, y = point[0] + 20, point[1] + MENU_PADDING + MENU_ENTRY * index + MENU_ENTRY / 2
+        # The entry drawn where it is clicked: the menu's background, or that of the entry chosen.
+        entry = (x - 10, y - 8, x + 10, y + 8)
+        self.wait_screen(lambda shot: self.count_colour(shot, MENU_BACKGROUND, entry) +
+                         self.count_colour(shot, MENU_CHOSEN, entry) > 10, 5,
+                         "a right click at %d, %d opened no menu there" % point, "no-menu")
+        self.click(x, y)
 
     def menu_look(self):
         """A right click on the tile east of the player, then "Look", the menu's first entry."""
@@ -876,24 +1026,23 @@ class Play:
         start = self.player_position()
         corner = self.tile_point(1, 0)
         self.click(*corner, button="3")
-        time.sleep(0.6)
-        # The menu's first entry left of its text, in the menu's colour or (chosen) the hover colour.
+        # The menu's first entry left of its text, in the menu's colour or that of the entry chosen.
         entry = (corner[0] + 6, corner[1] + 1 + MENU_PADDING + MENU_ENTRY / 2)
-        if self.screenshot().pixel(*entry) not in (MENU_COLOUR, MENU_HOVER):
-            raise Failure("a right click on the tile east of the player opened no menu")
+        self.wait_screen(lambda shot: shot.pixel(*entry) in (MENU_BACKGROUND, MENU_CHOSEN), 5,
+                         "a right click on the tile east of the player opened no menu", "no-menu")
         since = self.mark()
         self.click(*self.tile_point(-2, 2))
-        # Longer than a step, for anything the click sent to arrive.
-        time.sleep(2)
+        self.wait_screen(lambda shot: shot.pixel(*entry) not in (MENU_BACKGROUND, MENU_CHOSEN), 5,
+                         "the left click on the map left the menu open", "menu-open")
+        # Nothing can be awaited here: the test world must hear nothing. Longer than a step, for anything
+        # the click sent to arrive.
+        time.sleep(max(1.0, 2 * PACE))
         acts = ("walk", "autowalk", "blocked", "stop", "turn", "look", "use", "use with", "move")
         heard = [e["ev"] for e in self.new_events()[since:] if e["ev"] in acts]
-        shown = self.screenshot("menu-closed").pixel(*entry)
         problems = []
         if heard:
             problems.append("the left click on the map that closed the menu also reached the server: %s" %
                             ", ".join(heard))
-        if shown in (MENU_COLOUR, MENU_HOVER):
-            problems.append("the left click on the map left the menu open")
         if self.player_position() != start:
             problems.append("the player walked from %s to %s" % (start, self.player_position()))
         if problems:
@@ -913,7 +1062,7 @@ class Play:
         return None
 
     def count_colour(self, shot, colour, area):
-        left, top, right, bottom = area
+        left, top, right, bottom = (int(edge) for edge in area)
         return sum(1 for y in range(top, min(bottom, shot.height), 2) for x in range(left, min(right, shot.width), 2)
                    if shot.pixel(x, y) == colour)
 
@@ -926,9 +1075,9 @@ class Play:
             if test(bag, coins):
                 return shot
             if time.monotonic() > deadline:
-                self.screenshot("containers")
+                self.keep(shot, "containers")
                 raise Failure("%s (the containers show %d pixels of the bag, %d of coins)" % (what, bag, coins))
-            time.sleep(0.4)
+            time.sleep(0.1)
 
     def containers(self):
         """The backpack opened from its slot with the menu's "Open"; the bag in it opened the same way gets
@@ -975,8 +1124,7 @@ class Play:
         top = height - CONSOLE_HEIGHT + 1 + CONSOLE_PADDING
         return (left, top, left + TAB_WIDTH, top + TAB_HEIGHT)
 
-    def tab_shows(self, index, colour, tolerance=40):
-        shot = self.screenshot()
+    def tab_shows(self, shot, index, colour, tolerance=40):
         left, top, right, bottom = self.tab_rect(index)
         return sum(1 for y in range(top + 2, bottom - 2) for x in range(left + 2, right - 2)
                    if all(abs(a - b) <= tolerance for a, b in zip(shot.pixel(x, y), colour)))
@@ -990,18 +1138,19 @@ class Play:
         self.key("Return")
         self.wait_event(since, lambda e: e["ev"] == "sent" and e["what"] == "private talk", 5,
                         "the test world sent no private message")
-        time.sleep(1)
         eve = 2  # after the local chat and the server log
-        if self.tab_shows(eve, TAB_CHECKED) > 100:
+        # Her tab comes, marked or chosen.
+        shot = self.wait_screen(lambda shot: self.tab_shows(shot, eve, TAB_UNREAD) >= 5 or
+                                self.tab_shows(shot, eve, TAB_CHECKED) > 100, TAB_SECONDS, None) or self.screenshot()
+        if self.tab_shows(shot, eve, TAB_CHECKED) > 100:
             raise Failure("a private message from %s took the player's tab away" % worldserver.PM_FROM)
-        if self.tab_shows(eve, TAB_UNREAD) < 5:
-            self.screenshot("private-unmarked")
+        if self.tab_shows(shot, eve, TAB_UNREAD) < 5:
+            self.keep(shot, "private-unmarked")
             raise Failure("a private message from %s opened a tab with no mark of its unread line" %
                           worldserver.PM_FROM)
         left, top, right, bottom = self.tab_rect(eve)
         self.click(left + 20, (top + bottom) / 2)
-        time.sleep(0.8)
-        if self.tab_shows(eve, TAB_UNREAD) >= 5:
+        if not self.wait_screen(lambda shot: self.tab_shows(shot, eve, TAB_UNREAD) < 5, TAB_SECONDS, None):
             raise Failure("the private tab stayed marked after the player chose it")
         self.click(*self.tab_rect(0)[:2])  # back to the local chat
         since = self.mark()
@@ -1011,45 +1160,51 @@ class Play:
                                   "\"*Finn* hello\" sent no private message to the server")
         if written["to"] != "Finn" or written["text"] != "hello":
             raise Failure("\"*Finn* hello\" reached the server as %r to %r" % (written["text"], written["to"]))
-        time.sleep(1)
-        if self.tab_shows(eve + 1, TAB_CHECKED) < 100:
-            self.screenshot("private-behind")
-            raise Failure("the conversation the player began with Finn did not come forward")
+        self.wait_screen(lambda shot: self.tab_shows(shot, eve + 1, TAB_CHECKED) >= 100, TAB_SECONDS,
+                         "the conversation the player began with Finn did not come forward", "private-behind")
         self.key("ctrl+e")  # closes Finn's tab
-        time.sleep(0.5)
         self.click(left + 20, (top + bottom) / 2)  # Eve's
         self.key("ctrl+e")
-        time.sleep(0.5)
 
     def minimap_drawn(self):
         """The minimap: no white where nothing is explored (its right edge after walking east, where it
-        reaches past the explored area), and a mark on the player's tile."""
+        reaches past the explored area), and a mark on the player's tile, at the latest MINIMAP_SECONDS
+        after the last step."""
+        last = None
         while self.player_position()[0] < MINIMAP_EAST_OF:
-            self.walk(worldserver.EAST)
-            time.sleep(0.4)
-        time.sleep(1)
+            last = self.walk(worldserver.EAST)
+            self.step_ended(last)
+        deadline = (last["t"] if last else time.monotonic()) + MINIMAP_SECONDS
+        while True:
+            shot = self.screenshot()
+            problem = self.minimap_problem(shot)
+            if problem is None or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.keep(shot, "minimap")
+        if problem:
+            raise Failure(problem)
+
+    def minimap_problem(self, shot):
         width, _ = self.size
         left, top = width - RIGHT_PANEL + PANEL_PADDING, TOP_MENU + PANEL_PADDING
         right, bottom = width - PANEL_PADDING, top + MINIMAP_HEIGHT
         mark = self.minimap_point(0, 0)
-        shot = self.screenshot("minimap")
         white = [(x, y) for y in range(top + 2, bottom - 2) for x in range(left + 2, right - 2)
                  if shot.pixel(x, y) == (255, 255, 255) and (abs(x - mark[0]) > 5 or abs(y - mark[1]) > 5)]
         if white:
-            raise Failure("the minimap shows %d white pixels away from the player (the first at %s)" %
-                          (len(white), white[0]))
+            return "the minimap shows %d white pixels away from the player (the first at %s)" % (len(white), white[0])
         near = [shot.pixel(x, y) for y in range(int(mark[1]) - 4, int(mark[1]) + 5)
                 for x in range(int(mark[0]) - 4, int(mark[0]) + 5)]
         if (255, 255, 255) not in near:
-            raise Failure("the minimap has no mark on the player's tile")
+            return "the minimap has no mark on the player's tile"
+        return None
 
     def session_expired(self):
         """After the world restarts, Enter on the character list: the player is told the session has
         expired and is back at the login window, which logs in anew."""
         since = self.mark()
-        self.key("ctrl+q")
-        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
-        time.sleep(1.5)
+        self.log_out()
         self.server.send_signal(signal.SIGUSR2)
         self.wait_event(since, lambda e: e["ev"] == "restart", 5, "the test world did not restart")
         lines = self.log_lines()
@@ -1060,7 +1215,6 @@ class Play:
         told, shown = self.told_whole("Session expired", SESSION_EXPIRED % worldserver.SESSION_REFUSED, lines)
         self.screenshot("session-expired")
         self.key("Return")  # closes the box
-        time.sleep(1)
         if not told:
             raise Failure("after the server's restart the refused login told the player %s" %
                           (" / ".join(shown) or "nothing"))
@@ -1071,17 +1225,15 @@ class Play:
         """From the character list, the shipped recording played from the login window to its end: the
         player is told it ended."""
         self.key("Escape")  # the character list goes back to the login window
-        time.sleep(1)
         self.click(*self.account_field())
         lines = self.log_lines()
         # The replay button is the sixth stop of Tab after the account field; Return then plays the
         # first recording of the list.
         self.key(*["Tab"] * 6, "Return")
-        time.sleep(1.5)
+        self.wait_screen(self.list_shown, 10, "the replay button showed no list of recordings", "no-recordings")
         self.key("Return")
         told, shown = self.told_whole("Replay", "The recording has ended.", lines, seconds=REPLAY_SECONDS)
         self.key("Return")
-        time.sleep(1)
         if not told:
             raise Failure("at the end of the recording the player was told %s" % (" / ".join(shown) or "nothing"))
 
@@ -1090,36 +1242,26 @@ class Play:
         self.enter_world("entering again to close the program")
 
     def logout_login(self):
-        since = self.mark()
-        self.key("ctrl+q")
-        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
-        time.sleep(1.5)
+        self.log_out()
         self.enter_world("entering again after logging out")
 
     def wrong_password(self):
-        since = self.mark()
-        self.key("ctrl+q")
-        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
-        time.sleep(1.5)
+        self.log_out()
         self.key("Escape")  # the character list goes back to the login window
-        time.sleep(1)
         self.login_http("wrong-pass", False, "a wrong password", every_field=False)
-        self.screenshot("wrong-password")
         told = self.told(worldserver.WRONG_LOGIN_TEXT)
+        self.screenshot("wrong-password")
         self.key("Return")  # closes the message box
         if not told:
             raise Failure("after a wrong password no box told the player \"%s\" (the login server's answer)" %
                           worldserver.WRONG_LOGIN_TEXT)
-        time.sleep(1)
         self.login_http(worldserver.PASSWORD, True, "the right password after a wrong one", every_field=False)
         self.enter_world("entering after a wrong password")
 
     def refused_character(self):
-        since = self.mark()
-        self.key("ctrl+q")
-        self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
-        time.sleep(1.5)
+        self.log_out()
         self.key("Down")
+        lines = self.log_lines()
         since = self.mark()
         self.key("Return")
         refused = self.wait_event(since, lambda e: e["ev"] == "refused", 10,
@@ -1131,10 +1273,9 @@ class Play:
             self.failures.append("a refused character: after the game server's login error (%r) the client "
                                  "kept the connection open" % refused["why"])
             print("FAIL  %-38s %s" % ("a refused character", self.failures[-1]), flush=True)
-        time.sleep(1.5)
+        self.box_since(lines, "Login error")
         self.screenshot("refused-character")
         self.key("Return")  # closes the login error
-        time.sleep(1)
         self.key("Up")
         since = self.mark()
         self.key("Return")
@@ -1153,7 +1294,6 @@ class Play:
         self.key("Return")
         self.wait_event(since, lambda e: e["ev"] == "closed", 5, "the test world did not drop the connection")
         told, shown = self.told_whole("Connection lost", CONNECTION_LOST, lines)
-        time.sleep(1)
         self.screenshot("connection-lost")
         if not told:
             self.failures.append("the connection dropped: the player was told %s" % (" / ".join(shown) or "nothing"))
@@ -1197,10 +1337,12 @@ class Play:
             raise Failure("idle in the world with the default settings the client keeps %.2f of a core busy "
                           "(at most %.2f for a %s build)" % (cores, limit, "sanitised" if sanitised else "release"))
 
-    def logout_end(self):
+    def log_out(self):
+        """Ctrl+Q in the game: the server sees the logout, and the character list is back on the screen."""
         since = self.mark()
         self.key("ctrl+q")
         self.wait_event(since, lambda e: e["ev"] == "logout", 5, "Ctrl+Q (log out) sent no logout to the server")
+        self.wait_character_list("after Ctrl+Q (log out)")
 
     def feature_table(self):
         """The client's feature table against the test world's own: a feature the protocol or the data
@@ -1241,47 +1383,56 @@ class Play:
             raise Failure("reading %s, the client has feature %d %s, but %s" %
                           (FORM_NAMES[took], DATA_FORM_FEATURE, "on" if has else "off", ruling.why))
 
+    def steps(self):
+        """The session's steps in order: a name, what it does, and how it stands to the others: GO_ON (the
+        rest runs whatever it did), STOP (where it failed none after it can start), or the name of an
+        earlier step that must have passed for it to run."""
+        return (
+            ("log in and enter the world", self.first_login, STOP),
+            ("the client read the game data it was given", self.data_form, GO_ON),
+            ("the view on the player on entering", lambda: self.check_centred("on entering the world"), GO_ON),
+            ("the processor idle in the world", self.cpu, GO_ON),
+            ("eight steps, the view on the player", self.eight_steps, GO_ON),
+            ("a step into a wall", self.into_wall, GO_ON),
+            ("hold a walking key", self.held_walk, GO_ON),
+            ("resize the window standing still", self.resize_standing, GO_ON),
+            ("say a word, see the echo", self.say, GO_ON),
+            ("edit the console's line", self.console_edit, GO_ON),
+            ("drag the coins, then click a tile", self.drag_and_click, GO_ON),
+            ("click the minimap", self.minimap, GO_ON),
+            ("the minimap: explored only, the player marked", self.minimap_drawn, GO_ON),
+            ("the menu's look", self.menu_look, GO_ON),
+            ("a click on the map closes the menu, no more", self.menu_closed_by_click, GO_ON),
+            ("a bag in a bag, its own window, then up", self.containers, GO_ON),
+            ("a private message, a conversation begun", self.private_messages, GO_ON),
+            ("log out and in again", self.logout_login, STOP),
+            ("a wrong password, then the right one", self.wrong_password, STOP),
+            ("the connection dropped, a new login", self.dropped, GO_ON),
+            ("a refused character, then another", self.refused_character, STOP),
+            ("the session expired after a restart", self.session_expired, STOP),
+            ("log out", self.log_out, GO_ON),
+            ("the client's log holds no error", self.no_errors, GO_ON),
+            # Last: the shipped recording is of 1100, whose creatures the test's own 1100 files lack.
+            ("a recording played to its end", self.replay_end, "log out"),
+            # The very last: closing the program in the game ends it.
+            ("log in again", self.login_again, GO_ON),
+            ("close the window logged in", self.close_logged_in, "log in again"),
+        )
+
     def run(self):
         self.step("the feature table is what the world speaks", self.feature_table)
         self.start_display()
         self.start_server()
         self.add_player_files()
         self.start_client()
-        if not self.step("log in and enter the world", self.first_login):
-            return
-        self.step("the client read the game data it was given", self.data_form)
-        self.step("the view on the player on entering", lambda: self.check_centred("on entering the world"))
-        self.step("the processor idle in the world", self.cpu)
-        self.step("eight steps, the view on the player", self.eight_steps)
-        self.step("a step into a wall", self.into_wall)
-        self.step("hold a walking key", self.held_walk)
-        self.step("resize the window standing still", self.resize_standing)
-        self.step("say a word, see the echo", self.say)
-        self.step("edit the console's line", self.console_edit)
-        self.step("drag the coins, then click a tile", self.drag_and_click)
-        self.step("click the minimap", self.minimap)
-        self.step("the minimap: explored only, the player marked", self.minimap_drawn)
-        self.step("the menu's look", self.menu_look)
-        self.step("a click on the map closes the menu, no more", self.menu_closed_by_click)
-        self.step("a bag in a bag, its own window, then up", self.containers)
-        self.step("a private message, a conversation begun", self.private_messages)
-        if not self.step("log out and in again", self.logout_login):
-            return
-        if not self.step("a wrong password, then the right one", self.wrong_password):
-            return
-        self.step("the connection dropped, a new login", self.dropped)
-        if not self.step("a refused character, then another", self.refused_character):
-            return
-        if not self.step("the session expired after a restart", self.session_expired):
-            return
-        logged_out = self.step("log out", self.logout_end)
-        self.step("the client's log holds no error", self.no_errors)
-        # Last: the shipped recording is of 1100, whose creatures the test's own 1100 files lack.
-        if logged_out:
-            self.step("a recording played to its end", self.replay_end)
-        # The very last: closing the program in the game ends it.
-        if self.step("log in again", self.login_again):
-            self.step("close the window logged in", self.close_logged_in)
+        passed = set()
+        for name, action, needs in self.steps():
+            if needs not in (GO_ON, STOP) and needs not in passed:
+                continue
+            if self.step(name, action):
+                passed.add(name)
+            elif needs == STOP:
+                return
 
     def no_errors(self):
         self.client_log.flush()
@@ -1307,11 +1458,30 @@ class Shot:
         self.little = byte_order == 0
         self.masks = masks
         self.shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+        # Where each colour is a whole byte (as on every common server), the byte of each in a pixel:
+        # read directly, a shot is searched several times faster.
+        self.offsets = None
+        if all(mask == 0xFF << shift and shift % 8 == 0 for mask, shift in zip(masks, self.shifts)):
+            self.offsets = [shift // 8 if self.little else self.step - 1 - shift // 8 for shift in self.shifts]
 
     def pixel(self, x, y):
         at = int(y) * self.stride + int(x) * self.step
+        if self.offsets:
+            r, g, b = self.offsets
+            return self.data[at + r], self.data[at + g], self.data[at + b]
         value = int.from_bytes(self.data[at:at + self.step], "little" if self.little else "big")
         return tuple((value & m) >> s for m, s in zip(self.masks, self.shifts))
+
+    def rgb_row(self, y):
+        """The row's pixels as r, g, b bytes."""
+        if not self.offsets:
+            return bytes(c for x in range(self.width) for c in self.pixel(x, y))
+        at = int(y) * self.stride
+        row = self.data[at:at + self.width * self.step]
+        out = bytearray(self.width * 3)
+        for channel, offset in enumerate(self.offsets):
+            out[channel::3] = row[offset::self.step]
+        return bytes(out)
 
     def row_bytes(self, y, left, right):
         at = int(y) * self.stride
@@ -1345,9 +1515,7 @@ def close_window(window):
 
 
 def write_png(path, shot):
-    rows = []
-    for y in range(shot.height):
-        rows.append(b"\0" + bytes(c for x in range(shot.width) for c in shot.pixel(x, y)))
+    rows = [b"\0" + shot.rgb_row(y) for y in range(shot.height)]
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))

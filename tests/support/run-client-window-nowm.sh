@@ -10,7 +10,7 @@
 set -uo pipefail
 if [ -z "${BRISQUEL_WINDOW_TEST_DISPLAY:-}" ]; then
   export BRISQUEL_WINDOW_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  BRISQUEL_OWN_DISPLAY=1 exec bash "$(dirname "$0")/../../scripts/with-display.sh" bash "$0" "$@"
 fi
 source "$(dirname "$0")/client-window-steps.sh" "$@"
 
