@@ -4,14 +4,6 @@
 -- so that a script's first real error is what turns it on.
 local Modules = dofile("/runner/datamodules.lua")
 
-local function linesWith(text)
-  local found = {}
-  for _, line in ipairs(LogWindow.getLines()) do
-    if line:find(text, 1, true) then found[#found + 1] = line end
-  end
-  return found
-end
-
 -- The runner's work directory has no game setup, which the shipped data/
 -- has: the start's error about it is the test bed's, and the log window
 -- hears the start's other lines as they were.
@@ -47,7 +39,7 @@ describe("the Log button without a sound device", function()
       if line:find("[error]", 1, true) then errors[#errors + 1] = line end
     end
     expect(#errors).toBe(1)
-    local said = linesWith("audio device")
+    local said = Modules.logLinesWith("audio device")
     expect(#said).toBe(1)
     expect(said[1]).toContain("[error] Unable to open audio device; sound is off: ")
     expect(button:isOn()).toBe(false)
@@ -57,11 +49,11 @@ describe("the Log button without a sound device", function()
   it("turns on at a script's first error", function()
     expect(button:isOn()).toBe(false)
     g_dispatcher.addEvent(function() error("the first real error") end)
-    waitUntil(function() return #linesWith("the first real error") > 0 end, 10, "the error never reached the log")
+    waitUntil(function() return #Modules.logLinesWith("the first real error") > 0 end, 10, "the error never reached the log")
     expect(button:isOn()).toBe(true)
     -- Opening the log shows both lines; the button goes off.
     LogWindow.open()
     expect(button:isOn()).toBe(false)
-    expect(#linesWith("Unable to open audio device; sound is off: ")).toBe(1)
+    expect(#Modules.logLinesWith("Unable to open audio device; sound is off: ")).toBe(1)
   end)
 end)

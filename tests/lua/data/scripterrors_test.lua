@@ -3,14 +3,6 @@
 -- opened.
 local Modules = dofile("/runner/datamodules.lua")
 
-local function linesWith(text)
-  local found = {}
-  for _, line in ipairs(LogWindow.getLines()) do
-    if line:find(text, 1, true) then found[#found + 1] = line end
-  end
-  return found
-end
-
 describe("a script error", function()
   local probeDir
   beforeEach(function()
@@ -37,9 +29,9 @@ describe("a script error", function()
     local button = Client.getBackground():recursiveGetChildById("logButton")
     expect(button:isOn()).toBe(false)
     expect(g_modules.getModule("errprobe"):load()).toBe(false)
-    waitUntil(function() return #linesWith("the probe failed on purpose") > 0 end, 10, "the error never reached the log")
+    waitUntil(function() return #Modules.logLinesWith("the probe failed on purpose") > 0 end, 10, "the error never reached the log")
     waitTicks(1)
-    local said = linesWith("the probe failed on purpose")
+    local said = Modules.logLinesWith("the probe failed on purpose")
     expect(#said).toBe(1)
     expect(said[1]).toContain("[error] Unable to load module 'errprobe'")
     expect(said[1]).toContain("/errprobe/errprobe.lua:2:")
@@ -55,9 +47,9 @@ describe("a script error", function()
 
   it("of an event handler is logged once too", function()
     g_dispatcher.addEvent(function() error("the handler failed on purpose") end)
-    waitUntil(function() return #linesWith("the handler failed on purpose") > 0 end, 10, "the error never reached the log")
+    waitUntil(function() return #Modules.logLinesWith("the handler failed on purpose") > 0 end, 10, "the error never reached the log")
     waitTicks(1)
-    expect(#linesWith("the handler failed on purpose")).toBe(1)
+    expect(#Modules.logLinesWith("the handler failed on purpose")).toBe(1)
     expect(LogWindow.hasUnseenError()).toBe(true)
   end)
 
@@ -65,7 +57,7 @@ describe("a script error", function()
     g_logger.warning("a warning, not an error")
     LogWindow.open()
     g_logger.error("an error seen at once")
-    waitUntil(function() return #linesWith("an error seen at once") > 0 end, 10, "the error never reached the log")
+    waitUntil(function() return #Modules.logLinesWith("an error seen at once") > 0 end, 10, "the error never reached the log")
     LogWindow.close()
     expect(LogWindow.hasUnseenError()).toBe(false)
   end)

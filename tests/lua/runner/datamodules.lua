@@ -76,4 +76,13 @@ function Modules.writeDir()
   return dir
 end
 
+-- The log window's lines that hold `text`, in their order.
+function Modules.logLinesWith(text)
+  local found = {}
+  for _, line in ipairs(LogWindow.getLines()) do
+    if line:find(text, 1, true) then found[#found + 1] = line end
+  end
+  return found
+end
+
 return Modules
