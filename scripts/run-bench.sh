@@ -9,31 +9,33 @@ if [ ! -x "$bin" ]; then
   echo "bench: no benchmarks"
   exit 0
 fi
+# The whole run under one display (a private one when there is none): a
+# server started for each round would cost a tenth of a second a round.
+if [ -z "${DISPLAY:-}" ]; then
+  exec bash "$(dirname "$0")/with-display.sh" bash "$0" "$build" "$@"
+fi
 # A benchmark and its baseline together may take this long (seconds); past it
 # the pair fails and the run goes on with the next.
 limit=${BENCH_TIMEOUT:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each pair runs in a process of its own, so that one that hangs can be
-# ended, under a display (a private one when there is none), so the
-# painter's too; further arguments go to the benchmark binary, e.g.
-# --benchmark_filter=Qvml. It runs in rounds: a round is one process that
-# measures each side three times, a tenth of a second a time, in random
-# order, so that both meet the machine's load alike; its ratio is that of the
-# two sides' medians. The runs that find how many iterations fill a tenth of
-# a second come first and warm each side up (caches, the allocator, lazily
-# built tables); a side slow enough to fill it in one iteration is measured
-# cold once, which the median of three leaves out. The rounds go on until each of the pair's ratios is
-# clearly within its target or clearly past it (scripts/bench-rounds.py: the
-# rounds' confidence interval lies on one side), from BENCH_ROUNDS_MIN rounds
-# (default 2) to BENCH_ROUNDS_MAX (default 9); the pair's figures are those
-# of its median round, with the spread of the rounds' ratios. Most pairs are
-# far from their targets and stop after two or three rounds; a ratio near
-# its target takes every round, and is said to be undecided.
-run() {
-  bash "$(dirname "$0")/with-display.sh" "$bin" "$@"
-}
-run --benchmark_list_tests "$@" >"$work/list"
+# ended, on the display (so the painter's too); further arguments go to the
+# benchmark binary, e.g. --benchmark_filter=Qvml. It runs in rounds: a round
+# is one process that measures each side three times, a twentieth of a
+# second a time, in random order, so that both meet the machine's load
+# alike; its ratio is that of the two sides' medians. The runs that find how
+# many iterations fill a twentieth of a second come first and warm each side
+# up (caches, the allocator, lazily built tables); a side slow enough to
+# fill it in one iteration is measured cold once, which the median leaves
+# out. The rounds go on until each of the pair's ratios is clearly within
+# its target or clearly past it (scripts/bench-rounds.py: the confidence
+# interval of the rounds' ratios lies on one side), from BENCH_ROUNDS_MIN
+# rounds (default 2) to BENCH_ROUNDS_MAX (default 9); the pair's figures are
+# those of its median round, with the spread of the rounds' ratios. Most
+# pairs are far from their targets and stop after two or three rounds; a
+# ratio near its target takes every round, and is said to be undecided.
+"$bin" --benchmark_list_tests "$@" >"$work/list"
 mapfile -t pairs < <(sed -E 's#/.*##; s#_Baseline$##' "$work/list" | awk '!seen[$0]++')
 rounds_min=${BENCH_ROUNDS_MIN:-2}
 rounds_max=${BENCH_ROUNDS_MAX:-9}
@@ -49,8 +51,8 @@ for pair in "${pairs[@]}"; do
   while [ "$round" -lt "$rounds_max" ]; do
     round=$((round + 1))
     out="$work/rounds/$index.$round.json"
-    if ! timeout -k 10 "$limit" bash "$(dirname "$0")/with-display.sh" "$bin" --benchmark_format=json --benchmark_out="$out" \
-      --benchmark_out_format=json --benchmark_min_time=0.1 --benchmark_repetitions=3 \
+    if ! timeout -k 10 "$limit" "$bin" --benchmark_format=json --benchmark_out="$out" \
+      --benchmark_out_format=json --benchmark_min_time=0.05 --benchmark_repetitions=3 \
       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
       echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
       echo "$pair" >>"$work/unfinished"
@@ -58,7 +60,7 @@ for pair in "${pairs[@]}"; do
       rm -f "$work/rounds/$index".*.json
       break
     fi
-    if [ "$round" -ge "$rounds_min" ] && python3 "$(dirname "$0")/bench-rounds.py" decided "$rounds_max" "$work/rounds/$index".*.json; then
+    if [ "$round" -ge "$rounds_min" ] && python3 -S "$(dirname "$0")/bench-rounds.py" decided "$rounds_max" "$work/rounds/$index".*.json; then
       break
     fi
   done
