@@ -14,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 
+# The scripts' folder is the source tree's: nothing is cached there.
+sys.dont_write_bytecode = True
+os.environ["PYTHONDONTWRITEBYTECODE"] = "1"
 scripts = os.path.abspath(sys.argv[1])
 sys.path.insert(0, scripts)
 spec = importlib.util.spec_from_file_location("bench_rounds", os.path.join(scripts, "bench-rounds.py"))
