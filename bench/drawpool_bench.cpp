@@ -116,5 +116,11 @@ static void BM_DrawPoolAddTexturedRects_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rects);
 }
 
-BENCHMARK(BM_DrawPoolAddTexturedRects);
-BENCHMARK(BM_DrawPoolAddTexturedRects_Baseline);
+// Each call of the recording faults its pool's buffers in again for its
+// first frames (tens of milliseconds), so the pair's repetitions last half a
+// second, as long as make bench measured them before its rounds grew short:
+// in repetitions of a twentieth of a second the pair read 4.4 to 6 where it
+// reads 2.9 to 4.4 in half-second ones. Both sides alike, so that their
+// names pair.
+BENCHMARK(BM_DrawPoolAddTexturedRects)->MinTime(0.5);
+BENCHMARK(BM_DrawPoolAddTexturedRects_Baseline)->MinTime(0.5);

@@ -11,6 +11,12 @@ so each look is made at the level ERROR divided by the number of looks
 is called clearly within it, or clearly past it, in at most ERROR of runs
 each. An allocation count with a target is decided when every round is on
 the same side of it. A ratio without a target is decided at once.
+"min-time <seconds> <file>": prints the time a repetition must last in the
+pair's rounds, from its first round's file, which ran repetitions of the
+seconds given: that time, or longer where a repetition held fewer than
+FEWEST_ITERATIONS iterations of a side (at most LONGEST seconds). The first
+iterations of a repetition are its coldest (each repetition calls the
+benchmark again), so a repetition of a few long iterations measures them.
 "merge <max rounds> <files>": prints one JSON file with each pair's two sides
 from the round whose ratio is the median one (the lower of the two middle
 ones for an even count), the measured side carrying "ratio_spread" (the least
@@ -35,6 +41,10 @@ ERROR = 0.05
 LEAST_SPREAD = 0.01
 # The first look is after this many rounds: one round shows no spread.
 FIRST_LOOK = 2
+# A repetition holds at least this many iterations of each side, unless that
+# would take longer than LONGEST seconds.
+FEWEST_ITERATIONS = 20
+LONGEST = 0.5
 
 
 def figures(entries):
@@ -135,6 +145,14 @@ def decided(rounds, most):
     return all(decisions(rounds, most).values())
 
 
+def repetition_time(seconds, entries):
+    """The seconds a repetition must last, after a round of repetitions of `seconds`."""
+    counts = [b["iterations"] for b in entries if b.get("run_type") == "iteration" and b.get("iterations")]
+    if not counts or min(counts) >= FEWEST_ITERATIONS or seconds >= LONGEST:
+        return seconds
+    return min(LONGEST, seconds * FEWEST_ITERATIONS / min(counts))
+
+
 def merge(rounds, most):
     for entries in rounds:
         if any(b.get("error_occurred") for b in entries):
@@ -161,7 +179,11 @@ def merge(rounds, most):
     return out
 
 
-def main(command, most, paths):
+def main(command, number, paths):
+    if command == "min-time":
+        print("%.3g" % repetition_time(number, load(paths[0])))
+        return 0
+    most = int(number)
     # Rounds in the order they ran: the files are named <pair>.<round>.json.
     paths = sorted(paths, key=lambda p: int(p.rsplit(".", 2)[-2]))
     rounds = [load(p) for p in paths]
@@ -172,4 +194,4 @@ def main(command, most, paths):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], int(sys.argv[2]), sys.argv[3:]))
+    sys.exit(main(sys.argv[1], float(sys.argv[2]), sys.argv[3:]))

@@ -26,9 +26,10 @@ trap 'rm -rf "$work"' EXIT
 # second a time, in random order, so that both meet the machine's load
 # alike; its ratio is that of the two sides' medians. The runs that find how
 # many iterations fill a twentieth of a second come first and warm each side
-# up (caches, the allocator, lazily built tables); a side slow enough to
-# fill it in one iteration is measured cold once, which the median leaves
-# out. The rounds go on until each of the pair's ratios is clearly within
+# up (caches, the allocator, lazily built tables). A repetition calls the
+# benchmark again, and its first iterations are its coldest: a pair whose
+# first round held fewer than 20 iterations a repetition is measured with
+# repetitions as much longer, up to half a second. The rounds go on until each of the pair's ratios is clearly within
 # its target or clearly past it (scripts/bench-rounds.py: the confidence
 # interval of the rounds' ratios lies on one side), from BENCH_ROUNDS_MIN
 # rounds (default 2) to BENCH_ROUNDS_MAX (default 9); the pair's figures are
@@ -48,17 +49,28 @@ phase_start=$SECONDS
 for pair in "${pairs[@]}"; do
   index=$((index + 1))
   round=0
+  seconds=0.05
   while [ "$round" -lt "$rounds_max" ]; do
     round=$((round + 1))
     out="$work/rounds/$index.$round.json"
     if ! timeout -k 10 "$limit" "$bin" --benchmark_format=json --benchmark_out="$out" \
-      --benchmark_out_format=json --benchmark_min_time=0.05 --benchmark_repetitions=3 \
-      --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
+      --benchmark_out_format=json --benchmark_min_time="$seconds" --benchmark_repetitions=3 \
+      --benchmark_enable_random_interleaving=true "$@" --benchmark_filter="^${pair}(_Baseline)?(/.*)?\$" >/dev/null; then
       echo "$pair: FAILED (did not finish within ${limit} s, or ended with an error)"
       echo "$pair" >>"$work/unfinished"
       failed=1
       rm -f "$work/rounds/$index".*.json
       break
+    fi
+    # A first round of repetitions too short for their iterations is measured again, longer.
+    if [ "$round" -eq 1 ]; then
+      longer=$(python3 -S "$(dirname "$0")/bench-rounds.py" min-time "$seconds" "$out")
+      if [ "$longer" != "$seconds" ]; then
+        seconds=$longer
+        rm -f "$out"
+        round=0
+        continue
+      fi
     fi
     if [ "$round" -ge "$rounds_min" ] && python3 -S "$(dirname "$0")/bench-rounds.py" decided "$rounds_max" "$work/rounds/$index".*.json; then
       break

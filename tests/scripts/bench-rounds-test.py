@@ -1,8 +1,9 @@
 """The rounds of a benchmark pair as make bench runs them (scripts/bench-rounds.py):
 rounds stop once each ratio is clearly on one side of its target, a ratio near
-its target takes every round and is merged as undecided, and over many runs a
-ratio sitting on its target is called clearly within or clearly past it no
-more often than the rule promises.
+its target takes every round and is merged as undecided, repetitions of few
+iterations are made longer, and over many runs a ratio sitting on its target
+is called clearly within or clearly past it no more often than the rule
+promises.
 Usage: bench-rounds-test.py <scripts folder>
 """
 import importlib.util
@@ -105,6 +106,24 @@ with tempfile.TemporaryDirectory() as folder:
             fail("%s: merged %s" % (what, measured))
         if all(b["ratio_decided"] for b in measured) != settled:
             fail("%s: merged as %s, expected %s" % (what, "decided" if not settled else "undecided", settled))
+
+# A first round of repetitions too short for their iterations asks for longer
+# ones: a repetition holds at least FEWEST_ITERATIONS iterations of each side,
+# up to LONGEST seconds.
+iteration = lambda count: {"run_type": "iteration", "run_name": "BM_A", "iterations": count}
+for seconds, counts, expected in [(0.05, (400, 1000), 0.05), (0.05, (5, 1000), 0.05 * rounds_rule.FEWEST_ITERATIONS / 5),
+                                  (0.05, (1, 3), rounds_rule.LONGEST), (rounds_rule.LONGEST, (1,), rounds_rule.LONGEST)]:
+    got = rounds_rule.repetition_time(seconds, [iteration(count) for count in counts])
+    if abs(got - expected) > 1e-9:
+        fail("repetitions of %g s holding %s iterations: %g s next, expected %g" % (seconds, counts, got, expected))
+with tempfile.TemporaryDirectory() as folder:
+    path = os.path.join(folder, "7.1.json")
+    with open(path, "w") as f:
+        json.dump({"benchmarks": [iteration(4), iteration(500)]}, f)
+    answer = subprocess.run([sys.executable, os.path.join(scripts, "bench-rounds.py"), "min-time", "0.05", path],
+                            capture_output=True, text=True).stdout.strip()
+    if answer != "0.25":
+        fail("min-time after 4 iterations in 0.05 s: %r, expected '0.25'" % answer)
 
 # Student's t against printed tables.
 for p, df, expected in [(0.975, 1, 12.706), (0.975, 2, 4.303), (0.975, 5, 2.571), (0.995, 3, 5.841), (0.95, 7, 1.895), (0.995, 10, 3.169)]:
