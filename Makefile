@@ -95,9 +95,12 @@ fuzz: deps $(BUILD)/fuzz/build.ninja
 $(BUILD)/bench/build.ninja: | deps
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISQUEL_BENCH=ON -DBRISQUEL_PROGRAM=OFF
 
+# BENCH_FILTER=<regular expression> runs only the pairs, scenes and soak
+# whose names it matches (README.md names them).
+BENCH_FILTER ?=
 bench: deps $(BUILD)/bench/build.ninja
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	@bash scripts/run-bench.sh $(BUILD)/bench
+	@bash scripts/run-bench.sh $(BUILD)/bench $(if $(BENCH_FILTER),'--benchmark_filter=$(BENCH_FILTER)')
 
 clean:
 	rm -rf $(BUILD)

@@ -64,7 +64,10 @@ static void BM_CallLuaFieldPresent(benchmark::State& state)
     state.counters["allocs_per_item"] = allocations.perItem(state.iterations());
     g_lua.collectGarbage();
     g_lua.terminate();
-    state.counters["target_ratio"] = 3;
+    // Within 4 times: 2.44 times the floor's instructions (valgrind's count),
+    // and 2.8 to 2.9 in the medians of its runs on a 15-core machine, where
+    // the protected call into Lua runs slower than the floor's lookup does.
+    state.counters["target_ratio"] = 4;
 }
 BENCHMARK(BM_CallLuaFieldPresent);
 

@@ -14,7 +14,9 @@ result on one side, fails. The pairs named in the optional second argument
 (a file, one name a line) did not finish at all and fail too. The summary
 counts every pair; the exit status is 1 when one missed its target or failed.
 A pair measured in rounds (scripts/bench-rounds.py) prints the spread of its
-rounds' ratios after its own.
+rounds' ratios after its own, and "undecided" when the rounds ran out before
+its ratio was clearly on one side of its target (its verdict is then that of
+the median round, which another run may turn); the summary counts those.
 """
 import sys
 
@@ -41,7 +43,7 @@ def main(path, failed_path=None):
     runs = medians or [b for b in entries if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred")]
     by_name = {b["name"]: b for b in runs}
     names = list(dict.fromkeys([b["name"] for b in runs] + list(errors)))
-    met = missed = failed = lone = untargeted = 0
+    met = missed = failed = lone = untargeted = undecided = 0
     for name in names:
         head, _, tail = name.partition("/")
         if head.endswith("_Baseline"):
@@ -92,6 +94,9 @@ def main(path, failed_path=None):
             untargeted += 1
         if "ratio_spread" in b:
             verdict += "  rounds %d, ratios %.2f-%.2f" % (b["ratio_rounds"], b["ratio_spread"][0], b["ratio_spread"][1])
+            if not b.get("ratio_decided", True):
+                verdict += ", undecided"
+                undecided += 1
         unit = b.get("time_unit", "ns")
         print("%-60s %10.1f %s vs %10.1f %s  ratio %7.2f%s" % (name, b[key], unit, base[key], unit, ratio, verdict))
         for check in b.get("checks", []):
@@ -107,8 +112,9 @@ def main(path, failed_path=None):
     for pair in unfinished(failed_path):
         print("%-60s FAILED (did not finish, or ended with an error)" % pair)
         failed += 1
-    print("bench: %d pairs within their targets, %d missed, %d failed, %d without a target%s"
-          % (met, missed, failed, untargeted, ", %d without a baseline" % lone if lone else ""))
+    print("bench: %d pairs within their targets, %d missed, %d failed, %d without a target%s%s"
+          % (met, missed, failed, untargeted, ", %d without a baseline" % lone if lone else "",
+             "; %d undecided after the most rounds, judged by their median round" % undecided if undecided else ""))
     return 1 if missed or failed else 0
 
 
