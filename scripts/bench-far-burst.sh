@@ -21,15 +21,7 @@ counts=${3:-40000 80000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/bench-world.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-farburst-XXXXXX")
-server_pid=
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-  fi
-}
-trap 'stop_server; rm -rf "$work"' EXIT
+trap 'stop_test_world; rm -rf "$work"' EXIT
 export HOME="$work" ALSOFT_DRIVERS=null GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe}
 
 # One session with a burst of the given count (0: the floor); prints its
@@ -42,7 +34,6 @@ session() {
   [ "$count" -gt 0 ] && burst=(--burst "$count")
   start_test_world "$root" far-burst "$run/world.json" "$run/world-events.log" "$run/world.out" "$run/user" "$run/login.lua" \
     "${burst[@]}"
-  server_pid=$test_world_pid
   {
     echo 'g_window.resize({ width = 1280, height = 800 })'
     echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'
@@ -97,7 +88,7 @@ LUA
 cd "$run/game" && "$program" "--user-dir=$run/user" >"$run/client.txt" 2>&1
 SH
   bash "$root/scripts/with-display.sh" bash "$run/run.sh" || true
-  stop_server
+  stop_test_world
   grep -h '^far-burst:' "$run/client.txt" || echo "far-burst: $count no figures ($(tail -n 3 "$run/client.txt" | tr '\n' ' '))"
   grep -h '"burst"' "$run/world-events.log" | sed 's/^/far-burst: world /' || true
 }

@@ -29,15 +29,7 @@ seconds=${3:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/bench-world.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brisquel-soak-XXXXXX")
-server_pid=
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    server_pid=
-  fi
-}
-trap 'stop_server; rm -rf "$work"' EXIT
+trap 'stop_test_world; rm -rf "$work"' EXIT
 walk_speed=300
 creatures=8
 
@@ -47,7 +39,6 @@ cp -r "$root/data/." "$work/game/"
 # the way out take a few seconds more, and a forgotten world still ends.
 start_test_world "$root" soak "$work/world.json" "$work/world-events.log" "$work/world.out" "$work/user" "$work/login.lua" \
   --speed "$walk_speed" --creatures "$creatures" --lifetime "$((seconds + 180))"
-server_pid=$test_world_pid
 {
   echo 'g_window.resize({ width = 1280, height = 800 })'
   echo 'Options.apply({ vsync = false, fullscreen = false, frameRateLimit = 60, volumes = {} })'
@@ -137,7 +128,7 @@ cat >"$work/run.sh" <<SH
 cd "$work/game" && "$program" "--user-dir=$work/user" >"$work/client.txt" 2>&1
 SH
 bash "$root/scripts/with-display.sh" bash "$work/run.sh" || true
-stop_server
+stop_test_world
 if [ -n "${BENCH_SOAK_SCREENSHOT:-}" ]; then
   shot=$(find "$work" -name soak.png -print -quit)
   if [ -n "$shot" ]; then cp "$shot" "$BENCH_SOAK_SCREENSHOT"; else echo "soak: no screenshot was saved" >&2; fi

@@ -6,6 +6,7 @@
 # window's fields go to the Lua file as `loginFields`. The world's process
 # is `test_world_pid`; on a world that does not start it says so and ends
 # the script.
+# `stop_test_world` ends it, if it still runs (a script's exit trap calls it).
 # Usage: start_test_world <root> <what> <world.json> <events.log> <output> <user dir> <login.lua> [world arguments...]
 start_test_world() {
   local root=$1 what=$2 info=$3 events=$4 output=$5 user=$6 login=$7
@@ -26,6 +27,14 @@ start_test_world() {
   mkdir -p "$user"
   python3 "$root/tests/support/thingdata.py" "$user/things/1100" >/dev/null
   python3 "$root/scripts/bench-world-login.py" "$root/tests/support" "$info" "$user/servers.ini" >"$login"
+}
+
+stop_test_world() {
+  if [ -n "${test_world_pid:-}" ]; then
+    kill "$test_world_pid" 2>/dev/null || true
+    wait "$test_world_pid" 2>/dev/null || true
+    test_world_pid=
+  fi
 }
 
 # The walk the benchmarks play there, as Lua: `walkCorners(player)` sends the
