@@ -18,6 +18,8 @@
 #include <framework/ui/uimanager.h>
 #include <framework/ui/uiwidget.h>
 
+#include "shippedmodules.h"
+
 namespace
 {
     struct FlexBenchSession
@@ -497,22 +499,6 @@ BENCHMARK(BM_HtmlSiblingPageTenThousand_Baseline)->Unit(benchmark::kMillisecond)
 
 namespace
 {
-    // The work directory's modules, found from the current directory or from
-    // the benchmark binary's, whichever holds data/modules.
-    std::string shippedModulesDirectory()
-    {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        for (fs::path start : { fs::current_path(error), fs::read_symlink("/proc/self/exe", error).parent_path() })
-            for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
-                if (fs::exists(dir / "data/modules/html/default.css", error))
-                    return (dir / "data/modules").string();
-                if (dir == dir.parent_path())
-                    break;
-            }
-        return {};
-    }
-
     // A page session with the tag styles the "html" module loads before any page.
     struct ShippedStylesSession : DocumentBenchSession
     {

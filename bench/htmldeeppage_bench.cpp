@@ -21,26 +21,12 @@
 #include <framework/ui/uimanager.h>
 #include <framework/ui/uiwidget.h>
 
+#include "shippedmodules.h"
+
 namespace
 {
     // No single turn of the loop a load takes may be longer than this.
     constexpr double LongestTurnSeconds = 5.0;
-
-    // The work directory's modules, found from the current directory or from
-    // the benchmark binary's, whichever holds data/modules.
-    std::string modulesDirectory()
-    {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        for (fs::path start : { fs::current_path(error), fs::read_symlink("/proc/self/exe", error).parent_path() })
-            for (fs::path dir = start; !dir.empty(); dir = dir.parent_path()) {
-                if (fs::exists(dir / "data/modules/html/default.css", error))
-                    return (dir / "data/modules").string();
-                if (dir == dir.parent_path())
-                    break;
-            }
-        return {};
-    }
 
     struct DeepPageSession
     {
@@ -53,7 +39,7 @@ namespace
             g_resources.init(nullptr);
             g_ui.importStylesFromDocument(QVMLDocument::parseText("UIHTML < UIWidget\n", "bench.qvui", g_ui.getGlobalVariables()));
             g_html.init();
-            const std::string modules = modulesDirectory();
+            const std::string modules = shippedModulesDirectory();
             ready = !modules.empty() && g_resources.addSearchPath(modules, true);
             if (ready)
                 g_html.addGlobalStyle("/html/default.css");
