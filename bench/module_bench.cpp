@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -18,10 +21,13 @@
 
 namespace
 {
-    class ModuleSet
+    // A folder of module files, written once a process for each size and
+    // kind (writing 3,000 folders costs most of a second, and a benchmark is
+    // called several times a run), removed when the process ends.
+    class ModuleFolder
     {
     public:
-        ModuleSet(int count, bool chained)
+        ModuleFolder(int count, bool chained)
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-bench-XXXXXX").string();
             m_root = ::mkdtemp(pattern.data());
@@ -33,8 +39,36 @@ namespace
                     text += fmt::format("  dependencies: [m{:05}]\n", i - 1);
                 std::ofstream(m_root / name / (name + ".qvmod")) << text;
             }
+        }
+        ~ModuleFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_root, ignored);
+        }
+        ModuleFolder(const ModuleFolder&) = delete;
+        ModuleFolder& operator=(const ModuleFolder&) = delete;
+
+        static const std::filesystem::path& of(int count, bool chained)
+        {
+            static std::map<std::pair<int, bool>, std::unique_ptr<ModuleFolder>> folders;
+            auto& folder = folders[{ count, chained }];
+            if (!folder)
+                folder = std::make_unique<ModuleFolder>(count, chained);
+            return folder->m_root;
+        }
+
+    private:
+        std::filesystem::path m_root;
+    };
+
+    // The folder's modules discovered, with the libraries a load needs running.
+    class ModuleSet
+    {
+    public:
+        ModuleSet(int count, bool chained)
+        {
             g_resources.init(nullptr);
-            g_resources.addSearchPath(m_root.string(), true);
+            g_resources.addSearchPath(ModuleFolder::of(count, chained).string(), true);
             g_lua.init();
             g_lua.setFileSystem(&m_files);
             QVMLDocument::setFileSystem(&m_files);
@@ -49,12 +83,9 @@ namespace
             g_lua.setFileSystem(nullptr);
             QVMLDocument::setFileSystem(nullptr);
             g_resources.terminate();
-            std::error_code ignored;
-            std::filesystem::remove_all(m_root, ignored);
         }
 
     private:
-        std::filesystem::path m_root;
         ResourceFileSystem m_files;
     };
 

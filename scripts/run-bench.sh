@@ -18,7 +18,8 @@ fi
 # the pair fails and the run goes on with the next.
 limit=${BENCH_TIMEOUT:-300}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+soak_pid=
+trap '[ -z "$soak_pid" ] || kill "$soak_pid" 2>/dev/null; rm -rf "$work"' EXIT
 # Each pair runs in a process of its own, so that one that hangs can be
 # ended, on the display (so the painter's too); further arguments go to the
 # benchmark binary, e.g. --benchmark_filter=Qvml. It runs in rounds: a round
@@ -36,6 +37,39 @@ trap 'rm -rf "$work"' EXIT
 # those of its median round, with the spread of the rounds' ratios. Most
 # pairs are far from their targets and stop after two or three rounds; a
 # ratio near its target takes every round, and is said to be undecided.
+filter=
+for argument in "$@"; do
+  case $argument in --benchmark_filter=*) filter=${argument#--benchmark_filter=} ;; esac
+done
+# The soak of the world: ten minutes of a session (BENCH_SOAK_SECONDS), its
+# memory against the first minute's, unless a filter leaves it out. What it
+# judges is memory, not time, so on a machine of eight processors or more it
+# runs beside the pairs (one process at a time, each measuring its two sides
+# in turn, so that both meet the soak's load alike) and is waited for before
+# the game screen's scenes, which judge shares of a core; on a smaller
+# machine it runs after the scenes.
+soak=
+took_soak=0
+if [ -z "$filter" ] || echo GameSoak/rss | grep -Eq -- "$filter"; then
+  soak=${BENCH_SOAK_SECONDS:-600}
+fi
+soak_command=(timeout -k 10 "$((soak + 180))" bash "$(dirname "$0")/bench-soak.sh" "$build/brisquel" "$work/soak.json" "$soak")
+# What the soak printed, and its failure, once it has ended with this status.
+soak_ended() {
+  cat "$work/soak.out"
+  if [ "$1" -ne 0 ]; then
+    echo "GameSoak: FAILED (did not finish within $((soak + 180)) s, or ended with an error)"
+    echo GameSoak >>"$work/unfinished"
+    failed=1
+  fi
+}
+soak_beside=
+if [ -n "$soak" ] && [ "$(getconf _NPROCESSORS_ONLN)" -ge 8 ]; then
+  soak_beside=1
+  soak_start=$SECONDS
+  "${soak_command[@]}" >"$work/soak.out" 2>&1 &
+  soak_pid=$!
+fi
 "$bin" --benchmark_list_tests "$@" >"$work/list"
 mapfile -t pairs < <(sed -E 's#/.*##; s#_Baseline$##' "$work/list" | awk '!seen[$0]++')
 rounds_min=${BENCH_ROUNDS_MIN:-2}
@@ -83,10 +117,6 @@ done
 took_pairs=$((SECONDS - phase_start))
 # The game screen's scenes, played in the program against their floor, unless
 # a filter leaves them out.
-filter=
-for argument in "$@"; do
-  case $argument in --benchmark_filter=*) filter=${argument#--benchmark_filter=} ;; esac
-done
 # A filter picks scenes by their pairs' names, size and all
 # ("GameScreenWalking/1920x1080").
 scenes=
@@ -98,6 +128,13 @@ for pair in GameScreenReplay/1280x800:replay GameScreenWalking/1280x800:walking 
     pairs_asked+=("${pair%%:*}")
   fi
 done
+if [ -n "$soak_beside" ]; then
+  status=0
+  wait "$soak_pid" || status=$?
+  soak_pid=
+  took_soak=$((SECONDS - soak_start))
+  soak_ended "$status"
+fi
 phase_start=$SECONDS
 if [ -n "$scenes" ]; then
   # The five scenes take about five and a half minutes with their floors; the
@@ -115,18 +152,14 @@ if [ -n "$scenes" ]; then
   fi
 fi
 took_scenes=$((SECONDS - phase_start))
-# The soak of the world: ten minutes of a session (BENCH_SOAK_SECONDS), its
-# memory against the first minute's, unless a filter leaves it out.
-phase_start=$SECONDS
-if [ -z "$filter" ] || echo GameSoak/rss | grep -Eq -- "$filter"; then
-  soak_seconds=${BENCH_SOAK_SECONDS:-600}
-  if ! timeout -k 10 "$((soak_seconds + 180))" bash "$(dirname "$0")/bench-soak.sh" "$build/brisquel" "$work/soak.json" "$soak_seconds"; then
-    echo "GameSoak: FAILED (did not finish within $((soak_seconds + 180)) s, or ended with an error)"
-    echo GameSoak >>"$work/unfinished"
-    failed=1
-  fi
+# The soak, when it ran after the pairs.
+if [ -n "$soak" ] && [ -z "$soak_beside" ]; then
+  phase_start=$SECONDS
+  status=0
+  "${soak_command[@]}" >"$work/soak.out" 2>&1 || status=$?
+  took_soak=$((SECONDS - phase_start))
+  soak_ended "$status"
 fi
-took_soak=$((SECONDS - phase_start))
 # The program under hostile answers: the long login answers and the burst of
 # far places, unless a filter leaves them out.
 phase_start=$SECONDS
@@ -174,6 +207,6 @@ python3 "$(dirname "$0")/bench-ratios.py" "$work/all.json" "$work/unfinished" ||
 [ "$failed" -eq 0 ] || status=1
 minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 echo "bench: took $(minutes "$SECONDS") (the pairs $(minutes "$took_pairs"), the game screen $(minutes "$took_scenes"), the soak" \
-  "$(minutes "$took_soak"), the login answers and the far burst $(minutes "$took_hostile")); load average $load_at_start at the start, $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo -) at the end," \
+  "$(minutes "$took_soak")${soak_beside:+ beside the pairs}, the login answers and the far burst $(minutes "$took_hostile")); load average $load_at_start at the start, $(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo -) at the end," \
   "on $(getconf _NPROCESSORS_ONLN) processors"
 exit "$status"
