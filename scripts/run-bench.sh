@@ -66,7 +66,7 @@ soak_ended() {
 soak_beside=
 if [ -n "$soak" ] && [ "$(getconf _NPROCESSORS_ONLN)" -ge 8 ]; then
   soak_beside=1
-  soak_start=$SECONDS
+  soak_started=$(date +%s)
   "${soak_command[@]}" >"$work/soak.out" 2>&1 &
   soak_pid=$!
 fi
@@ -132,7 +132,8 @@ if [ -n "$soak_beside" ]; then
   status=0
   wait "$soak_pid" || status=$?
   soak_pid=
-  took_soak=$((SECONDS - soak_start))
+  # Its own length: its output was last written as it ended.
+  took_soak=$(($(stat -c %Y "$work/soak.out") - soak_started))
   soak_ended "$status"
 fi
 phase_start=$SECONDS
