@@ -59,6 +59,13 @@ static void BM_DrawPoolAddTexturedRects(benchmark::State& state)
     // a little other work, 3.4 to 4.5 in the medians of its runs there with
     // more.
     state.counters["target_ratio"] = 5.0;
+    // Each call of the recording faults its pool's buffers in again for its
+    // first frames (tens of milliseconds), so make bench measures the pair
+    // in half-second repetitions, both sides alike, as long as it measured
+    // them before its rounds grew short: in repetitions of a twentieth of a
+    // second the pair read 4.4 to 6 where it reads 2.9 to 4.4 in half-second
+    // ones.
+    state.counters["repetition_seconds"] = 0.5;
 }
 
 // The floor: the simple recorder a pool stands for. Each draw's state
@@ -116,11 +123,5 @@ static void BM_DrawPoolAddTexturedRects_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rects);
 }
 
-// Each call of the recording faults its pool's buffers in again for its
-// first frames (tens of milliseconds), so the pair's repetitions last half a
-// second, as long as make bench measured them before its rounds grew short:
-// in repetitions of a twentieth of a second the pair read 4.4 to 6 where it
-// reads 2.9 to 4.4 in half-second ones. Both sides alike, so that their
-// names pair.
-BENCHMARK(BM_DrawPoolAddTexturedRects)->MinTime(0.5);
-BENCHMARK(BM_DrawPoolAddTexturedRects_Baseline)->MinTime(0.5);
+BENCHMARK(BM_DrawPoolAddTexturedRects);
+BENCHMARK(BM_DrawPoolAddTexturedRects_Baseline);

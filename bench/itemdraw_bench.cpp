@@ -1,18 +1,21 @@
 // 10,000 items, each with one attached effect, drawn into the map pool the
 // way the map draws them, against drawing their thing types' textures alone.
 //
-// Three floors. The first: each item's thing type drawn once, with nothing
+// Two floors. The first: each item's thing type drawn once, with nothing
 // attached. It leaves out the effect's own texture, which the measured side
 // records as well (two rectangles an item against one), so it has no target.
-// The second draws both thing types' textures by hand: the same rectangles
-// in the same draw orders, without the item's checks, phases and passes. It
-// reads neither the items nor their effects, some 8 MB that the drawing
-// must read each frame, so what that costs is the machine's cache: the
-// pair measured 1.22 on one machine and 1.85 to 2.27 on one whose 15 cores
-// share a 48 MB last-level cache (1.25 MB of their own), where the items are
-// read from that shared cache or from memory. The third, which the item
-// drawing is held to, is the second's drawing with each thing type found
-// from the item's and its effect's own fields: it reads the same objects.
+// The second, which the item drawing is held to, draws both thing types'
+// textures by hand: the same rectangles in the same draw orders, without the
+// item's checks, phases and passes.
+//
+// The second reads neither the items nor their effects, some 8 MB that the
+// drawing must read each frame, so what that costs is the machine's cache:
+// the pair measured 1.22 on one machine and 1.85 to 2.27 on one whose 15
+// cores share a 48 MB last-level cache (1.25 MB of their own), where the
+// items are read from that shared cache or from memory. So a third floor
+// stands beside them, the second's drawing with each thing type found from
+// the item's and its effect's own fields: it reads the same objects, and the
+// drawing's 1.5 is held against it; against the second it is held to 3.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -158,11 +161,13 @@ static void BM_ItemsWithAttachedEffectsDraw_Baseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Items);
 }
 
-// Against the floor of both textures, which reads no item: 1.24 times its
+// The item drawing's target, within 1.5 times, held against the whole job's floor.
+// That is the third floor below, which reads the items as the drawing does.
+// Against this second floor, which reads no item: 1.24 times its
 // instructions, and five more cache misses an item where the last cache is
 // 1.25 MB (valgrind's counts and cache model; next to none with 48 MB all
 // its own). What those misses cost is the machine's (see the top): within 3
-// times holds on both machines; the drawing's own target is the pair below's.
+// times holds on both machines.
 static void BM_ItemsWithAttachedEffectsDrawBothTextures(benchmark::State& state)
 {
     drawItemsWithEffects(state);
@@ -188,8 +193,7 @@ static void BM_ItemsWithAttachedEffectsDrawBothTextures_Baseline(benchmark::Stat
     state.SetItemsProcessed(state.iterations() * Items);
 }
 
-// The item drawing's target, within 1.5 times, held against the floor that
-// reads the same items and effects.
+// The item drawing against the floor that reads the same items and effects.
 static void BM_ItemsWithAttachedEffectsDrawFromItems(benchmark::State& state)
 {
     drawItemsWithEffects(state);

@@ -407,7 +407,14 @@ static void BM_MapDescriptionFillSeen(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
     state.counters["target_ratio"] = 2.0;
+    // Each call fills a map from empty, and its first fills meet a cold heap
+    // and cold caches, so make bench measures the pair in half-second
+    // repetitions, both sides alike: in repetitions of a twentieth of a
+    // second it read 1.3 to 2.2 (three runs on a quiet 15-core machine), in
+    // half-second ones 1.7 to 1.75.
+    state.counters["repetition_seconds"] = 0.5;
 }
+BENCHMARK(BM_MapDescriptionFillSeen);
 
 static void BM_MapDescriptionFillSeen_Baseline(benchmark::State& state)
 {
@@ -447,10 +454,4 @@ static void BM_MapDescriptionFillSeen_Baseline(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Width * Height * Floors);
 }
-// Each call fills a map from empty, and its first fills meet a cold heap and
-// cold caches, so the pair's repetitions last half a second: in repetitions
-// of a twentieth of a second it read 1.3 to 2.2 (three runs on a quiet
-// 15-core machine), in half-second ones 1.7 to 1.75. Both sides alike, so
-// that their names pair.
-BENCHMARK(BM_MapDescriptionFillSeen)->MinTime(0.5);
-BENCHMARK(BM_MapDescriptionFillSeen_Baseline)->MinTime(0.5);
+BENCHMARK(BM_MapDescriptionFillSeen_Baseline);

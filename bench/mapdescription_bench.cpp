@@ -190,6 +190,12 @@ namespace
         World world;
         describe(state);
         state.counters["target_ratio"] = 2.0;
+        // Each call fills a map from empty, and its first fills meet a cold
+        // heap and cold caches, so make bench measures the pair in
+        // half-second repetitions, both sides alike: in repetitions of a
+        // twentieth of a second it read 1.7 to 2.05 (three runs on a quiet
+        // 15-core machine), in half-second ones 1.6 to 1.7.
+        state.counters["repetition_seconds"] = 0.5;
     }
 
     void BM_MapDescriptionPlaced_Baseline(benchmark::State& state)
@@ -243,10 +249,5 @@ BENCHMARK(BM_MapDescriptionWithItems)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescriptionWithItems_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescriptionWireReaders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDescriptionWireReaders_Baseline)->Unit(benchmark::kMicrosecond);
-// Each call fills a map from empty, and its first fills meet a cold heap and
-// cold caches, so the pair's repetitions last half a second: in repetitions
-// of a twentieth of a second it read 1.7 to 2.05 (three runs on a quiet
-// 15-core machine), in half-second ones 1.6 to 1.7. Both sides alike, so that
-// their names pair.
-BENCHMARK(BM_MapDescriptionPlaced)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_MapDescriptionPlaced_Baseline)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_MapDescriptionPlaced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDescriptionPlaced_Baseline)->Unit(benchmark::kMicrosecond);

@@ -167,9 +167,10 @@ BENCHMARK(BM_DecodeEncryptedCompressedStreamOverInflate_Baseline)->Unit(benchmar
 
 // The same path without the cipher (the same payloads in plain frames): what
 // the framing, the checks and handing the message out add to inflate.
-// Floor: zlib inflate of the same payloads alone. Within 1.5 times: 1.21
-// times the floor's instructions (valgrind's count), 1.25 in the median of a
-// run on a 15-core machine, so 1.25 held only where it ran a little faster.
+// Floor: zlib inflate of the same payloads alone.
+// Within 1.5 times: 1.21 times the floor's instructions (valgrind's count),
+// 1.25 in the median of a run on a 15-core machine, so 1.25 held only where
+// it ran a little faster.
 static void BM_DecodeCompressedStream(benchmark::State& state)
 {
     decodeThroughProtocol(state, plainFrames(), false);

@@ -14,7 +14,9 @@ the same side of it. A ratio without a target is decided at once.
 "min-time <seconds> <file>": prints the time a repetition must last in the
 pair's rounds, from its first round's file, which ran repetitions of the
 seconds given: that time, or longer where a repetition held fewer than
-FEWEST_ITERATIONS iterations of a side (at most LONGEST seconds). The first
+FEWEST_ITERATIONS iterations of a side (at most LONGEST seconds), or what a
+benchmark of the pair asks for in its "repetition_seconds" counter, for a
+pair whose first iterations of a call are cold whatever their count. The first
 iterations of a repetition are its coldest (each repetition calls the
 benchmark again), so a repetition of a few long iterations measures them.
 "merge <max rounds> <files>": prints one JSON file with each pair's two sides
@@ -146,11 +148,15 @@ def decided(rounds, most):
 
 
 def repetition_time(seconds, entries):
-    """The seconds a repetition must last, after a round of repetitions of `seconds`."""
-    counts = [b["iterations"] for b in entries if b.get("run_type") == "iteration" and b.get("iterations")]
-    if not counts or min(counts) >= FEWEST_ITERATIONS or seconds >= LONGEST:
-        return seconds
-    return min(LONGEST, seconds * FEWEST_ITERATIONS / min(counts))
+    """The seconds a repetition must last, after a round of repetitions of
+    `seconds`: longer for few iterations, and at least what a benchmark of the
+    pair asks for in its "repetition_seconds" counter."""
+    iterations = [b for b in entries if b.get("run_type") == "iteration"]
+    asked = max([b.get("repetition_seconds", 0) for b in iterations] + [seconds])
+    counts = [b["iterations"] for b in iterations if b.get("iterations")]
+    if not counts or min(counts) >= FEWEST_ITERATIONS or asked >= LONGEST:
+        return asked
+    return max(asked, min(LONGEST, seconds * FEWEST_ITERATIONS / min(counts)))
 
 
 def merge(rounds, most):

@@ -30,7 +30,10 @@ trap '[ -z "$soak_pid" ] || kill "$soak_pid" 2>/dev/null; rm -rf "$work"' EXIT
 # up (caches, the allocator, lazily built tables). A repetition calls the
 # benchmark again, and its first iterations are its coldest: a pair whose
 # first round held fewer than 20 iterations a repetition is measured with
-# repetitions as much longer, up to half a second. The rounds go on until each of the pair's ratios is clearly within
+# repetitions as much longer, up to half a second, and so is one whose
+# measured side asks for longer ones ("repetition_seconds", for first
+# iterations that are cold whatever their count). The rounds go on until each
+# of the pair's ratios is clearly within
 # its target or clearly past it (scripts/bench-rounds.py: the confidence
 # interval of the rounds' ratios lies on one side), from BENCH_ROUNDS_MIN
 # rounds (default 2) to BENCH_ROUNDS_MAX (default 9); the pair's figures are

@@ -116,6 +116,12 @@ for seconds, counts, expected in [(0.05, (400, 1000), 0.05), (0.05, (5, 1000), 0
     got = rounds_rule.repetition_time(seconds, [iteration(count) for count in counts])
     if abs(got - expected) > 1e-9:
         fail("repetitions of %g s holding %s iterations: %g s next, expected %g" % (seconds, counts, got, expected))
+# A benchmark that asks for longer repetitions gets them, whatever its count.
+asking = dict(iteration(1000), repetition_seconds=0.5)
+for seconds, entries, expected in [(0.05, [asking, iteration(1000)], 0.5), (0.05, [asking, iteration(5)], 0.5), (0.5, [asking], 0.5)]:
+    got = rounds_rule.repetition_time(seconds, entries)
+    if abs(got - expected) > 1e-9:
+        fail("repetitions of %g s asked to last 0.5 s: %g s next, expected %g" % (seconds, got, expected))
 with tempfile.TemporaryDirectory() as folder:
     path = os.path.join(folder, "7.1.json")
     with open(path, "w") as f:
