@@ -269,8 +269,7 @@ private:
     // events), for addThing and addDescribedThing: nothing without a client
     // id; to `tile`, or when it is null to the tile at the position, made if
     // need be and kept in `tile`; the views, the minimap and the sounds told.
-    // In map.cpp, inline there: a description adds thousands.
-    [[gnu::always_inline]] inline void addQuietItem(ThingPtr&& item, const Position& position, int16_t stackPos, Tile*& tile, MinimapRecord record);
+    void addQuietItem(ThingPtr&& item, const Position& position, int16_t stackPos, Tile*& tile, MinimapRecord record);
     // addThing for everything else, whose appearance may run a script
     // (missiles, creatures, effects, items with tile events), telling whom it must.
     void addThingThatMayRunScripts(ThingPtr&& thing, const Position& position, int16_t stackPos);
