@@ -150,11 +150,15 @@ namespace
 // The same receive path as BM_DecodeEncryptedCompressedStream below, against
 // a second floor beside that one: zlib inflate of the same payloads alone,
 // which shows what the framing, the checks and the cipher add to the inflate.
-// A target of 1.5 cannot hold with the cipher in the path: deciphering the
+// A target of 1.25 cannot hold with the cipher in the path: deciphering the
 // same runs and nothing else costs about 0.45 of this floor (BM_DecipherStream
-// below). The path is held to 1.5 plus the cipher's share, 2 (1.68 times the
-// floor's instructions by valgrind's count, 1.70 in the median of a run on a
-// 15-core machine); without the cipher it meets 1.5 (BM_DecodeCompressedStream).
+// below), so floor and cipher alone are 1.45 already. The path is held to 1.25
+// plus the cipher's share; without the cipher it meets 1.25
+// (BM_DecodeCompressedStream).
+// The path without the cipher holds 1.5 where 1.25 held only on a faster
+// machine (below), so this one is held to 1.5 plus the cipher's share, 2:
+// 1.68 times the floor's instructions by valgrind's count, 1.70 in the median
+// of a run on a 15-core machine.
 static void BM_DecodeEncryptedCompressedStreamOverInflate(benchmark::State& state)
 {
     decodeThroughProtocol(state, encodedStream().frames, true);
